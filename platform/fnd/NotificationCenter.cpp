@@ -1,0 +1,101 @@
+#include "fnd/NotificationCenter.h"
+
+#include <algorithm>
+
+#include "fnd/ProcessState.h"
+
+namespace fnd {
+
+namespace {
+constexpr std::size_t kJournalLimit = 512;
+}
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+  static NotificationCenter* c = [] {
+    auto* center = new NotificationCenter();
+    registerResetHandler([center] { center->clear(); });
+    return center;
+  }();
+  return *c;
+}
+
+ObserverId NotificationCenter::addObserver(const void* owner, const std::string& name, Callback callback,
+                                           const void* object) {
+  std::lock_guard lock(mutex_);
+  auto id = ++nextId_;
+  observers_.push_back(Observer{id, owner, name, object, std::make_shared<Callback>(std::move(callback)),
+                                std::make_shared<bool>(true)});
+  return id;
+}
+
+void NotificationCenter::removeObserver(ObserverId id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(observers_, [&](Observer& o) {
+    if (o.id != id) return false;
+    *o.alive = false;
+    return true;
+  });
+}
+
+void NotificationCenter::removeObserver(const void* owner, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(observers_, [&](Observer& o) {
+    if (o.owner != owner || (!name.empty() && o.name != name)) return false;
+    *o.alive = false;
+    return true;
+  });
+}
+
+bool NotificationCenter::hasObserver(const void* owner, const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(observers_.begin(), observers_.end(),
+                     [&](const Observer& o) { return o.owner == owner && o.name == name; });
+}
+
+void NotificationCenter::post(const std::string& name, Dictionary userInfo) {
+  Notification n;
+  n.name = name;
+  n.userInfo = std::move(userInfo);
+  post(n);
+}
+
+void NotificationCenter::post(const Notification& notification) {
+  std::vector<Observer> targets;
+  {
+    std::lock_guard lock(mutex_);
+    journal_.push_back(notification);
+    if (journal_.size() > kJournalLimit) journal_.erase(journal_.begin());
+    for (auto& o : observers_) {
+      if (o.name != notification.name) continue;
+      if (o.object && o.object != notification.sender) continue;
+      targets.push_back(o);
+    }
+  }
+  for (auto& o : targets) {
+    // An observer removed by an earlier one in this delivery is skipped.
+    if (*o.alive) (*o.callback)(notification);
+  }
+}
+
+std::size_t NotificationCenter::observerCount(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(observers_.begin(), observers_.end(), [&](const Observer& o) { return o.name == name; }));
+}
+
+std::vector<Notification> NotificationCenter::journal() const {
+  std::lock_guard lock(mutex_);
+  return journal_;
+}
+
+void NotificationCenter::clear() {
+  std::vector<Observer> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& o : observers_) *o.alive = false;
+    dropped.swap(observers_);
+    journal_.clear();
+  }
+}
+
+}  // namespace fnd

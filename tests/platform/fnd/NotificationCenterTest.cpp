@@ -1,0 +1,68 @@
+#include <string>
+#include <vector>
+
+#include "fnd/NotificationCenter.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using testing_support::PlatformTest;
+
+class NotificationCenterTest : public PlatformTest {
+protected:
+  fnd::NotificationCenter& nc = fnd::NotificationCenter::defaultCenter();
+};
+
+TEST_F(NotificationCenterTest, DeliversInRegistrationOrderWithUserInfo) {
+  std::vector<std::string> calls;
+  int ownerA = 0, ownerB = 0;
+  nc.addObserver(&ownerA, "Ping", [&](const fnd::Notification& n) {
+    calls.push_back("a:" + n.userInfo.value<std::string>("who").value_or("?"));
+  });
+  nc.addObserver(&ownerB, "Ping", [&](const fnd::Notification&) { calls.push_back("b"); });
+  nc.addObserver(&ownerB, "Other", [&](const fnd::Notification&) { calls.push_back("other"); });
+  fnd::Dictionary info;
+  info.set("who", std::string("x"));
+  nc.post("Ping", info);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:x", "b"}));
+}
+
+TEST_F(NotificationCenterTest, ObjectFilterLetsOnlyThatSenderThrough) {
+  auto one = std::make_shared<int>(1);
+  auto two = std::make_shared<int>(2);
+  int hits = 0;
+  int owner = 0;
+  nc.addObserver(&owner, "Changed", [&](const fnd::Notification& n) {
+    EXPECT_EQ(*n.objectAs<int>(), 1);
+    ++hits;
+  }, one.get());
+  nc.post("Changed", two);
+  nc.post("Changed", one);
+  nc.post("Changed");
+  EXPECT_EQ(hits, 1);
+}
+
+TEST_F(NotificationCenterTest, ObserverRemovedDuringDeliveryIsSkipped) {
+  int owner1 = 0, owner2 = 0;
+  int second = 0;
+  nc.addObserver(&owner1, "N", [&](const fnd::Notification&) { nc.removeObserver(&owner2); });
+  nc.addObserver(&owner2, "N", [&](const fnd::Notification&) { ++second; });
+  nc.post("N");
+  nc.post("N");
+  EXPECT_EQ(second, 0);
+  EXPECT_FALSE(nc.hasObserver(&owner2, "N"));
+}
+
+TEST_F(NotificationCenterTest, RemoveByOwnerAndNameKeepsTheRest) {
+  int owner = 0;
+  int a = 0, b = 0;
+  nc.addObserver(&owner, "A", [&](const fnd::Notification&) { ++a; });
+  nc.addObserver(&owner, "B", [&](const fnd::Notification&) { ++b; });
+  nc.removeObserver(&owner, "A");
+  nc.post("A");
+  nc.post("B");
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Base fixture: a fresh temporary data folder, a virtual clock on the main run
+// loop, and a clean process state before and after every test.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "fnd/RunLoop.h"
+
+namespace testing_support {
+
+class PlatformTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Moves the virtual clock, running every task that falls due.
+  void advance(double seconds) { fnd::RunLoop::main().advance(seconds); }
+  void runUntilIdle() { fnd::RunLoop::main().runUntilIdle(); }
+  // Waits (in real time, for work on other threads) until `done` holds.
+  bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10) {
+    return fnd::RunLoop::main().runUntil(done, timeoutSeconds);
+  }
+
+  std::filesystem::path dataDir;
+  std::shared_ptr<fnd::VirtualClock> clock;
+};
+
+// A temporary directory removed when it goes out of scope.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support
