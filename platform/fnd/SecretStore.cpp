@@ -1,0 +1,79 @@
+#include "fnd/SecretStore.h"
+
+#include <sys/stat.h>
+
+#include "fnd/AtomicFile.h"
+#include "fnd/Log.h"
+#include "fnd/Paths.h"
+#include "fnd/ProcessState.h"
+
+namespace fnd {
+
+namespace {
+constexpr mode_t kOwnerOnly = 0600;
+}  // namespace
+
+SecretStore::SecretStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::shared_ptr<SecretStore> SecretStore::shared() {
+  return fnd::shared<SecretStore>([] { return std::make_shared<SecretStore>(Paths::library() / "secrets.json"); });
+}
+
+void SecretStore::loadLocked() const {
+  if (loaded_) return;
+  loaded_ = true;
+  struct stat st {};
+  if (::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
+    DWLog("%s was readable by others; narrowing it to its owner", file_.c_str());
+    ::chmod(file_.c_str(), kOwnerOnly);
+  }
+  nlohmann::json stored;
+  const auto result = AtomicFile::loadJsonObject(file_, stored);
+  readOnly_ = result == AtomicFile::LoadResult::Unusable;
+  // Only text items count; anything else in the file is dropped (not logged:
+  // it may be a secret).
+  for (auto it = stored.begin(); it != stored.end(); ++it) {
+    if (it.value().is_string()) items_[it.key()] = it.value();
+  }
+}
+
+bool SecretStore::saveLocked() {
+  if (readOnly_) {
+    DWLog("%s is kept as found; the change stays in memory", file_.c_str());
+    return false;
+  }
+  return AtomicFile::write(file_, items_.dump(), kOwnerOnly);
+}
+
+bool SecretStore::set(const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  items_[key] = value;
+  return saveLocked();
+}
+
+std::optional<std::string> SecretStore::get(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  auto it = items_.find(key);
+  if (it == items_.end()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool SecretStore::remove(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  if (!items_.contains(key)) return true;
+  items_.erase(key);
+  return saveLocked();
+}
+
+bool SecretStore::reset() {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  items_ = nlohmann::json::object();
+  if (readOnly_) return false;
+  return AtomicFile::remove(file_);
+}
+
+}  // namespace fnd

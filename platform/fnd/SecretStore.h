@@ -1,0 +1,43 @@
+#pragma once
+// Items of text that must stay private (passwords, tokens): one JSON file,
+// <Library>/secrets.json, readable by its owner only (mode 0600 from the
+// moment it is created), kept apart from the defaults. Written atomically like
+// the defaults. Values never reach the log. Thread-safe.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fnd {
+
+class SecretStore {
+public:
+  explicit SecretStore(std::filesystem::path file);
+
+  // The process-wide store.
+  static std::shared_ptr<SecretStore> shared();
+
+  const std::filesystem::path& path() const { return file_; }
+
+  // False when the change could not be written (it is kept in memory).
+  bool set(const std::string& key, const std::string& value);
+  std::optional<std::string> get(const std::string& key) const;
+  bool remove(const std::string& key);
+  // Forgets every item and removes the file.
+  bool reset();
+
+private:
+  void loadLocked() const;
+  bool saveLocked();
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  mutable bool loaded_ = false;
+  mutable bool readOnly_ = false;
+  mutable nlohmann::json items_ = nlohmann::json::object();
+};
+
+}  // namespace fnd

@@ -1,0 +1,74 @@
+#pragma once
+// Small typed settings kept across launches, in one JSON file.
+//
+// Every change is written at once and atomically (see AtomicFile), so a crash
+// keeps either the old or the new state. Reads convert between kinds the way
+// the classic defaults store does: a missing key reads as false, 0 or empty;
+// the number 1 and the texts "1", "YES", "true" read as true; the text "12"
+// reads as the integer 12; a number reads as its text. Thread-safe.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Data.h"
+
+namespace fnd {
+
+class UserDefaults {
+public:
+  // One instance per file; the file is read on first use.
+  explicit UserDefaults(std::filesystem::path file);
+
+  // The process-wide instance: <Library>/Preferences/defaults.json.
+  static std::shared_ptr<UserDefaults> standard();
+
+  const std::filesystem::path& path() const { return file_; }
+
+  std::optional<std::string> stringForKey(const std::string& key) const;
+  bool boolForKey(const std::string& key) const;
+  long long integerForKey(const std::string& key) const;
+  double doubleForKey(const std::string& key) const;
+  std::optional<Data> dataForKey(const std::string& key) const;
+  // Any stored value (dictionaries and arrays included); data reads as a
+  // JSON binary value.
+  std::optional<nlohmann::json> objectForKey(const std::string& key) const;
+  bool hasKey(const std::string& key) const;
+
+  void setString(const std::string& key, const std::string& value);
+  void setBool(const std::string& key, bool value);
+  void setInteger(const std::string& key, long long value);
+  // Infinite and NaN values have no JSON form: they are refused (logged).
+  void setDouble(const std::string& key, double value);
+  void setData(const std::string& key, const Data& value);
+  // A null value removes the key.
+  void setObject(const std::string& key, const nlohmann::json& value);
+  void removeObjectForKey(const std::string& key);
+
+  // Writes the current state if an earlier write failed. True when the file
+  // holds the current state.
+  bool synchronize();
+  // Forgets every key and removes the file.
+  void removePersistentDomain();
+
+  // Every key and value (data as JSON binary values).
+  nlohmann::json dictionaryRepresentation() const;
+
+private:
+  void loadLocked() const;
+  void storeLocked(const std::string& key, nlohmann::json value);
+  bool saveLocked();
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  mutable bool loaded_ = false;
+  // The file could be neither read nor set aside: never write over it.
+  mutable bool readOnly_ = false;
+  mutable nlohmann::json values_ = nlohmann::json::object();
+  bool dirty_ = false;
+};
+
+}  // namespace fnd

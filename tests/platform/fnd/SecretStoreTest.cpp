@@ -1,0 +1,102 @@
+#include "fnd/SecretStore.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fnd/AtomicFile.h"
+#include "fnd/Log.h"
+#include "fnd/Paths.h"
+#include "fnd/UserDefaults.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using fnd::SecretStore;
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+mode_t permissions(const std::filesystem::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+class SecretStoreTest : public testing_support::PlatformTest {};
+
+TEST_F(SecretStoreTest, KeepsItemsInAnOwnerOnlyFileApartFromTheDefaults) {
+  auto secrets = SecretStore::shared();
+  EXPECT_EQ(secrets->path(), fnd::Paths::library() / "secrets.json");
+
+  // The temporary file is owner-only too, not just the final one.
+  int checked = 0;
+  fnd::AtomicFile::setBeforeRenameHook([&checked](const std::filesystem::path& temporary) {
+    if (temporary.filename().string().rfind("secrets.json.", 0) == 0) {
+      ++checked;
+      EXPECT_EQ(permissions(temporary), 0600u);
+    }
+    return true;
+  });
+  EXPECT_TRUE(secrets->set("password", "s3cr3t-value"));
+  EXPECT_TRUE(secrets->set("email", "owner@example.com"));
+  fnd::UserDefaults::standard()->setString("visible", "plain");
+
+  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(permissions(secrets->path()), 0600u);
+  EXPECT_EQ(secrets->get("password"), "s3cr3t-value");
+  EXPECT_EQ(secrets->get("missing"), std::nullopt);
+
+  const std::string defaultsFile = readFile(fnd::UserDefaults::standard()->path());
+  EXPECT_NE(defaultsFile.find("plain"), std::string::npos);
+  EXPECT_EQ(defaultsFile.find("s3cr3t-value"), std::string::npos);
+  EXPECT_EQ(fnd::logJournal().find("s3cr3t-value"), std::string::npos);
+
+  SecretStore fresh(secrets->path());
+  EXPECT_EQ(fresh.get("email"), "owner@example.com");
+}
+
+TEST_F(SecretStoreTest, RemovesOneItemOrAll) {
+  auto secrets = SecretStore::shared();
+  secrets->set("a", "1");
+  secrets->set("b", "2");
+  EXPECT_TRUE(secrets->remove("a"));
+  EXPECT_TRUE(secrets->remove("never-set"));
+  EXPECT_EQ(SecretStore(secrets->path()).get("a"), std::nullopt);
+  EXPECT_EQ(SecretStore(secrets->path()).get("b"), "2");
+
+  EXPECT_TRUE(secrets->reset());
+  EXPECT_EQ(secrets->get("b"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(secrets->path()));
+}
+
+TEST_F(SecretStoreTest, NarrowsAFileFoundReadableByOthers) {
+  const auto path = fnd::Paths::library() / "secrets.json";
+  std::ofstream(path) << R"({"token":"abc","junk":5})";
+  ::chmod(path.c_str(), 0644);
+  SecretStore store(path);
+  EXPECT_EQ(store.get("token"), "abc");
+  EXPECT_EQ(store.get("junk"), std::nullopt);
+  EXPECT_EQ(permissions(path), 0600u);
+}
+
+TEST_F(SecretStoreTest, ACorruptFileIsSetAsideWithoutLoggingItsContents) {
+  const auto path = fnd::Paths::library() / "secrets.json";
+  std::ofstream(path) << R"({"token":"leaked-if-logged)";
+  ::chmod(path.c_str(), 0600);
+  SecretStore store(path);
+  EXPECT_EQ(store.get("token"), std::nullopt);
+  auto aside = path;
+  aside += ".corrupt-1";
+  EXPECT_TRUE(std::filesystem::exists(aside));
+  EXPECT_EQ(permissions(aside), 0600u);
+  EXPECT_NE(fnd::logJournal().find("secrets.json.corrupt-1"), std::string::npos);
+  EXPECT_EQ(fnd::logJournal().find("leaked-if-logged"), std::string::npos);
+}
+
+}  // namespace
