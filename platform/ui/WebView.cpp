@@ -1,0 +1,244 @@
+#include "ui/WebView.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "fnd/Log.h"
+#include "fnd/RunLoop.h"
+#include "ui/HtmlLayout.h"
+
+namespace ui {
+
+struct WebView::Pending {
+  Entry entry;
+  WebViewNavigationType type = WebViewNavigationType::Other;
+  std::optional<std::size_t> historyIndex;
+};
+
+namespace {
+
+std::string trimScript(std::string s) {
+  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  while (!s.empty() && s.back() == ';') s.pop_back();
+  return s;
+}
+
+std::string integerText(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+WebView::WebView() : fetcher_(defaultPageFetcher()) {}
+
+WebView::~WebView() = default;
+
+void WebView::loadRequest(const WebRequest& request) {
+  start(Entry{request, false, {}}, WebViewNavigationType::Other, std::nullopt);
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  start(Entry{WebRequest(baseURL.empty() ? std::string("about:blank") : baseURL), true, html},
+        WebViewNavigationType::Other, std::nullopt);
+}
+
+void WebView::followLink(const std::string& href) {
+  const WebRequest base = request().value_or(WebRequest{});
+  start(Entry{WebRequest(base.resolve(href)), false, {}}, WebViewNavigationType::LinkClicked, std::nullopt);
+}
+
+void WebView::reload() {
+  if (!current_) return;
+  start(history_[*current_], WebViewNavigationType::Reload, *current_);
+}
+
+void WebView::stopLoading() { cancelPending(false); }
+
+void WebView::goBack() {
+  if (!canGoBack()) return;
+  start(history_[*current_ - 1], WebViewNavigationType::BackForward, *current_ - 1);
+}
+
+void WebView::goForward() {
+  if (!canGoForward()) return;
+  start(history_[*current_ + 1], WebViewNavigationType::BackForward, *current_ + 1);
+}
+
+bool WebView::canGoBack() const { return current_ && *current_ > 0; }
+
+bool WebView::canGoForward() const { return current_ && *current_ + 1 < history_.size(); }
+
+std::optional<WebRequest> WebView::request() const {
+  if (!current_) return std::nullopt;
+  return history_[*current_].request;
+}
+
+const std::string& WebView::html() const {
+  static const std::string empty;
+  return current_ ? history_[*current_].html : empty;
+}
+
+void WebView::start(Entry entry, WebViewNavigationType type, std::optional<std::size_t> historyIndex) {
+  std::weak_ptr<int> alive = alive_;
+  if (auto d = delegate()) {
+    if (!d->webViewShouldStartLoadWithRequestNavigationType(*this, entry.request, type)) return;
+    if (alive.expired()) return;
+  }
+  cancelPending(true);
+  auto pending = std::make_shared<Pending>(Pending{std::move(entry), type, historyIndex});
+  pending_ = pending;
+  if (auto d = delegate()) {
+    d->webViewDidStartLoad(*this);
+    if (alive.expired() || pending_ != pending) return;
+  }
+
+  auto deliverFinish = [this, alive, pending](std::string finalURL, std::string body) {
+    fnd::RunLoop::main().post([this, alive, pending, finalURL = std::move(finalURL), body = std::move(body)]() mutable {
+      if (!alive.expired()) finish(pending, std::move(finalURL), std::move(body));
+    });
+  };
+  auto deliverFailure = [this, alive, pending](fnd::Error error) {
+    fnd::RunLoop::main().post([this, alive, pending, error = std::move(error)]() mutable {
+      if (!alive.expired()) fail(pending, std::move(error));
+    });
+  };
+
+  const Entry& e = pending->entry;
+  const std::string scheme = e.request.scheme();
+  if (e.fromString) {
+    deliverFinish(e.request.url, e.html);
+  } else if (e.request.url == "about:blank") {
+    deliverFinish(e.request.url, std::string());
+  } else if ((scheme == "http" || scheme == "https") && fetcher_) {
+    fetcher_(e.request, deliverFinish, deliverFailure);
+  } else {
+    DWLog("refusing to load an address of scheme \"%s\"", scheme.c_str());
+    deliverFailure(fnd::Error(kErrorDomain, kErrorUnsupportedURL, "unsupported URL"));
+  }
+}
+
+void WebView::finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body) {
+  if (pending_ != pending) return;
+  pending_.reset();
+  Entry entry = pending->entry;
+  if (!entry.fromString) {
+    entry.request.url = finalURL;
+    entry.html = std::move(body);
+  }
+  if (pending->historyIndex && *pending->historyIndex < history_.size()) {
+    current_ = *pending->historyIndex;
+    history_[*current_] = entry;
+  } else {
+    if (current_) history_.resize(*current_ + 1);
+    else history_.clear();
+    history_.push_back(entry);
+    current_ = history_.size() - 1;
+  }
+  layout_ = std::make_unique<HtmlLayout>(entry.html, entry.request.url);
+  laidOutWidth_ = -1;
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::fail(const std::shared_ptr<Pending>& pending, fnd::Error error) {
+  if (pending_ != pending) return;
+  pending_.reset();
+  if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::cancelPending(bool report) {
+  if (!pending_) return;
+  pending_.reset();
+  if (report)
+    if (auto d = delegate())
+      d->webViewDidFailLoadWithError(*this, fnd::Error(kErrorDomain, kErrorCancelled, "cancelled"));
+}
+
+void WebView::setLayoutSize(double width, double height) {
+  layoutWidth_ = std::max(0.0, width);
+  layoutHeight_ = std::max(0.0, height);
+}
+
+HtmlLayout* WebView::laidOut() {
+  if (!layout_) return nullptr;
+  if (laidOutWidth_ != layoutWidth_) {
+    layout_->layout(layoutWidth_, layoutHeight_);
+    laidOutWidth_ = layoutWidth_;
+  }
+  return layout_.get();
+}
+
+double WebView::documentHeight() {
+  auto* l = laidOut();
+  return l ? l->contentHeight() : 0;
+}
+
+double WebView::documentWidth() {
+  auto* l = laidOut();
+  return l ? l->contentWidth() : 0;
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  scripts_.push_back(script);
+  const std::string s = trimScript(script);
+  static const char* const heights[] = {"document.height", "document.body.scrollHeight", "document.body.offsetHeight",
+                                        "document.documentElement.scrollHeight",
+                                        "document.documentElement.offsetHeight"};
+  static const char* const widths[] = {"document.width", "document.body.scrollWidth", "document.body.offsetWidth",
+                                       "document.documentElement.scrollWidth", "document.documentElement.offsetWidth"};
+  for (const char* h : heights)
+    if (s == h) return layout_ ? integerText(documentHeight()) : std::string();
+  for (const char* w : widths)
+    if (s == w) return layout_ ? integerText(documentWidth()) : std::string();
+  if (s == "document.title") return layout_ ? layout_->title() : std::string();
+  if (s == "document.URL" || s == "window.location.href" || s == "document.location.href")
+    return current_ ? history_[*current_].request.url : std::string();
+  return {};
+}
+
+WebPageFetcher WebView::defaultPageFetcher() {
+  return [](const WebRequest& request, std::function<void(std::string, std::string)> done,
+            std::function<void(fnd::Error)> failed) {
+    fnd::BackgroundQueue::global().async([request, done = std::move(done), failed = std::move(failed)] {
+      CURL* curl = curl_easy_init();
+      if (!curl) {
+        failed(fnd::Error(kErrorDomain, -1, "could not start the request"));
+        return;
+      }
+      std::string body;
+      curl_slist* headers = nullptr;
+      for (const auto& [k, v] : request.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
+      curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+      curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+      const CURLcode rc = curl_easy_perform(curl);
+      char* effective = nullptr;
+      curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+      const std::string finalURL = effective ? effective : request.url;
+      curl_slist_free_all(headers);
+      curl_easy_cleanup(curl);
+      if (rc != CURLE_OK) {
+        const long code = rc == CURLE_OPERATION_TIMEDOUT ? -1001 : rc == CURLE_COULDNT_CONNECT ? -1004 : -1;
+        failed(fnd::Error(kErrorDomain, code, curl_easy_strerror(rc)));
+        return;
+      }
+      done(finalURL, std::move(body));
+    });
+  };
+}
+
+}  // namespace ui

@@ -1,0 +1,126 @@
+#pragma once
+// A web view without a screen: it loads pages over HTTP or from an HTML
+// text, keeps a back/forward history, asks its delegate before every load and
+// reports start, finish and failure on the main loop. Its pages are laid out
+// for real (HtmlLayout over the kit's text metrics), so scripts asking for
+// the document's height or width get answers that follow the content.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fnd/Error.h"
+#include "ui/WebRequest.h"
+
+namespace ui {
+
+class HtmlLayout;
+class WebView;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+class WebViewDelegate {
+public:
+  virtual ~WebViewDelegate() = default;
+  // Asked before every load; NO stops it before anything happens.
+  virtual bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const WebRequest&, WebViewNavigationType) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView&) {}
+  virtual void webViewDidFinishLoad(WebView&) {}
+  virtual void webViewDidFailLoadWithError(WebView&, const fnd::Error&) {}
+};
+
+// Fetches the page of a request and calls back (on any thread) with the final
+// address and the body, or an error. The default fetches http and https
+// addresses with libcurl.
+using WebPageFetcher = std::function<void(const WebRequest& request,
+                                          std::function<void(std::string finalURL, std::string body)> done,
+                                          std::function<void(fnd::Error)> failed)>;
+
+class WebView {
+public:
+  WebView();
+  virtual ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  static constexpr const char* kErrorDomain = "NSURLErrorDomain";
+  static constexpr long kErrorCancelled = -999;
+  static constexpr long kErrorUnsupportedURL = -1002;
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // Loads.
+  void loadRequest(const WebRequest& request);
+  void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+  // A tap on a link of the current page (relative addresses are resolved).
+  void followLink(const std::string& href);
+  void reload();
+  void stopLoading();
+  void goBack();
+  void goForward();
+  bool canGoBack() const;
+  bool canGoForward() const;
+  bool isLoading() const { return pending_ != nullptr; }
+
+  // The request of the page shown (after the last finished load).
+  std::optional<WebRequest> request() const;
+  // The HTML of the page shown.
+  const std::string& html() const;
+
+  // Answers "document.height", "document.width" and "document.title" (and
+  // their body/documentElement scroll and offset forms, "document.URL" and
+  // "window.location.href") from the laid-out page; "" for anything else.
+  // Every script is kept in evaluatedScripts().
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+
+  // The size pages are laid out in (the view's bounds).
+  void setLayoutSize(double width, double height);
+  double layoutWidth() const { return layoutWidth_; }
+  double layoutHeight() const { return layoutHeight_; }
+  // The laid-out extent of the page shown (0 before any page).
+  double documentHeight();
+  double documentWidth();
+
+  bool allowsInlineMediaPlayback() const { return allowsInlineMediaPlayback_; }
+  void setAllowsInlineMediaPlayback(bool v) { allowsInlineMediaPlayback_ = v; }
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool v) { scalesPageToFit_ = v; }
+
+  void setPageFetcher(WebPageFetcher fetcher) { fetcher_ = std::move(fetcher); }
+  static WebPageFetcher defaultPageFetcher();
+
+private:
+  struct Entry {
+    WebRequest request;
+    bool fromString = false;
+    std::string html;  // the string loaded, or the body fetched
+  };
+  struct Pending;
+
+  void start(Entry entry, WebViewNavigationType type, std::optional<std::size_t> historyIndex);
+  void finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body);
+  void fail(const std::shared_ptr<Pending>& pending, fnd::Error error);
+  void cancelPending(bool report);
+  HtmlLayout* laidOut();
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::vector<Entry> history_;
+  std::optional<std::size_t> current_;
+  std::shared_ptr<Pending> pending_;
+  std::unique_ptr<HtmlLayout> layout_;
+  double laidOutWidth_ = -1;
+  double layoutWidth_ = 320;
+  double layoutHeight_ = 480;
+  std::vector<std::string> scripts_;
+  bool allowsInlineMediaPlayback_ = false;
+  bool scalesPageToFit_ = false;
+  WebPageFetcher fetcher_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace ui

@@ -1,0 +1,197 @@
+#include "ui/WebView.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/PlatformTest.h"
+
+namespace {
+
+using ui::WebView;
+using ui::WebViewNavigationType;
+
+struct RecordingDelegate : ui::WebViewDelegate {
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, WebViewNavigationType>> asked;
+  std::function<bool(const ui::WebRequest&)> allow = [](const ui::WebRequest&) { return true; };
+  fnd::Error lastError;
+
+  bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const ui::WebRequest& r,
+                                                       WebViewNavigationType t) override {
+    asked.emplace_back(r.url, t);
+    return allow(r);
+  }
+  void webViewDidStartLoad(WebView&) override { calls.push_back("start"); }
+  void webViewDidFinishLoad(WebView& w) override { calls.push_back("finish " + w.request()->url); }
+  void webViewDidFailLoadWithError(WebView&, const fnd::Error& e) override {
+    calls.push_back("fail " + std::to_string(e.code));
+    lastError = e;
+  }
+};
+
+class WebViewTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    delegate = std::make_shared<RecordingDelegate>();
+    web.setDelegate(delegate);
+  }
+  WebView web;
+  std::shared_ptr<RecordingDelegate> delegate;
+};
+
+TEST_F(WebViewTest, HtmlStringLoadReportsStartThenFinishOnTheLoop) {
+  web.loadHTMLString("<p>Hi</p>", "http://127.0.0.1/base/");
+  EXPECT_TRUE(web.isLoading());
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start"}));
+  runUntilIdle();
+  EXPECT_FALSE(web.isLoading());
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "finish http://127.0.0.1/base/"}));
+  ASSERT_EQ(delegate->asked.size(), 1u);
+  EXPECT_EQ(delegate->asked[0].second, WebViewNavigationType::Other);
+  EXPECT_EQ(web.html(), "<p>Hi</p>");
+  web.loadHTMLString("");
+  runUntilIdle();
+  EXPECT_EQ(web.request()->url, "about:blank");
+}
+
+TEST_F(WebViewTest, RefusedLoadChangesNothing) {
+  delegate->allow = [](const ui::WebRequest& r) { return r.scheme() != "open"; };
+  web.followLink("open://example");
+  runUntilIdle();
+  EXPECT_TRUE(delegate->calls.empty());
+  EXPECT_FALSE(web.request());
+  EXPECT_EQ(delegate->asked.at(0).second, WebViewNavigationType::LinkClicked);
+}
+
+TEST_F(WebViewTest, DocumentHeightFollowsTheContent) {
+  web.setLayoutSize(300, 10);
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.height"), "");
+  web.loadHTMLString("<html><head><title>Short</title></head><body>One line.</body></html>");
+  runUntilIdle();
+  const int shortHeight = std::stoi(web.stringByEvaluatingJavaScriptFromString("document.height"));
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Short");
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString(" document.width; "), "300");
+
+  std::string text = "<body>";
+  for (int i = 0; i < 40; ++i) text += "A rather long sentence that keeps going. ";
+  web.loadHTMLString(text + "</body>");
+  runUntilIdle();
+  const int longHeight = std::stoi(web.stringByEvaluatingJavaScriptFromString("document.height"));
+  EXPECT_GT(longHeight, 5 * shortHeight);
+  // Narrower: more lines.
+  web.setLayoutSize(150, 10);
+  EXPECT_GT(std::stoi(web.stringByEvaluatingJavaScriptFromString("document.body.scrollHeight")), longHeight);
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("player.playVideo()"), "");
+  EXPECT_EQ(web.evaluatedScripts().back(), "player.playVideo()");
+}
+
+TEST_F(WebViewTest, HistoryBackForwardAndReload) {
+  web.loadHTMLString("one", "http://127.0.0.1/1");
+  runUntilIdle();
+  EXPECT_FALSE(web.canGoBack());
+  web.loadHTMLString("two", "http://127.0.0.1/2");
+  runUntilIdle();
+  web.loadHTMLString("three", "http://127.0.0.1/3");
+  runUntilIdle();
+  EXPECT_TRUE(web.canGoBack());
+  EXPECT_FALSE(web.canGoForward());
+  web.goBack();
+  runUntilIdle();
+  EXPECT_EQ(web.html(), "two");
+  EXPECT_TRUE(web.canGoForward());
+  EXPECT_EQ(delegate->asked.back().second, WebViewNavigationType::BackForward);
+  web.reload();
+  runUntilIdle();
+  EXPECT_EQ(delegate->asked.back().second, WebViewNavigationType::Reload);
+  EXPECT_EQ(web.html(), "two");
+  EXPECT_TRUE(web.canGoForward());
+  web.goForward();
+  runUntilIdle();
+  EXPECT_EQ(web.html(), "three");
+  web.goBack();
+  runUntilIdle();
+  web.loadHTMLString("four");  // drops the forward entries
+  runUntilIdle();
+  EXPECT_FALSE(web.canGoForward());
+  web.goBack();
+  runUntilIdle();
+  EXPECT_EQ(web.html(), "two");
+}
+
+TEST_F(WebViewTest, StopAndSupersededLoads) {
+  web.loadHTMLString("first");
+  web.stopLoading();
+  runUntilIdle();
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start"}));
+  EXPECT_FALSE(web.request());
+  delegate->calls.clear();
+  web.loadHTMLString("a");
+  web.loadHTMLString("b");
+  runUntilIdle();
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail -999", "start", "finish about:blank"}));
+  EXPECT_EQ(web.html(), "b");
+}
+
+TEST_F(WebViewTest, UnsupportedSchemeFails) {
+  web.loadRequest(ui::WebRequest("file:///etc/passwd"));
+  runUntilIdle();
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail -1002"}));
+}
+
+TEST_F(WebViewTest, LoadsOverHttpAndFollowsRelativeLinks) {
+  httplib::Server server;
+  server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html><head><title>Page</title></head><body><a href='next'>n</a></body></html>", "text/html");
+  });
+  server.Get("/next", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>Next</title>", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+  web.loadRequest(ui::WebRequest(base + "/page"));
+  ASSERT_TRUE(runUntil([&] { return !web.isLoading(); }));
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Page");
+  web.followLink("next");
+  ASSERT_TRUE(runUntil([&] { return !web.isLoading(); }));
+  EXPECT_EQ(web.request()->url, base + "/next");
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Next");
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.URL"), base + "/next");
+
+  server.stop();
+  thread.join();
+  web.loadRequest(ui::WebRequest(base + "/page"));
+  ASSERT_TRUE(runUntil([&] { return !web.isLoading(); }));
+  EXPECT_EQ(delegate->calls.back(), "fail -1004");
+}
+
+TEST(WebRequestTest, Parts) {
+  struct Case {
+    std::string url, scheme, spec, host;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"http://a.example:8080/x?y", "http", "//a.example:8080/x?y", "a.example"},
+           {"open://http//x.example/p", "open", "//http//x.example/p", "http"},
+           {"open:https://x.example", "open", "https://x.example", ""},
+           {"mailto:me@example.com", "mailto", "me@example.com", ""},
+           {"/relative/path", "", "/relative/path", ""},
+       }) {
+    ui::WebRequest r(c.url);
+    EXPECT_EQ(r.scheme(), c.scheme) << c.url;
+    EXPECT_EQ(r.resourceSpecifier(), c.spec) << c.url;
+    EXPECT_EQ(r.host(), c.host) << c.url;
+  }
+  ui::WebRequest base("http://h.example/a/b.html?q=1");
+  EXPECT_EQ(base.resolve("c.html"), "http://h.example/a/c.html");
+  EXPECT_EQ(base.resolve("/d"), "http://h.example/d");
+  EXPECT_EQ(base.resolve("//o.example/e"), "http://o.example/e");
+  EXPECT_EQ(base.resolve("https://z.example/"), "https://z.example/");
+  EXPECT_EQ(base.resolve("#top"), "http://h.example/a/b.html?q=1#top");
+}
+
+}  // namespace
