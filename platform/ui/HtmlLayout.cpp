@@ -47,6 +47,7 @@ s, strike, del { text-decoration: line-through; }
 center { text-align: center; }
 hr { border: 1px inset; margin: 0.5em auto; }
 img { display: inline-block; }
+br { display: block; }
 table { display: table; border-collapse: separate; border-spacing: 2px; }
 caption { display: table-caption; text-align: center; }
 thead { display: table-header-group; }
