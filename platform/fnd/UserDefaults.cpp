@@ -16,8 +16,15 @@ namespace fnd {
 
 namespace {
 
-// In the file, data values are written as {"$data": "<base64>"}.
+// In the file, data values are written as {"$data": "<base64>"}. A stored
+// dictionary that could be mistaken for such a marker is wrapped in
+// {"$object": <dictionary>}.
 constexpr const char* kDataMarker = "$data";
+constexpr const char* kObjectMarker = "$object";
+
+bool looksLikeMarker(const nlohmann::json& v) {
+  return v.is_object() && v.size() == 1 && (v.contains(kDataMarker) || v.contains(kObjectMarker));
+}
 
 std::string encodeBase64(const Data& data) {
   if (data.empty()) return {};
@@ -48,6 +55,8 @@ nlohmann::json toFile(const nlohmann::json& values) {
     if (it.value().is_binary()) {
       const auto& bytes = it.value().get_binary();
       out[it.key()] = {{kDataMarker, encodeBase64(Data(bytes.begin(), bytes.end()))}};
+    } else if (looksLikeMarker(it.value())) {
+      out[it.key()] = {{kObjectMarker, it.value()}};
     } else {
       out[it.key()] = it.value();
     }
@@ -58,7 +67,9 @@ nlohmann::json toFile(const nlohmann::json& values) {
 nlohmann::json fromFile(nlohmann::json stored) {
   for (auto it = stored.begin(); it != stored.end(); ++it) {
     const nlohmann::json& v = it.value();
-    if (v.is_object() && v.size() == 1 && v.contains(kDataMarker) && v[kDataMarker].is_string()) {
+    if (v.is_object() && v.size() == 1 && v.contains(kObjectMarker)) {
+      it.value() = nlohmann::json(v[kObjectMarker]);
+    } else if (v.is_object() && v.size() == 1 && v.contains(kDataMarker) && v[kDataMarker].is_string()) {
       if (auto data = decodeBase64(v[kDataMarker].get<std::string>())) {
         it.value() = nlohmann::json::binary(std::move(*data));
       }

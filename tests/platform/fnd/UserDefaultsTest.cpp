@@ -214,6 +214,19 @@ TEST_F(UserDefaultsTest, SomethingOtherThanAFileIsSetAsideToo) {
   EXPECT_TRUE(std::filesystem::is_directory(aside));
 }
 
+TEST_F(UserDefaultsTest, DictionariesShapedLikeTheDataMarkerStayDictionaries) {
+  const json tricky[] = {json{{"$data", "AAEC"}}, json{{"$object", {1, 2}}}, json{{"$object", {{"$data", "AA=="}}}}};
+  {
+    UserDefaults d(file());
+    for (size_t i = 0; i < std::size(tricky); ++i) d.setObject("k" + std::to_string(i), tricky[i]);
+  }
+  UserDefaults fresh(file());
+  for (size_t i = 0; i < std::size(tricky); ++i) {
+    EXPECT_EQ(fresh.objectForKey("k" + std::to_string(i)), tricky[i]) << i;
+    EXPECT_EQ(fresh.dataForKey("k" + std::to_string(i)), std::nullopt) << i;
+  }
+}
+
 TEST_F(UserDefaultsTest, RefusesNumbersWithoutAJsonForm) {
   auto d = UserDefaults::standard();
   d->setDouble("n", 1.5);
