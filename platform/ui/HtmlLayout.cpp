@@ -80,9 +80,9 @@ std::size_t codepoints(const std::string& text) {
 HtmlTextMeasure HtmlTextMeasure::standard() {
   HtmlTextMeasure m;
   m.textWidth = [](const std::string& text, const HtmlFont& font) {
-    return 0.5 * font.size * static_cast<double>(codepoints(text));
+    return (font.bold() ? 0.55 : 0.5) * font.size * static_cast<double>(codepoints(text));
   };
-  m.lineHeight = [](const HtmlFont& font) { return font.size * 10.0 / 9.0; };
+  m.lineHeight = [](const HtmlFont& font) { return std::round(font.size * 10.0 / 9.0); };
   return m;
 }
 
