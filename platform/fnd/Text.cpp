@@ -1,0 +1,642 @@
+#include "fnd/Text.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/parsepos.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "fnd/ProcessState.h"
+
+namespace fnd {
+
+// ---------------------------------------------------------------------------
+// Percent escaping
+
+namespace {
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+using ByteSet = std::array<bool, 256>;
+
+ByteSet byteSetOf(std::string_view chars) {
+  ByteSet set{};
+  for (char c : chars) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) set[b] = true;
+  }
+  return set;
+}
+
+std::string escapeWith(std::string_view text, const ByteSet& allowed) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (allowed[b]) {
+      out += c;
+    } else {
+      out += '%';
+      out += kUpperHex[b >> 4];
+      out += kUpperHex[b & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string percentEscape(std::string_view text, const std::string& allowedChars) {
+  return escapeWith(text, byteSetOf(allowedChars));
+}
+
+std::string percentEscapeQuery(std::string_view text) {
+  static const ByteSet kAllowed = byteSetOf(kQueryAllowedChars);
+  return escapeWith(text, kAllowed);
+}
+
+std::optional<std::string> percentUnescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    int hi = hexValue(text[i + 1]);
+    int lo = hexValue(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  if (!isValidUtf8(out)) return std::nullopt;
+  return out;
+}
+
+std::string percentUnescapeLenient(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Regular expressions
+
+struct Regex::Code {
+  pcre2_code* code = nullptr;
+  ~Code() { pcre2_code_free(code); }
+};
+
+namespace {
+
+struct MatchDataDeleter {
+  void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+};
+
+size_t utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+Regex::Regex(std::string_view pattern, unsigned options) : pattern_(pattern), options_(options) {
+  uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  if (options & kCaseInsensitive) flags |= PCRE2_CASELESS;
+  if (options & kMultiline) flags |= PCRE2_MULTILINE;
+  if (options & kDotAll) flags |= PCRE2_DOTALL;
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.c_str()), pattern_.size(), flags,
+                                   &errorCode, &errorOffset, nullptr);
+  if (!code) {
+    PCRE2_UCHAR buffer[256];
+    pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+    error_ = std::string(reinterpret_cast<const char*>(buffer)) + " at offset " + std::to_string(errorOffset);
+    return;
+  }
+  // JIT is only a speed-up; without it matching falls back to the interpreter.
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  uint32_t count = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &count);
+  groups_ = count;
+  auto holder = std::make_shared<Code>();
+  holder->code = code;
+  code_ = std::move(holder);
+}
+
+Regex::~Regex() = default;
+
+std::optional<RegexMatch> Regex::firstMatch(std::string_view text, std::size_t start) const {
+  if (!code_ || start > text.size()) return std::nullopt;
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code_->code, nullptr));
+  if (!data) return std::nullopt;
+  static const char kEmpty[] = "";
+  const char* subject = text.data() ? text.data() : kEmpty;
+  int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), start, 0, data.get(),
+                       nullptr);
+  if (rc <= 0) return std::nullopt;
+  PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  RegexMatch match;
+  match.groupRanges.resize(groups_ + 1);
+  match.groupTexts.resize(groups_ + 1);
+  for (size_t i = 0; i <= groups_ && i < static_cast<size_t>(rc); ++i) {
+    PCRE2_SIZE a = ovector[2 * i];
+    PCRE2_SIZE b = ovector[2 * i + 1];
+    if (a == PCRE2_UNSET) continue;
+    if (b < a) b = a;  // \K in a look-ahead can set the start past the end
+    match.groupRanges[i] = TextRange{a, b - a};
+    match.groupTexts[i] = std::string(text.substr(a, b - a));
+  }
+  return match;
+}
+
+std::vector<RegexMatch> Regex::allMatches(std::string_view text, std::size_t start) const {
+  std::vector<RegexMatch> out;
+  size_t pos = start;
+  while (pos <= text.size()) {
+    auto m = firstMatch(text, pos);
+    if (!m) break;
+    TextRange r = m->range();
+    out.push_back(std::move(*m));
+    if (r.length > 0) {
+      pos = r.end();
+    } else {
+      if (r.location >= text.size()) break;
+      pos = r.location + utf8SequenceLength(static_cast<unsigned char>(text[r.location]));
+    }
+  }
+  return out;
+}
+
+std::string Regex::replaceAll(std::string_view text, std::string_view tmpl) const {
+  auto matches = allMatches(text);
+  if (matches.empty()) return std::string(text);
+  std::string out;
+  size_t last = 0;
+  for (const auto& m : matches) {
+    TextRange r = m.range();
+    out.append(text.substr(last, r.location - last));
+    for (size_t i = 0; i < tmpl.size(); ++i) {
+      char c = tmpl[i];
+      if (c == '\\' && i + 1 < tmpl.size()) {
+        out += tmpl[++i];
+      } else if (c == '$' && i + 1 < tmpl.size() && tmpl[i + 1] >= '0' && tmpl[i + 1] <= '9') {
+        size_t number = static_cast<size_t>(tmpl[++i] - '0');
+        while (i + 1 < tmpl.size() && tmpl[i + 1] >= '0' && tmpl[i + 1] <= '9' &&
+               number * 10 + static_cast<size_t>(tmpl[i + 1] - '0') <= groups_) {
+          number = number * 10 + static_cast<size_t>(tmpl[++i] - '0');
+        }
+        if (auto g = m.group(number)) out += *g;
+      } else {
+        out += c;
+      }
+    }
+    last = r.end();
+  }
+  out.append(text.substr(last));
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+namespace {
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+// Letters that name a field in an ICU date pattern; any other unquoted ASCII
+// letter makes the pattern invalid.
+bool isDatePatternLetter(char c) {
+  static constexpr std::string_view kLetters = "GyYuUrQqMLlwWdDFgEecahHKkjJCmsSAzZOvVXxbB";
+  return kLetters.find(c) != std::string_view::npos;
+}
+
+bool isValidDatePattern(std::string_view pattern) {
+  bool quoted = false;
+  for (char c : pattern) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && !isDatePatternLetter(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name) {
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(name)));
+  if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
+  return zone;
+}
+
+}  // namespace
+
+struct DateFormatter::Impl {
+  std::string pattern;
+  std::string locale;
+  std::unique_ptr<icu::TimeZone> zone;
+  bool lenient = false;
+  bool built = false;
+  std::unique_ptr<icu::SimpleDateFormat> format;
+
+  Impl() = default;
+  Impl(const Impl& o) : pattern(o.pattern), locale(o.locale), zone(o.zone->clone()), lenient(o.lenient) {}
+
+  void invalidate() {
+    built = false;
+    format.reset();
+  }
+
+  icu::SimpleDateFormat* get() {
+    if (built) return format.get();
+    built = true;
+    if (!isValidDatePattern(pattern)) return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    auto f = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icu::Locale(locale.c_str()), status);
+    if (U_FAILURE(status)) return nullptr;
+    f->setTimeZone(*zone);
+    f->setLenient(lenient);
+    format = std::move(f);
+    return format.get();
+  }
+};
+
+DateFormatter::DateFormatter(std::string pattern, std::string timeZone, std::string locale)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->pattern = std::move(pattern);
+  impl_->locale = std::move(locale);
+  impl_->zone = zoneNamed(timeZone);
+  if (!impl_->zone) impl_->zone = zoneNamed("UTC");
+}
+
+DateFormatter::DateFormatter(const DateFormatter& other) {
+  std::lock_guard lock(other.mutex_);
+  impl_ = std::make_unique<Impl>(*other.impl_);
+}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other) {
+  if (this == &other) return *this;
+  std::unique_ptr<Impl> copy;
+  {
+    std::lock_guard lock(other.mutex_);
+    copy = std::make_unique<Impl>(*other.impl_);
+  }
+  std::lock_guard lock(mutex_);
+  impl_ = std::move(copy);
+  return *this;
+}
+
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::setDateFormat(std::string pattern) {
+  std::lock_guard lock(mutex_);
+  impl_->pattern = std::move(pattern);
+  impl_->invalidate();
+}
+
+std::string DateFormatter::dateFormat() const {
+  std::lock_guard lock(mutex_);
+  return impl_->pattern;
+}
+
+bool DateFormatter::setTimeZone(const std::string& name) {
+  auto zone = zoneNamed(name);
+  if (!zone) return false;
+  std::lock_guard lock(mutex_);
+  impl_->zone = std::move(zone);
+  impl_->invalidate();
+  return true;
+}
+
+void DateFormatter::setTimeZoneOffset(int secondsFromGMT) {
+  int minutes = std::abs(secondsFromGMT) / 60;
+  char id[32];
+  std::snprintf(id, sizeof id, "GMT%c%02d:%02d", secondsFromGMT < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  std::lock_guard lock(mutex_);
+  impl_->zone = std::make_unique<icu::SimpleTimeZone>(secondsFromGMT * 1000, icu::UnicodeString(id));
+  impl_->invalidate();
+}
+
+std::string DateFormatter::timeZoneName() const {
+  std::lock_guard lock(mutex_);
+  icu::UnicodeString id;
+  impl_->zone->getID(id);
+  return utf8(id);
+}
+
+void DateFormatter::setLocale(std::string locale) {
+  std::lock_guard lock(mutex_);
+  impl_->locale = std::move(locale);
+  impl_->invalidate();
+}
+
+std::string DateFormatter::localeName() const {
+  std::lock_guard lock(mutex_);
+  return impl_->locale;
+}
+
+void DateFormatter::setLenient(bool lenient) {
+  std::lock_guard lock(mutex_);
+  impl_->lenient = lenient;
+  impl_->invalidate();
+}
+
+bool DateFormatter::isLenient() const {
+  std::lock_guard lock(mutex_);
+  return impl_->lenient;
+}
+
+bool DateFormatter::isValid() const {
+  std::lock_guard lock(mutex_);
+  return impl_->get() != nullptr;
+}
+
+std::optional<Date> DateFormatter::parse(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  icu::SimpleDateFormat* f = impl_->get();
+  if (!f || !isValidUtf8(text)) return std::nullopt;
+  icu::UnicodeString u = unicode(text);
+  icu::ParsePosition position(0);
+  UDate ms = f->parse(u, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != u.length()) return std::nullopt;
+  return Date{ms / 1000.0};
+}
+
+std::string DateFormatter::format(Date date) const {
+  std::lock_guard lock(mutex_);
+  icu::SimpleDateFormat* f = impl_->get();
+  if (!f) return "";
+  icu::UnicodeString out;
+  f->format(date.secondsSince1970 * 1000.0, out);
+  return utf8(out);
+}
+
+namespace {
+
+struct CurrentSettings {
+  std::mutex mutex;
+  std::optional<std::string> locale;
+  std::optional<std::string> timeZone;
+};
+
+CurrentSettings& currentSettings() {
+  static CurrentSettings* settings = [] {
+    auto* s = new CurrentSettings;
+    registerResetHandler([s] {
+      std::lock_guard lock(s->mutex);
+      s->locale.reset();
+      s->timeZone.reset();
+    });
+    return s;
+  }();
+  return *settings;
+}
+
+}  // namespace
+
+std::string currentLocaleName() {
+  auto& s = currentSettings();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.locale) return *s.locale;
+  }
+  return icu::Locale::getDefault().getName();
+}
+
+std::string currentTimeZoneName() {
+  auto& s = currentSettings();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.timeZone) return *s.timeZone;
+  }
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+  icu::UnicodeString id;
+  zone->getID(id);
+  return utf8(id);
+}
+
+void setCurrentLocaleName(std::optional<std::string> locale) {
+  auto& s = currentSettings();
+  std::lock_guard lock(s.mutex);
+  s.locale = std::move(locale);
+}
+
+void setCurrentTimeZoneName(std::optional<std::string> timeZone) {
+  auto& s = currentSettings();
+  std::lock_guard lock(s.mutex);
+  s.timeZone = std::move(timeZone);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+namespace {
+
+std::unique_ptr<icu::NumberFormat> decimalFormat(const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberFormat> f(icu::NumberFormat::createInstance(icu::Locale(locale.c_str()), status));
+  if (U_FAILURE(status)) return nullptr;
+  f->setGroupingUsed(true);
+  return f;
+}
+
+}  // namespace
+
+std::string formatGroupedInteger(long long n, const std::string& locale) {
+  auto f = decimalFormat(locale);
+  if (!f) return std::to_string(n);
+  icu::UnicodeString out;
+  f->format(static_cast<int64_t>(n), out);
+  return utf8(out);
+}
+
+std::string formatDecimalNumber(double n, const std::string& locale) {
+  auto f = decimalFormat(locale);
+  if (!f) return std::to_string(n);
+  icu::UnicodeString out;
+  f->format(n, out);
+  return utf8(out);
+}
+
+std::optional<double> parseDecimalNumber(std::string_view text, const std::string& locale) {
+  auto f = decimalFormat(locale);
+  if (!f || text.empty() || !isValidUtf8(text)) return std::nullopt;
+  icu::UnicodeString u = unicode(text);
+  icu::Formattable result;
+  icu::ParsePosition position(0);
+  f->parse(u, result, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != u.length()) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  double d = result.getDouble(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return d;
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 utilities
+
+namespace {
+
+// Reads the code point at `i` and moves `i` past it; negative for an invalid
+// sequence (U8_NEXT then skips the bytes it looked at).
+UChar32 nextCodePoint(std::string_view text, int32_t& i) {
+  UChar32 c;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
+  return c;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(text.size());
+  while (i < n) {
+    if (nextCodePoint(text, i) < 0) return false;
+  }
+  return true;
+}
+
+std::size_t utf8Length(std::string_view text) {
+  std::size_t count = 0;
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(text.size());
+  while (i < n) {
+    int32_t before = i;
+    if (nextCodePoint(text, i) < 0) i = before + 1;  // each invalid byte counts alone
+    ++count;
+  }
+  return count;
+}
+
+std::size_t utf16Length(std::string_view text) {
+  std::size_t count = 0;
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(text.size());
+  while (i < n) {
+    int32_t before = i;
+    UChar32 c = nextCodePoint(text, i);
+    if (c < 0) {
+      i = before + 1;
+      ++count;
+    } else {
+      count += U16_LENGTH(c);
+    }
+  }
+  return count;
+}
+
+std::string trim(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  int32_t begin = 0;
+  while (begin < n) {
+    int32_t i = begin;
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    begin = i;
+  }
+  int32_t end = n;
+  while (end > begin) {
+    int32_t i = end;
+    UChar32 c;
+    U8_PREV(s, begin, i, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = i;
+  }
+  return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+}
+
+std::string asciiLowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string lowercase(std::string_view text) {
+  if (!isValidUtf8(text)) return asciiLowercase(text);
+  return utf8(unicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string uppercase(std::string_view text) {
+  if (!isValidUtf8(text)) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  return utf8(unicode(text).toUpper(icu::Locale::getRoot()));
+}
+
+int compareCaseInsensitive(std::string_view a, std::string_view b) {
+  int8_t r = unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+std::string replaceOccurrences(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  size_t last = 0;
+  for (size_t pos = text.find(from); pos != std::string_view::npos; pos = text.find(from, last)) {
+    out.append(text.substr(last, pos - last));
+    out.append(to);
+    last = pos + from.size();
+  }
+  out.append(text.substr(last));
+  return out;
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {std::string(text)};
+  std::vector<std::string> out;
+  size_t last = 0;
+  for (size_t pos = text.find(separator); pos != std::string_view::npos; pos = text.find(separator, last)) {
+    out.emplace_back(text.substr(last, pos - last));
+    last = pos + separator.size();
+  }
+  out.emplace_back(text.substr(last));
+  return out;
+}
+
+}  // namespace fnd
