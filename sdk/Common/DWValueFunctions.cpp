@@ -1,0 +1,67 @@
+#include "sdk/Common/DWValueFunctions.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fnd/Device.h"
+
+bool IsEmpty(const nlohmann::json& value) {
+  if (value.is_null()) return true;
+  if (value.is_string()) return value.get_ref<const std::string&>().empty();
+  if (value.is_array() || value.is_object() || value.is_binary()) return value.empty();
+  return false;
+}
+
+std::string DWSetStringWithStringAndNullCheck(const std::string&, const nlohmann::json& value) {
+  if (IsEmpty(value)) return "";
+  if (value.is_string()) return value.get<std::string>();
+  return value.dump();
+}
+
+std::string DWSetStringWithStringAndNullCheck(const std::string&, const std::optional<std::string>& value) {
+  return IsEmpty(value) ? std::string() : *value;
+}
+
+std::string DWAutoDescriptionForObject(std::string_view className, const void* address,
+                                       const std::vector<DWDescribedProperty>& properties) {
+  char pointer[32];
+  std::snprintf(pointer, sizeof pointer, "%p", address);
+  std::string text = "\n<" + std::string(className) + ":" + pointer + ">";
+  for (const auto& property : properties) text += "\n" + property.name + " = " + property.value + "; ";
+  return text;
+}
+
+std::string DWDescriptionValue(const std::optional<std::string>& value) { return value ? *value : "(null)"; }
+
+std::string DWDescriptionValue(const std::optional<nlohmann::json>& value) {
+  return value ? DWDescriptionValue(*value) : "(null)";
+}
+
+std::string DWDescriptionValue(const nlohmann::json& value) {
+  if (value.is_null()) return "(null)";
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+  return value.dump();
+}
+
+std::string DWDescriptionValue(bool value) { return value ? "1" : "0"; }
+
+std::string DWDescriptionValue(long long value) { return std::to_string(value); }
+
+std::string DWDescriptionValue(double value) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+bool DWIsPad() { return fnd::Device::isPad(); }
+
+bool DWIOSVersionIsAtLeast(int majorVersion) {
+  const std::string version = fnd::Device::current().systemVersion;
+  const std::string major = version.substr(0, version.find('.'));
+  // Read as an integer the way a version text is: leading blanks and sign,
+  // then digits; anything else reads 0.
+  const long long value = std::strtoll(major.c_str(), nullptr, 10);
+  return value >= majorVersion;
+}

@@ -1,0 +1,53 @@
+#include "sdk/Common/DWResourceFunctions.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fnd/Bundle.h"
+#include "fnd/Paths.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+class DWResourceFunctionsTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    fnd::Bundle::setResourcesDirectory(resources.path());
+  }
+  void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  static std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  testing_support::TempDir resources;
+};
+
+TEST_F(DWResourceFunctionsTest, LocalizedStringFallsBackToTheKey) {
+  EXPECT_EQ(DWLocalizedString("%d hours ago", ""), "%d hours ago");  // no bundle at all
+}
+
+TEST_F(DWResourceFunctionsTest, LocalizedStringReadsTheSDKTable) {
+  writeFile(resources.path() / "DriftWellBuilderSDK.bundle" / "Localizable.strings.json",
+            R"({"%d hours ago": "vor %d Stunden"})");
+  EXPECT_EQ(DWLocalizedString("%d hours ago", "comment"), "vor %d Stunden");
+  EXPECT_EQ(DWLocalizedString("about an hour ago", ""), "about an hour ago");
+}
+
+TEST_F(DWResourceFunctionsTest, SavesFilesInTheDocumentsFolder) {
+  const std::string path = DWGetFilePath("userPhoto", "png");
+  EXPECT_EQ(path, (fnd::Paths::documents() / "userPhoto.png").string());
+  ASSERT_TRUE(DWSaveFileAtPath(fnd::dataFromString("first"), path));
+  ASSERT_TRUE(DWSaveFileAtPath(fnd::dataFromString("second"), path));
+  EXPECT_EQ(readFile(path), "second");
+  EXPECT_FALSE(DWSaveFileAtPath(fnd::dataFromString("x"), path + "/inside-a-file"));
+}
+
+}  // namespace
