@@ -6,6 +6,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "fnd/ProcessState.h"
 
 namespace gfx {
 
@@ -112,6 +118,35 @@ bool pixelBounds(const Rect& dest, const AffineTransform& t, int width, int heig
   return x0 < x1 && y0 < y1;
 }
 
+// True for relative names that stay inside the folder they are looked up in.
+bool isContainedName(const std::string& name) {
+  if (name.empty()) return false;
+  const std::filesystem::path p(name);
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+// Decoded named images, kept for the process (dropped by resetProcessState).
+class NamedImageCache {
+public:
+  std::shared_ptr<Image> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = images_.find(key);
+    return it == images_.end() ? nullptr : it->second;
+  }
+  void store(const std::string& key, std::shared_ptr<Image> image) {
+    std::lock_guard lock(mutex_);
+    images_[key] = std::move(image);
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Image>> images_;
+};
+
 std::string lowercase(std::string s) {
   for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
@@ -178,7 +213,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
 
 std::shared_ptr<Image> Image::imageNamedInDirectory(const std::filesystem::path& dir, const std::string& name,
                                                     double preferredScale) {
-  if (name.empty()) return nullptr;
+  if (!isContainedName(name)) return nullptr;
   static const std::array<std::string, 4> kExtensions = {"png", "jpg", "jpeg", "gif"};
   std::string base = name;
   std::vector<std::string> exts(kExtensions.begin(), kExtensions.end());
@@ -207,6 +242,21 @@ std::shared_ptr<Image> Image::imageNamedInDirectory(const std::filesystem::path&
     }
   }
   return nullptr;
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+  if (!isContainedName(name)) return nullptr;
+  const double scale = fnd::Device::current().scale;
+  const auto root = fnd::Bundle::main()->bundlePath();
+  const std::string key = root.string() + "\n" + std::to_string(scale) + "\n" + name;
+  auto cache = fnd::shared<NamedImageCache>();
+  auto image = cache->find(key);
+  if (!image) {
+    image = imageNamedInDirectory(root, name, scale);
+    if (!image) return nullptr;
+    cache->store(key, image);
+  }
+  return std::make_shared<Image>(*image);
 }
 
 std::shared_ptr<Image> Image::imageWithImage(const Image& image, double scale, ImageOrientation orientation) {

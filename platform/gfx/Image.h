@@ -100,8 +100,15 @@ public:
   // Looks for `name` in `dir`: name@2x.png (scale 2) when the preferred scale
   // is 2 or more, name.png, then the same for .jpg, .jpeg and .gif; a name
   // with one of these extensions is looked up as given (plus its @2x form).
+  // Names that leave `dir` ("..", absolute paths) find nothing.
   static std::shared_ptr<Image> imageNamedInDirectory(const std::filesystem::path& dir, const std::string& name,
                                                       double preferredScale = 2);
+  // An image of the application's resources (the main bundle's folder) by
+  // name, which may lead into a bundle folder
+  // ("DriftWellBuilderSDK.bundle/back"): looked up as imageNamedInDirectory
+  // does, preferring the device's screen scale. Decoded images are cached for
+  // the process; each call returns its own copy. Null when there is none.
+  static std::shared_ptr<Image> named(const std::string& name);
   // The same bitmap with another scale and orientation.
   static std::shared_ptr<Image> imageWithImage(const Image& image, double scale, ImageOrientation orientation);
   // An animated image; the first frame gives the bitmap, scale and

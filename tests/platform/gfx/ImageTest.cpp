@@ -6,6 +6,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "fnd/ProcessState.h"
 #include "gfx/Image.h"
 #include "support/PlatformTest.h"
 
@@ -267,6 +270,46 @@ TEST_F(ImageTest, FilesAndNamedLookup) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->scale(), 3);
   EXPECT_EQ(big->size(), gfx::Size(1, 2));
+}
+
+TEST_F(ImageTest, NamedImagesComeFromTheResourcesAndAreCached) {
+  TempDir resources;
+  fnd::Bundle::setResourcesDirectory(resources.path());
+  auto sdk = resources.path() / "DriftWellBuilderSDK.bundle";
+  std::filesystem::create_directories(sdk);
+  writeFile(sdk / "back.png", *Image::make(1, 1, Color::redColor())->pngData());
+  writeFile(sdk / "back@2x.png", *Image::make(2, 2, Color::blueColor())->pngData());
+  writeFile(resources.path() / "secret.png", *Image::make(1, 1, Color::redColor())->pngData());
+
+  auto phone = fnd::DeviceProfile::phone();
+  phone.scale = 2;
+  fnd::Device::setCurrent(phone);
+  auto back = Image::named("DriftWellBuilderSDK.bundle/back");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->scale(), 2);
+  EXPECT_EQ(back->pixel(0, 0), kBlue);
+
+  // Served from the cache once decoded; callers get their own copies.
+  std::filesystem::remove(sdk / "back@2x.png");
+  back->fill(Color::greenColor());
+  auto again = Image::named("DriftWellBuilderSDK.bundle/back");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->pixel(0, 0), kBlue);
+
+  // Names leaving the resources find nothing.
+  EXPECT_EQ(Image::named("DriftWellBuilderSDK.bundle/../secret"), nullptr);
+  EXPECT_EQ(Image::named("/etc/passwd"), nullptr);
+  EXPECT_EQ(Image::named("DriftWellBuilderSDK.bundle/none"), nullptr);
+
+  // A clean process state forgets the cache; a 1x screen takes the 1x file.
+  fnd::resetProcessState();
+  fnd::Bundle::setResourcesDirectory(resources.path());
+  phone.scale = 1;
+  fnd::Device::setCurrent(phone);
+  auto plain = Image::named("DriftWellBuilderSDK.bundle/back");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->scale(), 1);
+  EXPECT_EQ(plain->pixel(0, 0), kRed);
 }
 
 // --- Orientation ---------------------------------------------------------
