@@ -1,0 +1,240 @@
+#include "sdk/DataObjects/DWSocialItem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/ProcessState.h"
+#include "fnd/RunLoop.h"
+#include "sdk/DataObjects/DWRecordReading.h"
+
+using dw::records::isEmptyValue;
+
+namespace {
+
+// Relative addresses in a post resolve against this; nothing is fetched from it.
+constexpr const char* kMeasuringBaseURL = "about:blank";
+
+double windowWidth() { return fnd::Device::current().screenBounds.width; }
+
+double screenWidth() { return fnd::Device::current().screenBounds.width; }
+
+std::string partText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return value.dump();
+}
+
+std::mutex downloaderMutex;
+DWSocialItem::Downloader& downloaderSlot() {
+  static DWSocialItem::Downloader slot;
+  return slot;
+}
+
+DWSocialItem::Downloader currentDownloader() {
+  static const bool registered = [] {
+    fnd::registerResetHandler([] {
+      std::lock_guard lock(downloaderMutex);
+      downloaderSlot() = nullptr;
+    });
+    return true;
+  }();
+  (void)registered;
+  std::lock_guard lock(downloaderMutex);
+  return downloaderSlot();
+}
+
+// Where `extension` ends in `address`, when it stands anywhere but at the start.
+std::optional<std::size_t> extensionEnd(const std::string& address, const std::string& extension) {
+  const std::size_t pos = address.find(extension);
+  if (pos == std::string::npos || pos == 0) return std::nullopt;
+  return pos + extension.size();
+}
+
+}  // namespace
+
+DWSocialItem::~DWSocialItem() {
+  if (titleWebView_) titleWebView_->setDelegate({});
+  if (descriptionWebView_) descriptionWebView_->setDelegate({});
+}
+
+std::shared_ptr<DWSocialItem> DWSocialItem::initWithInfoDict(const nlohmann::json& info) {
+  auto item = std::make_shared<DWSocialItem>();
+  if (info.is_object()) item->originalDict_ = info;
+  auto delivered = [&](const char* key) {
+    const nlohmann::json* v = fnd::jsonValue(info, key);
+    return v ? *v : nlohmann::json();
+  };
+  item->title_ = delivered("title");
+  item->socDescription_ = delivered("description");
+  item->type_ = delivered("type");
+  item->subtype_ = delivered("subType");
+  // Only an array of media and an object of counters are taken; anything
+  // else would break the readers that index them.
+  if (auto media = fnd::jsonArray(info, "media")) item->mediaInfoArray_ = std::move(*media);
+  if (auto stats = fnd::jsonObject(info, "stats")) item->statsDict_ = std::move(*stats);
+  item->createDate_ = delivered("createdAt");
+  item->isLiked_ = !isEmptyValue(info, "isLiked") && fnd::jsonTruthy(info, "isLiked");
+  item->loadedParts_ = 0;
+  item->measurePart(true);
+  item->measurePart(false);
+  return item;
+}
+
+void DWSocialItem::measurePart(bool title) {
+  const nlohmann::json& part = title ? title_ : socDescription_;
+  if (isEmptyValue(&part)) {
+    checkIsAllDataLoaded();
+    return;
+  }
+  std::shared_ptr<ui::WebView> view = title ? titleWebView() : descriptionWebView();
+  view->loadHTMLString(htmlStringFromString(partText(part)), kMeasuringBaseURL);
+}
+
+bool DWSocialItem::hasTitle() const { return !isEmptyValue(&title_); }
+
+bool DWSocialItem::hasDescription() const { return !isEmptyValue(&socDescription_); }
+
+std::shared_ptr<ui::WebView> DWSocialItem::titleWebView() {
+  if (!titleWebView_) {
+    auto view = std::make_shared<ui::WebView>();
+    view->setLayoutSize(0, 0);
+    titleWebView_ = configureTitleView(view);
+    titleWebView_->setDelegate(weak_from_this());
+  }
+  return titleWebView_;
+}
+
+std::shared_ptr<ui::WebView> DWSocialItem::descriptionWebView() {
+  if (!descriptionWebView_) {
+    auto view = std::make_shared<ui::WebView>();
+    view->setLayoutSize(0, 0);
+    descriptionWebView_ = configureDescriptionView(view);
+    descriptionWebView_->setDelegate(weak_from_this());
+  }
+  return descriptionWebView_;
+}
+
+std::shared_ptr<ui::WebView> DWSocialItem::configureTitleView(std::shared_ptr<ui::WebView> view) {
+  if (view) view->setLayoutSize(windowWidth() - 20, view->layoutHeight());
+  return view;
+}
+
+std::shared_ptr<ui::WebView> DWSocialItem::configureDescriptionView(std::shared_ptr<ui::WebView> view) {
+  if (view) view->setLayoutSize(windowWidth() - 20, view->layoutHeight());
+  return view;
+}
+
+void DWSocialItem::webViewDidFinishLoad(ui::WebView& webView) {
+  const double height = std::strtod(webView.stringByEvaluatingJavaScriptFromString("document.height").c_str(), nullptr);
+  const double width = std::strtod(webView.stringByEvaluatingJavaScriptFromString("document.width").c_str(), nullptr);
+  webView.setLayoutSize(width, height);
+  // The finished view is released after this callback has returned.
+  if (titleWebView_.get() == &webView) {
+    configureTitleView(titleWebView_);
+    titleWebViewHeight_ = titleWebView_->layoutHeight();
+    fnd::RunLoop::main().post([released = std::move(titleWebView_)] {});
+  } else if (descriptionWebView_.get() == &webView) {
+    configureDescriptionView(descriptionWebView_);
+    descriptionWebViewHeight_ = descriptionWebView_->layoutHeight();
+    fnd::RunLoop::main().post([released = std::move(descriptionWebView_)] {});
+  } else {
+    return;  // a view this item no longer measures with
+  }
+  checkIsAllDataLoaded();
+}
+
+void DWSocialItem::webViewDidFailLoadWithError(ui::WebView& webView, const fnd::Error&) {
+  if (titleWebView_.get() != &webView && descriptionWebView_.get() != &webView) return;
+  checkIsAllDataLoaded();
+}
+
+void DWSocialItem::checkIsAllDataLoaded() {
+  ++loadedParts_;
+  if (loadedParts_ < 2) return;
+  fnd::NotificationCenter::defaultCenter().post(kLoadedNotification);
+  loadedParts_ = 0;
+  if (titleWebView_) titleWebView_->setDelegate({});
+  if (descriptionWebView_) descriptionWebView_->setDelegate({});
+}
+
+std::string DWSocialItem::htmlStringFromString(const std::string& text) const {
+  return "<html><style> img {display: block; width: 100% !important; height: auto! important; } body { font: "
+         "14px \"Helvetica Neue\",\"HelveticaNeue\",Helvetica,Arial,sans-serif; } a { color: #444; } blockquote "
+         "{border-left: 4px solid rgba(0, 0, 0, 0.12);margin: 10px 0 10px 10px;padding-left: 15px;} "
+         "</style><body>" +
+         text + "</body></html>";
+}
+
+gfx::Size DWSocialItem::correctedPictureSize(gfx::Size size) const {
+  const float factor = static_cast<float>(screenWidth() - 20) / static_cast<float>(size.width);
+  return gfx::Size(static_cast<float>(size.width) * factor, static_cast<float>(size.height) * factor);
+}
+
+gfx::Size DWSocialItem::sizeFromString(const std::string& sizeKey) const {
+  const std::size_t underscore = sizeKey.find('_');
+  const std::string w = sizeKey.substr(0, underscore);
+  const std::string h = underscore == std::string::npos ? std::string() : sizeKey.substr(underscore + 1);
+  // Read as the leading number of each half ("640" → 640, "x" → 0).
+  return correctedPictureSize(gfx::Size(std::strtod(w.c_str(), nullptr), std::strtod(h.c_str(), nullptr)));
+}
+
+void DWSocialItem::setMediaImageSizes() {
+  if (!mediaInfoArray_.is_array() || mediaInfoArray_.empty()) return;
+  for (auto& media : mediaInfoArray_) {
+    if (!media.is_object() || isEmptyValue(media, "meta")) continue;
+    const nlohmann::json* meta = fnd::jsonValue(media, "meta");
+    const auto fullImage = fnd::jsonString(media, "fullImage");
+    if (!meta->is_object() || !fullImage) continue;
+    for (const auto& [key, value] : meta->items()) {
+      if (value.is_string() && value.get_ref<const std::string&>() == *fullImage) {
+        const gfx::Size size = sizeFromString(key);
+        nlohmann::json copy = media;
+        copy["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
+        media = std::move(copy);
+        break;
+      }
+    }
+  }
+}
+
+void DWSocialItem::setDownloader(Downloader downloader) {
+  currentDownloader();  // registers the reset
+  std::lock_guard lock(downloaderMutex);
+  downloaderSlot() = std::move(downloader);
+}
+
+void DWSocialItem::preloadImagesWithComplitionHandler(const std::function<void()>& completion) {
+  auto finish = [&] {
+    if (completion) completion();
+  };
+  if (!mediaInfoArray_.is_array() || mediaInfoArray_.empty() || !mediaInfoArray_[0].is_object()) return finish();
+  nlohmann::json media = mediaInfoArray_[0];
+  const bool hasThumb = !isEmptyValue(media, "thumb");
+  std::string address = fnd::jsonString(media, hasThumb ? "thumb" : "fullImage").value_or("");
+  if (address.empty()) return finish();
+
+  // The address keeps its scheme: an https image is never fetched over http.
+  Downloader download = currentDownloader();
+  std::optional<std::vector<std::uint8_t>> data = download ? download(address) : std::nullopt;
+  if (!data || data->empty()) {
+    auto end = extensionEnd(address, ".jpg");
+    if (!end) end = extensionEnd(address, ".png");
+    if (end) {
+      address = address.substr(0, *end);
+      data = download ? download(address) : std::nullopt;
+    }
+    media[hasThumb ? "thumb" : "fullImage"] = address;
+  }
+  if (data && !data->empty()) {
+    if (auto image = gfx::Image::imageWithData(*data)) {
+      const gfx::Size size = image->size();
+      media["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
+    }
+    mediaInfoArray_[0] = std::move(media);
+  }
+  finish();
+}
