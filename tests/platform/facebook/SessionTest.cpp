@@ -1,0 +1,259 @@
+#include "facebook/Session.h"
+
+#include <gtest/gtest.h>
+
+#include "facebook/AppCall.h"
+#include "facebook/ErrorUtility.h"
+#include "facebook/Errors.h"
+#include "fnd/Bundle.h"
+#include "fnd/SecretStore.h"
+#include "support/FacebookLoginScript.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using fb::LoginResult;
+using fb::Session;
+using fb::SessionState;
+
+struct Seen {
+  SessionState state;
+  std::optional<fnd::Error> error;
+};
+
+class SessionTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"}});
+    script = std::make_unique<testing_support::FacebookLoginScript>();
+  }
+
+  Session::StateHandler recorder() {
+    return [this](const std::shared_ptr<Session>&, SessionState state, const std::optional<fnd::Error>& error) {
+      seen.push_back({state, error});
+    };
+  }
+
+  std::shared_ptr<Session> openWithLogin(LoginResult result) {
+    script->push(std::move(result));
+    Session::openActiveSessionWithReadPermissions({"public_profile", "email"}, true, recorder());
+    runUntilIdle();
+    return Session::activeSession();
+  }
+
+  std::unique_ptr<testing_support::FacebookLoginScript> script;
+  std::vector<Seen> seen;
+};
+
+TEST_F(SessionTest, LoginPageGrantOpensAndCachesTheToken) {
+  auto session = openWithLogin(LoginResult::granted("tok-1", {"public_profile", "email"}, "u1"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::Open);
+  EXPECT_FALSE(seen[0].error);
+  EXPECT_TRUE(session->isOpen());
+  EXPECT_EQ(session->accessToken(), "tok-1");
+  EXPECT_TRUE(session->hasGranted("email"));
+  ASSERT_EQ(script->requests().size(), 1u);
+  EXPECT_EQ(script->requests()[0].kind, fb::LoginRequest::Kind::Open);
+  EXPECT_EQ(script->requests()[0].appID, "4242");
+  EXPECT_EQ(script->requests()[0].permissions, (std::vector<std::string>{"public_profile", "email"}));
+
+  // A later session opens from the cache without the login page.
+  EXPECT_EQ(Session::make()->state(), SessionState::CreatedTokenLoaded);
+  std::vector<SessionState> later;
+  EXPECT_TRUE(Session::openActiveSessionWithReadPermissions(
+      {"public_profile"}, false,
+      [&](const std::shared_ptr<Session>&, SessionState s, const std::optional<fnd::Error>&) { later.push_back(s); }));
+  EXPECT_EQ(later, std::vector<SessionState>{SessionState::Open});
+  EXPECT_EQ(Session::activeSession()->accessToken(), "tok-1");
+  EXPECT_EQ(script->requests().size(), 1u);
+  // The earlier active session was closed when it was replaced.
+  EXPECT_EQ(session->state(), SessionState::Closed);
+}
+
+TEST_F(SessionTest, WithoutCachedTokenAndWithoutLoginPageNothingHappens) {
+  EXPECT_FALSE(Session::openActiveSessionWithReadPermissions({"email"}, false, recorder()));
+  runUntilIdle();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(script->requests().empty());
+  EXPECT_FALSE(Session::activeSession()->isOpen());
+}
+
+TEST_F(SessionTest, CancelAndFailureCloseTheLoginWithTheirErrors) {
+  auto session = openWithLogin(LoginResult::cancelled());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::ClosedLoginFailed);
+  ASSERT_TRUE(seen[0].error);
+  EXPECT_EQ(seen[0].error->domain, fb::kErrorDomain);
+  EXPECT_EQ(seen[0].error->code, fb::kErrorLoginFailedOrCancelled);
+  EXPECT_EQ(fb::ErrorUtility::errorCategoryForError(*seen[0].error), fb::ErrorCategory::UserCancelled);
+  EXPECT_FALSE(fb::ErrorUtility::shouldNotifyUserForError(*seen[0].error));
+  EXPECT_EQ(session->accessToken(), "");
+  // A closed session keeps quiet when closed again.
+  session->closeAndClearTokenInformation();
+  EXPECT_EQ(seen.size(), 1u);
+
+  seen.clear();
+  openWithLogin(LoginResult::failed("Your account is locked."));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::ClosedLoginFailed);
+  ASSERT_TRUE(seen[0].error);
+  EXPECT_TRUE(fb::ErrorUtility::shouldNotifyUserForError(*seen[0].error));
+  EXPECT_EQ(fb::ErrorUtility::userMessageForError(*seen[0].error), "Your account is locked.");
+  EXPECT_EQ(fb::ErrorUtility::errorCategoryForError(*seen[0].error), fb::ErrorCategory::FacebookOther);
+
+  // A grant without a token is a failed login.
+  seen.clear();
+  openWithLogin(LoginResult::granted("", {"email"}));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::ClosedLoginFailed);
+}
+
+TEST_F(SessionTest, WithoutLoginProviderTheLoginFails) {
+  Session::setLoginProvider(nullptr);
+  Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+  runUntilIdle();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::ClosedLoginFailed);
+}
+
+TEST_F(SessionTest, CloseAndClearReachesTheHandlerOnceAndForgetsTheCache) {
+  auto session = openWithLogin(LoginResult::granted("tok-2", {"email"}));
+  session->closeAndClearTokenInformation();
+  session->closeAndClearTokenInformation();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].state, SessionState::Closed);
+  EXPECT_FALSE(seen[1].error);
+  EXPECT_EQ(session->accessToken(), "");
+  EXPECT_EQ(Session::make()->state(), SessionState::Created);
+}
+
+TEST_F(SessionTest, AnswerCountsOnceAndCloseDropsAPendingLogin) {
+  Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+  auto session = Session::activeSession();
+  EXPECT_EQ(session->state(), SessionState::CreatedOpening);
+  session->close();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::Closed);
+  EXPECT_TRUE(script->answer(LoginResult::granted("late", {"email"})));
+  runUntilIdle();
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(session->isOpen());
+}
+
+TEST_F(SessionTest, ExpiredCachedTokenIsNotUsed) {
+  auto granted = LoginResult::granted("tok-3", {"email"}, "u", 3600);
+  openWithLogin(granted);
+  EXPECT_EQ(Session::make()->state(), SessionState::CreatedTokenLoaded);
+  clock->advanceBy(3601);
+  EXPECT_EQ(Session::make()->state(), SessionState::Created);
+}
+
+TEST_F(SessionTest, PublishPermissionOutcomes) {
+  auto session = openWithLogin(LoginResult::granted("tok", {"public_profile", "email"}, "u9"));
+  std::vector<std::optional<fnd::Error>> results;
+  auto completion = [&](const std::shared_ptr<Session>&, const std::optional<fnd::Error>& e) { results.push_back(e); };
+
+  // Declined: no error, still missing.
+  LoginResult declined = LoginResult::granted("", {});
+  declined.declinedPermissions = {"publish_actions"};
+  script->push(declined);
+  session->requestNewPublishPermissions({"publish_actions"}, fb::DefaultAudience::Friends, completion);
+  runUntilIdle();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0]);
+  EXPECT_FALSE(session->hasGranted("publish_actions"));
+  EXPECT_EQ(session->declinedPermissions(), std::vector<std::string>{"publish_actions"});
+  ASSERT_EQ(script->requests().size(), 2u);
+  EXPECT_EQ(script->requests()[1].kind, fb::LoginRequest::Kind::PublishPermissions);
+  EXPECT_EQ(script->requests()[1].audience, fb::DefaultAudience::Friends);
+  EXPECT_EQ(script->requests()[1].userID, "u9");
+
+  // Cancelled.
+  script->push(LoginResult::cancelled());
+  session->requestNewPublishPermissions({"publish_actions"}, fb::DefaultAudience::Friends, completion);
+  runUntilIdle();
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_TRUE(results[1]);
+  EXPECT_EQ(fb::ErrorUtility::errorCategoryForError(*results[1]), fb::ErrorCategory::UserCancelled);
+
+  // Granted: the session moves to OpenTokenExtended and keeps the old token.
+  script->push(LoginResult::granted("", {"publish_actions"}));
+  session->requestNewPublishPermissions({"publish_actions"}, fb::DefaultAudience::Everyone, completion);
+  runUntilIdle();
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_FALSE(results[2]);
+  EXPECT_TRUE(session->hasGranted("publish_actions"));
+  EXPECT_TRUE(session->declinedPermissions().empty());
+  EXPECT_EQ(session->state(), SessionState::OpenTokenExtended);
+  EXPECT_TRUE(session->isOpen());
+  EXPECT_EQ(session->accessToken(), "tok");
+  EXPECT_EQ(seen.back().state, SessionState::OpenTokenExtended);
+  // The cache holds the extended permissions.
+  auto cached = Session::make();
+  EXPECT_TRUE(cached->hasGranted("publish_actions"));
+
+  // Failed, with a text for the user.
+  script->push(LoginResult::failed("Try later"));
+  session->requestNewReadPermissions({"user_posts"}, completion);
+  runUntilIdle();
+  ASSERT_EQ(results.size(), 4u);
+  ASSERT_TRUE(results[3]);
+  EXPECT_EQ(fb::ErrorUtility::userMessageForError(*results[3]), "Try later");
+
+  // A closed session cannot ask.
+  session->close();
+  session->requestNewPublishPermissions({"publish_actions"}, fb::DefaultAudience::Friends, completion);
+  runUntilIdle();
+  ASSERT_EQ(results.size(), 5u);
+  ASSERT_TRUE(results[4]);
+  EXPECT_EQ(script->requests().size(), 5u);
+}
+
+TEST_F(SessionTest, LoginAnsweredThroughTheOpenURLHook) {
+  script->push(LoginResult::awaitingURL());
+  Session::openActiveSessionWithReadPermissions({"public_profile", "email"}, true, recorder());
+  runUntilIdle();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(fb::AppCall::handleOpenURL("fb999://authorize#access_token=x"));  // another app's scheme
+  EXPECT_FALSE(fb::AppCall::handleOpenURL("https://example.invalid/"));
+  EXPECT_TRUE(fb::AppCall::handleOpenURL(
+      "fb4242://authorize/#access_token=tok%2Bu&expires_in=60&granted_scopes=public_profile%2Cemail&user_id=77"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::Open);
+  auto session = Session::activeSession();
+  EXPECT_EQ(session->accessToken(), "tok+u");
+  EXPECT_TRUE(session->hasGranted("email"));
+  EXPECT_EQ(session->accessTokenData()->userID, "77");
+  // Nothing pending any more.
+  EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize/#access_token=other"));
+}
+
+TEST_F(SessionTest, OpenURLDenialAndComingBackWithoutAnswerAreCancels) {
+  for (int round = 0; round < 2; ++round) {
+    seen.clear();
+    script->push(LoginResult::awaitingURL());
+    Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+    runUntilIdle();
+    // Becoming active while the page is still being asked for changes nothing.
+    if (round == 0) {
+      EXPECT_TRUE(fb::AppCall::handleOpenURL("fb4242://authorize/?error=access_denied&error_reason=user_denied"));
+    } else {
+      fb::AppCall::handleDidBecomeActive();
+    }
+    ASSERT_EQ(seen.size(), 1u) << round;
+    EXPECT_EQ(seen[0].state, SessionState::ClosedLoginFailed);
+    ASSERT_TRUE(seen[0].error);
+    EXPECT_EQ(fb::ErrorUtility::errorCategoryForError(*seen[0].error), fb::ErrorCategory::UserCancelled);
+  }
+  // A login still waiting for the provider is not cancelled by activation.
+  seen.clear();
+  Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+  fb::AppCall::handleDidBecomeActive();
+  runUntilIdle();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(Session::activeSession()->state(), SessionState::CreatedOpening);
+}
+
+}  // namespace
