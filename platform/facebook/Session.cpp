@@ -12,6 +12,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "fnd/SecretStore.h"
+#include "fnd/Text.h"
 
 namespace fb {
 
@@ -62,29 +63,6 @@ std::optional<AccessTokenData> loadCachedToken() {
   return data;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i] == '+' ? ' ' : text[i]);
-  }
-  return out;
-}
-
 // "a=1&b=2" → map (values unescaped).
 std::map<std::string, std::string> parseItems(const std::string& text) {
   std::map<std::string, std::string> items;
@@ -95,8 +73,8 @@ std::map<std::string, std::string> parseItems(const std::string& text) {
     std::string piece = text.substr(start, end - start);
     if (!piece.empty()) {
       std::size_t eq = piece.find('=');
-      if (eq == std::string::npos) items[unescape(piece)] = "";
-      else items[unescape(piece.substr(0, eq))] = unescape(piece.substr(eq + 1));
+      if (eq == std::string::npos) items[fnd::percentUnescapeLenient(piece)] = "";
+      else items[fnd::percentUnescapeLenient(piece.substr(0, eq))] = fnd::percentUnescapeLenient(piece.substr(eq + 1));
     }
     start = end + 1;
   }

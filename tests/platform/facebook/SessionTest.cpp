@@ -219,11 +219,11 @@ TEST_F(SessionTest, LoginAnsweredThroughTheOpenURLHook) {
   EXPECT_FALSE(fb::AppCall::handleOpenURL("fb999://authorize#access_token=x"));  // another app's scheme
   EXPECT_FALSE(fb::AppCall::handleOpenURL("https://example.invalid/"));
   EXPECT_TRUE(fb::AppCall::handleOpenURL(
-      "fb4242://authorize/#access_token=tok%2Bu&expires_in=60&granted_scopes=public_profile%2Cemail&user_id=77"));
+      "fb4242://authorize/#access_token=tok%2Bu%20v&expires_in=60&granted_scopes=public_profile%2Cemail&user_id=77"));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].state, SessionState::Open);
   auto session = Session::activeSession();
-  EXPECT_EQ(session->accessToken(), "tok+u");
+  EXPECT_EQ(session->accessToken(), "tok+u v");
   EXPECT_TRUE(session->hasGranted("email"));
   EXPECT_EQ(session->accessTokenData()->userID, "77");
   // Nothing pending any more.
