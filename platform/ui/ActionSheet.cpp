@@ -1,0 +1,86 @@
+#include "ui/ActionSheet.h"
+
+#include "ui/AlertView.h"
+#include "ui/View.h"
+
+namespace ui {
+
+ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+                         std::optional<std::string> cancelButtonTitle,
+                         std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), delegate_(std::move(delegate)) {
+  if (destructiveButtonTitle) destructiveIndex_ = addButtonWithTitle(*destructiveButtonTitle);
+  for (auto& t : otherButtonTitles) addButtonWithTitle(t);
+  if (cancelButtonTitle) cancelIndex_ = addButtonWithTitle(*cancelButtonTitle);
+}
+
+long ActionSheet::addButtonWithTitle(const std::string& title) {
+  buttons_.push_back(title);
+  return static_cast<long>(buttons_.size()) - 1;
+}
+
+std::string ActionSheet::buttonTitleAtIndex(long index) const {
+  return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<std::size_t>(index)] : std::string();
+}
+
+long ActionSheet::indexOfButton(const std::string& title) const {
+  for (long i = 0; i < numberOfButtons(); ++i)
+    if (buttons_[static_cast<std::size_t>(i)] == title) return i;
+  return -1;
+}
+
+long ActionSheet::firstOtherButtonIndex() const {
+  for (long i = 0; i < numberOfButtons(); ++i)
+    if (i != cancelIndex_ && i != destructiveIndex_) return i;
+  return -1;
+}
+
+void ActionSheet::show() {
+  if (visible_) return;
+  auto self = shared_from_this();
+  if (auto d = delegate()) d->willPresentActionSheet(*this);
+  visible_ = true;
+  dismissedIndex_ = -1;
+  AlertJournal::shared()->recordShown(self);
+  if (auto d = delegate()) d->didPresentActionSheet(*this);
+}
+
+void ActionSheet::showInView(const std::shared_ptr<View>& view) {
+  shownIn_ = view;
+  show();
+}
+
+void ActionSheet::showFromBarButtonItem(const std::shared_ptr<BarButtonItem>&, bool) { show(); }
+
+void ActionSheet::dismissWithClickedButtonIndex(long index, bool) {
+  if (!visible_) return;
+  auto self = shared_from_this();
+  if (auto d = delegate()) d->actionSheetWillDismissWithButtonIndex(*this, index);
+  visible_ = false;
+  dismissedIndex_ = index;
+  if (auto d = delegate()) d->actionSheetDidDismissWithButtonIndex(*this, index);
+}
+
+bool ActionSheet::tapButton(long index) {
+  if (!visible_ || index < 0 || index >= numberOfButtons()) return false;
+  auto self = shared_from_this();
+  if (auto d = delegate()) d->actionSheetClickedButtonAtIndex(*this, index);
+  if (handler_) handler_(*this, index);
+  dismissWithClickedButtonIndex(index, true);
+  return true;
+}
+
+bool ActionSheet::tapButton(const std::string& title) { return tapButton(indexOfButton(title)); }
+
+std::string ActionSheet::describe() const {
+  std::string out = title_;
+  for (long i = 0; i < numberOfButtons(); ++i) {
+    out += " [" + buttons_[static_cast<std::size_t>(i)];
+    if (i == cancelIndex_) out += " (cancel)";
+    if (i == destructiveIndex_) out += " (destructive)";
+    out += "]";
+  }
+  return out;
+}
+
+}  // namespace ui

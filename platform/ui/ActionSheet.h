@@ -1,0 +1,88 @@
+#pragma once
+// Action sheets: a title and a list of buttons (with a cancel and a
+// destructive one), shown in a view or from a bar item, kept in the alert
+// journal like alerts. Button indices follow the order the buttons were
+// added; the constructor adds the destructive button first, then the others,
+// then the cancel button.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class ActionSheet;
+class View;
+class BarButtonItem;
+
+enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque };
+
+// Every method is optional.
+class ActionSheetDelegate {
+public:
+  virtual ~ActionSheetDelegate() = default;
+  virtual void actionSheetClickedButtonAtIndex(ActionSheet&, long /*buttonIndex*/) {}
+  virtual void actionSheetCancel(ActionSheet&) {}
+  virtual void willPresentActionSheet(ActionSheet&) {}
+  virtual void didPresentActionSheet(ActionSheet&) {}
+  virtual void actionSheetWillDismissWithButtonIndex(ActionSheet&, long /*buttonIndex*/) {}
+  virtual void actionSheetDidDismissWithButtonIndex(ActionSheet&, long /*buttonIndex*/) {}
+};
+
+class ActionSheet : public std::enable_shared_from_this<ActionSheet> {
+public:
+  using Handler = std::function<void(ActionSheet&, long buttonIndex)>;
+
+  ActionSheet() = default;
+  ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+              std::optional<std::string> cancelButtonTitle = std::nullopt,
+              std::optional<std::string> destructiveButtonTitle = std::nullopt,
+              std::vector<std::string> otherButtonTitles = {});
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string t) { title_ = std::move(t); }
+  std::shared_ptr<ActionSheetDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<ActionSheetDelegate> d) { delegate_ = std::move(d); }
+  void setHandler(Handler h) { handler_ = std::move(h); }
+  long tag() const { return tag_; }
+  void setTag(long t) { tag_ = t; }
+  ActionSheetStyle actionSheetStyle() const { return style_; }
+  void setActionSheetStyle(ActionSheetStyle s) { style_ = s; }
+
+  long addButtonWithTitle(const std::string& title);
+  long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
+  std::string buttonTitleAtIndex(long index) const;
+  long indexOfButton(const std::string& title) const;
+  long cancelButtonIndex() const { return cancelIndex_; }
+  void setCancelButtonIndex(long i) { cancelIndex_ = i; }
+  long destructiveButtonIndex() const { return destructiveIndex_; }
+  void setDestructiveButtonIndex(long i) { destructiveIndex_ = i; }
+  long firstOtherButtonIndex() const;
+
+  void showInView(const std::shared_ptr<View>& view);
+  void showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool animated);
+  bool isVisible() const { return visible_; }
+  std::shared_ptr<View> shownInView() const { return shownIn_.lock(); }
+  void dismissWithClickedButtonIndex(long index, bool animated);
+  bool tapButton(long index);
+  bool tapButton(const std::string& title);
+  long dismissedButtonIndex() const { return dismissedIndex_; }
+  std::string describe() const;
+
+private:
+  void show();
+  std::string title_;
+  std::weak_ptr<ActionSheetDelegate> delegate_;
+  Handler handler_;
+  long tag_ = 0;
+  ActionSheetStyle style_ = ActionSheetStyle::Automatic;
+  std::vector<std::string> buttons_;
+  long cancelIndex_ = -1;
+  long destructiveIndex_ = -1;
+  bool visible_ = false;
+  long dismissedIndex_ = -1;
+  std::weak_ptr<View> shownIn_;
+};
+
+}  // namespace ui

@@ -1,0 +1,134 @@
+#pragma once
+// Alert views and the journal tests read.
+//
+// Buttons are numbered in the platform's order: the cancel button first
+// (index 0) when there is one, then the other buttons in the order given.
+// show() puts the alert in AlertJournal::shared(), which keeps it alive while
+// it is visible; a tap (AlertView::tapButton or the journal's) calls the
+// delegate's clickedButtonAtIndex and the handler, then dismisses it;
+// dismissWithClickedButtonIndex() dismisses without the click callback.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class AlertView;
+class TextField;
+
+enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
+
+// Every method is optional.
+class AlertViewDelegate {
+public:
+  virtual ~AlertViewDelegate() = default;
+  virtual void alertViewClickedButtonAtIndex(AlertView&, long /*buttonIndex*/) {}
+  virtual void alertViewCancel(AlertView&) {}
+  virtual void willPresentAlertView(AlertView&) {}
+  virtual void didPresentAlertView(AlertView&) {}
+  virtual void alertViewWillDismissWithButtonIndex(AlertView&, long /*buttonIndex*/) {}
+  virtual void alertViewDidDismissWithButtonIndex(AlertView&, long /*buttonIndex*/) {}
+  virtual bool alertViewShouldEnableFirstOtherButton(AlertView&) { return true; }
+};
+
+class AlertView : public std::enable_shared_from_this<AlertView> {
+public:
+  using Handler = std::function<void(AlertView&, long buttonIndex)>;
+
+  AlertView() = default;
+  AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
+            std::optional<std::string> cancelButtonTitle = std::nullopt,
+            std::vector<std::string> otherButtonTitles = {});
+  static std::shared_ptr<AlertView> make(std::string title, std::string message,
+                                         std::optional<std::string> cancelButtonTitle = std::nullopt,
+                                         std::vector<std::string> otherButtonTitles = {},
+                                         Handler handler = {});
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string t) { title_ = std::move(t); }
+  const std::string& message() const { return message_; }
+  void setMessage(std::string m) { message_ = std::move(m); }
+  std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<AlertViewDelegate> d) { delegate_ = std::move(d); }
+  // Called after the delegate's clickedButtonAtIndex on a tap.
+  void setHandler(Handler h) { handler_ = std::move(h); }
+  long tag() const { return tag_; }
+  void setTag(long t) { tag_ = t; }
+  AlertViewStyle alertViewStyle() const { return style_; }
+  void setAlertViewStyle(AlertViewStyle s);
+  // The input fields of the text styles (index 0, and 1 for the password of
+  // the login style); null for other indices.
+  std::shared_ptr<TextField> textFieldAtIndex(std::size_t index) const;
+
+  long addButtonWithTitle(const std::string& title);
+  long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
+  std::string buttonTitleAtIndex(long index) const;
+  long cancelButtonIndex() const { return cancelIndex_; }
+  void setCancelButtonIndex(long i) { cancelIndex_ = i; }
+  // The first button that is not the cancel button (-1 when none).
+  long firstOtherButtonIndex() const;
+  // The index of the button with this title (-1 when none).
+  long indexOfButton(const std::string& title) const;
+
+  void show();
+  bool isVisible() const { return visible_; }
+  // Dismisses without the click callback (will/did dismiss are called).
+  void dismissWithClickedButtonIndex(long index, bool animated);
+  // A user's tap on a button: click callbacks, then the dismissal. False when
+  // the alert is not visible or the index is out of range.
+  bool tapButton(long index);
+  bool tapButton(const std::string& title);
+  // The index the alert was dismissed with (-1 while shown or never shown).
+  long dismissedButtonIndex() const { return dismissedIndex_; }
+
+  // "Title — Message [Cancel] [OK]"
+  std::string describe() const;
+
+private:
+  std::string title_;
+  std::string message_;
+  std::weak_ptr<AlertViewDelegate> delegate_;
+  Handler handler_;
+  long tag_ = 0;
+  AlertViewStyle style_ = AlertViewStyle::Default;
+  std::vector<std::shared_ptr<TextField>> fields_;
+  std::vector<std::string> buttons_;
+  long cancelIndex_ = -1;
+  bool visible_ = false;
+  long dismissedIndex_ = -1;
+};
+
+// The alerts and action sheets shown in this process (cleared with the
+// process state). Tests read it and tap buttons through it.
+class ActionSheet;
+class AlertJournal {
+public:
+  static std::shared_ptr<AlertJournal> shared();
+
+  // Every alert shown, oldest first.
+  const std::vector<std::shared_ptr<AlertView>>& alerts() const { return alerts_; }
+  std::vector<std::shared_ptr<AlertView>> visibleAlerts() const;
+  std::shared_ptr<AlertView> lastAlert() const { return alerts_.empty() ? nullptr : alerts_.back(); }
+  // The newest visible alert, or null.
+  std::shared_ptr<AlertView> topAlert() const;
+  // Taps a button of the newest visible alert.
+  bool tapButton(long index);
+  bool tapButton(const std::string& title);
+
+  const std::vector<std::shared_ptr<ActionSheet>>& actionSheets() const { return sheets_; }
+  std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets() const;
+  std::shared_ptr<ActionSheet> lastActionSheet() const { return sheets_.empty() ? nullptr : sheets_.back(); }
+  std::shared_ptr<ActionSheet> topActionSheet() const;
+
+  void recordShown(const std::shared_ptr<AlertView>& a);
+  void recordShown(const std::shared_ptr<ActionSheet>& s);
+  void clear();
+
+private:
+  std::vector<std::shared_ptr<AlertView>> alerts_;
+  std::vector<std::shared_ptr<ActionSheet>> sheets_;
+};
+
+}  // namespace ui

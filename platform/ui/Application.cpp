@@ -1,0 +1,145 @@
+#include "ui/Application.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "fnd/NotificationCenter.h"
+#include "fnd/ProcessState.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+void postNotification(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+
+std::string schemeOf(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  std::string s = url.substr(0, colon);
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+}  // namespace
+
+std::shared_ptr<Application> Application::shared() { return fnd::shared<Application>(); }
+
+Application::Application() = default;
+
+void Application::setKeyWindow(const std::shared_ptr<Window>& w) {
+  keyWindow_ = w;
+  if (w && std::find(windows_.begin(), windows_.end(), w) == windows_.end()) windows_.push_back(w);
+}
+
+bool Application::finishLaunching(const nlohmann::json& options) {
+  auto d = delegate_;
+  return d ? d->applicationDidFinishLaunchingWithOptions(*this, options) : true;
+}
+
+void Application::becomeActive() {
+  if (state_ == ApplicationState::Active) return;
+  if (state_ == ApplicationState::Background) enterForeground();
+  state_ = ApplicationState::Active;
+  if (auto d = delegate_) d->applicationDidBecomeActive(*this);
+  postNotification(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::resignActive() {
+  if (state_ != ApplicationState::Active) return;
+  if (auto d = delegate_) d->applicationWillResignActive(*this);
+  postNotification(kApplicationWillResignActiveNotification);
+  state_ = ApplicationState::Inactive;
+}
+
+void Application::enterBackground() {
+  if (state_ == ApplicationState::Background) return;
+  resignActive();
+  state_ = ApplicationState::Background;
+  if (auto d = delegate_) d->applicationDidEnterBackground(*this);
+  postNotification(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+  if (state_ != ApplicationState::Background) return;
+  if (auto d = delegate_) d->applicationWillEnterForeground(*this);
+  postNotification(kApplicationWillEnterForegroundNotification);
+  state_ = ApplicationState::Inactive;
+}
+
+void Application::terminate() {
+  if (auto d = delegate_) d->applicationWillTerminate(*this);
+  postNotification(kApplicationWillTerminateNotification);
+}
+
+void Application::receiveMemoryWarning() {
+  if (auto d = delegate_) d->applicationDidReceiveMemoryWarning(*this);
+  postNotification(kApplicationDidReceiveMemoryWarningNotification);
+  auto windows = windows_;
+  for (auto& w : windows)
+    if (auto root = w->rootViewController()) root->propagateMemoryWarning();
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+  auto scheme = schemeOf(url);
+  if (scheme.empty()) return false;
+  return scheme == "http" || scheme == "https" || schemes_.count(scheme) > 0;
+}
+
+bool Application::openURL(const std::string& url) {
+  opened_.push_back(url);
+  return canOpenURL(url);
+}
+
+bool Application::handleIncomingURL(const std::string& url, const std::string& sourceApplication,
+                                    const nlohmann::json& annotation) {
+  auto d = delegate_;
+  return d && d->applicationOpenURLSourceApplicationAnnotation(*this, url, sourceApplication, annotation);
+}
+
+void Application::updateStatusBarFromControllers() {
+  if (!keyWindow_) return;
+  if (auto top = keyWindow_->topViewController()) {
+    statusBarStyle_ = top->preferredStatusBarStyle();
+    statusBarHidden_ = top->prefersStatusBarHidden();
+  }
+}
+
+unsigned Application::supportedInterfaceOrientationsForWindow(Window* window) {
+  unsigned mask = InterfaceOrientationMask::AllButUpsideDown;
+  if (auto d = delegate_) mask = d->applicationSupportedInterfaceOrientationsForWindow(*this, window);
+  if (window)
+    if (auto top = window->topViewController()) mask &= top->supportedInterfaceOrientations();
+  return mask;
+}
+
+BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> expirationHandler,
+                                                          const std::string&) {
+  auto id = nextTask_++;
+  tasks_[id] = std::move(expirationHandler);
+  return id;
+}
+
+void Application::endBackgroundTask(BackgroundTaskIdentifier id) { tasks_.erase(id); }
+
+void Application::expireBackgroundTasks() {
+  auto copy = tasks_;
+  for (auto& [id, handler] : copy)
+    if (handler) handler();
+  tasks_.clear();
+}
+
+void Application::deliverDeviceToken(const fnd::Data& token) {
+  if (auto d = delegate_) d->applicationDidRegisterForRemoteNotificationsWithDeviceToken(*this, token);
+}
+
+void Application::deliverRegistrationError(const fnd::Error& error) {
+  if (auto d = delegate_) d->applicationDidFailToRegisterForRemoteNotificationsWithError(*this, error);
+}
+
+void Application::deliverRemoteNotification(const nlohmann::json& userInfo) {
+  if (auto d = delegate_) d->applicationDidReceiveRemoteNotification(*this, userInfo);
+}
+
+}  // namespace ui

@@ -1,0 +1,178 @@
+#pragma once
+// The application object: windows and the key window, the delegate, the
+// application state, status bar settings, URL opening, background tasks and
+// remote-notification registration. With no system behind it, the calls
+// that would leave the process are recorded for tests, and tests move the
+// application between states with the enter/become calls below.
+//
+// One per process (Application::shared()); resetProcessState() drops it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Data.h"
+#include "fnd/Error.h"
+#include "ui/Orientation.h"
+
+namespace ui {
+
+class Application;
+class Window;
+
+enum class ApplicationState { Active, Inactive, Background };
+
+// Notification names posted on the default centre (object: none).
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "ApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "ApplicationDidReceiveMemoryWarningNotification";
+
+// Every method is optional.
+class ApplicationDelegate {
+public:
+  virtual ~ApplicationDelegate() = default;
+  virtual std::shared_ptr<Window> window() { return nullptr; }
+  virtual bool applicationDidFinishLaunchingWithOptions(Application&, const nlohmann::json& /*options*/) {
+    return true;
+  }
+  virtual void applicationDidBecomeActive(Application&) {}
+  virtual void applicationWillResignActive(Application&) {}
+  virtual void applicationDidEnterBackground(Application&) {}
+  virtual void applicationWillEnterForeground(Application&) {}
+  virtual void applicationWillTerminate(Application&) {}
+  virtual void applicationDidReceiveMemoryWarning(Application&) {}
+  virtual bool applicationOpenURLSourceApplicationAnnotation(Application&, const std::string& /*url*/,
+                                                             const std::string& /*sourceApplication*/,
+                                                             const nlohmann::json& /*annotation*/) {
+    return false;
+  }
+  virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application&, const fnd::Data&) {}
+  virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application&, const fnd::Error&) {}
+  virtual void applicationDidReceiveRemoteNotification(Application&, const nlohmann::json& /*userInfo*/) {}
+  virtual void applicationDidRegisterUserNotificationSettings(Application&, unsigned /*types*/) {}
+  virtual unsigned applicationSupportedInterfaceOrientationsForWindow(Application&, Window*) {
+    return InterfaceOrientationMask::AllButUpsideDown;
+  }
+};
+
+namespace UserNotificationType {
+constexpr unsigned None = 0;
+constexpr unsigned Badge = 1u << 0;
+constexpr unsigned Sound = 1u << 1;
+constexpr unsigned Alert = 1u << 2;
+}  // namespace UserNotificationType
+
+using BackgroundTaskIdentifier = long;
+constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
+
+class Application {
+public:
+  static std::shared_ptr<Application> shared();
+  Application();
+
+  // --- delegate and windows ---
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
+  std::shared_ptr<Window> keyWindow() const { return keyWindow_; }
+  void setKeyWindow(const std::shared_ptr<Window>& w);
+  // Windows that have been made key, oldest first.
+  const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+
+  // --- state (tests drive it) ---
+  ApplicationState applicationState() const { return state_; }
+  // Calls the delegate's didFinishLaunching with the options.
+  bool finishLaunching(const nlohmann::json& options = nlohmann::json::object());
+  void becomeActive();
+  void resignActive();
+  void enterBackground();    // resigns active first when active
+  void enterForeground();    // to inactive; becomeActive() follows
+  void terminate();
+  void receiveMemoryWarning();  // delegate, notification, every window's controllers
+
+  // --- URLs ---
+  // True for http and https and for the schemes a test registered.
+  bool canOpenURL(const std::string& url) const;
+  // Records the address and answers canOpenURL.
+  bool openURL(const std::string& url);
+  const std::vector<std::string>& openedURLs() const { return opened_; }
+  void registerURLScheme(const std::string& scheme) { schemes_.insert(scheme); }
+  // Hands an incoming address to the delegate (as another app opening us would).
+  bool handleIncomingURL(const std::string& url, const std::string& sourceApplication = {},
+                         const nlohmann::json& annotation = nullptr);
+
+  // --- status bar ---
+  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  void setStatusBarStyle(StatusBarStyle s, bool animated = false) { statusBarStyle_ = s; (void)animated; }
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  void setStatusBarHidden(bool h, StatusBarAnimation animation = StatusBarAnimation::None) {
+    statusBarHidden_ = h;
+    (void)animation;
+  }
+  InterfaceOrientation statusBarOrientation() const { return orientation_; }
+  void setStatusBarOrientation(InterfaceOrientation o, bool animated = false) { orientation_ = o; (void)animated; }
+  // Asks the key window's top controller for its style and hidden flag.
+  void updateStatusBarFromControllers();
+  bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
+  void setNetworkActivityIndicatorVisible(bool v) { networkActivity_ = v; }
+  bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+  void setIdleTimerDisabled(bool d) { idleTimerDisabled_ = d; }
+  long applicationIconBadgeNumber() const { return badge_; }
+  void setApplicationIconBadgeNumber(long n) { badge_ = n; }
+  // The orientations the key window allows (delegate ∩ root controller).
+  unsigned supportedInterfaceOrientationsForWindow(Window* window);
+
+  // --- background tasks ---
+  BackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expirationHandler = {},
+                                               const std::string& name = {});
+  void endBackgroundTask(BackgroundTaskIdentifier id);
+  std::size_t activeBackgroundTaskCount() const { return tasks_.size(); }
+  double backgroundTimeRemaining() const { return backgroundTimeRemaining_; }
+  void setBackgroundTimeRemaining(double s) { backgroundTimeRemaining_ = s; }
+  // Runs (and ends) every task's expiration handler (tests).
+  void expireBackgroundTasks();
+
+  // --- remote notifications ---
+  void registerForRemoteNotifications() { ++remoteRegistrations_; }
+  void unregisterForRemoteNotifications() { remoteRegistrations_ = 0; }
+  bool isRegisteredForRemoteNotifications() const { return remoteRegistrations_ > 0; }
+  int remoteNotificationRegistrationCount() const { return remoteRegistrations_; }
+  void registerUserNotificationSettings(unsigned types) { userNotificationTypes_ = types; settingsRegistered_ = true; }
+  unsigned currentUserNotificationTypes() const { return userNotificationTypes_; }
+  bool hasRegisteredUserNotificationSettings() const { return settingsRegistered_; }
+  // What the system would answer to a registration (tests): hands the token,
+  // the error or a payload to the delegate.
+  void deliverDeviceToken(const fnd::Data& token);
+  void deliverRegistrationError(const fnd::Error& error);
+  void deliverRemoteNotification(const nlohmann::json& userInfo);
+
+private:
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  std::shared_ptr<Window> keyWindow_;
+  std::vector<std::shared_ptr<Window>> windows_;
+  ApplicationState state_ = ApplicationState::Inactive;
+  std::vector<std::string> opened_;
+  std::set<std::string> schemes_;
+  StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+  bool statusBarHidden_ = false;
+  InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+  bool networkActivity_ = false;
+  bool idleTimerDisabled_ = false;
+  long badge_ = 0;
+  std::map<BackgroundTaskIdentifier, std::function<void()>> tasks_;
+  BackgroundTaskIdentifier nextTask_ = 1;
+  double backgroundTimeRemaining_ = 180;
+  int remoteRegistrations_ = 0;
+  unsigned userNotificationTypes_ = 0;
+  bool settingsRegistered_ = false;
+};
+
+}  // namespace ui

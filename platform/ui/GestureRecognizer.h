@@ -1,0 +1,133 @@
+#pragma once
+// Tap and pan recognisers. They watch the touches that reach their view (or
+// its subviews), move through their states and call their targets on every
+// state change that matters (began, changed, ended/recognised, cancelled).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gfx/Geometry.h"
+#include "ui/Touch.h"
+
+namespace ui {
+
+class View;
+class GestureRecognizer;
+
+enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
+constexpr GestureState GestureRecognized = GestureState::Ended;
+
+// Every method is optional.
+class GestureRecognizerDelegate {
+public:
+  virtual ~GestureRecognizerDelegate() = default;
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+  virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
+  virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
+    return false;
+  }
+};
+
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+public:
+  using Action = std::function<void(GestureRecognizer&)>;
+  GestureRecognizer() = default;
+  explicit GestureRecognizer(Action action) { addTarget(nullptr, std::move(action)); }
+  virtual ~GestureRecognizer() = default;
+
+  // `owner` only serves removeTarget.
+  void addTarget(const void* owner, Action action);
+  void removeTarget(const void* owner);
+
+  GestureState state() const { return state_; }
+  std::shared_ptr<View> view() const { return view_.lock(); }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
+  void setCancelsTouchesInView(bool c) { cancelsTouchesInView_ = c; }
+  std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<GestureRecognizerDelegate>& d) { delegate_ = d; }
+  // Where the (last) touch is, in the view's coordinates (null: the root's).
+  gfx::Point locationInView(const View* view) const;
+  std::size_t numberOfTouches() const { return touching_ ? 1 : 0; }
+
+  // Called by the touch dispatcher.
+  virtual void touchBegan(const Touch& touch);
+  virtual void touchMoved(const Touch& touch);
+  virtual void touchEnded(const Touch& touch);
+  virtual void touchCancelled(const Touch& touch);
+  // Back to Possible after a finished sequence.
+  virtual void reset();
+  // True while the recogniser has begun or recognised in this sequence.
+  bool hasRecognized() const { return recognizedInSequence_; }
+
+protected:
+  // Moves to a state; Began and Ended ask the delegate's shouldBegin first
+  // (refused: Failed) and every state but Possible/Failed calls the targets.
+  void setState(GestureState s);
+  Touch lastTouch_;
+  bool touching_ = false;
+
+private:
+  friend class View;
+  struct Target {
+    const void* owner;
+    Action action;
+  };
+  std::vector<Target> targets_;
+  GestureState state_ = GestureState::Possible;
+  std::weak_ptr<View> view_;
+  std::weak_ptr<GestureRecognizerDelegate> delegate_;
+  bool enabled_ = true;
+  bool cancelsTouchesInView_ = true;
+  bool recognizedInSequence_ = false;
+};
+
+// Recognised when a touch ends within 10 points of where it began
+// (numberOfTapsRequired taps in a row, each ending within 0.35 s of the last).
+class TapGestureRecognizer : public GestureRecognizer {
+public:
+  using GestureRecognizer::GestureRecognizer;
+  int numberOfTapsRequired() const { return tapsRequired_; }
+  void setNumberOfTapsRequired(int n) { tapsRequired_ = n; }
+  int numberOfTouchesRequired() const { return 1; }
+
+  void touchBegan(const Touch& touch) override;
+  void touchMoved(const Touch& touch) override;
+  void touchEnded(const Touch& touch) override;
+  void reset() override;
+
+private:
+  int tapsRequired_ = 1;
+  int taps_ = 0;
+  double lastTapTime_ = -1;
+  gfx::Point start_;
+  bool moved_ = false;
+};
+
+// Begins once a touch has moved 10 points from where it started; reports
+// changes while it moves and ends when it lifts.
+class PanGestureRecognizer : public GestureRecognizer {
+public:
+  using GestureRecognizer::GestureRecognizer;
+  static constexpr double kHysteresis = 10;
+
+  gfx::Point translationInView(const View* view) const;
+  void setTranslation(gfx::Point translation, const View* view);
+  // Points per second, from the last two touch samples.
+  gfx::Point velocityInView(const View* view) const;
+
+  void touchBegan(const Touch& touch) override;
+  void touchMoved(const Touch& touch) override;
+  void touchEnded(const Touch& touch) override;
+  void touchCancelled(const Touch& touch) override;
+  void reset() override;
+
+private:
+  gfx::Point start_;          // root coordinates
+  gfx::Point previous_;
+  double previousTime_ = 0;
+  gfx::Point velocity_;       // root coordinates, per second
+};
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+// Synthetic touches for tests. Application code never includes this header.
+// Points are in the given view's coordinates; the touch goes to the root of
+// the view's tree (its window) and is hit-tested from there. Timestamps come
+// from the main loop's clock; the clock itself is not moved.
+#include <memory>
+
+#include "gfx/Geometry.h"
+#include "ui/Touch.h"
+
+namespace ui {
+class View;
+namespace testing {
+
+// Touch down and up at the point. Returns the view that was hit (or null).
+std::shared_ptr<View> tap(const std::shared_ptr<View>& view, gfx::Point point);
+// Touch down at `from`, `steps` moves evenly to `to` spread over `duration`
+// seconds of touch time, then up.
+std::shared_ptr<View> pan(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, int steps = 5,
+                          double duration = 0.25);
+// A touch the test moves by hand.
+TouchSequence touchDown(const std::shared_ptr<View>& view, gfx::Point point);
+
+}  // namespace testing
+}  // namespace ui

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "fnd/ProcessState.h"
+#include "support/PlatformTest.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/TextField.h"
+
+namespace {
+
+class AlertViewTest : public testing_support::PlatformTest {};
+
+struct Recorder : ui::AlertViewDelegate {
+  std::vector<std::string> calls;
+  void alertViewClickedButtonAtIndex(ui::AlertView&, long i) override { calls.push_back("clicked " + std::to_string(i)); }
+  void alertViewWillDismissWithButtonIndex(ui::AlertView&, long i) override {
+    calls.push_back("willDismiss " + std::to_string(i));
+  }
+  void alertViewDidDismissWithButtonIndex(ui::AlertView&, long i) override {
+    calls.push_back("didDismiss " + std::to_string(i));
+  }
+};
+
+TEST_F(AlertViewTest, ButtonsAreTappedFromTheJournal) {
+  auto delegate = std::make_shared<Recorder>();
+  long handled = -1;
+  {
+    auto alert = std::make_shared<ui::AlertView>("Update", "A new version is out", delegate,
+                                                 std::string("Cancel"), std::vector<std::string>{"Update", "Later"});
+    alert->setHandler([&](ui::AlertView&, long i) { handled = i; });
+    alert->show();
+  }  // the journal keeps it alive
+  auto& journal = *ui::AlertJournal::shared();
+  ASSERT_EQ(journal.visibleAlerts().size(), 1u);
+  auto alert = journal.lastAlert();
+  EXPECT_EQ(alert->cancelButtonIndex(), 0);
+  EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+  EXPECT_EQ(alert->describe(), "Update \u2014 A new version is out [Cancel] [Update] [Later]");
+  EXPECT_FALSE(journal.tapButton(7));
+  EXPECT_TRUE(journal.tapButton("Later"));
+  EXPECT_EQ(handled, 2);
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"clicked 2", "willDismiss 2", "didDismiss 2"}));
+  EXPECT_FALSE(alert->isVisible());
+  EXPECT_EQ(alert->dismissedButtonIndex(), 2);
+  EXPECT_TRUE(journal.visibleAlerts().empty());
+  EXPECT_FALSE(journal.tapButton(0));
+}
+
+TEST_F(AlertViewTest, ButtonlessAlertDismissedByCodeGetsNoClick) {
+  auto delegate = std::make_shared<Recorder>();
+  auto alert = std::make_shared<ui::AlertView>("Signed Out", "You have been successfully signed out", delegate);
+  alert->show();
+  EXPECT_EQ(alert->numberOfButtons(), 0);
+  EXPECT_EQ(alert->cancelButtonIndex(), -1);
+  EXPECT_FALSE(alert->tapButton(0));
+  alert->dismissWithClickedButtonIndex(0, true);
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willDismiss 0", "didDismiss 0"}));
+  EXPECT_TRUE(ui::AlertJournal::shared()->visibleAlerts().empty());
+  fnd::resetProcessState();
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+}
+
+TEST_F(AlertViewTest, TextInputStyles) {
+  auto alert = ui::AlertView::make("Log in", "");
+  alert->setAlertViewStyle(ui::AlertViewStyle::LoginAndPasswordInput);
+  ASSERT_NE(alert->textFieldAtIndex(1), nullptr);
+  EXPECT_FALSE(alert->textFieldAtIndex(0)->isSecureTextEntry());
+  EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
+  EXPECT_EQ(alert->textFieldAtIndex(2), nullptr);
+}
+
+TEST_F(AlertViewTest, ActionSheetOrderAndTaps) {
+  struct SheetDelegate : ui::ActionSheetDelegate {
+    long clicked = -1;
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet&, long i) override { clicked = i; }
+  };
+  auto d = std::make_shared<SheetDelegate>();
+  auto sheet = std::make_shared<ui::ActionSheet>("Share", d, std::string("Cancel"), std::string("Delete"),
+                                                 std::vector<std::string>{"Mail", "Message"});
+  EXPECT_EQ(sheet->describe(), "Share [Delete (destructive)] [Mail] [Message] [Cancel (cancel)]");
+  sheet->showInView(nullptr);
+  EXPECT_EQ(ui::AlertJournal::shared()->topActionSheet(), sheet);
+  EXPECT_TRUE(sheet->tapButton("Message"));
+  EXPECT_EQ(d->clicked, 2);
+  EXPECT_EQ(ui::AlertJournal::shared()->topActionSheet(), nullptr);
+}
+
+}  // namespace

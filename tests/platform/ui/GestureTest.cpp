@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "support/PlatformTest.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+#include "ui/testing/Synthetic.h"
+
+namespace {
+
+using gfx::Point;
+using gfx::Rect;
+
+class GestureTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    window->makeKeyAndVisible();
+  }
+  std::shared_ptr<ui::Window> window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
+};
+
+TEST_F(GestureTest, TapRecogniserFiresOnATapOnly) {
+  auto v = ui::make<ui::View>(Rect(100, 100, 100, 100));
+  window->addSubview(v);
+  int taps = 0;
+  Point where;
+  auto tap = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer& g) {
+    ++taps;
+    where = g.locationInView(g.view().get());
+    EXPECT_EQ(g.state(), ui::GestureRecognized);
+  });
+  v->addGestureRecognizer(tap);
+  EXPECT_EQ(ui::testing::tap(v, {10, 20}), v);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(where, Point(10, 20));
+  EXPECT_EQ(tap->state(), ui::GestureState::Possible);
+  ui::testing::pan(v, {10, 10}, {60, 10});
+  EXPECT_EQ(taps, 1);
+  ui::testing::tap(window, {5, 5});  // outside the view
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(GestureTest, DelegateCanRefuseTouchesAndBeginning) {
+  struct Gate : ui::GestureRecognizerDelegate {
+    bool receive = true, begin = true;
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch&) override { return receive; }
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer&) override { return begin; }
+  };
+  auto gate = std::make_shared<Gate>();
+  auto v = ui::make<ui::View>(Rect(0, 0, 100, 100));
+  window->addSubview(v);
+  int fired = 0;
+  auto pan = std::make_shared<ui::PanGestureRecognizer>([&](ui::GestureRecognizer&) { ++fired; });
+  pan->setDelegate(gate);
+  v->addGestureRecognizer(pan);
+  gate->receive = false;
+  ui::testing::pan(v, {10, 10}, {90, 10});
+  EXPECT_EQ(fired, 0);
+  gate->receive = true;
+  gate->begin = false;
+  ui::testing::pan(v, {10, 10}, {90, 10});
+  EXPECT_EQ(fired, 0);
+  gate->begin = true;
+  ui::testing::pan(v, {10, 10}, {90, 10});
+  EXPECT_GT(fired, 2);
+}
+
+TEST_F(GestureTest, PanReportsTranslationAndVelocity) {
+  auto v = ui::make<ui::View>(Rect(0, 0, 300, 300));
+  window->addSubview(v);
+  std::vector<ui::GestureState> states;
+  Point translation, velocity;
+  auto pan = std::make_shared<ui::PanGestureRecognizer>();
+  pan->addTarget(this, [&](ui::GestureRecognizer& g) {
+    auto& p = static_cast<ui::PanGestureRecognizer&>(g);
+    states.push_back(p.state());
+    translation = p.translationInView(v.get());
+    velocity = p.velocityInView(v.get());
+  });
+  v->addGestureRecognizer(pan);
+  // 4 steps of 25 points over 0.2 s: 500 points per second.
+  ui::testing::pan(v, {0, 50}, {100, 50}, 4, 0.2);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(states.front(), ui::GestureState::Began);
+  EXPECT_EQ(states.back(), ui::GestureState::Ended);
+  EXPECT_EQ(translation, Point(100, 0));
+  EXPECT_NEAR(velocity.x, 500, 1e-6);
+  EXPECT_EQ(velocity.y, 0);
+}
+
+TEST_F(GestureTest, ButtonsGetTouchUpInsideEvenUnderATapRecogniser) {
+  auto container = ui::make<ui::View>(Rect(0, 0, 320, 200));
+  auto button = ui::make<ui::Button>(Rect(10, 10, 100, 40));
+  button->setTitle("Go");
+  container->addSubview(button);
+  window->addSubview(container);
+  int containerTaps = 0, pressed = 0, outside = 0;
+  container->addGestureRecognizer(
+      std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++containerTaps; }));
+  button->addTarget(this, [&](ui::Control&) { ++pressed; }, ui::ControlEvents::TouchUpInside);
+  button->addTarget(this, [&](ui::Control&) { ++outside; }, ui::ControlEvents::TouchUpOutside);
+  ui::testing::tap(button, {50, 20});
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(containerTaps, 0);
+  ui::testing::pan(button, {50, 20}, {50, 120});
+  EXPECT_EQ(outside, 1);
+  ui::testing::tap(container, {200, 150});
+  EXPECT_EQ(containerTaps, 1);
+  button->setEnabled(false);
+  ui::testing::tap(button, {50, 20});
+  EXPECT_EQ(pressed, 1);
+  button->removeTarget(this);
+  EXPECT_EQ(button->actionCount(ui::ControlEvents::AllEvents), 0u);
+}
+
+TEST_F(GestureTest, TextFieldTakesFocusAndTyping) {
+  struct NoDigits : ui::TextFieldDelegate {
+    bool textFieldShouldChangeCharactersInRange(ui::TextField&, ui::TextRange, const std::string& r) override {
+      return r.find_first_of("0123456789") == std::string::npos;
+    }
+  };
+  auto d = std::make_shared<NoDigits>();
+  auto field = ui::make<ui::TextField>(Rect(0, 0, 200, 30));
+  field->setDelegate(d);
+  window->addSubview(field);
+  ui::testing::tap(field, {5, 5});
+  EXPECT_TRUE(field->isFirstResponder());
+  EXPECT_TRUE(field->insertText("ab"));
+  EXPECT_FALSE(field->insertText("1"));
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_EQ(field->text(), "a");
+  window->endEditing(true);
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_EQ(window->firstResponder(), nullptr);
+}
+
+}  // namespace

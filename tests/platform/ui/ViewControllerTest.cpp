@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "fnd/ProcessState.h"
+#include "support/PlatformTest.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class ViewControllerTest : public testing_support::PlatformTest {
+protected:
+  Log log;
+};
+
+struct Screen : ui::ViewController {
+  Screen(std::string n, Log* l) : name(std::move(n)), log(l) {}
+  std::string name;
+  Log* log;
+  void add(const std::string& what) { log->push_back(name + " " + what); }
+  void loadView() override {
+    add("loadView");
+    ViewController::loadView();
+  }
+  void viewDidLoad() override { add("viewDidLoad"); }
+  void viewWillAppear(bool) override { add("willAppear"); }
+  void viewDidAppear(bool) override { add("didAppear"); }
+  void viewWillDisappear(bool) override { add("willDisappear"); }
+  void viewDidDisappear(bool) override { add("didDisappear"); }
+  void didReceiveMemoryWarning() override { add("memoryWarning"); }
+};
+
+std::shared_ptr<ui::Window> showInWindow(const std::shared_ptr<ui::ViewController>& root) {
+  auto w = ui::make<ui::Window>();
+  w->setRootViewController(root);
+  w->makeKeyAndVisible();
+  return w;
+}
+
+TEST_F(ViewControllerTest, ViewLoadsLazilyOnce) {
+  auto a = ui::make<Screen>("A", &log);
+  EXPECT_FALSE(a->isViewLoaded());
+  auto v = a->view();
+  EXPECT_EQ(a->view(), v);
+  EXPECT_EQ(v->viewController(), a);
+  EXPECT_EQ(log, (Log{"A loadView", "A viewDidLoad"}));
+}
+
+TEST_F(ViewControllerTest, WindowShowsTheRootAndIsKey) {
+  auto a = ui::make<Screen>("A", &log);
+  auto w = showInWindow(a);
+  EXPECT_EQ(ui::Application::shared()->keyWindow(), w);
+  EXPECT_TRUE(w->isKeyWindow());
+  EXPECT_EQ(a->view()->superview(), w);
+  EXPECT_EQ(a->view()->frame(), w->bounds());
+  EXPECT_EQ(log, (Log{"A loadView", "A viewDidLoad", "A willAppear", "A didAppear"}));
+  fnd::resetProcessState();
+  EXPECT_EQ(ui::Application::shared()->keyWindow(), nullptr);
+}
+
+TEST_F(ViewControllerTest, PushAndPopRunTheLifecycleInOrder) {
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  log.clear();
+
+  nav->pushViewController(b, true);
+  EXPECT_EQ(b->navigationController(), nav);
+  EXPECT_EQ(nav->topViewController(), b);
+  EXPECT_EQ(log, (Log{"B loadView", "B viewDidLoad", "A willDisappear", "B willAppear"}));
+  log.clear();
+  advance(ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(log, (Log{"A didDisappear", "B didAppear"}));
+  EXPECT_EQ(a->view()->superview(), nullptr);
+  ASSERT_EQ(nav->navigationBar()->items().size(), 2u);
+  EXPECT_EQ(nav->navigationBar()->currentBackButton()->title(), "Back");
+  log.clear();
+
+  auto popped = nav->popViewControllerAnimated(false);
+  EXPECT_EQ(popped, b);
+  EXPECT_EQ(log, (Log{"B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);
+}
+
+TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleControllers) {
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  auto c = ui::make<Screen>("C", &log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  nav->pushViewController(b, false);
+  nav->pushViewController(c, false);
+  log.clear();
+  auto popped = nav->popToRootViewControllerAnimated(false);
+  EXPECT_EQ(popped, (std::vector<std::shared_ptr<ui::ViewController>>{b, c}));
+  EXPECT_EQ(log, (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+}
+
+TEST_F(ViewControllerTest, PushWhileAnimatingFinishesTheFirstTransition) {
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  auto c = ui::make<Screen>("C", &log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  nav->pushViewController(b, true);
+  nav->pushViewController(c, true);
+  EXPECT_EQ(b->appearanceState(), ui::AppearanceState::Disappearing);
+  advance(1);
+  EXPECT_TRUE(c->isVisible());
+  EXPECT_EQ(b->appearanceState(), ui::AppearanceState::Disappeared);
+  EXPECT_EQ(a->appearanceState(), ui::AppearanceState::Disappeared);
+}
+
+TEST_F(ViewControllerTest, PresentAndDismissWithCompletions) {
+  auto a = ui::make<Screen>("A", &log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  auto m = ui::make<Screen>("M", &log);
+  log.clear();
+  bool presented = false;
+  a->presentViewController(m, true, [&] { presented = true; });
+  // The root of the parent chain presents.
+  EXPECT_EQ(m->presentingViewController(), nav);
+  EXPECT_EQ(nav->presentedViewController(), m);
+  EXPECT_TRUE(m->isBeingPresented());
+  EXPECT_EQ(log, (Log{"M loadView", "M viewDidLoad", "M willAppear", "A willDisappear"}));
+  EXPECT_FALSE(presented);
+  advance(0.35);
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(w->topViewController(), m);
+  EXPECT_EQ(nav->view()->superview(), nullptr);  // off screen under a full-screen presentation
+  log.clear();
+
+  bool dismissed = false;
+  m->dismissViewControllerAnimated(false, [&] { dismissed = true; });
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(log, (Log{"M willDisappear", "A willAppear", "M didDisappear", "A didAppear"}));
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_EQ(m->presentingViewController(), nullptr);
+  EXPECT_EQ(nav->view()->superview(), w);
+  EXPECT_EQ(m->view()->superview(), nullptr);
+}
+
+TEST_F(ViewControllerTest, PresentingTwiceIsRefused) {
+  auto a = ui::make<Screen>("A", &log);
+  auto w = showInWindow(a);
+  auto m1 = ui::make<Screen>("M1", &log);
+  auto m2 = ui::make<Screen>("M2", &log);
+  a->presentViewController(m1, false);
+  bool called = false;
+  a->presentViewController(m2, false, [&] { called = true; });
+  EXPECT_FALSE(called);
+  EXPECT_EQ(a->presentedViewController(), m1);
+  EXPECT_EQ(m2->presentingViewController(), nullptr);
+}
+
+TEST_F(ViewControllerTest, AnimationsOffMakeAnimatedTransitionsImmediate) {
+  ui::View::setAnimationsEnabled(false);
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  nav->pushViewController(b, true);
+  EXPECT_TRUE(b->isVisible());
+}
+
+TEST_F(ViewControllerTest, MemoryWarningReachesEveryController) {
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  nav->pushViewController(b, false);
+  log.clear();
+  ui::Application::shared()->receiveMemoryWarning();
+  EXPECT_EQ(log, (Log{"A memoryWarning", "B memoryWarning"}));
+}
+
+TEST_F(ViewControllerTest, TabBarControllerShowsOnlyTheSelectedChild) {
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  a->setTitle("First");
+  auto tabs = ui::make<ui::TabBarController>();
+  tabs->setViewControllers({a, b});
+  auto w = showInWindow(tabs);
+  EXPECT_TRUE(a->isVisible());
+  EXPECT_FALSE(b->isViewLoaded());
+  log.clear();
+  EXPECT_TRUE(tabs->tapTab(1));
+  EXPECT_EQ(log, (Log{"A willDisappear", "B loadView", "B viewDidLoad", "B willAppear", "A didDisappear",
+                      "B didAppear"}));
+  EXPECT_FALSE(tabs->tapTab(5));
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
+  EXPECT_EQ(tabs->tabBar()->dumpDescription(), "[First] [*]");
+}
+
+TEST_F(ViewControllerTest, NavigationControllerAsksTheTopAboutRotation) {
+  struct Portrait : ui::ViewController {
+    bool shouldAutorotate() override { return false; }
+    unsigned supportedInterfaceOrientations() override { return ui::InterfaceOrientationMask::Portrait; }
+  };
+  auto nav = ui::NavigationController::withRoot(ui::make<Portrait>());
+  EXPECT_FALSE(nav->shouldAutorotate());
+  auto w = showInWindow(nav);
+  EXPECT_EQ(ui::Application::shared()->supportedInterfaceOrientationsForWindow(w.get()),
+            ui::InterfaceOrientationMask::Portrait);
+}
+
+}  // namespace
