@@ -7,6 +7,7 @@
 
 #include "fnd/Bundle.h"
 #include "fnd/Paths.h"
+#include "gfx/Image.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -39,6 +40,21 @@ TEST_F(DWResourceFunctionsTest, LocalizedStringReadsTheSDKTable) {
             R"({"%d hours ago": "vor %d Stunden"})");
   EXPECT_EQ(DWLocalizedString("%d hours ago", "comment"), "vor %d Stunden");
   EXPECT_EQ(DWLocalizedString("about an hour ago", ""), "about an hour ago");
+}
+
+TEST_F(DWResourceFunctionsTest, FindsBundleImagesAndNeverGivesNull) {
+  auto png = gfx::Image::make(3, 2, gfx::Color::redColor())->pngData();
+  ASSERT_TRUE(png);
+  const auto file = resources.path() / "DriftWellBuilderSDK.bundle" / "icon.png";
+  writeFile(file, std::string(png->begin(), png->end()));
+  auto image = DWGetImageFromBundle("icon");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 3);
+  EXPECT_EQ(DWGetImageFromBundle("icon.png")->pixelHeight(), 2);
+  EXPECT_EQ(DWGetImageFromBundle("icon"), image);  // cached
+  auto missing = DWGetImageFromBundle("nothing");
+  ASSERT_TRUE(missing);
+  EXPECT_TRUE(missing->isEmpty());
 }
 
 TEST_F(DWResourceFunctionsTest, SavesFilesInTheDocumentsFolder) {
