@@ -1,0 +1,106 @@
+#include "sdk/Common/DWTextFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include "support/PlatformTest.h"
+
+namespace {
+
+class DWTextFunctionsTest : public testing_support::PlatformTest {};
+
+TEST_F(DWTextFunctionsTest, EscapesQueryTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a+b/c=", "a%2Bb%2Fc%3D"},
+      {" ", "%20"},
+      {"é", "%C3%A9"},
+      {"~", "%7E"},
+      {"[a].b_c-d", "[a].b_c-d"},
+      {":/?&=;+!@#$()~',*", "%3A%2F%3F%26%3D%3B%2B%21%40%23%24%28%29%7E%27%2C%2A"},
+      {"%", "%25"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(DWGetURLEncodedQueryStringFromString(in), out) << in;
+}
+
+TEST_F(DWTextFunctionsTest, HashesWithSha256InBase64) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU="},
+      {"abc", "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0="},
+      {"The quick brown fox jumps over the lazy dog", "16j7swfXgJRpypq8sAguT41WUeRtPNt2LQLQvzfJ5ZI="},
+  };
+  for (const auto& [in, out] : cases) {
+    const std::string hash = DWBase64EncodedSHA256HashFromString(in);
+    EXPECT_EQ(hash, out) << in;
+    EXPECT_EQ(hash.size(), 44u);
+    EXPECT_EQ(hash.back(), '=');
+  }
+}
+
+TEST_F(DWTextFunctionsTest, SplitsQueryStrings) {
+  struct Case {
+    const char* query;
+    nlohmann::json expected;
+  };
+  const Case cases[] = {
+      {"a=1&a=2;b&&c=x+y%21", {{"a", {"1", "2"}}, {"b", {nullptr}}, {"c", {"x y!"}}}},
+      {"", nlohmann::json::object()},
+      {"&;&", nlohmann::json::object()},
+      {";a=1;", {{"a", {"1"}}}},
+      {"a=1=2&b=3", {{"b", {"3"}}}},          // two "=": skipped
+      {"k%2Bk+x=v%2Bv", {{"k+k+x", {"v v"}}}},  // "+" stays in a name; in a value it becomes a blank after decoding
+      {"a=", {{"a", {""}}}},
+      {"=v", {{"", {"v"}}}},
+      {"a=%zz&b=%E2%82%AC", {{"a", {"%zz"}}, {"b", {"€"}}}},  // a bad escape is kept undecoded
+      {"url_encoded_fmt_stream_map=url%3Dhttp%253A%252F%252Fx", {{"url_encoded_fmt_stream_map", {"url=http%3A%2F%2Fx"}}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DWQueryContentsFromQueryString(c.query), c.expected) << c.query;
+}
+
+TEST_F(DWTextFunctionsTest, ExtractsYoutubeIds) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"watch?v=abc_DEF-123&x=1", "abc_DEF-123"},
+      {"https://www.youtube.com/watch?feature=x&v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+      {"https://www.youtube.com/v/dQw4w9WgXcQ?version=3", "dQw4w9WgXcQ"},
+      {"https://youtu.be/dQw4w9WgXcQ?t=10", "dQw4w9WgXcQ"},
+      {"HTTPS://YOUTU.BE/AbC", "AbC"},
+      {"watch?V=Up", "Up"},
+      {"https://www.youtube.com/embed/xyz", std::nullopt},
+      {"https://example.com/", std::nullopt},
+      {"v=", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(DWExtractYoutubeID(in), out) << in;
+}
+
+TEST_F(DWTextFunctionsTest, StripsHtml) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<p>Hello <b>world</b></p>", "Hello world"},
+      {"a <br/> b", "a  b"},
+      {"<<b>b>text", "b>text"},
+      {"<a<b>>text", ">text"},
+      {"1 < 2 > 0", "1  0"},
+      {"no tags", "no tags"},
+      {"<>", "<>"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(DWStringByStrippingHTML(std::string_view(in)), out) << in;
+  EXPECT_EQ(DWStringByStrippingHTML(std::optional<std::string>()), std::nullopt);
+  EXPECT_EQ(DWStringByStrippingHTML(std::optional<std::string>("<i>x</i>")), "x");
+}
+
+TEST_F(DWTextFunctionsTest, NumbersInTheCurrentLocale) {
+  fnd::setCurrentLocaleName("en_US");
+  EXPECT_EQ(DWAddCommasToNumber(1234567), "1,234,567");
+  EXPECT_EQ(DWAddCommasToNumber(12), "12");
+  EXPECT_EQ(DWAddCommasToNumber(1234.5), "1,234.5");
+  EXPECT_EQ(DWAddCommasToNumber(nlohmann::json(1000)), "1,000");
+  EXPECT_EQ(DWAddCommasToNumber(nlohmann::json("1000")), std::nullopt);
+  EXPECT_EQ(DWAddCommasToNumber(nlohmann::json()), std::nullopt);
+  EXPECT_EQ(DWDecimalNumberFromString("1,234.5"), 1234.5);
+  EXPECT_EQ(DWDecimalNumberFromString("abc"), std::nullopt);
+  fnd::setCurrentLocaleName("de_DE");
+  EXPECT_EQ(DWAddCommasToNumber(1234567), "1.234.567");
+  EXPECT_EQ(DWDecimalNumberFromString("1.234,5"), 1234.5);
+}
+
+}  // namespace
