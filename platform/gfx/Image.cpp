@@ -231,7 +231,9 @@ std::shared_ptr<Image> Image::imageNamedInDirectory(const std::filesystem::path&
   else scales = {1, 2, 3};
   for (const auto& ext : exts) {
     for (int s : scales) {
-      std::string file = base + (s > 1 ? "@" + std::to_string(s) + "x" : "") + "." + ext;
+      std::string file = base;
+      if (s > 1) file.append("@").append(std::to_string(s)).append("x");
+      file.append(".").append(ext);
       std::error_code ec;
       auto path = dir / file;
       if (!std::filesystem::is_regular_file(path, ec)) continue;

@@ -214,6 +214,35 @@ TEST_F(ImageTest, SingleFrameGifIsStill) {
   EXPECT_EQ(img->pixel(1, 0), kBlue);
 }
 
+TEST_F(ImageTest, GifInterlacedRowsAndLocalPalette) {
+  // An interlaced 1 × 8 frame with its own palette (0 white, 1 black,
+  // 2 blue, 3 green): rows are stored in the order 0 4 2 6 1 3 5 7 and row r
+  // has colour r % 4.
+  Bytes out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, appendBytes, &error);
+  ASSERT_NE(gif, nullptr);
+  GifColorType global[2] = {{255, 0, 0}, {255, 0, 0}};
+  GifColorType local[4] = {{255, 255, 255}, {0, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+  ColorMapObject* globalMap = GifMakeMapObject(2, global);
+  ColorMapObject* localMap = GifMakeMapObject(4, local);
+  EGifSetGifVersion(gif, true);
+  ASSERT_EQ(EGifPutScreenDesc(gif, 1, 8, 2, 0, globalMap), GIF_OK);
+  ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, 1, 8, true, localMap), GIF_OK);
+  for (int row : {0, 4, 2, 6, 1, 3, 5, 7}) {
+    GifPixelType index = static_cast<GifPixelType>(row % 4);
+    EGifPutLine(gif, &index, 1);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(globalMap);
+  GifFreeMapObject(localMap);
+
+  auto img = Image::imageWithData(out);
+  ASSERT_TRUE(img);
+  const Pixel expected[4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, kBlue, kGreen};
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(img->pixel(0, y), expected[y % 4]) << "row " << y;
+}
+
 TEST_F(ImageTest, CorruptDataGivesNull) {
   Bytes png = *labelled(8, 8)->pngData();
   Bytes truncatedPng(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
