@@ -1,0 +1,64 @@
+#include "social/TumblrClient.h"
+
+#include "fnd/Bundle.h"
+#include "fnd/Json.h"
+#include "fnd/ProcessState.h"
+#include "social/OAuthParameters.h"
+
+namespace social {
+
+std::shared_ptr<TumblrClient> TumblrClient::sharedInstance() { return fnd::shared<TumblrClient>(); }
+
+#define TUMBLR_FIELD(Getter, Setter, field)                          \
+  std::optional<std::string> TumblrClient::Getter() const {          \
+    std::lock_guard lock(mutex_);                                    \
+    return field;                                                    \
+  }                                                                  \
+  void TumblrClient::Setter(std::optional<std::string> value) {      \
+    std::lock_guard lock(mutex_);                                    \
+    field = std::move(value);                                        \
+  }
+TUMBLR_FIELD(OAuthConsumerKey, setOAuthConsumerKey, consumerKey_)
+TUMBLR_FIELD(OAuthConsumerSecret, setOAuthConsumerSecret, consumerSecret_)
+TUMBLR_FIELD(OAuthToken, setOAuthToken, token_)
+TUMBLR_FIELD(OAuthTokenSecret, setOAuthTokenSecret, tokenSecret_)
+#undef TUMBLR_FIELD
+
+std::string TumblrClient::baseURL() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (baseURL_) return *baseURL_;
+  }
+  if (auto configured = fnd::Bundle::main()->objectForInfoDictionaryKey("TumblrAPIBaseURL")) {
+    if (auto text = fnd::jsonString(*configured); text && !text->empty()) return *text;
+  }
+  return kDefaultBaseURL;
+}
+
+void TumblrClient::setBaseURL(std::string url) {
+  std::lock_guard lock(mutex_);
+  baseURL_ = std::move(url);
+}
+
+void TumblrClient::awaitAuthorization(std::string callbackScheme, AuthorizationHandler handler) {
+  std::lock_guard lock(mutex_);
+  callbackScheme_ = std::move(callbackScheme);
+  authorizationHandler_ = std::move(handler);
+}
+
+bool TumblrClient::handleOpenURL(const std::string& url) {
+  AuthorizationHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (callbackScheme_.empty() || !authorizationHandler_) return false;
+    const std::size_t colon = url.find(':');
+    if (colon == std::string::npos || url.substr(0, colon) != callbackScheme_) return false;
+    handler = std::move(authorizationHandler_);
+    authorizationHandler_ = nullptr;
+    callbackScheme_.clear();
+  }
+  handler(parseURLParameters(urlQuery(url)));
+  return true;
+}
+
+}  // namespace social

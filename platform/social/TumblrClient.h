@@ -1,0 +1,58 @@
+#pragma once
+// The Tumblr API client: one shared instance holding the application's OAuth
+// consumer key and secret and the user's OAuth token and token secret (in
+// memory only; whoever keeps them across launches stores them), the hand-back
+// of the browser login, and the API requests, signed with OAuth 1.0a.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Error.h"
+
+namespace social {
+
+class TumblrClient {
+public:
+  // The API's base address unless the Info dictionary names another under
+  // "TumblrAPIBaseURL".
+  static constexpr const char* kDefaultBaseURL = "https://api.tumblr.com/v2/";
+
+  static std::shared_ptr<TumblrClient> sharedInstance();
+
+  std::optional<std::string> OAuthConsumerKey() const;
+  void setOAuthConsumerKey(std::optional<std::string> value);
+  std::optional<std::string> OAuthConsumerSecret() const;
+  void setOAuthConsumerSecret(std::optional<std::string> value);
+  std::optional<std::string> OAuthToken() const;
+  void setOAuthToken(std::optional<std::string> value);
+  std::optional<std::string> OAuthTokenSecret() const;
+  void setOAuthTokenSecret(std::optional<std::string> value);
+
+  std::string baseURL() const;
+  void setBaseURL(std::string url);
+
+  // The browser login comes back to "<scheme>://..." with "oauth_token" and
+  // "oauth_verifier"; the login flow that sent the user there waits for it
+  // here. handleOpenURL() answers YES and hands the parameters over when the
+  // address has the awaited scheme, NO otherwise.
+  using AuthorizationHandler = std::function<void(const std::map<std::string, std::string>& parameters)>;
+  void awaitAuthorization(std::string callbackScheme, AuthorizationHandler handler);
+  bool handleOpenURL(const std::string& url);
+
+private:
+  mutable std::mutex mutex_;
+  std::optional<std::string> consumerKey_;
+  std::optional<std::string> consumerSecret_;
+  std::optional<std::string> token_;
+  std::optional<std::string> tokenSecret_;
+  std::optional<std::string> baseURL_;
+  std::string callbackScheme_;
+  AuthorizationHandler authorizationHandler_;
+};
+
+}  // namespace social

@@ -1,0 +1,176 @@
+#pragma once
+// The process-wide user session: whether a user is signed in to the builder
+// backend (the login key, in memory only), the stored user record (id,
+// e-mail, password, login type, profile, photo) used by the re-login at
+// start, the Facebook values kept for the social requests, the credentials of
+// the linked social networks and the player settings.
+//
+// Plain values live in the user defaults, one key each; every password, token
+// and secret lives in the secret store instead, under the same key name.
+// Every getter reads the store at each call; every write is synchronised at
+// once. Text getters give "" for a missing value where the record says so.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Clock.h"
+#include "gfx/Image.h"
+
+class DWUserManager : public std::enable_shared_from_this<DWUserManager> {
+public:
+  // Notification posted when a login key has been set (object nil).
+  static constexpr const char* kSetUserLoginKeyNotification = "DWSetUserLoginKey";
+
+  // Keys of the user record.
+  static constexpr const char* kUserIdKey = "DWUserId";
+  static constexpr const char* kUserEmailKey = "DWUserEmail";
+  static constexpr const char* kUserPasswordKey = "DWUserPassword";  // secret
+  static constexpr const char* kUserTypeKey = "DWUserType";
+  static constexpr const char* kUserProfileKey = "DWUserProfile";
+  static constexpr const char* kUserPhotoKey = "DWUserPhoto";
+  static constexpr const char* kFirstTimeKey = "DWFirstTime";
+  // Facebook.
+  static constexpr const char* kFacebookUserIdKey = "DWFacebookUserId";
+  static constexpr const char* kFacebookAccountIdKey = "kFacebookAccountId";
+  static constexpr const char* kFacebookTokenKey = "kFacebookToken";    // secret
+  static constexpr const char* kFacebookSecretKey = "kFacebookSecret";  // secret
+  static constexpr const char* kFacebookLoginTypeKey = "kFacebookLoginType";
+  // Player settings.
+  static constexpr const char* kSettingsAutoplayKey = "kSettingsAutoplay";
+  static constexpr const char* kSettingContinuousPlayKey = "kSettingContinuousPlay";
+  static constexpr const char* kSettingsShowLocationKey = "kSettingsShowLocation";
+  static constexpr const char* kSettingsFacebookKey = "kSettingsFacebook";
+  // Linked networks.
+  static constexpr const char* kVineKeyKey = "DWVineKey";                      // secret
+  static constexpr const char* kVineUsernameKey = "DWVineUsername";
+  static constexpr const char* kVinePasswordKey = "DWVinePassword";            // secret
+  static constexpr const char* kInstagramAccessTokenKey = "DWInstagramAccessToken";  // secret
+  static constexpr const char* kTumblrAccessTokensKey = "DWTumblrAccessTokens";      // secret
+  static constexpr const char* kTwitterUsernameKey = "DWTwitterUsername";
+  static constexpr const char* kTwitterPasswordKey = "DWTwitterPassword";      // secret
+  static constexpr const char* kTumblrUsernameKey = "DWTumblrUsername";
+  static constexpr const char* kTumblrPasswordKey = "DWTumblrPassword";        // secret
+
+  DWUserManager();
+
+  // Made once; on the installation's first run it switches autoplay on.
+  static std::shared_ptr<DWUserManager> sharedManager();
+
+  // --- Session -----------------------------------------------------------------
+  // YES at the first call ever on this installation.
+  bool isFirstTime();
+  // YES while a (non-empty) login key is held.
+  bool isUserLoggedIn() const;
+  // Stores the user id (as the login reply gives it), keeps the login key and
+  // posts "DWSetUserLoginKey".
+  void loginSucceededWithId(const nlohmann::json& userId, const std::optional<std::string>& loginKey);
+  // Signs out: forgets the user record, the login key and the Facebook
+  // values, and re-applies the stored ad configuration.
+  void logout();
+  const std::optional<std::string>& loginKey() const { return loginKey_; }
+  void setLoginKey(std::optional<std::string> key) { loginKey_ = std::move(key); }
+
+  // --- User record ---------------------------------------------------------------
+  std::string getId() const;
+  std::string getLoginKey() const;
+  std::string getEmail() const;
+  void setEmail(const std::optional<std::string>& email);
+  std::string getPassword() const;
+  void setPassword(const std::optional<std::string>& password);
+  std::optional<std::string> getLoginType() const;
+  void setLoginType(const std::optional<std::string>& type);
+  std::optional<nlohmann::json> userProfile() const;
+  bool haveUserProfile() const;
+  // The profile's value as a text ("" when empty or absent).
+  std::string getUserValueByKey(const std::string& key) const;
+  // The profile's "dob" read as "dd-MM-yyyy" (midnight in the current time zone).
+  std::optional<fnd::Date> getBirthdate() const;
+  std::optional<std::string> getFormattedBirthdate() const;
+  // Keeps a copy in which every empty value (null, "", [], {}) is "".
+  void storeUserProfile(const nlohmann::json& profile);
+  // Sets one key of the stored profile (a null value leaves it unchanged).
+  void setUserValue(const nlohmann::json& value, const std::string& key);
+  void storeUserPhoto(const std::shared_ptr<gfx::Image>& image);
+  std::shared_ptr<gfx::Image> getUserPhoto() const;
+
+  // --- Facebook values ---------------------------------------------------------
+  void setFacebookUserID(const std::optional<std::string>& value);
+  void setFacebookAccountID(const std::optional<std::string>& value);
+  void setFacebookToken(const std::optional<std::string>& value);
+  std::string facebookToken() const;
+  void setFacebookSecret(const std::optional<std::string>& value);
+  std::string facebookSecret() const;
+  void setFacebookLoginType(const std::optional<std::string>& value);
+  const std::shared_ptr<gfx::Image>& getFacebookProfilePhoto() const { return facebookProfilePhoto_; }
+  void setFacebookProfilePhoto(std::shared_ptr<gfx::Image> photo) { facebookProfilePhoto_ = std::move(photo); }
+  bool isUIDisallowed() const { return isUIDisallowed_; }
+  void setIsUIDisallowed(bool v) { isUIDisallowed_ = v; }
+  bool needToStayAtSettingsPage() const { return needToStayAtSettingsPage_; }
+  void setNeedToStayAtSettingsPage(bool v) { needToStayAtSettingsPage_ = v; }
+  bool isFacebookBusy() const { return isFacebookBusy_; }
+  void setIsFacebookBusy(bool v) { isFacebookBusy_ = v; }
+  bool workaroundOneTimeRunFlag() const { return workaroundOneTimeRunFlag_; }
+  void setWorkaroundOneTimeRunFlag(bool v) { workaroundOneTimeRunFlag_ = v; }
+  bool isFallbackForBuiltin() const { return isFallbackForBuiltin_; }
+  void setIsFallbackForBuiltin(bool v) { isFallbackForBuiltin_ = v; }
+  // Closes the Facebook client's session when logout() runs (set by whoever
+  // owns that session).
+  void setFacebookSessionCloser(std::function<void()> closer) { facebookSessionCloser_ = std::move(closer); }
+
+  // --- Player settings -----------------------------------------------------------
+  void setAutoplayOn(bool on);
+  bool settingAutoplayIsOn() const;  // YES when never set
+  void setContinuousPlayOn(bool on);
+  bool settingContinuousPlayIsOn() const;  // YES when never set
+  void setShowLocationOn(bool on);
+  bool settingShowLocationIsOn() const;
+  void setFacebookOn(bool on);
+  bool settingFacebookIsOn() const;
+
+  // --- Linked networks -----------------------------------------------------------
+  void setVineKey(const std::optional<std::string>& key);
+  void setVineUsername(const std::optional<std::string>& name);
+  void setVinePassword(const std::optional<std::string>& password);
+  std::optional<std::string> vineKey() const;
+  void vineLoginWithUserName(const std::optional<std::string>& name, const std::optional<std::string>& password,
+                             const std::optional<std::string>& vineKey);
+  // Forgets the Vine values (and the backend client's in-memory Vine key,
+  // through the hook below).
+  void vineLogout();
+  void setVineLogoutHook(std::function<void()> hook) { vineLogoutHook_ = std::move(hook); }
+
+  void setInstagramAccessToken(const std::optional<std::string>& token);
+  std::optional<std::string> instagramAccessToken() const;
+
+  // Stores the pair only when both halves are non-empty.
+  void setTumblrWithTokenAndTokenSecret(const std::optional<std::string>& token,
+                                        const std::optional<std::string>& secret);
+  // Stores the pair when allowed, or when both halves are non-empty.
+  void setTumblrWithTokenAndTokenSecretAllowEmpty(const std::optional<std::string>& token,
+                                                  const std::optional<std::string>& secret, bool allowEmpty);
+  // {"OAuthToken": ..., "OAuthTokenSecret": ...}, nullopt when none.
+  std::optional<nlohmann::json> tumblrAccessTokens() const;
+
+  void enableTwitterAccountWithUsername(const std::optional<std::string>& name,
+                                        const std::optional<std::string>& password);
+  void disableTwitterAccount();
+  void enableTumblrAccountWithUsername(const std::optional<std::string>& name,
+                                       const std::optional<std::string>& password);
+  void disableTumblrAccount();
+
+private:
+  void migrateSecretsOutOfDefaults();
+
+  std::optional<std::string> loginKey_;
+  std::shared_ptr<gfx::Image> facebookProfilePhoto_;
+  bool isUIDisallowed_ = false;
+  bool needToStayAtSettingsPage_ = false;
+  bool isFacebookBusy_ = false;
+  bool workaroundOneTimeRunFlag_ = false;
+  bool isFallbackForBuiltin_ = false;
+  std::function<void()> facebookSessionCloser_;
+  std::function<void()> vineLogoutHook_;
+};
