@@ -1,0 +1,271 @@
+#include "StubServer.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "net/QueryString.h"
+
+namespace devserver {
+
+namespace {
+
+std::string base64(const unsigned char* data, std::size_t n) {
+  std::string out(4 * ((n + 2) / 3), '\0');
+  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(n));
+  out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+  return out;
+}
+
+std::string sha256Base64(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
+  return base64(digest, len);
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// ---- Reply
+
+Reply Reply::json(const nlohmann::json& value, int status) {
+  Reply r;
+  r.status = status;
+  r.body = value.dump();
+  return r;
+}
+
+Reply Reply::text(std::string body, int status, std::string contentType) {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.contentType = std::move(contentType);
+  return r;
+}
+
+Reply Reply::redirect(std::string location, int status) {
+  Reply r;
+  r.status = status;
+  r.contentType = "text/plain";
+  r.headers.emplace_back("Location", std::move(location));
+  return r;
+}
+
+// ---- RecordedRequest
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+  for (const auto& [k, v] : headers)
+    if (lower(k) == lower(name)) return v;
+  return std::nullopt;
+}
+
+std::vector<std::string> RecordedRequest::queryKeys(bool withoutSignature) const {
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : queryItems)
+    if (!(withoutSignature && k == "access_key")) keys.push_back(k);
+  return keys;
+}
+
+// ---- StubServer
+
+struct StubServer::Impl {
+  httplib::Server server;
+};
+
+StubServer::StubServer() : impl_(std::make_unique<Impl>()) {}
+
+StubServer::~StubServer() { stop(); }
+
+std::string StubServer::signature(const std::string& key, const std::string& query) {
+  return net::percentEscape(sha256Base64(key + query));
+}
+
+bool StubServer::start() {
+  if (isRunning()) return true;
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest r;
+    r.method = req.method;
+    r.path = req.path;
+    r.target = req.target;
+    auto q = req.target.find('?');
+    r.query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+    for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+    r.body = req.body;
+    r.queryItems = net::parseQuery(r.query);
+    for (const auto& [k, v] : r.queryItems) r.params[k] = v;
+    auto type = lower(req.get_header_value("Content-Type"));
+    if (startsWith(type, "application/x-www-form-urlencoded")) {
+      for (const auto& [k, v] : net::parseQuery(r.body)) r.form[k] = v;
+    } else if (startsWith(type, "multipart/form-data")) {
+      for (const auto& [name, part] : req.files) {
+        if (part.filename.empty()) r.form[name] = part.content;
+        else r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
+      }
+    }
+    Reply reply = answer(r);
+    if (reply.delaySeconds > 0) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
+      while (std::chrono::steady_clock::now() < until && impl_->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    res.status = reply.status;
+    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    res.set_content(reply.body, reply.contentType.c_str());
+  };
+  auto& s = impl_->server;
+  s.Get(".*", handle);
+  s.Post(".*", handle);
+  s.Put(".*", handle);
+  s.Delete(".*", handle);
+  s.Patch(".*", handle);
+  s.Options(".*", handle);
+  s.set_keep_alive_max_count(100);
+  port_ = s.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    port_ = 0;
+    return false;
+  }
+  thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+  return true;
+}
+
+void StubServer::stop() {
+  if (impl_->server.is_running() || thread_.joinable()) impl_->server.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool StubServer::isRunning() const { return thread_.joinable(); }
+
+std::string StubServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void StubServer::setAppKey(std::string key) {
+  std::lock_guard lock(mutex_);
+  appKey_ = std::move(key);
+}
+
+void StubServer::setPreviewKey(std::string key) {
+  std::lock_guard lock(mutex_);
+  previewKey_ = std::move(key);
+}
+
+void StubServer::setRejectInvalidSignatures(bool reject) {
+  std::lock_guard lock(mutex_);
+  reject_ = reject;
+}
+
+void StubServer::setReply(const std::string& path, Reply reply) {
+  setHandler(path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void StubServer::setJSONReply(const std::string& path, const nlohmann::json& value, int status) {
+  setReply(path, Reply::json(value, status));
+}
+
+void StubServer::setHandler(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[path] = std::move(handler);
+}
+
+void StubServer::removeReply(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  handlers_.erase(path);
+}
+
+void StubServer::loadFixtures(const nlohmann::json& table) {
+  if (!table.is_object()) return;
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    const auto& v = it.value();
+    if (v.is_object() && v.contains("_reply")) {
+      const auto& spec = v["_reply"];
+      Reply r;
+      if (spec.contains("status") && spec["status"].is_number_integer()) r.status = spec["status"].get<int>();
+      if (spec.contains("contentType") && spec["contentType"].is_string()) r.contentType = spec["contentType"];
+      if (spec.contains("body")) r.body = spec["body"].is_string() ? spec["body"].get<std::string>() : spec["body"].dump();
+      setReply(it.key(), r);
+    } else {
+      setJSONReply(it.key(), v);
+    }
+  }
+}
+
+bool StubServer::loadFixtureFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto table = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (table.is_discarded() || !table.is_object()) return false;
+  loadFixtures(table);
+  return true;
+}
+
+std::vector<RecordedRequest> StubServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+std::vector<RecordedRequest> StubServer::requestsForPath(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  std::vector<RecordedRequest> out;
+  for (const auto& r : log_)
+    if (r.path == path) out.push_back(r);
+  return out;
+}
+
+std::optional<RecordedRequest> StubServer::lastRequest() const {
+  std::lock_guard lock(mutex_);
+  if (log_.empty()) return std::nullopt;
+  return log_.back();
+}
+
+std::size_t StubServer::requestCount() const {
+  std::lock_guard lock(mutex_);
+  return log_.size();
+}
+
+void StubServer::clearRequests() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+SignatureCheck StubServer::checkSignature(const RecordedRequest& r) const {
+  std::string key;
+  if (startsWith(r.path, "/dwbbuilder/client/clientadmin/")) key = previewKey_;
+  else if (startsWith(r.path, "/dwbbuilder/client/") || startsWith(r.path, "/analytics/metric/")) key = appKey_;
+  else return SignatureCheck::NotSigned;
+  const std::string marker = "&access_key=";
+  auto at = r.query.rfind(marker);
+  if (at == std::string::npos) return SignatureCheck::Invalid;
+  std::string signedQuery = r.query.substr(0, at);
+  std::string given = r.query.substr(at + marker.size());
+  return given == signature(key, signedQuery) ? SignatureCheck::Valid : SignatureCheck::Invalid;
+}
+
+Reply StubServer::answer(RecordedRequest& r) {
+  Handler handler;
+  bool reject;
+  {
+    std::lock_guard lock(mutex_);
+    r.signature = checkSignature(r);
+    log_.push_back(r);
+    auto it = handlers_.find(r.path);
+    if (it != handlers_.end()) handler = it->second;
+    reject = reject_;
+  }
+  if (r.signature == SignatureCheck::Invalid && reject)
+    return Reply::json({{"status", "ERROR"}, {"error_details", "Invalid signature"}}, 401);
+  if (!handler) return Reply::json({{"status", "ERROR"}, {"error_details", "Unknown path " + r.path}}, 404);
+  return handler(r);
+}
+
+}  // namespace devserver

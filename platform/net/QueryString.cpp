@@ -1,0 +1,138 @@
+#include "net/QueryString.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace net {
+
+namespace {
+
+bool isUnreserved(unsigned char c) {
+  if (c < 0x80 && std::isalnum(c)) return true;
+  return c == '-' || c == '_' || c == '.' || c == '[' || c == ']';
+}
+
+void appendPairs(const std::string& name, const nlohmann::json& value, std::vector<QueryPair>& out) {
+  if (value.is_object()) {
+    std::vector<std::string> keys;
+    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end(), queryKeyLess);
+    for (const auto& k : keys) appendPairs(name.empty() ? k : name + "[" + k + "]", value.at(k), out);
+  } else if (value.is_array()) {
+    for (const auto& element : value) appendPairs(name + "[]", element, out);
+  } else {
+    out.push_back(QueryPair{name, value});
+  }
+}
+
+}  // namespace
+
+std::string percentEscape(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    if (isUnreserved(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string percentUnescape(std::string_view text) {
+  auto hexValue = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+bool queryKeyLess(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+std::string parameterText(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::string: return value.get_ref<const std::string&>();
+    case nlohmann::json::value_t::number_integer: return std::to_string(value.get<long long>());
+    case nlohmann::json::value_t::number_unsigned: return std::to_string(value.get<unsigned long long>());
+    case nlohmann::json::value_t::number_float: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", value.get<double>());
+      return buf;
+    }
+    case nlohmann::json::value_t::boolean: return value.get<bool>() ? "1" : "0";
+    case nlohmann::json::value_t::binary: {
+      const auto& bin = value.get_binary();
+      return std::string(bin.begin(), bin.end());
+    }
+    case nlohmann::json::value_t::null:
+    case nlohmann::json::value_t::discarded: return "";
+    default: return value.dump();
+  }
+}
+
+std::vector<QueryPair> queryPairs(const Parameters& parameters) {
+  std::vector<QueryPair> out;
+  if (parameters.is_object()) appendPairs("", parameters, out);
+  return out;
+}
+
+std::string queryString(const Parameters& parameters) {
+  std::string out;
+  for (const auto& pair : queryPairs(parameters)) {
+    if (!out.empty()) out += '&';
+    out += percentEscape(pair.name);
+    if (!pair.value.is_null()) {
+      out += '=';
+      out += percentEscape(parameterText(pair.value));
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::size_t i = 0;
+  while (i <= query.size()) {
+    auto amp = query.find('&', i);
+    if (amp == std::string_view::npos) amp = query.size();
+    std::string_view piece = query.substr(i, amp - i);
+    if (!piece.empty()) {
+      auto eq = piece.find('=');
+      if (eq == std::string_view::npos) out.emplace_back(percentUnescape(piece), "");
+      else out.emplace_back(percentUnescape(piece.substr(0, eq)), percentUnescape(piece.substr(eq + 1)));
+    }
+    i = amp + 1;
+  }
+  return out;
+}
+
+}  // namespace net

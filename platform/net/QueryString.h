@@ -1,0 +1,45 @@
+#pragma once
+// The query text of request parameters, byte for byte as the backends sign it.
+//
+// Parameters are a JSON object: texts, numbers (sent in decimal), booleans
+// (sent as 1 or 0), null (the name alone), objects ("key[sub]" items), arrays
+// ("key[]" items) and binary values (raw bytes). Items are sorted by key,
+// compared without regard to case; names and values are percent-escaped in
+// UTF-8, leaving only ASCII letters, digits and "-_.[]" as they are.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace net {
+
+using Parameters = nlohmann::json;
+
+// Every byte except ASCII letters, digits and "-_.[]" becomes %XX (upper case).
+std::string percentEscape(std::string_view text);
+// Decodes %XX escapes (invalid escapes stay as they are); "+" is left alone.
+std::string percentUnescape(std::string_view text);
+
+// Case-insensitive ascending key order (ties: plain byte order).
+bool queryKeyLess(const std::string& a, const std::string& b);
+
+// The text form of a parameter value: a text as it is, an integer in decimal,
+// a boolean as 1 or 0, a binary value's bytes.
+std::string parameterText(const nlohmann::json& value);
+
+struct QueryPair {
+  std::string name;      // unescaped, e.g. "user[name]"
+  nlohmann::json value;  // a scalar, null or binary
+};
+// The flattened items in query order (the multipart builder uses them unescaped).
+std::vector<QueryPair> queryPairs(const Parameters& parameters);
+// "a=1&b=x%20y" (empty for no parameters).
+std::string queryString(const Parameters& parameters);
+
+// Splits a raw query text into unescaped name/value pairs, in order ("+" is
+// left as it is; a piece without "=" has an empty value).
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query);
+
+}  // namespace net

@@ -1,0 +1,180 @@
+#include "net/URL.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace net {
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// Splits "path?query#fragment" into its parts.
+void splitTail(std::string_view tail, std::string& path, std::optional<std::string>& query,
+               std::optional<std::string>& fragment) {
+  auto hash = tail.find('#');
+  if (hash != std::string_view::npos) {
+    fragment = std::string(tail.substr(hash + 1));
+    tail = tail.substr(0, hash);
+  }
+  auto q = tail.find('?');
+  if (q != std::string_view::npos) {
+    query = std::string(tail.substr(q + 1));
+    tail = tail.substr(0, q);
+  }
+  path = std::string(tail);
+}
+
+// RFC 3986 section 5.2.4.
+std::string removeDotSegments(const std::string& path) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::string segment;
+  bool trailingSlash = false;
+  while (i <= path.size()) {
+    auto next = path.find('/', i);
+    if (next == std::string::npos) next = path.size();
+    segment = path.substr(i, next - i);
+    bool last = next == path.size();
+    if (segment == ".") {
+      trailingSlash = last;
+    } else if (segment == "..") {
+      if (!out.empty()) out.pop_back();
+      trailingSlash = last;
+    } else if (!(segment.empty() && i == 0 && absolute)) {
+      out.push_back(segment);
+      trailingSlash = false;
+    }
+    i = next + 1;
+  }
+  std::string result = absolute ? "/" : "";
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if (k) result += "/";
+    result += out[k];
+  }
+  if (trailingSlash && (result.empty() || result.back() != '/')) result += "/";
+  return result;
+}
+
+bool hasScheme(std::string_view ref) {
+  if (ref.empty() || !std::isalpha(static_cast<unsigned char>(ref[0]))) return false;
+  for (std::size_t i = 1; i < ref.size(); ++i) {
+    char c = ref[i];
+    if (c == ':') return true;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<URL> URL::parse(std::string_view text) {
+  auto colon = text.find("://");
+  if (colon == std::string_view::npos || !hasScheme(text)) return std::nullopt;
+  URL url;
+  url.scheme = lower(text.substr(0, colon));
+  std::string_view rest = text.substr(colon + 3);
+  auto end = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, end);
+  std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+  auto at = authority.rfind('@');
+  if (at != std::string_view::npos) authority = authority.substr(at + 1);  // user info is never used
+  if (authority.empty()) return std::nullopt;
+  std::string_view hostPart = authority;
+  std::string_view portPart;
+  if (authority[0] == '[') {
+    auto close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    hostPart = authority.substr(1, close - 1);
+    if (close + 1 < authority.size()) {
+      if (authority[close + 1] != ':') return std::nullopt;
+      portPart = authority.substr(close + 2);
+    }
+  } else {
+    auto pc = authority.rfind(':');
+    if (pc != std::string_view::npos) {
+      hostPart = authority.substr(0, pc);
+      portPart = authority.substr(pc + 1);
+    }
+  }
+  if (hostPart.empty()) return std::nullopt;
+  url.host = lower(hostPart);
+  if (!portPart.empty()) {
+    int port = 0;
+    for (char c : portPart) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+      port = port * 10 + (c - '0');
+      if (port > 65535) return std::nullopt;
+    }
+    url.port = port;
+  }
+  splitTail(tail, url.path, url.query, url.fragment);
+  if (url.path.empty()) url.path = "/";
+  return url;
+}
+
+std::optional<URL> URL::resolve(std::string_view reference) const {
+  if (hasScheme(reference)) return parse(reference);
+  if (reference.substr(0, 2) == "//") return parse(scheme + ":" + std::string(reference));
+  URL out = *this;
+  out.fragment.reset();
+  std::string refPath;
+  std::optional<std::string> refQuery, refFragment;
+  splitTail(reference, refPath, refQuery, refFragment);
+  if (refPath.empty()) {
+    if (refQuery) out.query = refQuery;
+  } else {
+    if (refPath[0] == '/') {
+      out.path = removeDotSegments(refPath);
+    } else {
+      auto slash = path.rfind('/');
+      std::string dir = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
+      out.path = removeDotSegments(dir + refPath);
+    }
+    out.query = refQuery;
+  }
+  out.fragment = refFragment;
+  return out;
+}
+
+int URL::effectivePort() const {
+  if (port >= 0) return port;
+  return scheme == "https" ? 443 : 80;
+}
+
+std::string URL::hostAndPort() const {
+  std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  if (port >= 0) h += ":" + std::to_string(port);
+  return h;
+}
+
+std::string URL::absoluteString() const {
+  std::string s = scheme + "://" + hostAndPort() + path;
+  if (query) s += "?" + *query;
+  if (fragment) s += "#" + *fragment;
+  return s;
+}
+
+bool isLoopbackHost(std::string_view host) {
+  std::string h = lower(host);
+  if (!h.empty() && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  if (h == "localhost" || h == "::1" || h == "localhost.") return true;
+  if (h.rfind("127.", 0) == 0) {
+    // dotted IPv4 in 127.0.0.0/8
+    int parts = 1;
+    for (char c : h) {
+      if (c == '.') ++parts;
+      else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return parts == 4;
+  }
+  return false;
+}
+
+}  // namespace net

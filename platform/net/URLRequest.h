@@ -1,0 +1,48 @@
+#pragma once
+// A mutable HTTP request and the response head that comes back.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fnd/Data.h"
+
+namespace net {
+
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+
+// Case-insensitive header look-up and replacement on an ordered list.
+std::optional<std::string> headerValue(const HeaderFields& headers, const std::string& field);
+void setHeaderValue(HeaderFields& headers, const std::string& field, std::optional<std::string> value);
+
+struct URLRequest {
+  std::string method = "GET";
+  std::string url;  // absolute text
+  HeaderFields headers;
+  fnd::Data body;
+  double timeoutInterval = 60;  // seconds of real time for the whole transfer
+
+  std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const {
+    return headerValue(headers, field);
+  }
+  // An empty optional removes the field.
+  void setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& field) {
+    setHeaderValue(headers, field, std::move(value));
+  }
+  // The raw query of `url` (without "?"), empty when there is none.
+  std::string query() const;
+};
+
+struct HTTPURLResponse {
+  std::string url;
+  int statusCode = 0;
+  HeaderFields headers;
+
+  std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const {
+    return headerValue(headers, field);
+  }
+  // The Content-Type without parameters, lower case ("application/json").
+  std::string mimeType() const;
+};
+
+}  // namespace net

@@ -1,0 +1,287 @@
+#include "net/HTTPClient.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/StubServer.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/ProcessState.h"
+#include "net/Errors.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using devserver::Reply;
+using net::ReachabilityStatus;
+
+std::string text(const fnd::Data& d) { return std::string(d.begin(), d.end()); }
+
+class HTTPClientTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    net::ManualReachability::install();
+    ASSERT_TRUE(server.start());
+    client = net::HTTPClient::clientWithBaseURL(server.baseURL());
+    ASSERT_TRUE(client);
+  }
+  void TearDown() override {
+    server.stop();
+    client.reset();
+    PlatformTest::TearDown();
+  }
+
+  struct Outcome {
+    bool done = false;
+    std::optional<nlohmann::json> object;
+    std::optional<fnd::Error> error;
+    bool onMainThread = false;
+  };
+  std::shared_ptr<Outcome> run(const net::URLRequest& request, net::OperationKind kind = net::OperationKind::JSON,
+                               net::RedirectCallback redirect = nullptr) {
+    client->registerOperationKind(kind);
+    auto out = std::make_shared<Outcome>();
+    auto op = client->HTTPRequestOperationWithRequest(
+        request,
+        [out](const net::OperationPtr&, const nlohmann::json& o) {
+          out->object = o;
+          out->done = true;
+          out->onMainThread = fnd::RunLoop::main().isMainThread();
+        },
+        [out](const net::OperationPtr&, const fnd::Error& e) {
+          out->error = e;
+          out->done = true;
+          out->onMainThread = fnd::RunLoop::main().isMainThread();
+        });
+    if (redirect) op->setRedirectResponseBlock(redirect);
+    client->enqueueHTTPRequestOperation(op);
+    EXPECT_TRUE(runUntil([&] { return out->done; }));
+    return out;
+  }
+
+  devserver::StubServer server;
+  std::shared_ptr<net::HTTPClient> client;
+};
+
+TEST_F(HTTPClientTest, BuildsQueryAndBodyByMethod) {
+  client->setDefaultHeader("Accept", "application/json");
+  nlohmann::json p = {{"b", "x y"}, {"A", 1}};
+  auto get = client->requestWithMethod("GET", "/p/q?z=1", p);
+  EXPECT_EQ(get.url, server.baseURL() + "/p/q?z=1&A=1&b=x%20y");
+  EXPECT_TRUE(get.body.empty());
+  EXPECT_EQ(get.valueForHTTPHeaderField("Accept"), "application/json");
+  EXPECT_TRUE(get.valueForHTTPHeaderField("User-Agent"));
+  EXPECT_TRUE(get.valueForHTTPHeaderField("Accept-Language"));
+  EXPECT_EQ(client->requestWithMethod("DELETE", "d", p).url, server.baseURL() + "/d?A=1&b=x%20y");
+  EXPECT_EQ(client->requestWithMethod("GET", "n").url, server.baseURL() + "/n");
+
+  auto post = client->requestWithMethod("POST", "p", p);
+  EXPECT_EQ(post.url, server.baseURL() + "/p?A=1&b=x%20y");
+  EXPECT_EQ(text(post.body), "A=1&b=x%20y");
+  EXPECT_EQ(post.valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+
+  auto body = client->requestWithMethod("POST", "p", {{"httpPostBody", "{'a':'b'}"}, {"k", "v"}});
+  EXPECT_EQ(text(body.body), "{'a':'b'}");
+  EXPECT_EQ(body.query(), "httpPostBody=&k=v");
+  auto dictBody = client->requestWithMethod("POST", "p", {{"httpPostBody", {{"y", 2}, {"x", "1"}}}});
+  EXPECT_EQ(text(dictBody.body), "x=1&y=2");
+
+  auto old = client->oldRequestWithMethod("DELETE", "o", p);
+  EXPECT_EQ(old.url, server.baseURL() + "/o");
+  EXPECT_EQ(text(old.body), "A=1&b=x%20y");
+  auto oldBody = client->oldRequestWithMethod("POST", "o", {{"httpPostBody", "t"}});
+  EXPECT_EQ(text(oldBody.body), "httpPostBody=t");
+
+  client->setParameterEncoding(net::ParameterEncoding::JSON);
+  auto json = client->requestWithMethod("PUT", "j", {{"a", 1}});
+  EXPECT_EQ(text(json.body), R"({"a":1})");
+  EXPECT_EQ(json.valueForHTTPHeaderField("Content-Type"), "application/json; charset=utf-8");
+  client->setParameterEncoding(net::ParameterEncoding::PropertyList);
+  auto plist = client->requestWithMethod("POST", "x", {{"a", "<b>"}, {"n", 2}});
+  EXPECT_EQ(plist.valueForHTTPHeaderField("Content-Type"), "application/x-plist; charset=utf-8");
+  EXPECT_NE(text(plist.body).find("<key>a</key>\n\t<string>&lt;b&gt;</string>"), std::string::npos);
+  EXPECT_NE(text(plist.body).find("<integer>2</integer>"), std::string::npos);
+}
+
+TEST_F(HTTPClientTest, SendsMultipartWithAFilePart) {
+  server.setJSONReply("/upload", {{"ok", true}});
+  fnd::Data png = {0x89, 'P', 'N', 'G', 0, 1, 2};
+  auto request = client->multipartFormRequestWithMethod(
+      "POST", "/upload?sig=1", {{"name", "Ann \"Q\""}, {"empty", nullptr}, {"n", 3}},
+      [&](net::MultipartFormData& form) { form.appendPartWithFileData(png, "image", "profile.png", "image/png"); });
+  EXPECT_EQ(request.query(), "sig=1");
+  auto out = run(request);
+  ASSERT_FALSE(out->error) << out->error->localizedDescription;
+  auto r = server.lastRequest();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->form.at("name"), "Ann \"Q\"");
+  EXPECT_EQ(r->form.at("empty"), "");
+  EXPECT_EQ(r->form.at("n"), "3");
+  ASSERT_EQ(r->files.size(), 1u);
+  EXPECT_EQ(r->files[0].name, "image");
+  EXPECT_EQ(r->files[0].fileName, "profile.png");
+  EXPECT_EQ(r->files[0].contentType, "image/png");
+  EXPECT_EQ(r->files[0].content, std::string(png.begin(), png.end()));
+}
+
+TEST_F(HTTPClientTest, DecodesJSONOffTheMainThreadAndCallsBackOnIt) {
+  server.setJSONReply("/ok", {{"status", "SUCCESS"}, {"n", 1}});
+  auto out = run(client->requestWithMethod("GET", "ok", {{"a", 1}}));
+  ASSERT_TRUE(out->object);
+  EXPECT_EQ((*out->object)["n"], 1);
+  EXPECT_TRUE(out->onMainThread);
+  EXPECT_EQ(server.lastRequest()->query, "a=1");
+}
+
+TEST_F(HTTPClientTest, RawOperationsDeliverBytes) {
+  server.setReply("/t", Reply::text("OK 123"));
+  auto out = run(client->requestWithMethod("GET", "t"), net::OperationKind::Raw);
+  ASSERT_TRUE(out->object && out->object->is_binary());
+  EXPECT_EQ(std::string(out->object->get_binary().begin(), out->object->get_binary().end()), "OK 123");
+}
+
+TEST_F(HTTPClientTest, ReportsTransportFailures) {
+  server.setReply("/500", Reply::json({{"status", "SUCCESS"}}, 500));
+  server.setReply("/html", Reply::text("<html></html>", 200, "text/html"));
+  server.setReply("/garbage", Reply::text("{not json", 200, "application/json"));
+  server.setReply("/empty", Reply::text("", 200, "text/html"));
+  struct Case {
+    std::string path;
+    long code;
+  } cases[] = {
+      {"500", net::kURLErrorBadServerResponse},
+      {"html", net::kURLErrorCannotDecodeContentData},
+      {"garbage", net::kURLErrorCannotParseResponse},
+  };
+  for (const auto& c : cases) {
+    auto out = run(client->requestWithMethod("GET", c.path));
+    ASSERT_TRUE(out->error) << c.path;
+    EXPECT_EQ(out->error->domain, net::kURLErrorDomain);
+    EXPECT_EQ(out->error->code, c.code) << c.path;
+    EXPECT_FALSE(out->error->localizedDescription.empty());
+  }
+  auto empty = run(client->requestWithMethod("GET", "empty"));
+  ASSERT_FALSE(empty->error);
+  EXPECT_TRUE(empty->object->is_null());
+
+  // A refused connection: a port nobody listens on any more.
+  const std::string base = server.baseURL();
+  server.stop();
+  auto refused = run(client->requestWithMethod("GET", base + "/x"));
+  ASSERT_TRUE(refused->error);
+  EXPECT_EQ(refused->error->code, net::kURLErrorCannotConnectToHost);
+}
+
+TEST_F(HTTPClientTest, TimesOutAndCancels) {
+  Reply slow = Reply::json({{"a", 1}});
+  slow.delaySeconds = 1;
+  server.setReply("/slow", slow);
+  auto request = client->requestWithMethod("GET", "slow");
+  request.timeoutInterval = 0.2;
+  auto out = run(request);
+  ASSERT_TRUE(out->error);
+  EXPECT_EQ(out->error->code, net::kURLErrorTimedOut);
+
+  client->operationQueue()->setSuspended(true);
+  auto failed = std::make_shared<std::optional<fnd::Error>>();
+  auto op = client->HTTPRequestOperationWithRequest(
+      client->requestWithMethod("GET", "slow"), [](const net::OperationPtr&, const nlohmann::json&) { FAIL(); },
+      [failed](const net::OperationPtr&, const fnd::Error& e) { *failed = e; });
+  client->enqueueHTTPRequestOperation(op);
+  op->cancel();
+  ASSERT_TRUE(runUntil([&] { return failed->has_value(); }));
+  EXPECT_EQ((*failed)->code, net::kURLErrorCancelled);
+  EXPECT_TRUE(op->isCancelled());
+}
+
+TEST_F(HTTPClientTest, SuspendedQueueHoldsRequestsUntilResumed) {
+  server.setJSONReply("/q", {{"a", 1}});
+  auto queue = client->operationQueue();
+  queue->setSuspended(true);
+  int finished = 0;
+  for (int i = 0; i < 6; ++i)
+    client->getPath("q", {{"i", i}}, [&](const net::OperationPtr&, const nlohmann::json&) { ++finished; },
+                    [&](const net::OperationPtr&, const fnd::Error&) { ++finished; });
+  runUntil([] { return false; }, 0.1);
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_EQ(queue->operationCount(), 6u);
+  queue->setSuspended(false);
+  ASSERT_TRUE(runUntil([&] { return finished == 6; }));
+  EXPECT_EQ(server.requestCount(), 6u);
+}
+
+TEST_F(HTTPClientTest, RunsRequestsConcurrently) {
+  // Each reply waits until every request has arrived: only concurrent sends finish.
+  std::atomic<int> arrived{0};
+  server.setHandler("/c", [&](const devserver::RecordedRequest&) {
+    ++arrived;
+    for (int i = 0; i < 300 && arrived < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Reply::json({{"n", arrived.load()}});
+  });
+  client->registerOperationKind(net::OperationKind::JSON);
+  int ok = 0;
+  for (int i = 0; i < 3; ++i)
+    client->getPath("c", nullptr, [&](const net::OperationPtr&, const nlohmann::json& o) { ok += o["n"] == 3; },
+                    [](const net::OperationPtr&, const fnd::Error&) {});
+  ASSERT_TRUE(runUntil([&] { return ok == 3; }));
+}
+
+TEST_F(HTTPClientTest, RedirectHookCanRefuse) {
+  server.setReply("/from", Reply::redirect("/to"));
+  server.setJSONReply("/to", {{"arrived", true}});
+  auto followed = run(client->requestWithMethod("GET", "from"));
+  ASSERT_TRUE(followed->object);
+  EXPECT_EQ((*followed->object)["arrived"], true);
+
+  std::string seen;
+  auto refused = run(client->requestWithMethod("GET", "from"), net::OperationKind::JSON,
+                     [&](const net::URLRequest& proposed, const net::HTTPURLResponse& response) {
+                       seen = proposed.url + " " + std::to_string(response.statusCode);
+                       return std::optional<net::URLRequest>();
+                     });
+  EXPECT_EQ(seen, server.baseURL() + "/to 302");
+  ASSERT_TRUE(refused->error);
+  EXPECT_EQ(refused->error->code, net::kURLErrorBadServerResponse);
+
+  server.setReply("/ftp", Reply::redirect("ftp://127.0.0.1/file"));
+  auto ftp = run(client->requestWithMethod("GET", "ftp"));
+  ASSERT_TRUE(ftp->error);
+  EXPECT_EQ(ftp->error->code, net::kURLErrorUnsupportedURL);
+}
+
+TEST_F(HTTPClientTest, ReachabilitySuspendsTheQueueAndNotifies) {
+  EXPECT_EQ(client->networkReachabilityStatus(), ReachabilityStatus::Unknown);
+  EXPECT_FALSE(client->operationQueue()->isSuspended());
+  std::vector<int> seen;
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, net::kHTTPClientReachabilityDidChangeNotification,
+      [&](const fnd::Notification& n) { seen.push_back(*n.userInfo.get<int>("status")); });
+  struct Step {
+    ReachabilityStatus status;
+    bool suspended;
+  } steps[] = {{ReachabilityStatus::NotReachable, true},
+               {ReachabilityStatus::ReachableViaWWAN, false},
+               {ReachabilityStatus::Unknown, true},
+               {ReachabilityStatus::ReachableViaWiFi, false}};
+  for (const auto& s : steps) {
+    net::ManualReachability::setStatus(s.status);
+    EXPECT_EQ(client->networkReachabilityStatus(), s.status);
+    EXPECT_EQ(client->operationQueue()->isSuspended(), s.suspended);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, -1, 2}));
+}
+
+TEST_F(HTTPClientTest, RepliesOfAResetProcessNeverArrive) {
+  Reply slow = Reply::json({{"a", 1}});
+  slow.delaySeconds = 0.3;
+  server.setReply("/late", slow);
+  bool called = false;
+  auto op = client->getPath("late", nullptr, [&](const net::OperationPtr&, const nlohmann::json&) { called = true; },
+                            [&](const net::OperationPtr&, const fnd::Error&) { called = true; });
+  fnd::resetProcessState();
+  fnd::RunLoop::main().bindToCurrentThread();
+  runUntil([&] { return op->isFinished(); });
+  runUntil([] { return false; }, 0.1);
+  EXPECT_FALSE(called);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "net/QueryString.h"
+
+#include <gtest/gtest.h>
+
+#include "net/URL.h"
+
+namespace {
+
+TEST(QueryStringTest, EscapesEverythingButLettersDigitsAndFiveMarks) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a b+c", "a%20b%2Bc"},
+      {"a+b/c=", "a%2Bb%2Fc%3D"},
+      {"[x]._-~", "[x]._-%7E"},
+      {":/?&=;+!@#$()',*", "%3A%2F%3F%26%3D%3B%2B%21%40%23%24%28%29%27%2C%2A"},
+      {"\xC3\xA9", "%C3%A9"},
+      {"Zz09", "Zz09"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::percentEscape(c.in), c.out) << c.in;
+  EXPECT_EQ(net::percentUnescape("a%20b%2Bc%zz%4"), "a b+c%zz%4");
+}
+
+TEST(QueryStringTest, SortsKeysWithoutRegardToCaseAndFlattensContainers) {
+  nlohmann::json p = {{"Zeta", 1}, {"alpha", "a b+c"}, {"nested", {{"b", 2}, {"A", "x"}}}, {"list", {1, "two"}},
+                      {"none", nullptr}, {"flag", true}};
+  EXPECT_EQ(net::queryString(p),
+            "alpha=a%20b%2Bc&flag=1&list[]=1&list[]=two&nested[A]=x&nested[b]=2&none&Zeta=1");
+  EXPECT_EQ(net::queryString(nlohmann::json::object()), "");
+  EXPECT_TRUE(net::queryKeyLess("app_build_id", "d"));
+  EXPECT_TRUE(net::queryKeyLess("password", "timestamp"));
+  EXPECT_TRUE(net::queryKeyLess("alpha", "Zeta"));
+}
+
+TEST(QueryStringTest, ParsesRawQueriesInOrder) {
+  auto items = net::parseQuery("b=1&a=x%20y&flag&&c=");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0], std::make_pair(std::string("b"), std::string("1")));
+  EXPECT_EQ(items[1].second, "x y");
+  EXPECT_EQ(items[2].first, "flag");
+  EXPECT_EQ(items[3].second, "");
+}
+
+TEST(URLTest, ResolvesReferencesAgainstABase) {
+  auto base = net::URL::parse("https://Builder.Example.com:8443/api/v1?x=1");
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->host, "builder.example.com");
+  EXPECT_EQ(base->port, 8443);
+  struct Case {
+    std::string ref, out;
+  } cases[] = {
+      {"/dwbbuilder/client/api/get_home", "https://builder.example.com:8443/dwbbuilder/client/api/get_home"},
+      {"log/x?y=2", "https://builder.example.com:8443/api/log/x?y=2"},
+      {"", "https://builder.example.com:8443/api/v1?x=1"},
+      {"http://127.0.0.1:9/a", "http://127.0.0.1:9/a"},
+      {"//other.example/p", "https://other.example/p"},
+      {"../up", "https://builder.example.com:8443/up"},
+  };
+  for (const auto& c : cases) {
+    auto r = base->resolve(c.ref);
+    ASSERT_TRUE(r) << c.ref;
+    EXPECT_EQ(r->absoluteString(), c.out) << c.ref;
+  }
+  auto bare = net::URL::parse("http://127.0.0.1:1234");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->absoluteString(), "http://127.0.0.1:1234/");
+  EXPECT_FALSE(net::URL::parse("not a url"));
+  EXPECT_TRUE(net::isLoopbackHost("127.0.0.1"));
+  EXPECT_TRUE(net::isLoopbackHost("localhost"));
+  EXPECT_TRUE(net::isLoopbackHost("::1"));
+  EXPECT_FALSE(net::isLoopbackHost("128.0.0.1"));
+  EXPECT_FALSE(net::isLoopbackHost("127.example.com"));
+}
+
+}  // namespace

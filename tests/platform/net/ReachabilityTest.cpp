@@ -1,0 +1,96 @@
+#include "net/Reachability.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "fnd/NotificationCenter.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using net::ReachabilityStatus;
+using net::ReachabilityTarget;
+
+class ReachabilityTest : public testing_support::PlatformTest {
+protected:
+  void write(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  // A fake /proc and /sys with the given default-route interface and link state.
+  void fakeSystem(const std::string& iface, const std::string& state) {
+    std::string routes = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n";
+    if (!iface.empty()) routes += iface + "\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\n";
+    routes += "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\n";
+    write(dataDir / "proc/net/route", routes);
+    if (!iface.empty()) write(dataDir / ("sys/class/net/" + iface + "/operstate"), state + "\n");
+  }
+  net::LinuxReachabilityMonitor monitor(ReachabilityTarget t, const std::string& host = "") {
+    return net::LinuxReachabilityMonitor(t, host, (dataDir / "proc").string(), (dataDir / "sys").string());
+  }
+};
+
+TEST_F(ReachabilityTest, LinuxMonitorReadsRoutesAndLinks) {
+  struct Case {
+    std::string iface, state;
+    ReachabilityStatus internet, wifi;
+  } cases[] = {
+      {"eth0", "up", ReachabilityStatus::ReachableViaWiFi, ReachabilityStatus::ReachableViaWiFi},
+      {"wlan0", "up", ReachabilityStatus::ReachableViaWiFi, ReachabilityStatus::ReachableViaWiFi},
+      {"wwan0", "up", ReachabilityStatus::ReachableViaWWAN, ReachabilityStatus::NotReachable},
+      {"eth0", "down", ReachabilityStatus::NotReachable, ReachabilityStatus::NotReachable},
+      {"", "", ReachabilityStatus::NotReachable, ReachabilityStatus::NotReachable},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dataDir / "proc");
+    std::filesystem::remove_all(dataDir / "sys");
+    fakeSystem(c.iface, c.state);
+    EXPECT_EQ(monitor(ReachabilityTarget::Internet).currentStatus(), c.internet) << c.iface << c.state;
+    EXPECT_EQ(monitor(ReachabilityTarget::Host, "builder.example.com").currentStatus(), c.internet);
+    EXPECT_EQ(monitor(ReachabilityTarget::LocalWiFi).currentStatus(), c.wifi) << c.iface << c.state;
+    // A loopback host is reachable through Wi-Fi whatever the links say.
+    EXPECT_EQ(monitor(ReachabilityTarget::Host, "127.0.0.1").currentStatus(), ReachabilityStatus::ReachableViaWiFi);
+  }
+}
+
+TEST_F(ReachabilityTest, LinuxMonitorReportsChangesWhilePolling) {
+  fakeSystem("eth0", "up");
+  auto m = std::make_shared<net::LinuxReachabilityMonitor>(ReachabilityTarget::Internet, "",
+                                                           (dataDir / "proc").string(), (dataDir / "sys").string());
+  std::vector<ReachabilityStatus> reports;
+  m->start([&](ReachabilityStatus s) { reports.push_back(s); });
+  runUntilIdle();
+  fakeSystem("eth0", "down");
+  advance(10);
+  fakeSystem("eth0", "up");
+  advance(10);
+  m->stop();
+  EXPECT_EQ(reports, (std::vector<ReachabilityStatus>{ReachabilityStatus::ReachableViaWiFi,
+                                                       ReachabilityStatus::NotReachable,
+                                                       ReachabilityStatus::ReachableViaWiFi}));
+}
+
+TEST_F(ReachabilityTest, ReachabilityObjectsReportThroughHandlerAndNotification) {
+  net::ManualReachability::install(ReachabilityStatus::ReachableViaWiFi);
+  auto r = net::Reachability::forInternetConnection();
+  std::vector<ReachabilityStatus> handled;
+  const void* sender = nullptr;
+  r->setStatusHandler([&](ReachabilityStatus s) { handled.push_back(s); });
+  fnd::NotificationCenter::defaultCenter().addObserver(this, net::kReachabilityChangedNotification,
+                                                       [&](const fnd::Notification& n) { sender = n.sender; });
+  EXPECT_EQ(r->currentStatus(), ReachabilityStatus::Unknown);
+  r->startNotifier();
+  runUntilIdle();
+  EXPECT_EQ(r->currentStatus(), ReachabilityStatus::ReachableViaWiFi);
+  EXPECT_TRUE(r->isReachable());
+  EXPECT_EQ(sender, r.get());
+  net::ManualReachability::setStatus(ReachabilityStatus::NotReachable);
+  EXPECT_FALSE(r->isReachable());
+  r->stopNotifier();
+  net::ManualReachability::setStatus(ReachabilityStatus::ReachableViaWWAN);
+  EXPECT_EQ(handled, (std::vector<ReachabilityStatus>{ReachabilityStatus::ReachableViaWiFi,
+                                                       ReachabilityStatus::NotReachable}));
+}
+
+}  // namespace
