@@ -1,31 +1,17 @@
 #include "StubServer.h"
 
 #include <httplib.h>
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "fnd/Crypto.h"
 #include "net/QueryString.h"
 
 namespace devserver {
 
 namespace {
-
-std::string base64(const unsigned char* data, std::size_t n) {
-  std::string out(4 * ((n + 2) / 3), '\0');
-  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(n));
-  out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-  return out;
-}
-
-std::string sha256Base64(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
-  return base64(digest, len);
-}
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -87,7 +73,7 @@ StubServer::StubServer() : impl_(std::make_unique<Impl>()) {}
 StubServer::~StubServer() { stop(); }
 
 std::string StubServer::signature(const std::string& key, const std::string& query) {
-  return net::percentEscape(sha256Base64(key + query));
+  return net::percentEscape(fnd::base64Encode(fnd::sha256(key + query)));
 }
 
 bool StubServer::start() {
@@ -136,7 +122,9 @@ bool StubServer::start() {
     return false;
   }
   thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
-  return true;
+  // stop() only ends a loop that has started: wait for it.
+  for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return s.is_running();
 }
 
 void StubServer::stop() {

@@ -1,10 +1,13 @@
 #include "net/InfoSettings.h"
 
+#include "fnd/Bundle.h"
+
 namespace net {
 
 std::optional<std::string> infoString(const std::string& key) {
-  (void)key;
-  return std::nullopt;
+  auto value = fnd::Bundle::main()->infoString(key);
+  if (!value || value->empty()) return std::nullopt;
+  return value;
 }
 
 }  // namespace net

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "fnd/Crypto.h"
+
 namespace net {
 
 namespace {
@@ -15,28 +17,6 @@ std::string escapeXML(const std::string& s) {
       case '>': out += "&gt;"; break;
       default: out += c;
     }
-  }
-  return out;
-}
-
-std::string base64(const std::vector<std::uint8_t>& data) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    unsigned v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    out += a[v >> 18];
-    out += a[(v >> 12) & 63];
-    out += a[(v >> 6) & 63];
-    out += a[v & 63];
-  }
-  if (i < data.size()) {
-    unsigned v = data[i] << 16;
-    if (i + 1 < data.size()) v |= data[i + 1] << 8;
-    out += a[v >> 18];
-    out += a[(v >> 12) & 63];
-    out += i + 1 < data.size() ? a[(v >> 6) & 63] : '=';
-    out += '=';
   }
   return out;
 }
@@ -67,7 +47,7 @@ void write(const nlohmann::json& v, std::string& out, int depth) {
       out += pad + "<real>" + buf + "</real>\n";
       break;
     }
-    case nlohmann::json::value_t::binary: out += pad + "<data>" + base64(v.get_binary()) + "</data>\n"; break;
+    case nlohmann::json::value_t::binary: out += pad + "<data>" + fnd::base64Encode(fnd::Data(v.get_binary().begin(), v.get_binary().end())) + "</data>\n"; break;
     default: out += pad + "<string></string>\n"; break;
   }
 }

@@ -4,14 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "fnd/Text.h"
+
 namespace net {
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-  if (c < 0x80 && std::isalnum(c)) return true;
-  return c == '-' || c == '_' || c == '.' || c == '[' || c == ']';
-}
 
 void appendPairs(const std::string& name, const nlohmann::json& value, std::vector<QueryPair>& out) {
   if (value.is_object()) {
@@ -28,44 +25,9 @@ void appendPairs(const std::string& name, const nlohmann::json& value, std::vect
 
 }  // namespace
 
-std::string percentEscape(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    if (isUnreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string percentEscape(std::string_view text) { return fnd::percentEscapeQuery(text); }
 
-std::string percentUnescape(std::string_view text) {
-  auto hexValue = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
+std::string percentUnescape(std::string_view text) { return fnd::percentUnescapeLenient(text); }
 
 bool queryKeyLess(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());

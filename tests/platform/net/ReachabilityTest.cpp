@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fnd/Bundle.h"
 #include "fnd/NotificationCenter.h"
 #include "support/PlatformTest.h"
 
@@ -91,6 +92,29 @@ TEST_F(ReachabilityTest, ReachabilityObjectsReportThroughHandlerAndNotification)
   net::ManualReachability::setStatus(ReachabilityStatus::ReachableViaWWAN);
   EXPECT_EQ(handled, (std::vector<ReachabilityStatus>{ReachabilityStatus::ReachableViaWiFi,
                                                        ReachabilityStatus::NotReachable}));
+}
+
+TEST_F(ReachabilityTest, InfoSettingPinsEveryMonitor) {
+  net::ManualReachability::install(ReachabilityStatus::ReachableViaWiFi);
+  struct Case {
+    const char* value;
+    ReachabilityStatus status;
+  } cases[] = {{"none", ReachabilityStatus::NotReachable},
+               {"cellular", ReachabilityStatus::ReachableViaWWAN},
+               {"wifi", ReachabilityStatus::ReachableViaWiFi}};
+  for (const auto& c : cases) {
+    fnd::Bundle::main()->setInfoValue("DWNetworkStatus", c.value);
+    auto host = net::Reachability::forHost("127.0.0.1");
+    auto wifi = net::Reachability::forLocalWiFi();
+    host->startNotifier();
+    wifi->startNotifier();
+    runUntilIdle();
+    net::ManualReachability::setStatus(ReachabilityStatus::Unknown);  // ignored: pinned
+    EXPECT_EQ(host->currentStatus(), c.status) << c.value;
+    EXPECT_EQ(wifi->currentStatus(), c.status) << c.value;
+  }
+  fnd::Bundle::main()->setInfoValue("DWNetworkStatus", nullptr);
+  EXPECT_FALSE(net::pinnedReachabilityStatus());
 }
 
 }  // namespace
