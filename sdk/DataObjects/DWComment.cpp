@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "fnd/Json.h"
+#include "sdk/Common/DWTextFunctions.h"
+#include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 
 using namespace dw::records;
@@ -30,7 +32,7 @@ std::shared_ptr<DWComment> DWComment::initWithEntry(const nlohmann::json& entry)
   if (auto v = fnd::jsonString(entry, "userThumb")) comment->setUserThumb(std::move(*v));
   if (auto v = fnd::jsonNumber(entry, "voteUp")) comment->setVoteUp(*v);
   if (auto v = fnd::jsonNumber(entry, "voteDown")) comment->setVoteDown(*v);
-  if (auto v = fnd::jsonString(entry, "createdTime")) comment->setCreatedTime(dateFromUTCDateString(*v));
+  if (auto v = fnd::jsonString(entry, "createdTime")) comment->setCreatedTime(DWDateFromUTCDateString(*v));
   std::vector<std::shared_ptr<DWReply>> replies;
   if (auto list = fnd::jsonArray(entry, "latestReplies")) {
     replies.reserve(list->size());

@@ -1,7 +1,8 @@
 #include "sdk/DataObjects/DWRecordReading.h"
 
+#include "sdk/Common/DWValueFunctions.h"
+
 #include <cctype>
-#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -9,113 +10,12 @@
 
 namespace dw::records {
 
-bool isEmptyValue(const nlohmann::json* value) {
-  if (!value || value->is_null()) return true;
-  if (value->is_string()) return value->get_ref<const std::string&>().empty();
-  if (value->is_array() || value->is_object()) return value->empty();
-  if (value->is_binary()) return value->get_binary().empty();
-  return false;
-}
+bool isEmptyValue(const nlohmann::json* value) { return !value || IsEmpty(*value); }
 
 bool isEmptyValue(const nlohmann::json& obj, const std::string& key) {
   if (!obj.is_object()) return true;
   auto it = obj.find(key);
   return it == obj.end() || isEmptyValue(&*it);
-}
-
-namespace {
-
-bool digitsAt(const std::string& s, std::size_t pos, std::size_t count, int& out) {
-  if (pos + count > s.size()) return false;
-  int v = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    v = v * 10 + (s[i] - '0');
-  }
-  out = v;
-  return true;
-}
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-int daysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-  return days[m - 1];
-}
-
-// Reads "yyyy-MM-ddTHH:mm:ss" at the start of `s`; the caller checks the rest.
-std::optional<fnd::Date> readDateTime(const std::string& s) {
-  int y, mo, d, h, mi, se;
-  if (!digitsAt(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !digitsAt(s, 5, 2, mo) || s[7] != '-' ||
-      !digitsAt(s, 8, 2, d) || s[10] != 'T' || !digitsAt(s, 11, 2, h) || s[13] != ':' ||
-      !digitsAt(s, 14, 2, mi) || s[16] != ':' || !digitsAt(s, 17, 2, se))
-    return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || se > 59) return std::nullopt;
-  const long long days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
-  return fnd::Date::fromSecondsSince1970(static_cast<double>(days * 86400 + h * 3600 + mi * 60 + se));
-}
-
-}  // namespace
-
-std::optional<fnd::Date> dateFromUTCDateString(const std::string& text) {
-  if (text.size() != 19) return std::nullopt;
-  return readDateTime(text);
-}
-
-std::optional<fnd::Date> dateFromYoutubeDateString(const std::string& text) {
-  if (text.size() != 24 || text.compare(19, 5, ".000Z") != 0) return std::nullopt;
-  return readDateTime(text);
-}
-
-std::optional<double> decimalNumberFromString(const std::string& text) {
-  std::string plain;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    if (text[i] == '-') plain += '-';
-    ++i;
-  }
-  // Integer part, with grouping separators only between groups of three.
-  std::size_t groupDigits = 0;
-  bool grouped = false;
-  bool anyDigit = false;
-  for (; i < text.size() && text[i] != '.'; ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      plain += c;
-      ++groupDigits;
-      anyDigit = true;
-    } else if (c == ',' && anyDigit && (!grouped || groupDigits == 3)) {
-      grouped = true;
-      groupDigits = 0;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (grouped && groupDigits != 3) return std::nullopt;
-  if (i < text.size()) {  // fraction
-    plain += '.';
-    ++i;
-    if (i == text.size() && !anyDigit) return std::nullopt;
-    for (; i < text.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-      plain += text[i];
-      anyDigit = true;
-    }
-  }
-  if (!anyDigit) return std::nullopt;
-  double value = 0;
-  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (ec != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
-  return value;
 }
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
@@ -183,17 +83,10 @@ std::string describe(long long v) { return std::to_string(v); }
 
 std::string describeObject(const char* className, const void* address,
                            const std::vector<std::pair<const char*, std::string>>& properties) {
-  char head[128];
-  std::snprintf(head, sizeof head, "\n<%s:%p>", className, address);
-  std::string out = head;
-  for (const auto& [name, value] : properties) {
-    out += "\n";
-    out += name;
-    out += " = ";
-    out += value;
-    out += "; ";
-  }
-  return out;
+  std::vector<DWDescribedProperty> described;
+  described.reserve(properties.size());
+  for (const auto& [name, value] : properties) described.push_back({name, value});
+  return DWAutoDescriptionForObject(className, address, described);
 }
 
 }  // namespace dw::records

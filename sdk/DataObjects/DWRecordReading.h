@@ -15,14 +15,6 @@ namespace dw::records {
 bool isEmptyValue(const nlohmann::json* value);
 bool isEmptyValue(const nlohmann::json& obj, const std::string& key);
 
-// "yyyy-MM-dd'T'HH:mm:ss" in UTC, nothing before or after it; nullopt otherwise.
-std::optional<fnd::Date> dateFromUTCDateString(const std::string& text);
-// "yyyy-MM-dd'T'HH:mm:ss'.'000Z" in UTC.
-std::optional<fnd::Date> dateFromYoutubeDateString(const std::string& text);
-// A decimal number as people write it: optional sign, digits with optional
-// "," grouping, optional fraction. nullopt for anything else.
-std::optional<double> decimalNumberFromString(const std::string& text);
-
 // Every occurrence of `from` replaced by `to`.
 std::string replacingAll(std::string text, const std::string& from, const std::string& to);
 
@@ -36,7 +28,7 @@ std::string describe(const std::optional<double>& v);
 std::string describe(const std::optional<fnd::Date>& v);
 std::string describe(bool v);
 std::string describe(long long v);
-// "\n<Class:0x...>" followed by "\nname = value; " per property.
+// DWAutoDescriptionForObject of the class name, the address and the properties.
 std::string describeObject(const char* className, const void* address,
                            const std::vector<std::pair<const char*, std::string>>& properties);
 

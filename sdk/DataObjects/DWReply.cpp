@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "fnd/Json.h"
+#include "sdk/Common/DWTextFunctions.h"
+#include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 
 std::shared_ptr<DWReply> DWReply::initWithEntry(const nlohmann::json& entry) {
@@ -15,7 +17,7 @@ std::shared_ptr<DWReply> DWReply::initWithEntry(const nlohmann::json& entry) {
   if (auto v = fnd::jsonString(entry, "userThumb")) reply->setUserThumb(std::move(*v));
   if (fnd::jsonHas(entry, "createdTime")) {
     auto text = fnd::jsonString(entry, "createdTime");
-    reply->setCreatedDate(text ? dw::records::dateFromUTCDateString(*text) : std::nullopt);
+    reply->setCreatedDate(text ? DWDateFromUTCDateString(*text) : std::nullopt);
   }
   return reply;
 }

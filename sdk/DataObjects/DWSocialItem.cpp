@@ -10,6 +10,8 @@
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "sdk/DataObjects/DWRecordReading.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 
 using dw::records::isEmptyValue;
 
@@ -18,7 +20,11 @@ namespace {
 // Relative addresses in a post resolve against this; nothing is fetched from it.
 constexpr const char* kMeasuringBaseURL = "about:blank";
 
-double windowWidth() { return fnd::Device::current().screenBounds.width; }
+// The application window's width (the screen's before there is a window).
+double windowWidth() {
+  if (auto window = ui::Application::shared()->keyWindow()) return window->bounds().size.width;
+  return fnd::Device::current().screenBounds.width;
+}
 
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 

@@ -20,6 +20,7 @@
 
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
+#include "ui/ImageView.h"
 #include "ui/WebView.h"
 
 class DWSocialItem : public ui::WebViewDelegate, public std::enable_shared_from_this<DWSocialItem> {
@@ -96,6 +97,9 @@ public:
   void setImageDictionary(std::map<std::string, std::shared_ptr<gfx::Image>> value) {
     imageDictionary_ = std::move(value);
   }
+  // The author's picture, filled by the screens.
+  const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
+  void setProfilePicture(std::shared_ptr<ui::ImageView> view) { profilePicture_ = std::move(view); }
   const std::optional<std::string>& channelName() const { return channelName_; }
   void setChannelName(std::optional<std::string> value) { channelName_ = std::move(value); }
   void setTitleWebView(std::shared_ptr<ui::WebView> view) { titleWebView_ = std::move(view); }
@@ -118,6 +122,7 @@ private:
   nlohmann::json createDate_;
   bool isLiked_ = false;
   std::map<std::string, std::shared_ptr<gfx::Image>> imageDictionary_;
+  std::shared_ptr<ui::ImageView> profilePicture_ = std::make_shared<ui::ImageView>();
   std::optional<std::string> channelName_;
   std::shared_ptr<ui::WebView> titleWebView_;
   std::shared_ptr<ui::WebView> descriptionWebView_;

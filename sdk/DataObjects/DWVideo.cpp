@@ -1,6 +1,8 @@
 #include "sdk/DataObjects/DWVideo.h"
 
 #include "fnd/Json.h"
+#include "sdk/Common/DWTextFunctions.h"
+#include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 
 using namespace dw::records;
@@ -32,7 +34,7 @@ std::shared_ptr<DWVideo> DWVideo::initWithEntry(const nlohmann::json& entry) {
     if (auto v = fnd::jsonNumber(entry, key)) (video.get()->*setter)(*v);
   };
   auto date = [&](const char* key, auto setter) {
-    if (auto v = fnd::jsonString(entry, key)) (video.get()->*setter)(dateFromUTCDateString(*v));
+    if (auto v = fnd::jsonString(entry, key)) (video.get()->*setter)(DWDateFromUTCDateString(*v));
   };
 
   if (const nlohmann::json* id = fnd::jsonValue(entry, "id"); id && id->is_number()) {
@@ -52,7 +54,7 @@ std::shared_ptr<DWVideo> DWVideo::initWithEntry(const nlohmann::json& entry) {
   text("remoteId", &DWVideo::setRemoteId);
   text("remoteStatus", &DWVideo::setRemoteStatus);
   text("sourceType", &DWVideo::setSourceType);
-  if (auto duration = fnd::jsonString(entry, "duration")) video->setDuration(decimalNumberFromString(*duration));
+  if (auto duration = fnd::jsonString(entry, "duration")) video->setDuration(DWDecimalNumberFromString(*duration));
   text("share_url", &DWVideo::setShareURL);
   number("dislikes", &DWVideo::setDislikes);
   number("comments", &DWVideo::setComments);
@@ -86,11 +88,11 @@ std::shared_ptr<DWVideo> DWVideo::initWithYoutubeData(const nlohmann::json& data
   if (auto v = fnd::jsonString(data, "description")) video->setVideoDescription(std::move(*v));
   if (auto v = nested("accessControl", "embed")) video->setEmbed(std::move(*v));
   if (auto v = fnd::jsonString(data, "uploaded")) {
-    video->setPublishDate(dateFromYoutubeDateString(*v));
-    video->setAdded(dateFromYoutubeDateString(*v));
+    video->setPublishDate(DWDateFromYoutubeDateString(*v));
+    video->setAdded(DWDateFromYoutubeDateString(*v));
   }
   if (auto v = fnd::jsonNumber(data, "viewCount")) video->setViews(*v);
-  if (auto v = fnd::jsonString(data, "likeCount")) video->setLikes(decimalNumberFromString(*v));
+  if (auto v = fnd::jsonString(data, "likeCount")) video->setLikes(DWDecimalNumberFromString(*v));
   video->setSourceType(std::string("youtube"));
   if (auto v = fnd::jsonNumber(data, "duration")) video->setDuration(*v);
   if (auto v = nested("player", "default")) video->setShareURL(std::move(*v));

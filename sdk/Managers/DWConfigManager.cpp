@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "facebook/AppCall.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
@@ -405,6 +406,12 @@ bool DWConfigManager::tumblrIsAuthenticated() {
     client->setOAuthTokenSecret(textValue(*tokens, "OAuthTokenSecret"));
   }
   return !IsEmpty(client->OAuthToken()) && !IsEmpty(client->OAuthTokenSecret());
+}
+
+// --- Facebook -------------------------------------------------------------------
+
+bool DWConfigManager::facebookHandleOpenURL(const std::string& url, const std::string& sourceApplication) {
+  return fb::AppCall::handleOpenURL(url, sourceApplication);
 }
 
 // --- Stored images and home page content ---------------------------------------

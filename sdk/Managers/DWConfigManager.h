@@ -244,6 +244,10 @@ public:
   // Restores the stored tokens into the client; YES when it holds both.
   bool tumblrIsAuthenticated();
 
+  // --- Facebook ---------------------------------------------------------------
+  // Hands a "fb..." address to the Facebook client; YES when it was a login answer.
+  bool facebookHandleOpenURL(const std::string& url, const std::string& sourceApplication);
+
   // --- Stored images and home page content ---------------------------------
   // Writes the image as PNG into the documents folder under the (safe form
   // of the) name; an existing file is never overwritten.

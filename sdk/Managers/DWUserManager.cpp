@@ -1,5 +1,6 @@
 #include "sdk/Managers/DWUserManager.h"
 
+#include "facebook/Session.h"
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
@@ -131,7 +132,7 @@ void DWUserManager::logout() {
   setLoginType(std::nullopt);
   setFacebookLoginType(std::nullopt);
   // 5, 6. The Facebook session and the in-memory Facebook state.
-  if (facebookSessionCloser_) facebookSessionCloser_();
+  fb::Session::activeSession()->closeAndClearTokenInformation();
   facebookProfilePhoto_.reset();
   isFallbackForBuiltin_ = false;
   workaroundOneTimeRunFlag_ = false;

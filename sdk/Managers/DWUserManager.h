@@ -116,9 +116,6 @@ public:
   void setWorkaroundOneTimeRunFlag(bool v) { workaroundOneTimeRunFlag_ = v; }
   bool isFallbackForBuiltin() const { return isFallbackForBuiltin_; }
   void setIsFallbackForBuiltin(bool v) { isFallbackForBuiltin_ = v; }
-  // Closes the Facebook client's session when logout() runs (set by whoever
-  // owns that session).
-  void setFacebookSessionCloser(std::function<void()> closer) { facebookSessionCloser_ = std::move(closer); }
 
   // --- Player settings -----------------------------------------------------------
   void setAutoplayOn(bool on);
@@ -171,6 +168,5 @@ private:
   bool isFacebookBusy_ = false;
   bool workaroundOneTimeRunFlag_ = false;
   bool isFallbackForBuiltin_ = false;
-  std::function<void()> facebookSessionCloser_;
   std::function<void()> vineLogoutHook_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fnd/Text.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "support/PlatformTest.h"
 
@@ -139,6 +140,7 @@ TEST_F(DWVideoTest, DurationAndFlags) {
 }
 
 TEST_F(DWVideoTest, YoutubeData) {
+  fnd::setCurrentLocaleName(std::string("en_US"));  // "1,234" in the decimal style of the locale
   json data = {{"id", "yt123"},
                {"title", "T"},
                {"player", {{"mobile", "http://m.example/v"}, {"default", "http://d.example/v"}}},

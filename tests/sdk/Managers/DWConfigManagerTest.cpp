@@ -480,4 +480,8 @@ TEST_F(DWConfigManagerTest, TumblrOpenURL) {
   EXPECT_EQ(got["oauth_verifier"], "b c");
 }
 
+TEST_F(DWConfigManagerTest, FacebookOpenURLWithoutALoginIsNotHandled) {
+  EXPECT_FALSE(config()->facebookHandleOpenURL("fb123://authorize#access_token=x", "com.example.browser"));
+}
+
 }  // namespace

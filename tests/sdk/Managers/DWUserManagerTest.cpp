@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "facebook/Session.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/Text.h"
@@ -129,8 +130,7 @@ TEST_F(DWUserManagerTest, Logout) {
   u->setIsFallbackForBuiltin(true);
   u->setIsUIDisallowed(true);
   u->setFacebookProfilePhoto(gfx::Image::make(1, 1));
-  bool closed = false;
-  u->setFacebookSessionCloser([&] { closed = true; });
+  auto session = fb::Session::activeSession();
   u->setVineKey(std::string("vk"));
   u->setInstagramAccessToken(std::string("igtok"));
   u->setTumblrWithTokenAndTokenSecret(std::string("tt"), std::string("ts"));
@@ -153,7 +153,7 @@ TEST_F(DWUserManagerTest, Logout) {
   EXPECT_FALSE(defaults()->hasKey("kFacebookAccountId"));
   EXPECT_FALSE(defaults()->hasKey("kFacebookLoginType"));
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWUserPassword"));
-  EXPECT_TRUE(closed);
+  EXPECT_EQ(session->state(), fb::SessionState::Closed);
   EXPECT_FALSE(u->getFacebookProfilePhoto());
   EXPECT_FALSE(u->isFacebookBusy());
   EXPECT_FALSE(u->workaroundOneTimeRunFlag());
