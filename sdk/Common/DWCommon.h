@@ -1,5 +1,6 @@
 #pragma once
 // The free helper functions every part of the SDK calls, in one include.
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWInputValidator.h"

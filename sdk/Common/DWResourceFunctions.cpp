@@ -6,9 +6,6 @@
 #include "fnd/ProcessState.h"
 #include "gfx/Image.h"
 
-#include <map>
-#include <mutex>
-
 const char* const kDriftWellBuilderBundlePath = "DriftWellBuilderSDK.bundle";
 
 namespace {
@@ -18,30 +15,17 @@ struct SDKResourceBundle {
   std::shared_ptr<fnd::Bundle> bundle = fnd::Bundle::named(kDriftWellBuilderBundlePath);
 };
 
-// Images found by name, kept for the process like the platform's named images.
-struct BundleImageCache {
-  std::mutex mutex;
-  std::map<std::string, std::shared_ptr<gfx::Image>> images;
-};
-
 }  // namespace
-
-std::shared_ptr<gfx::Image> DWGetImageFromBundle(const std::string& name) {
-  const std::string fullName = std::string(kDriftWellBuilderBundlePath) + "/" + name;
-  auto cache = fnd::shared<BundleImageCache>();
-  std::lock_guard lock(cache->mutex);
-  if (auto found = cache->images.find(fullName); found != cache->images.end()) return found->second;
-  std::shared_ptr<gfx::Image> image;
-  if (auto path = fnd::Bundle::main()->pathForImageNamed(fullName)) image = gfx::Image::imageWithContentsOfFile(*path);
-  if (!image) return std::make_shared<gfx::Image>();
-  cache->images[fullName] = image;
-  return image;
-}
 
 std::string DWLocalizedString(const std::string& key, const std::string&) {
   auto resources = fnd::shared<SDKResourceBundle>();
   if (!resources->bundle) return key;
   return resources->bundle->localizedString(key);
+}
+
+std::shared_ptr<gfx::Image> DWGetImageFromBundle(const std::string& name) {
+  auto image = gfx::Image::named(std::string(kDriftWellBuilderBundlePath) + "/" + name);
+  return image ? image : std::make_shared<gfx::Image>();
 }
 
 std::string DWGetFilePath(const std::string& name, const std::string& extension) {

@@ -1,5 +1,6 @@
 #include "sdk/Common/DWTimeFunctions.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -59,7 +60,8 @@ std::string DWCalendarYearPattern(std::string_view pattern) {
 
 std::string DWRelativeTimeFromDate(const std::optional<fnd::Date>& date) {
   const double d = date ? date->secondsSince1970 - now() : 0;
-  auto count = [](double v) { return static_cast<long long>(v); };  // truncated toward zero
+  // Truncated toward zero; dates beyond any sensible range are clamped.
+  auto count = [](double v) { return static_cast<long long>(std::clamp(v, -1e15, 1e15)); };
   if (d > 0) {
     if (d <= 1) return DWLocalizedString("in just a moment", "");
     if (d < kMinute) return localizedCount("in %d seconds", count(d));

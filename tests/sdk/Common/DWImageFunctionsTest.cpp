@@ -103,6 +103,18 @@ TEST_F(DWImageFunctionsTest, RedrawsPhotosUprightAtTheGivenSize) {
   }
 }
 
+TEST_F(DWImageFunctionsTest, MirroredPhotosAreDrawnUnturnedAgainstTheBottom) {
+  // a = 2, b = 4: a 2 × 4 canvas, the 4 × 2 bitmap drawn at (0, 2) and cut.
+  auto photo = gradient(4, 2, 1, ImageOrientation::UpMirrored);
+  auto out = DWGetImageWithImage(photo, gfx::Size(2, 4));
+  ASSERT_EQ(out->pixelWidth(), 2);
+  ASSERT_EQ(out->pixelHeight(), 4);
+  EXPECT_EQ(out->pixel(0, 0), kClear);
+  EXPECT_EQ(out->pixel(1, 1), kClear);
+  EXPECT_EQ(out->pixel(0, 2), photo->pixel(0, 0));
+  EXPECT_EQ(out->pixel(1, 3), photo->pixel(1, 1));
+}
+
 TEST_F(DWImageFunctionsTest, ScalesToFillCentredAndCropped) {
   // 4 × 2 picture into 2 × 2: factor 1, centred horizontally (x from -1).
   auto picture = gradient(4, 2);

@@ -51,7 +51,6 @@ TEST_F(DWResourceFunctionsTest, FindsBundleImagesAndNeverGivesNull) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), 3);
   EXPECT_EQ(DWGetImageFromBundle("icon.png")->pixelHeight(), 2);
-  EXPECT_EQ(DWGetImageFromBundle("icon"), image);  // cached
   auto missing = DWGetImageFromBundle("nothing");
   ASSERT_TRUE(missing);
   EXPECT_TRUE(missing->isEmpty());

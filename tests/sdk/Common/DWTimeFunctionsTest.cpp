@@ -46,6 +46,7 @@ TEST_F(DWTimeFunctionsTest, RelativeTimeOnBothSidesOfEveryBoundary) {
     EXPECT_EQ(DWRelativeTimeFromDate(now().addingSeconds(offset)), text) << offset;
   }
   EXPECT_EQ(DWRelativeTimeFromDate(std::nullopt), "just a moment ago");
+  EXPECT_EQ(DWRelativeTimeFromDate(fnd::Date{1e300}), "in 1000000000000000 months");
 }
 
 TEST_F(DWTimeFunctionsTest, RelativeTimeTextsComeFromTheStringTable) {

@@ -1,0 +1,14 @@
+#pragma once
+// A self-dismissing alert.
+#include <memory>
+
+namespace ui {
+class AlertView;
+}
+
+// For an alert already shown: after `delaySeconds`, on the main loop, clears
+// the alert's delegate, dismisses the alert as if button 0 were pressed
+// (animated) and then tells the former delegate that button 0 was clicked.
+// Returns at once (always 0). Callable from any thread; the alert is kept
+// alive until the dismissal has run.
+int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds);
