@@ -9,10 +9,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "fnd/Error.h"
+
+namespace net {
+class OperationQueue;
+}
 
 namespace social {
 
@@ -40,12 +46,24 @@ public:
   // "oauth_verifier"; the login flow that sent the user there waits for it
   // here. handleOpenURL() answers YES and hands the parameters over when the
   // address has the awaited scheme, NO otherwise.
+  // Asks the API for the signed-in user's information ("user/info", signed
+  // with the consumer and token pairs). The callback runs on the main loop
+  // with the reply's "response" object, or with an error.
+  using UserInfoCallback =
+      std::function<void(const std::optional<nlohmann::json>& result, const std::optional<fnd::Error>& error)>;
+  void userInfo(UserInfoCallback callback);
+
   using AuthorizationHandler = std::function<void(const std::map<std::string, std::string>& parameters)>;
   void awaitAuthorization(std::string callbackScheme, AuthorizationHandler handler);
   bool handleOpenURL(const std::string& url);
 
 private:
+  // The OAuth 1.0a "Authorization" value of a request (HMAC-SHA1).
+  std::string authorizationHeader(const std::string& method, const std::string& url,
+                                  const std::vector<std::pair<std::string, std::string>>& query) const;
+
   mutable std::mutex mutex_;
+  std::shared_ptr<net::OperationQueue> queue_;
   std::optional<std::string> consumerKey_;
   std::optional<std::string> consumerSecret_;
   std::optional<std::string> token_;

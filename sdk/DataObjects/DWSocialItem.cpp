@@ -9,6 +9,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
+#include "net/Transfer.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -40,6 +41,18 @@ DWSocialItem::Downloader& downloaderSlot() {
   return slot;
 }
 
+// The default: one blocking GET; what came back unless the transfer failed.
+std::optional<std::vector<std::uint8_t>> networkDownload(const std::string& address) {
+  net::URLRequest request;
+  request.method = "GET";
+  request.url = address;
+  request.timeoutInterval = 30;
+  const std::atomic<bool> cancelled{false};
+  net::TransferResult result = net::performTransfer(request, cancelled, nullptr);
+  if (result.error || result.body.empty()) return std::nullopt;
+  return std::move(result.body);
+}
+
 DWSocialItem::Downloader currentDownloader() {
   static const bool registered = [] {
     fnd::registerResetHandler([] {
@@ -50,7 +63,7 @@ DWSocialItem::Downloader currentDownloader() {
   }();
   (void)registered;
   std::lock_guard lock(downloaderMutex);
-  return downloaderSlot();
+  return downloaderSlot() ? downloaderSlot() : DWSocialItem::Downloader(networkDownload);
 }
 
 // Where `extension` ends in `address`, when it stands anywhere but at the start.

@@ -67,6 +67,7 @@ public:
 
   // Who downloads the media image for preloadImagesWithComplitionHandler():
   // the address in, the body out (nullopt when nothing came back). Blocking.
+  // Null restores the default, a GET over the network layer.
   using Downloader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& address)>;
   static void setDownloader(Downloader downloader);
 

@@ -1,6 +1,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -388,7 +389,24 @@ void DWConfigManager::tumblrStoreAccessTokens() {
   const auto secret = client->OAuthTokenSecret();
   DWUserManager::sharedManager()->setTumblrWithTokenAndTokenSecret(token, secret);
   if (IsEmpty(token) || IsEmpty(secret)) return;
-  // The blog host lookup goes here once the API's user request is available.
+  client->userInfo([](const std::optional<json>& result, const std::optional<fnd::Error>&) {
+    // The host of the user's first blog: its address without "http:" and "/".
+    std::optional<std::string> address;
+    if (result) {
+      const json& blogs = valueOf(valueOf(*result, "user"), "blogs");
+      if (blogs.is_array() && !blogs.empty()) address = textValue(blogs[0], "url");
+    }
+    if (address) {
+      std::string host = *address;
+      for (const char* drop : {"http:", "/"}) {
+        for (std::size_t pos; (pos = host.find(drop)) != std::string::npos;) host.erase(pos, std::strlen(drop));
+      }
+      defaults()->setString(kTumblrBaseHostnameKey, host);
+    } else {
+      defaults()->removeObjectForKey(kTumblrBaseHostnameKey);
+    }
+    defaults()->synchronize();
+  });
 }
 
 void DWConfigManager::tumblrLogout() {

@@ -8,6 +8,8 @@
 #include "fnd/SecretStore.h"
 #include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
+#include "net/HTTPRequestOperation.h"
+#include "net/OperationQueue.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 
@@ -213,6 +215,31 @@ void DWUserManager::storeUserPhoto(const std::shared_ptr<gfx::Image>& image) {
   if (!png) return;
   defaults()->setData(kUserPhotoKey, *png);
   defaults()->synchronize();
+}
+
+void DWUserManager::downloadUserImageWithURL(
+    const std::string& url, std::function<void(bool success, std::shared_ptr<gfx::Image> image)> completion) {
+  net::URLRequest request;
+  request.method = "GET";
+  request.url = url;
+  auto operation = net::HTTPRequestOperation::make(std::move(request));
+  operation->setAcceptableStatusCodes(100, 599);  // the status is not examined
+  auto done = std::make_shared<decltype(completion)>(std::move(completion));
+  std::weak_ptr<DWUserManager> weak = weak_from_this();
+  operation->setCompletionBlockWithSuccess(
+      [done, weak](const net::OperationPtr& op, const nlohmann::json&) {
+        const fnd::Data data = op->responseData();
+        std::shared_ptr<gfx::Image> image = data.empty() ? nullptr : gfx::Image::imageWithData(data);
+        if (image) {
+          if (auto self = weak.lock()) self->storeUserPhoto(image);
+        }
+        if (*done) (*done)(true, image);
+      },
+      [done](const net::OperationPtr&, const fnd::Error&) {
+        if (*done) (*done)(false, nullptr);
+      });
+  if (!downloads_) downloads_ = net::OperationQueue::make(2);
+  downloads_->addOperation(operation);
 }
 
 std::shared_ptr<gfx::Image> DWUserManager::getUserPhoto() const {

@@ -19,6 +19,10 @@
 #include "fnd/Clock.h"
 #include "gfx/Image.h"
 
+namespace net {
+class OperationQueue;
+}
+
 class DWUserManager : public std::enable_shared_from_this<DWUserManager> {
 public:
   // Notification posted when a login key has been set (object nil).
@@ -94,6 +98,11 @@ public:
   // Sets one key of the stored profile (a null value leaves it unchanged).
   void setUserValue(const nlohmann::json& value, const std::string& key);
   void storeUserPhoto(const std::shared_ptr<gfx::Image>& image);
+  // Fetches the photo with a plain GET. A transport failure gives (NO, null);
+  // otherwise the bytes are read as an image, stored when they are one, and
+  // the completion gets (YES, image or null). It runs on the main loop.
+  void downloadUserImageWithURL(const std::string& url,
+                                std::function<void(bool success, std::shared_ptr<gfx::Image> image)> completion);
   std::shared_ptr<gfx::Image> getUserPhoto() const;
 
   // --- Facebook values ---------------------------------------------------------
@@ -161,6 +170,7 @@ public:
 private:
   void migrateSecretsOutOfDefaults();
 
+  std::shared_ptr<net::OperationQueue> downloads_;
   std::optional<std::string> loginKey_;
   std::shared_ptr<gfx::Image> facebookProfilePhoto_;
   bool isUIDisallowed_ = false;
