@@ -30,6 +30,9 @@ std::shared_ptr<ui::ViewController> applicationRootViewController() {
   return window ? window->rootViewController() : nullptr;
 }
 
+[[maybe_unused]] std::string text(const std::string& s) { return s; }
+[[maybe_unused]] std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
+
 bool isCastDeviceConnected() {
   auto manager = cast::CastState::current().deviceManager;
   return manager && manager->connectionState() == cast::ConnectionState::Connected;
@@ -113,7 +116,7 @@ void DWViewController::placeBannerOnTopContentScreen() {
   if (!container) return;
   auto banner = container->adView();
   if (!banner) {
-    banner = ui::make<ads::BannerView>(DWConfigManager::sharedManager()->dwioAdUnitIdBanner(),
+    banner = ui::make<ads::BannerView>(text(DWConfigManager::sharedManager()->dwioAdUnitIdBanner()),
                                        gfx::Size(ads::BannerView::kWidth, ads::BannerView::kHeight));
     container->setAdView(banner);
     banner->lockOrientationToPortrait();
@@ -250,12 +253,9 @@ void DWViewController::showError(const fnd::Error&) {}
 std::shared_ptr<ui::RefreshControl> DWViewController::refreshControl() {
   if (!refreshControl_) {
     refreshControl_ = ui::make<ui::RefreshControl>();
-    ui::AttributedString title;
-    title.string = "Pull to Refresh";
     ui::TextAttributes white;
     white.foregroundColor = gfx::Color::whiteColor();
-    title.runs.push_back({0, title.string.size(), white});
-    refreshControl_->setAttributedTitle(title);
+    refreshControl_->setAttributedTitle(ui::AttributedString("Pull to Refresh", white));
     refreshControl_->setTintColor(gfx::Color::whiteColor());
   }
   return refreshControl_;
@@ -288,7 +288,9 @@ void DWViewController::chromecastBtnAction() {
   updateStatsFromDevice();
   std::string title = fnd::Bundle::main()->localizedString("Casting to %@", "Localizable");
   if (auto at = title.find("%@"); at != std::string::npos) title.replace(at, 2, device->friendlyName);
-  auto sheet = ui::ActionSheet::make(title, std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()));
+  auto sheet = std::make_shared<ui::ActionSheet>();
+  sheet->setTitle(title);
+  sheet->setDelegate(std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()));
   sheet->addButtonWithTitle(device->friendlyName);
   sheet->addButtonWithTitle("Disconnect");
   sheet->addButtonWithTitle("Cancel");

@@ -20,7 +20,7 @@ class DWTabViewTest : public testing_support::PlatformTest {
 protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    fnd::UserDefaults::standard().setObject(kDWVideoColorsKey, {{"video_detail_tab", "112233"},
+    fnd::UserDefaults::standard()->setObject(kDWVideoColorsKey, {{"video_detail_tab", "112233"},
                                                                 {"video_detail_tab_selected", "445566"}});
   }
 };
