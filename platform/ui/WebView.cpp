@@ -162,6 +162,12 @@ void WebView::cancelPending(bool report) {
       d->webViewDidFailLoadWithError(*this, fnd::Error(kErrorDomain, kErrorCancelled, "cancelled"));
 }
 
+void WebView::setLayoutSize(double width, double height) {
+  gfx::Rect f = frame();
+  f.size = gfx::Size(std::max(0.0, width), std::max(0.0, height));
+  setFrame(f);
+}
+
 HtmlLayout* WebView::laidOut() {
   if (!layout_) return nullptr;
   const double width = std::max(0.0, bounds().width());

@@ -78,7 +78,12 @@ public:
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
 
-  // Pages are laid out for the view's bounds. The laid-out extent of the page shown (0 before any page).
+  // Pages are laid out for the view's bounds; setLayoutSize sets the frame's
+  // size (origin kept).
+  void setLayoutSize(double width, double height);
+  double layoutWidth() const { return bounds().width(); }
+  double layoutHeight() const { return bounds().height(); }
+  // The laid-out extent of the page shown (0 before any page).
   double documentHeight();
   double documentWidth();
 
