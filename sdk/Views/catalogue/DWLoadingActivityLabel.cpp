@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "fnd/Bundle.h"
 #include "gfx/Image.h"
 #include "ui/Font.h"
 
@@ -13,10 +12,7 @@ constexpr double kImageHeight = 20;
 constexpr double kGap = 12;
 
 // An image of the application's bundle by name ("DriftWellBuilderSDK.bundle/DWloader01").
-std::shared_ptr<gfx::Image> bundleImageNamed(const std::string& name) {
-  auto path = fnd::Bundle::main()->pathForImageNamed(name);
-  return path ? gfx::Image::imageWithContentsOfFile(*path) : nullptr;
-}
+std::shared_ptr<gfx::Image> bundleImageNamed(const std::string& name) { return gfx::Image::named(name); }
 
 }  // namespace
 
