@@ -3,6 +3,7 @@
 // picked by the user, the connection to it and the media control channel.
 // The SDK facade's class-level cast accessors read and write these.
 #include <memory>
+#include <optional>
 
 #include "cast/DeviceManager.h"
 #include "cast/DeviceScanner.h"
@@ -15,6 +16,8 @@ struct CastState {
   std::shared_ptr<DeviceManager> deviceManager;
   std::shared_ptr<Device> selectedDevice;
   std::shared_ptr<MediaControlChannel> mediaControlChannel;
+  // What plays on the receiver, as last read from the media channel.
+  std::optional<MediaInformation> mediaInformation;
 
   // The one instance (cleared by fnd::resetProcessState).
   static CastState& current();

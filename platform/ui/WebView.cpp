@@ -36,7 +36,9 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-WebView::WebView() : fetcher_(defaultPageFetcher()) {}
+WebView::WebView() : WebView(gfx::Rect::zero()) {}
+
+WebView::WebView(const gfx::Rect& frame) : View(frame), fetcher_(defaultPageFetcher()) {}
 
 WebView::~WebView() = default;
 
@@ -161,17 +163,24 @@ void WebView::cancelPending(bool report) {
 }
 
 void WebView::setLayoutSize(double width, double height) {
-  layoutWidth_ = std::max(0.0, width);
-  layoutHeight_ = std::max(0.0, height);
+  gfx::Rect f = frame();
+  f.size = gfx::Size(std::max(0.0, width), std::max(0.0, height));
+  setFrame(f);
 }
 
 HtmlLayout* WebView::laidOut() {
   if (!layout_) return nullptr;
-  if (laidOutWidth_ != layoutWidth_) {
-    layout_->layout(layoutWidth_, layoutHeight_);
-    laidOutWidth_ = layoutWidth_;
+  const double width = std::max(0.0, bounds().width());
+  if (laidOutWidth_ != width) {
+    layout_->layout(width, std::max(0.0, bounds().height()));
+    laidOutWidth_ = width;
   }
   return layout_.get();
+}
+
+std::string WebView::dumpDescription() const {
+  if (!current_) return isLoading() ? "loading" : "";
+  return history_[*current_].request.url + (isLoading() ? " (loading)" : "");
 }
 
 double WebView::documentHeight() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fnd/Error.h"
+#include "ui/View.h"
 #include "ui/WebRequest.h"
 
 namespace ui {
@@ -39,12 +40,11 @@ using WebPageFetcher = std::function<void(const WebRequest& request,
                                           std::function<void(std::string finalURL, std::string body)> done,
                                           std::function<void(fnd::Error)> failed)>;
 
-class WebView {
+class WebView : public View {
 public:
   WebView();
-  virtual ~WebView();
-  WebView(const WebView&) = delete;
-  WebView& operator=(const WebView&) = delete;
+  explicit WebView(const gfx::Rect& frame);
+  ~WebView() override;
 
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
   static constexpr long kErrorCancelled = -999;
@@ -78,10 +78,11 @@ public:
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
 
-  // The size pages are laid out in (the view's bounds).
+  // Pages are laid out for the view's bounds; setLayoutSize sets the frame's
+  // size (origin kept).
   void setLayoutSize(double width, double height);
-  double layoutWidth() const { return layoutWidth_; }
-  double layoutHeight() const { return layoutHeight_; }
+  double layoutWidth() const { return bounds().width(); }
+  double layoutHeight() const { return bounds().height(); }
   // The laid-out extent of the page shown (0 before any page).
   double documentHeight();
   double documentWidth();
@@ -93,6 +94,8 @@ public:
 
   void setPageFetcher(WebPageFetcher fetcher) { fetcher_ = std::move(fetcher); }
   static WebPageFetcher defaultPageFetcher();
+
+  std::string dumpDescription() const override;
 
 private:
   struct Entry {
@@ -114,8 +117,6 @@ private:
   std::shared_ptr<Pending> pending_;
   std::unique_ptr<HtmlLayout> layout_;
   double laidOutWidth_ = -1;
-  double layoutWidth_ = 320;
-  double layoutHeight_ = 480;
   std::vector<std::string> scripts_;
   bool allowsInlineMediaPlayback_ = false;
   bool scalesPageToFit_ = false;

@@ -37,107 +37,108 @@ protected:
   void SetUp() override {
     PlatformTest::SetUp();
     delegate = std::make_shared<RecordingDelegate>();
-    web.setDelegate(delegate);
+    webView = ui::make<WebView>(gfx::Rect(0, 0, 300, 10));
+    webView->setDelegate(delegate);
   }
-  WebView web;
+  std::shared_ptr<WebView> webView;
   std::shared_ptr<RecordingDelegate> delegate;
 };
 
 TEST_F(WebViewTest, HtmlStringLoadReportsStartThenFinishOnTheLoop) {
-  web.loadHTMLString("<p>Hi</p>", "http://127.0.0.1/base/");
-  EXPECT_TRUE(web.isLoading());
+  webView->loadHTMLString("<p>Hi</p>", "http://127.0.0.1/base/");
+  EXPECT_TRUE(webView->isLoading());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start"}));
   runUntilIdle();
-  EXPECT_FALSE(web.isLoading());
+  EXPECT_FALSE(webView->isLoading());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "finish http://127.0.0.1/base/"}));
   ASSERT_EQ(delegate->asked.size(), 1u);
   EXPECT_EQ(delegate->asked[0].second, WebViewNavigationType::Other);
-  EXPECT_EQ(web.html(), "<p>Hi</p>");
-  web.loadHTMLString("");
+  EXPECT_EQ(webView->html(), "<p>Hi</p>");
+  webView->loadHTMLString("");
   runUntilIdle();
-  EXPECT_EQ(web.request()->url, "about:blank");
+  EXPECT_EQ(webView->request()->url, "about:blank");
 }
 
 TEST_F(WebViewTest, RefusedLoadChangesNothing) {
   delegate->allow = [](const ui::WebRequest& r) { return r.scheme() != "open"; };
-  web.followLink("open://example");
+  webView->followLink("open://example");
   runUntilIdle();
   EXPECT_TRUE(delegate->calls.empty());
-  EXPECT_FALSE(web.request());
+  EXPECT_FALSE(webView->request());
   EXPECT_EQ(delegate->asked.at(0).second, WebViewNavigationType::LinkClicked);
 }
 
 TEST_F(WebViewTest, DocumentHeightFollowsTheContent) {
-  web.setLayoutSize(300, 10);
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.height"), "");
-  web.loadHTMLString("<html><head><title>Short</title></head><body>One line.</body></html>");
+  
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.height"), "");
+  webView->loadHTMLString("<html><head><title>Short</title></head><body>One line.</body></html>");
   runUntilIdle();
-  const int shortHeight = std::stoi(web.stringByEvaluatingJavaScriptFromString("document.height"));
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Short");
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString(" document.width; "), "300");
+  const int shortHeight = std::stoi(webView->stringByEvaluatingJavaScriptFromString("document.height"));
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Short");
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(" document.width; "), "300");
 
   std::string text = "<body>";
   for (int i = 0; i < 40; ++i) text += "A rather long sentence that keeps going. ";
-  web.loadHTMLString(text + "</body>");
+  webView->loadHTMLString(text + "</body>");
   runUntilIdle();
-  const int longHeight = std::stoi(web.stringByEvaluatingJavaScriptFromString("document.height"));
+  const int longHeight = std::stoi(webView->stringByEvaluatingJavaScriptFromString("document.height"));
   EXPECT_GT(longHeight, 5 * shortHeight);
   // Narrower: more lines.
-  web.setLayoutSize(150, 10);
-  EXPECT_GT(std::stoi(web.stringByEvaluatingJavaScriptFromString("document.body.scrollHeight")), longHeight);
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("player.playVideo()"), "");
-  EXPECT_EQ(web.evaluatedScripts().back(), "player.playVideo()");
+  webView->setFrame(gfx::Rect(0, 0, 150, 10));
+  EXPECT_GT(std::stoi(webView->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight")), longHeight);
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("player.playVideo()"), "");
+  EXPECT_EQ(webView->evaluatedScripts().back(), "player.playVideo()");
 }
 
 TEST_F(WebViewTest, HistoryBackForwardAndReload) {
-  web.loadHTMLString("one", "http://127.0.0.1/1");
+  webView->loadHTMLString("one", "http://127.0.0.1/1");
   runUntilIdle();
-  EXPECT_FALSE(web.canGoBack());
-  web.loadHTMLString("two", "http://127.0.0.1/2");
+  EXPECT_FALSE(webView->canGoBack());
+  webView->loadHTMLString("two", "http://127.0.0.1/2");
   runUntilIdle();
-  web.loadHTMLString("three", "http://127.0.0.1/3");
+  webView->loadHTMLString("three", "http://127.0.0.1/3");
   runUntilIdle();
-  EXPECT_TRUE(web.canGoBack());
-  EXPECT_FALSE(web.canGoForward());
-  web.goBack();
+  EXPECT_TRUE(webView->canGoBack());
+  EXPECT_FALSE(webView->canGoForward());
+  webView->goBack();
   runUntilIdle();
-  EXPECT_EQ(web.html(), "two");
-  EXPECT_TRUE(web.canGoForward());
+  EXPECT_EQ(webView->html(), "two");
+  EXPECT_TRUE(webView->canGoForward());
   EXPECT_EQ(delegate->asked.back().second, WebViewNavigationType::BackForward);
-  web.reload();
+  webView->reload();
   runUntilIdle();
   EXPECT_EQ(delegate->asked.back().second, WebViewNavigationType::Reload);
-  EXPECT_EQ(web.html(), "two");
-  EXPECT_TRUE(web.canGoForward());
-  web.goForward();
+  EXPECT_EQ(webView->html(), "two");
+  EXPECT_TRUE(webView->canGoForward());
+  webView->goForward();
   runUntilIdle();
-  EXPECT_EQ(web.html(), "three");
-  web.goBack();
+  EXPECT_EQ(webView->html(), "three");
+  webView->goBack();
   runUntilIdle();
-  web.loadHTMLString("four");  // drops the forward entries
+  webView->loadHTMLString("four");  // drops the forward entries
   runUntilIdle();
-  EXPECT_FALSE(web.canGoForward());
-  web.goBack();
+  EXPECT_FALSE(webView->canGoForward());
+  webView->goBack();
   runUntilIdle();
-  EXPECT_EQ(web.html(), "two");
+  EXPECT_EQ(webView->html(), "two");
 }
 
 TEST_F(WebViewTest, StopAndSupersededLoads) {
-  web.loadHTMLString("first");
-  web.stopLoading();
+  webView->loadHTMLString("first");
+  webView->stopLoading();
   runUntilIdle();
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start"}));
-  EXPECT_FALSE(web.request());
+  EXPECT_FALSE(webView->request());
   delegate->calls.clear();
-  web.loadHTMLString("a");
-  web.loadHTMLString("b");
+  webView->loadHTMLString("a");
+  webView->loadHTMLString("b");
   runUntilIdle();
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail -999", "start", "finish about:blank"}));
-  EXPECT_EQ(web.html(), "b");
+  EXPECT_EQ(webView->html(), "b");
 }
 
 TEST_F(WebViewTest, UnsupportedSchemeFails) {
-  web.loadRequest(ui::WebRequest("file:///etc/passwd"));
+  webView->loadRequest(ui::WebRequest("file:///etc/passwd"));
   runUntilIdle();
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail -1002"}));
 }
@@ -154,19 +155,19 @@ TEST_F(WebViewTest, LoadsOverHttpAndFollowsRelativeLinks) {
   std::thread thread([&] { server.listen_after_bind(); });
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
 
-  web.loadRequest(ui::WebRequest(base + "/page"));
-  ASSERT_TRUE(runUntil([&] { return !web.isLoading(); }));
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Page");
-  web.followLink("next");
-  ASSERT_TRUE(runUntil([&] { return !web.isLoading(); }));
-  EXPECT_EQ(web.request()->url, base + "/next");
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Next");
-  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.URL"), base + "/next");
+  webView->loadRequest(ui::WebRequest(base + "/page"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Page");
+  webView->followLink("next");
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(webView->request()->url, base + "/next");
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Next");
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.URL"), base + "/next");
 
   server.stop();
   thread.join();
-  web.loadRequest(ui::WebRequest(base + "/page"));
-  ASSERT_TRUE(runUntil([&] { return !web.isLoading(); }));
+  webView->loadRequest(ui::WebRequest(base + "/page"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(delegate->calls.back(), "fail -1004");
 }
 

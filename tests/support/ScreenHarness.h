@@ -1,0 +1,57 @@
+#pragma once
+// A window whose root is a stand-in of the menu container: a navigation
+// controller for the content screens and the banner slots the base screen
+// fills. Screens are pushed without animation, so appearances run at once.
+#include <memory>
+
+#include "ads/BannerView.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace testing_support {
+
+class FakeMenuContainer : public ui::ViewController, public DWContentContainer, public ads::BannerViewDelegate {
+public:
+  std::shared_ptr<ui::NavigationController> nav = ui::make<ui::NavigationController>();
+  std::shared_ptr<ads::BannerView> ad;
+  std::shared_ptr<ui::View> back;
+  int receivedAds = 0;
+
+  void viewDidLoad() override {
+    addChildViewController(nav);
+    nav->view()->setFrame(view()->bounds());
+    view()->addSubview(nav->view());
+  }
+  std::shared_ptr<ui::NavigationController> contentController() const override { return nav; }
+  std::shared_ptr<ads::BannerView> adView() const override { return ad; }
+  void setAdView(std::shared_ptr<ads::BannerView> a) override { ad = std::move(a); }
+  std::shared_ptr<ui::View> backAdView() const override { return back; }
+  void setBackAdView(std::shared_ptr<ui::View> b) override { back = std::move(b); }
+  void adViewDidReceiveAd(ads::BannerView&) override { ++receivedAds; }
+};
+
+struct HarnessAppDelegate : ui::ApplicationDelegate {
+  std::shared_ptr<ui::Window> appWindow;
+  std::shared_ptr<ui::Window> window() override { return appWindow; }
+};
+
+struct ScreenHarness {
+  std::shared_ptr<HarnessAppDelegate> appDelegate = std::make_shared<HarnessAppDelegate>();
+  std::shared_ptr<ui::Window> window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  std::shared_ptr<FakeMenuContainer> menu = ui::make<FakeMenuContainer>();
+
+  explicit ScreenHarness(const std::shared_ptr<ui::ViewController>& first) {
+    appDelegate->appWindow = window;
+    ui::Application::shared()->setDelegate(appDelegate);
+    menu->nav->setViewControllers({first}, false);
+    window->setRootViewController(menu);
+    window->makeKeyAndVisible();
+  }
+  void push(const std::shared_ptr<ui::ViewController>& vc) { menu->nav->pushViewController(vc, false); }
+  void pop() { menu->nav->popViewControllerAnimated(false); }
+};
+
+}  // namespace testing_support
