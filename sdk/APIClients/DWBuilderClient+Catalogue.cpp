@@ -1,0 +1,202 @@
+// Catalogue and configuration endpoints: build description, groups, ad
+// configuration, home, video lists, video details, search, channels, project
+// settings, and the device search index of channel videos.
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "fnd/SearchableIndex.h"
+#include "net/Transfer.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWVideo.h"
+#include "sdk/Managers/DWUserManager.h"
+
+namespace {
+
+using Videos = std::vector<std::shared_ptr<DWVideo>>;
+
+Videos videosFrom(const nlohmann::json& reply, const char* key) {
+  Videos out;
+  auto it = reply.find(key);
+  if (it == reply.end() || !it->is_array()) return out;
+  for (const auto& entry : *it)
+    if (auto v = DWVideo::initWithEntry(entry)) out.push_back(v);
+  return out;
+}
+
+// The failure block of a call with a soft failure: a builder error whose
+// description is exactly `text` becomes the empty success value.
+DWBuilderClient::Failure softFailure(const std::string& text, std::function<void()> emptySuccess,
+                                     DWBuilderClient::Failure failure) {
+  return [text, emptySuccess, failure](const fnd::Error& error) {
+    if (error.domain == DWBuilderAPIErrorDomain && error.localizedDescription == text) {
+      if (emptySuccess) emptySuccess();
+    } else if (failure) {
+      failure(error);
+    }
+  };
+}
+
+DWVideoPage pageFrom(const nlohmann::json& reply) {
+  DWVideoPage page;
+  auto total = reply.find("total");
+  page.total = total != reply.end() ? *total : nlohmann::json(nullptr);
+  page.videos = videosFrom(reply, "data");
+  return page;
+}
+
+}  // namespace
+
+DWBuilderClient::Operation DWBuilderClient::getBuildInfowithSuccess(Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_build_info", nlohmann::json::object(),
+                                                    std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getGroupsWithSuccess(Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "groups/get", {{"api", "2"}}, std::move(success),
+                                                    std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getAdConfigWithSuccess(Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_adConfig_v2", nlohmann::json::object(),
+                                                    std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getHomewithSuccess(Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_home", nlohmann::json::object(),
+                                                    std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getFeatureVideosWithPage(long page, Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_featured_videos", {{"p", page}, {"rpp", "10"}},
+                                                    std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getRecentVideosWithPage(long page, Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_recent_videos", {{"p", page}}, std::move(success),
+                                                    std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getVideosWithPage(long page, Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_videos", {{"p", page}}, std::move(success),
+                                                    std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getChannelVideosWithChannelIDPageSuccessFailure(
+    const std::string& channelID, long page, std::function<void(const DWVideoPage&)> success, Failure failure) {
+  nlohmann::json p = {{"channel_id", channelID}, {"p", page}, {"rpp", 24}};
+  auto user = DWUserManager::sharedManager();
+  if (user && user->isUserLoggedIn()) {
+    p["user_id"] = user->getId();
+    p["login_key"] = user->getLoginKey();
+    p["api"] = "2";
+  }
+  std::weak_ptr<DWBuilderClient> weak = std::static_pointer_cast<DWBuilderClient>(shared_from_this());
+  return enqueueDWBuilderRequestOperationWithMethod(
+      "GET", "api/get_channelvideos", p,
+      [weak, success](const nlohmann::json& reply) {
+        DWVideoPage page = pageFrom(reply);
+        if (auto self = weak.lock()) self->addVideosToSpotlight(*page.videos);
+        if (success) success(page);
+      },
+      softFailure("No Videos Found", [success] { if (success) success(DWVideoPage{}); }, failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getChannelVideosWithChannelIDPageItemsPerPageSuccessFailure(
+    const std::string& channelID, long page, long itemsPerPage, std::function<void(const DWVideoPage&)> success,
+    Failure failure) {
+  nlohmann::json p = {{"channel_id", channelID}, {"p", page}, {"rpp", itemsPerPage}};
+  auto user = DWUserManager::sharedManager();
+  if (user && user->isUserLoggedIn()) p["user_id"] = user->getId();
+  return enqueueDWBuilderRequestOperationWithMethod(
+      "GET", "api/get_channelvideos", p,
+      [success](const nlohmann::json& reply) {
+        if (success) success(pageFrom(reply));
+      },
+      softFailure("No Videos Found", [success] { if (success) success(DWVideoPage{}); }, failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getVideoDetailsWithVideoID(
+    const std::string& videoID, std::function<void(const std::shared_ptr<DWVideo>&)> success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod(
+      "GET", "api/get_video", {{"i", videoID}},
+      [success](const nlohmann::json& reply) {
+        if (success) success(DWVideo::initWithEntry(reply));
+      },
+      std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::searchVideosWithQuery(
+    const std::string& query, std::function<void(const std::vector<std::shared_ptr<DWVideo>>&)> success,
+    Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod(
+      "GET", "api/search", {{"query", query}},
+      [success](const nlohmann::json& reply) {
+        if (success) success(videosFrom(reply, "data"));
+      },
+      softFailure("No Entry Found", [success] { if (success) success({}); }, failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getChannelswithSuccess(
+    std::function<void(const std::vector<std::shared_ptr<DWChannel>>&)> success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod(
+      "GET", "api/getChannels", nlohmann::json::object(),
+      [success](const nlohmann::json& reply) {
+        std::vector<std::shared_ptr<DWChannel>> channels;
+        auto it = reply.find("channels");
+        if (it != reply.end() && it->is_array())
+          for (const auto& entry : *it)
+            if (auto c = DWChannel::initWithEntry(entry)) channels.push_back(c);
+        if (success) success(channels);
+      },
+      std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getProjectSettingsWithSuccess(Success success, Failure failure) {
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_project_properties", nlohmann::json::object(),
+                                                    std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::getProjectSettingsForAppID(const std::string& appID,
+                                                                       const std::string& appKey, Success success,
+                                                                       Failure failure) {
+  return enqueueDWBuilderRequestOperationForAppID(appID, appKey, "GET", "api/get_project_properties",
+                                                  nlohmann::json::object(), std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::reportFailedVideoWithVideoID(const std::string&, const std::string&,
+                                                                         Success, Failure) {
+  return nullptr;
+}
+
+void DWBuilderClient::addVideosToSpotlight(const std::vector<std::shared_ptr<DWVideo>>& videos) {
+  if (fnd::Device::systemVersionNumber() < 9.0) return;
+  auto bundle = fnd::Bundle::main();
+  const std::string bundleID = bundle->infoString("CFBundleIdentifier").value_or("");
+  const std::string displayName = bundle->infoString("CFBundleDisplayName").value_or("");
+  auto index = fnd::SearchableIndex::defaultSearchableIndex();
+  fnd::BackgroundQueue::global().async([videos, bundleID, displayName, index] {
+    std::vector<fnd::SearchableItem> items;
+    static const std::atomic<bool> never{false};
+    for (const auto& video : videos) {
+      if (!video) continue;
+      fnd::SearchableItem item;
+      item.contentType = "video.driftwellmedia";
+      item.title = video->title().value_or("");
+      item.contentDescription = video->videoDescription().value_or("");
+      item.keywords = {"driftwell", displayName};
+      item.uniqueIdentifier = video->videoID().value_or("");
+      item.domainIdentifier = bundleID;
+      if (video->thumbnail() && !video->thumbnail()->empty()) {
+        net::URLRequest request;
+        request.url = *video->thumbnail();
+        request.timeoutInterval = 20;
+        auto result = net::performTransfer(request, never, nullptr);
+        if (!result.error && result.response && result.response->statusCode >= 200 &&
+            result.response->statusCode < 300)
+          item.thumbnailData = std::move(result.body);
+      }
+      items.push_back(std::move(item));
+    }
+    index->indexSearchableItems(items, [](const std::optional<fnd::Error>&) {});
+  });
+}

@@ -1,0 +1,258 @@
+#include "sdk/APIClients/DWBuilderClient.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "fnd/Bundle.h"
+#include "fnd/Crypto.h"
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/ProcessState.h"
+#include "fnd/Text.h"
+#include "sdk/Common/DWSDKValues.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "ui/AlertView.h"
+
+namespace {
+
+constexpr const char* kClientPathPrefix = "/dwbbuilder/client";
+
+std::string fullPath(const std::string& path) { return std::string(kClientPathPrefix) + "/" + path; }
+
+nlohmann::json copyOf(const nlohmann::json& parameters) {
+  return parameters.is_object() ? parameters : nlohmann::json::object();
+}
+
+bool debugBuild() {
+  auto value = fnd::Bundle::main()->objectForInfoDictionaryKey("DW_DEBUG");
+  return value && fnd::jsonTruthy(*value);
+}
+
+}  // namespace
+
+fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, long code) {
+  std::string text = description.is_string() ? description.get<std::string>() : description.dump();
+  return fnd::Error(DWBuilderAPIErrorDomain, code, std::move(text),
+                    nlohmann::json{{DWBuilderErrorDescriptionKey, description}});
+}
+
+void DWShowConnectionErrorAlert() {
+  ui::AlertView::make("Connection Error", kDWBuilderReconnectMessage, std::string("OK"))->show();
+}
+
+std::string DWBuilderTimestampString() {
+  const double now = fnd::clock().wallTime().secondsSince1970;
+  const long long seconds = std::llround(now);  // halves away from zero, 64 bits
+  return std::to_string(seconds) + "000";
+}
+
+std::string DWBuilderSignature(const std::string& key, const std::string& query) {
+  return fnd::percentEscapeQuery(fnd::base64Encode(fnd::sha256(key + query)));
+}
+
+// ---- creation
+
+std::shared_ptr<DWBuilderClient> DWBuilderClient::sharedClient() {
+  const std::string key = DriftWellSDKAppKey();
+  const std::string buildID = DriftWellSDKAppBuildID();
+  if (key.empty() || buildID.empty()) return nullptr;
+  return fnd::shared<DWBuilderClient>([key, buildID] { return initWithAppKey(key, buildID); });
+}
+
+std::string DWBuilderClient::builderHost() {
+  auto host = fnd::Bundle::main()->infoString(debugBuild() ? "DWBuilderDevelopmentHost" : "DWBuilderProductionHost");
+  return host.value_or("");
+}
+
+std::shared_ptr<DWBuilderClient> DWBuilderClient::initWithAppKey(const std::string& appKey,
+                                                                 const std::string& appBuildID) {
+  return initWithAppKey(appKey, appBuildID, builderHost());
+}
+
+std::shared_ptr<DWBuilderClient> DWBuilderClient::initWithAppKey(const std::string& appKey,
+                                                                 const std::string& appBuildID,
+                                                                 const std::string& baseURL) {
+  auto client = std::make_shared<DWBuilderClient>(baseURL, appKey, appBuildID);
+  if (!client->isValid()) {
+    DWLog("DWBuilderClient: the builder host \"%s\" is not a URL", baseURL.c_str());
+    return nullptr;
+  }
+  client->startMonitoring();
+  std::weak_ptr<DWBuilderClient> weak = client;
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      client.get(), net::kHTTPClientReachabilityDidChangeNotification, [weak](const fnd::Notification&) {
+        if (auto self = weak.lock()) self->changeConnectionStatus();
+      });
+  return client;
+}
+
+DWBuilderClient::DWBuilderClient(const std::string& baseURL, std::string appKey, std::string appBuildID)
+    : net::HTTPClient(baseURL), appKey_(std::move(appKey)), appBuildID_(std::move(appBuildID)) {
+  registerOperationKind(net::OperationKind::JSON);
+  setDefaultHeader("Accept", "application/json");
+}
+
+DWBuilderClient::~DWBuilderClient() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void DWBuilderClient::changeConnectionStatus() {
+  operationQueue()->setSuspended(networkReachabilityStatus() == net::ReachabilityStatus::NotReachable);
+}
+
+// ---- signing
+
+net::URLRequest DWBuilderClient::signedRequest(const std::string& key, const std::string& appID,
+                                               const std::string& method, const std::string& path,
+                                               const nlohmann::json& parameters, bool paging) const {
+  nlohmann::json p = copyOf(parameters);
+  p["app_build_id"] = appID;
+  p["d"] = DWIsPad() ? "Ipad" : "ios";
+  auto version = fnd::Bundle::main()->infoString("CFBundleVersion");
+  p["v"] = version && !version->empty() ? *version : std::string("0");
+  if (paging) {
+    if (!p.contains("p")) p["p"] = "1";
+    p["rpp"] = "30";
+  }
+  p["timestamp"] = DWBuilderTimestampString();
+  net::URLRequest request = requestWithMethod(method, fullPath(path), p);
+  request.url += "&access_key=" + DWBuilderSignature(key, request.query());
+  return request;
+}
+
+net::URLRequest DWBuilderClient::requestForMethod(const std::string& method, const std::string& path,
+                                                  const nlohmann::json& parameters, bool paging) const {
+  return signedRequest(appKey_, appBuildID_, method, path, parameters, paging);
+}
+
+net::URLRequest DWBuilderClient::requestForAppID(const std::string& appID, const std::string& appKey,
+                                                 const std::string& method, const std::string& path,
+                                                 const nlohmann::json& parameters, bool paging) const {
+  return signedRequest(appKey, appID, method, path, parameters, paging);
+}
+
+net::URLRequest DWBuilderClient::requestSimulatorWithMethod(const std::string& method, const std::string& path,
+                                                            const nlohmann::json& parameters) const {
+  auto base = net::URL::parse(builderHost());
+  if (!base) return requestWithMethod(method, path, parameters);
+  return requestWithMethodRelativeTo(*base, method, path, parameters);
+}
+
+// ---- sending
+
+bool DWBuilderClient::refuseWhileOffline(const Failure& failure) {
+  if (networkReachabilityStatus() != net::ReachabilityStatus::NotReachable) return false;
+  DWShowConnectionErrorAlert();
+  operationQueue()->setSuspended(true);
+  if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderReconnectMessage, DWBuilderApiErrorOffline));
+  return true;
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& request, const std::string& path,
+                                                        Success success, Failure failure) {
+  auto op = net::JSONRequestOperation::make(request);
+  op->setCompletionBlockWithSuccess(
+      [path, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
+        if (!reply.is_object()) {
+          if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderInvalidDataMessage,
+                                                                DWBuilderApiErrorInvalidResponse));
+          return;
+        }
+        auto status = reply.find("status");
+        if (status != reply.end() && status->is_string() && status->get<std::string>() == "SUCCESS") {
+          if (success) success(reply);
+          return;
+        }
+        nlohmann::json description;
+        auto details = reply.find("error_details");
+        if (details != reply.end() && details->is_string()) {
+          DWLog("DWBuilderClient error_details %s", reply.dump().c_str());
+          description = *details;
+        } else {
+          DWLog("DWBuilderClient NO error_details %s", reply.dump().c_str());
+          description = kDWBuilderUnknownFailureMessage;
+        }
+        // The registration screens read the backend's fields from the whole reply.
+        if (path == "user/register") description = reply;
+        if (failure) failure(DWBuilderAPIErrorWithDescription(description, DWBuilderApiError));
+      },
+      [failure](const net::OperationPtr&, const fnd::Error& error) {
+        if (!failure) return;
+        if (!error.localizedDescription.empty()) DWShowConnectionErrorAlert();
+        failure(error);
+      });
+  enqueueHTTPRequestOperation(op);
+  return op;
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& appID, const std::string& key,
+                                                          const std::string& method, const std::string& path,
+                                                          const nlohmann::json& parameters, Success success,
+                                                          Failure failure) {
+  if (refuseWhileOffline(failure)) return nullptr;
+  net::URLRequest request;
+  auto image = parameters.is_object() ? parameters.find("httpPostBodyImageData") : parameters.end();
+  if (method == "POST" && parameters.is_object() && image != parameters.end() && image->is_binary() &&
+      !image->get_binary().empty()) {
+    nlohmann::json parts = parameters;
+    parts.erase("httpPostBodyImageData");
+    fnd::Data png(image->get_binary().begin(), image->get_binary().end());
+    request = multipartFormRequestWithMethod("POST", fullPath(path), parts, [&png](net::MultipartFormData& form) {
+      form.appendPartWithFileData(png, "image", "profile.png", "image/png");
+    });
+  } else {
+    request = signedRequest(key, appID, method, path, parameters, false);
+  }
+  return enqueueJSON(request, path, std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationWithMethod(
+    const std::string& method, const std::string& path, const nlohmann::json& parameters, Success success,
+    Failure failure) {
+  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationForAppID(
+    const std::string& appID, const std::string& appKey, const std::string& method, const std::string& path,
+    const nlohmann::json& parameters, Success success, Failure failure) {
+  return enqueueSigned(appID, appKey, method, path, parameters, std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueUnsigned(const std::string& method, const std::string& path,
+                                                            const nlohmann::json& parameters, Success success,
+                                                            Failure failure) {
+  if (refuseWhileOffline(failure)) return nullptr;
+  auto op = net::JSONRequestOperation::make(oldRequestWithMethod(method, path, parameters));
+  op->setCompletionBlockWithSuccess(
+      [success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
+        if (reply.is_object()) {
+          if (success) success(reply);
+        } else if (failure) {
+          failure(DWBuilderAPIErrorWithDescription(kDWBuilderInvalidDataMessage, DWBuilderApiErrorInvalidResponse));
+        }
+      },
+      [failure](const net::OperationPtr&, const fnd::Error& error) {
+        if (failure) failure(error);
+      });
+  enqueueHTTPRequestOperation(op);
+  return op;
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderGetRequestOperationWithPath(
+    const std::string& path, const nlohmann::json& parameters, Success success, Failure failure) {
+  return enqueueUnsigned("GET", path, parameters, std::move(success), std::move(failure));
+}
+
+DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderPostRequestOperationWithPath(
+    const std::string& path, const nlohmann::json& parameters, Success success, Failure failure) {
+  std::string method = "POST";
+  if (parameters.is_object() && parameters.contains("instagram_method") && !IsEmpty(parameters["instagram_method"]))
+    method = net::parameterText(parameters["instagram_method"]);
+  std::string target = path;
+  if (method == "DELETE") {
+    std::string token = parameters.is_object() && parameters.contains("access_token")
+                            ? net::parameterText(parameters["access_token"])
+                            : std::string();
+    target += "?access_token=" + fnd::percentEscapeQuery(token);
+  }
+  return enqueueUnsigned(method, target, parameters, std::move(success), std::move(failure));
+}

@@ -1,0 +1,34 @@
+#include "sdk/APIClients/DWTwitterCredentials.h"
+
+#include <mutex>
+
+#include "fnd/ProcessState.h"
+
+namespace {
+std::mutex gMutex;
+DWTwitterCredentialsProvider& provider() {
+  static DWTwitterCredentialsProvider* p = [] {
+    auto* made = new DWTwitterCredentialsProvider();
+    fnd::registerResetHandler([made] {
+      std::lock_guard lock(gMutex);
+      *made = nullptr;
+    });
+    return made;
+  }();
+  return *p;
+}
+}  // namespace
+
+std::optional<std::pair<std::string, std::string>> DWTwitterCredentials() {
+  DWTwitterCredentialsProvider p;
+  {
+    std::lock_guard lock(gMutex);
+    p = provider();
+  }
+  return p ? p() : std::nullopt;
+}
+
+void DWSetTwitterCredentialsProvider(DWTwitterCredentialsProvider p) {
+  std::lock_guard lock(gMutex);
+  provider() = std::move(p);
+}

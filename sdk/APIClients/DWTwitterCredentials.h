@@ -1,0 +1,13 @@
+#pragma once
+// The Twitter access token (key and secret) while the Twitter service is
+// authorized. The Twitter feed subsystem installs the provider; without one
+// the service counts as not authorized.
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+using DWTwitterCredentialsProvider = std::function<std::optional<std::pair<std::string, std::string>>()>;
+
+std::optional<std::pair<std::string, std::string>> DWTwitterCredentials();
+void DWSetTwitterCredentialsProvider(DWTwitterCredentialsProvider provider);

@@ -1,0 +1,300 @@
+#include "sdk/APIClients/DWBuilderClient.h"
+
+#include <gtest/gtest.h>
+
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "fnd/Log.h"
+#include "net/Errors.h"
+
+namespace {
+
+using devserver::Reply;
+using testing_support::kTestAppKey;
+
+class DWBuilderClientTest : public testing_support::BackendTest {};
+
+std::string text(const fnd::Data& d) { return std::string(d.begin(), d.end()); }
+
+TEST_F(DWBuilderClientTest, SharedClientNeedsKeyAndBuildID) {
+  DWSetDriftWellSDKAppKey("");
+  EXPECT_EQ(DWBuilderClient::sharedClient(), nullptr);
+  DWSetDriftWellSDKAppKey(kTestAppKey);
+  auto c = client();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c, client());
+  EXPECT_EQ(c->appKey(), kTestAppKey);
+  EXPECT_EQ(c->appBuildID(), "57");
+  EXPECT_EQ(c->baseURL().absoluteString(), server.baseURL() + "/");
+  EXPECT_EQ(c->defaultValueForHeader("Accept"), "application/json");
+  fnd::Bundle::main()->setInfoValue("DW_DEBUG", true);
+  EXPECT_EQ(DWBuilderClient::builderHost(), "http://127.0.0.1:9");
+}
+
+TEST_F(DWBuilderClientTest, FixedSignatureVector) {
+  clock->setWallTime(fnd::Date{1500000000.5});
+  auto request = client()->requestForMethod("GET", "api/get_home", nlohmann::json::object(), false);
+  EXPECT_EQ(request.url, server.baseURL() +
+                             "/dwbbuilder/client/api/get_home?app_build_id=57&d=ios&timestamp=1500000001000&v=1.0"
+                             "&access_key=C5839Cq94ckraNLEvRrLErtIEbHmS%2BUWVqDYJs2Iheg%3D");
+  EXPECT_EQ(request.method, "GET");
+  EXPECT_TRUE(request.body.empty());
+}
+
+TEST_F(DWBuilderClientTest, SigningEdgeCases) {
+  auto c = client();
+  struct Case {
+    const char* name;
+    double time;
+    bool pad;
+    const char* version;
+    nlohmann::json params;
+    bool paging;
+    std::string query;  // before "&access_key="
+  } cases[] = {
+      {"caller keys overridden", 1500000000.0, false, "1.0",
+       {{"app_build_id", "x"}, {"d", "y"}, {"v", "z"}, {"timestamp", "1"}}, false,
+       "app_build_id=57&d=ios&timestamp=1500000000000&v=1.0"},
+      {"paging keeps p, forces rpp", 1500000000.0, false, "1.0", {{"p", 3}, {"rpp", 99}}, true,
+       "app_build_id=57&d=ios&p=3&rpp=30&timestamp=1500000000000&v=1.0"},
+      {"paging defaults p", 1500000000.0, false, "1.0", nlohmann::json::object(), true,
+       "app_build_id=57&d=ios&p=1&rpp=30&timestamp=1500000000000&v=1.0"},
+      {"fraction below a half", 1500000000.4, false, "1.0", nlohmann::json::object(), false,
+       "app_build_id=57&d=ios&timestamp=1500000000000&v=1.0"},
+      {"half rounds up", 1500000000.5, false, "1.0", nlohmann::json::object(), false,
+       "app_build_id=57&d=ios&timestamp=1500000001000&v=1.0"},
+      {"iPad", 1500000000.0, true, "1.0", nlohmann::json::object(), false,
+       "app_build_id=57&d=Ipad&timestamp=1500000000000&v=1.0"},
+      {"no bundle version", 1500000000.0, false, "", nlohmann::json::object(), false,
+       "app_build_id=57&d=ios&timestamp=1500000000000&v=0"},
+      {"case-insensitive order and escaping", 1500000000.0, false, "1.0", {{"Zeta", "a b+c"}, {"alpha", 1}}, false,
+       "alpha=1&app_build_id=57&d=ios&timestamp=1500000000000&v=1.0&Zeta=a%20b%2Bc"},
+      {"after 2038", 4102444800.0, false, "1.0", nlohmann::json::object(), false,
+       "app_build_id=57&d=ios&timestamp=4102444800000&v=1.0"},
+  };
+  for (const auto& k : cases) {
+    clock->setWallTime(fnd::Date{k.time});
+    fnd::Device::setCurrent(k.pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
+    fnd::Bundle::main()->setInfoValue("CFBundleVersion", k.version);
+    auto request = c->requestForMethod("GET", "api/x", k.params, k.paging);
+    const std::string q = request.query();
+    const auto at = q.rfind("&access_key=");
+    ASSERT_NE(at, std::string::npos) << k.name;
+    EXPECT_EQ(q.substr(0, at), k.query) << k.name;
+    const std::string signature = q.substr(at + 12);
+    EXPECT_EQ(signature, DWBuilderSignature(kTestAppKey, k.query)) << k.name;
+    EXPECT_EQ(signature.substr(signature.size() - 3), "%3D") << k.name;
+  }
+}
+
+TEST_F(DWBuilderClientTest, PostBodiesAndSignedQueries) {
+  clock->setWallTime(fnd::Date{1500000000.0});
+  auto c = client();
+  auto plain = c->requestForMethod("POST", "user/x", {{"a", "1"}}, false);
+  const std::string common = "a=1&app_build_id=57&d=ios&timestamp=1500000000000&v=1.0";
+  EXPECT_EQ(text(plain.body), common);
+  EXPECT_EQ(plain.query().substr(0, common.size() + 12), common + "&access_key=");
+  EXPECT_EQ(plain.valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+
+  auto body = c->requestForMethod("POST", "user/login", {{"httpPostBody", "{'a':'b'}"}}, false);
+  EXPECT_EQ(text(body.body), "{'a':'b'}");
+  EXPECT_EQ(body.query().rfind("app_build_id=57&d=ios&httpPostBody=&timestamp=1500000000000&v=1.0&access_key=", 0), 0u);
+
+  // Empty image data is no upload: the request is signed like any POST.
+  auto r = result();
+  c->enqueueDWBuilderRequestOperationWithMethod(
+      "POST", "user/plain", {{"httpPostBodyImageData", nlohmann::json::binary({})}, {"k", "v"}}, onSuccess(r),
+      onFailure(r));
+  server.setJSONReply("/dwbbuilder/client/user/plain", {{"status", "SUCCESS"}});
+  auto sent = waitFor(r, "/dwbbuilder/client/user/plain");
+  EXPECT_TRUE(sent.files.empty());
+  EXPECT_EQ(sent.form.at("k"), "v");
+  EXPECT_TRUE(sent.has("access_key"));
+}
+
+TEST_F(DWBuilderClientTest, ReplyEnvelope) {
+  const std::string path = "/dwbbuilder/client/api/env";
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool succeeds;
+    long code;
+    std::string description;
+  } cases[] = {
+      {"success", Reply::json({{"status", "SUCCESS"}, {"data", 1}}), true, 0, ""},
+      {"lower-case success", Reply::json({{"status", "success"}}), false, 0,
+       "Request did not succeed for an unknown reason"},
+      {"error details", Reply::json({{"status", "ERROR"}, {"error_details", "No Videos Found"}}), false, 0,
+       "No Videos Found"},
+      {"details not a text", Reply::json({{"status", "ERROR"}, {"error_details", 5}}), false, 0,
+       "Request did not succeed for an unknown reason"},
+      {"array", Reply::json(nlohmann::json::array({1, 2})), false, 2, "Request received invalid data"},
+      {"empty body", Reply::text("", 200, "application/json"), false, 2, "Request received invalid data"},
+  };
+  for (const auto& k : cases) {
+    server.setReply(path, k.reply);
+    auto r = result();
+    client()->enqueueDWBuilderRequestOperationWithMethod("GET", "api/env", nlohmann::json::object(), onSuccess(r),
+                                                         onFailure(r));
+    ASSERT_TRUE(runUntil([&] { return r->done; })) << k.name;
+    if (k.succeeds) {
+      ASSERT_TRUE(r->reply) << k.name;
+      EXPECT_EQ((*r->reply)["data"], 1);
+      continue;
+    }
+    ASSERT_TRUE(r->error) << k.name;
+    EXPECT_EQ(r->error->domain, DWBuilderAPIErrorDomain) << k.name;
+    EXPECT_EQ(r->error->code, k.code) << k.name;
+    EXPECT_EQ(r->error->localizedDescription, k.description) << k.name;
+    EXPECT_EQ(r->error->userInfo, (nlohmann::json{{DWBuilderErrorDescriptionKey, k.description}})) << k.name;
+  }
+  EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(DWBuilderClientTest, RegisterRefusalCarriesTheWholeReply) {
+  for (auto reply : {nlohmann::json{{"status", "ERROR"}, {"error_details", "taken"}, {"response_code", 7}},
+                     nlohmann::json{{"status", "ERROR"}, {"response_code", 8}}}) {
+    server.setJSONReply("/dwbbuilder/client/user/register", reply);
+    auto r = result();
+    client()->enqueueDWBuilderRequestOperationWithMethod("POST", "user/register", {{"httpPostBody", "{}"}},
+                                                         onSuccess(r), onFailure(r));
+    ASSERT_TRUE(runUntil([&] { return r->done; }));
+    ASSERT_TRUE(r->error);
+    EXPECT_EQ(r->error->code, DWBuilderApiError);
+    EXPECT_EQ(r->error->userInfo[DWBuilderErrorDescriptionKey], reply);
+    EXPECT_EQ(nlohmann::json::parse(r->error->localizedDescription), reply);
+  }
+}
+
+TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
+  auto c = client();
+  net::ManualReachability::setStatus(net::ReachabilityStatus::NotReachable);
+  EXPECT_TRUE(c->operationQueue()->isSuspended());
+  auto r = result();
+  auto op = c->enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_home", nlohmann::json::object(),
+                                                          onSuccess(r), onFailure(r));
+  EXPECT_EQ(op, nullptr);
+  ASSERT_TRUE(r->error);  // synchronously
+  EXPECT_EQ(r->error->code, 3);
+  EXPECT_EQ(r->error->localizedDescription, "Please reconnect to the internet to use this application.");
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Connection Error");
+  EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");
+  EXPECT_EQ(alert->numberOfButtons(), 1);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+  for (auto send : {&DWBuilderClient::enqueueDWBuilderGetRequestOperationWithPath,
+                    &DWBuilderClient::enqueueDWBuilderPostRequestOperationWithPath}) {
+    auto u = result();
+    EXPECT_EQ(((*c).*send)(server.baseURL() + "/outside", nullptr, onSuccess(u), onFailure(u)), nullptr);
+    ASSERT_TRUE(u->error);
+    EXPECT_EQ(u->error->code, 3);
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  // Back online: queued requests go out again.
+  server.setJSONReply("/dwbbuilder/client/api/get_home", {{"status", "SUCCESS"}});
+  net::ManualReachability::setStatus(net::ReachabilityStatus::ReachableViaWWAN);
+  EXPECT_FALSE(c->operationQueue()->isSuspended());
+  auto back = result();
+  c->getHomewithSuccess(onSuccess(back), onFailure(back));
+  waitFor(back, "/dwbbuilder/client/api/get_home");
+  EXPECT_TRUE(back->reply);
+}
+
+TEST_F(DWBuilderClientTest, UnknownStatusSends) {
+  server.setJSONReply("/dwbbuilder/client/api/get_home", {{"status", "SUCCESS"}});
+  auto c = client();
+  EXPECT_EQ(c->networkReachabilityStatus(), net::ReachabilityStatus::Unknown);
+  auto r = result();
+  EXPECT_NE(c->getHomewithSuccess(onSuccess(r), onFailure(r)), nullptr);
+  waitFor(r, "/dwbbuilder/client/api/get_home");
+  EXPECT_TRUE(r->reply);
+}
+
+TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
+  server.setReply("/dwbbuilder/client/api/e500", Reply::json({{"status", "SUCCESS"}}, 500));
+  server.setReply("/dwbbuilder/client/api/html", Reply::text("<p>", 200, "text/html"));
+  server.setReply("/dwbbuilder/client/api/bad", Reply::text("{oops", 200, "text/json"));
+  struct Case {
+    const char* path;
+    long code;
+  } cases[] = {{"api/e500", net::kURLErrorBadServerResponse},
+               {"api/html", net::kURLErrorCannotDecodeContentData},
+               {"api/bad", net::kURLErrorCannotParseResponse}};
+  std::size_t alerts = 0;
+  for (const auto& k : cases) {
+    auto r = result();
+    client()->enqueueDWBuilderRequestOperationWithMethod("GET", k.path, nlohmann::json::object(), onSuccess(r),
+                                                         onFailure(r));
+    ASSERT_TRUE(runUntil([&] { return r->done; })) << k.path;
+    ASSERT_TRUE(r->error) << k.path;
+    EXPECT_EQ(r->error->domain, net::kURLErrorDomain);
+    EXPECT_EQ(r->error->code, k.code) << k.path;
+    EXPECT_EQ(alertCount(), ++alerts) << k.path;
+  }
+  EXPECT_FALSE(client()->operationQueue()->isSuspended());
+
+  // Unsigned sends show no alert; a refused connection reaches the caller unchanged.
+  const std::string dead = server.baseURL() + "/gone";
+  server.stop();
+  auto u = result();
+  client()->enqueueDWBuilderGetRequestOperationWithPath(dead, nullptr, onSuccess(u), onFailure(u));
+  ASSERT_TRUE(runUntil([&] { return u->done; }));
+  ASSERT_TRUE(u->error);
+  EXPECT_EQ(u->error->code, net::kURLErrorCannotConnectToHost);
+  EXPECT_EQ(alertCount(), alerts);
+  auto s = result();
+  client()->getHomewithSuccess(onSuccess(s), onFailure(s));
+  ASSERT_TRUE(runUntil([&] { return s->done; }));
+  EXPECT_EQ(s->error->code, net::kURLErrorCannotConnectToHost);
+  EXPECT_EQ(alertCount(), alerts + 1);
+}
+
+TEST_F(DWBuilderClientTest, UnsignedSends) {
+  server.setJSONReply("/v1/thing", {{"meta", 200}});
+  server.setJSONReply("/v1/list", nlohmann::json::array());
+  auto get = result();
+  client()->enqueueDWBuilderGetRequestOperationWithPath(server.baseURL() + "/v1/thing", {{"q", "a b"}},
+                                                        onSuccess(get), onFailure(get));
+  auto sent = waitFor(get, "/v1/thing");
+  EXPECT_EQ(sent.query, "q=a%20b");
+  EXPECT_EQ((*get->reply)["meta"], 200);
+
+  auto del = result();
+  client()->enqueueDWBuilderPostRequestOperationWithPath(
+      server.baseURL() + "/v1/list", {{"access_token", "tok"}, {"instagram_method", "DELETE"}}, onSuccess(del),
+      onFailure(del));
+  auto deleted = waitFor(del, "/v1/list");
+  EXPECT_EQ(deleted.method, "DELETE");
+  EXPECT_EQ(deleted.query, "access_token=tok");
+  EXPECT_EQ(deleted.body, "access_token=tok&instagram_method=DELETE");
+  EXPECT_EQ(del->error->code, DWBuilderApiErrorInvalidResponse);  // an array is no dictionary
+  EXPECT_EQ(server.requestsForPath("/v1/list").back().signature, devserver::SignatureCheck::NotSigned);
+}
+
+TEST_F(DWBuilderClientTest, QueueFollowsReachabilityNotifications) {
+  auto c = client();
+  for (auto s : {net::ReachabilityStatus::NotReachable, net::ReachabilityStatus::ReachableViaWiFi}) {
+    net::ManualReachability::setStatus(s);
+    EXPECT_EQ(c->operationQueue()->isSuspended(), s == net::ReachabilityStatus::NotReachable);
+  }
+  c->operationQueue()->setSuspended(true);
+  c->changeConnectionStatus();
+  EXPECT_FALSE(c->operationQueue()->isSuspended());
+}
+
+TEST_F(DWBuilderClientTest, SecretsNeverReachTheLog) {
+  fnd::clearLogJournal();
+  server.setJSONReply("/dwbbuilder/client/api/leak",
+                      {{"status", "ERROR"}, {"error_details", "no"}, {"login_key", "LK-SECRET"}, {"password", "PW"}});
+  auto r = result();
+  client()->enqueueDWBuilderRequestOperationWithMethod("GET", "api/leak", nlohmann::json::object(), onSuccess(r),
+                                                       onFailure(r));
+  ASSERT_TRUE(runUntil([&] { return r->done; }));
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("DWBuilderClient error_details"), std::string::npos);
+  EXPECT_EQ(log.find("LK-SECRET"), std::string::npos);
+  EXPECT_EQ(log.find("\"PW\""), std::string::npos);
+}
+
+}  // namespace
