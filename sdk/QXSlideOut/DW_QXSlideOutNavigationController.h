@@ -1,0 +1,303 @@
+#pragma once
+// The slide-out menu container, the window's root view controller for the
+// life of the process. It builds the menu from the channel groups, hosts the
+// content screen chosen in the menu in its content navigation controller,
+// slides the content aside to reveal the menu, routes pushes, searches and
+// login returns to their screens, and gates some menu selections behind an
+// interstitial ad.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Dictionary.h"
+#include "fnd/NotificationCenter.h"
+#include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWVideo.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutMenuModel.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+
+class DWHomeViewController;
+
+// Optional accessibility hooks for the menu's cells, headers and button.
+class QXSlideOutAccessibilityDelegate {
+public:
+  virtual ~QXSlideOutAccessibilityDelegate() = default;
+  virtual bool respondsToSlideOutCell() const { return false; }
+  virtual void applyAccessibilityPropertiesToSlideOutCell(ui::View& /*cell*/, std::int32_t /*tag*/,
+                                                          std::size_t /*section*/) {}
+  virtual bool respondsToHeaderView() const { return false; }
+  virtual void applyAccessibilityPropertiesToHeaderView(ui::View& /*header*/, std::size_t /*section*/) {}
+  virtual bool respondsToSlideOutButton() const { return false; }
+  virtual void applyAccessibilityPropertiesToSlideOutButton(const std::any& /*button*/) {}
+};
+
+class DW_QXSlideOutNavigationController : public ui::ViewController, public ui::GestureRecognizerDelegate {
+public:
+  using Block = std::function<void()>;
+  // Sent to the screen switched to; returns false when the screen does not
+  // respond to it (then nothing is sent).
+  using Perform = std::function<bool(const std::shared_ptr<ui::ViewController>& screen)>;
+  // Loads a picture from an address; the callback gets the image or null, on
+  // the main loop.
+  using ImageLoader =
+      std::function<void(const std::string& address, std::function<void(std::shared_ptr<gfx::Image>)> done)>;
+  using ControllerFactory = std::function<std::shared_ptr<ui::NavigationController>()>;
+
+  // A new container with the seven observers registered (the facade makes one).
+  static std::shared_ptr<DW_QXSlideOutNavigationController> slideOutNavigation();
+  // A container over a copy of the given model; no observers.
+  static std::shared_ptr<DW_QXSlideOutNavigationController> slideOutNavigationWithMenuItems(
+      std::vector<DW_QXMenuSection> items);
+  // The key window's root view controller, when it is a container.
+  static std::shared_ptr<DW_QXSlideOutNavigationController> rootContainer();
+
+  DW_QXSlideOutNavigationController();
+  ~DW_QXSlideOutNavigationController() override;
+  void commonInitialization();
+
+  // --- building -------------------------------------------------------------------
+  void setupMenu();
+  void updateMenuWithResponse(const nlohmann::json& response);
+  void completeMenu();
+  void reloadMenuWithResponse(const nlohmann::json& response);
+  void reloadMenuWithStoredResponse();
+  void refreshMenu();
+
+  // --- model --------------------------------------------------------------------
+  const DW_QXSlideOutMenuModel& menuItems() const { return menuItems_; }
+  void setMenuItems(std::optional<std::vector<DW_QXMenuSection>> items);
+  void addSectionWithTitle(const std::optional<std::string>& title);
+  void addSectionWithTitleAndHeaderClassNameWithHeight(const std::optional<std::string>& title,
+                                                       const std::optional<std::string>& headerClass, double height);
+  void addViewController(std::shared_ptr<ui::ViewController> vc, std::int32_t tag, const std::string& title,
+                         DW_QXMenuIcon icon, bool needTrimm, std::size_t section, Block before = {},
+                         Block after = {});
+  void addAction(Block action, std::int32_t tag, const std::string& title, DW_QXMenuIcon icon, bool needTrimm,
+                 std::size_t section);
+  void addViewControllerToLastSection(std::shared_ptr<ui::ViewController> vc, std::int32_t tag,
+                                      const std::string& title, DW_QXMenuIcon icon, bool needTrimm,
+                                      Block before = {}, Block after = {});
+  void addActionToLastSection(Block action, std::int32_t tag, const std::string& title, DW_QXMenuIcon icon,
+                              bool needTrimm);
+  void setBadgeValue(const std::optional<std::string>& badge, std::int32_t tag);
+
+  // --- options ------------------------------------------------------------------
+  fnd::Dictionary& options();
+  void setOptions(fnd::Dictionary options) { options_ = std::move(options); }
+  void setSlideoutOptions(const fnd::Dictionary& options);
+  void resetOptions();
+  bool hasOptions() const { return options_.has_value(); }
+
+  // --- profile icon, panning, help --------------------------------------------------
+  void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image);
+  void updateProfileIcon();
+  void disableMenu();
+  void enableMenu();
+  void showHelpOverlay() {}
+  void hideHelpOverlay() {}
+
+  // --- view -------------------------------------------------------------------------
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+  void viewDidUnload();
+  void menuAction();
+  void homeAction();
+  void favsAction();
+  void searchAction(const void* sender);
+
+  // --- selection --------------------------------------------------------------------
+  void tableViewDidSelectRowAtIndexPath(const DW_QXIndexPath& indexPath);
+  bool needToHideCell(const DW_QXIndexPath& indexPath) const;
+  // The title height h of an entry: its title wrapped in the cell font in a
+  // box S - P - 30 wide.
+  double titleHeightForEntry(const DW_QXMenuEntry& entry);
+  double heightForRowAtIndexPath(const DW_QXIndexPath& indexPath);
+  double heightForHeaderInSection(std::size_t section);
+  std::optional<std::string> titleForHeaderInSection(std::size_t section) const;
+  const std::optional<DW_QXIndexPath>& tableSelectedIndexPath() const { return tableSelection_; }
+  void deselectTableRow() { tableSelection_.reset(); }
+
+  // --- content switching and routing --------------------------------------------------
+  void setContentViewController(const std::shared_ptr<ui::ViewController>& vc);
+  void setLeftBarButton(std::shared_ptr<ui::BarButtonItem> button);
+  void switchToControllerTagged(std::int32_t tag, Perform perform = {}, double delay = 0);
+  void switchToSearch();
+  std::shared_ptr<ui::ViewController> routeToFirstChannel();
+  std::shared_ptr<ui::ViewController> routeToChannelWithId(const std::string& channelId);
+  void routeToVideoWithId(const std::string& videoId);
+  void tryRoutingAgain();
+  void switchToSelectedChannel(const fnd::Notification& notification);
+  void switchToSelectedChannelWithVideo(const std::shared_ptr<DWChannel>& channel,
+                                        const std::shared_ptr<DWVideo>& video);
+  void switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
+                                        const std::shared_ptr<DWChannel>& channel);
+  void showLoginScreen();
+  void showYoutubeVideo(const std::shared_ptr<DWVideo>& video);
+  void showYoutubeVideoFromUrlWithTitleDescription(const std::string& link, const std::string& title,
+                                                   const std::string& description);
+
+  // --- slide mechanics ------------------------------------------------------------------
+  void toggleMenu();
+  void showSideMenu();
+  void hideSideMenu();
+  void handleTap();
+  void handlePan(ui::PanGestureRecognizer& pan);
+  void adjustAnchorPointForGestureRecognizer(ui::PanGestureRecognizer& pan);
+  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& g, const ui::Touch& touch) override;
+  void setMenuScrollingEnabled(bool enabled);
+
+  // --- rotation ---------------------------------------------------------------------------
+  unsigned supportedInterfaceOrientations() override;
+  bool shouldAutorotate() override { return true; }
+  bool prefersStatusBarHidden() override { return false; }
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
+  void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+  void rotateToPortrate();
+
+  // --- bottom bar, menu header, menu button ----------------------------------------------
+  void bottomViewInit();
+  void settingsBtnAction();
+  void watchLaterBtnAction();
+  void homeBtnAction();
+  void loadMenuHeader();
+  void headerBtnAction();
+  void setSlideMenuButton();
+  // A new image of the image's size: every opaque pixel becomes the colour.
+  static std::shared_ptr<gfx::Image> coloredImage(const std::shared_ptr<gfx::Image>& image, const gfx::Color& color);
+  const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
+  const std::shared_ptr<ui::View>& bottom1() const { return bottom1_; }
+  const std::shared_ptr<ui::View>& bottom2() const { return bottom2_; }
+  const std::shared_ptr<ui::View>& bottom3() const { return bottom3_; }
+  const std::optional<nlohmann::json>& menuHeaderDict() const { return menuHeaderDict_; }
+  void setMenuHeaderDict(std::optional<nlohmann::json> d) { menuHeaderDict_ = std::move(d); }
+  const std::string& menuHeaderUrl() const { return menuHeaderUrl_; }
+  const std::shared_ptr<ui::Button>& menuHeader() const { return menuHeader_; }
+  // The bar of four buttons at the foot of the container (menu, home, favourites, search).
+  const std::shared_ptr<ui::View>& tabBar() const { return tabBar_; }
+
+  // --- interstitial gate --------------------------------------------------------------------
+  void askToShowInterstitialAds();
+  void reEnableView(const fnd::Notification& notification);
+
+  // --- properties ---------------------------------------------------------------------------
+  const std::shared_ptr<DWHomeViewController>& homeViewController() const { return homeViewController_; }
+  void setHomeViewController(std::shared_ptr<DWHomeViewController> vc) { homeViewController_ = std::move(vc); }
+  bool needToBackToLastController() const { return needToBackToLastController_; }
+  void setNeedToBackToLastController(bool v) { needToBackToLastController_ = v; }
+  const std::optional<fnd::Dictionary>& tempRoutingInfo() const { return tempRoutingInfo_; }
+  void setTempRoutingInfo(std::optional<fnd::Dictionary> info) { tempRoutingInfo_ = std::move(info); }
+  std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
+  const std::shared_ptr<ui::NavigationController>& contentController() const { return contentController_; }
+  const std::optional<nlohmann::json>& storedResponse() const { return storedResponse_; }
+  void setStoredResponse(std::optional<nlohmann::json> r) { storedResponse_ = std::move(r); }
+  std::int64_t startingControllerTag() const { return startingControllerTag_; }
+  void setStartingControllerTag(std::int64_t tag) { startingControllerTag_ = tag; }
+  void setNavigationControllerClass(ControllerFactory f) { navigationControllerClass_ = std::move(f); }
+  std::shared_ptr<QXSlideOutAccessibilityDelegate> accessibilityDelegate() const { return accessibilityDelegate_.lock(); }
+  void setAccessibilityDelegate(std::weak_ptr<QXSlideOutAccessibilityDelegate> d) { accessibilityDelegate_ = std::move(d); }
+  bool needToRouteForPushNotification() const { return needToRouteForPushNotification_; }
+  void setNeedToRouteForPushNotification(bool v) { needToRouteForPushNotification_ = v; }
+  const std::shared_ptr<ui::View>& tableView() const { return tableView_; }
+  const std::shared_ptr<ui::View>& overlayView() const { return overlayView_; }
+  const std::shared_ptr<ui::View>& darkView() const { return darkView_; }
+  const std::shared_ptr<ui::View>& snapshotView() const { return snapshotView_; }
+  const std::shared_ptr<ui::BarButtonItem>& barButton() const { return barButton_; }
+  const std::shared_ptr<ui::TapGestureRecognizer>& tapGesture() const { return tapGesture_; }
+  const std::shared_ptr<ui::PanGestureRecognizer>& panGesture() const { return panGesture_; }
+  bool menuVisible() const { return menuVisible_; }
+  void setMenuVisible(bool v) { menuVisible_ = v; }
+  bool viewHasBeenShownOnce() const { return viewHasBeenShownOnce_; }
+  bool didAssignStartViewController() const { return didAssignStartViewController_; }
+  const std::shared_ptr<ui::ViewController>& defaultViewController() const { return defaultViewController_; }
+  bool isPanningDisabled() const { return isPanningDisabled_; }
+  void setIsPanningDisabled(bool v) { isPanningDisabled_ = v; }
+  const std::optional<DW_QXIndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
+  void setSelectedIndexPath(std::optional<DW_QXIndexPath> p) { selectedIndexPath_ = p; }
+  bool interstitialComplete() const { return interstitialComplete_; }
+  void setInterstitialComplete(bool v) { interstitialComplete_ = v; }
+  bool getAboutToShowLogin() const { return aboutToShowLogin_; }
+  void setAboutToShowLogin(bool v) { aboutToShowLogin_ = v; }
+  // In preview mode the menu offers "Stop Simulation" (set by the facade).
+  bool isSimulator() const { return isSimulator_; }
+  void setIsSimulator(bool v) { isSimulator_ = v; }
+  // How thumbnails and the header image are fetched (the HTTP client by default).
+  void setImageLoader(ImageLoader loader) { imageLoader_ = std::move(loader); }
+  // The container's own interstitial is awaited (its view takes no touches).
+  bool isWaitingForInterstitial() const { return waitingForInterstitial_; }
+  // Fetches one video's details (the backend client's video-details request);
+  // the callback gets the video, or null on failure, on the main loop.
+  using VideoDetailsRequest =
+      std::function<void(const std::string& videoId, std::function<void(std::shared_ptr<DWVideo>)> done)>;
+  void setVideoDetailsRequest(VideoDetailsRequest r) { videoDetailsRequest_ = std::move(r); }
+  // The process-wide strip over the status bar.
+  static std::shared_ptr<ui::View> statusBarBack();
+
+private:
+  void registerObservers();
+  static ImageLoader defaultImageLoader();
+  void makeTabBar(double screenWidth);
+  void addGroupEntries(const nlohmann::json& response);
+  void loadThumbnail(const std::string& address, std::int32_t tag, std::size_t section, std::size_t row,
+                     const std::shared_ptr<ui::ViewController>& screen);
+  std::shared_ptr<gfx::Image> tintedBundleIcon(const std::string& name);
+  void scheduleSwitch(std::int32_t tag);
+  void takeSnapshot(bool aspectFit);
+  double slideValue();
+  void applyEffects(double slideValue, bool open);
+  void recolourBottomBar();
+  void layoutMenuForOrientation(ui::InterfaceOrientation orientation);
+  void selectFromBar(const DW_QXIndexPath& path);
+
+  DW_QXSlideOutMenuModel menuItems_;
+  std::optional<fnd::Dictionary> options_;
+  std::optional<nlohmann::json> storedResponse_;
+  std::shared_ptr<DWHomeViewController> homeViewController_;
+  std::shared_ptr<ui::ViewController> defaultViewController_;
+  bool didAssignStartViewController_ = false;
+  bool needToBackToLastController_ = false;
+  bool needToRouteForPushNotification_ = false;
+  std::optional<fnd::Dictionary> tempRoutingInfo_;
+  std::int64_t startingControllerTag_ = -1;
+  bool isPanningDisabled_ = false;
+  bool menuVisible_ = false;
+  bool viewHasBeenShownOnce_ = false;
+  bool observersRegistered_ = false;
+  bool aboutToShowLogin_ = false;
+  bool isSimulator_ = false;
+  std::weak_ptr<QXSlideOutAccessibilityDelegate> accessibilityDelegate_;
+  ControllerFactory navigationControllerClass_;
+  std::weak_ptr<ui::ViewController> currentViewController_;
+  std::shared_ptr<ui::NavigationController> contentController_;
+  std::shared_ptr<ui::View> tableView_;
+  std::shared_ptr<ui::View> darkView_;
+  std::shared_ptr<ui::View> overlayView_;
+  std::shared_ptr<ui::View> snapshotView_;
+  std::shared_ptr<ui::BarButtonItem> barButton_;
+  std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
+  std::shared_ptr<ui::PanGestureRecognizer> panGesture_;
+  std::optional<DW_QXIndexPath> tableSelection_;
+  std::optional<DW_QXIndexPath> selectedIndexPath_;
+  bool interstitialComplete_ = false;
+  bool waitingForInterstitial_ = false;
+  bool pausedPlayerForDrag_ = false;
+  ImageLoader imageLoader_;
+  std::uint64_t buildGeneration_ = 0;
+  VideoDetailsRequest videoDetailsRequest_;
+  std::shared_ptr<ui::View> bottomView_, bottom1_, bottom2_, bottom3_;
+  std::shared_ptr<ui::View> tabBar_;
+  std::optional<nlohmann::json> menuHeaderDict_;
+  std::string menuHeaderUrl_;
+  std::shared_ptr<ui::Button> menuHeader_;
+};

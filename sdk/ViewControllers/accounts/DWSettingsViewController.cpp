@@ -1,0 +1,5 @@
+#include "sdk/ViewControllers/accounts/DWSettingsViewController.h"
+
+DWSettingsViewController::DWSettingsViewController() {
+  setTitle("Settings");
+}

@@ -1,0 +1,5 @@
+#include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
+
+DWWatchLaterViewController::DWWatchLaterViewController() {
+  setTitle("Likes");
+}

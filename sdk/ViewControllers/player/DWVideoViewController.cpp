@@ -1,0 +1,61 @@
+#include "sdk/ViewControllers/player/DWVideoViewController.h"
+
+#include "fnd/NotificationCenter.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "ui/Orientation.h"
+
+std::shared_ptr<DWVideoViewController> DWVideoViewController::initWithVideo(std::shared_ptr<DWVideo> video) {
+  auto vc = std::make_shared<DWVideoViewController>();
+  vc->video_ = std::move(video);
+  if (vc->video_ && vc->video_->title()) vc->setTitle(*vc->video_->title());
+  return vc;
+}
+
+void DWVideoViewController::stopAll() {
+  if (player_) player_->stop();
+}
+
+void DWVideoViewController::playerPause() {
+  if (player_) player_->pause();
+}
+
+std::shared_ptr<DWMoviePlayer> DWVideoViewController::player() {
+  if (!player_) player_ = std::make_shared<DWMoviePlayer>();
+  return player_;
+}
+
+void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
+  video_ = std::move(video);
+  setTitle(video_ && video_->title() ? *video_->title() : std::string());
+  player()->setContentURL(video_ ? video_->url() : std::nullopt);
+}
+
+unsigned DWVideoViewController::supportedInterfaceOrientations() {
+  if (needToForceRotate_) return ui::InterfaceOrientationMask::Landscape;
+  return ui::InterfaceOrientationMask::Portrait | ui::InterfaceOrientationMask::Landscape;
+}
+
+void DWVideoViewController::viewDidAppear(bool /*animated*/) {
+  needToForceRotate_ = false;
+}
+
+void DWVideoViewController::updateContentViewWithTabIndex(long index) {
+  laidOutTabIndex_ = index;
+  ++layoutCount_;
+}
+
+void DWVideoViewController::disableMenu() {
+  fnd::NotificationCenter::defaultCenter().post(kDWNotificationDisableMenu);
+}
+
+void DWVideoViewController::enableMenu() {
+  fnd::NotificationCenter::defaultCenter().post(kDWNotificationEnableMenu);
+}
+
+void DWVideoViewController::backButtonTapped() {
+  fnd::NotificationCenter::defaultCenter().post(kDWHomeViewNeedsToBeRotated);
+  if (!DWIsPad()) {
+    if (auto container = DW_QXSlideOutNavigationController::rootContainer()) container->rotateToPortrate();
+  }
+}

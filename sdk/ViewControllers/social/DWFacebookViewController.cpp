@@ -1,0 +1,7 @@
+#include "sdk/ViewControllers/social/DWFacebookViewController.h"
+
+void DWFacebookViewController::setChannel(std::shared_ptr<DWChannel> channel) {
+  channel_ = std::move(channel);
+  page_ = 0;
+  setTitle(channel_ && channel_->name() ? *channel_->name() : std::string());
+}
