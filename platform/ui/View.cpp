@@ -430,6 +430,21 @@ bool View::endEditing(bool) {
   return false;
 }
 
+// ---------------------------------------------------------------- touches
+
+void View::touchesBegan(const Touch& touch) {
+  if (auto s = superview()) s->touchesBegan(touch);
+}
+void View::touchesMoved(const Touch& touch) {
+  if (auto s = superview()) s->touchesMoved(touch);
+}
+void View::touchesEnded(const Touch& touch) {
+  if (auto s = superview()) s->touchesEnded(touch);
+}
+void View::touchesCancelled(const Touch& touch) {
+  if (auto s = superview()) s->touchesCancelled(touch);
+}
+
 // ---------------------------------------------------------------- gestures
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {

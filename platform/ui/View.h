@@ -238,10 +238,11 @@ public:
   bool endEditing(bool force);
 
   // --- touches (delivered by the touch dispatcher; see ui/Touch.h) ---
-  virtual void touchesBegan(const Touch& /*touch*/) {}
-  virtual void touchesMoved(const Touch& /*touch*/) {}
-  virtual void touchesEnded(const Touch& /*touch*/) {}
-  virtual void touchesCancelled(const Touch& /*touch*/) {}
+  // The defaults pass the touch on to the superview (the responder chain).
+  virtual void touchesBegan(const Touch& touch);
+  virtual void touchesMoved(const Touch& touch);
+  virtual void touchesEnded(const Touch& touch);
+  virtual void touchesCancelled(const Touch& touch);
   // Controls keep their own touches: recognisers of their ancestors do not
   // see touches that start in them.
   virtual bool keepsTouchesFromAncestorGestures() const { return false; }

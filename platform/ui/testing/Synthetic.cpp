@@ -28,11 +28,14 @@ std::shared_ptr<View> pan(const std::shared_ptr<View>& view, gfx::Point from, gf
                           double duration) {
   if (steps < 1) steps = 1;
   const double t0 = now();
-  auto seq = touchDown(view, from);
+  // Both ends are fixed in window coordinates when the touch starts (the view
+  // itself may move or scroll under the finger).
+  const gfx::Point a = view->convertPointToView(from, nullptr);
+  const gfx::Point b = view->convertPointToView(to, nullptr);
+  auto seq = TouchSequence(rootOf(view), a, t0);
   for (int i = 1; i <= steps; ++i) {
     double f = static_cast<double>(i) / steps;
-    gfx::Point p{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
-    seq.moveTo(view->convertPointToView(p, nullptr), t0 + duration * f);
+    seq.moveTo({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f}, t0 + duration * f);
   }
   seq.end(t0 + duration);
   return seq.hitView();

@@ -15,7 +15,8 @@ namespace testing {
 // Touch down and up at the point. Returns the view that was hit (or null).
 std::shared_ptr<View> tap(const std::shared_ptr<View>& view, gfx::Point point);
 // Touch down at `from`, `steps` moves evenly to `to` spread over `duration`
-// seconds of touch time, then up.
+// seconds of touch time, then up. Both points are taken in the view's
+// coordinates as they are when the touch starts.
 std::shared_ptr<View> pan(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, int steps = 5,
                           double duration = 0.25);
 // A touch the test moves by hand.

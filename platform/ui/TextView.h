@@ -1,0 +1,102 @@
+#pragma once
+// Scrolling multi-line text, editable or not. Its content height follows the
+// text wrapped for its width (TextMetrics) plus the text container insets.
+#include <memory>
+#include <string>
+
+#include "ui/AttributedString.h"
+#include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+
+namespace ui {
+
+class TextView;
+
+// Every method is optional.
+class TextViewDelegate : public ScrollViewDelegate {
+public:
+  virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+  virtual void textViewDidBeginEditing(TextView&) {}
+  virtual bool textViewShouldEndEditing(TextView&) { return true; }
+  virtual void textViewDidEndEditing(TextView&) {}
+  virtual bool textViewShouldChangeTextInRange(TextView&, TextRange, const std::string& /*replacement*/) { return true; }
+  virtual void textViewDidChange(TextView&) {}
+  virtual bool textViewShouldInteractWithURL(TextView&, const std::string& /*url*/) { return true; }
+};
+
+namespace DataDetectorTypes {
+constexpr unsigned None = 0;
+constexpr unsigned PhoneNumber = 1u << 0;
+constexpr unsigned Link = 1u << 1;
+constexpr unsigned Address = 1u << 2;
+constexpr unsigned CalendarEvent = 1u << 3;
+constexpr unsigned All = 0xFFFFFFFFu;
+}  // namespace DataDetectorTypes
+
+class TextView : public ScrollView {
+public:
+  TextView();
+  explicit TextView(const gfx::Rect& frame);
+
+  const std::string& text() const { return text_; }
+  void setText(const std::string& t);
+  const std::optional<AttributedString>& attributedText() const { return attributed_; }
+  void setAttributedText(std::optional<AttributedString> a);
+  const Font& font() const { return font_; }
+  void setFont(const Font& f);
+  const gfx::Color& textColor() const { return textColor_; }
+  void setTextColor(const gfx::Color& c) { textColor_ = c; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  bool isEditable() const { return editable_; }
+  void setEditable(bool e) { editable_ = e; }
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool s) { selectable_ = s; }
+  unsigned dataDetectorTypes() const { return dataDetectors_; }
+  void setDataDetectorTypes(unsigned t) { dataDetectors_ = t; }
+  gfx::EdgeInsets textContainerInset() const { return inset_; }
+  void setTextContainerInset(gfx::EdgeInsets i);
+  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  void setReturnKeyType(ReturnKeyType r) { returnKeyType_ = r; }
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
+  std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
+  void setDelegate(std::weak_ptr<TextViewDelegate> d);
+  bool isEditing() const { return editing_; }
+
+  bool canBecomeFirstResponder() const override { return editable_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  // Keyboard input while editing (becomes first responder when it can).
+  bool insertText(const std::string& s);
+  bool deleteBackward();
+
+  // The wrapped text's size plus the insets, for the given width.
+  gfx::Size sizeThatFits(gfx::Size size) const override;
+  void drawRect(GraphicsContext& ctx, const gfx::Rect& rect) override;
+  std::string dumpDescription() const override;
+
+protected:
+  void boundsSizeDidChange(gfx::Size old) override;
+
+private:
+  void updateContentSize();
+  bool replace(TextRange range, const std::string& replacement);
+  std::string text_;
+  std::optional<AttributedString> attributed_;
+  Font font_ = Font::systemFontOfSize(12);
+  gfx::Color textColor_ = gfx::Color::blackColor();
+  TextAlignment alignment_ = TextAlignment::Natural;
+  bool editable_ = true;
+  bool selectable_ = true;
+  unsigned dataDetectors_ = DataDetectorTypes::None;
+  gfx::EdgeInsets inset_{8, 0, 8, 0};
+  ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  KeyboardType keyboardType_ = KeyboardType::Default;
+  std::weak_ptr<TextViewDelegate> textDelegate_;
+  bool editing_ = false;
+};
+
+}  // namespace ui
