@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "ui/ViewController.h"
@@ -112,6 +113,31 @@ unsigned Application::supportedInterfaceOrientationsForWindow(Window* window) {
   if (window)
     if (auto top = window->topViewController()) mask &= top->supportedInterfaceOrientations();
   return mask;
+}
+
+bool Application::rotateInterface(InterfaceOrientation to, double duration) {
+  const InterfaceOrientation from = orientation_;
+  if (to == from || to == InterfaceOrientation::Unknown) return false;
+  auto window = keyWindow_;
+  auto root = window ? window->rootViewController() : nullptr;
+  if (window) {
+    auto top = window->topViewController();
+    if (top && !top->shouldAutorotate()) return false;
+    if (!(supportedInterfaceOrientationsForWindow(window.get()) & maskFor(to))) return false;
+  }
+  if (root) root->propagateWillRotate(to, duration);
+  orientation_ = to;
+  if (window) {
+    auto screen = fnd::Device::current().screenBounds;
+    const double shortSide = std::min(screen.width, screen.height), longSide = std::max(screen.width, screen.height);
+    window->setFrame(isLandscape(to) ? gfx::Rect(0, 0, longSide, shortSide) : gfx::Rect(0, 0, shortSide, longSide));
+    window->layoutIfNeeded();
+  }
+  if (root) {
+    root->propagateWillAnimateRotation(to, duration);
+    root->propagateDidRotate(from);
+  }
+  return true;
 }
 
 BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> expirationHandler,

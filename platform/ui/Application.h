@@ -127,7 +127,13 @@ public:
   void setIdleTimerDisabled(bool d) { idleTimerDisabled_ = d; }
   long applicationIconBadgeNumber() const { return badge_; }
   void setApplicationIconBadgeNumber(long n) { badge_ = n; }
-  // The orientations the key window allows (delegate ∩ root controller).
+  // The device turned: when the key window's top controller agrees
+  // (shouldAutorotate and the allowed orientations), the controllers get
+  // willRotate, the status bar orientation and the window's size change
+  // (landscape puts the screen's long side across), then willAnimateRotation
+  // and didRotate. Returns whether the interface turned.
+  bool rotateInterface(InterfaceOrientation to, double duration = 0.3);
+  // The orientations the key window allows (delegate ∩ top controller).
   unsigned supportedInterfaceOrientationsForWindow(Window* window);
 
   // --- background tasks ---

@@ -57,6 +57,7 @@ public:
   bool isEditing() const { return editing_; }
 
   bool canBecomeFirstResponder() const override { return true; }
+  bool usesKeyboard() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   // Keyboard input and the bar's buttons.

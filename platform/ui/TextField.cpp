@@ -1,5 +1,7 @@
 #include "ui/TextField.h"
 
+#include "fnd/NotificationCenter.h"
+
 namespace ui {
 
 TextField::TextField() = default;
@@ -17,6 +19,8 @@ bool TextField::becomeFirstResponder() {
   if (!Control::becomeFirstResponder()) return false;
   editing_ = true;
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification,
+                                                std::static_pointer_cast<TextField>(shared_from_this()));
   sendActionsForControlEvents(ControlEvents::EditingDidBegin);
   return true;
 }

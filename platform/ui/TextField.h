@@ -13,6 +13,9 @@ namespace ui {
 
 class TextField;
 
+// Posted (object: the field) when a field begins editing.
+inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
@@ -84,6 +87,7 @@ public:
   bool isEditing() const { return editing_; }
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
+  bool usesKeyboard() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
 

@@ -67,6 +67,7 @@ public:
   bool isEditing() const { return editing_; }
 
   bool canBecomeFirstResponder() const override { return editable_; }
+  bool usesKeyboard() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   // Keyboard input while editing (becomes first responder when it can).

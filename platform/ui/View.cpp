@@ -407,13 +407,23 @@ bool View::becomeFirstResponder() {
   if (!w) return false;
   auto current = w->firstResponder();
   if (current.get() == this) return true;
-  if (current && !current->resignFirstResponder()) return false;
+  if (current) {
+    // Handing over between two text inputs keeps the keyboard up.
+    w->switchingResponder_ = true;
+    const bool resigned = current->resignFirstResponder();
+    w->switchingResponder_ = false;
+    if (!resigned) return false;
+  }
   w->firstResponder_ = weak_from_this();
+  w->firstResponderChanged();
   return true;
 }
 
 bool View::resignFirstResponder() {
-  if (auto w = window(); w && w->firstResponder().get() == this) w->firstResponder_.reset();
+  if (auto w = window(); w && w->firstResponder().get() == this) {
+    w->firstResponder_.reset();
+    w->firstResponderChanged();
+  }
   return true;
 }
 

@@ -18,6 +18,8 @@
 
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
+#include "ui/Animation.h"
+#include "ui/LayerNode.h"
 
 namespace ui {
 
@@ -66,8 +68,9 @@ constexpr unsigned TransitionCrossDissolve = 5u << 20;
 }  // namespace AnimationOptions
 
 // The layer-level properties of a view (owned by the view; position and
-// anchor point are shared with the view's geometry).
-class Layer {
+// anchor point are shared with the view's geometry). It also holds sublayers
+// (layers that are not views) and animations by key.
+class Layer : public SublayerHost, public AnimationHost {
 public:
   explicit Layer(View& view) : view_(view) {}
   Layer(const Layer&) = delete;
@@ -231,6 +234,8 @@ public:
 
   // --- responder ---
   virtual bool canBecomeFirstResponder() const { return false; }
+  // Text inputs bring up the keyboard while they are first responder.
+  virtual bool usesKeyboard() const { return false; }
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;

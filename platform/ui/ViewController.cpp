@@ -191,6 +191,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto v = vc->view();
   if (window) {
     v->setFrame(window->bounds());
+    v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     window->addSubview(v);
   }
   const bool presenterShown = presenter->appearance_ == AppearanceState::Appeared ||
@@ -288,12 +289,25 @@ void ViewController::propagateMemoryWarning() {
   if (presented_) presented_->propagateMemoryWarning();
 }
 
-void ViewController::propagateRotation(InterfaceOrientation to, InterfaceOrientation from, double duration) {
+void ViewController::propagateWillRotate(InterfaceOrientation to, double duration) {
   auto keep = shared_from_this();
   willRotateToInterfaceOrientation(to, duration);
+  for (auto& c : childrenForAppearance()) c->propagateWillRotate(to, duration);
+  if (presented_) presented_->propagateWillRotate(to, duration);
+}
+
+void ViewController::propagateWillAnimateRotation(InterfaceOrientation to, double duration) {
+  auto keep = shared_from_this();
   willAnimateRotationToInterfaceOrientation(to, duration);
-  for (auto& c : childrenForAppearance()) c->propagateRotation(to, from, duration);
+  for (auto& c : childrenForAppearance()) c->propagateWillAnimateRotation(to, duration);
+  if (presented_) presented_->propagateWillAnimateRotation(to, duration);
+}
+
+void ViewController::propagateDidRotate(InterfaceOrientation from) {
+  auto keep = shared_from_this();
   didRotateFromInterfaceOrientation(from);
+  for (auto& c : childrenForAppearance()) c->propagateDidRotate(from);
+  if (presented_) presented_->propagateDidRotate(from);
 }
 
 }  // namespace ui

@@ -125,8 +125,11 @@ public:
 
   // Sends the memory warning to this controller, its children and what it presents.
   void propagateMemoryWarning();
-  // Sends the rotation callbacks through this controller's shown children.
-  void propagateRotation(InterfaceOrientation to, InterfaceOrientation from, double duration);
+  // Send the rotation callbacks through this controller, its shown children
+  // and what it presents (Application::rotateInterface runs the three steps).
+  void propagateWillRotate(InterfaceOrientation to, double duration);
+  void propagateWillAnimateRotation(InterfaceOrientation to, double duration);
+  void propagateDidRotate(InterfaceOrientation from);
 
   // The class name shown in screen dumps.
   std::string className() const;

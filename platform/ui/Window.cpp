@@ -1,6 +1,7 @@
 #include "ui/Window.h"
 
 #include "fnd/Device.h"
+#include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/ViewController.h"
@@ -73,6 +74,24 @@ std::shared_ptr<ViewController> Window::topViewController() const {
   auto top = root_;
   while (top && top->presentedViewController()) top = top->presentedViewController();
   return top;
+}
+
+gfx::Rect Window::keyboardFrame() const {
+  const gfx::Size s = bounds().size;
+  return {0, s.height - kKeyboardHeight, s.width, kKeyboardHeight};
+}
+
+void Window::firstResponderChanged() {
+  if (switchingResponder_) return;
+  auto fr = firstResponder();
+  const bool wantKeyboard = fr && fr->usesKeyboard();
+  if (wantKeyboard == keyboardShown_) return;
+  keyboardShown_ = wantKeyboard;
+  fnd::Dictionary info;
+  info.set(kKeyboardFrameEndKey, wantKeyboard ? keyboardFrame() : keyboardFrame().offset(0, kKeyboardHeight));
+  info.set(kKeyboardAnimationDurationKey, 0.25);
+  fnd::NotificationCenter::defaultCenter().post(
+      wantKeyboard ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, info);
 }
 
 void Window::scheduleLayoutPass() {

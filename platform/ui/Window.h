@@ -11,6 +11,16 @@ namespace ui {
 
 class ViewController;
 
+// Posted on the default centre (object: none) when a text input becomes first
+// responder with no keyboard up, and when the keyboard goes away. userInfo:
+// kKeyboardFrameEndKey (gfx::Rect, window coordinates) and
+// kKeyboardAnimationDurationKey (double, seconds).
+inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardFrameEndKey = "keyboardFrameEnd";
+inline constexpr const char* kKeyboardAnimationDurationKey = "keyboardAnimationDuration";
+constexpr double kKeyboardHeight = 216;
+
 namespace WindowLevel {
 constexpr double Normal = 0;
 constexpr double Alert = 2000;
@@ -40,6 +50,9 @@ public:
   void setWindowLevel(double l) { level_ = l; }
 
   std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+  bool isKeyboardShown() const { return keyboardShown_; }
+  // Where the keyboard is while shown (the bottom kKeyboardHeight points).
+  gfx::Rect keyboardFrame() const;
 
   // The controller on top: the root's deepest presented controller, else the root.
   std::shared_ptr<ViewController> topViewController() const;
@@ -50,6 +63,9 @@ public:
 private:
   friend class View;
   void rootAppears(bool appearing);
+  void firstResponderChanged();
+  bool keyboardShown_ = false;
+  bool switchingResponder_ = false;
   std::shared_ptr<ViewController> root_;
   bool visible_ = false;
   double level_ = WindowLevel::Normal;
