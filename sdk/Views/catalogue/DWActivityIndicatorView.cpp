@@ -23,9 +23,9 @@ void DWActivityIndicatorView::initialize() {
   setBackgroundColor(gfx::Color::clearColor());
 }
 
-std::shared_ptr<ui::EmitterCell> DWActivityIndicatorView::emitterBall() {
+std::shared_ptr<ui::ParticleCell> DWActivityIndicatorView::emitterBall() {
   if (!emitterBall_) {
-    auto cell = std::make_shared<ui::EmitterCell>();
+    auto cell = std::make_shared<ui::ParticleCell>();
     cell->name = "ball";
     cell->color = DWLeadingColor();
     cell->contents = DWGetImageFromBundle("DWBall.png");
@@ -37,9 +37,9 @@ std::shared_ptr<ui::EmitterCell> DWActivityIndicatorView::emitterBall() {
   return emitterBall_;
 }
 
-std::shared_ptr<ui::EmitterLayer> DWActivityIndicatorView::emitterLayer() {
+std::shared_ptr<ui::ParticleLayer> DWActivityIndicatorView::emitterLayer() {
   if (!emitterLayer_) {
-    auto layer = std::make_shared<ui::EmitterLayer>();
+    auto layer = std::make_shared<ui::ParticleLayer>();
     layer->opacity = 1.0;
     layer->frame = bounds();
     layer->emitterMode = "outline";
@@ -55,12 +55,12 @@ std::shared_ptr<ui::EmitterLayer> DWActivityIndicatorView::emitterLayer() {
 void DWActivityIndicatorView::startAnimating() {
   animating_ = true;
   setHidden(false);
-  ui::KeyframeAnimation circle;
+  ui::ParticlePathAnimation circle;
   circle.keyPath = "emitterPosition";
   circle.ellipseInRect = gfx::Rect(0, 0, kSpinnerSide, kSpinnerSide);
   circle.duration = 1.0;
   circle.repeatDuration = 0;
-  circle.repeatCount = ui::KeyframeAnimation::kRepeatForever;
+  circle.repeatCount = ui::ParticlePathAnimation::kRepeatForever;
   circle.calculationMode = "paced";
   emitterLayer()->addAnimation(circle, "circularAnimation");
 }

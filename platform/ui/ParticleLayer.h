@@ -19,7 +19,7 @@ class Image;
 
 namespace ui {
 
-struct EmitterCell {
+struct ParticleCell {
   std::string name;
   std::optional<gfx::Color> color;
   std::shared_ptr<gfx::Image> contents;
@@ -30,7 +30,7 @@ struct EmitterCell {
 
 // A keyframe animation along a path; the only path kind needed is the
 // ellipse inscribed in a rectangle.
-struct KeyframeAnimation {
+struct ParticlePathAnimation {
   std::string keyPath;
   gfx::Rect ellipseInRect;
   double duration = 0;
@@ -41,7 +41,7 @@ struct KeyframeAnimation {
   static constexpr double kRepeatForever = std::numeric_limits<double>::infinity();
 };
 
-struct EmitterLayer {
+struct ParticleLayer {
   double opacity = 1;
   gfx::Rect frame;
   std::string emitterMode = "volume";    // "outline", "surface", "volume", "points"
@@ -49,12 +49,12 @@ struct EmitterLayer {
   std::string renderMode = "unordered";  // "additive", ...
   gfx::Size emitterSize;
   gfx::Point emitterPosition;
-  std::vector<std::shared_ptr<EmitterCell>> emitterCells;
-  std::map<std::string, KeyframeAnimation> animations;
+  std::vector<std::shared_ptr<ParticleCell>> emitterCells;
+  std::map<std::string, ParticlePathAnimation> animations;
 
-  void addAnimation(const KeyframeAnimation& animation, const std::string& key) { animations[key] = animation; }
+  void addAnimation(const ParticlePathAnimation& animation, const std::string& key) { animations[key] = animation; }
   void removeAllAnimations() { animations.clear(); }
-  const KeyframeAnimation* animationForKey(const std::string& key) const {
+  const ParticlePathAnimation* animationForKey(const std::string& key) const {
     auto it = animations.find(key);
     return it == animations.end() ? nullptr : &it->second;
   }
