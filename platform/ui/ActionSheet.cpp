@@ -14,21 +14,6 @@ ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> d
   if (cancelButtonTitle) cancelIndex_ = addButtonWithTitle(*cancelButtonTitle);
 }
 
-long ActionSheet::addButtonWithTitle(const std::string& title) {
-  buttons_.push_back(title);
-  return static_cast<long>(buttons_.size()) - 1;
-}
-
-std::string ActionSheet::buttonTitleAtIndex(long index) const {
-  return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<std::size_t>(index)] : std::string();
-}
-
-long ActionSheet::indexOfButton(const std::string& title) const {
-  for (long i = 0; i < numberOfButtons(); ++i)
-    if (buttons_[static_cast<std::size_t>(i)] == title) return i;
-  return -1;
-}
-
 long ActionSheet::firstOtherButtonIndex() const {
   for (long i = 0; i < numberOfButtons(); ++i)
     if (i != cancelIndex_ && i != destructiveIndex_) return i;
@@ -62,7 +47,7 @@ void ActionSheet::dismissWithClickedButtonIndex(long index, bool) {
 }
 
 bool ActionSheet::tapButton(long index) {
-  if (!visible_ || index < 0 || index >= numberOfButtons()) return false;
+  if (!visible_ || !buttons_.contains(index)) return false;
   auto self = shared_from_this();
   if (auto d = delegate()) d->actionSheetClickedButtonAtIndex(*this, index);
   if (handler_) handler_(*this, index);
@@ -75,7 +60,7 @@ bool ActionSheet::tapButton(const std::string& title) { return tapButton(indexOf
 std::string ActionSheet::describe() const {
   std::string out = title_;
   for (long i = 0; i < numberOfButtons(); ++i) {
-    out += " [" + buttons_[static_cast<std::size_t>(i)];
+    out += " [" + buttons_.titleAt(i);
     if (i == cancelIndex_) out += " (cancel)";
     if (i == destructiveIndex_) out += " (destructive)";
     out += "]";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/DialogButtons.h"
+
 namespace ui {
 
 class ActionSheet;
@@ -50,10 +52,10 @@ public:
   ActionSheetStyle actionSheetStyle() const { return style_; }
   void setActionSheetStyle(ActionSheetStyle s) { style_ = s; }
 
-  long addButtonWithTitle(const std::string& title);
-  long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
-  std::string buttonTitleAtIndex(long index) const;
-  long indexOfButton(const std::string& title) const;
+  long addButtonWithTitle(const std::string& title) { return buttons_.add(title); }
+  long numberOfButtons() const { return buttons_.count(); }
+  std::string buttonTitleAtIndex(long index) const { return buttons_.titleAt(index); }
+  long indexOfButton(const std::string& title) const { return buttons_.indexOf(title); }
   long cancelButtonIndex() const { return cancelIndex_; }
   void setCancelButtonIndex(long i) { cancelIndex_ = i; }
   long destructiveButtonIndex() const { return destructiveIndex_; }
@@ -77,7 +79,7 @@ private:
   Handler handler_;
   long tag_ = 0;
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;
-  std::vector<std::string> buttons_;
+  DialogButtons buttons_;
   long cancelIndex_ = -1;
   long destructiveIndex_ = -1;
   bool visible_ = false;

@@ -1,5 +1,7 @@
 #include "ui/AlertView.h"
 
+#include <algorithm>
+
 #include "fnd/ProcessState.h"
 #include "ui/ActionSheet.h"
 #include "ui/TextField.h"
@@ -9,11 +11,8 @@ namespace ui {
 AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
                      std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
-  if (cancelButtonTitle) {
-    buttons_.push_back(*cancelButtonTitle);
-    cancelIndex_ = 0;
-  }
-  for (auto& t : otherButtonTitles) buttons_.push_back(t);
+  if (cancelButtonTitle) cancelIndex_ = buttons_.add(*cancelButtonTitle);
+  for (auto& t : otherButtonTitles) buttons_.add(t);
 }
 
 std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
@@ -43,24 +42,9 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::size_t index) const 
   return index < fields_.size() ? fields_[index] : nullptr;
 }
 
-long AlertView::addButtonWithTitle(const std::string& title) {
-  buttons_.push_back(title);
-  return static_cast<long>(buttons_.size()) - 1;
-}
-
-std::string AlertView::buttonTitleAtIndex(long index) const {
-  return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<std::size_t>(index)] : std::string();
-}
-
 long AlertView::firstOtherButtonIndex() const {
   for (long i = 0; i < numberOfButtons(); ++i)
     if (i != cancelIndex_) return i;
-  return -1;
-}
-
-long AlertView::indexOfButton(const std::string& title) const {
-  for (long i = 0; i < numberOfButtons(); ++i)
-    if (buttons_[static_cast<std::size_t>(i)] == title) return i;
   return -1;
 }
 
@@ -84,7 +68,7 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool) {
 }
 
 bool AlertView::tapButton(long index) {
-  if (!visible_ || index < 0 || index >= numberOfButtons()) return false;
+  if (!visible_ || !buttons_.contains(index)) return false;
   auto self = shared_from_this();
   if (auto d = delegate()) d->alertViewClickedButtonAtIndex(*this, index);
   if (handler_) handler_(*this, index);
@@ -97,7 +81,7 @@ bool AlertView::tapButton(const std::string& title) { return tapButton(indexOfBu
 std::string AlertView::describe() const {
   std::string out = title_;
   if (!message_.empty()) out += " \u2014 " + message_;
-  for (auto& b : buttons_) out += " [" + b + "]";
+  for (auto& b : buttons_.titles()) out += " [" + b + "]";
   return out;
 }
 
@@ -105,18 +89,35 @@ std::string AlertView::describe() const {
 
 std::shared_ptr<AlertJournal> AlertJournal::shared() { return fnd::shared<AlertJournal>(); }
 
-std::vector<std::shared_ptr<AlertView>> AlertJournal::visibleAlerts() const {
-  std::vector<std::shared_ptr<AlertView>> out;
-  for (auto& a : alerts_)
-    if (a->isVisible()) out.push_back(a);
+namespace {
+
+template <class Dialog>
+std::vector<std::shared_ptr<Dialog>> visibleOnes(const std::vector<std::shared_ptr<Dialog>>& shown) {
+  std::vector<std::shared_ptr<Dialog>> out;
+  for (auto& d : shown)
+    if (d->isVisible()) out.push_back(d);
   return out;
 }
 
-std::shared_ptr<AlertView> AlertJournal::topAlert() const {
-  for (auto it = alerts_.rbegin(); it != alerts_.rend(); ++it)
+template <class Dialog>
+std::shared_ptr<Dialog> newestVisible(const std::vector<std::shared_ptr<Dialog>>& shown) {
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
     if ((*it)->isVisible()) return *it;
   return nullptr;
 }
+
+// A dialog shown again moves to the end.
+template <class Dialog>
+void moveToEnd(std::vector<std::shared_ptr<Dialog>>& shown, const std::shared_ptr<Dialog>& d) {
+  shown.erase(std::remove(shown.begin(), shown.end(), d), shown.end());
+  shown.push_back(d);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<AlertView>> AlertJournal::visibleAlerts() const { return visibleOnes(alerts_); }
+
+std::shared_ptr<AlertView> AlertJournal::topAlert() const { return newestVisible(alerts_); }
 
 bool AlertJournal::tapButton(long index) {
   auto a = topAlert();
@@ -128,28 +129,13 @@ bool AlertJournal::tapButton(const std::string& title) {
   return a && a->tapButton(title);
 }
 
-std::vector<std::shared_ptr<ActionSheet>> AlertJournal::visibleActionSheets() const {
-  std::vector<std::shared_ptr<ActionSheet>> out;
-  for (auto& s : sheets_)
-    if (s->isVisible()) out.push_back(s);
-  return out;
-}
+std::vector<std::shared_ptr<ActionSheet>> AlertJournal::visibleActionSheets() const { return visibleOnes(sheets_); }
 
-std::shared_ptr<ActionSheet> AlertJournal::topActionSheet() const {
-  for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it)
-    if ((*it)->isVisible()) return *it;
-  return nullptr;
-}
+std::shared_ptr<ActionSheet> AlertJournal::topActionSheet() const { return newestVisible(sheets_); }
 
-void AlertJournal::recordShown(const std::shared_ptr<AlertView>& a) {
-  alerts_.erase(std::remove(alerts_.begin(), alerts_.end(), a), alerts_.end());
-  alerts_.push_back(a);
-}
+void AlertJournal::recordShown(const std::shared_ptr<AlertView>& a) { moveToEnd(alerts_, a); }
 
-void AlertJournal::recordShown(const std::shared_ptr<ActionSheet>& s) {
-  sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), s), sheets_.end());
-  sheets_.push_back(s);
-}
+void AlertJournal::recordShown(const std::shared_ptr<ActionSheet>& s) { moveToEnd(sheets_, s); }
 
 void AlertJournal::clear() {
   alerts_.clear();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/DialogButtons.h"
+
 namespace ui {
 
 class AlertView;
@@ -62,15 +64,15 @@ public:
   // the login style); null for other indices.
   std::shared_ptr<TextField> textFieldAtIndex(std::size_t index) const;
 
-  long addButtonWithTitle(const std::string& title);
-  long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
-  std::string buttonTitleAtIndex(long index) const;
+  long addButtonWithTitle(const std::string& title) { return buttons_.add(title); }
+  long numberOfButtons() const { return buttons_.count(); }
+  std::string buttonTitleAtIndex(long index) const { return buttons_.titleAt(index); }
   long cancelButtonIndex() const { return cancelIndex_; }
   void setCancelButtonIndex(long i) { cancelIndex_ = i; }
   // The first button that is not the cancel button (-1 when none).
   long firstOtherButtonIndex() const;
   // The index of the button with this title (-1 when none).
-  long indexOfButton(const std::string& title) const;
+  long indexOfButton(const std::string& title) const { return buttons_.indexOf(title); }
 
   void show();
   bool isVisible() const { return visible_; }
@@ -94,7 +96,7 @@ private:
   long tag_ = 0;
   AlertViewStyle style_ = AlertViewStyle::Default;
   std::vector<std::shared_ptr<TextField>> fields_;
-  std::vector<std::string> buttons_;
+  DialogButtons buttons_;
   long cancelIndex_ = -1;
   bool visible_ = false;
   long dismissedIndex_ = -1;

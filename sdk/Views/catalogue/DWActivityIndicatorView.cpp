@@ -23,9 +23,9 @@ void DWActivityIndicatorView::initialize() {
   setBackgroundColor(gfx::Color::clearColor());
 }
 
-std::shared_ptr<ui::ParticleCell> DWActivityIndicatorView::emitterBall() {
+std::shared_ptr<ui::EmitterCell> DWActivityIndicatorView::emitterBall() {
   if (!emitterBall_) {
-    auto cell = std::make_shared<ui::ParticleCell>();
+    auto cell = std::make_shared<ui::EmitterCell>();
     cell->name = "ball";
     cell->color = DWLeadingColor();
     cell->contents = DWGetImageFromBundle("DWBall.png");
@@ -37,16 +37,17 @@ std::shared_ptr<ui::ParticleCell> DWActivityIndicatorView::emitterBall() {
   return emitterBall_;
 }
 
-std::shared_ptr<ui::ParticleLayer> DWActivityIndicatorView::emitterLayer() {
+std::shared_ptr<ui::EmitterLayer> DWActivityIndicatorView::emitterLayer() {
   if (!emitterLayer_) {
-    auto layer = std::make_shared<ui::ParticleLayer>();
-    layer->opacity = 1.0;
-    layer->frame = bounds();
-    layer->emitterMode = "outline";
-    layer->emitterShape = "line";
-    layer->renderMode = "additive";
-    layer->emitterSize = gfx::Size(4, 4);
-    layer->emitterCells = {emitterBall()};
+    auto layer = std::make_shared<ui::EmitterLayer>();
+    layer->setOpacity(1.0);
+    layer->setFrame(bounds());
+    layer->setEmitterMode(ui::EmitterMode::Outline);
+    layer->setEmitterShape(ui::EmitterShape::Line);
+    layer->setRenderMode(ui::EmitterRenderMode::Additive);
+    layer->setEmitterSize(gfx::Size(4, 4));
+    layer->setEmitterCells({emitterBall()});
+    this->layer().addSublayer(layer);
     emitterLayer_ = layer;
   }
   return emitterLayer_;
@@ -55,13 +56,13 @@ std::shared_ptr<ui::ParticleLayer> DWActivityIndicatorView::emitterLayer() {
 void DWActivityIndicatorView::startAnimating() {
   animating_ = true;
   setHidden(false);
-  ui::ParticlePathAnimation circle;
-  circle.keyPath = "emitterPosition";
-  circle.ellipseInRect = gfx::Rect(0, 0, kSpinnerSide, kSpinnerSide);
-  circle.duration = 1.0;
-  circle.repeatDuration = 0;
-  circle.repeatCount = ui::ParticlePathAnimation::kRepeatForever;
-  circle.calculationMode = "paced";
+  auto circle = std::make_shared<ui::KeyframeAnimation>();
+  circle->keyPath = "emitterPosition";
+  circle->path = ui::Path::ellipseInRect(gfx::Rect(0, 0, kSpinnerSide, kSpinnerSide));
+  circle->duration = 1.0;
+  circle->repeatDuration = 0;
+  circle->repeatCount = ui::Animation::kInfinity;
+  circle->calculationMode = ui::AnimationCalculationMode::Paced;
   emitterLayer()->addAnimation(circle, "circularAnimation");
 }
 
@@ -73,7 +74,7 @@ void DWActivityIndicatorView::stopAnimating() {
 
 void DWActivityIndicatorView::layoutSubviews() {
   ui::View::layoutSubviews();
-  if (emitterLayer_) emitterLayer_->frame = bounds();
+  if (emitterLayer_) emitterLayer_->setFrame(bounds());
 }
 
 gfx::Size DWActivityIndicatorView::sizeThatFits(gfx::Size) const { return gfx::Size(kSpinnerSide, kSpinnerSide); }

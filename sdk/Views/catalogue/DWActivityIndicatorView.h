@@ -4,7 +4,7 @@
 // without motion until the first startAnimating.
 #include <memory>
 
-#include "ui/ParticleLayer.h"
+#include "ui/LayerNode.h"
 #include "ui/View.h"
 
 class DWActivityIndicatorView : public ui::View {
@@ -21,10 +21,10 @@ public:
   void setHidesWhenStopped(bool h) { hidesWhenStopped_ = h; }
 
   // Made on first use and kept; the layer is a sublayer of the view's layer.
-  std::shared_ptr<ui::ParticleLayer> emitterLayer();
-  std::shared_ptr<ui::ParticleCell> emitterBall();
+  std::shared_ptr<ui::EmitterLayer> emitterLayer();
+  std::shared_ptr<ui::EmitterCell> emitterBall();
   // The emitter layer when it exists (never creates it).
-  const std::shared_ptr<ui::ParticleLayer>& existingEmitterLayer() const { return emitterLayer_; }
+  const std::shared_ptr<ui::EmitterLayer>& existingEmitterLayer() const { return emitterLayer_; }
 
   void layoutSubviews() override;
   gfx::Size sizeThatFits(gfx::Size size) const override;
@@ -33,6 +33,6 @@ private:
   void initialize();
   bool animating_ = true;
   bool hidesWhenStopped_ = true;
-  std::shared_ptr<ui::ParticleLayer> emitterLayer_;
-  std::shared_ptr<ui::ParticleCell> emitterBall_;
+  std::shared_ptr<ui::EmitterLayer> emitterLayer_;
+  std::shared_ptr<ui::EmitterCell> emitterBall_;
 };
