@@ -9,6 +9,10 @@
 #include "fnd/Error.h"
 #include "ui/View.h"
 
+namespace ui {
+class ViewController;
+}
+
 namespace ads {
 
 class BannerView;
@@ -21,6 +25,8 @@ public:
   virtual void adViewWillPresentScreen(BannerView&) {}
   virtual void adViewDidDismissScreen(BannerView&) {}
   virtual void adViewWillLeaveApplication(BannerView&) {}
+  // The screen that presents the banner's full-screen ad view.
+  virtual std::shared_ptr<ui::ViewController> viewControllerForPresentingModalView(BannerView&) { return nullptr; }
 };
 
 class BannerView : public ui::View {

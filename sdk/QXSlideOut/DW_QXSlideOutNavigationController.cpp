@@ -16,9 +16,13 @@
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/QXSlideOut/DW_QXClassRegistry.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideMechanics.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutGlobals.h"
+#include "sdk/QXSlideOut/DW_QXSlideTableCell.h"
+#include "sdk/QXSlideOut/DW_QXSlideTableHeader.h"
+#include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWProfileEditViewController.h"
 #include "sdk/ViewControllers/accounts/DWSettingsViewController.h"
@@ -108,15 +112,57 @@ bool sameChannelId(const std::string& a, const std::string& b) {
 
 std::shared_ptr<ui::View> g_statusBarBack;
 
-// The web-page screen of internal pages. It is not part of this build yet, so
-// internal pages get no entry (their tag number is still used).
-std::shared_ptr<ui::ViewController> makePageScreen(const std::shared_ptr<DWChannel>& /*channel*/,
-                                                   const std::string& /*url*/) {
-  return nullptr;
-}
-// The address shown by a page screen.
-std::optional<std::string> pageContentUrlOf(const std::shared_ptr<ui::ViewController>& /*screen*/) {
+// The address shown by a page screen; nothing for other screens.
+std::optional<std::string> pageContentUrlOf(const std::shared_ptr<ui::ViewController>& screen) {
+  if (auto page = std::dynamic_pointer_cast<DWPageViewController>(screen)) return page->contentUrl();
   return std::nullopt;
+}
+
+// A new screen of class T showing the channel.
+template <class T>
+std::shared_ptr<ui::ViewController> channelScreen(const std::shared_ptr<DWChannel>& channel) {
+  auto screen = std::make_shared<T>();
+  screen->setChannel(channel);
+  return screen;
+}
+
+// The screen of a group entry of the kind; null for kinds without a screen.
+std::shared_ptr<ui::ViewController> makeGroupScreen(DW_QXMenuChildKind kind, const std::shared_ptr<DWChannel>& channel) {
+  switch (kind) {
+    case DW_QXMenuChildKind::Videos: return channelScreen<DWChannelViewController>(channel);
+    case DW_QXMenuChildKind::Twitter: return channelScreen<DWTwitterViewController>(channel);
+    case DW_QXMenuChildKind::Instagram: return channelScreen<DWInstagramViewController>(channel);
+    case DW_QXMenuChildKind::Facebook: return channelScreen<DWFacebookViewController>(channel);
+    case DW_QXMenuChildKind::Vines: return channelScreen<DWVineViewController>(channel);
+    case DW_QXMenuChildKind::RSS: return channelScreen<DW_RSSViewController>(channel);
+    case DW_QXMenuChildKind::Tumblr: {
+      auto screen = std::make_shared<DWTumblrViewController>();
+      screen->setChannel(channel);
+      screen->setNeedReload(true);
+      return screen;
+    }
+    case DW_QXMenuChildKind::InternalPage: {
+      auto screen = DWPageViewController::initWithURL(channel->pageContentUrl().value_or(""));
+      screen->setChannel(channel);
+      return screen;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+ui::IndexPath toTable(const DW_QXIndexPath& p) {
+  return ui::IndexPath{static_cast<long>(p.section), static_cast<long>(p.row)};
+}
+
+std::optional<DW_QXIndexPath> fromTable(ui::IndexPath p) {
+  if (p.section < 0 || p.row < 0) return std::nullopt;
+  return DW_QXIndexPath{static_cast<std::size_t>(p.section), static_cast<std::size_t>(p.row)};
+}
+
+// Options read as lengths.
+double lengthOption(const fnd::Dictionary& o, const char* key, double fallback) {
+  return DW_QXSlideOutGlobals::floatOption(o, key).value_or(static_cast<float>(fallback));
 }
 
 }  // namespace
@@ -199,8 +245,42 @@ std::shared_ptr<ui::View> DW_QXSlideOutNavigationController::statusBarBack() { r
 
 void DW_QXSlideOutNavigationController::setMenuItems(std::optional<std::vector<DW_QXMenuSection>> items) {
   menuItems_.setSections(items ? std::move(*items) : std::vector<DW_QXMenuSection>{});
+  // Pictures still loading for the rows of the old model belong to no row now.
+  ++buildGeneration_;
+  reloadTableView();
+}
+
+std::optional<DW_QXIndexPath> DW_QXSlideOutNavigationController::tableSelectedIndexPath() const {
+  if (!tableView_) return std::nullopt;
+  auto selected = tableView_->indexPathForSelectedRow();
+  return selected ? fromTable(*selected) : std::nullopt;
+}
+
+void DW_QXSlideOutNavigationController::deselectTableRow() {
+  if (!tableView_) return;
+  if (auto selected = tableView_->indexPathForSelectedRow()) tableView_->deselectRowAtIndexPath(*selected, false);
+}
+
+void DW_QXSlideOutNavigationController::reloadTableView() {
+  if (!tableView_) return;
   // The row selected before stays selected while it still exists.
-  if (tableSelection_ && !menuItems_.entryAt(*tableSelection_)) tableSelection_.reset();
+  const auto selected = tableSelectedIndexPath();
+  options();
+  tableView_->setOptions(options_);
+  tableView_->reloadData();
+  if (selected && menuItems_.entryAt(*selected))
+    tableView_->selectRowAtIndexPath(toTable(*selected), false, ui::TableViewScrollPosition::None);
+}
+
+void DW_QXSlideOutNavigationController::selectTableRow(const DW_QXIndexPath& path, bool animated) {
+  view();
+  if (!tableView_) return;
+  // The model may have grown since the table last asked for it.
+  bool current = tableView_->numberOfSections() == static_cast<long>(menuItems_.numberOfSections());
+  for (std::size_t s = 0; current && s < menuItems_.numberOfSections(); ++s)
+    current = tableView_->numberOfRowsInSection(static_cast<long>(s)) == static_cast<long>(menuItems_.numberOfRows(s));
+  if (!current) reloadTableView();
+  tableView_->selectRowAtIndexPath(toTable(path), animated, ui::TableViewScrollPosition::None);
 }
 
 void DW_QXSlideOutNavigationController::addSectionWithTitle(const std::optional<std::string>& title) {
@@ -258,14 +338,17 @@ void DW_QXSlideOutNavigationController::addActionToLastSection(Block action, std
 
 void DW_QXSlideOutNavigationController::setBadgeValue(const std::optional<std::string>& badge, std::int32_t tag) {
   menuItems_.setBadgeValue(badge, tag);
-  refreshMenu();
+  reloadTableView();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Options
 
 fnd::Dictionary& DW_QXSlideOutNavigationController::options() {
-  if (!options_) options_ = DW_QXSlideOutGlobals::defaultOptions();
+  if (!options_) {
+    options_ = std::make_shared<fnd::Dictionary>(DW_QXSlideOutGlobals::defaultOptions());
+    if (tableView_) tableView_->setOptions(options_);
+  }
   return *options_;
 }
 
@@ -324,8 +407,7 @@ void DW_QXSlideOutNavigationController::scheduleSwitch(std::int32_t tag) {
 
 void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& response) {
   const auto plan = DW_QXPlanMenuBuild(response);
-  const std::uint64_t generation = ++buildGeneration_;
-  (void)generation;
+  ++buildGeneration_;
   for (const auto& group : plan.groups) {
     addSectionWithTitle(group.title);
     for (const auto& child : group.children) {
@@ -342,66 +424,15 @@ void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& re
         continue;
       }
       if (child.hasScreen()) {
-        auto channel = DWChannel::initWithEntry(child.child);
-        std::shared_ptr<ui::ViewController> screen;
-        switch (child.kind) {
-          case DW_QXMenuChildKind::Videos: {
-            auto s = std::make_shared<DWChannelViewController>();
-            s->setChannel(channel);
-            screen = s;
-            break;
-          }
-          case DW_QXMenuChildKind::Twitter: {
-            auto s = std::make_shared<DWTwitterViewController>();
-            s->setChannel(channel);
-            screen = s;
-            break;
-          }
-          case DW_QXMenuChildKind::Instagram: {
-            auto s = std::make_shared<DWInstagramViewController>();
-            s->setChannel(channel);
-            screen = s;
-            break;
-          }
-          case DW_QXMenuChildKind::Tumblr: {
-            auto s = std::make_shared<DWTumblrViewController>();
-            s->setChannel(channel);
-            s->setNeedReload(true);
-            screen = s;
-            break;
-          }
-          case DW_QXMenuChildKind::Facebook: {
-            auto s = std::make_shared<DWFacebookViewController>();
-            s->setChannel(channel);
-            screen = s;
-            break;
-          }
-          case DW_QXMenuChildKind::Vines: {
-            auto s = std::make_shared<DWVineViewController>();
-            s->setChannel(channel);
-            screen = s;
-            break;
-          }
-          case DW_QXMenuChildKind::InternalPage:
-            screen = makePageScreen(channel, child.pageUrl);
-            break;
-          case DW_QXMenuChildKind::RSS: {
-            auto s = std::make_shared<DW_RSSViewController>();
-            s->setChannel(channel);
-            screen = s;
-            break;
-          }
-          default:
-            break;
-        }
+        auto screen = makeGroupScreen(child.kind, DWChannel::initWithEntry(child.child));
         if (!screen) {
           DWLog("no screen for the menu entry \"%s\"", child.title.c_str());
         } else {
-        // The bundle icon stands until the picture (if any) has arrived.
-        addViewControllerToLastSection(screen, child.tag, child.title, tintedBundleIcon(child.iconName), true);
-        if (!child.thumb.empty())
-          loadThumbnail(child.thumb, child.tag, section, menuItems_.numberOfRows(section) - 1, screen);
-        if (!defaultViewController_) defaultViewController_ = screen;
+          // The bundle icon stands until the picture (if any) has arrived.
+          addViewControllerToLastSection(screen, child.tag, child.title, tintedBundleIcon(child.iconName), true);
+          if (!child.thumb.empty())
+            loadThumbnail(child.thumb, child.tag, section, menuItems_.numberOfRows(section) - 1, screen);
+          if (!defaultViewController_) defaultViewController_ = screen;
         }
       }
       if (!didAssignStartViewController_) {
@@ -519,8 +550,7 @@ void DW_QXSlideOutNavigationController::reloadMenuWithStoredResponse() {
 void DW_QXSlideOutNavigationController::refreshMenu() {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   fnd::RunLoop::main().post([weak] {
-    if (auto self = weak.lock())
-      if (auto v = static_cast<DW_QXSlideOutNavigationController&>(*self).tableView_) v->setNeedsLayout();
+    if (auto self = weak.lock()) static_cast<DW_QXSlideOutNavigationController&>(*self).reloadTableView();
   });
 }
 
@@ -541,7 +571,7 @@ void DW_QXSlideOutNavigationController::updateProfileIcon() {
     else
       e->icon = std::monostate{};
   }
-  if (tableView_) tableView_->setNeedsLayout();
+  reloadTableView();
 }
 
 void DW_QXSlideOutNavigationController::disableMenu() { isPanningDisabled_ = true; }
@@ -560,8 +590,11 @@ void DW_QXSlideOutNavigationController::loadView() {
   auto root = std::make_shared<ui::View>(gfx::Rect(0, 0, W, H));
   root->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsBackground));
 
-  tableView_ = std::make_shared<ui::View>(gfx::Rect(0, T, W, H - T - B));
+  tableView_ = std::make_shared<DW_QXTableView>(gfx::Rect(0, T, W, H - T - B));
   tableView_->setAccessibilityIdentifier("Menu_table");
+  tableView_->setOptions(options_);
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView_->setScrollsToTop(false);
   tableView_->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsBackground));
   tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleHeight |
                                   ui::Autoresizing::FlexibleBottomMargin);
@@ -599,6 +632,11 @@ void DW_QXSlideOutNavigationController::viewDidLoad() {
   tableView_->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsBackground));
   if (!bottomView_) bottomViewInit();
   currentViewController_.reset();
+  {
+    auto self = std::static_pointer_cast<DW_QXSlideOutNavigationController>(shared_from_this());
+    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  }
   setSlideMenuButton();
 
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -714,12 +752,7 @@ bool DW_QXSlideOutNavigationController::needToHideCell(const DW_QXIndexPath& ind
 }
 
 double DW_QXSlideOutNavigationController::titleHeightForEntry(const DW_QXMenuEntry& entry) {
-  auto& o = options();
-  const double S = DW_QXSlideOutGlobals::floatOption(o, QXOptionsSlideValue).value_or(270);
-  const double P = DW_QXSlideOutGlobals::floatOption(o, QXOptionsImagePadding).value_or(50);
-  const ui::Font font = DW_QXSlideOutGlobals::fontOption(o, QXOptionsCellFont).value_or(ui::Font::fontWithName("Helvetica", 18));
-  const double width = S - P - 30;
-  return ui::TextMetrics::boundingRectWithSize(entry.title, font, gfx::Size(width > 0 ? width : 1, 999)).size.height;
+  return DW_QXSlideTableCell::titleHeight(entry.title, options());
 }
 
 double DW_QXSlideOutNavigationController::heightForRowAtIndexPath(const DW_QXIndexPath& indexPath) {
@@ -759,7 +792,6 @@ void DW_QXSlideOutNavigationController::tableViewDidSelectRowAtIndexPath(const D
     return;
   }
   interstitialComplete_ = false;
-  tableSelection_ = indexPath;
   if (e.before) e.before();
   if (e.isAction) {
     hideSideMenu();
@@ -804,8 +836,8 @@ void DW_QXSlideOutNavigationController::setLeftBarButton(std::shared_ptr<ui::Bar
 void DW_QXSlideOutNavigationController::switchToControllerTagged(std::int32_t tag, Perform perform, double delay) {
   auto path = menuItems_.indexPathForTag(tag);
   if (!path) return;
-  tableSelection_ = *path;
   auto screen = menuItems_.entryAt(*path)->controller;
+  selectTableRow(*path, true);
   tableViewDidSelectRowAtIndexPath(*path);
   if (perform && screen) {
     fnd::RunLoop::main().postAfter(delay, [perform, screen] { perform(screen); });
@@ -868,7 +900,8 @@ void DW_QXSlideOutNavigationController::switchToSelectedChannel(const fnd::Notif
       if (!e.controller) continue;
       const std::string id =
           channelIdOf<DWChannelViewController, DWFacebookViewController, DWTwitterViewController,
-                      DWInstagramViewController, DWTumblrViewController, DW_RSSViewController, DWVineViewController>(
+                      DWInstagramViewController, DWTumblrViewController, DW_RSSViewController, DWVineViewController,
+                      DWPageViewController>(
               e.controller);
       if (sameChannelId(id, wanted)) {
         tag = e.tag;  // a later section replaces an earlier match
@@ -905,41 +938,40 @@ void DW_QXSlideOutNavigationController::switchToSelectedChannelWithVideo(const s
   }
 }
 
-void DW_QXSlideOutNavigationController::switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
-                                                                         const std::shared_ptr<DWChannel>& channel) {
-  auto player = DWVideoViewController::initWithVideo(video);
-  player->setChannel(channel);
-  player->setShouldBackToHome(true);
+void DW_QXSlideOutNavigationController::presentWhileAboutToShowLogin(const std::shared_ptr<ui::ViewController>& presenter,
+                                                                    const std::shared_ptr<ui::ViewController>& screen) {
+  // The flag holds until 0.3 s after the presentation has finished.
   aboutToShowLogin_ = true;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  presentViewController(player, false, [weak] {
+  presenter->presentViewController(screen, false, [weak] {
     fnd::RunLoop::main().postAfter(kLoginFlagDelay, [weak] {
       if (auto self = weak.lock()) static_cast<DW_QXSlideOutNavigationController&>(*self).setAboutToShowLogin(false);
     });
   });
 }
 
+std::shared_ptr<ui::ViewController> DW_QXSlideOutNavigationController::windowRoot() {
+  if (auto root = rootContainer()) return root;
+  return shared_from_this();
+}
+
+void DW_QXSlideOutNavigationController::switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
+                                                                         const std::shared_ptr<DWChannel>& channel) {
+  auto player = DWVideoViewController::initWithVideo(video);
+  player->setChannel(channel);
+  player->setShouldBackToHome(true);
+  presentWhileAboutToShowLogin(shared_from_this(), player);
+}
+
 void DW_QXSlideOutNavigationController::showLoginScreen() {
-  aboutToShowLogin_ = true;
-  auto presenter = rootContainer();
-  std::shared_ptr<ui::ViewController> from = presenter ? std::static_pointer_cast<ui::ViewController>(presenter)
-                                                       : shared_from_this();
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  from->presentViewController(std::make_shared<DWLoginViewController>(), false, [weak] {
-    fnd::RunLoop::main().postAfter(kLoginFlagDelay, [weak] {
-      if (auto self = weak.lock()) static_cast<DW_QXSlideOutNavigationController&>(*self).setAboutToShowLogin(false);
-    });
-  });
+  presentWhileAboutToShowLogin(windowRoot(), std::make_shared<DWLoginViewController>());
 }
 
 void DW_QXSlideOutNavigationController::showYoutubeVideo(const std::shared_ptr<DWVideo>& video) {
   auto player = DWVideoViewController::initWithVideo(video);
   if (!DWIsPad() && fnd::Device::current().orientation != fnd::DeviceOrientation::Portrait)
     player->setNeedToForceRotate(true);
-  auto presenter = rootContainer();
-  std::shared_ptr<ui::ViewController> from = presenter ? std::static_pointer_cast<ui::ViewController>(presenter)
-                                                       : shared_from_this();
-  from->presentViewController(player, true);
+  windowRoot()->presentViewController(player, true);
 }
 
 void DW_QXSlideOutNavigationController::routeToVideoWithId(const std::string& videoId) {
@@ -1084,6 +1116,7 @@ void DW_QXSlideOutNavigationController::showSideMenu() {
       [weak](bool) {
         auto self = std::static_pointer_cast<DW_QXSlideOutNavigationController>(weak.lock());
         if (!self || !self->contentController_) return;
+        if (self->tableView_) self->tableView_->setScrollsToTop(true);
         self->contentController_->view()->addSubview(self->overlayView_);
         self->menuVisible_ = true;
         if (DW_QXSlideOutGlobals::boolOption(self->options(), QXOptionsSetButtonDone).value_or(false) && self->barButton_)
@@ -1112,6 +1145,7 @@ void DW_QXSlideOutNavigationController::hideSideMenu() {
         if (!self) return;
         if (self->overlayView_) self->overlayView_->removeFromSuperview();
         self->menuVisible_ = false;
+        if (self->tableView_) self->tableView_->setScrollsToTop(false);
         if (self->barButton_) self->barButton_->setStyle(ui::BarButtonItemStyle::Plain);
         if (self->snapshotView_) {
           self->snapshotView_->removeFromSuperview();
@@ -1182,8 +1216,13 @@ bool DW_QXSlideOutNavigationController::gestureRecognizerShouldReceiveTouch(ui::
   return DW_QXSlideOutGlobals::boolOption(options(), QXOptionsEnableGesture).value_or(true);
 }
 
-void DW_QXSlideOutNavigationController::setMenuScrollingEnabled(bool /*enabled*/) {
-  // The menu table takes its scroll switch once the table view is in place.
+void DW_QXSlideOutNavigationController::setMenuScrollingEnabled(bool enabled) {
+  if (!tableView_) return;
+  // A table whose rows overflow it always scrolls.
+  if (tableView_->contentSize().height < tableView_->frame().size.height) {
+    tableView_->setScrollEnabled(enabled);
+    tableView_->setAlwaysBounceVertical(enabled);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1386,7 +1425,7 @@ void DW_QXSlideOutNavigationController::recolourBottomBar() {
 
 void DW_QXSlideOutNavigationController::selectFromBar(const DW_QXIndexPath& path) {
   tableViewDidSelectRowAtIndexPath(path);
-  tableSelection_.reset();
+  deselectTableRow();
 }
 
 void DW_QXSlideOutNavigationController::settingsBtnAction() {
@@ -1448,7 +1487,8 @@ void DW_QXSlideOutNavigationController::loadMenuHeader() {
     auto self = std::static_pointer_cast<DW_QXSlideOutNavigationController>(weak.lock());
     if (!self) return;
     if (!image || image->isEmpty()) {
-      if (!image) self->refreshMenu();  // failure: section 0 is laid out again
+      // Failure: section 0 is laid out again.
+      if (!image && self->tableView_) self->tableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
       return;
     }
     if (auto button = weakButton.lock()) button->setBackgroundImage(image);
@@ -1495,4 +1535,255 @@ std::shared_ptr<gfx::Image> DW_QXSlideOutNavigationController::coloredImage(cons
       out->setPixel(x, y, p.a > 0 ? gfx::Pixel{fill.r, fill.g, fill.b, p.a} : gfx::Pixel{0, 0, 0, 0});
     }
   return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu table: data source and delegate
+
+long DW_QXSlideOutNavigationController::numberOfSectionsInTableView(ui::TableView&) {
+  return static_cast<long>(menuItems_.numberOfSections());
+}
+
+long DW_QXSlideOutNavigationController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  return section < 0 ? 0 : static_cast<long>(menuItems_.numberOfRows(static_cast<std::size_t>(section)));
+}
+
+std::optional<std::string> DW_QXSlideOutNavigationController::tableViewTitleForHeaderInSection(ui::TableView&,
+                                                                                             long section) {
+  return section < 0 ? std::nullopt : titleForHeaderInSection(static_cast<std::size_t>(section));
+}
+
+double DW_QXSlideOutNavigationController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  auto path = fromTable(ip);
+  return path ? heightForRowAtIndexPath(*path) : 0;
+}
+
+double DW_QXSlideOutNavigationController::tableViewHeightForHeaderInSection(ui::TableView&, long section) {
+  return section < 0 ? 0 : heightForHeaderInSection(static_cast<std::size_t>(section));
+}
+
+void DW_QXSlideOutNavigationController::tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  if (auto path = fromTable(ip)) tableViewDidSelectRowAtIndexPath(*path);
+}
+
+std::shared_ptr<ui::TableViewCell> DW_QXSlideOutNavigationController::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath ip) {
+  auto& o = options();
+  const std::string identifier =
+      DW_QXSlideOutGlobals::stringOption(o, QXOptionsTableCellClass).value_or("DW_QXSlideTableCell");
+  auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+  const auto path = fromTable(ip);
+  const DW_QXMenuEntry* entry = path ? menuItems_.entryAt(*path) : nullptr;
+  const double CH = lengthOption(o, QXOptionsTableCellHeight, 44);
+  const double h = entry ? titleHeightForEntry(*entry) : 20;
+  if (!cell) {
+    if (identifier != "DW_QXSlideTableCell")
+      cell = DW_QXClassRegistry::shared()->makeCell(identifier, ui::TableViewCellStyle::Default, identifier);
+    if (!cell) {
+      if (identifier != "DW_QXSlideTableCell") DWLog("no menu cell class named \"%s\"", identifier.c_str());
+      cell = std::make_shared<DW_QXSlideTableCell>(ui::TableViewCellStyle::Default, identifier);
+    }
+    auto selected = std::make_shared<ui::View>(cell->frame());
+    auto f = selected->frame();
+    f.size.height = h - 20 + CH;
+    selected->setFrame(f);
+    selected->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsSelectionBackground));
+    cell->setSelectedBackgroundView(selected);
+  }
+  if (!entry || !path) return cell;
+  decorateCell(dynamic_cast<DW_QXSlideTableCell*>(cell.get()), *cell, *path);
+  return cell;
+}
+
+void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCell, ui::TableViewCell& cell,
+                                                     const DW_QXIndexPath& path) {
+  auto& o = options();
+  const DW_QXMenuEntry& e = *menuItems_.entryAt(path);
+  const double S = slideValue();
+  const double CH = lengthOption(o, QXOptionsTableCellHeight, 44);
+  const double h = titleHeightForEntry(e);
+  auto content = cell.contentView();
+
+  if (auto selected = cell.selectedBackgroundView()) {
+    auto f = selected->frame();
+    f.size.height = heightForRowAtIndexPath(path);
+    selected->setFrame(f);
+  }
+  auto removeDecorations = [&content] {
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(content->subviews()))
+      if (v->tag() == kDWMenuDecorationTag) v->removeFromSuperview();
+  };
+  removeDecorations();
+
+  // Accessory icon on the rows of the group sections.
+  if (path.section != 0 && path.section + 1 != menuItems_.numberOfSections()) {
+    auto accessory = std::make_shared<ui::ImageView>(gfx::Rect(S - 38, (h - 20) * 0.5 + 2, 40, 40));
+    accessory->setTag(kDWMenuDecorationTag);
+    accessory->setImage(tintedBundleIcon("DWMenuSignIn.png"));
+    content->addSubview(accessory);
+  }
+
+  // Separator line below the row.
+  const bool profile = std::dynamic_pointer_cast<DWProfileEditViewController>(e.controller) != nullptr;
+  bool line = profile;
+  if (!line && path.row + 1 < menuItems_.numberOfRows(path.section)) {
+    const auto& next = menuItems_.entryAt({path.section, path.row + 1})->controller;
+    line = !std::dynamic_pointer_cast<DWHomeViewController>(next) && !std::dynamic_pointer_cast<DWSettingsViewController>(next);
+  }
+  if (line) {
+    const bool retina = fnd::Device::current().scale == 2.0;
+    const double height = retina ? 0.5 : 1;
+    const double y = (retina ? CH - 0.5 : CH - 1) + (h - 20);
+    auto separator = std::make_shared<ui::View>(gfx::Rect(0, y, content->frame().size.width, height));
+    separator->setTag(kDWMenuDecorationTag);
+    separator->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsTableSeparator));
+    content->addSubview(separator);
+  }
+
+  if (auto selected = cell.selectedBackgroundView())
+    selected->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsSelectionBackground));
+  if (menuCell) {
+    menuCell->setOptions(options_);
+    menuCell->setNeedTrimm(e.needTrimm);
+  }
+  auto text = cell.textLabel();
+  text->setNumberOfLines(0);
+  text->setText(e.title);
+  if (menuCell) menuCell->setBadgeText(e.badge);
+
+  std::shared_ptr<gfx::Image> icon;
+  if (const auto* image = std::get_if<std::shared_ptr<gfx::Image>>(&e.icon))
+    icon = *image;
+  else if (const auto* name = std::get_if<std::string>(&e.icon); name && !name->empty())
+    icon = DWGetImageFromBundle(*name);
+
+  auto u = user();
+  if (e.title == "Profile" && u->isUserLoggedIn()) {
+    const std::string first = u->getUserValueByKey("firstName"), last = u->getUserValueByKey("lastName");
+    text->setText(first.empty() && last.empty() ? u->getEmail() : first + " " + last);
+    icon = u->getUserPhoto();
+  }
+  cell.imageView()->setImage(icon);
+
+  auto cfg = config();
+  text->setTextColor(cfg->menuColorForSpecifier(profile ? "group_text" : "channel_text"));
+  content->setBackgroundColor(cfg->menuColorForSpecifier(profile ? "group_background" : "background"));
+
+  if (auto d = accessibilityDelegate(); d && d->respondsToSlideOutCell())
+    d->applyAccessibilityPropertiesToSlideOutCell(cell, e.tag, path.section);
+
+  if (needToHideCell(path)) {
+    cell.imageView()->setImage(nullptr);
+    text->setText("");
+    removeDecorations();
+  }
+  cell.setNeedsLayout();
+}
+
+std::shared_ptr<ui::View> DW_QXSlideOutNavigationController::tableViewViewForHeaderInSection(ui::TableView&,
+                                                                                            long sectionIndex) {
+  if (sectionIndex < 0 || static_cast<std::size_t>(sectionIndex) >= menuItems_.numberOfSections()) return nullptr;
+  const auto section = static_cast<std::size_t>(sectionIndex);
+  auto& o = options();
+  std::string className;
+  if (const auto& named = menuItems_.sections()[section].headerClass)
+    className = *named;
+  else if (auto option = DW_QXSlideOutGlobals::stringOption(o, QXOptionsTableHeaderClass))
+    className = *option;
+  else
+    className = DW_QXSlideOutGlobals::stringOption(DW_QXSlideOutGlobals::defaultOptions(), QXOptionsTableHeaderClass)
+                    .value_or("DW_QXSlideTableHeader");
+  auto header = DW_QXClassRegistry::shared()->makeView(className);
+  if (!header) {
+    DWLog("no menu header class named \"%s\"", className.c_str());
+    header = std::make_shared<DW_QXSlideTableHeader>();
+  }
+  if (auto menuHeader = std::dynamic_pointer_cast<DW_QXSlideTableHeader>(header)) {
+    menuHeader->setOptions(options_);
+    if (menuHeader->titleLabel()) menuHeader->titleLabel()->setText(titleForHeaderInSection(section).value_or(""));
+  }
+  if (auto d = accessibilityDelegate(); d && d->respondsToHeaderView())
+    d->applyAccessibilityPropertiesToHeaderView(*header, section);
+  if (section == 0 && menuHeader_) {
+    auto back = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 70));
+    back->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsBackground));
+    header->addSubview(back);
+    header->addSubview(menuHeader_);
+  }
+  return header;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Banner
+
+std::shared_ptr<ui::ViewController> DW_QXSlideOutNavigationController::bannerTopScreen() const {
+  return contentController_ ? contentController_->topViewController() : nullptr;
+}
+
+void DW_QXSlideOutNavigationController::relayoutPlayerAboveBanner() {
+  if (auto player = std::dynamic_pointer_cast<DWVideoViewController>(bannerTopScreen()))
+    player->updateContentViewWithTabIndex(player->selectedTabIndex());
+}
+
+void DW_QXSlideOutNavigationController::adViewDidReceiveAd(ads::BannerView& banner) {
+  auto top = bannerTopScreen();
+  auto topView = top ? top->view() : nullptr;
+  if (!adView_ || adView_.get() != &banner || !topView) return;
+  const double W = topView->bounds().size.width, H = topView->bounds().size.height;
+  // The banner above its backing strip, both above the content they sit in.
+  if (backAdView_)
+    if (auto super = backAdView_->superview()) super->bringSubviewToFront(backAdView_);
+  if (auto super = adView_->superview()) super->bringSubviewToFront(adView_);
+
+  const gfx::Size content = banner.adSize();
+  const double w = content.width, h = content.height;
+  adView_->setTransform(gfx::AffineTransform::identity());
+  auto bounds = adView_->bounds();
+  bounds.size = gfx::Size(w, h);
+  adView_->setBounds(bounds);
+  if (w > W) {
+    const float factor = static_cast<float>(W / w);
+    adView_->setTransform(gfx::AffineTransform::scale(factor, factor));
+  } else {
+    const auto f = adView_->frame();
+    const auto c = adView_->center();
+    adView_->setCenter(gfx::Point(c.x + (W * 0.5 - f.size.width * 0.5) - f.origin.x, c.y));
+  }
+  {
+    // The bottom edge 49 points above the bottom of the screen.
+    const auto f = adView_->frame();
+    const auto c = adView_->center();
+    adView_->setCenter(gfx::Point(c.x, c.y + (H - 49) - (f.origin.y + f.size.height)));
+  }
+
+  if (backAdView_) {
+    auto back = backAdView_->frame();
+    back.size = gfx::Size(screenBounds().size.width, std::max(0.0, adView_->frame().size.height - 49));
+    backAdView_->setFrame(back);
+    backAdView_->layer().setPosition(gfx::Point(0, adView_->layer().position().y));
+    if (adView_->frame().size.height > 1 && !adView_->isHidden()) backAdView_->setHidden(false);
+  }
+  relayoutPlayerAboveBanner();
+}
+
+void DW_QXSlideOutNavigationController::adViewDidFailToReceiveAdWithError(ads::BannerView& banner,
+                                                                         const fnd::Error& error) {
+  DWLog("banner failed: %s", error.localizedDescription.c_str());
+  if (adView_ && adView_.get() == &banner) {
+    auto b = adView_->bounds();
+    b.size = gfx::Size(0, 0);
+    adView_->setBounds(b);
+  }
+  if (backAdView_) {
+    backAdView_->setFrame(gfx::Rect());
+    backAdView_->setHidden(true);
+  }
+  relayoutPlayerAboveBanner();
+}
+
+void DW_QXSlideOutNavigationController::adViewDidDismissScreen(ads::BannerView&) { rotateToPortrate(); }
+
+std::shared_ptr<ui::ViewController> DW_QXSlideOutNavigationController::viewControllerForPresentingModalView(
+    ads::BannerView&) {
+  return bannerTopScreen();
 }

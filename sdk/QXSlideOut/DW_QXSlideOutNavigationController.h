@@ -14,15 +14,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/BannerView.h"
 #include "fnd/Dictionary.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutMenuModel.h"
+#include "sdk/QXSlideOut/DW_QXTableView.h"
+#include "sdk/QXSlideOut/DW_QXSlideTableCell.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 
 class DWHomeViewController;
@@ -40,7 +45,12 @@ public:
   virtual void applyAccessibilityPropertiesToSlideOutButton(const std::any& /*button*/) {}
 };
 
-class DW_QXSlideOutNavigationController : public ui::ViewController, public ui::GestureRecognizerDelegate {
+class DW_QXSlideOutNavigationController : public ui::ViewController,
+                                          public ui::GestureRecognizerDelegate,
+                                          public ui::TableViewDataSource,
+                                          public ui::TableViewDelegate,
+                                          public DWContentContainer,
+                                          public ads::BannerViewDelegate {
 public:
   using Block = std::function<void()>;
   // Sent to the screen switched to; returns false when the screen does not
@@ -92,10 +102,10 @@ public:
 
   // --- options ------------------------------------------------------------------
   fnd::Dictionary& options();
-  void setOptions(fnd::Dictionary options) { options_ = std::move(options); }
+  void setOptions(fnd::Dictionary options) { options_ = std::make_shared<fnd::Dictionary>(std::move(options)); }
   void setSlideoutOptions(const fnd::Dictionary& options);
   void resetOptions();
-  bool hasOptions() const { return options_.has_value(); }
+  bool hasOptions() const { return options_ != nullptr; }
 
   // --- profile icon, panning, help --------------------------------------------------
   void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image);
@@ -125,8 +135,22 @@ public:
   double heightForRowAtIndexPath(const DW_QXIndexPath& indexPath);
   double heightForHeaderInSection(std::size_t section);
   std::optional<std::string> titleForHeaderInSection(std::size_t section) const;
-  const std::optional<DW_QXIndexPath>& tableSelectedIndexPath() const { return tableSelection_; }
-  void deselectTableRow() { tableSelection_.reset(); }
+  // The row the menu table shows selected.
+  std::optional<DW_QXIndexPath> tableSelectedIndexPath() const;
+  void deselectTableRow();
+  // The table reloads its data at once.
+  void reloadTableView();
+
+  // --- menu table data source and delegate ---------------------------------------------
+  long numberOfSectionsInTableView(ui::TableView& table) override;
+  long tableViewNumberOfRowsInSection(ui::TableView& table, long section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView& table, long section) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  double tableViewHeightForHeaderInSection(ui::TableView& table, long section) override;
+  double tableViewHeightForFooterInSection(ui::TableView&, long) override { return 0; }
+  std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& table, long section) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
 
   // --- content switching and routing --------------------------------------------------
   void setContentViewController(const std::shared_ptr<ui::ViewController>& vc);
@@ -187,6 +211,16 @@ public:
   // The bar of four buttons at the foot of the container (menu, home, favourites, search).
   const std::shared_ptr<ui::View>& tabBar() const { return tabBar_; }
 
+  // --- banner -----------------------------------------------------------------------------
+  std::shared_ptr<ads::BannerView> adView() const override { return adView_; }
+  void setAdView(std::shared_ptr<ads::BannerView> adView) override { adView_ = std::move(adView); }
+  std::shared_ptr<ui::View> backAdView() const override { return backAdView_; }
+  void setBackAdView(std::shared_ptr<ui::View> backAdView) override { backAdView_ = std::move(backAdView); }
+  void adViewDidReceiveAd(ads::BannerView& banner) override;
+  void adViewDidFailToReceiveAdWithError(ads::BannerView& banner, const fnd::Error& error) override;
+  void adViewDidDismissScreen(ads::BannerView& banner) override;
+  std::shared_ptr<ui::ViewController> viewControllerForPresentingModalView(ads::BannerView& banner) override;
+
   // --- interstitial gate --------------------------------------------------------------------
   void askToShowInterstitialAds();
   void reEnableView(const fnd::Notification& notification);
@@ -199,7 +233,7 @@ public:
   const std::optional<fnd::Dictionary>& tempRoutingInfo() const { return tempRoutingInfo_; }
   void setTempRoutingInfo(std::optional<fnd::Dictionary> info) { tempRoutingInfo_ = std::move(info); }
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
-  const std::shared_ptr<ui::NavigationController>& contentController() const { return contentController_; }
+  std::shared_ptr<ui::NavigationController> contentController() const override { return contentController_; }
   const std::optional<nlohmann::json>& storedResponse() const { return storedResponse_; }
   void setStoredResponse(std::optional<nlohmann::json> r) { storedResponse_ = std::move(r); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }
@@ -209,7 +243,7 @@ public:
   void setAccessibilityDelegate(std::weak_ptr<QXSlideOutAccessibilityDelegate> d) { accessibilityDelegate_ = std::move(d); }
   bool needToRouteForPushNotification() const { return needToRouteForPushNotification_; }
   void setNeedToRouteForPushNotification(bool v) { needToRouteForPushNotification_ = v; }
-  const std::shared_ptr<ui::View>& tableView() const { return tableView_; }
+  const std::shared_ptr<DW_QXTableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::View>& overlayView() const { return overlayView_; }
   const std::shared_ptr<ui::View>& darkView() const { return darkView_; }
   const std::shared_ptr<ui::View>& snapshotView() const { return snapshotView_; }
@@ -259,9 +293,17 @@ private:
   void recolourBottomBar();
   void layoutMenuForOrientation(ui::InterfaceOrientation orientation);
   void selectFromBar(const DW_QXIndexPath& path);
+  void selectTableRow(const DW_QXIndexPath& path, bool animated);
+  void decorateCell(DW_QXSlideTableCell* menuCell, ui::TableViewCell& cell, const DW_QXIndexPath& path);
+  std::shared_ptr<ui::ViewController> bannerTopScreen() const;
+  void relayoutPlayerAboveBanner();
+  void presentWhileAboutToShowLogin(const std::shared_ptr<ui::ViewController>& presenter,
+                                    const std::shared_ptr<ui::ViewController>& screen);
+  // The window's root view controller (this container when it is not the root).
+  std::shared_ptr<ui::ViewController> windowRoot();
 
   DW_QXSlideOutMenuModel menuItems_;
-  std::optional<fnd::Dictionary> options_;
+  std::shared_ptr<fnd::Dictionary> options_;
   std::optional<nlohmann::json> storedResponse_;
   std::shared_ptr<DWHomeViewController> homeViewController_;
   std::shared_ptr<ui::ViewController> defaultViewController_;
@@ -280,14 +322,13 @@ private:
   ControllerFactory navigationControllerClass_;
   std::weak_ptr<ui::ViewController> currentViewController_;
   std::shared_ptr<ui::NavigationController> contentController_;
-  std::shared_ptr<ui::View> tableView_;
+  std::shared_ptr<DW_QXTableView> tableView_;
   std::shared_ptr<ui::View> darkView_;
   std::shared_ptr<ui::View> overlayView_;
   std::shared_ptr<ui::View> snapshotView_;
   std::shared_ptr<ui::BarButtonItem> barButton_;
   std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
   std::shared_ptr<ui::PanGestureRecognizer> panGesture_;
-  std::optional<DW_QXIndexPath> tableSelection_;
   std::optional<DW_QXIndexPath> selectedIndexPath_;
   bool interstitialComplete_ = false;
   bool waitingForInterstitial_ = false;
@@ -300,4 +341,6 @@ private:
   std::optional<nlohmann::json> menuHeaderDict_;
   std::string menuHeaderUrl_;
   std::shared_ptr<ui::Button> menuHeader_;
+  std::shared_ptr<ads::BannerView> adView_;
+  std::shared_ptr<ui::View> backAdView_;
 };

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "SlideOutFixture.h"
+#include "ads/BannerView.h"
+#include "gfx/Image.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
+#include "sdk/ViewControllers/DWPageViewController.h"
+#include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
+#include "sdk/ViewControllers/player/DWVideoURLExtractionOperation.h"
+#include "sdk/ViewControllers/player/DWVideoViewController.h"
+
+namespace {
+
+using namespace slideout_test;
+
+json page(const std::string& name, const std::string& action, const std::string& url, int id) {
+  return json{{"contentType", "PAGE"}, {"name", name}, {"pageAction", action}, {"pageContentUrl", url},
+              {"contentId", id}, {"order", 1}};
+}
+
+class DW_QXBannerAndGateTest : public SlideOutTest {
+protected:
+  json reply() const {
+    return json{{"groups", json::array({group("G", json::array({child("CHANNEL", "VIDEOS", "One", 11),
+                                                                 page("Live", "INTERNAL", "http://www.twitch.tv/x", 21),
+                                                                 page("Docs", "INTERNAL", "http://127.0.0.1/d o c", 22),
+                                                                 page("Out", "EXTERNAL", "http://127.0.0.1/o", 23)}))})}};
+  }
+  void build() {
+    makeContainer();
+    container->reloadMenuWithResponse(reply());
+    runUntilIdle();
+    // Page screens never reach the network here.
+    for (std::int32_t tag : {1001, 1002})
+      if (auto p = std::dynamic_pointer_cast<DWPageViewController>(entry(tag).controller))
+        p->webView()->setPageFetcher([](const ui::WebRequest&, auto done, auto) { done("http://127.0.0.1/", ""); });
+  }
+  void adsOn() {
+    config->setAreAdsEnabled(true);
+    config->setAreInterstitialAdsEnabled(true);
+    config->setDwioAdFrequencyInterstitial(0);
+  }
+  fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+  std::size_t posts(const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& j : center().journal()) n += j.name == name;
+    return n;
+  }
+
+  // A banner placed over the top screen as the base screen places it.
+  std::shared_ptr<ads::BannerView> placeBanner(gfx::Size adSize) {
+    auto top = topScreen()->view();
+    auto banner = ui::make<ads::BannerView>("unit", adSize);
+    banner->setBounds(gfx::Rect(0, 0, 320, 50));
+    auto back = ui::make<ui::View>(gfx::Rect(0, 0, 10, 10));
+    back->layer().setAnchorPoint(gfx::Point(0, 1));
+    back->setHidden(true);
+    top->addSubview(back);
+    top->addSubview(banner);
+    banner->layer().setAnchorPoint(gfx::Point(0, 1));
+    banner->layer().setPosition(gfx::Point(0, top->bounds().size.height - 49));
+    container->setAdView(banner);
+    container->setBackAdView(back);
+    banner->setDelegate(container);
+    return banner;
+  }
+};
+
+TEST_F(DW_QXBannerAndGateTest, InternalPagesAreWebPageScreensOutsidePagesActions) {
+  build();
+  auto live = std::dynamic_pointer_cast<DWPageViewController>(entry(1001).controller);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->contentUrl(), "http://www.twitch.tv/x");
+  EXPECT_EQ(live->channel()->channelID(), "21");
+  auto docs = std::dynamic_pointer_cast<DWPageViewController>(entry(1002).controller);
+  ASSERT_TRUE(docs);
+  EXPECT_EQ(docs->contentUrl(), "http://127.0.0.1/doc");
+  EXPECT_TRUE(entry(kDWMenuTagOutsidePage).isAction);
+  // The home screen's choice reaches a page entry by its channel id.
+  auto channel = std::make_shared<DWChannel>();
+  channel->setChannelID("22");
+  center().post("HomePageItemSelected", channel);
+  EXPECT_EQ(topScreen(), docs);
+}
+
+TEST_F(DW_QXBannerAndGateTest, LiveStreamPageWaitsForTheInterstitialOtherRowsDoNot) {
+  adsOn();
+  build();
+  container->showSideMenu();
+  advance(0.2);
+  const auto live = *container->menuItems().indexPathForTag(1001);
+  auto before = topScreen();
+  container->tableView()->userSelectRowAtIndexPath(ui::IndexPath{static_cast<long>(live.section), static_cast<long>(live.row)});
+  advance(0.2);
+  EXPECT_EQ(topScreen(), before);
+  EXPECT_TRUE(container->menuVisible());
+  EXPECT_FALSE(container->view()->isUserInteractionEnabled());
+  EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 1u);
+  EXPECT_EQ(container->selectedIndexPath(), live);
+  center().post("com.rodidiv.dwiossdk.interstitialcomplete");
+  EXPECT_EQ(topScreen(), entry(1001).controller);
+  EXPECT_TRUE(container->view()->isUserInteractionEnabled());
+  EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), 1u);
+  EXPECT_FALSE(container->selectedIndexPath());
+  EXPECT_FALSE(container->interstitialComplete());
+  advance(0.2);
+  EXPECT_FALSE(container->menuVisible());
+  // A page of another site is never gated.
+  container->switchToControllerTagged(1002);
+  EXPECT_EQ(topScreen(), entry(1002).controller);
+  EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 1u);
+}
+
+TEST_F(DW_QXBannerAndGateTest, GateWithAdsOffGoesAheadAtOnce) {
+  build();
+  container->switchToControllerTagged(1001);
+  EXPECT_EQ(topScreen(), entry(1001).controller);
+  EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 0u);
+  EXPECT_FALSE(container->selectedIndexPath());
+  EXPECT_TRUE(container->view()->isUserInteractionEnabled());
+}
+
+TEST_F(DW_QXBannerAndGateTest, GateFromAClosedMenuEndsOnAFailedInterstitial) {
+  adsOn();
+  build();
+  ASSERT_FALSE(container->menuVisible());
+  container->switchToControllerTagged(1001);  // a route while the menu is closed
+  EXPECT_FALSE(container->view()->isUserInteractionEnabled());
+  EXPECT_TRUE(container->isWaitingForInterstitial());
+  center().post("InterstitialShowVideoError");
+  EXPECT_TRUE(container->view()->isUserInteractionEnabled());
+  EXPECT_EQ(topScreen(), entry(1001).controller);
+  EXPECT_FALSE(container->isWaitingForInterstitial());
+  // Later ends (another screen's interstitial) change nothing while closed.
+  advance(0.2);
+  const auto dismissals = posts("com.rodidiv.dwiossdk.dismissinterstitial");
+  center().post("com.rodidiv.dwiossdk.interstitialclosed");
+  EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), dismissals);
+}
+
+TEST_F(DW_QXBannerAndGateTest, WideBannerIsScaledDownToTheScreen) {
+  build();
+  auto banner = placeBanner(gfx::Size(728, 90));
+  banner->finishLoading();
+  const float factor = static_cast<float>(320.0 / 728.0);
+  EXPECT_FLOAT_EQ(static_cast<float>(banner->transform().a), factor);
+  EXPECT_FLOAT_EQ(static_cast<float>(banner->transform().d), factor);
+  EXPECT_NEAR(banner->frame().size.height, 90 * factor, 1e-4);
+  EXPECT_NEAR(banner->frame().size.width, 320, 1e-4);
+  EXPECT_NEAR(banner->frame().origin.y + banner->frame().size.height, 568 - 49, 1e-6);
+  // The strip (banner height less 49) would be negative: it stays empty.
+  EXPECT_EQ(container->backAdView()->frame().size.height, 0);
+  EXPECT_EQ(container->viewControllerForPresentingModalView(*banner), topScreen());
+}
+
+TEST_F(DW_QXBannerAndGateTest, NarrowBannerIsCentredWithItsStripAndAFailureCollapsesBoth) {
+  auto wide = fnd::DeviceProfile::phone();
+  wide.screenBounds = {375, 667};
+  fnd::Device::setCurrent(wide);
+  build();
+  auto top = topScreen()->view();
+  ASSERT_EQ(top->bounds().size.width, 375);
+  auto banner = placeBanner(gfx::Size(320, 50));
+  auto sibling = ui::make<ui::View>();
+  top->addSubview(sibling);
+  banner->finishLoading();
+  EXPECT_EQ(banner->frame(), gfx::Rect(27.5, 667 - 49 - 50, 320, 50));
+  auto back = container->backAdView();
+  EXPECT_EQ(back->frame().size, gfx::Size(375, 1));
+  EXPECT_EQ(back->frame().origin.y + back->frame().size.height, 667 - 49);
+  EXPECT_EQ(back->frame().origin.x, 0);
+  EXPECT_FALSE(back->isHidden());
+  // Banner above its strip, both above the rest of the screen.
+  const auto& subs = top->subviews();
+  EXPECT_EQ(subs[subs.size() - 1], banner);
+  EXPECT_EQ(subs[subs.size() - 2], back);
+
+  banner->failLoading(fnd::Error{"ads", 1, "no fill"});
+  EXPECT_EQ(banner->bounds().size, gfx::Size(0, 0));
+  EXPECT_EQ(back->frame(), gfx::Rect());
+  EXPECT_TRUE(back->isHidden());
+}
+
+TEST_F(DW_QXBannerAndGateTest, HiddenBannerLeavesTheStripHiddenAndAPlayerOnTopIsLaidOutAgain) {
+  build();
+  auto player = DWVideoViewController::initWithVideo(std::make_shared<DWVideo>());
+  player->setSelectedTabIndex(DWVideoViewController::kCommentsTab);
+  container->contentController()->pushViewController(player, false);
+  auto banner = placeBanner(gfx::Size(320, 50));
+  banner->setHidden(true);
+  const int layouts = player->layoutCount();
+  banner->finishLoading();
+  EXPECT_TRUE(container->backAdView()->isHidden());
+  EXPECT_EQ(player->layoutCount(), layouts + 1);
+  EXPECT_EQ(player->laidOutTabIndex(), DWVideoViewController::kCommentsTab);
+  banner->failLoading(fnd::Error{"ads", 1, "no fill"});
+  EXPECT_EQ(player->layoutCount(), layouts + 2);
+}
+
+TEST_F(DW_QXBannerAndGateTest, DismissedFullScreenAdTurnsTheInterfaceBackToPortrait) {
+  build();
+  auto banner = placeBanner(gfx::Size(320, 50));
+  auto app = ui::Application::shared();
+  app->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+  container->adViewDidDismissScreen(*banner);
+  EXPECT_EQ(app->statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+}
+
+TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) {
+  build();
+  std::vector<std::string> asked;
+  DWVideoURLExtractionOperation::setExtractor(
+      [&](const std::shared_ptr<DWVideo>& video, int quality, const std::optional<fnd::Data>& html, auto success, auto) {
+        asked.push_back(video->remoteId().value_or("") + "/" + std::to_string(quality) + (html ? "/html" : ""));
+        fnd::Dictionary result;
+        result.set(kDWVideoURLExtractionOperationVideoURL, std::string("http://127.0.0.1/yt.mp4"));
+        result.set(kDWVideoURLExtractionOperationThumbnailURL, std::string("http://127.0.0.1/yt.jpg"));
+        result.set(kDWVideoURLExtractionOperationDuration, 42.0);
+        success(result);
+      });
+  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/watch?v=abcdefghijk", "Title",
+                                                          "About");
+  EXPECT_FALSE(container->presentedViewController());  // results arrive on the main loop
+  runUntilIdle();
+  EXPECT_EQ(asked, (std::vector<std::string>{"abcdefghijk/1"}));
+  auto player = std::dynamic_pointer_cast<DWVideoViewController>(container->presentedViewController());
+  ASSERT_TRUE(player);
+  auto v = player->video();
+  EXPECT_TRUE(v->isFromYoutubeLink());
+  EXPECT_EQ(v->url(), "http://127.0.0.1/yt.mp4");
+  EXPECT_EQ(v->thumbnail(), "http://127.0.0.1/yt.jpg");
+  EXPECT_EQ(v->duration(), 42.0);
+  EXPECT_EQ(v->sourceType(), "YOUTUBE");
+  EXPECT_EQ(v->remoteId(), "abcdefghijk");
+  EXPECT_EQ(v->videoID(), "abcdefghijk");
+  EXPECT_EQ(v->title(), "Title");
+  EXPECT_EQ(v->videoDescription(), "About");
+  EXPECT_FALSE(player->needToForceRotate());  // a phone held upright
+
+  // An empty result hands the link to the system.
+  container->dismissViewControllerAnimated(false);
+  runUntilIdle();
+  DWVideoURLExtractionOperation::setExtractor(
+      [](const std::shared_ptr<DWVideo>&, int, const std::optional<fnd::Data>&, auto success, auto) {
+        success(fnd::Dictionary());
+      });
+  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/watch?v=zzzzzzzzzzz", "t", "d");
+  runUntilIdle();
+  EXPECT_FALSE(container->presentedViewController());
+  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://www.youtube.com/watch?v=zzzzzzzzzzz");
+}
+
+TEST_F(DW_QXBannerAndGateTest, ThumbnailsLandOnTheirOwnRowsWhateverTheOrderAndRebuilds) {
+  makeContainer();
+  std::map<std::string, std::function<void(std::shared_ptr<gfx::Image>)>> pending;
+  container->setImageLoader([&](const std::string& address, auto done) { pending[address] = done; });
+  auto withThumb = [](json c, const std::string& thumb) {
+    c["thumb"] = thumb;
+    return c;
+  };
+  const json r{{"groups", json::array({group("A", json::array({withThumb(child("CHANNEL", "VIDEOS", "One", 1), "a"),
+                                                               withThumb(page("Out", "EXTERNAL", "http://127.0.0.1/o", 2), "b")})),
+                                       group("B", json::array({withThumb(child("CHANNEL", "VIDEOS", "Two", 3), "c"),
+                                                               withThumb(page("Out2", "EXTERNAL", "http://127.0.0.1/p", 4), "d")}))})}};
+  container->reloadMenuWithResponse(r);
+  ASSERT_EQ(pending.size(), 4u);
+  auto picture = [](int width) { return gfx::Image::make(width, 4, gfx::Color::redColor()); };
+  pending["d"](picture(4));
+  pending["c"](picture(3));
+  pending["a"](picture(1));
+  auto widthAt = [&](std::size_t section, std::size_t row) {
+    const auto& icon = container->menuItems().entryAt({section, row})->icon;
+    const auto* image = std::get_if<std::shared_ptr<gfx::Image>>(&icon);
+    return image && *image ? (*image)->pixelWidth() : -1;
+  };
+  EXPECT_EQ(widthAt(1, 0), 1);
+  EXPECT_FALSE(container->menuItems().entryAt({1, 0})->needTrimm);
+  EXPECT_NE(widthAt(1, 1), 2);  // still the bundle icon
+  EXPECT_TRUE(container->menuItems().entryAt({1, 1})->needTrimm);
+  EXPECT_EQ(widthAt(2, 0), 3);
+  EXPECT_EQ(widthAt(2, 1), 4);
+  // A picture of an earlier model never lands on the rows of a later one.
+  auto late = pending["b"];
+  pending.clear();
+  container->reloadMenuWithResponse(r);
+  late(picture(2));
+  EXPECT_TRUE(container->menuItems().entryAt({1, 1})->needTrimm);
+  auto stale = pending["d"];
+  container->setMenuItems(container->menuItems().sections());
+  stale(picture(9));
+  EXPECT_NE(widthAt(2, 1), 9);
+}
+
+}  // namespace
