@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Clock.h"
+#include "fnd/Dictionary.h"
 #include "gfx/Image.h"
 
 namespace net {
@@ -126,6 +127,31 @@ public:
   bool isFallbackForBuiltin() const { return isFallbackForBuiltin_; }
   void setIsFallbackForBuiltin(bool v) { isFallbackForBuiltin_ = v; }
 
+  // --- Facebook sign-in, session and publish permission (DWUserManager+Facebook.cpp)
+  static constexpr const char* kFinishedLoginFacebookNotification = "DWFinishedLoginFacebook";
+  static constexpr const char* kReloadMenuNotification = "DWNotificationReloadMenu";
+  // Results: success {"response": json} / {"status": text} / {"result": json}
+  // (nullopt for a sign-in with login switched off); failure {"error": a
+  // text or an fnd::Error}. Each call ends in exactly one of its callbacks.
+  using FacebookCallback = std::function<void(const std::optional<fnd::Dictionary>&)>;
+  void facebookLoginWithSuccess(FacebookCallback success, FacebookCallback failure);
+  nlohmann::json facebookSetUserWithDict(const nlohmann::json& user);
+  void storeUser(const nlohmann::json& user, const nlohmann::json& info, const nlohmann::json& reply);
+  std::string registerFacebookAppErrorMessage() const;
+  bool facebookSessionIsOpen() const;
+  std::string facebookAccessToken() const;
+  void facebookHandleDidBecomeActive();
+  void deactivateFacebookSession();
+  void cleanFacebookInfo();
+  void facebookRequestPublishPermissionWithSuccess(FacebookCallback success, FacebookCallback failure);
+  void facebookProfilePhotoWithSuccess(FacebookCallback success, FacebookCallback failure);
+  void facebookFetchProfilePhoto();
+  void fbResync();
+  void handleBackToLogin();
+  void fallbackAuthentication();
+  const std::string& facebookDeviceLoginCode() const { return facebookDeviceLoginCode_; }
+  void setFacebookDeviceLoginCode(std::string code) { facebookDeviceLoginCode_ = std::move(code); }
+
   // --- Player settings -----------------------------------------------------------
   void setAutoplayOn(bool on);
   bool settingAutoplayIsOn() const;  // YES when never set
@@ -178,5 +204,6 @@ private:
   bool isFacebookBusy_ = false;
   bool workaroundOneTimeRunFlag_ = false;
   bool isFallbackForBuiltin_ = false;
+  std::string facebookDeviceLoginCode_;
   std::function<void()> vineLogoutHook_;
 };
