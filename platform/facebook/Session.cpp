@@ -6,6 +6,7 @@
 #include <map>
 
 #include "facebook/Errors.h"
+#include "facebook/Request.h"
 #include "fnd/Bundle.h"
 #include "fnd/Json.h"
 #include "fnd/Log.h"
@@ -343,6 +344,44 @@ void Session::requestPermissions(LoginRequest::Kind kind, const std::vector<std:
         return;
     }
   });
+}
+
+void Session::refreshPermissions(PermissionsHandler completion) {
+  auto self = shared_from_this();
+  if (!isOpen()) {
+    fnd::RunLoop::main().post([self, completion] {
+      if (completion) completion(self, {}, makeLoginError(kReasonSessionClosed, "The Facebook session is not open"));
+    });
+    return;
+  }
+  std::weak_ptr<Session> weak = self;
+  Request(self, "me/permissions")
+      .startWithCompletionHandler([weak, completion](const std::shared_ptr<RequestConnection>&,
+                                                     const nlohmann::json& result,
+                                                     const std::optional<fnd::Error>& error) {
+        auto session = weak.lock();
+        if (!session) return;
+        if (error) {
+          if (completion) completion(session, session->permissions(), error);
+          return;
+        }
+        std::vector<std::string> granted, declined;
+        if (auto data = fnd::jsonArray(result, "data")) {
+          for (const auto& entry : *data) {
+            auto name = fnd::jsonString(entry, "permission");
+            auto status = fnd::jsonString(entry, "status");
+            if (!name || !status) continue;
+            if (*status == "granted") granted.push_back(*name);
+            else if (*status == "declined") declined.push_back(*name);
+          }
+        }
+        if (session->isOpen() && session->token_) {
+          session->token_->permissions = granted;
+          session->token_->declinedPermissions = declined;
+          session->saveToken();
+        }
+        if (completion) completion(session, granted, std::nullopt);
+      });
 }
 
 void Session::handleDidBecomeActive() {
