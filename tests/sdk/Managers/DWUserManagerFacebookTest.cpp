@@ -1,0 +1,498 @@
+#include <gtest/gtest.h>
+
+#include "devserver/StubServer.h"
+#include "facebook/Request.h"
+#include "facebook/Session.h"
+#include "fnd/Bundle.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/ProcessState.h"
+#include "fnd/UserDefaults.h"
+#include "gfx/Image.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWFacebookBackend.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "support/FacebookLoginScript.h"
+#include "support/PlatformTest.h"
+#include "ui/AlertView.h"
+
+namespace {
+
+using devserver::Reply;
+using fb::LoginResult;
+using nlohmann::json;
+
+// What one call of a two-callback operation reported.
+struct Heard {
+  int successes = 0;
+  int failures = 0;
+  std::optional<fnd::Dictionary> success;
+  std::optional<fnd::Dictionary> failure;
+  int total() const { return successes + failures; }
+  std::string errorText() const {
+    if (!failure) return "<none>";
+    if (auto* t = failure->get<std::string>("error")) return *t;
+    if (auto* e = failure->get<fnd::Error>("error")) return "error:" + e->localizedDescription;
+    return "<no error key>";
+  }
+};
+
+class DWUserManagerFacebookTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(graph.start());
+    fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"}, {fb::kGraphHostInfoKey, graph.baseURL()}});
+    script = std::make_unique<testing_support::FacebookLoginScript>();
+    manager = DWUserManager::sharedManager();
+    auto backend = DWFacebookBackend::shared();
+    backend->uniqueIdentifier = [] { return std::string("uuid-7"); };
+    backend->registerUserWithInfo = [this](const json& info, DWFacebookBackend::Success success,
+                                           DWFacebookBackend::Failure failure) {
+      registered.push_back(info);
+      if (registrationError) failure(*registrationError);
+      else success(registrationReply);
+    };
+    auto png = gfx::Image::make(2, 2, gfx::Color::redColor())->pngData();
+    graph.setJSONReply("/me", {{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}});
+    pictureJSON = {{"picture", {{"data", {{"url", graph.baseURL() + "/pic.png"}}}}}};
+    graph.setReply("/pic.png", Reply::text(std::string(png->begin(), png->end()), 200, "image/png"));
+    fnd::NotificationCenter::defaultCenter().addObserver(this, "DWFinishedLoginFacebook",
+                                                         [this](const fnd::Notification&) { ++finished; });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, "DWNotificationReloadMenu",
+                                                         [this](const fnd::Notification&) { ++reloads; });
+  }
+  void TearDown() override {
+    graph.stop();
+    PlatformTest::TearDown();
+  }
+
+  std::shared_ptr<Heard> signIn() {
+    auto heard = std::make_shared<Heard>();
+    manager->facebookLoginWithSuccess(
+        [heard](const std::optional<fnd::Dictionary>& d) {
+          ++heard->successes;
+          heard->success = d;
+        },
+        [heard](const std::optional<fnd::Dictionary>& d) {
+          ++heard->failures;
+          heard->failure = d;
+        });
+    return heard;
+  }
+
+  std::shared_ptr<Heard> requestPublish() {
+    auto heard = std::make_shared<Heard>();
+    manager->facebookRequestPublishPermissionWithSuccess(
+        [heard](const std::optional<fnd::Dictionary>& d) {
+          ++heard->successes;
+          heard->success = d;
+        },
+        [heard](const std::optional<fnd::Dictionary>& d) {
+          ++heard->failures;
+          heard->failure = d;
+        });
+    return heard;
+  }
+
+  // Graph requests finish on the network threads: wait for them.
+  void settle(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
+
+  std::shared_ptr<Heard> signInGranted(std::vector<std::string> permissions = {"public_profile", "email"}) {
+    script->push(LoginResult::granted("tok-1", std::move(permissions), "10"));
+    auto heard = signIn();
+    runUntil([&] { return heard->total() > 0; });
+    return heard;
+  }
+
+  devserver::StubServer graph;
+  std::unique_ptr<testing_support::FacebookLoginScript> script;
+  std::shared_ptr<DWUserManager> manager;
+  std::vector<json> registered;
+  json registrationReply = {{"status", "SUCCESS"}, {"id", 55}, {"loginKey", "lk-1"}};
+  std::optional<fnd::Error> registrationError;
+  json pictureJSON;
+  int finished = 0;
+  int reloads = 0;
+};
+
+TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
+  graph.setHandler("/me", [this](const devserver::RecordedRequest& r) {
+    if (r.param("fields") == "picture.type(large)") return Reply::json(pictureJSON);
+    return Reply::json({{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}});
+  });
+  auto heard = signInGranted();
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_EQ(heard->failures, 0);
+  ASSERT_TRUE(heard->success);
+  EXPECT_EQ(*heard->success->get<json>("response"), registrationReply);
+
+  // The Graph "me" request carried the session's token.
+  auto me = graph.requestsForPath("/me");
+  ASSERT_FALSE(me.empty());
+  EXPECT_EQ(me[0].param("access_token"), "tok-1");
+
+  ASSERT_EQ(registered.size(), 1u);
+  EXPECT_EQ(registered[0]["email"], "ann@example.com");
+  EXPECT_EQ(registered[0]["firstName"], "Ann");
+  EXPECT_EQ(registered[0]["sourceToken"], "tok-1");
+  EXPECT_EQ(registered[0]["uuid"], "uuid-7");
+
+  EXPECT_TRUE(manager->isUserLoggedIn());
+  EXPECT_EQ(manager->getId(), "55");
+  EXPECT_EQ(manager->getLoginType(), "FACEBOOK");
+  EXPECT_EQ(manager->getEmail(), "ann@example.com");
+  EXPECT_EQ(manager->facebookToken(), "tok-1");
+  EXPECT_EQ(manager->facebookSecret(), "tok-1");
+  EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("DWFacebookUserId"), "ann@example.com");
+  EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("kFacebookAccountId"), "10");
+  EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("kFacebookLoginType"), "builtin");
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(manager->facebookSessionIsOpen());
+  EXPECT_EQ(manager->facebookAccessToken(), "tok-1");
+
+  // The names are filled in 0.35 s later.
+  EXPECT_EQ(manager->getUserValueByKey("firstName"), "");
+  advance(0.35);
+  EXPECT_EQ(manager->getUserValueByKey("firstName"), "Ann");
+  EXPECT_EQ(manager->getUserValueByKey("lastName"), "Lee");
+
+  // The photo arrives and the menu is told.
+  settle([&] { return reloads == 1; });
+  ASSERT_TRUE(manager->getFacebookProfilePhoto());
+  EXPECT_EQ(manager->getFacebookProfilePhoto()->pixelWidth(), 2);
+
+  // A later sign-out closes the session; the answered call hears nothing more.
+  manager->logout();
+  runUntilIdle();
+  EXPECT_EQ(heard->total(), 1);
+  EXPECT_FALSE(manager->facebookSessionIsOpen());
+}
+
+TEST_F(DWUserManagerFacebookTest, DirectUserKeepsTheEmailAccount) {
+  manager->setLoginType(std::string("DIRECT"));
+  manager->storeUserProfile({{"firstName", "Bob"}, {"lastName", "Stone"}});
+  auto heard = signInGranted();
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_EQ((*heard->success->get<json>("response"))["firstName"], "Bob");
+  EXPECT_TRUE(registered.empty());
+  EXPECT_TRUE(graph.requestsForPath("/me").empty());
+  EXPECT_EQ(manager->getLoginType(), "DIRECT");
+  EXPECT_TRUE(manager->facebookSessionIsOpen());
+}
+
+TEST_F(DWUserManagerFacebookTest, LoginSwitchedOffRecordsTheIdentityOnTheDevice) {
+  DWConfigManager::sharedManager()->setDisableLogin(true);
+  auto heard = signInGranted();
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_FALSE(heard->success.has_value());
+  EXPECT_TRUE(registered.empty());
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(manager->isUserLoggedIn());
+  EXPECT_EQ(manager->getEmail(), "ann@example.com");
+  EXPECT_EQ(manager->getLoginType(), "FACEBOOK");
+  EXPECT_EQ(manager->facebookToken(), "tok-1");
+}
+
+TEST_F(DWUserManagerFacebookTest, FailedRegistrationLogsOutAndFailsOnce) {
+  registrationError = fnd::Error("com.rodidiv.builderapierror", 0, "{status = ERROR}");
+  auto heard = signInGranted();
+  runUntilIdle();
+  EXPECT_EQ(heard->successes, 0);
+  ASSERT_EQ(heard->failures, 1);
+  EXPECT_EQ(heard->errorText(), "{status = ERROR}");
+  EXPECT_FALSE(manager->isUserLoggedIn());
+  EXPECT_EQ(manager->getEmail(), "");
+  EXPECT_FALSE(manager->getLoginType());
+  EXPECT_FALSE(manager->userProfile());
+  EXPECT_EQ(manager->facebookToken(), "");
+  EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("DWFacebookUserId"));
+  EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("kFacebookLoginType"));
+  EXPECT_FALSE(manager->facebookSessionIsOpen());
+  EXPECT_EQ(finished, 0);
+}
+
+TEST_F(DWUserManagerFacebookTest, FailedMeRequestStillRegistersWhatItHas) {
+  graph.setReply("/me", Reply::json({{"error", {{"code", 2}, {"message", "down"}}}}, 500));
+  auto heard = signInGranted();
+  ASSERT_EQ(heard->successes, 1);
+  ASSERT_EQ(registered.size(), 1u);
+  EXPECT_FALSE(registered[0].contains("email"));
+  EXPECT_EQ(registered[0]["sourceType"], "FACEBOOK");
+  EXPECT_EQ(registered[0]["sourceToken"], "tok-1");
+}
+
+TEST_F(DWUserManagerFacebookTest, ClosedLoginReportsOnceWithAlertDecision) {
+  struct Case {
+    const char* name;
+    LoginResult result;
+    std::string error;
+    std::optional<std::string> alertTitle;
+  };
+  const std::vector<Case> cases = {
+      {"cancel", LoginResult::cancelled(), "The user cancelled the Facebook login", std::nullopt},
+      {"failure with text", LoginResult::failed("Account locked"), "The Facebook login failed",
+       "Something Went Wrong with Facebook"},
+      {"failure without text", LoginResult::failed(), "The Facebook login failed", "Something went wrong"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::AlertJournal::shared()->clear();
+    script->push(c.result);
+    auto heard = signIn();
+    runUntilIdle();
+    EXPECT_EQ(heard->successes, 0);
+    EXPECT_EQ(heard->failures, 1);
+    EXPECT_EQ(heard->errorText(), c.error);
+    auto alerts = ui::AlertJournal::shared()->alerts();
+    ASSERT_EQ(alerts.size(), c.alertTitle ? 1u : 0u);
+    if (c.alertTitle) {
+      EXPECT_EQ(alerts[0]->title(), *c.alertTitle);
+      EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
+    }
+  }
+}
+
+TEST_F(DWUserManagerFacebookTest, SecondTapSignsOutOfFacebookWithOneReport) {
+  auto first = signInGranted();
+  ASSERT_EQ(first->successes, 1);
+  auto second = signIn();
+  runUntilIdle();
+  EXPECT_FALSE(manager->facebookSessionIsOpen());
+  EXPECT_EQ(second->total(), 1);
+  EXPECT_EQ(second->failures, 1);
+  EXPECT_EQ(first->total(), 1);
+  EXPECT_EQ(script->requests().size(), 1u);
+}
+
+TEST_F(DWUserManagerFacebookTest, SettingsScreenSwallowsItsOwnClose) {
+  auto heard = signInGranted();
+  ASSERT_EQ(heard->successes, 1);
+  manager->setNeedToStayAtSettingsPage(true);
+  manager->deactivateFacebookSession();
+  runUntilIdle();
+  EXPECT_FALSE(manager->needToStayAtSettingsPage());
+  EXPECT_EQ(heard->total(), 1);
+  EXPECT_FALSE(manager->isUserLoggedIn());  // a Facebook user is signed out with the session
+  EXPECT_FALSE(manager->getLoginType());
+  EXPECT_EQ(manager->facebookToken(), "");
+}
+
+TEST_F(DWUserManagerFacebookTest, SilentSignInUsesTheCachedTokenOrFailsOnce) {
+  // Without a cached token nothing can open silently: one failure, and a
+  // Facebook user re-logging in without the page is signed out.
+  manager->setLoginType(std::string("FACEBOOK"));
+  manager->setEmail(std::string("ann@example.com"));
+  manager->setIsUIDisallowed(true);
+  auto heard = signIn();
+  runUntilIdle();
+  EXPECT_EQ(heard->failures, 1);
+  EXPECT_EQ(heard->errorText(), "Not authorized");
+  EXPECT_TRUE(script->requests().empty());
+  EXPECT_FALSE(manager->getLoginType());
+  EXPECT_EQ(manager->getEmail(), "");
+
+  // With a cached token it opens without the page.
+  manager->setIsUIDisallowed(false);
+  auto first = signInGranted();
+  ASSERT_EQ(first->successes, 1);
+  fnd::resetProcessState();  // a new process; the secret store keeps the token
+  fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"}, {fb::kGraphHostInfoKey, graph.baseURL()}});
+  clock = fnd::RunLoop::main().useVirtualClock();
+  manager = DWUserManager::sharedManager();
+  DWFacebookBackend::shared()->registerUserWithInfo = [this](const json& info, DWFacebookBackend::Success success,
+                                                             DWFacebookBackend::Failure) {
+    registered.push_back(info);
+    success(registrationReply);
+  };
+  manager->setIsUIDisallowed(true);
+  auto again = signIn();
+  settle([&] { return again->total() > 0; });
+  EXPECT_EQ(again->successes, 1);
+  EXPECT_EQ(script->requests().size(), 1u);
+  EXPECT_TRUE(manager->isUserLoggedIn());
+}
+
+TEST_F(DWUserManagerFacebookTest, SessionQueriesAndCleaning) {
+  EXPECT_FALSE(manager->facebookSessionIsOpen());
+  EXPECT_EQ(manager->facebookAccessToken(), "");
+  DWConfigManager::sharedManager()->setApplicationName(std::string("Channel X"));
+  EXPECT_EQ(manager->registerFacebookAppErrorMessage(),
+            "Please allow Channel X to use your Facebook credentials in your device settings.");
+
+  auto heard = signInGranted();
+  ASSERT_EQ(heard->successes, 1);
+  manager->cleanFacebookInfo();
+  runUntilIdle();
+  EXPECT_FALSE(manager->facebookSessionIsOpen());
+  EXPECT_EQ(manager->facebookToken(), "");
+  EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("kFacebookLoginType"));
+  // The account stays.
+  EXPECT_EQ(manager->getLoginType(), "FACEBOOK");
+  EXPECT_TRUE(manager->isUserLoggedIn());
+  EXPECT_EQ(heard->total(), 1);
+}
+
+TEST_F(DWUserManagerFacebookTest, ProfilePhotoRequestReportsResultOrError) {
+  graph.setJSONReply("/me", pictureJSON);
+  auto heard = std::make_shared<Heard>();
+  manager->facebookProfilePhotoWithSuccess(
+      [heard](const std::optional<fnd::Dictionary>& d) {
+        ++heard->successes;
+        heard->success = d;
+      },
+      [heard](const std::optional<fnd::Dictionary>& d) {
+        ++heard->failures;
+        heard->failure = d;
+      });
+  settle([&] { return heard->total() > 0; });
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_EQ(*heard->success->get<json>("result"), pictureJSON);
+  EXPECT_EQ(graph.lastRequest()->param("fields"), "picture.type(large)");
+  EXPECT_FALSE(graph.lastRequest()->has("access_token"));
+
+  graph.setReply("/me", Reply::json({{"error", {{"code", 100}, {"message", "nope"}}}}, 400));
+  auto failed = std::make_shared<Heard>();
+  manager->facebookProfilePhotoWithSuccess([failed](const std::optional<fnd::Dictionary>&) { ++failed->successes; },
+                                           [failed](const std::optional<fnd::Dictionary>& d) {
+                                             ++failed->failures;
+                                             failed->failure = d;
+                                           });
+  settle([&] { return failed->total() > 0; });
+  EXPECT_EQ(failed->errorText(), "nope");
+  // The fetch fails silently.
+  manager->facebookFetchProfilePhoto();
+  runUntil([] { return false; }, 0.3);
+  EXPECT_FALSE(manager->getFacebookProfilePhoto());
+  EXPECT_EQ(reloads, 0);
+}
+
+// --- Publish permission ----------------------------------------------------------------
+
+class DWUserManagerPublishTest : public DWUserManagerFacebookTest {
+protected:
+  void SetUp() override {
+    DWUserManagerFacebookTest::SetUp();
+    DWConfigManager::sharedManager()->setDisableLogin(true);  // no registration needed here
+  }
+  void permissionsReply(std::vector<std::string> granted) {
+    json data = json::array();
+    for (auto& p : granted) data.push_back({{"permission", p}, {"status", "granted"}});
+    graph.setJSONReply("/me/permissions", {{"data", data}});
+  }
+};
+
+TEST_F(DWUserManagerPublishTest, PermissionAlreadyPresent) {
+  ASSERT_EQ(signInGranted({"public_profile", "email", "publish_actions"})->successes, 1);
+  permissionsReply({"public_profile", "email", "publish_actions"});
+  auto heard = requestPublish();
+  settle([&] { return heard->total() > 0; });
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+}
+
+TEST_F(DWUserManagerPublishTest, AuthorizationAlertOutcomes) {
+  DWConfigManager::sharedManager()->setApplicationName(std::string(""));
+  ASSERT_EQ(signInGranted()->successes, 1);
+  permissionsReply({"public_profile", "email"});
+
+  struct Case {
+    const char* name;
+    const char* button;
+    std::optional<LoginResult> answer;
+    int successes;
+    std::string expected;  // status or error text
+    std::optional<std::string> followUpAlert;
+  };
+  LoginResult grant = LoginResult::granted("", {"publish_actions"});
+  LoginResult decline = LoginResult::granted("", {});
+  const std::vector<Case> cases = {
+      {"cancel", "Cancel", std::nullopt, 0, "error:Auth canceled", std::nullopt},
+      {"declined", "Authorize", decline, 0, "Publish Permission Not Granted", "Permission not granted"},
+      {"request failed", "Authorize", LoginResult::failed(), 0, "error:The permission request failed", std::nullopt},
+      {"granted", "Authorize", grant, 1, "Publish Permission Granted", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::AlertJournal::shared()->clear();
+    if (c.answer) script->push(*c.answer);
+    auto heard = requestPublish();
+    settle([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
+    auto alert = ui::AlertJournal::shared()->topAlert();
+    EXPECT_EQ(alert->title(), "Facebook authorization required");
+    EXPECT_NE(alert->message().find("this application must have permission"), std::string::npos);
+    EXPECT_EQ(heard->total(), 0);  // waits for the user
+    ASSERT_TRUE(ui::AlertJournal::shared()->tapButton(c.button));
+    runUntilIdle();
+    ASSERT_EQ(heard->total(), 1);
+    EXPECT_EQ(heard->successes, c.successes);
+    if (c.successes) EXPECT_EQ(*heard->success->value<std::string>("status"), c.expected);
+    else EXPECT_EQ(heard->errorText(), c.expected);
+    if (c.followUpAlert) {
+      auto last = ui::AlertJournal::shared()->lastAlert();
+      EXPECT_EQ(last->title(), *c.followUpAlert);
+      EXPECT_EQ(last->buttonTitleAtIndex(0), "OK!");
+    }
+  }
+}
+
+TEST_F(DWUserManagerPublishTest, CancelErrorValue) {
+  ASSERT_EQ(signInGranted()->successes, 1);
+  permissionsReply({"public_profile"});
+  auto heard = requestPublish();
+  settle([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
+  ui::AlertJournal::shared()->tapButton("Cancel");
+  ASSERT_EQ(heard->failures, 1);
+  auto* error = heard->failure->get<fnd::Error>("error");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain, "FB");
+  EXPECT_EQ(error->code, 111);
+  EXPECT_EQ(error->userInfo["reason"], "Auth canceled");
+}
+
+TEST_F(DWUserManagerPublishTest, ClosedSessionSignsInThenAnswersOnce) {
+  // The sign-in grants the permission at once.
+  script->push(LoginResult::granted("tok-2", {"public_profile", "email", "publish_actions"}));
+  auto heard = requestPublish();
+  settle([&] { return heard->total() > 0; });
+  runUntilIdle();
+  EXPECT_EQ(heard->total(), 1);
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
+
+  // A cancelled sign-in ends it with "session is closed".
+  manager->cleanFacebookInfo();
+  script->push(LoginResult::cancelled());
+  auto cancelled = requestPublish();
+  runUntilIdle();
+  EXPECT_EQ(cancelled->total(), 1);
+  EXPECT_EQ(cancelled->errorText(), "session is closed");
+}
+
+TEST_F(DWUserManagerPublishTest, ExpiredTokenReopensThenAsksForPublishing) {
+  ASSERT_EQ(signInGranted()->successes, 1);
+  graph.setReply("/me/permissions", Reply::json({{"error", {{"code", 190}, {"message", "expired"}}}}, 400));
+  manager->setWorkaroundOneTimeRunFlag(true);
+  script->push(LoginResult::granted("tok-3", {"public_profile", "email"}));
+  script->push(LoginResult::granted("", {"publish_actions"}));
+  auto heard = requestPublish();
+  settle([&] { return heard->total() > 0; });
+  ASSERT_EQ(heard->successes, 1);
+  EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
+  EXPECT_FALSE(manager->workaroundOneTimeRunFlag());
+  ASSERT_EQ(script->requests().size(), 3u);
+  EXPECT_EQ(script->requests()[1].kind, fb::LoginRequest::Kind::ReadPermissions);
+  EXPECT_EQ(script->requests()[2].kind, fb::LoginRequest::Kind::PublishPermissions);
+  EXPECT_EQ(script->requests()[2].audience, fb::DefaultAudience::Everyone);
+  EXPECT_EQ(manager->facebookAccessToken(), "tok-3");
+
+  // A refused reopen ends the call once, with the error.
+  script->push(LoginResult::cancelled());
+  auto refused = requestPublish();
+  settle([&] { return refused->total() > 0; });
+  runUntilIdle();
+  EXPECT_EQ(refused->total(), 1);
+  EXPECT_EQ(refused->failures, 1);
+}
+
+}  // namespace
