@@ -219,10 +219,6 @@ void stateChanged(const std::weak_ptr<DWUserManager>& weak, const CallPtr& call,
   }
 }
 
-void installSessionCloser(DWUserManager& manager) {
-  manager.setFacebookSessionCloser([] { fb::Session::activeSession()->closeAndClearTokenInformation(); });
-}
-
 // --- Publish permission ------------------------------------------------------------------
 
 void permissionStep(const std::weak_ptr<DWUserManager>& weak, const CallPtr& call) {
@@ -294,7 +290,6 @@ void reopenForPublishing(const std::weak_ptr<DWUserManager>& weak, const CallPtr
 // --- Sign-in --------------------------------------------------------------------------------
 
 void DWUserManager::facebookLoginWithSuccess(FacebookCallback success, FacebookCallback failure) {
-  installSessionCloser(*this);
   auto call = makeCall(std::move(success), std::move(failure));
   auto active = fb::Session::activeSession();
   if (active->isOpen()) {
