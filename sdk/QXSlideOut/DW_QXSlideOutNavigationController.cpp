@@ -380,8 +380,15 @@ void DW_QXSlideOutNavigationController::setupMenu() {
     std::shared_ptr<gfx::Image> icon;
     if (u->getLoginType() == std::optional<std::string>("FACEBOOK") && u->getFacebookProfilePhoto())
       icon = u->getFacebookProfilePhoto();
-    if (!icon) icon = u->getUserPhoto();
+    const auto stored = u->getUserPhoto();
+    if (!icon) icon = stored;
     if (!icon) icon = DWGetImageFromBundle("DWMenuAvatar.png");
+    // The session stores the photo for later builds; this entry keeps the avatar.
+    if (!stored) {
+      const auto profile = u->userProfile();
+      const std::string thumb = profile ? fnd::jsonString(*profile, "thumb").value_or("") : "";
+      if (!thumb.empty()) u->downloadUserImageWithURL(thumb, [](bool, std::shared_ptr<gfx::Image>) {});
+    }
     addViewControllerToLastSection(std::make_shared<DWProfileEditViewController>(), kDWMenuTagProfile, title, icon,
                                    false);
   }
@@ -1234,9 +1241,30 @@ unsigned DW_QXSlideOutNavigationController::supportedInterfaceOrientations() {
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(top);
   if (player && aboutToShowLogin_) return kPortraitBoth;
   if (player) return player->supportedInterfaceOrientations();
-  if (DWIsPad() && (isExactly<DWWatchLaterViewController>(top) || isExactly<DWChannelViewController>(top)))
-    return ui::InterfaceOrientationMask::All;
+  const bool wide = isExactly<DWWatchLaterViewController>(top) || isExactly<DWChannelViewController>(top);
+  if (DWIsPad() && wide && config()->areBannerAdsEnabled()) placeBannerForAnyOrientation();
+  if (DWIsPad() && wide) return ui::InterfaceOrientationMask::All;
   return kPortraitBoth;
+}
+
+void DW_QXSlideOutNavigationController::placeBannerForAnyOrientation() {
+  auto root = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(windowRoot());
+  if (!root) return;
+  auto rootTop = root->bannerTopScreen();
+  auto top = bannerTopScreen();
+  if (!rootTop || !top || !root->adView_) return;
+  const float h = static_cast<float>(rootTop->view()->bounds().size.height);
+  const double w = top->view()->bounds().size.width;
+  // Centred, its bottom edge 49 points above the bottom; the strip across the width.
+  const double bannerWidth = adView_ ? adView_->bounds().size.width : 0;
+  const gfx::Point position(w * 0.5 - bannerWidth * 0.5, h - 49);
+  root->adView_->layer().setPosition(position);
+  if (backAdView_) {
+    backAdView_->layer().setPosition(gfx::Point(0, position.y));
+    auto b = backAdView_->bounds();
+    b.size.width = w;
+    backAdView_->setBounds(b);
+  }
 }
 
 void DW_QXSlideOutNavigationController::willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) {

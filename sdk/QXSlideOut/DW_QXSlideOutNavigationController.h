@@ -297,6 +297,8 @@ private:
   void decorateCell(DW_QXSlideTableCell* menuCell, ui::TableViewCell& cell, const DW_QXIndexPath& path);
   std::shared_ptr<ui::ViewController> bannerTopScreen() const;
   void relayoutPlayerAboveBanner();
+  // On an iPad, the banner of a screen that turns with the device.
+  void placeBannerForAnyOrientation();
   void presentWhileAboutToShowLogin(const std::shared_ptr<ui::ViewController>& presenter,
                                     const std::shared_ptr<ui::ViewController>& screen);
   // The window's root view controller (this container when it is not the root).

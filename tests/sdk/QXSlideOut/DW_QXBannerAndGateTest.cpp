@@ -291,4 +291,22 @@ TEST_F(DW_QXBannerAndGateTest, ThumbnailsLandOnTheirOwnRowsWhateverTheOrderAndRe
   EXPECT_NE(widthAt(2, 1), 9);
 }
 
+TEST_F(DW_QXBannerAndGateTest, OnAPadTheOrientationQueryPlacesTheBannerOfAChannelPage) {
+  config->setAreBannerAdsEnabled(true);
+  build();
+  auto banner = placeBanner(gfx::Size(320, 50));
+  fnd::Device::setCurrent(fnd::DeviceProfile::pad());
+  auto top = topScreen()->view();
+  top->setFrame(gfx::Rect(0, 0, 1024, 768));
+  EXPECT_EQ(container->supportedInterfaceOrientations(), 30u);
+  EXPECT_EQ(banner->layer().position(), gfx::Point(512 - 160, 768 - 49));
+  EXPECT_EQ(container->backAdView()->layer().position(), gfx::Point(0, 768 - 49));
+  EXPECT_EQ(container->backAdView()->bounds().size.width, 1024);
+  // Banner ads off: the banner stays where it is.
+  config->setAreBannerAdsEnabled(false);
+  banner->layer().setPosition(gfx::Point(1, 2));
+  container->supportedInterfaceOrientations();
+  EXPECT_EQ(banner->layer().position(), gfx::Point(1, 2));
+}
+
 }  // namespace

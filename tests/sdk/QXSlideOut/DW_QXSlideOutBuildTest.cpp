@@ -13,6 +13,10 @@
 #include "sdk/ViewControllers/social/DWTumblrViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "ui/AlertView.h"
+#include "gfx/Image.h"
+
+#include <httplib.h>
+#include <thread>
 
 namespace {
 
@@ -265,6 +269,37 @@ TEST_F(DW_QXSlideOutBuildTest, ProfileIconUpdates) {
   user->storeUserPhoto(photo);
   fnd::NotificationCenter::defaultCenter().post("UserImageUpdated");
   EXPECT_TRUE(std::holds_alternative<std::shared_ptr<gfx::Image>>(entry(kDWMenuTagProfile).icon));
+}
+
+TEST_F(DW_QXSlideOutBuildTest, ProfilePhotoIsFetchedForLaterBuildsWhileTheEntryKeepsTheAvatar) {
+  httplib::Server server;
+  auto photo = gfx::Image::make(6, 6, gfx::Color::blueColor());
+  const auto png = *photo->pngData();
+  int requests = 0;
+  server.Get("/me.png", [&](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.set_content(std::string(png.begin(), png.end()), "image/png");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  user->loginSucceededWithId(7, std::string("key"));
+  user->storeUserProfile(json{{"firstName", "Ann"}, {"lastName", "Lee"},
+                              {"thumb", "http://127.0.0.1:" + std::to_string(port) + "/me.png"}});
+  makeContainer();
+  const auto* avatar = std::get_if<std::shared_ptr<gfx::Image>>(&entry(kDWMenuTagProfile).icon);
+  ASSERT_TRUE(avatar && *avatar);
+  EXPECT_NE((*avatar)->pixelWidth(), 6);
+  EXPECT_TRUE(runUntil([&] { return user->getUserPhoto() != nullptr; }));
+  EXPECT_EQ(user->getUserPhoto()->pixelWidth(), 6);
+  // The next build takes the stored photo and fetches nothing more.
+  container->reloadMenuWithResponse(reply());
+  const auto* stored = std::get_if<std::shared_ptr<gfx::Image>>(&entry(kDWMenuTagProfile).icon);
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->pixelWidth(), 6);
+  runUntilIdle();
+  EXPECT_EQ(requests, 1);
+  server.stop();
+  thread.join();
 }
 
 }  // namespace
