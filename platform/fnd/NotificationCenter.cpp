@@ -1,6 +1,7 @@
 #include "fnd/NotificationCenter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "fnd/ProcessState.h"
 
@@ -61,10 +62,14 @@ void NotificationCenter::post(const std::string& name, Dictionary userInfo) {
 
 void NotificationCenter::post(const Notification& notification) {
   std::vector<Observer> targets;
+  std::optional<Notification> oldest;  // released after the lock, as in clear()
   {
     std::lock_guard lock(mutex_);
     journal_.push_back(notification);
-    if (journal_.size() > kJournalLimit) journal_.erase(journal_.begin());
+    if (journal_.size() > kJournalLimit) {
+      oldest = std::move(journal_.front());
+      journal_.erase(journal_.begin());
+    }
     for (auto& o : observers_) {
       if (o.name != notification.name) continue;
       if (o.object && o.object != notification.sender) continue;
@@ -89,12 +94,15 @@ std::vector<Notification> NotificationCenter::journal() const {
 }
 
 void NotificationCenter::clear() {
+  // Dropped outside the lock: a notification may hold the last reference to
+  // an object whose destructor removes its observers.
   std::vector<Observer> dropped;
+  std::vector<Notification> forgotten;
   {
     std::lock_guard lock(mutex_);
     for (auto& o : observers_) *o.alive = false;
     dropped.swap(observers_);
-    journal_.clear();
+    forgotten.swap(journal_);
   }
 }
 

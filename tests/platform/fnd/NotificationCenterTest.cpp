@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,36 @@ TEST_F(NotificationCenterTest, RemoveByOwnerAndNameKeepsTheRest) {
   nc.post("B");
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 1);
+}
+
+// A sender whose destructor leaves the centre, as the network clients do.
+struct SelfRemovingSender {
+  explicit SelfRemovingSender(int* destroyed) : destroyed(destroyed) {}
+  ~SelfRemovingSender() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    ++*destroyed;
+  }
+  int* destroyed;
+};
+
+TEST_F(NotificationCenterTest, ForgettingTheLastReferenceToASenderDoesNotDeadlock) {
+  int destroyed = 0;
+  {
+    auto sender = std::make_shared<SelfRemovingSender>(&destroyed);
+    nc.addObserver(sender.get(), "anything", [](const fnd::Notification&) {});
+    nc.post("sender.changed", sender);
+  }
+  EXPECT_EQ(destroyed, 0);  // the journal keeps it
+  nc.clear();
+  EXPECT_EQ(destroyed, 1);
+
+  // The same when the journal's oldest entry is dropped by a new post.
+  {
+    auto sender = std::make_shared<SelfRemovingSender>(&destroyed);
+    nc.post("sender.changed", sender);
+  }
+  for (int i = 0; i < 600 && destroyed < 2; ++i) nc.post("filler");
+  EXPECT_EQ(destroyed, 2);
 }
 
 }  // namespace

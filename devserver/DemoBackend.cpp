@@ -1,0 +1,489 @@
+#include "devserver/DemoBackend.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "gfx/Color.h"
+#include "gfx/Image.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kBuilder = "/dwbbuilder/client/";
+constexpr const char* kAnalytics = "/analytics/metric/";
+constexpr const char* kLogoPath = "/assets/tidewater/logo.png";
+constexpr const char* kAboutPath = "/pages/tidewater/about.html";
+
+struct DemoVideo {
+  int id;
+  const char* title;
+  const char* description;
+  int minutes, seconds;
+  const char* published;  // yyyy-MM-ddTHH:mm:ss, UTC
+  long long views;
+  int likes;
+  int comments;
+  bool featured;
+};
+
+struct DemoChannel {
+  int id;
+  const char* name;
+  double hue;  // of its thumbnails
+  long long subscribers;
+  std::vector<DemoVideo> videos;
+};
+
+const std::vector<DemoChannel>& catalogue() {
+  static const std::vector<DemoChannel> channels = {
+      {101,
+       "Coastal Journeys",
+       0.55,
+       48200,
+       {{5101, "Lighthouses of the Outer Banks",
+         "Five lighthouses, one road and the keepers' stories from Currituck to Ocracoke.", 14, 32,
+         "2026-03-02T09:00:00", 182340, 5120, 214, true},
+        {5102, "Sea Kayaking the Fjord Coast", "Three days paddling between islands with a folding kayak and a tent.",
+         22, 5, "2026-02-23T09:00:00", 96410, 3380, 121, false},
+        {5103, "Tide Pools at Dawn", "What the low tide leaves behind: anemones, sea stars and a very patient crab.",
+         8, 47, "2026-02-16T09:00:00", 61877, 2904, 88, false},
+        {5104, "The Last Ferry to Inishmore", "An island of stone walls, wind and a bicycle with one gear.", 18, 20,
+         "2026-02-09T09:00:00", 143990, 4410, 176, true},
+        {5105, "Storm Season on the Point", "A winter on the headland, filmed from the same window every morning.",
+         11, 3, "2026-02-02T09:00:00", 38150, 1760, 64, false},
+        {5106, "Salt Marsh Birds", "Herons, egrets and oystercatchers along a marsh that floods twice a day.", 9, 58,
+         "2026-01-26T09:00:00", 27403, 1290, 37, false}}},
+      {102,
+       "Harbour Kitchens",
+       0.07,
+       31750,
+       {{5201, "Fish Stew the Fishermen's Way", "A pot, the catch of the day and forty minutes on a working boat.",
+         16, 12, "2026-03-04T12:00:00", 120554, 6210, 302, true},
+        {5202, "Oysters Three Ways", "Raw with mignonette, grilled with garlic butter, and fried in a light batter.",
+         12, 41, "2026-02-25T12:00:00", 84021, 3975, 158, false},
+        {5203, "Bread from the Harbour Bakery", "The four o'clock shift at a bakery that feeds a whole quay.", 10, 9,
+         "2026-02-18T12:00:00", 45210, 2230, 71, false},
+        {5204, "Smoked Mackerel Pâté", "Ten minutes, five ingredients and a loaf of brown bread.", 6, 30,
+         "2026-02-11T12:00:00", 39987, 1840, 49, false},
+        {5205, "Night Market Street Food", "Grilled squid, crab buns and sweet corn at the harbour night market.", 19,
+         54, "2026-02-04T12:00:00", 157300, 7045, 266, true}}},
+      {103,
+       "Sea Shanty Sessions",
+       0.78,
+       22960,
+       {{5301, "Wellerman at the Anchor Inn", "A full pub, a fiddle and a chorus that nobody needed to learn.", 4, 18,
+         "2026-03-06T20:00:00", 211870, 9902, 431, true},
+        {5302, "Drunken Sailor, Slow and Low", "The old tune at half the speed, with a cello and two voices.", 5, 2,
+         "2026-02-27T20:00:00", 74312, 3650, 119, false},
+        {5303, "Songs of the Whaling Ports", "A singer from the islands on the songs her grandfather taught her.", 26,
+         40, "2026-02-20T20:00:00", 33045, 1920, 58, false},
+        {5304, "Shanty Choir Rehearsal", "Thirty voices, one rowing boat's worth of harmony, and a lot of laughing.",
+         13, 15, "2026-02-13T20:00:00", 28677, 1404, 40, false}}},
+  };
+  return channels;
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A page number or size from a query value; `fallback` when it is not a
+// positive number.
+int positive(const std::string& text, int fallback) {
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return fallback;
+    value = value * 10 + (c - '0');
+    if (value > 100000) return fallback;
+  }
+  return value > 0 ? value : fallback;
+}
+
+Reply success(nlohmann::json body) {
+  body["status"] = "SUCCESS";
+  return Reply::json(body);
+}
+
+Reply refusal(const std::string& details) {
+  return Reply::json({{"status", "ERROR"}, {"error_details", details}});
+}
+
+std::string png(const gfx::Image& image) {
+  auto data = image.pngData();
+  return data ? std::string(data->begin(), data->end()) : std::string();
+}
+
+// The logo: a lighthouse beam over three rows of waves, white on deep blue.
+std::string drawLogo() {
+  const int w = 480, h = 160;
+  gfx::Image image(w, h);
+  image.fill(gfx::Color::rgba8(0x10, 0x2A, 0x43));
+  const auto beam = gfx::Pixel::fromColor(gfx::Color::rgba8(0xF7, 0xC9, 0x48));
+  const auto foam = gfx::Pixel::fromColor(gfx::Color::rgba8(0xF0, 0xF4, 0xF8));
+  const auto sea = gfx::Pixel::fromColor(gfx::Color::rgba8(0x2E, 0x86, 0xAB));
+  // The tower and its light.
+  image.fillRect(gfx::Rect(60, 40, 24, 80), gfx::Color::rgba8(0xF0, 0xF4, 0xF8));
+  image.fillRect(gfx::Rect(56, 28, 32, 14), gfx::Color::rgba8(0xF7, 0xC9, 0x48));
+  for (int x = 88; x < w; ++x) {
+    const double spread = (x - 88) * 0.18;
+    for (int y = static_cast<int>(35 - spread); y <= static_cast<int>(35 + spread * 0.35); ++y)
+      if (y >= 0 && y < h && ((x + y) % 7 != 0)) image.setPixel(x, y, beam);
+  }
+  // The sea: filled below the first crest, with three lines of foam.
+  for (int x = 0; x < w; ++x) {
+    for (int row = 0; row < 3; ++row) {
+      const int crest = static_cast<int>(120 + row * 12 + 4 * std::sin((x + row * 23) / 14.0));
+      if (row == 0)
+        for (int y = crest; y < h; ++y) image.setPixel(x, y, sea);
+      image.setPixel(x, crest, foam);
+    }
+  }
+  return png(image);
+}
+
+// A thumbnail: a gradient in the channel's hue with a horizon and a sun whose
+// place depends on the video.
+std::string drawThumbnail(double hue, int videoID) {
+  const int w = 320, h = 180;
+  gfx::Image image(w, h);
+  for (int y = 0; y < h; ++y) {
+    const auto c = gfx::Pixel::fromColor(gfx::Color::hsb(hue, 0.55, 0.95 - 0.5 * y / h));
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, c);
+  }
+  image.fillRect(gfx::Rect(0, 120, w, 60), gfx::Color::hsb(hue, 0.7, 0.35));
+  const double cx = 40 + (videoID * 37) % 240, cy = 70, r = 22;
+  const auto sun = gfx::Pixel::fromColor(gfx::Color::rgba8(0xFF, 0xE0, 0x8A));
+  for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r); ++y)
+    for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) image.setPixel(x, y, sun);
+  return png(image);
+}
+
+std::string thumbnailPath(int videoID) { return "/assets/tidewater/thumbs/" + std::to_string(videoID) + ".png"; }
+
+std::string durationText(const DemoVideo& v) { return std::to_string(v.minutes * 60 + v.seconds); }
+
+const char* kAboutPage = R"(<!DOCTYPE html>
+<html>
+<head><meta charset="utf-8"><title>About Tidewater TV</title>
+<style>
+body { font-family: sans-serif; margin: 16px; color: #102A43; background: #F0F4F8; }
+h1 { color: #2E86AB; font-size: 22px; }
+p { font-size: 15px; line-height: 1.4; }
+</style></head>
+<body>
+<h1>About Tidewater TV</h1>
+<p>Tidewater TV is a small channel about life on the coast: journeys along it, the kitchens of its
+harbours and the songs of the people who work the sea.</p>
+<p>New films every week. Choose a channel from the menu to start watching.</p>
+<p>This is the demo channel that ships with the application; it is served from this computer.</p>
+</body>
+</html>
+)";
+
+}  // namespace
+
+DemoBackend::DemoBackend() = default;
+
+DemoBackend::~DemoBackend() { stop(); }
+
+bool DemoBackend::start() {
+  if (server_.isRunning()) return true;
+  if (!server_.start()) return false;
+  server_.setAppKey(kAppKey);
+  install();
+  return true;
+}
+
+void DemoBackend::stop() { server_.stop(); }
+
+bool DemoBackend::isRunning() const { return server_.isRunning(); }
+
+std::string DemoBackend::baseURL() const { return server_.baseURL(); }
+
+std::string DemoBackend::url(const std::string& path) const { return baseURL() + path; }
+
+std::string DemoBackend::mediaURL(const std::string& path) const {
+  return "HTTP://127.0.0.1:" + std::to_string(server_.port()) + path;
+}
+
+std::string DemoBackend::logoURL() const { return url(kLogoPath); }
+
+nlohmann::json DemoBackend::infoDictionary() const {
+  const std::string base = baseURL();
+  return {
+      {"CFBundleIdentifier", "tv.tidewater.demo"},
+      {"CFBundleName", "Tidewater"},
+      {"CFBundleDisplayName", kChannelName},
+      {"CFBundleVersion", "1.0"},
+      {"CFBundleShortVersionString", "1.0"},
+      {"DWAppBundleKey", kAppKey},
+      {"DWAppBundleId", kBuildID},
+      {"DW_DEBUG", false},
+      {"DWBuilderProductionHost", base},
+      {"DWBuilderDevelopmentHost", base},
+      {"DWAnalyticsProductionHost", base},
+      {"DWAnalyticsDevelopmentHost", base},
+      // Outside services the demo does not offer: still the local host, so
+      // nothing leaves this computer.
+      {"DWAppStoreLookupURL", base + "/lookup"},
+      {"DWInstagramAPIHost", base},
+      {"DWTumblrAPIHost", base},
+      {"DWVineAPIHost", base},
+      {"DWYouTubeDataAPIHost", base},
+      {"TumblrAPIBaseURL", base},
+      {"DWNetworkStatus", "wifi"},
+      {"APPLE_ID", ""},
+      {"FacebookAppID", ""},
+  };
+}
+
+nlohmann::json DemoBackend::buildDescription() const {
+  return {
+      {"status", "SUCCESS"},
+      {"name", kChannelName},
+      {"homeEnabled", 0},
+      {"hideSignUp", 1},
+      {"loginDisabled", false},
+      {"watchLaterEnabled", 0},
+      {"ytNativeEnabled", false},
+      {"ratingEnabled", false},
+      {"ui", {{"leadingColor", "#2E86AB"}, {"backgroundColor", "#102A43"}, {"logoImageUrl", logoURL()}}},
+      {"androidUI",
+       {{"header_background", "#102A43"},
+        {"header_text", "#F0F4F8"},
+        {"menu_background", "#0B1F33"},
+        {"menu_background_selected", "#2E86AB"},
+        {"menu_group_text", "#9FB3C8"},
+        {"menu_group_background", "#0B1F33"},
+        {"menu_channel_text", "#F0F4F8"},
+        {"menu_channel_separator", "#243B53"},
+        {"menu_sticky", "#102A43"},
+        {"menu_sticky_selected", "#2E86AB"},
+        {"menu_sticky_separator", "#243B53"},
+        {"video_detail_background", "#F0F4F8"},
+        {"video_detail_text", "#102A43"},
+        {"video_detail_link", "#2E86AB"},
+        {"video_detail_description", "#334E68"},
+        {"video_detail_tab", "#D9E2EC"},
+        {"video_detail_tab_selected", "#2E86AB"},
+        {"video_detail_tab_text", "#102A43"},
+        {"video_detail_comment_text", "#334E68"},
+        {"video_detail_comment_user_text", "#102A43"},
+        {"video_detail_comment_date_text", "#829AB1"},
+        {"video_list_background", "#F0F4F8"},
+        {"video_list_text", "#102A43"},
+        {"video_list_opacity", "100"},
+        {"settings_background", "#F0F4F8"},
+        {"settings_text", "#102A43"}}},
+      {"shareInfoV2", nlohmann::json::array()},
+  };
+}
+
+nlohmann::json DemoBackend::adConfiguration() const {
+  const nlohmann::json off = {{"status", "DISABLED"}};
+  return {{"status", "SUCCESS"},
+          {"adStatus", "DISABLED"},
+          {"interstitial", off},
+          {"preRoll", off},
+          {"inFeed", off},
+          {"banner", {{"status", "DISABLED"}, {"provider", "MOPUB"}}},
+          {"iAdsEnabled", false}};
+}
+
+nlohmann::json DemoBackend::channelGroups() const {
+  nlohmann::json channels = nlohmann::json::array();
+  int order = 1;
+  for (const auto& c : catalogue())
+    channels.push_back({{"contentId", c.id},
+                        {"contentType", "CHANNEL"},
+                        {"subType", "VIDEOS"},
+                        {"name", c.name},
+                        {"thumb", ""},
+                        {"order", order++}});
+  nlohmann::json about = nlohmann::json::array({{{"contentId", 201},
+                                                 {"contentType", "PAGE"},
+                                                 {"subType", ""},
+                                                 {"name", "About Tidewater"},
+                                                 {"pageAction", "INTERNAL"},
+                                                 {"pageContentUrl", url(kAboutPath)},
+                                                 {"thumb", ""},
+                                                 {"order", order++}}});
+  return {{"status", "SUCCESS"},
+          {"groups", {{{"name", "Channels"}, {"children", channels}}, {{"name", "The channel"}, {"children", about}}}}};
+}
+
+nlohmann::json DemoBackend::homePage() const {
+  const nlohmann::json groups = channelGroups();
+  nlohmann::json children = groups["groups"][0]["children"];
+  return {{"status", "SUCCESS"},
+          {"children", children},
+          {"landingImage", ""},
+          {"thumb", ""},
+          {"homeJSON", R"({"banner":{"status":"DISABLED","type":"NONE"}})"},
+          {"headerType", "TEXT"},
+          {"headerImage", ""},
+          {"headerText", kChannelName}};
+}
+
+std::vector<nlohmann::json> DemoBackend::channelVideos(const std::string& channelID) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& c : catalogue()) {
+    if (std::to_string(c.id) != channelID) continue;
+    long long channelViews = 0;
+    for (const auto& v : c.videos) channelViews += v.views;
+    for (const auto& v : c.videos) {
+      out.push_back({{"id", v.id},
+                     {"title", v.title},
+                     {"description", v.description},
+                     {"url", mediaURL("/media/tidewater/" + std::to_string(v.id) + ".mp4")},
+                     {"thumbnail", mediaURL(thumbnailPath(v.id))},
+                     {"embed", ""},
+                     {"membed", ""},
+                     {"publishdate", v.published},
+                     {"added", v.published},
+                     {"views", v.views},
+                     {"likes", v.likes},
+                     {"dislikes", v.likes / 40},
+                     {"comments", v.comments},
+                     {"etc", ""},
+                     {"remoteId", "tw" + std::to_string(v.id)},
+                     {"remoteStatus", "READY"},
+                     {"sourceType", "mp4"},
+                     {"duration", durationText(v)},
+                     {"share_url", url("/watch/" + std::to_string(v.id))},
+                     {"featured", v.featured ? 1 : 0},
+                     {"isWatchLater", 0},
+                     {"channelName", c.name},
+                     {"channelImage", ""},
+                     {"channelTotalSubscribers", c.subscribers},
+                     {"channelTotalViews", channelViews}});
+    }
+  }
+  return out;
+}
+
+std::vector<nlohmann::json> DemoBackend::allVideos() const {
+  std::vector<nlohmann::json> out;
+  for (const auto& c : catalogue()) {
+    auto videos = channelVideos(std::to_string(c.id));
+    out.insert(out.end(), videos.begin(), videos.end());
+  }
+  return out;
+}
+
+void DemoBackend::install() {
+  auto& s = server_;
+  const std::string b = kBuilder;
+  const std::string a = kAnalytics;
+
+  // ---- analytics: plain-text replies
+  auto installs = std::make_shared<std::atomic<int>>(0);
+  auto sessions = std::make_shared<std::atomic<int>>(0);
+  auto plays = std::make_shared<std::atomic<int>>(0);
+  auto numbered = [](const char* prefix, int n) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%06d", prefix, n);
+    return std::string(text);
+  };
+  s.setHandler(a + "log/register_noid",
+               [installs, numbered](const RecordedRequest&) { return Reply::text(numbered("TWD-", ++*installs)); });
+  s.setHandler(a + "session/start",
+               [sessions, numbered](const RecordedRequest&) { return Reply::text(numbered("S", ++*sessions)); });
+  s.setHandler(a + "video/play",
+               [plays, numbered](const RecordedRequest&) { return Reply::text(numbered("P", ++*plays)); });
+  for (const char* p : {"session/end", "log/updated", "log/event", "share", "video/end", "log/notification",
+                        "log/notification_success"})
+    s.setReply(a + p, Reply::text("OK"));
+
+  // ---- builder: configuration
+  s.setJSONReply(b + "api/get_build_info", buildDescription());
+  s.setJSONReply(b + "api/get_adConfig_v2", adConfiguration());
+  s.setJSONReply(b + "groups/get", channelGroups());
+  s.setJSONReply(b + "api/get_home", homePage());
+  s.setReply(b + "api/get_project_properties", success({{"name", kChannelName}, {"appBuildId", kBuildID}}));
+  {
+    nlohmann::json channels = nlohmann::json::array();
+    const nlohmann::json groups = channelGroups();
+    for (const auto& group : groups["groups"])
+      for (const auto& child : group["children"])
+        if (child["contentType"] == "CHANNEL") channels.push_back(child);
+    s.setReply(b + "api/getChannels", success({{"channels", channels}}));
+  }
+
+  // ---- builder: catalogue
+  auto all = std::make_shared<std::vector<nlohmann::json>>(allVideos());
+  auto byChannel = std::make_shared<std::map<std::string, std::vector<nlohmann::json>>>();
+  for (const auto& c : catalogue()) (*byChannel)[std::to_string(c.id)] = channelVideos(std::to_string(c.id));
+
+  s.setHandler(b + "api/get_channelvideos", [byChannel](const RecordedRequest& r) {
+    auto it = byChannel->find(r.param("channel_id"));
+    if (it == byChannel->end()) return refusal("No Videos Found");
+    const auto& videos = it->second;
+    const int page = positive(r.param("p"), 1);
+    const int size = positive(r.param("rpp"), kDefaultPageSize);
+    const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
+    if (first >= videos.size()) return refusal("No Videos Found");
+    const std::size_t last = std::min(videos.size(), first + static_cast<std::size_t>(size));
+    nlohmann::json data = nlohmann::json::array();
+    for (std::size_t i = first; i < last; ++i) data.push_back(videos[i]);
+    return success({{"total", videos.size()}, {"data", data}});
+  });
+  s.setHandler(b + "api/get_video", [all](const RecordedRequest& r) {
+    for (const auto& v : *all)
+      if (std::to_string(v["id"].get<int>()) == r.param("i")) return success(v);
+    return refusal("Video not found");
+  });
+  // Lists of every channel: featured first for the featured list, newest
+  // first for the others; pages of "rpp" (10 when not given).
+  auto listing = [all](bool featuredOnly) {
+    return [all, featuredOnly](const RecordedRequest& r) {
+      std::vector<nlohmann::json> videos;
+      for (const auto& v : *all)
+        if (!featuredOnly || v["featured"] == 1) videos.push_back(v);
+      std::stable_sort(videos.begin(), videos.end(), [](const nlohmann::json& x, const nlohmann::json& y) {
+        return x["publishdate"].get<std::string>() > y["publishdate"].get<std::string>();
+      });
+      const int page = positive(r.param("p"), 1);
+      const int size = positive(r.param("rpp"), 10);
+      const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
+      nlohmann::json data = nlohmann::json::array();
+      for (std::size_t i = first; i < videos.size() && i < first + static_cast<std::size_t>(size); ++i)
+        data.push_back(videos[i]);
+      return success({{"total", videos.size()}, {"data", data}});
+    };
+  };
+  s.setHandler(b + "api/get_featured_videos", listing(true));
+  s.setHandler(b + "api/get_recent_videos", listing(false));
+  s.setHandler(b + "api/get_videos", listing(false));
+  s.setHandler(b + "api/search", [all](const RecordedRequest& r) {
+    const std::string query = lower(r.param("query"));
+    nlohmann::json data = nlohmann::json::array();
+    if (!query.empty())
+      for (const auto& v : *all)
+        if (lower(v["title"].get<std::string>()).find(query) != std::string::npos ||
+            lower(v["description"].get<std::string>()).find(query) != std::string::npos)
+          data.push_back(v);
+    if (data.empty()) return refusal("No Entry Found");
+    return success({{"data", data}});
+  });
+
+  // ---- files
+  logoPNG_ = drawLogo();
+  s.setReply(kLogoPath, Reply::text(logoPNG_, 200, "image/png"));
+  thumbnails_.clear();
+  for (const auto& c : catalogue())
+    for (const auto& v : c.videos) {
+      thumbnails_.emplace_back(thumbnailPath(v.id), drawThumbnail(c.hue, v.id));
+      s.setReply(thumbnails_.back().first, Reply::text(thumbnails_.back().second, 200, "image/png"));
+    }
+  s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
+}
+
+}  // namespace devserver

@@ -1,0 +1,86 @@
+#pragma once
+// The demo channel "Tidewater TV": a local builder and analytics backend on
+// 127.0.0.1 (free port) that a fresh installation of the application can
+// launch against with no outside service. It answers over the same wire
+// format as the real services (signed requests, the "status" envelope,
+// plain-text analytics replies):
+//
+// - analytics: installation id, session start and end, update, event, share,
+//   play and notification reports;
+// - builder: build description (colours, logo, no home page, sign-up screen
+//   hidden), ad configuration (every kind of ad off), channel groups (three
+//   video channels and an in-app page), channel videos by page, video
+//   details, featured, recent and all videos, search, channel list, project
+//   properties and a home page description;
+// - files: the logo and the video thumbnails (PNG, drawn at start) and the
+//   in-app page (HTML).
+//
+// Every request is recorded by the underlying stub server; signed requests
+// with a wrong signature are refused as the real backend refuses them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/StubServer.h"
+
+namespace devserver {
+
+class DemoBackend {
+public:
+  // The application key and build id the demo channel is published under.
+  static constexpr const char* kAppKey = "tidewater-demo-5f1c8e2a7b9d4c36";
+  static constexpr const char* kBuildID = "4108";
+  static constexpr const char* kChannelName = "Tidewater TV";
+
+  DemoBackend();
+  ~DemoBackend();
+  DemoBackend(const DemoBackend&) = delete;
+  DemoBackend& operator=(const DemoBackend&) = delete;
+
+  // Starts serving on 127.0.0.1 at a free port; false when no port could be
+  // bound. The content's addresses name that port.
+  bool start();
+  void stop();
+  bool isRunning() const;
+  std::string baseURL() const;
+  StubServer& server() { return server_; }
+  const StubServer& server() const { return server_; }
+
+  // An Info dictionary that points every host of the application at this
+  // backend, pins the network to Wi-Fi and carries the key and build id.
+  nlohmann::json infoDictionary() const;
+
+  // The replies as served (after start(); addresses use baseURL()).
+  nlohmann::json buildDescription() const;
+  nlohmann::json adConfiguration() const;
+  nlohmann::json channelGroups() const;
+  nlohmann::json homePage() const;
+  // The video entries of one channel (all pages), empty for an unknown one.
+  std::vector<nlohmann::json> channelVideos(const std::string& channelID) const;
+  // Every video entry of every channel, in channel order.
+  std::vector<nlohmann::json> allVideos() const;
+  // The logo's address and its PNG bytes.
+  std::string logoURL() const;
+  const std::string& logoPNG() const { return logoPNG_; }
+
+  // Videos per page of "api/get_channelvideos" when the caller sends no
+  // usable "rpp".
+  static constexpr int kDefaultPageSize = 24;
+
+private:
+  void install();
+  std::string url(const std::string& path) const;
+  // Addresses inside video records: the records rewrite "http://" to
+  // "https://", and this backend speaks plain HTTP on the loopback address,
+  // so these are written with the scheme in capitals, which URL parsers read
+  // as "http" and the rewrite leaves alone.
+  std::string mediaURL(const std::string& path) const;
+
+  StubServer server_;
+  std::string logoPNG_;
+  std::vector<std::pair<std::string, std::string>> thumbnails_;  // path -> PNG
+};
+
+}  // namespace devserver

@@ -1,0 +1,310 @@
+// The demo backend, spoken to through the application's own clients: every
+// reply the launch needs passes their signing, envelope and parsing, and
+// gives the configuration store a channel application without home page or
+// ads.
+#include "devserver/DemoBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <set>
+
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "fnd/NotificationCenter.h"
+#include "gfx/Image.h"
+#include "net/Transfer.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWSDKValues.h"
+#include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWVideo.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using devserver::DemoBackend;
+
+class DemoBackendTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(backend.start());
+    fnd::Bundle::setMainInfo(backend.infoDictionary());
+    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+    auto info = fnd::Bundle::main();
+    DWSetDriftWellSDKAppKey(info->infoString("DWAppBundleKey").value_or(""));
+    DWSetDriftWellSDKAppBuildID(info->infoString("DWAppBundleId").value_or(""));
+    ASSERT_NE(client(), nullptr);
+  }
+  void TearDown() override {
+    backend.stop();
+    PlatformTest::TearDown();
+  }
+
+  std::shared_ptr<DWBuilderClient> client() { return DWBuilderClient::sharedClient(); }
+
+  // Sends one builder call and waits for its outcome.
+  template <typename Send>
+  std::optional<nlohmann::json> call(Send send, std::optional<fnd::Error>* error = nullptr) {
+    std::optional<nlohmann::json> reply;
+    std::optional<fnd::Error> failure;
+    bool done = false;
+    send([&](const nlohmann::json& r) { reply = r, done = true; },
+         [&](const fnd::Error& e) { failure = e, done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    if (error) *error = failure;
+    EXPECT_FALSE(failure && !error) << failure->localizedDescription;
+    return reply;
+  }
+
+  std::optional<DWVideoPage> channelPage(const std::string& channelID, long page) {
+    std::optional<DWVideoPage> result;
+    bool done = false;
+    client()->getChannelVideosWithChannelIDPageSuccessFailure(
+        channelID, page, [&](const DWVideoPage& p) { result = p, done = true; },
+        [&](const fnd::Error& e) {
+          ADD_FAILURE() << e.localizedDescription;
+          done = true;
+        });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return result;
+  }
+
+  void expectEverySignatureValid() {
+    for (const auto& r : backend.server().requests())
+      EXPECT_NE(r.signature, devserver::SignatureCheck::Invalid) << r.path;
+  }
+
+  DemoBackend backend;
+};
+
+TEST_F(DemoBackendTest, InfoDictionaryPointsEveryHostHere) {
+  auto info = backend.infoDictionary();
+  for (const char* key : {"DWBuilderProductionHost", "DWBuilderDevelopmentHost", "DWAnalyticsProductionHost",
+                          "DWAnalyticsDevelopmentHost"})
+    EXPECT_EQ(info[key], backend.baseURL()) << key;
+  EXPECT_EQ(info["DWNetworkStatus"], "wifi");
+  EXPECT_EQ(info["DWAppBundleKey"], DemoBackend::kAppKey);
+  EXPECT_EQ(info["DWAppBundleId"], DemoBackend::kBuildID);
+  EXPECT_EQ(backend.baseURL().rfind("http://127.0.0.1:", 0), 0u);
+  // No host of the dictionary leaves this computer.
+  for (auto it = info.begin(); it != info.end(); ++it) {
+    if (it->is_string() && it->get<std::string>().find("://") != std::string::npos) {
+      EXPECT_EQ(it->get<std::string>().rfind(backend.baseURL(), 0), 0u) << it.key();
+    }
+  }
+}
+
+TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithoutHomePageOrAds) {
+  auto build = call([&](auto ok, auto fail) { client()->getBuildInfowithSuccess(ok, fail); });
+  ASSERT_TRUE(build);
+  auto config = DWConfigManager::sharedManager();
+  config->setAppKey(DemoBackend::kAppKey);
+  config->setBuildInfo(*build);
+  EXPECT_FALSE(config->homeEnabled());
+  EXPECT_TRUE(config->hideSignUp());
+  EXPECT_FALSE(config->disableLogin());
+  EXPECT_EQ(config->applicationName(), DemoBackend::kChannelName);
+  EXPECT_EQ(config->logoImageUrl(), backend.logoURL());
+  auto rgb = [](const gfx::Color& c) { return std::vector<int>{c.red8(), c.green8(), c.blue8()}; };
+  EXPECT_EQ(rgb(config->headerColorForSpecifier("background")), (std::vector<int>{0x10, 0x2A, 0x43}));
+  EXPECT_EQ(rgb(config->menuColorForSpecifier("background_selected")), (std::vector<int>{0x2E, 0x86, 0xAB}));
+
+  auto ads = call([&](auto ok, auto fail) { client()->getAdConfigWithSuccess(ok, fail); });
+  ASSERT_TRUE(ads);
+  config->setConfigInfo(*ads);
+  config->setDWIOConfigWithInfo(*ads);
+  EXPECT_FALSE(config->areAdsEnabled());
+  EXPECT_FALSE(config->interstitialAdsEnabled());
+  EXPECT_FALSE(config->prerollAdsEnabled());
+  EXPECT_FALSE(config->areInFeedAdsEnabled());
+  EXPECT_FALSE(config->areBannerAdsEnabled());
+  expectEverySignatureValid();
+}
+
+TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {
+  auto groups = call([&](auto ok, auto fail) { client()->getGroupsWithSuccess(ok, fail); });
+  ASSERT_TRUE(groups);
+  ASSERT_TRUE(groups->contains("groups"));
+  std::vector<std::shared_ptr<DWChannel>> channels;
+  for (const auto& group : (*groups)["groups"]) {
+    EXPECT_TRUE(group["name"].is_string());
+    for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
+  }
+  ASSERT_EQ(channels.size(), 4u);
+  std::set<std::string> ids;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
+    EXPECT_EQ(channels[i]->subtype(), "VIDEOS");
+    ASSERT_TRUE(channels[i]->channelID());
+    ids.insert(*channels[i]->channelID());
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(channels[0]->name(), "Coastal Journeys");
+  EXPECT_EQ(channels[3]->channelType(), "PAGE");
+  EXPECT_EQ(channels[3]->pageAction(), "INTERNAL");
+  EXPECT_EQ(channels[3]->pageContentUrl().value_or("").rfind(backend.baseURL(), 0), 0u);
+
+  // The store takes the same reply as its channel list.
+  auto config = DWConfigManager::sharedManager();
+  config->setChannelsWithData(*groups);
+  ASSERT_TRUE(config->channels());
+  EXPECT_EQ(config->channels()->size(), 4u);
+
+  // The in-app page is served.
+  net::URLRequest request;
+  request.url = *channels[3]->pageContentUrl();
+  std::atomic<bool> never{false};
+  auto result = net::performTransfer(request, never, nullptr);
+  ASSERT_FALSE(result.error);
+  ASSERT_TRUE(result.response);
+  EXPECT_EQ(result.response->statusCode, 200);
+  EXPECT_NE(std::string(result.body.begin(), result.body.end()).find("About Tidewater TV"), std::string::npos);
+}
+
+TEST_F(DemoBackendTest, ChannelVideosComeInPagesAndEndWithTheSoftEmptyPage) {
+  auto first = channelPage("101", 1);
+  ASSERT_TRUE(first && first->videos);
+  EXPECT_EQ(first->total, nlohmann::json(6));
+  ASSERT_EQ(first->videos->size(), 6u);
+  const auto& video = first->videos->front();
+  EXPECT_EQ(video->videoID(), "5101");
+  EXPECT_EQ(video->title(), "Lighthouses of the Outer Banks");
+  EXPECT_EQ(video->channelName(), "Coastal Journeys");
+  ASSERT_TRUE(video->duration());
+  EXPECT_TRUE(video->publishDate());
+
+  // Past the last page: the "No Videos Found" refusal, an empty page.
+  auto past = channelPage("101", 2);
+  ASSERT_TRUE(past);
+  EXPECT_TRUE(past->empty());
+  auto unknown = channelPage("999", 1);
+  ASSERT_TRUE(unknown);
+  EXPECT_TRUE(unknown->empty());
+
+  // Smaller pages.
+  std::optional<DWVideoPage> second;
+  client()->getChannelVideosWithChannelIDPageItemsPerPageSuccessFailure(
+      "102", 2, 2, [&](const DWVideoPage& p) { second = p; }, [](const fnd::Error&) {});
+  ASSERT_TRUE(runUntil([&] { return second.has_value(); }));
+  ASSERT_TRUE(second->videos);
+  ASSERT_EQ(second->videos->size(), 2u);
+  EXPECT_EQ((*second->videos)[0]->videoID(), "5203");
+  expectEverySignatureValid();
+}
+
+TEST_F(DemoBackendTest, VideoDetailsAndThumbnailsAreServed) {
+  std::shared_ptr<DWVideo> video;
+  std::optional<fnd::Error> error;
+  bool done = false;
+  client()->getVideoDetailsWithVideoID(
+      "5301", [&](const std::shared_ptr<DWVideo>& v) { video = v, done = true; },
+      [&](const fnd::Error& e) { error = e, done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  ASSERT_TRUE(video) << (error ? error->localizedDescription : "");
+  EXPECT_EQ(video->title(), "Wellerman at the Anchor Inn");
+  EXPECT_EQ(video->channelName(), "Sea Shanty Sessions");
+
+  // The records' "https://" rewrite leaves the demo's plain-HTTP addresses
+  // usable: the thumbnail downloads and decodes.
+  ASSERT_TRUE(video->thumbnail());
+  EXPECT_EQ(video->thumbnail()->find("https://"), std::string::npos);
+  net::URLRequest request;
+  request.url = *video->thumbnail();
+  std::atomic<bool> never{false};
+  auto result = net::performTransfer(request, never, nullptr);
+  ASSERT_FALSE(result.error) << request.url;
+  auto image = gfx::Image::imageWithData(result.body);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 320);
+
+  // An unknown video is refused through the envelope.
+  std::optional<fnd::Error> refused;
+  done = false;
+  client()->getVideoDetailsWithVideoID(
+      "1", [&](const std::shared_ptr<DWVideo>&) { done = true; },
+      [&](const fnd::Error& e) { refused = e, done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->domain, DWBuilderAPIErrorDomain);
+  EXPECT_EQ(refused->code, DWBuilderApiError);
+}
+
+TEST_F(DemoBackendTest, ListsAndSearch) {
+  auto featured = call([&](auto ok, auto fail) { client()->getFeatureVideosWithPage(0, ok, fail); });
+  ASSERT_TRUE(featured);
+  ASSERT_FALSE((*featured)["data"].empty());
+  for (const auto& v : (*featured)["data"]) EXPECT_EQ(v["featured"], 1);
+  auto recent = call([&](auto ok, auto fail) { client()->getRecentVideosWithPage(1, ok, fail); });
+  ASSERT_TRUE(recent);
+  EXPECT_EQ((*recent)["data"].size(), 10u);
+  EXPECT_EQ((*recent)["total"], backend.allVideos().size());
+
+  std::optional<std::vector<std::shared_ptr<DWVideo>>> found, none;
+  client()->searchVideosWithQuery("MACKEREL", [&](const auto& v) { found = v; }, [](const fnd::Error&) {});
+  client()->searchVideosWithQuery("volcano", [&](const auto& v) { none = v; }, [](const fnd::Error&) {});
+  ASSERT_TRUE(runUntil([&] { return found && none; }));
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ((*found)[0]->videoID(), "5204");
+  EXPECT_TRUE(none->empty());
+
+  auto home = call([&](auto ok, auto fail) { client()->getHomewithSuccess(ok, fail); });
+  ASSERT_TRUE(home);
+  EXPECT_EQ((*home)["children"].size(), 3u);
+}
+
+TEST_F(DemoBackendTest, LogoIsAPNG) {
+  net::URLRequest request;
+  request.url = backend.logoURL();
+  std::atomic<bool> never{false};
+  auto result = net::performTransfer(request, never, nullptr);
+  ASSERT_FALSE(result.error);
+  ASSERT_TRUE(result.response);
+  EXPECT_EQ(result.response->statusCode, 200);
+  auto image = gfx::Image::imageWithData(result.body);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 480);
+  EXPECT_EQ(image->pixelHeight(), 160);
+}
+
+TEST_F(DemoBackendTest, AnalyticsStartsTheApplication) {
+  int started = 0, failed = 0;
+  fnd::NotificationCenter::defaultCenter().addObserver(this, DWBuilderAppStartedNotification,
+                                                       [&](const fnd::Notification&) { ++started; });
+  fnd::NotificationCenter::defaultCenter().addObserver(this, DWBuilderAppFailedToStartNotification,
+                                                       [&](const fnd::Notification&) { ++failed; });
+  auto manager = DWAnalyticsManager::sharedManager();
+  manager->receiveUniqueIdentifier([](bool) {});
+  ASSERT_TRUE(runUntil([&] { return started + failed > 0; }));
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(manager->uniqueIdentifier().value_or("").rfind("TWD-", 0), 0u);
+  EXPECT_TRUE(manager->sessionID());
+
+  // Play reports and the session end are confirmed.
+  std::optional<std::string> play;
+  manager->videoPlayWithVideoID("5101", [&](const std::string& id) { play = id; }, [](const fnd::Error&) {});
+  ASSERT_TRUE(runUntil([&] { return play.has_value(); }));
+  std::optional<bool> ended;
+  manager->endSessionWitcCompletion([&](bool ok) { ended = ok; });
+  ASSERT_TRUE(runUntil([&] { return ended.has_value(); }));
+  EXPECT_TRUE(*ended);
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+  expectEverySignatureValid();
+}
+
+TEST_F(DemoBackendTest, RefusesRequestsSignedWithAnotherKey) {
+  auto stranger = DWBuilderClient::initWithAppKey("not-the-demo-key-0000", DemoBackend::kBuildID, backend.baseURL());
+  ASSERT_TRUE(stranger);
+  std::optional<fnd::Error> error;
+  bool done = false;
+  stranger->getBuildInfowithSuccess([&](const nlohmann::json&) { done = true; },
+                                    [&](const fnd::Error& e) { error = e, done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_TRUE(error);
+}
+
+}  // namespace
