@@ -36,11 +36,18 @@ inline constexpr const char* kApplicationWillTerminateNotification = "Applicatio
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "ApplicationDidReceiveMemoryWarningNotification";
 
+// The launch-options key under which a launch from a remote notification
+// carries the notification's payload.
+inline constexpr const char* kApplicationLaunchOptionsRemoteNotificationKey =
+    "ApplicationLaunchOptionsRemoteNotificationKey";
+
 // Every method is optional.
 class ApplicationDelegate {
 public:
   virtual ~ApplicationDelegate() = default;
   virtual std::shared_ptr<Window> window() { return nullptr; }
+  // The window a delegate keeps (whoever makes the window hands it over here).
+  virtual void setWindow(std::shared_ptr<Window> /*window*/) {}
   virtual bool applicationDidFinishLaunchingWithOptions(Application&, const nlohmann::json& /*options*/) {
     return true;
   }

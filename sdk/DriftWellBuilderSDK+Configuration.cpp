@@ -1,0 +1,363 @@
+// The configuration chain of the channel application: build description and
+// ad configuration, channel groups, home page, logo, re-login from the stored
+// credentials, login screen and menu build, then the curtain rule.
+//
+// A failed build-description request, or a failed groups request that ends
+// the chain, is not left silent: the "Connection Error" alert is shown and the
+// whole chain is fetched again when a network-status monitor reports a
+// connection or at the next activation.
+#include <variant>
+
+#include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/RunLoop.h"
+#include "fnd/UserDefaults.h"
+#include "net/HTTPRequestOperation.h"
+#include "net/OperationQueue.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "ui/AlertView.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr double kFacebookReloginTimeout = 10.0;
+constexpr double kWelcomeAlertSeconds = 1.75;
+constexpr double kLogoJPEGQuality = 0.5;
+
+bool hasNoChannels(const DWConfigManager& config) { return !config.channels() || config.channels()->empty(); }
+
+// Loads a picture; `done` gets it (null when the load failed or gave no
+// picture) on the main loop.
+void loadImage(const std::string& address, double timeout, std::function<void(std::shared_ptr<gfx::Image>)> done) {
+  static std::weak_ptr<net::OperationQueue> sharedQueue;
+  auto queue = sharedQueue.lock();
+  if (!queue) {
+    queue = net::OperationQueue::make(2);
+    sharedQueue = queue;
+  }
+  net::URLRequest request;
+  request.url = address;
+  request.timeoutInterval = timeout;
+  auto op = net::HTTPRequestOperation::make(request);
+  op->setCompletionBlockWithSuccess(
+      [done, queue](const net::OperationPtr& operation, const nlohmann::json&) {
+        auto image = gfx::Image::imageWithData(operation->responseData());
+        done(image && !image->isEmpty() ? image : nullptr);
+      },
+      [done, queue](const net::OperationPtr&, const fnd::Error& error) {
+        DWLog("image load failed: %s", error.localizedDescription.c_str());
+        done(nullptr);
+      });
+  queue->addOperation(op);
+}
+
+// A login reply fit for the log: the session key stays out of it.
+std::string loggableLoginReply(const nlohmann::json& reply) {
+  if (!reply.is_object()) return reply.dump();
+  nlohmann::json copy = reply;
+  if (copy.contains("loginKey")) copy["loginKey"] = "<redacted>";
+  return copy.dump();
+}
+
+std::string idText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+}  // namespace
+
+// ===== Build description ===========================================================
+
+void DriftWellBuilderSDK::getBuildInfo() {
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) {
+    DWLog("no backend client: the app key or build id is missing");
+    return;
+  }
+  configurationRetryPending_ = false;
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  client->getBuildInfowithSuccess(
+      [weak](const nlohmann::json& reply) {
+        if (auto self = weak.lock()) self->buildDescriptionReceived(reply);
+      },
+      [weak](const fnd::Error& error) {
+        DWLog("build description failed: %s", error.localizedDescription.c_str());
+        if (auto self = weak.lock()) self->configurationFetchFailed();
+      });
+  client->getAdConfigWithSuccess(
+      [](const nlohmann::json& reply) {
+        auto config = DWConfigManager::sharedManager();
+        config->setConfigInfo(reply);
+        config->setDWIOConfigWithInfo(reply);
+      },
+      [](const fnd::Error&) {});
+}
+
+void DriftWellBuilderSDK::buildDescriptionReceived(const nlohmann::json& reply) {
+  auto config = DWConfigManager::sharedManager();
+  config->setBuildInfo(reply);
+  ui::Application::shared()->setStatusBarStyle(correctedStatusBarStyle() == 0 ? ui::StatusBarStyle::Default
+                                                                              : ui::StatusBarStyle::LightContent);
+
+  auto container = menuContainer();
+  if (!container) return;
+
+  if (reply.is_object() && reply.contains("menuHeaderImages") && !IsEmpty(reply["menuHeaderImages"])) {
+    container->setMenuHeaderDict(reply["menuHeaderImages"]);
+    container->loadMenuHeader();
+  }
+  container->setSlideMenuButton();
+
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  std::weak_ptr<DW_QXSlideOutNavigationController> weakContainer = container;
+  if (config->homeEnabled()) {
+    container->setHomeViewController(std::make_shared<DWHomeViewController>());
+    homePageIsLoaded_ = false;
+    auto startHome = [weak, weakContainer] {
+      auto self = weak.lock();
+      if (!self) return;
+      if (auto c = weakContainer.lock()) {
+        if (auto home = c->homeViewController()) home->getHome();
+      }
+      self->loadLogoImage();
+    };
+    if (hasNoChannels(*config)) {
+      requestGroupsThen(startHome, [weak] {
+        if (auto self = weak.lock()) self->configurationFetchFailed();
+      });
+    } else {
+      startHome();
+    }
+  } else if (!hasNoChannels(*config)) {
+    loadLogoImage();
+  } else {
+    requestGroupsThen(
+        [weak] {
+          if (auto self = weak.lock()) self->loadLogoImage();
+        },
+        [weak] {
+          auto self = weak.lock();
+          if (!self) return;
+          self->loadLogoImage();
+          self->loadHomeBackground();
+        });
+  }
+}
+
+void DriftWellBuilderSDK::requestGroupsThen(Block then, Block onFailure) {
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) return;
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  client->getGroupsWithSuccess(
+      [weak, then](const nlohmann::json& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->storedSetupMenuResponse_ = reply;
+        DWConfigManager::sharedManager()->setChannelsWithData(reply);
+        if (then) then();
+      },
+      [onFailure](const fnd::Error& error) {
+        DWLog("channel groups failed: %s", error.localizedDescription.c_str());
+        if (onFailure) onFailure();
+      });
+}
+
+void DriftWellBuilderSDK::configurationFetchFailed() {
+  configurationRetryPending_ = true;
+  // Transport failures have had the alert from the backend client already.
+  for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) {
+    if (alert->title() == kDWConnectionErrorTitle) return;
+  }
+  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+}
+
+void DriftWellBuilderSDK::retryConfigurationIfPending() {
+  if (!configurationRetryPending_) return;
+  configurationRetryPending_ = false;
+  DWLog("fetching the build description again");
+  getBuildInfo();
+}
+
+void DriftWellBuilderSDK::loadHomeBackground() {
+  auto background = DWConfigManager::sharedManager()->getBackgroundForScreen("background_screen", "appleTvBackground");
+  if (std::holds_alternative<std::monostate>(background)) return;
+  if (const auto* address = std::get_if<std::string>(&background)) {
+    if (address->empty()) return;
+    loadImage(*address, 30, [](std::shared_ptr<gfx::Image> image) {
+      if (!image) return;
+      DWConfigManager::sharedManager()->setHomeBackgroundImage(image);
+      fnd::NotificationCenter::defaultCenter().post(kDWNotificationHomeBackgroundIsLoaded);
+    });
+    return;
+  }
+  fnd::NotificationCenter::defaultCenter().post(kDWNotificationHomeBackgroundIsLoaded);
+}
+
+// ===== Logo =====================================================================
+
+std::string DriftWellBuilderSDK::logoFileNameForURL(const std::string& url) {
+  if (url.empty()) return {};
+  return DWConfigManager::storedImageNameForAddress(url);
+}
+
+void DriftWellBuilderSDK::loadLogoImage() {
+  logoImageIsLoaded_ = false;
+  auto config = DWConfigManager::sharedManager();
+  auto url = config->logoImageUrl();
+  if (url && url->empty()) {
+    auto defaults = fnd::UserDefaults::standard();
+    defaults->removeObjectForKey(DWConfigManager::kLogoImageDataKey);
+    defaults->synchronize();
+  }
+  std::string name = logoFileNameForURL(url.value_or(""));
+  auto stored = name.empty() ? nullptr : config->getImageByName(name);
+
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  auto finish = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->logoImageIsLoaded_ = true;
+    self->tryLogin();
+  };
+  if (!IsEmpty(url) && !stored) {
+    loadImage(*url, 60, [finish](std::shared_ptr<gfx::Image> image) {
+      if (image) DWConfigManager::sharedManager()->saveLogoImageData(image->jpegData(kLogoJPEGQuality));
+      finish();
+    });
+    return;
+  }
+  if (stored) config->saveLogoImageData(stored->jpegData(kLogoJPEGQuality));
+  finish();
+}
+
+// ===== Re-login ===================================================================
+
+bool DriftWellBuilderSDK::isValidLoginReply(const nlohmann::json& reply) {
+  if (!reply.is_object()) return false;
+  if (!reply.contains("id") || IsEmpty(reply["id"])) return false;
+  if (!reply.contains("loginKey") || IsEmpty(reply["loginKey"])) return false;
+  auto code = reply.find("responseCode");
+  if (code != reply.end() && code->is_number()) {
+    double value = code->get<double>();
+    if (value == 10015 || value == 10020) return false;
+  }
+  return true;
+}
+
+void DriftWellBuilderSDK::tryLogin() {
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  Block emailAttempt = [weak] {
+    if (auto self = weak.lock()) self->emailLoginAttempt();
+  };
+  if (DWUserManager::sharedManager()->getLoginType() == std::optional<std::string>("FACEBOOK")) {
+    tryLoginFacebookWithFailure(emailAttempt);
+  } else {
+    emailAttempt();
+  }
+}
+
+void DriftWellBuilderSDK::emailLoginAttempt() {
+  auto user = DWUserManager::sharedManager();
+  if (user->isUserLoggedIn()) return finishLoginStep();
+  std::string email = user->getEmail();
+  std::string password = user->getPassword();
+  auto uid = DWAnalyticsManager::sharedManager()->uniqueIdentifier();
+  auto client = DWBuilderClient::sharedClient();
+  if (email.empty() || password.empty() || IsEmpty(uid) ||
+      user->getLoginType() == std::optional<std::string>("FACEBOOK") || !client) {
+    return finishLoginStep();
+  }
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  client->loginWithEmail(
+      email, password,
+      [weak](const nlohmann::json& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        DWLog("login reply: %s", loggableLoginReply(reply).c_str());
+        if (!isValidLoginReply(reply)) {
+          DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
+          return self->finishLoginStep();
+        }
+        auto user = DWUserManager::sharedManager();
+        std::string loginID = idText(reply["id"]);
+        std::string loginKey = idText(reply["loginKey"]);
+        user->loginSucceededWithId(reply["id"], loginKey);
+        if (user->haveUserProfile()) {
+          self->didLogin();
+          return self->finishLoginStep();
+        }
+        auto client = DWBuilderClient::sharedClient();
+        if (!client) return self->finishLoginStep();
+        client->getUserWithUserLoginId(
+            loginID, loginKey,
+            [weak](const nlohmann::json& profile) {
+              auto self = weak.lock();
+              if (!self) return;
+              DWUserManager::sharedManager()->storeUserProfile(profile);
+              self->didLogin();
+              self->finishLoginStep();
+            },
+            [weak](const fnd::Error& error) {
+              DWLog("profile request failed: %s", error.localizedDescription.c_str());
+              if (auto self = weak.lock()) self->finishLoginStep();
+            });
+      },
+      [weak](const fnd::Error& error) {
+        DWLog("login failed: %s", error.localizedDescription.c_str());
+        if (auto self = weak.lock()) self->finishLoginStep();
+      });
+}
+
+void DriftWellBuilderSDK::finishLoginStep() {
+  setupForiPhone();
+  applyCurtainRule();
+}
+
+void DriftWellBuilderSDK::finishedFacebookLogin(const fnd::Notification&) { finishLoginStep(); }
+
+void DriftWellBuilderSDK::didLogin() {
+  fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);
+  std::string firstName = DWUserManager::sharedManager()->getUserValueByKey("firstName");
+  auto alert = ui::AlertView::make("Welcome Back, " + firstName, "You have been logged in.");
+  alert->show();
+  showAlertAndDismiss(alert, static_cast<float>(kWelcomeAlertSeconds));
+}
+
+void DriftWellBuilderSDK::setupForiPhone() {
+  auto container = menuContainer();
+  if (!container) return;
+
+  if (!DWUserManager::sharedManager()->isUserLoggedIn() && !DWConfigManager::sharedManager()->hideSignUp()) {
+    container->showLoginScreen();
+  }
+
+  std::weak_ptr<DW_QXSlideOutNavigationController> weakContainer = container;
+  if (IsEmpty(storedSetupMenuResponse_)) {
+    auto client = DWBuilderClient::sharedClient();
+    if (!client) return;
+    std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+    client->getGroupsWithSuccess(
+        [weak, weakContainer](const nlohmann::json& reply) {
+          auto self = weak.lock();
+          if (!self) return;
+          self->storedSetupMenuResponse_ = reply;
+          auto config = DWConfigManager::sharedManager();
+          if (hasNoChannels(*config)) config->setChannelsWithData(reply);
+          fnd::dispatchMain([weakContainer, reply] {
+            if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(reply);
+          });
+        },
+        [](const fnd::Error& error) { DWLog("channel groups failed: %s", error.localizedDescription.c_str()); });
+    return;
+  }
+  nlohmann::json stored = storedSetupMenuResponse_;
+  fnd::dispatchMain([weakContainer, stored] {
+    if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(stored);
+  });
+}

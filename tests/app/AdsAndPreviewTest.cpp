@@ -1,0 +1,215 @@
+// The ad relay, the cast state, and preview mode's entry and exit.
+#include <gtest/gtest.h>
+
+#include "LaunchFixture.h"
+#include "adsdk/DWIOSDK.h"
+#include "cast/CastState.h"
+#include "fnd/SecretStore.h"
+#include "fnd/Calendar.h"
+#include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
+#include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+using namespace launch_test;
+
+std::size_t posted(const std::string& name) {
+  std::size_t n = 0;
+  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal()) {
+    if (note.name == name) ++n;
+  }
+  return n;
+}
+
+class AdRelayTest : public LaunchTest {
+protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    launch();
+    ASSERT_TRUE(waitForMenu());
+    auto c = config();
+    c->setAreAdsEnabled(true);
+    c->setAreInterstitialAdsEnabled(true);
+    c->setArePrerollAdsEnabled(true);
+    c->setDwioAppIdInterstitial("APP-I");
+    c->setDwioAdUnitIdInterstitial("UNIT-I");
+    c->setDwioAppIdPreroll("APP-P");
+    c->setDwioAdUnitIdPreroll("UNIT-P");
+  }
+  void logInWithProfile(const json& profile) {
+    user()->loginSucceededWithId(5, std::string("LK-5"));
+    user()->storeUserProfile(profile);
+  }
+};
+
+TEST_F(AdRelayTest, MissingIdsAnswerWithTheErrorAtOnce) {
+  config()->setDwioAdUnitIdInterstitial(std::nullopt);
+  center().post(kDWShowInterstitialAdNotification);
+  EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
+  EXPECT_FALSE(config()->isInterstitialPlaying());
+  EXPECT_TRUE(DWIOSDK::requests().empty());
+
+  config()->setDwioAppIdPreroll(std::nullopt);
+  center().post(kDWShowPrerollAdNotification);
+  EXPECT_EQ(posted(kDWPrerollShowVideoError), 1u);
+  EXPECT_TRUE(DWIOSDK::requests().empty());
+
+  // Switched off: nothing at all.
+  config()->setAreInterstitialAdsEnabled(false);
+  center().post(kDWShowInterstitialAdNotification);
+  EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
+}
+
+TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
+  // One day past the 30th birthday.
+  auto born = fnd::dateComponents(fnd::Date::now().addingSeconds(-86400));
+  char dob[40];
+  std::snprintf(dob, sizeof dob, "%02d-%02d-%04d", born.day, born.month, born.year - 30);
+  logInWithProfile(json{{"gender", "Female"}, {"dob", dob}});
+
+  center().post(kDWShowInterstitialAdNotification);
+  ASSERT_EQ(DWIOSDK::requests().size(), 1u);
+  auto r = DWIOSDK::requests()[0];
+  EXPECT_EQ(r.appID, "APP-I");
+  EXPECT_EQ(r.adUnitID, "UNIT-I");
+  EXPECT_EQ(r.userGender, std::optional<std::string>("f"));
+  EXPECT_EQ(r.userAge, std::optional<long>(30));
+  EXPECT_TRUE(config()->isInterstitialPlaying());
+
+  config()->setDwioCurrentViewInterstitialCount(4);
+  center().post(kDWIOInterstitialStarted);
+  EXPECT_TRUE(config()->didInterstitialStartPlaying());
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
+  center().post(kDWIOInterstitialClosed);
+  EXPECT_FALSE(config()->isInterstitialPlaying());
+  EXPECT_FALSE(config()->didInterstitialStartPlaying());
+
+  // The ad SDK's failure is relayed.
+  runUntilIdle();
+  EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
+}
+
+TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
+  logInWithProfile(json::object());
+  center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
+                fnd::Dictionary{{"rect", std::string("{{0, 64}, {320, 180}}")}});
+  ASSERT_EQ(DWIOSDK::requests().size(), 1u);
+  auto r = DWIOSDK::requests()[0];
+  EXPECT_EQ(r.kind, DWIOAdRequest::Kind::Preroll);
+  EXPECT_EQ(r.rect, (gfx::Rect{0, 64, 320, 180}));
+  EXPECT_EQ(r.hostView.lock(), std::static_pointer_cast<ui::View>(delegate->window()));
+  EXPECT_FALSE(r.userGender);
+  center().post(kDWIOPrerollFailed);
+  EXPECT_EQ(posted(kDWPrerollShowVideoError), 1u);
+}
+
+TEST(AdTargeting, GenderAndAge) {
+  EXPECT_EQ(DriftWellBuilderSDK::genderSimbolFromGender(json("MALE")), "m");
+  EXPECT_EQ(DriftWellBuilderSDK::genderSimbolFromGender(json("female")), "f");
+  EXPECT_EQ(DriftWellBuilderSDK::genderSimbolFromGender(json("other")), "u");
+  EXPECT_EQ(DriftWellBuilderSDK::genderSimbolFromGender(std::nullopt), "u");
+  EXPECT_EQ(DriftWellBuilderSDK::genderSimbolFromGender(json(nullptr)), "u");
+  EXPECT_EQ(DriftWellBuilderSDK::ageFromBirthday(json("")), 0);
+  EXPECT_EQ(DriftWellBuilderSDK::ageFromBirthday(json("not a date")), 0);
+  EXPECT_EQ(DriftWellBuilderSDK::ageFromBirthday(std::nullopt), 0);
+  EXPECT_EQ(DriftWellBuilderSDK::rectFromString("garbage"), gfx::Rect{});
+}
+
+TEST_F(LaunchTest, CastStateIsProcessWide) {
+  EXPECT_FALSE(DriftWellBuilderSDK::deviceScanner());
+  DriftWellBuilderSDK::connectToDevice({});
+  EXPECT_FALSE(DriftWellBuilderSDK::deviceManager());
+  DriftWellBuilderSDK::initChromecast();
+  EXPECT_TRUE(DriftWellBuilderSDK::deviceScanner());
+  auto device = std::make_shared<cast::Device>(cast::Device{"d1", "Living room", "127.0.0.1"});
+  DriftWellBuilderSDK::setSelectedDevice(device);
+  DriftWellBuilderSDK::connectToDevice({});
+  auto first = DriftWellBuilderSDK::deviceManager();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->device(), device);
+  DriftWellBuilderSDK::connectToDevice({});
+  EXPECT_NE(DriftWellBuilderSDK::deviceManager(), first);
+  EXPECT_EQ(cast::CastState::current().deviceManager, DriftWellBuilderSDK::deviceManager());
+  DriftWellBuilderSDK::saveVolume(0.5f);
+  EXPECT_FLOAT_EQ(DriftWellBuilderSDK::lastSavedVolume(), 0.5f);
+}
+
+// ----- Preview mode --------------------------------------------------------------
+
+class PreviewTest : public LaunchTest {
+protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    sdk()->setIsSimulator(true);
+  }
+  std::shared_ptr<ui::NavigationController> rootNav() const {
+    return std::dynamic_pointer_cast<ui::NavigationController>(delegate->window()->rootViewController());
+  }
+};
+
+TEST_F(PreviewTest, LoginSecondLaunchAndDoubleLogout) {
+  fnd::UserDefaults::standard()->setBool("showApplication", true);  // left over: removed at start
+  launch();
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  runUntilIdle();
+  EXPECT_FALSE(app()->hasRegisteredUserNotificationSettings());
+  auto nav = rootNav();
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(nav->topViewController(), sdk()->simulatorProjectsListController());
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWSimulatorLoginViewController>(nav->presentedViewController()));
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+  EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
+
+  // The owner logs in and runs a project.
+  fnd::Bundle::main()->setInfoValue("DWAppBundleId", "preview-host");
+  std::dynamic_pointer_cast<DWSimulatorLoginViewController>(nav->presentedViewController())
+      ->loginSucceeded("TOKEN", "owner@example.com", "pw");
+  advance(1);
+  EXPECT_EQ(sdk()->simulatorProjectsListController()->loadCount(), 1);
+  EXPECT_TRUE(fnd::SecretStore::shared()->get("preview-host"));
+  sdk()->simulatorProjectsListController()->launchProject(testing_support::kTestAppKey, testing_support::kTestBuildID);
+  EXPECT_TRUE(curtainShown());
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(delegate->window()->rootViewController(), sdk()->slideoutController());
+  EXPECT_EQ(DriftWellSDKAppBuildID(), testing_support::kTestBuildID);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+
+  // Logging out twice rebuilds the list's navigation and the login each time.
+  fnd::Bundle::main()->setInfoValue("DWAppBundleId", "preview-host");
+  for (int i = 0; i < 2; ++i) {
+    auto before = sdk()->navController();
+    sdk()->simulatorProjectsListController()->logout();
+    EXPECT_FALSE(fnd::SecretStore::shared()->get("preview-host"));
+    EXPECT_FALSE(sdk()->slideoutController());
+    ASSERT_TRUE(rootNav());
+    EXPECT_NE(rootNav(), before);
+    EXPECT_EQ(rootNav()->topViewController(), sdk()->simulatorProjectsListController());
+    EXPECT_TRUE(std::dynamic_pointer_cast<DWSimulatorLoginViewController>(rootNav()->presentedViewController()));
+    EXPECT_FALSE(config()->simulatorAccessToken());
+  }
+}
+
+TEST_F(PreviewTest, StoredOwnerTokenShowsTheListWithoutLogin) {
+  launch();
+  config()->setSimulatorAccessToken("TOKEN");  // the login happened in this process
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  runUntilIdle();
+  ASSERT_TRUE(rootNav());
+  EXPECT_FALSE(rootNav()->presentedViewController());
+}
+
+TEST_F(PreviewTest, ClearAppDataForgetsTheProject) {
+  launch();
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  config()->setChannelsWithData(groupsReply());
+  fnd::UserDefaults::standard()->setString("someKey", "v");
+  sdk()->clearAppData();
+  EXPECT_FALSE(config()->channels());
+  EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("someKey"));
+  EXPECT_FALSE(sdk()->navController());
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The launch end to end: process start, activation and the analytics
+// session, start confirmation, the configuration chain and the curtain.
+#include <gtest/gtest.h>
+
+#include "LaunchFixture.h"
+#include "fnd/Device.h"
+#include "net/URLCache.h"
+#include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "ui/NavigationBar.h"
+
+namespace {
+
+using namespace launch_test;
+
+TEST_F(LaunchTest, ProcessStartBuildsWindowMenuAndCurtain) {
+  fnd::UserDefaults::standard()->setBool("showApplication", true);
+  app()->finishLaunching();
+  auto window = delegate->window();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_EQ(window->rootViewController(), sdk()->slideoutController());
+  EXPECT_TRUE(curtainShown());
+  EXPECT_FALSE(sdk()->isCurtainLifted());
+  EXPECT_EQ(window->subviews().back(), sdk()->curtain());
+  EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("showApplication"));
+  EXPECT_TRUE(sdk()->isLaunched());
+  EXPECT_EQ(DriftWellSDKAppKey(), testing_support::kTestAppKey);
+  EXPECT_EQ(config()->appKey(), std::optional<std::string>(testing_support::kTestAppKey));
+  EXPECT_EQ(net::URLCache::shared()->diskCapacity(), 28u);
+  EXPECT_EQ(net::URLCache::shared()->memoryCapacity(), 20971520u);
+  EXPECT_TRUE(sdk()->serverReach() && sdk()->internetReach() && sdk()->wifiReach());
+  EXPECT_EQ(requests(analytics("log/register_noid")), 0u);  // nothing before activation
+}
+
+TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
+  user()->setEmail("ann@example.com");
+  user()->setPassword("pw-1");
+  server.setJSONReply(builder("user/login"), json{{"status", "SUCCESS"}, {"id", 5}, {"loginKey", "LK-5"}});
+  server.setJSONReply(builder("user/get"), json{{"status", "SUCCESS"}, {"firstName", "Ann"}});
+  setBuildInfo(json{{"homeEnabled", 0}, {"ui", json{{"logoImageUrl", server.baseURL() + "/assets/9f3/logo.png"}}}});
+  server.setReply("/assets/9f3/logo.png", Reply::text("not a picture", 200, "image/png"));
+
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(requests(analytics("log/register_noid")), 1u);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+  EXPECT_EQ(requests(builder("api/get_adConfig_v2")), 1u);
+  EXPECT_EQ(requests(builder("groups/get")), 1u);
+  EXPECT_EQ(requests("/assets/9f3/logo.png"), 1u);
+  EXPECT_EQ(requests(builder("user/login")), 1u);
+  EXPECT_EQ(requests(builder("user/get")), 1u);
+  EXPECT_TRUE(user()->isUserLoggedIn());
+  EXPECT_EQ(user()->getUserValueByKey("firstName"), "Ann");
+  EXPECT_TRUE(visibleAlertTitled("Welcome Back, Ann"));
+  EXPECT_TRUE(app()->hasRegisteredUserNotificationSettings());
+  EXPECT_EQ(app()->currentUserNotificationTypes(), 7u);
+  ASSERT_TRUE(config()->channels());
+  EXPECT_EQ(config()->channels()->size(), 2u);
+  EXPECT_EQ(sdk()->storedSetupMenuResponse(), groupsReply());
+
+  // The curtain: 2 s, then a 1.05 s fade.
+  EXPECT_TRUE(curtainShown());
+  advance(1.99);
+  EXPECT_TRUE(curtainShown());
+  EXPECT_DOUBLE_EQ(sdk()->curtain()->alpha(), 1.0);
+  advance(0.02);
+  EXPECT_DOUBLE_EQ(sdk()->curtain()->alpha(), 0.0);
+  EXPECT_TRUE(curtainShown());
+  EXPECT_FALSE(sdk()->isCurtainLifted());
+  advance(1.04);
+  EXPECT_FALSE(curtainShown());
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+}
+
+TEST_F(LaunchTest, ReloginRefusals) {
+  struct Case {
+    json responseCode;
+    bool loggedIn;
+  };
+  for (const Case& c : {Case{10015, false}, Case{10020, false}, Case{"10015", true}, Case{nullptr, true}}) {
+    json reply{{"id", 5}, {"loginKey", "LK-5"}};
+    if (!c.responseCode.is_null()) reply["responseCode"] = c.responseCode;
+    EXPECT_EQ(DriftWellBuilderSDK::isValidLoginReply(reply), c.loggedIn) << reply.dump();
+  }
+  EXPECT_FALSE(DriftWellBuilderSDK::isValidLoginReply(json{{"id", 5}}));
+  EXPECT_FALSE(DriftWellBuilderSDK::isValidLoginReply(json{{"id", ""}, {"loginKey", "K"}}));
+  EXPECT_FALSE(DriftWellBuilderSDK::isValidLoginReply(json::array()));
+
+  // A refusal over the wire: nobody is logged in and the login screen follows.
+  user()->setEmail("ann@example.com");
+  user()->setPassword("pw-1");
+  server.setJSONReply(builder("user/login"),
+                      json{{"status", "SUCCESS"}, {"id", 5}, {"loginKey", "LK-5"}, {"responseCode", 10015}});
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_FALSE(user()->isUserLoggedIn());
+  EXPECT_EQ(requests(builder("user/get")), 0u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoginViewController>(DriftWellBuilderSDK::topMostController()));
+}
+
+TEST_F(LaunchTest, HomePageOffLiftsAtLoginEndHomeOnWaitsForItsReport) {
+  setBuildInfo(json{{"homeEnabled", 1}});
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  ASSERT_TRUE(container()->homeViewController());
+  advance(5);
+  EXPECT_TRUE(curtainShown());  // the home page has not reported
+  center().post(kDWHomeLoadingCompletedNotification);
+  advance(2.0);
+  EXPECT_TRUE(curtainShown());
+  advance(1.05);
+  EXPECT_FALSE(curtainShown());
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+}
+
+TEST_F(LaunchTest, StatusBarAndBarsFollowTheHeaderColours) {
+  setBuildInfo(json{{"ui", json{{"backgroundColor", "#101010"}, {"leadingColor", "#202020"}}}});
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  int style = sdk()->correctedStatusBarStyle();
+  EXPECT_EQ(app()->statusBarStyle(), style == 0 ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent);
+  auto background = config()->headerColorForSpecifier("background");
+  EXPECT_EQ(ui::NavigationBar::appearance().barTintColor(), background);
+  EXPECT_TRUE(sdk()->isEqualColorToColor(gfx::Color::whiteColor(), gfx::Color::rgb(1, 1, 1)));
+  EXPECT_FALSE(sdk()->isEqualColorToColor(gfx::Color::whiteColor(), gfx::Color::rgb(1, 1, 0.9)));
+}
+
+class OrientationTest : public LaunchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrientationTest, PortraitOnlyWhileTheLoginScreenIsOnTopOfAnIPad) {
+  bool pad = GetParam();
+  fnd::Device::setCurrent(pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  ASSERT_TRUE(std::dynamic_pointer_cast<DWLoginViewController>(DriftWellBuilderSDK::topMostController()));
+  EXPECT_EQ(delegate->applicationSupportedInterfaceOrientationsForWindow(*app(), delegate->window().get()),
+            pad ? 2u : 26u);
+  DriftWellBuilderSDK::topMostController()->dismissViewControllerAnimated(false);
+  EXPECT_EQ(delegate->applicationSupportedInterfaceOrientationsForWindow(*app(), delegate->window().get()), 26u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OrientationTest, ::testing::Bool());
+
+TEST_F(LaunchTest, BackgroundEndsTheSessionUnderATask) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  app()->enterBackground();
+  EXPECT_EQ(app()->activeBackgroundTaskCount(), 1u);
+  runUntilIdle();
+  ASSERT_TRUE(runUntil([&] { return app()->activeBackgroundTaskCount() == 0; }));
+  EXPECT_EQ(requests(analytics("session/end")), 1u);
+}
+
+}  // namespace
