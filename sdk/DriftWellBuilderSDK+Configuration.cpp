@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr double kFacebookReloginTimeout = 10.0;
 constexpr double kWelcomeAlertSeconds = 1.75;
 constexpr double kLogoJPEGQuality = 0.5;
 

@@ -1,13 +1,49 @@
 // The Facebook side of the start: activation forwarded to the Facebook
-// session, and the re-login of a user who signed in with Facebook.
+// session, the re-login of a user who signed in with Facebook, and the
+// backend operations the Facebook sign-in uses.
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
+#include "fnd/RunLoop.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/Common/DWValueFunctions.h"
 
-void DriftWellBuilderSDK::facebookDidBecomeActive() {}
+namespace {
+
+constexpr double kFacebookReloginTimeout = 10.0;
+
+}  // namespace
+
+void DriftWellBuilderSDK::facebookDidBecomeActive() { DWUserManager::sharedManager()->facebookHandleDidBecomeActive(); }
+
+void DriftWellBuilderSDK::wireFacebookBackend() {
+  auto backend = DWFacebookBackend::shared();
+  backend->registerUserWithInfo = [](const nlohmann::json& info, DWFacebookBackend::Success success,
+                                     DWFacebookBackend::Failure failure) {
+    auto client = DWBuilderClient::sharedClient();
+    if (!client) {
+      if (failure) failure(DWBuilderAPIErrorWithDescription("No backend client", DWBuilderApiError));
+      return;
+    }
+    client->registerUserWithInfo(info, std::move(success), std::move(failure));
+  };
+  backend->fetchUserProfile = [](const nlohmann::json& userId, const std::string& loginKey) {
+    auto client = DWBuilderClient::sharedClient();
+    if (!client) return;
+    std::string id = userId.is_string() ? userId.get<std::string>() : userId.dump();
+    client->getUserWithUserLoginId(
+        id, loginKey, [](const nlohmann::json& profile) { DWUserManager::sharedManager()->storeUserProfile(profile); },
+        [](const fnd::Error& error) { DWLog("profile request failed: %s", error.localizedDescription.c_str()); });
+  };
+  backend->uniqueIdentifier = [] { return DWAnalyticsManager::sharedManager()->uniqueIdentifier().value_or(""); };
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  backend->setupAfterLogin = [weak] {
+    if (auto self = weak.lock()) self->setupForiPhone();
+  };
+}
 
 void DriftWellBuilderSDK::tryLoginFacebookWithFailure(Block failure) {
   auto user = DWUserManager::sharedManager();
@@ -15,6 +51,35 @@ void DriftWellBuilderSDK::tryLoginFacebookWithFailure(Block failure) {
   if (user->getEmail().empty() || IsEmpty(DWAnalyticsManager::sharedManager()->uniqueIdentifier())) {
     return finishLoginStep();
   }
-  // Without a Facebook session to renew, the attempt fails at once.
-  if (failure) failure();
+  // One observer for the process: every later Facebook login ends the step again.
+  if (!facebookObserverRegistered_) {
+    facebookObserverRegistered_ = true;
+    std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kDWFinishedLoginFacebookNotification,
+                                                         [weak](const fnd::Notification& n) {
+                                                           if (auto self = weak.lock()) self->finishedFacebookLogin(n);
+                                                         });
+  }
+  if (user->facebookSessionIsOpen()) return;  // the session answers with "DWFinishedLoginFacebook"
+
+  user->setWorkaroundOneTimeRunFlag(false);
+  user->setIsUIDisallowed(true);
+  user->facebookLoginWithSuccess(
+      [](const std::optional<fnd::Dictionary>&) {
+        DWLog("FB renewal of token succeeded.");
+        DWUserManager::sharedManager()->setIsUIDisallowed(false);
+      },
+      [failure](const std::optional<fnd::Dictionary>&) {
+        DWLog("FB Login Failed");
+        auto user = DWUserManager::sharedManager();
+        user->setIsUIDisallowed(false);
+        user->deactivateFacebookSession();
+        if (failure) failure();
+      });
+  fnd::dispatchAfter(kFacebookReloginTimeout, [failure] {
+    auto user = DWUserManager::sharedManager();
+    if (user->facebookSessionIsOpen() || user->isUserLoggedIn()) return;
+    user->deactivateFacebookSession();
+    if (failure) failure();
+  });
 }

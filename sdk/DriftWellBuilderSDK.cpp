@@ -223,6 +223,7 @@ void DriftWellBuilderSDK::didFinishLaunchingApp(const std::optional<nlohmann::js
   }
 
   DWAnalyticsManager::sharedManager()->setApplicationStarting(true);
+  wireFacebookBackend();
 
   cache_ = std::make_shared<net::URLCache>(kDWURLCacheMemoryCapacity, kDWURLCacheDiskCapacity, kDWURLCacheDiskPath);
   net::URLCache::setShared(cache_);

@@ -276,6 +276,8 @@ private:
   // container made at launch.
   std::shared_ptr<DW_QXSlideOutNavigationController> menuContainer() const;
   void facebookDidBecomeActive();
+  // Gives the Facebook sign-in the backend operations it uses.
+  void wireFacebookBackend();
   void reachabilityChangedTo(int status);
   void buildDescriptionReceived(const nlohmann::json& reply);
   void requestGroupsThen(Block then, Block onFailure);
