@@ -8,6 +8,7 @@
 // Request signature: the application key followed by the request's query text
 // exactly as it stands in the URL, hashed with SHA-256, in Base64, escaped,
 // and appended as the last item "access_key".
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -255,6 +256,38 @@ public:
   void getVineSinglePost(const std::string& postID, std::function<void(const nlohmann::json&)> success,
                          Failure failure);
 
+  // ---- Facebook device login and direct Graph calls (unsigned, to the
+  // Graph host of the Info setting "DWFacebookGraphHost")
+
+  static constexpr double kFacebookDevicePollInterval = 5.0;
+  // The tag of the view of the host's code screen, dismissed when polling ends.
+  static constexpr long kFacebookDeviceCodeScreenTag = 33;
+  // Posted (object nil) when polling has obtained a token.
+  static constexpr const char* kFacebookDeviceLoginNotification = "facebookDeviceLogin";
+  // Info setting: the profile whose feed facebookPostNative posts to ("me" when unset).
+  static constexpr const char* kFacebookFeedProfileInfoKey = "DWFacebookFeedProfile";
+
+  // Asks Graph for a device code; the reply (a dictionary, {} when not JSON)
+  // goes to success and polling starts at once, then every 5 s, until a token
+  // arrives, the code expires ("expires_in"), the code screen goes away or
+  // stopFacebookDeviceLogin() is called. A transport error goes to failure and
+  // starts nothing.
+  void facebookDeviceLoginWithappId(const std::string& appId, Success success, Failure failure);
+  // One poll step (the timer's action).
+  void fbCheckDeviceLogin(fnd::Timer& timer);
+  // The token request: the reply body as a dictionary ({} when not JSON), or
+  // the transport error.
+  void fbCheckDeviceLoginWithAppID(const std::string& appId, const std::string& code, Success success,
+                                   Failure failure);
+  // Ends a running device login (its screen went away).
+  void stopFacebookDeviceLogin();
+  // Turns the user session's Facebook token into a builder account: Graph
+  // profile, then registration (skipped while login is switched off).
+  void tryLoginViaFacebookTV();
+  // Posts `message` to the configured profile's feed with the stored token;
+  // without a token nothing is sent and failure says so.
+  void facebookPostNative(const std::string& message, Success success, Failure failure);
+
   // Built, not sent (the player sends them): null for a null video.
   std::optional<net::URLRequest> getVideoURLGenerationRequestforVideo(const std::shared_ptr<DWVideo>& video) const;
   std::optional<net::URLRequest> getVideoURLFetchRequestforVideo(const std::shared_ptr<DWVideo>& video,
@@ -269,6 +302,15 @@ private:
   Operation enqueueJSON(const net::URLRequest& request, const std::string& path, Success success, Failure failure);
   Operation enqueueUnsigned(const std::string& method, const std::string& path, const nlohmann::json& parameters,
                             Success success, Failure failure);
+  struct FacebookDeviceLogin {
+    std::string appId;
+    std::optional<double> deadline;  // monotonic time at which the code expires
+    bool sawCodeScreen = false;
+    std::uint64_t generation = 0;  // tells a late poll reply from a stopped login
+  };
+  void resetFacebookDeviceLogin();   // timer and state only
+  void stopFacebookDevicePolling();  // and the code screen
+  bool facebookCodeScreenWentAway();
   bool refuseWhileOffline(const Failure& failure);
   void ensureVineUserKey();
 
@@ -277,4 +319,5 @@ private:
   std::optional<std::string> vineUserKey_;
   std::shared_ptr<fnd::Timer> fbCheckTimer_;
   Operation storedOperation_;
+  FacebookDeviceLogin fbDeviceLogin_;
 };

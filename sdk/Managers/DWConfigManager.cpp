@@ -15,6 +15,8 @@
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
+#include "ui/AlertView.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -362,14 +364,18 @@ bool DWConfigManager::instagramHandleOpenURL(const std::string& url) { return in
 void DWConfigManager::igDidLogin() {
   DWUserManager::sharedManager()->setInstagramAccessToken(instagram()->accessToken());
   fnd::NotificationCenter::defaultCenter().post(kInstagramDidLoginNotification);
-  DWLog("Logged In: You have logged in with Instagram");
+  auto alert = ui::AlertView::make("Logged In", "You have logged in with Instagram");
+  alert->show();
+  showAlertAndDismiss(alert, 1);
 }
 
 void DWConfigManager::igDidNotLogin(bool) {}
 
 void DWConfigManager::igDidLogout() {
   DWUserManager::sharedManager()->setInstagramAccessToken(std::nullopt);
-  DWLog("Logged Out: You have logged out with Instagram");
+  auto alert = ui::AlertView::make("Logged Out", "You have logged out with Instagram");
+  alert->show();
+  showAlertAndDismiss(alert, 1);
 }
 
 void DWConfigManager::igSessionInvalidated() {}

@@ -1,5 +1,7 @@
 #include "sdk/Managers/DWUserManager.h"
 
+#include <cctype>
+
 #include "facebook/Session.h"
 #include "fnd/Json.h"
 #include "fnd/Log.h"
@@ -10,6 +12,9 @@
 #include "fnd/UserDefaults.h"
 #include "net/HTTPRequestOperation.h"
 #include "net/OperationQueue.h"
+#include "ui/AlertView.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 
@@ -57,6 +62,24 @@ json cleanedProfile(const json& profile) {
   json out = json::object();
   if (!profile.is_object()) return out;
   for (const auto& [key, value] : profile.items()) out[key] = IsEmpty(value) ? json("") : value;
+  return out;
+}
+
+// A copy of a backend reply fit for the log: keys, tokens, secrets and
+// passwords are masked.
+json redactedForLog(const json& reply) {
+  if (!reply.is_object()) return reply;
+  json out = reply;
+  for (auto& [key, value] : out.items()) {
+    std::string lower;
+    for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"key", "token", "secret", "password"}) {
+      if (lower.find(word) != std::string::npos) {
+        value = "<hidden>";
+        break;
+      }
+    }
+  }
   return out;
 }
 
@@ -139,6 +162,25 @@ void DWUserManager::logout() {
   isFallbackForBuiltin_ = false;
   workaroundOneTimeRunFlag_ = false;
   isFacebookBusy_ = false;
+}
+
+void DWUserManager::fetchUserProfileWithId(const json& userId, const std::string& loginKey) {
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) {
+    DWLog("No builder backend: the user profile is not fetched");
+    return;
+  }
+  const std::string id = IsEmpty(userId) ? std::string() : DWSetStringWithStringAndNullCheck("", userId);
+  std::weak_ptr<DWUserManager> weak = weak_from_this();
+  client->getUserWithUserLoginId(
+      id, loginKey,
+      [weak](const json& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        DWLog("User profile: %s", redactedForLog(reply).dump().c_str());
+        self->storeUserProfile(reply);
+      },
+      [](const fnd::Error& error) { DWLog("User profile not fetched: %s", error.localizedDescription.c_str()); });
 }
 
 // --- User record ---------------------------------------------------------------------
@@ -298,11 +340,13 @@ void DWUserManager::vineLoginWithUserName(const std::optional<std::string>& name
 }
 
 void DWUserManager::vineLogout() {
-  if (vineLogoutHook_) vineLogoutHook_();
+  if (auto client = DWBuilderClient::sharedClient()) client->setVineUserK(std::nullopt);
   setVineKey(std::nullopt);
   setVineUsername(std::nullopt);
   setVinePassword(std::nullopt);
-  DWLog("Logout Successfully");
+  auto alert = ui::AlertView::make("", "Logout Successfully");
+  alert->show();
+  showAlertAndDismiss(alert, 0.75f);
 }
 
 void DWUserManager::setInstagramAccessToken(const std::optional<std::string>& token) {

@@ -75,6 +75,9 @@ public:
   // Signs out: forgets the user record, the login key and the Facebook
   // values, and re-applies the stored ad configuration.
   void logout();
+  // Reads the user's profile from the builder backend (user/get) and stores
+  // it; a failure leaves the stored profile as it was.
+  void fetchUserProfileWithId(const nlohmann::json& userId, const std::string& loginKey);
   const std::optional<std::string>& loginKey() const { return loginKey_; }
   void setLoginKey(std::optional<std::string> key) { loginKey_ = std::move(key); }
 
@@ -169,10 +172,9 @@ public:
   std::optional<std::string> vineKey() const;
   void vineLoginWithUserName(const std::optional<std::string>& name, const std::optional<std::string>& password,
                              const std::optional<std::string>& vineKey);
-  // Forgets the Vine values (and the backend client's in-memory Vine key,
-  // through the hook below).
+  // Forgets the Vine values and the backend client's in-memory Vine key, and
+  // shows "Logout Successfully" for 0.75 s.
   void vineLogout();
-  void setVineLogoutHook(std::function<void()> hook) { vineLogoutHook_ = std::move(hook); }
 
   void setInstagramAccessToken(const std::optional<std::string>& token);
   std::optional<std::string> instagramAccessToken() const;
@@ -205,5 +207,4 @@ private:
   bool workaroundOneTimeRunFlag_ = false;
   bool isFallbackForBuiltin_ = false;
   std::string facebookDeviceLoginCode_;
-  std::function<void()> vineLogoutHook_;
 };

@@ -11,6 +11,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "support/PlatformTest.h"
+#include "ui/AlertView.h"
 
 namespace {
 
@@ -440,12 +441,28 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
   EXPECT_EQ(logins, 0);
   EXPECT_FALSE(DWUserManager::sharedManager()->instagramAccessToken());
 
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+
+  // Each outcome shows a button-less alert for one second.
+  auto expectBriefAlert = [&](const char* title, const char* message) {
+    auto alert = ui::AlertJournal::shared()->lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), title);
+    EXPECT_EQ(alert->message(), message);
+    EXPECT_EQ(alert->numberOfButtons(), 0);
+    advance(0.9);
+    EXPECT_TRUE(alert->isVisible());
+    advance(0.1);
+    EXPECT_FALSE(alert->isVisible());
+  };
   EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1"));
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(DWUserManager::sharedManager()->instagramAccessToken(), "tok+1");
+  expectBriefAlert("Logged In", "You have logged in with Instagram");
 
   config()->instagram()->logout();
   EXPECT_FALSE(DWUserManager::sharedManager()->instagramAccessToken());
+  expectBriefAlert("Logged Out", "You have logged out with Instagram");
 }
 
 TEST_F(DWConfigManagerTest, TumblrTokens) {

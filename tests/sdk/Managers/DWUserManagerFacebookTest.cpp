@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "devserver/StubServer.h"
@@ -9,7 +11,9 @@
 #include "fnd/UserDefaults.h"
 #include "gfx/Image.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/Managers/DWFacebookBackend.h"
+#include "net/Reachability.h"
+#include "sdk/Common/DWSDKValues.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "support/FacebookLoginScript.h"
 #include "support/PlatformTest.h"
@@ -36,22 +40,25 @@ struct Heard {
   }
 };
 
+constexpr const char* kAppKey = "fb-test-app-key";
+constexpr const char* kRegisterPath = "/dwbbuilder/client/user/register";
+constexpr const char* kUserGetPath = "/dwbbuilder/client/user/get";
+
+// One local server plays both Graph and the builder backend.
 class DWUserManagerFacebookTest : public testing_support::PlatformTest {
 protected:
   void SetUp() override {
     PlatformTest::SetUp();
     ASSERT_TRUE(graph.start());
-    fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"}, {fb::kGraphHostInfoKey, graph.baseURL()}});
+    graph.setAppKey(kAppKey);
+    graph.setHandler(kRegisterPath, [this](const devserver::RecordedRequest&) {
+      if (registrationRefused) return Reply::json(refusal);
+      return Reply::json(registrationReply);
+    });
+    graph.setJSONReply(kUserGetPath, profileReply);
+    configure();
     script = std::make_unique<testing_support::FacebookLoginScript>();
     manager = DWUserManager::sharedManager();
-    auto backend = DWFacebookBackend::shared();
-    backend->uniqueIdentifier = [] { return std::string("uuid-7"); };
-    backend->registerUserWithInfo = [this](const json& info, DWFacebookBackend::Success success,
-                                           DWFacebookBackend::Failure failure) {
-      registered.push_back(info);
-      if (registrationError) failure(*registrationError);
-      else success(registrationReply);
-    };
     auto png = gfx::Image::make(2, 2, gfx::Color::redColor())->pngData();
     graph.setJSONReply("/me", {{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}});
     pictureJSON = {{"picture", {{"data", {{"url", graph.baseURL() + "/pic.png"}}}}}};
@@ -61,6 +68,34 @@ protected:
     fnd::NotificationCenter::defaultCenter().addObserver(this, "DWNotificationReloadMenu",
                                                          [this](const fnd::Notification&) { ++reloads; });
   }
+
+  // The process-wide settings: Graph and builder hosts, application key and
+  // build id, the analytics identifier.
+  void configure() {
+    net::ManualReachability::install();
+    fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"},
+                              {fb::kGraphHostInfoKey, graph.baseURL()},
+                              {"DWBuilderProductionHost", graph.baseURL()}});
+    DWSetDriftWellSDKAppKey(kAppKey);
+    DWSetDriftWellSDKAppBuildID("57");
+    DWAnalyticsManager::sharedManager()->setUniqueIdentifier(std::string("uuid-7"));
+  }
+
+  // The registration dictionaries the builder backend received, in order.
+  std::vector<json> registered() const {
+    std::vector<json> out;
+    for (const auto& r : graph.requestsForPath(kRegisterPath)) out.push_back(json::parse(r.body, nullptr, false));
+    return out;
+  }
+
+  // Waits for work on other threads without moving the virtual clock.
+  bool waitInPlace(const std::function<bool()>& done) {
+    for (int i = 0; i < 5000; ++i) {
+      if (runUntil(done, 0.001)) return true;
+    }
+    return false;
+  }
+
   void TearDown() override {
     graph.stop();
     PlatformTest::TearDown();
@@ -107,9 +142,10 @@ protected:
   devserver::StubServer graph;
   std::unique_ptr<testing_support::FacebookLoginScript> script;
   std::shared_ptr<DWUserManager> manager;
-  std::vector<json> registered;
-  json registrationReply = {{"status", "SUCCESS"}, {"id", 55}, {"loginKey", "lk-1"}};
-  std::optional<fnd::Error> registrationError;
+  const json registrationReply = {{"status", "SUCCESS"}, {"id", 55}, {"loginKey", "lk-1"}};
+  const json refusal = {{"status", "ERROR"}, {"error_details", "Email already used"}};
+  const json profileReply = {{"status", "SUCCESS"}, {"firstName", ""}, {"lastName", nullptr}, {"country", "NZ"}};
+  std::atomic<bool> registrationRefused{false};
   json pictureJSON;
   int finished = 0;
   int reloads = 0;
@@ -131,11 +167,15 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
   ASSERT_FALSE(me.empty());
   EXPECT_EQ(me[0].param("access_token"), "tok-1");
 
-  ASSERT_EQ(registered.size(), 1u);
-  EXPECT_EQ(registered[0]["email"], "ann@example.com");
-  EXPECT_EQ(registered[0]["firstName"], "Ann");
-  EXPECT_EQ(registered[0]["sourceToken"], "tok-1");
-  EXPECT_EQ(registered[0]["uuid"], "uuid-7");
+  auto infos = registered();
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0]["email"], "ann@example.com");
+  EXPECT_EQ(infos[0]["firstName"], "Ann");
+  EXPECT_EQ(infos[0]["sourceToken"], "tok-1");
+  EXPECT_EQ(infos[0]["uuid"], "uuid-7");
+  auto reg = graph.requestsForPath(kRegisterPath);
+  EXPECT_EQ(reg[0].method, "POST");
+  EXPECT_EQ(reg[0].signature, devserver::SignatureCheck::Valid);
 
   EXPECT_TRUE(manager->isUserLoggedIn());
   EXPECT_EQ(manager->getId(), "55");
@@ -150,7 +190,14 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
   EXPECT_TRUE(manager->facebookSessionIsOpen());
   EXPECT_EQ(manager->facebookAccessToken(), "tok-1");
 
-  // The names are filled in 0.35 s later.
+  // The profile is read from the backend with the new login key ...
+  ASSERT_TRUE(waitInPlace([&] { return manager->haveUserProfile(); }));
+  auto get = graph.requestsForPath(kUserGetPath);
+  ASSERT_EQ(get.size(), 1u);
+  EXPECT_EQ(get[0].param("id"), "55");
+  EXPECT_EQ(get[0].param("login_key"), "lk-1");
+  EXPECT_EQ(manager->getUserValueByKey("country"), "NZ");
+  // ... and the names are filled in 0.35 s after the registration.
   EXPECT_EQ(manager->getUserValueByKey("firstName"), "");
   advance(0.35);
   EXPECT_EQ(manager->getUserValueByKey("firstName"), "Ann");
@@ -174,7 +221,7 @@ TEST_F(DWUserManagerFacebookTest, DirectUserKeepsTheEmailAccount) {
   auto heard = signInGranted();
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ((*heard->success->get<json>("response"))["firstName"], "Bob");
-  EXPECT_TRUE(registered.empty());
+  EXPECT_TRUE(registered().empty());
   EXPECT_TRUE(graph.requestsForPath("/me").empty());
   EXPECT_EQ(manager->getLoginType(), "DIRECT");
   EXPECT_TRUE(manager->facebookSessionIsOpen());
@@ -185,7 +232,7 @@ TEST_F(DWUserManagerFacebookTest, LoginSwitchedOffRecordsTheIdentityOnTheDevice)
   auto heard = signInGranted();
   ASSERT_EQ(heard->successes, 1);
   EXPECT_FALSE(heard->success.has_value());
-  EXPECT_TRUE(registered.empty());
+  EXPECT_TRUE(registered().empty());
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(manager->isUserLoggedIn());
   EXPECT_EQ(manager->getEmail(), "ann@example.com");
@@ -194,12 +241,12 @@ TEST_F(DWUserManagerFacebookTest, LoginSwitchedOffRecordsTheIdentityOnTheDevice)
 }
 
 TEST_F(DWUserManagerFacebookTest, FailedRegistrationLogsOutAndFailsOnce) {
-  registrationError = fnd::Error("com.rodidiv.builderapierror", 0, "{status = ERROR}");
+  registrationRefused = true;
   auto heard = signInGranted();
   runUntilIdle();
   EXPECT_EQ(heard->successes, 0);
   ASSERT_EQ(heard->failures, 1);
-  EXPECT_EQ(heard->errorText(), "{status = ERROR}");
+  EXPECT_EQ(heard->errorText(), refusal.dump());  // the backend's whole reply
   EXPECT_FALSE(manager->isUserLoggedIn());
   EXPECT_EQ(manager->getEmail(), "");
   EXPECT_FALSE(manager->getLoginType());
@@ -215,10 +262,11 @@ TEST_F(DWUserManagerFacebookTest, FailedMeRequestStillRegistersWhatItHas) {
   graph.setReply("/me", Reply::json({{"error", {{"code", 2}, {"message", "down"}}}}, 500));
   auto heard = signInGranted();
   ASSERT_EQ(heard->successes, 1);
-  ASSERT_EQ(registered.size(), 1u);
-  EXPECT_FALSE(registered[0].contains("email"));
-  EXPECT_EQ(registered[0]["sourceType"], "FACEBOOK");
-  EXPECT_EQ(registered[0]["sourceToken"], "tok-1");
+  auto infos = registered();
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_FALSE(infos[0].contains("email"));
+  EXPECT_EQ(infos[0]["sourceType"], "FACEBOOK");
+  EXPECT_EQ(infos[0]["sourceToken"], "tok-1");
 }
 
 TEST_F(DWUserManagerFacebookTest, ClosedLoginReportsOnceWithAlertDecision) {
@@ -296,14 +344,9 @@ TEST_F(DWUserManagerFacebookTest, SilentSignInUsesTheCachedTokenOrFailsOnce) {
   auto first = signInGranted();
   ASSERT_EQ(first->successes, 1);
   fnd::resetProcessState();  // a new process; the secret store keeps the token
-  fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"}, {fb::kGraphHostInfoKey, graph.baseURL()}});
   clock = fnd::RunLoop::main().useVirtualClock();
+  configure();
   manager = DWUserManager::sharedManager();
-  DWFacebookBackend::shared()->registerUserWithInfo = [this](const json& info, DWFacebookBackend::Success success,
-                                                             DWFacebookBackend::Failure) {
-    registered.push_back(info);
-    success(registrationReply);
-  };
   manager->setIsUIDisallowed(true);
   auto again = signIn();
   settle([&] { return again->total() > 0; });

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "facebook/Session.h"
+#include "fnd/Bundle.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/Text.h"
 #include "fnd/ProcessState.h"
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "support/PlatformTest.h"
+#include "ui/AlertView.h"
 
 namespace {
 
@@ -266,17 +270,34 @@ TEST_F(DWUserManagerTest, LinkedNetworks) {
   u->setTumblrWithTokenAndTokenSecretAllowEmpty(std::string(""), std::string(""), true);
   EXPECT_EQ(u->tumblrAccessTokens(), json({{"OAuthToken", ""}, {"OAuthTokenSecret", ""}}));
 
-  bool hook = false;
-  u->setVineLogoutHook([&] { hook = true; });
+  // The backend client holds the Vine key in memory too; nothing is sent here.
+  fnd::Bundle::setMainInfo({{"DWBuilderProductionHost", "http://127.0.0.1:9"}});
+  DWSetDriftWellSDKAppKey("app-key");
+  DWSetDriftWellSDKAppBuildID("7");
+  auto client = DWBuilderClient::sharedClient();
+  ASSERT_TRUE(client);
+  client->setVineUserK(std::string("key"));
   u->vineLoginWithUserName(std::string("name"), std::string("pw"), std::string("key"));
   EXPECT_EQ(u->vineKey(), "key");
   EXPECT_EQ(defaults()->stringForKey("DWVineUsername"), "name");
   u->vineLogout();
-  EXPECT_TRUE(hook);
+  EXPECT_FALSE(client->vineUserKey());
   EXPECT_FALSE(u->vineKey());
   EXPECT_FALSE(defaults()->hasKey("DWVineUsername"));
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWVinePassword"));
-  u->vineLogout();  // nothing stored: fine
+  u->vineLogout();  // nothing stored: the alert all the same
+  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  ASSERT_EQ(alerts.size(), 2u);
+  for (const auto& alert : alerts) {
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "Logout Successfully");
+    EXPECT_EQ(alert->numberOfButtons(), 0);
+  }
+  advance(0.7);
+  EXPECT_TRUE(alerts[1]->isVisible());
+  advance(0.05);
+  EXPECT_FALSE(alerts[0]->isVisible());
+  EXPECT_FALSE(alerts[1]->isVisible());
 
   u->setInstagramAccessToken(std::string("ig"));
   EXPECT_EQ(u->instagramAccessToken(), "ig");

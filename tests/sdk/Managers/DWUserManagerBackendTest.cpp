@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWUserManager.h"
+
+namespace {
+
+using devserver::Reply;
+using nlohmann::json;
+
+constexpr const char* kUserGetPath = "/dwbbuilder/client/user/get";
+
+class DWUserManagerBackendTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    DWAnalyticsManager::sharedManager()->setUniqueIdentifier(std::string("U1"));
+  }
+  // Fetches the profile and waits for the backend's answer to be handled.
+  void fetch(const json& id, const std::string& key) {
+    const auto before = server.requestsForPath(kUserGetPath).size();
+    DWUserManager::sharedManager()->fetchUserProfileWithId(id, key);
+    ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kUserGetPath).size() == before + 1; }));
+    runUntil([] { return false; }, 0.2);  // the reply comes back to the main loop
+  }
+};
+
+TEST_F(DWUserManagerBackendTest, FetchUserProfileStoresTheReplyAndKeepsItOnFailure) {
+  auto users = DWUserManager::sharedManager();
+  server.setJSONReply(kUserGetPath,
+                      {{"status", "SUCCESS"}, {"firstName", "Ann"}, {"lastName", nullptr}, {"dob", "31-12-1990"}});
+  fetch(55, "lk-1");
+  auto request = server.requestsForPath(kUserGetPath).back();
+  EXPECT_EQ(request.param("id"), "55");
+  EXPECT_EQ(request.param("login_key"), "lk-1");
+  EXPECT_EQ(request.param("uuid"), "U1");
+  EXPECT_NE(request.signature, devserver::SignatureCheck::Invalid);
+  EXPECT_EQ(users->getUserValueByKey("firstName"), "Ann");
+  EXPECT_EQ(users->userProfile()->at("lastName"), "");
+  EXPECT_EQ(users->getFormattedBirthdate(), "31-12-1990");
+
+  // A refusal and a reply that is no JSON leave the stored profile as it was.
+  server.setJSONReply(kUserGetPath, {{"status", "ERROR"}, {"error_details", "Unknown user"}});
+  fetch("55", "bad");
+  server.setReply(kUserGetPath, Reply::text("<html>", 500, "text/html"));
+  fetch("55", "lk-1");
+  EXPECT_EQ(users->getUserValueByKey("firstName"), "Ann");
+}
+
+}  // namespace
