@@ -6,6 +6,7 @@
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
+#include "fnd/RunLoop.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -154,6 +155,15 @@ void Application::expireBackgroundTasks() {
   for (auto& [id, handler] : copy)
     if (handler) handler();
   tasks_.clear();
+}
+
+void Application::registerUserNotificationSettings(unsigned types) {
+  userNotificationTypes_ = types;
+  settingsRegistered_ = true;
+  std::weak_ptr<ApplicationDelegate> weak = delegate_;
+  fnd::RunLoop::main().post([weak, types] {
+    if (auto d = weak.lock()) d->applicationDidRegisterUserNotificationSettings(*shared(), types);
+  });
 }
 
 void Application::deliverDeviceToken(const fnd::Data& token) {

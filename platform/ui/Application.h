@@ -158,7 +158,9 @@ public:
   void unregisterForRemoteNotifications() { remoteRegistrations_ = 0; }
   bool isRegisteredForRemoteNotifications() const { return remoteRegistrations_ > 0; }
   int remoteNotificationRegistrationCount() const { return remoteRegistrations_; }
-  void registerUserNotificationSettings(unsigned types) { userNotificationTypes_ = types; settingsRegistered_ = true; }
+  // Records the types and, as the system does, answers the delegate's
+  // didRegisterUserNotificationSettings on the next turn of the main loop.
+  void registerUserNotificationSettings(unsigned types);
   unsigned currentUserNotificationTypes() const { return userNotificationTypes_; }
   bool hasRegisteredUserNotificationSettings() const { return settingsRegistered_; }
   // What the system would answer to a registration (tests): hands the token,

@@ -154,6 +154,7 @@ TEST_F(PreviewTest, LoginSecondLaunchAndDoubleLogout) {
   ASSERT_TRUE(runUntil([&] { return started == 1; }));
   runUntilIdle();
   EXPECT_FALSE(app()->hasRegisteredUserNotificationSettings());
+  EXPECT_FALSE(app()->isRegisteredForRemoteNotifications());
   auto nav = rootNav();
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->topViewController(), sdk()->simulatorProjectsListController());

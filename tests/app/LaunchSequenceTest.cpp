@@ -5,6 +5,7 @@
 #include "LaunchFixture.h"
 #include "fnd/Device.h"
 #include "net/URLCache.h"
+#include "ui/AppVersionCheck.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/NavigationBar.h"
@@ -56,6 +57,7 @@ TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
   EXPECT_TRUE(visibleAlertTitled("Welcome Back, Ann"));
   EXPECT_TRUE(app()->hasRegisteredUserNotificationSettings());
   EXPECT_EQ(app()->currentUserNotificationTypes(), 7u);
+  EXPECT_TRUE(app()->isRegisteredForRemoteNotifications());
   ASSERT_TRUE(config()->channels());
   EXPECT_EQ(config()->channels()->size(), 2u);
   EXPECT_EQ(sdk()->storedSetupMenuResponse(), groupsReply());
@@ -151,6 +153,38 @@ TEST_F(LaunchTest, BackgroundEndsTheSessionUnderATask) {
   runUntilIdle();
   ASSERT_TRUE(runUntil([&] { return app()->activeBackgroundTaskCount() == 0; }));
   EXPECT_EQ(requests(analytics("session/end")), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace launch_test;
+
+TEST_F(LaunchTest, StoreIdStartsTheVersionCheckOneSecondLater) {
+  auto info = fnd::Bundle::main()->infoDictionary();
+  info["APPLE_ID"] = "123456";
+  info["DWAppStoreLookupURL"] = server.baseURL();
+  info["CFBundleShortVersionString"] = "1.0";
+  fnd::Bundle::setMainInfo(info);
+  server.setJSONReply("/lookup", json{{"results", json::array({json{{"version", "9.9"},
+                                                                    {"trackViewUrl", "https://store.example/app"}}})}});
+  app()->finishLaunching();
+  EXPECT_EQ(requests("/lookup"), 0u);
+  advance(1.0);
+  auto check = ui::AppVersionCheck::shared();
+  EXPECT_EQ(check->appID(), "123456");
+  EXPECT_EQ(check->appName(), "Channel");
+  EXPECT_EQ(check->alertType(), ui::AppVersionAlertType::Skip);
+  EXPECT_EQ(check->presentingViewController(), sdk()->slideoutController());
+  EXPECT_TRUE(runUntil([&] { return requests("/lookup") == 1; }));
+}
+
+TEST_F(LaunchTest, NoStoreIdNoVersionCheck) {
+  app()->finishLaunching();
+  advance(1.0);
+  EXPECT_EQ(ui::AppVersionCheck::shared()->lookupCount(), 0);
+  EXPECT_TRUE(ui::AppVersionCheck::shared()->appID().empty());
 }
 
 }  // namespace
