@@ -1,0 +1,81 @@
+#include "app/ChannelAppCommandLine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+std::optional<double> seconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value) || value <= 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std::string>& arguments) {
+  ChannelAppCommandLine options;
+  bool demo = false, info = false, help = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return false;
+      out = arguments[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--demo") {
+      demo = true;
+    } else if (a == "--info") {
+      if (!value(options.infoFile)) return {std::nullopt, "--info needs a file"};
+      info = true;
+    } else if (a == "--data") {
+      if (!value(options.dataDir)) return {std::nullopt, "--data needs a folder"};
+    } else if (a == "--until-launched") {
+      options.untilLaunched = true;
+    } else if (a == "--timeout") {
+      std::string text;
+      auto s = value(text) ? seconds(text) : std::nullopt;
+      if (!s) return {std::nullopt, "--timeout needs a number of seconds above 0"};
+      options.timeoutSeconds = *s;
+    } else if (a == "--verbose") {
+      options.verbose = true;
+    } else {
+      return {std::nullopt, "unknown argument \"" + a + "\""};
+    }
+  }
+  if (help) {
+    options.mode = Mode::Help;
+    return {options, ""};
+  }
+  if (demo && info) return {std::nullopt, "--demo and --info exclude each other"};
+  if (!demo && !info) return {std::nullopt, "give --demo or --info FILE"};
+  if (info && options.dataDir.empty()) return {std::nullopt, "--info needs --data DIR"};
+  options.mode = demo ? Mode::Demo : Mode::Info;
+  return {options, ""};
+}
+
+std::string ChannelAppCommandLine::usage(const std::string& program) {
+  return "usage: " + program +
+         " --demo [--data DIR] [--until-launched] [--timeout S] [--verbose]\n"
+         "       " + program +
+         " --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]\n"
+         "       " + program +
+         " --help\n"
+         "\n"
+         "  --demo            start the built-in demo channel on 127.0.0.1 and launch against it;\n"
+         "                    the screen is printed when the splash has lifted and after every change\n"
+         "  --info FILE       launch with the Info dictionary in FILE (a JSON object naming the hosts,\n"
+         "                    DWAppBundleKey and DWAppBundleId)\n"
+         "  --data DIR        keep user defaults, secrets and documents in DIR (demo: a temporary\n"
+         "                    folder, removed at exit)\n"
+         "  --until-launched  exit once launched: 0 and the menu (\"<tag>\\t<title>\" per entry), or 1 and\n"
+         "                    the alert or error that stopped the launch\n"
+         "  --timeout S       give up after S seconds without a launch (default 30; exit 1)\n"
+         "  --verbose         write the log to standard error (else to DIR/channel-app.log)\n"
+         "\n"
+         "Without --until-launched the application runs until interrupted (Ctrl-C).\n";
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the channel-app executable:
+//
+//   channel-app --demo [--data DIR] [--until-launched] [--timeout S] [--verbose]
+//   channel-app --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]
+//   channel-app --help
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ChannelAppCommandLine {
+  enum class Mode { Help, Demo, Info };
+
+  Mode mode = Mode::Help;
+  std::string infoFile;  // --info
+  std::string dataDir;   // --data (empty: a temporary folder, demo only)
+  bool untilLaunched = false;
+  double timeoutSeconds = 30;
+  bool verbose = false;  // the log on standard error instead of a file
+
+  // The options, or the reason they are not usable.
+  struct Result;
+  static Result parse(const std::vector<std::string>& arguments);
+  static std::string usage(const std::string& program);
+};
+
+struct ChannelAppCommandLine::Result {
+  std::optional<ChannelAppCommandLine> options;
+  std::string error;
+};

@@ -1,0 +1,287 @@
+// channel-app: the host application. It reads its Info dictionary from a JSON
+// file (or, with --demo, writes one for the embedded demo backend), keeps its
+// defaults, secrets and documents in a data folder, hands the launch to the
+// application delegate and runs the main loop on the real clock.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ChannelAppCommandLine.h"
+#include "app/DWAppDelegate.h"
+#include "devserver/DemoBackend.h"
+#include "fnd/Bundle.h"
+#include "fnd/Clock.h"
+#include "fnd/Log.h"
+#include "fnd/Paths.h"
+#include "fnd/RunLoop.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/ScreenDump.h"
+#include "ui/Window.h"
+
+namespace {
+
+volatile sig_atomic_t gInterrupted = 0;
+
+void onSignal(int) {
+  if (gInterrupted) _Exit(130);  // a second interrupt: leave at once
+  gInterrupted = 1;
+}
+
+void installSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+// The log goes to a file in the data folder unless --verbose asks for
+// standard error; the terminal then shows only what the application prints.
+FILE* gLogFile = nullptr;
+void writeLogLine(const std::string& line) {
+  if (!gLogFile) return;
+  std::fputs(line.c_str(), gLogFile);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', gLogFile);
+  std::fflush(gLogFile);
+}
+
+std::optional<std::filesystem::path> makeTemporaryDataFolder() {
+  std::error_code ec;
+  auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "channel-app-demo-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) return std::nullopt;
+  return std::filesystem::path(buffer.data());
+}
+
+std::string menuLines(const std::shared_ptr<DW_QXSlideOutNavigationController>& menu) {
+  std::string out;
+  if (!menu) return out;
+  for (const auto& section : menu->menuItems().sections())
+    for (const auto& entry : section.section) out += std::to_string(entry.tag) + "\t" + entry.title + "\n";
+  return out;
+}
+
+class ChannelApp {
+public:
+  explicit ChannelApp(ChannelAppCommandLine options) : options_(std::move(options)) {}
+
+  int run() {
+    installSignalHandlers();
+    fnd::RunLoop::main().bindToCurrentThread();
+    fnd::RunLoop::main().setClock(std::make_shared<fnd::RealClock>());
+
+    if (!prepareDataFolder()) return finish(1);
+    if (!options_.verbose) {
+      gLogFile = std::fopen((dataDir_ / "channel-app.log").c_str(), "a");
+      if (gLogFile) fnd::setLogSink(writeLogLine);
+    }
+    if (options_.mode == ChannelAppCommandLine::Mode::Demo && !startDemo()) return finish(1);
+    if (!loadInfo()) return finish(1);
+
+    launch();
+    started_ = fnd::clock().monotonic();
+    watch_ = fnd::Timer::scheduled(0.1, true, [this](fnd::Timer&) { tick(); });
+    fnd::RunLoop::main().run();
+    watch_->invalidate();
+    if (auto app = ui::Application::shared()) app->terminate();
+    return finish(exitCode_);
+  }
+
+private:
+  bool prepareDataFolder() {
+    if (options_.dataDir.empty()) {
+      auto folder = makeTemporaryDataFolder();
+      if (!folder) {
+        std::cerr << "channel-app: cannot make a temporary data folder\n";
+        return false;
+      }
+      dataDir_ = *folder;
+      removeDataDir_ = true;
+    } else {
+      dataDir_ = std::filesystem::absolute(options_.dataDir);
+      std::error_code ec;
+      std::filesystem::create_directories(dataDir_, ec);
+      if (!std::filesystem::is_directory(dataDir_)) {
+        std::cerr << "channel-app: cannot use the data folder " << dataDir_ << "\n";
+        return false;
+      }
+    }
+    fnd::Paths::setDataDirectory(dataDir_);
+    return true;
+  }
+
+  bool startDemo() {
+    demo_ = std::make_unique<devserver::DemoBackend>();
+    if (!demo_->start()) {
+      std::cerr << "channel-app: the demo backend could not start\n";
+      return false;
+    }
+    const auto file = dataDir_ / "Info.json";
+    std::ofstream out(file);
+    out << demo_->infoDictionary().dump(2) << "\n";
+    if (!out) {
+      std::cerr << "channel-app: cannot write " << file << "\n";
+      return false;
+    }
+    infoFile_ = file;
+    std::cerr << "channel-app: demo channel \"" << devserver::DemoBackend::kChannelName << "\" served at "
+              << demo_->baseURL() << "\n"
+              << "channel-app: data folder " << dataDir_.string() << (removeDataDir_ ? " (removed at exit)" : "")
+              << "\n";
+    return true;
+  }
+
+  bool loadInfo() {
+    if (infoFile_.empty()) infoFile_ = options_.infoFile;
+    if (!fnd::Bundle::loadMainInfo(infoFile_)) {
+      std::cerr << "channel-app: cannot read the Info dictionary " << infoFile_ << " (a JSON object is needed)\n";
+      return false;
+    }
+    for (const char* key : {"DWAppBundleKey", "DWAppBundleId"}) {
+      auto value = fnd::Bundle::main()->infoString(key);
+      if (!value || value->empty()) {
+        std::cerr << "channel-app: the Info dictionary has no \"" << key << "\"; the launch cannot start\n";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void launch() {
+    auto app = ui::Application::shared();
+    delegate_ = std::make_shared<DWAppDelegate>();
+    app->setDelegate(delegate_);
+    app->finishLaunching(nlohmann::json::object());
+    app->becomeActive();
+  }
+
+  std::shared_ptr<ui::Window> window() const {
+    auto app = ui::Application::shared();
+    if (auto key = app->keyWindow()) return key;
+    return delegate_ ? delegate_->window() : nullptr;
+  }
+
+  void printScreen(const std::string& label) {
+    auto w = window();
+    lastScreen_ = w ? ui::screenDump(w) : std::string();
+    std::cout << "---- screen: " << label << " ----\n" << lastScreen_;
+    if (!lastScreen_.empty() && lastScreen_.back() != '\n') std::cout << "\n";
+    std::cout.flush();
+  }
+
+  void stop(int code) {
+    exitCode_ = code;
+    fnd::RunLoop::main().quit();
+  }
+
+  // A "Connection Error" alert shown before the launch finished stops it.
+  std::shared_ptr<ui::AlertView> stoppingAlert() const {
+    for (const auto& alert : ui::AlertJournal::shared()->alerts())
+      if (alert && alert->title() == "Connection Error") return alert;
+    return nullptr;
+  }
+
+  void tick() {
+    if (gInterrupted) {
+      std::cerr << "channel-app: interrupted, ending\n";
+      return stop(0);
+    }
+    auto sdk = DriftWellBuilderSDK::sharedSDK();
+    if (!launched_) {
+      if (sdk->isCurtainLifted()) {
+        launched_ = true;
+        if (options_.mode == ChannelAppCommandLine::Mode::Demo) printScreen("launched");
+        if (options_.untilLaunched) {
+          if (options_.mode == ChannelAppCommandLine::Mode::Demo) std::cout << "---- menu ----\n";
+          std::cout << menuLines(sdk->slideoutController());
+          std::cout.flush();
+          return stop(0);
+        }
+        return;
+      }
+      if (auto alert = stoppingAlert(); alert && !reportedAlert_) {
+        reportedAlert_ = true;
+        std::cerr << "channel-app: the launch stopped at the alert \"" << alert->title() << "\": " << alert->message()
+                  << "\n";
+        if (options_.untilLaunched) return stop(1);
+      }
+      if (!timedOut_ && fnd::clock().monotonic() - started_ >= options_.timeoutSeconds) {
+        timedOut_ = true;
+        std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
+        if (options_.untilLaunched) return stop(1);
+      }
+      return;
+    }
+    // After the launch: print each new screen once it has settled (two
+    // samples half a second apart agree), so animations print only their end.
+    if (options_.mode != ChannelAppCommandLine::Mode::Demo || ++ticks_ % 5 != 0) return;
+    auto w = window();
+    std::string now = w ? ui::screenDump(w) : std::string();
+    if (now != lastScreen_ && now == lastSample_) printScreen("changed");
+    lastSample_ = now;
+  }
+
+  int finish(int code) {
+    std::cout.flush();
+    std::cerr.flush();
+    if (demo_) demo_->stop();
+    if (removeDataDir_ && !dataDir_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(dataDir_, ec);
+    }
+    return code;
+  }
+
+  ChannelAppCommandLine options_;
+  std::filesystem::path dataDir_;
+  bool removeDataDir_ = false;
+  std::filesystem::path infoFile_;
+  std::unique_ptr<devserver::DemoBackend> demo_;
+  std::shared_ptr<DWAppDelegate> delegate_;
+  std::shared_ptr<fnd::Timer> watch_;
+  double started_ = 0;
+  bool launched_ = false;
+  bool reportedAlert_ = false;
+  bool timedOut_ = false;
+  int exitCode_ = 0;
+  unsigned ticks_ = 0;
+  std::string lastScreen_, lastSample_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = "channel-app";
+  auto parsed = ChannelAppCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::cerr << program << ": " << parsed.error << "\n" << ChannelAppCommandLine::usage(program);
+    return 2;
+  }
+  if (parsed.options->mode == ChannelAppCommandLine::Mode::Help) {
+    std::cout << ChannelAppCommandLine::usage(program);
+    return 0;
+  }
+  const int code = ChannelApp(*parsed.options).run();
+  // Worker threads of the network layer and process-wide objects may still be
+  // alive; leave without running static destructors against them.
+  std::fflush(nullptr);
+  _Exit(code);
+}

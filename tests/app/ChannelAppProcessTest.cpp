@@ -1,0 +1,226 @@
+// The channel-app executable run as its own process: the demo launch and its
+// menu, a launch against a dead host, and the command line's refusals.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/StubServer.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1: killed at the deadline
+  std::string out, err;
+};
+
+// Runs the executable with `args`, collecting both outputs; kills it after
+// `deadlineSeconds` of real time. Once `interruptWhen` holds for the standard
+// output so far, the process gets SIGTERM.
+ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
+                            const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
+  ProcessResult result;
+  int outPipe[2], errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  std::vector<std::string> all = {CHANNEL_APP_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(errPipe[1], STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  bool killed = false, interrupted = false;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        if (!interrupted && interruptWhen && interruptWhen(result.out)) {
+          interrupted = true;
+          kill(pid, SIGTERM);
+        }
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A loopback port with nothing listening on it.
+int deadPort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  int port = 9;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(s);
+  return port;
+}
+
+class ChannelAppProcessTest : public ::testing::Test {
+protected:
+  std::string writeInfo(const nlohmann::json& info) {
+    auto file = dir.path() / "Info.json";
+    std::ofstream(file) << info.dump();
+    return file.string();
+  }
+  std::string dataDir() { return (dir.path() / "data").string(); }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
+  auto r = runChannelApp({"--demo", "--until-launched", "--timeout", "90"}, 150);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  auto out = lines(r.out);
+  auto menu = std::find(out.begin(), out.end(), "---- menu ----");
+  ASSERT_NE(menu, out.end()) << r.out;
+  std::vector<std::string> entries(menu + 1, out.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"1000\tCoastal Journeys", "1001\tHarbour Kitchens",
+                                               "1002\tSea Shanty Sessions", "1003\tAbout Tidewater",
+                                               "999873\tSign up", "2\tSettings"}));
+  // The screen was printed once the splash had lifted, before the menu.
+  auto screen = std::find(out.begin(), menu, "---- screen: launched ----");
+  ASSERT_NE(screen, menu) << r.out;
+  EXPECT_GT(menu - screen, 1);
+  EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
+}
+
+TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
+  auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out) {
+    return out.find("---- screen: launched ----") != std::string::npos;
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("---- menu ----"), std::string::npos);
+  // The temporary data folder is gone.
+  auto at = r.err.find("data folder ");
+  ASSERT_NE(at, std::string::npos);
+  auto folder = r.err.substr(at + 12, r.err.find(' ', at + 12) - (at + 12));
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(deadPort());
+  auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
+                         {"DWAppBundleId", "77"},
+                         {"DWBuilderProductionHost", dead},
+                         {"DWBuilderDevelopmentHost", dead},
+                         {"DWAnalyticsProductionHost", dead},
+                         {"DWAnalyticsDevelopmentHost", dead},
+                         {"DWNetworkStatus", "wifi"},
+                         {"CFBundleVersion", "1.0"}});
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "20"}, 60);
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("Connection Error"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Please reconnect to the internet to use this application."), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  // The data folder was used.
+  EXPECT_TRUE(std::filesystem::exists(dataDir() + "/channel-app.log"));
+}
+
+TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {
+  devserver::StubServer silent;
+  ASSERT_TRUE(silent.start());
+  silent.setAppKey("a1b2c3d4e5f6a7b8c9d0");
+  devserver::Reply slow = devserver::Reply::text("never", 200);
+  slow.delaySeconds = 6;  // the server waits for this reply when it stops
+  silent.setReply("/analytics/metric/log/register_noid", slow);
+  auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
+                         {"DWAppBundleId", "77"},
+                         {"DWBuilderProductionHost", silent.baseURL()},
+                         {"DWAnalyticsProductionHost", silent.baseURL()},
+                         {"DWNetworkStatus", "wifi"}});
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "2"}, 60);
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("not launched after 2 seconds"), std::string::npos) << r.err;
+  silent.stop();
+}
+
+TEST_F(ChannelAppProcessTest, InfoWithoutAppKeyIsRefusedAtOnce) {
+  auto info = writeInfo({{"DWAppBundleId", "77"}});
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched"}, 60);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("DWAppBundleKey"), std::string::npos) << r.err;
+
+  std::ofstream(dir.path() / "broken.json") << "{ not json";
+  r = runChannelApp({"--info", (dir.path() / "broken.json").string(), "--data", dataDir(), "--until-launched"}, 60);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot read the Info dictionary"), std::string::npos) << r.err;
+}
+
+TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
+  auto help = runChannelApp({"--help"}, 30);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: channel-app"), std::string::npos);
+
+  const std::vector<std::vector<std::string>> bad = {
+      {}, {"--bogus"}, {"--demo", "--info", "x.json"}, {"--info"}, {"--info", "x.json"}, {"--demo", "--timeout", "0"},
+      {"--demo", "--timeout", "soon"}};
+  for (const auto& args : bad) {
+    auto r = runChannelApp(args, 30);
+    EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage: channel-app"), std::string::npos) << testing::PrintToString(args);
+    EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+  }
+}
+
+}  // namespace
