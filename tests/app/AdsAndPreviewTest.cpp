@@ -193,6 +193,26 @@ TEST_F(PreviewTest, LoginSecondLaunchAndDoubleLogout) {
   }
 }
 
+TEST_F(PreviewTest, StoppingTheProjectShowsTheListAgain) {
+  launch();
+  config()->setSimulatorAccessToken("TOKEN");
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  runUntilIdle();
+  sdk()->simulatorProjectsListController()->launchProject(testing_support::kTestAppKey, testing_support::kTestBuildID);
+  ASSERT_TRUE(waitForMenu());
+  advance(3.05);
+
+  // The menu's stop entry: the default goes and the launch runs again.
+  fnd::UserDefaults::standard()->removeObjectForKey("showApplication");
+  center().post(kDWShowApplicationNotification);
+  ASSERT_TRUE(runUntil([&] { return started == 3; }));
+  runUntilIdle();
+  ASSERT_TRUE(rootNav());
+  EXPECT_EQ(rootNav()->topViewController(), sdk()->simulatorProjectsListController());
+  EXPECT_FALSE(rootNav()->presentedViewController());
+  EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+}
+
 TEST_F(PreviewTest, StoredOwnerTokenShowsTheListWithoutLogin) {
   launch();
   config()->setSimulatorAccessToken("TOKEN");  // the login happened in this process
