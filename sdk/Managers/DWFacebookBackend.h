@@ -1,8 +1,11 @@
 #pragma once
-// What the Facebook sign-in needs of the builder backend and the analytics
-// session: the registration of a Facebook user, the profile read after it and
-// the analytics identifier. One process-wide set of operations; until they
-// are given, registration fails with a clear error.
+// What the Facebook sign-in needs of the builder backend, the analytics
+// session and the SDK facade: the registration of a Facebook user, the
+// profile read after it, the analytics identifier and the set-up after a
+// device login. One process-wide set of operations; by default they call the
+// shared backend client (registration fails with a clear error while there is
+// none), the user session, the analytics manager and the facade. Tests may
+// replace any of them.
 #include <functional>
 #include <memory>
 #include <string>

@@ -27,7 +27,10 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWFacebookRegistration.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -100,6 +103,19 @@ void showErrorAlert(const fnd::Error& error) {
 }
 
 void postNotification(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+
+// Tells the menu container (the root screen of the application's window)
+// that the next menu rebuild keeps the current screen.
+void keepCurrentScreenOnMenuRebuild() {
+  auto app = ui::Application::shared();
+  auto delegate = app->delegate();
+  auto window = delegate ? delegate->window() : nullptr;
+  if (!window) window = app->keyWindow();
+  auto root = window ? window->rootViewController() : nullptr;
+  if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(root)) {
+    menu->setNeedToBackToLastController(true);
+  }
+}
 
 // --- Sign-in steps ---------------------------------------------------------------------
 
@@ -434,6 +450,7 @@ void DWUserManager::facebookFetchProfilePhoto() {
               auto image = gfx::Image::imageWithData(op->responseData());
               if (!image) return;
               self->setFacebookProfilePhoto(image);
+              keepCurrentScreenOnMenuRebuild();
               postNotification(kReloadMenuNotification);
             },
             [](const net::OperationPtr&, const fnd::Error&) {});

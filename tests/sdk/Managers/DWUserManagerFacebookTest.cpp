@@ -15,9 +15,11 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "support/FacebookLoginScript.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -152,6 +154,11 @@ protected:
 };
 
 TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
+  // The menu container is the window's root screen.
+  auto menu = DW_QXSlideOutNavigationController::slideOutNavigation();
+  auto window = ui::make<ui::Window>();
+  window->setRootViewController(menu);
+  window->makeKeyAndVisible();
   graph.setHandler("/me", [this](const devserver::RecordedRequest& r) {
     if (r.param("fields") == "picture.type(large)") return Reply::json(pictureJSON);
     return Reply::json({{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}});
@@ -203,10 +210,13 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
   EXPECT_EQ(manager->getUserValueByKey("firstName"), "Ann");
   EXPECT_EQ(manager->getUserValueByKey("lastName"), "Lee");
 
-  // The photo arrives and the menu is told.
+  // The photo arrives and the menu is told, keeping its current screen.
+  EXPECT_FALSE(menu->needToBackToLastController());
   settle([&] { return reloads == 1; });
   ASSERT_TRUE(manager->getFacebookProfilePhoto());
   EXPECT_EQ(manager->getFacebookProfilePhoto()->pixelWidth(), 2);
+  EXPECT_TRUE(menu->needToBackToLastController());
+  window->setRootViewController(nullptr);
 
   // A later sign-out closes the session; the answered call hears nothing more.
   manager->logout();
