@@ -34,31 +34,6 @@ constexpr double kLogoJPEGQuality = 0.5;
 
 bool hasNoChannels(const DWConfigManager& config) { return !config.channels() || config.channels()->empty(); }
 
-// Loads a picture; `done` gets it (null when the load failed or gave no
-// picture) on the main loop.
-void loadImage(const std::string& address, double timeout, std::function<void(std::shared_ptr<gfx::Image>)> done) {
-  static std::weak_ptr<net::OperationQueue> sharedQueue;
-  auto queue = sharedQueue.lock();
-  if (!queue) {
-    queue = net::OperationQueue::make(2);
-    sharedQueue = queue;
-  }
-  net::URLRequest request;
-  request.url = address;
-  request.timeoutInterval = timeout;
-  auto op = net::HTTPRequestOperation::make(request);
-  op->setCompletionBlockWithSuccess(
-      [done, queue](const net::OperationPtr& operation, const nlohmann::json&) {
-        auto image = gfx::Image::imageWithData(operation->responseData());
-        done(image && !image->isEmpty() ? image : nullptr);
-      },
-      [done, queue](const net::OperationPtr&, const fnd::Error& error) {
-        DWLog("image load failed: %s", error.localizedDescription.c_str());
-        done(nullptr);
-      });
-  queue->addOperation(op);
-}
-
 // A login reply fit for the log: the session key stays out of it.
 std::string loggableLoginReply(const nlohmann::json& reply) {
   if (!reply.is_object()) return reply.dump();
@@ -70,6 +45,25 @@ std::string loggableLoginReply(const nlohmann::json& reply) {
 std::string idText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 }  // namespace
+
+void DriftWellBuilderSDK::loadImage(const std::string& address, double timeout,
+                                    std::function<void(std::shared_ptr<gfx::Image>)> done) {
+  if (!imageQueue_) imageQueue_ = net::OperationQueue::make(2);
+  net::URLRequest request;
+  request.url = address;
+  request.timeoutInterval = timeout;
+  auto op = net::HTTPRequestOperation::make(request);
+  op->setCompletionBlockWithSuccess(
+      [done](const net::OperationPtr& operation, const nlohmann::json&) {
+        auto image = gfx::Image::imageWithData(operation->responseData());
+        done(image && !image->isEmpty() ? image : nullptr);
+      },
+      [done](const net::OperationPtr&, const fnd::Error& error) {
+        DWLog("image load failed: %s", error.localizedDescription.c_str());
+        done(nullptr);
+      });
+  imageQueue_->addOperation(op);
+}
 
 // ===== Build description ===========================================================
 

@@ -30,6 +30,7 @@
 #include "fnd/NotificationCenter.h"
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
+#include "gfx/Image.h"
 #include "ui/Application.h"
 #include "ui/UserActivity.h"
 
@@ -38,6 +39,7 @@ class Bundle;
 }
 namespace net {
 class NetworkStatusMonitor;
+class OperationQueue;
 class URLCache;
 }  // namespace net
 namespace ui {
@@ -287,6 +289,9 @@ private:
   void finishLoginStep();
   void routePush(const nlohmann::json& payload, const std::string& action);
   std::shared_ptr<ui::ImageView> makeCurtain() const;
+  // Loads a picture; `done` gets it (null when the load failed or gave no
+  // picture) on the main loop.
+  void loadImage(const std::string& address, double timeout, std::function<void(std::shared_ptr<gfx::Image>)> done);
 
   std::shared_ptr<DW_QXSlideOutNavigationController> slideoutController_;
   std::shared_ptr<DWSimulatorProjectsListViewController> simulatorProjectsListController_;
@@ -308,6 +313,6 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
-  // Loads in flight of the logo and home background (kept alive until done).
-  std::shared_ptr<void> logoLoad_, backgroundLoad_;
+  // Downloads of the logo and the home background.
+  std::shared_ptr<net::OperationQueue> imageQueue_;
 };
