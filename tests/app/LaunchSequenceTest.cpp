@@ -6,6 +6,8 @@
 #include "fnd/Device.h"
 #include "net/URLCache.h"
 #include "ui/AppVersionCheck.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/NavigationBar.h"
@@ -185,6 +187,49 @@ TEST_F(LaunchTest, NoStoreIdNoVersionCheck) {
   advance(1.0);
   EXPECT_EQ(ui::AppVersionCheck::shared()->lookupCount(), 0);
   EXPECT_TRUE(ui::AppVersionCheck::shared()->appID().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace launch_test;
+
+TEST_F(LaunchTest, HomeReportBeforeTheLogoLiftsOnceWhenTheLoginEnds) {
+  setBuildInfo(json{{"homeEnabled", 1}});
+  Reply slowGroups = Reply::json(groupsReply());
+  slowGroups.delaySeconds = 0.3;
+  server.setReply(builder("groups/get"), slowGroups);
+  launch();
+  // The home page exists once the groups are asked for; it reports before the logo step.
+  ASSERT_TRUE(runUntil([&] { return requests(builder("groups/get")) == 1; }));
+  center().post(kDWHomeLoadingCompletedNotification);
+  ASSERT_TRUE(runUntil([&] { return menuBuilt(); }, 1.9));
+  config()->pushes().push_back(json{{"notification_id", "N-1"}});
+  config()->pushes().push_back(json{{"notification_id", "N-2"}});
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+  EXPECT_EQ(config()->pushes().size(), 1u);  // one pull-back only
+  advance(20);
+  EXPECT_EQ(config()->pushes().size(), 1u);
+}
+
+TEST_F(LaunchTest, TopViewControllerFollowsTabsNavigationAndPresentation) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  auto tabs = std::make_shared<ui::TabBarController>();
+  auto inner = std::make_shared<ui::ViewController>();
+  auto nav = ui::NavigationController::withRoot(inner);
+  tabs->setViewControllers({nav});
+  auto shown = std::make_shared<ui::ViewController>();
+  EXPECT_EQ(sdk()->topViewControllerWithRootViewController(tabs), inner);
+  auto window = std::make_shared<ui::Window>();
+  window->setRootViewController(tabs);
+  window->makeKeyAndVisible();
+  inner->presentViewController(shown, false);
+  // The kit presents from the tab bar controller, whose selected tab wins.
+  EXPECT_EQ(sdk()->topViewController(), inner);
+  EXPECT_EQ(DriftWellBuilderSDK::topMostController(), shown);
 }
 
 }  // namespace
