@@ -204,7 +204,7 @@ TEST_F(LaunchTest, HomeReportBeforeTheLogoLiftsOnceWhenTheLoginEnds) {
   // The home page exists once the groups are asked for; it reports before the logo step.
   ASSERT_TRUE(runUntil([&] { return requests(builder("groups/get")) == 1; }));
   center().post(kDWHomeLoadingCompletedNotification);
-  ASSERT_TRUE(runUntil([&] { return menuBuilt(); }, 1.9));
+  ASSERT_TRUE(waitKeepingTime([&] { return menuBuilt(); }));
   config()->pushes().push_back(json{{"notification_id", "N-1"}});
   config()->pushes().push_back(json{{"notification_id", "N-2"}});
   advance(3.05);

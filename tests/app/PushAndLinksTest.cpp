@@ -118,8 +118,8 @@ TEST_F(PushTest, TwoQueuedPushesAreHandledAcrossTwoPullBacks) {
   ASSERT_TRUE(runUntil([&] { return requests(builder("user/login")) == 1; }));
   config()->pushes().push_back(push("video", "V9", "N-new"));
   center().post(kDWHomeLoadingCompletedNotification);  // first pull-back
-  // The login ends (second pull-back); the wait stays short of the pull-back's 2 s.
-  ASSERT_TRUE(runUntil([&] { return menuBuilt(); }, 1.9));
+  // The login ends: the second pull-back.
+  ASSERT_TRUE(waitKeepingTime([&] { return menuBuilt(); }));
   EXPECT_EQ(config()->pushes().size(), 2u);
 
   advance(3.05);
