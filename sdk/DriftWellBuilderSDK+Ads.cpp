@@ -68,7 +68,11 @@ void DriftWellBuilderSDK::showPrerollAd(const fnd::Notification& notification) {
   const auto& appID = config->dwioAppIdPreroll();
   const auto& unitID = config->dwioAdUnitIdPreroll();
   gfx::Rect rect;
-  if (auto text = notification.userInfo.value<std::string>("rect")) rect = rectFromString(*text);
+  if (auto text = notification.userInfo.value<std::string>("rect")) {
+    rect = rectFromString(*text);
+  } else if (auto value = notification.userInfo.value<gfx::Rect>("rect")) {
+    rect = *value;  // a poster that hands the rectangle itself
+  }
   if (IsEmpty(appID) || IsEmpty(unitID)) {
     post(kDWPrerollShowVideoError);
     return;

@@ -102,6 +102,10 @@ TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   EXPECT_FALSE(r.userGender);
   center().post(kDWIOPrerollFailed);
   EXPECT_EQ(posted(kDWPrerollShowVideoError), 1u);
+  center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
+                fnd::Dictionary{{"rect", gfx::Rect{0, 0, 160, 90}}});
+  ASSERT_EQ(DWIOSDK::requests().size(), 2u);
+  EXPECT_EQ(DWIOSDK::requests()[1].rect, (gfx::Rect{0, 0, 160, 90}));
 }
 
 TEST(AdTargeting, GenderAndAge) {
