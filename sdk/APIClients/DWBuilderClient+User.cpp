@@ -37,6 +37,16 @@ nlohmann::json identity() {
   return {{"id", userID()}, {"login_key", loginKey()}, {"uuid", analyticsID()}, {"platform", "iOS"}};
 }
 
+// A watch-later row: the identity and the content's id, type and subtype.
+nlohmann::json watchLaterParameters(const std::string& contentID, const std::string& type,
+                                    const std::string& subtype) {
+  nlohmann::json p = identity();
+  p["content_id"] = contentID;
+  p["content_type"] = type;
+  p["content_subtype"] = subtype;
+  return p;
+}
+
 template <class Record>
 std::vector<std::shared_ptr<Record>> recordsFrom(const nlohmann::json& reply, const char* key) {
   std::vector<std::shared_ptr<Record>> out;
@@ -222,24 +232,16 @@ DWBuilderClient::Operation DWBuilderClient::addWatchLaterContentWithID(const std
                                                                        const std::string& type,
                                                                        const std::string& subtype, Success success,
                                                                        Failure failure) {
-  nlohmann::json p = identity();
-  p["content_id"] = contentID;
-  p["content_type"] = type;
-  p["content_subtype"] = subtype;
-  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/addContent", p, std::move(success),
-                                                    std::move(failure));
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/addContent", watchLaterParameters(contentID, type, subtype),
+                                                    std::move(success), std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::removeWatchLaterContentWithID(const std::string& contentID,
                                                                           const std::string& type,
                                                                           const std::string& subtype, Success success,
                                                                           Failure failure) {
-  nlohmann::json p = identity();
-  p["content_id"] = contentID;
-  p["content_type"] = type;
-  p["content_subtype"] = subtype;
-  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/removeContent", p, std::move(success),
-                                                    std::move(failure));
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/removeContent", watchLaterParameters(contentID, type, subtype),
+                                                    std::move(success), std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::getWatchLaterVideosWithSuccess(
