@@ -39,46 +39,52 @@ std::vector<DWIOAdRequest> DWIOSDK::requests() {
   return j.requests;
 }
 
-void DWIOSDK::showInterstitialAdWithAppIDAdUnitID(const std::string& appID, const std::string& adUnitID) {
+namespace {
+
+DWIOAdRequest interstitialRequest(const std::string& appID, const std::string& adUnitID) {
   DWIOAdRequest r;
   r.appID = appID;
   r.adUnitID = adUnitID;
-  record(std::move(r));
+  return r;
+}
+
+DWIOAdRequest prerollRequest(const std::shared_ptr<ui::View>& view, const gfx::Rect& rect, const std::string& appID,
+                             const std::string& adUnitID) {
+  DWIOAdRequest r;
+  r.kind = DWIOAdRequest::Kind::Preroll;
+  r.hostView = view;
+  r.rect = rect;
+  r.appID = appID;
+  r.adUnitID = adUnitID;
+  return r;
+}
+
+DWIOAdRequest targeted(DWIOAdRequest r, const std::string& userGender, long userAge) {
+  r.userGender = userGender;
+  r.userAge = userAge;
+  return r;
+}
+
+}  // namespace
+
+void DWIOSDK::showInterstitialAdWithAppIDAdUnitID(const std::string& appID, const std::string& adUnitID) {
+  record(interstitialRequest(appID, adUnitID));
 }
 
 void DWIOSDK::showInterstitialAdWithAppIDAdUnitIDUserGenderUserAge(const std::string& appID,
                                                                   const std::string& adUnitID,
                                                                   const std::string& userGender, long userAge) {
-  DWIOAdRequest r;
-  r.appID = appID;
-  r.adUnitID = adUnitID;
-  r.userGender = userGender;
-  r.userAge = userAge;
-  record(std::move(r));
+  record(targeted(interstitialRequest(appID, adUnitID), userGender, userAge));
 }
 
-void DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitID(const std::shared_ptr<ui::View>& view, const gfx::Rect& rect, const std::string& appID,
-                                  const std::string& adUnitID) {
-  DWIOAdRequest r;
-  r.kind = DWIOAdRequest::Kind::Preroll;
-  r.hostView = view;
-  r.rect = rect;
-  r.appID = appID;
-  r.adUnitID = adUnitID;
-  record(std::move(r));
+void DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitID(const std::shared_ptr<ui::View>& view, const gfx::Rect& rect,
+                                                     const std::string& appID, const std::string& adUnitID) {
+  record(prerollRequest(view, rect, appID, adUnitID));
 }
 
-void DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitIDUserGenderUserAge(const std::shared_ptr<ui::View>& view, const gfx::Rect& rect,
-                                                                      const std::string& appID,
+void DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitIDUserGenderUserAge(const std::shared_ptr<ui::View>& view,
+                                                                      const gfx::Rect& rect, const std::string& appID,
                                                                       const std::string& adUnitID,
                                                                       const std::string& userGender, long userAge) {
-  DWIOAdRequest r;
-  r.kind = DWIOAdRequest::Kind::Preroll;
-  r.hostView = view;
-  r.rect = rect;
-  r.appID = appID;
-  r.adUnitID = adUnitID;
-  r.userGender = userGender;
-  r.userAge = userAge;
-  record(std::move(r));
+  record(targeted(prerollRequest(view, rect, appID, adUnitID), userGender, userAge));
 }

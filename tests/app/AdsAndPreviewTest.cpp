@@ -14,14 +14,6 @@ namespace {
 
 using namespace launch_test;
 
-std::size_t posted(const std::string& name) {
-  std::size_t n = 0;
-  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal()) {
-    if (note.name == name) ++n;
-  }
-  return n;
-}
-
 class AdRelayTest : public LaunchTest {
 protected:
   void SetUp() override {

@@ -13,14 +13,6 @@ namespace {
 
 using namespace launch_test;
 
-std::size_t posted(const std::string& name) {
-  std::size_t n = 0;
-  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal()) {
-    if (note.name == name) ++n;
-  }
-  return n;
-}
-
 std::string pngText() {
   auto png = gfx::Image::make(4, 4, gfx::Color::redColor())->pngData();
   return std::string(png->begin(), png->end());

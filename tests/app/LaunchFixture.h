@@ -36,6 +36,15 @@ using devserver::Reply;
 inline std::string builder(const std::string& p) { return "/dwbbuilder/client/" + p; }
 inline std::string analytics(const std::string& p) { return "/analytics/metric/" + p; }
 
+// How many notifications of this name the journal holds.
+inline std::size_t posted(const std::string& name) {
+  std::size_t n = 0;
+  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal()) {
+    if (note.name == name) ++n;
+  }
+  return n;
+}
+
 inline json channelChild(const std::string& name, int id) {
   return json{{"contentType", "CHANNEL"}, {"subType", "VIDEOS"}, {"name", name}, {"contentId", id}, {"order", 1}};
 }

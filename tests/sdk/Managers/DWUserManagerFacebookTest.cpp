@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ using fb::LoginResult;
 using nlohmann::json;
 
 // What one call of a two-callback operation reported.
-struct Heard {
+// Counts the answers of one call; onSuccess/onFailure make its callbacks.
+struct Heard : std::enable_shared_from_this<Heard> {
   int successes = 0;
   int failures = 0;
   std::optional<fnd::Dictionary> success;
@@ -39,6 +41,18 @@ struct Heard {
     if (auto* t = failure->get<std::string>("error")) return *t;
     if (auto* e = failure->get<fnd::Error>("error")) return "error:" + e->localizedDescription;
     return "<no error key>";
+  }
+  std::function<void(const std::optional<fnd::Dictionary>&)> onSuccess() {
+    return [self = shared_from_this()](const std::optional<fnd::Dictionary>& d) {
+      ++self->successes;
+      self->success = d;
+    };
+  }
+  std::function<void(const std::optional<fnd::Dictionary>&)> onFailure() {
+    return [self = shared_from_this()](const std::optional<fnd::Dictionary>& d) {
+      ++self->failures;
+      self->failure = d;
+    };
   }
 };
 
@@ -105,29 +119,13 @@ protected:
 
   std::shared_ptr<Heard> signIn() {
     auto heard = std::make_shared<Heard>();
-    manager->facebookLoginWithSuccess(
-        [heard](const std::optional<fnd::Dictionary>& d) {
-          ++heard->successes;
-          heard->success = d;
-        },
-        [heard](const std::optional<fnd::Dictionary>& d) {
-          ++heard->failures;
-          heard->failure = d;
-        });
+    manager->facebookLoginWithSuccess(heard->onSuccess(), heard->onFailure());
     return heard;
   }
 
   std::shared_ptr<Heard> requestPublish() {
     auto heard = std::make_shared<Heard>();
-    manager->facebookRequestPublishPermissionWithSuccess(
-        [heard](const std::optional<fnd::Dictionary>& d) {
-          ++heard->successes;
-          heard->success = d;
-        },
-        [heard](const std::optional<fnd::Dictionary>& d) {
-          ++heard->failures;
-          heard->failure = d;
-        });
+    manager->facebookRequestPublishPermissionWithSuccess(heard->onSuccess(), heard->onFailure());
     return heard;
   }
 
@@ -389,15 +387,7 @@ TEST_F(DWUserManagerFacebookTest, SessionQueriesAndCleaning) {
 TEST_F(DWUserManagerFacebookTest, ProfilePhotoRequestReportsResultOrError) {
   graph.setJSONReply("/me", pictureJSON);
   auto heard = std::make_shared<Heard>();
-  manager->facebookProfilePhotoWithSuccess(
-      [heard](const std::optional<fnd::Dictionary>& d) {
-        ++heard->successes;
-        heard->success = d;
-      },
-      [heard](const std::optional<fnd::Dictionary>& d) {
-        ++heard->failures;
-        heard->failure = d;
-      });
+  manager->facebookProfilePhotoWithSuccess(heard->onSuccess(), heard->onFailure());
   settle([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->get<json>("result"), pictureJSON);
@@ -406,11 +396,7 @@ TEST_F(DWUserManagerFacebookTest, ProfilePhotoRequestReportsResultOrError) {
 
   graph.setReply("/me", Reply::json({{"error", {{"code", 100}, {"message", "nope"}}}}, 400));
   auto failed = std::make_shared<Heard>();
-  manager->facebookProfilePhotoWithSuccess([failed](const std::optional<fnd::Dictionary>&) { ++failed->successes; },
-                                           [failed](const std::optional<fnd::Dictionary>& d) {
-                                             ++failed->failures;
-                                             failed->failure = d;
-                                           });
+  manager->facebookProfilePhotoWithSuccess(failed->onSuccess(), failed->onFailure());
   settle([&] { return failed->total() > 0; });
   EXPECT_EQ(failed->errorText(), "nope");
   // The fetch fails silently.
