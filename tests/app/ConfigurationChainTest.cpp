@@ -7,7 +7,9 @@
 #include "LaunchFixture.h"
 #include "fnd/Device.h"
 #include "gfx/Image.h"
+#include "facebook/Session.h"
 #include "sdk/Managers/DWFacebookBackend.h"
+#include "support/FacebookLoginScript.h"
 
 namespace {
 
@@ -81,6 +83,32 @@ TEST_F(LaunchTest, FailedFacebookReloginEndsTheStepTwice) {
   advance(10);
   EXPECT_TRUE(config()->pushes().empty());
   EXPECT_FALSE(user()->isUIDisallowed());
+}
+
+TEST_F(LaunchTest, OpenFacebookSessionAtStartWaitsForItsLoginToFinish) {
+  testing_support::FacebookLoginScript script;
+  script.push(fb::LoginResult::granted("tok-open", {"public_profile", "email"}));
+  fb::Session::openActiveSessionWithReadPermissions({"public_profile", "email"}, true, nullptr);
+  runUntilIdle();
+  ASSERT_TRUE(user()->facebookSessionIsOpen());
+  user()->setLoginType("FACEBOOK");
+  user()->setEmail("ann@example.com");
+
+  launch();
+  // The step waits for the session's own sign-in: no new login page, no
+  // e-mail login, no menu yet, and the 10 s check does not end it.
+  ASSERT_TRUE(runUntil([] {
+    return fnd::NotificationCenter::defaultCenter().observerCount(kDWFinishedLoginFacebookNotification) > 0;
+  }));
+  advance(10.5);
+  EXPECT_FALSE(menuBuilt());
+  EXPECT_EQ(script.requests().size(), 1u);
+  EXPECT_EQ(requests(builder("user/login")), 0u);
+
+  fnd::NotificationCenter::defaultCenter().post(kDWFinishedLoginFacebookNotification);
+  ASSERT_TRUE(waitForMenu());
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
 }
 
 TEST_F(LaunchTest, FacebookLoginTypeWithoutEmailTriesNothing) {
