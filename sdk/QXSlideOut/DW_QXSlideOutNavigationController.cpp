@@ -404,6 +404,15 @@ std::shared_ptr<gfx::Image> DW_QXSlideOutNavigationController::tintedBundleIcon(
                                  DW_QXSlideOutGlobals::colorOption(options(), QXOptionsCellFontColor));
 }
 
+std::shared_ptr<gfx::Image> DW_QXSlideOutNavigationController::accessoryIcon() {
+  const auto tint = DW_QXSlideOutGlobals::colorOption(options(), QXOptionsCellFontColor);
+  if (!accessoryIcon_ || accessoryIconTint_ != tint) {
+    accessoryIcon_ = DWImageWithOverlayColor(DWGetImageFromBundle("DWMenuSignIn.png"), tint);
+    accessoryIconTint_ = tint;
+  }
+  return accessoryIcon_;
+}
+
 void DW_QXSlideOutNavigationController::scheduleSwitch(std::int32_t tag) {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   fnd::RunLoop::main().post([weak, tag] {
@@ -1647,7 +1656,7 @@ void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCe
   if (path.section != 0 && path.section + 1 != menuItems_.numberOfSections()) {
     auto accessory = std::make_shared<ui::ImageView>(gfx::Rect(S - 38, (h - 20) * 0.5 + 2, 40, 40));
     accessory->setTag(kDWMenuDecorationTag);
-    accessory->setImage(tintedBundleIcon("DWMenuSignIn.png"));
+    accessory->setImage(accessoryIcon());
     content->addSubview(accessory);
   }
 

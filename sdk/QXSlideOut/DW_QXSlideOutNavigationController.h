@@ -286,6 +286,8 @@ private:
   void loadThumbnail(const std::string& address, std::int32_t tag, std::size_t section, std::size_t row,
                      const std::shared_ptr<ui::ViewController>& screen);
   std::shared_ptr<gfx::Image> tintedBundleIcon(const std::string& name);
+  // The group rows' accessory icon in the cell font colour, tinted once per colour.
+  std::shared_ptr<gfx::Image> accessoryIcon();
   void scheduleSwitch(std::int32_t tag);
   void takeSnapshot(bool aspectFit);
   double slideValue();
@@ -345,4 +347,6 @@ private:
   std::shared_ptr<ui::Button> menuHeader_;
   std::shared_ptr<ads::BannerView> adView_;
   std::shared_ptr<ui::View> backAdView_;
+  std::shared_ptr<gfx::Image> accessoryIcon_;
+  std::optional<gfx::Color> accessoryIconTint_;
 };
