@@ -1611,8 +1611,6 @@ std::shared_ptr<ui::TableViewCell> DW_QXSlideOutNavigationController::tableViewC
   auto cell = table.dequeueReusableCellWithIdentifier(identifier);
   const auto path = fromTable(ip);
   const DW_QXMenuEntry* entry = path ? menuItems_.entryAt(*path) : nullptr;
-  const double CH = lengthOption(o, QXOptionsTableCellHeight, 44);
-  const double h = entry ? titleHeightForEntry(*entry) : 20;
   if (!cell) {
     if (identifier != "DW_QXSlideTableCell")
       cell = DW_QXClassRegistry::shared()->makeCell(identifier, ui::TableViewCellStyle::Default, identifier);
@@ -1621,8 +1619,9 @@ std::shared_ptr<ui::TableViewCell> DW_QXSlideOutNavigationController::tableViewC
       cell = std::make_shared<DW_QXSlideTableCell>(ui::TableViewCellStyle::Default, identifier);
     }
     auto selected = std::make_shared<ui::View>(cell->frame());
+    // A row's own height is set when the row is decorated.
     auto f = selected->frame();
-    f.size.height = h - 20 + CH;
+    f.size.height = lengthOption(o, QXOptionsTableCellHeight, 44);
     selected->setFrame(f);
     selected->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsSelectionBackground));
     cell->setSelectedBackgroundView(selected);
@@ -1641,9 +1640,10 @@ void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCe
   const double h = titleHeightForEntry(e);
   auto content = cell.contentView();
 
+  const bool hidden = needToHideCell(path);
   if (auto selected = cell.selectedBackgroundView()) {
     auto f = selected->frame();
-    f.size.height = heightForRowAtIndexPath(path);
+    f.size.height = hidden ? 0 : h - 20 + CH;
     selected->setFrame(f);
   }
   auto removeDecorations = [&content] {
@@ -1709,7 +1709,7 @@ void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCe
   if (auto d = accessibilityDelegate(); d && d->respondsToSlideOutCell())
     d->applyAccessibilityPropertiesToSlideOutCell(cell, e.tag, path.section);
 
-  if (needToHideCell(path)) {
+  if (hidden) {
     cell.imageView()->setImage(nullptr);
     text->setText("");
     removeDecorations();
