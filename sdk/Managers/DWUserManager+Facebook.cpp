@@ -149,17 +149,23 @@ void fillInNames(const std::weak_ptr<DWUserManager>& weak, const json& info) {
   });
 }
 
+// The Facebook identity of a signed-in user: login type, Facebook ids and the
+// registration's token and secret; the sign-in is no longer busy.
+void keepFacebookIdentity(DWUserManager& self, const json& user, const json& info) {
+  self.setLoginType(std::string(kLoginTypeFacebook));
+  self.setFacebookUserID(fnd::jsonString(user, "email"));
+  self.setFacebookAccountID(fnd::jsonString(user, "id"));
+  self.setFacebookToken(fnd::jsonString(info, DWBuilderApiKeySourceToken));
+  self.setFacebookSecret(fnd::jsonString(info, DWBuilderApiKeySourceSecret));
+  self.setIsFacebookBusy(false);
+}
+
 void registerFacebookUser(const std::shared_ptr<DWUserManager>& self, const CallPtr& call, const json& user) {
   const json info = self->facebookSetUserWithDict(user);
   if (DWConfigManager::sharedManager()->disableLogin()) {
     // Login is off for the channel: the identity is kept on the device only.
     self->setEmail(fnd::jsonString(user, "email"));
-    self->setLoginType(std::string(kLoginTypeFacebook));
-    self->setFacebookUserID(fnd::jsonString(user, "email"));
-    self->setFacebookAccountID(fnd::jsonString(user, "id"));
-    self->setFacebookToken(fnd::jsonString(info, DWBuilderApiKeySourceToken));
-    self->setFacebookSecret(fnd::jsonString(info, DWBuilderApiKeySourceSecret));
-    self->setIsFacebookBusy(false);
+    keepFacebookIdentity(*self, user, info);
     postNotification(DWUserManager::kFinishedLoginFacebookNotification);
     call->succeed(std::nullopt);
     return;
@@ -349,12 +355,7 @@ void DWUserManager::storeUser(const nlohmann::json& user, const nlohmann::json& 
     backend->fetchUserProfile(id, loginKey.value_or(""));
   loginSucceededWithId(id, loginKey);
   setEmail(fnd::jsonString(info, DWBuilderApiKeyEmail));
-  setLoginType(std::string(kLoginTypeFacebook));
-  setFacebookUserID(fnd::jsonString(user, "email"));
-  setFacebookAccountID(fnd::jsonString(user, "id"));
-  setFacebookToken(fnd::jsonString(info, DWBuilderApiKeySourceToken));
-  setFacebookSecret(fnd::jsonString(info, DWBuilderApiKeySourceSecret));
-  setIsFacebookBusy(false);
+  keepFacebookIdentity(*this, user, info);
   facebookFetchProfilePhoto();
   postNotification(kFinishedLoginFacebookNotification);
 }
