@@ -72,15 +72,10 @@ bool infoIsEmpty(const std::string& key) {
   return !value || IsEmpty(*value);
 }
 
-bool debugBuild() {
-  auto value = fnd::Bundle::main()->objectForInfoDictionaryKey("DW_DEBUG");
-  return value && value->is_boolean() && value->get<bool>();
-}
-
-// The host name the builder-host monitor watches.
+// The host name the builder-host monitor watches: that of the host the
+// builder client talks to.
 std::string builderHostName() {
-  auto host = fnd::Bundle::main()->infoString(debugBuild() ? "DWBuilderDevelopmentHost" : "DWBuilderProductionHost")
-                  .value_or("");
+  auto host = DWBuilderClient::builderHost();
   if (auto url = net::URL::parse(host)) return url->host;
   return host;
 }

@@ -4,7 +4,10 @@
 
 #include "LaunchFixture.h"
 #include "fnd/Device.h"
+#include "net/NetworkStatusMonitor.h"
+#include "net/URL.h"
 #include "net/URLCache.h"
+#include "sdk/APIClients/DWBuilderClient.h"
 #include "ui/AppVersionCheck.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -34,6 +37,24 @@ TEST_F(LaunchTest, ProcessStartBuildsWindowMenuAndCurtain) {
   EXPECT_EQ(net::URLCache::shared()->memoryCapacity(), 20971520u);
   EXPECT_TRUE(sdk()->serverReach() && sdk()->internetReach() && sdk()->wifiReach());
   EXPECT_EQ(requests(analytics("log/register_noid")), 0u);  // nothing before activation
+}
+
+// The builder-host monitor watches the host the builder client talks to,
+// also when "DW_DEBUG" is true as a number.
+TEST_F(LaunchTest, BuilderHostMonitorFollowsTheClientsHost) {
+  const std::string stub = server.baseURL();  // http://127.0.0.1:PORT
+  auto production = stub;
+  production.replace(production.find("127.0.0.1"), 9, "localhost");
+  auto& bundle = *fnd::Bundle::main();
+  bundle.setInfoValue("DW_DEBUG", 1);
+  bundle.setInfoValue("DWBuilderProductionHost", production);
+  bundle.setInfoValue("DWBuilderDevelopmentHost", stub);
+  app()->finishLaunching();
+  ASSERT_TRUE(sdk()->serverReach());
+  auto client = net::URL::parse(DWBuilderClient::builderHost());
+  ASSERT_TRUE(client);
+  EXPECT_EQ(client->host, "127.0.0.1");
+  EXPECT_EQ(sdk()->serverReach()->host(), client->host);
 }
 
 TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
