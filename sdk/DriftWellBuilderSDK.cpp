@@ -477,7 +477,6 @@ void DriftWellBuilderSDK::styleUI() {
   if (modern) {
     bar.setBarTintColor(background);
     bar.setTintColor(text);
-    bar.setTitleTextAttributes(title);
   } else {
     bar.setTintColor(background);
   }
