@@ -1,5 +1,6 @@
 // Remote notifications (device token, the push queue and its routing), URL
 // opening for the social logins, and continuation of on-device search results.
+#include "fnd/Crypto.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
@@ -44,16 +45,7 @@ std::string schemeOf(const std::string& url) {
 
 // ===== Registration and receipt ===========================================================
 
-std::string DriftWellBuilderSDK::pushTokenString(const fnd::Data& token) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(token.size() * 2);
-  for (auto byte : token) {
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 0x0f]);
-  }
-  return out;
-}
+std::string DriftWellBuilderSDK::pushTokenString(const fnd::Data& token) { return fnd::hexString(token); }
 
 void DriftWellBuilderSDK::applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
                                                                                        const fnd::Data& token) {
