@@ -65,8 +65,8 @@ void DWAppDelegate::applicationDidReceiveRemoteNotification(ui::Application& app
   DriftWellBuilderSDK::sharedSDK()->applicationDidReceiveRemoteNotification(application, payload);
 }
 
-void DWAppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application& application, unsigned) {
-  application.registerForRemoteNotifications();
+void DWAppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application& application, unsigned types) {
+  DriftWellBuilderSDK::sharedSDK()->applicationDidRegisterUserNotificationSettings(application, types);
 }
 
 void DWAppDelegate::applicationHandleActionWithIdentifierForRemoteNotificationCompletionHandler(
