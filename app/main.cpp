@@ -195,7 +195,7 @@ private:
   // A "Connection Error" alert shown before the launch finished stops it.
   std::shared_ptr<ui::AlertView> stoppingAlert() const {
     for (const auto& alert : ui::AlertJournal::shared()->alerts())
-      if (alert && alert->title() == "Connection Error") return alert;
+      if (alert && alert->title() == kDWConnectionErrorTitle) return alert;
     return nullptr;
   }
 
