@@ -37,8 +37,8 @@ nlohmann::json identity() {
   return {{"id", userID()}, {"login_key", loginKey()}, {"uuid", analyticsID()}, {"platform", "iOS"}};
 }
 
-// A watch-later row: the identity and the content's id, type and subtype.
-nlohmann::json watchLaterParameters(const std::string& contentID, const std::string& type,
+// The identity and a content's id, type and subtype (comments and watch later).
+nlohmann::json contentParameters(const std::string& contentID, const std::string& type,
                                     const std::string& subtype) {
   nlohmann::json p = identity();
   p["content_id"] = contentID;
@@ -175,10 +175,7 @@ DWBuilderClient::Operation DWBuilderClient::createCommentForId(const std::string
                                                                const std::string& subtype,
                                                                const std::string& commentText, Success success,
                                                                Failure failure) {
-  nlohmann::json p = identity();
-  p["content_id"] = contentID;
-  p["content_type"] = type;
-  p["content_subtype"] = subtype;
+  nlohmann::json p = contentParameters(contentID, type, subtype);
   p["text"] = commentText;
   return enqueueDWBuilderRequestOperationWithMethod("GET", "user/comment/create", p, std::move(success),
                                                     std::move(failure));
@@ -232,7 +229,7 @@ DWBuilderClient::Operation DWBuilderClient::addWatchLaterContentWithID(const std
                                                                        const std::string& type,
                                                                        const std::string& subtype, Success success,
                                                                        Failure failure) {
-  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/addContent", watchLaterParameters(contentID, type, subtype),
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/addContent", contentParameters(contentID, type, subtype),
                                                     std::move(success), std::move(failure));
 }
 
@@ -240,7 +237,7 @@ DWBuilderClient::Operation DWBuilderClient::removeWatchLaterContentWithID(const 
                                                                           const std::string& type,
                                                                           const std::string& subtype, Success success,
                                                                           Failure failure) {
-  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/removeContent", watchLaterParameters(contentID, type, subtype),
+  return enqueueDWBuilderRequestOperationWithMethod("GET", "user/removeContent", contentParameters(contentID, type, subtype),
                                                     std::move(success), std::move(failure));
 }
 
