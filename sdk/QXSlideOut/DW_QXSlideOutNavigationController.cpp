@@ -1110,6 +1110,17 @@ void DW_QXSlideOutNavigationController::takeSnapshot(bool aspectFit) {
   if (auto w = ui::Application::shared()->keyWindow()) w->setWindowLevel(ui::WindowLevel::StatusBar + 1);
 }
 
+double DW_QXSlideOutNavigationController::slideDuration() {
+  return DW_QXSlideOutGlobals::floatOption(options(), QXOptionsSlideoutTime).value_or(0.15f);
+}
+
+void DW_QXSlideOutNavigationController::moveContentTo(double x) {
+  auto content = contentController_->view();
+  auto f = content->frame();
+  f.origin.x = x;
+  content->setFrame(f);
+}
+
 void DW_QXSlideOutNavigationController::showSideMenu() {
   view();
   if (g_statusBarBack) g_statusBarBack->setHidden(true);
@@ -1117,16 +1128,13 @@ void DW_QXSlideOutNavigationController::showSideMenu() {
   if (auto home = std::dynamic_pointer_cast<DWHomeViewController>(currentViewController())) home->setTimerCount(-999);
   if (!snapshotView_) takeSnapshot(true);
   const double S = slideValue();
-  const double duration = DW_QXSlideOutGlobals::floatOption(options(), QXOptionsSlideoutTime).value_or(0.15f);
+  const double duration = slideDuration();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   ui::View::animate(
       duration, 0, ui::AnimationOptions::None,
       [this, S] {
         applyEffects(S, true);
-        auto content = contentController_->view();
-        auto f = content->frame();
-        f.origin.x = S;
-        content->setFrame(f);
+        moveContentTo(S);
         if (DWIsPad()) layoutMenuForOrientation(ui::Application::shared()->statusBarOrientation());
       },
       [weak](bool) {
@@ -1145,16 +1153,13 @@ void DW_QXSlideOutNavigationController::hideSideMenu() {
   if (g_statusBarBack) g_statusBarBack->setHidden(false);
   if (auto home = std::dynamic_pointer_cast<DWHomeViewController>(currentViewController())) home->setTimerCount(0);
   const double S = slideValue();
-  const double duration = DW_QXSlideOutGlobals::floatOption(options(), QXOptionsSlideoutTime).value_or(0.15f);
+  const double duration = slideDuration();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   ui::View::animate(
       duration, 0, ui::AnimationOptions::None,
       [this, S] {
         applyEffects(S, false);
-        auto content = contentController_->view();
-        auto f = content->frame();
-        f.origin.x = 0;
-        content->setFrame(f);
+        moveContentTo(0);
       },
       [weak](bool) {
         auto self = std::static_pointer_cast<DW_QXSlideOutNavigationController>(weak.lock());

@@ -290,6 +290,9 @@ private:
   std::shared_ptr<gfx::Image> accessoryIcon();
   void scheduleSwitch(std::int32_t tag);
   void takeSnapshot(bool aspectFit);
+  // Opening and closing: the animation's length and the content's left edge.
+  double slideDuration();
+  void moveContentTo(double x);
   double slideValue();
   void applyEffects(double slideValue, bool open);
   void recolourBottomBar();
