@@ -30,7 +30,8 @@ void TableView::setTableHeaderView(std::shared_ptr<View> v) {
   if (tableHeaderView_ && tableHeaderView_->superview().get() == this) tableHeaderView_->removeFromSuperview();
   tableHeaderView_ = std::move(v);
   if (tableHeaderView_) addSubview(tableHeaderView_);
-  if (loaded_) computeGeometry();
+  contentTop_ = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
+  if (loaded_) updateContentSize();
   setNeedsLayout();
 }
 
@@ -38,7 +39,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> v) {
   if (tableFooterView_ && tableFooterView_->superview().get() == this) tableFooterView_->removeFromSuperview();
   tableFooterView_ = std::move(v);
   if (tableFooterView_) addSubview(tableFooterView_);
-  if (loaded_) computeGeometry();
+  if (loaded_) updateContentSize();
   setNeedsLayout();
 }
 
@@ -49,47 +50,74 @@ void TableView::setEditing(bool editing, bool animated) {
 
 // ---------------------------------------------------------------- geometry
 
-double TableView::resolvedRowHeight(IndexPath ip) {
-  double h = kTableViewAutomaticDimension;
-  if (auto d = tableDelegate()) h = d->tableViewHeightForRowAtIndexPath(*this, ip);
+double TableView::rowHeightFrom(TableViewDelegate* d, IndexPath ip) {
+  const double h = d ? d->tableViewHeightForRowAtIndexPath(*this, ip) : kTableViewAutomaticDimension;
   return h < 0 ? rowHeight_ : h;
+}
+
+// The header and footer heights of a section whose items are in place, and
+// its row heights unless rows wait to be shown.
+void TableView::measureSection(long s, TableViewDataSource* ds, TableViewDelegate* d) {
+  double hh = d ? d->tableViewHeightForHeaderInSection(*this, s) : kTableViewAutomaticDimension;
+  if (hh < 0) hh = ds && ds->tableViewTitleForHeaderInSection(*this, s) ? sectionHeaderHeight_ : 0;
+  heights_.setHeight(headerItem(s), hh);
+  if (estimatedRowHeight_ <= 0) {
+    const long rows = numberOfRowsInSection(s);
+    const long first = headerItem(s) + 1;
+    for (long r = 0; r < rows; ++r) heights_.setHeight(first + r, rowHeightFrom(d, {s, r}));
+  }
+  double fh = d ? d->tableViewHeightForFooterInSection(*this, s) : kTableViewAutomaticDimension;
+  if (fh < 0) fh = ds && ds->tableViewTitleForFooterInSection(*this, s) ? sectionFooterHeight_ : 0;
+  heights_.setHeight(footerItem(s), fh);
 }
 
 void TableView::computeGeometry() {
   auto ds = dataSource();
   auto d = tableDelegate();
-  sections_.clear();
-  double y = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
-  contentTop_ = y;
+  contentTop_ = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
   const long n = ds ? std::max(0L, ds->numberOfSectionsInTableView(*this)) : 0;
-  for (long s = 0; s < n; ++s) {
-    SectionInfo info;
-    double hh = d ? d->tableViewHeightForHeaderInSection(*this, s) : kTableViewAutomaticDimension;
-    if (hh < 0) hh = ds->tableViewTitleForHeaderInSection(*this, s) ? sectionHeaderHeight_ : 0;
-    info.headerY = y;
-    info.headerHeight = hh;
-    y += hh;
-    const long rows = std::max(0L, ds->tableViewNumberOfRowsInSection(*this, s));
-    for (long r = 0; r < rows; ++r) {
-      double h = resolvedRowHeight({s, r});
-      info.rowY.push_back(y);
-      info.rowHeight.push_back(h);
-      y += h;
+  sectionStart_.assign(1, 0);
+  sectionStart_.reserve(static_cast<std::size_t>(n) + 1);
+  for (long s = 0; s < n; ++s)
+    sectionStart_.push_back(sectionStart_.back() + 2 + std::max(0L, ds->tableViewNumberOfRowsInSection(*this, s)));
+  heights_.reset(sectionStart_.back(), estimatedRowHeight_ > 0 ? estimatedRowHeight_ : rowHeight_);
+  for (long s = 0; s < n; ++s) measureSection(s, ds.get(), d.get());
+  updateContentSize();
+}
+
+void TableView::updateContentSize() {
+  double h = contentTop_ + heights_.total();
+  if (tableFooterView_) h += tableFooterView_->frame().size.height;
+  setContentSize({bounds().size.width, h});
+}
+
+// Rows that come on screen unmeasured are measured; as that can pull more
+// rows in (or push some out), until the visible ones are all measured.
+void TableView::measureVisibleRows(TableViewDelegate* d) {
+  bool changed = false;
+  for (;;) {
+    const auto [first, last] = visibleItems();
+    bool measured = false;
+    for (long i = first; i <= last; ++i) {
+      if (heights_.isMeasured(i)) continue;
+      const long s = sectionOfItem(i);
+      heights_.setHeight(i, rowHeightFrom(d, {s, i - headerItem(s) - 1}));
+      measured = true;
     }
-    double fh = d ? d->tableViewHeightForFooterInSection(*this, s) : kTableViewAutomaticDimension;
-    if (fh < 0) fh = ds->tableViewTitleForFooterInSection(*this, s) ? sectionFooterHeight_ : 0;
-    info.footerHeight = fh;
-    y += fh;
-    info.endY = y;
-    sections_.push_back(std::move(info));
+    if (!measured) break;
+    changed = true;
   }
-  if (tableFooterView_) y += tableFooterView_->frame().size.height;
-  setContentSize({bounds().size.width, y});
+  if (changed) updateContentSize();
 }
 
 long TableView::numberOfRowsInSection(long section) const {
   if (section < 0 || section >= numberOfSections()) return 0;
-  return static_cast<long>(sections_[static_cast<std::size_t>(section)].rowY.size());
+  return footerItem(section) - headerItem(section) - 1;
+}
+
+long TableView::sectionOfItem(long item) const {
+  const auto end = sectionStart_.end() - 1;
+  return static_cast<long>(std::upper_bound(sectionStart_.begin(), end, item) - sectionStart_.begin()) - 1;
 }
 
 bool TableView::validIndexPath(IndexPath ip) const {
@@ -98,52 +126,62 @@ bool TableView::validIndexPath(IndexPath ip) const {
 
 gfx::Rect TableView::rectForSection(long section) const {
   if (section < 0 || section >= numberOfSections()) return {};
-  auto& s = sections_[static_cast<std::size_t>(section)];
-  return {0, s.headerY, bounds().size.width, s.endY - s.headerY};
+  const double top = itemTop(headerItem(section));
+  return {0, top, bounds().size.width, itemTop(footerItem(section) + 1) - top};
 }
 
 gfx::Rect TableView::rectForHeaderInSection(long section) const {
   if (section < 0 || section >= numberOfSections()) return {};
-  auto& s = sections_[static_cast<std::size_t>(section)];
-  return {0, s.headerY, bounds().size.width, s.headerHeight};
+  const long item = headerItem(section);
+  return {0, itemTop(item), bounds().size.width, heights_.height(item)};
 }
 
 gfx::Rect TableView::rectForFooterInSection(long section) const {
   if (section < 0 || section >= numberOfSections()) return {};
-  auto& s = sections_[static_cast<std::size_t>(section)];
-  return {0, s.endY - s.footerHeight, bounds().size.width, s.footerHeight};
+  const long item = footerItem(section);
+  return {0, itemTop(item), bounds().size.width, heights_.height(item)};
 }
 
 gfx::Rect TableView::rectForRowAtIndexPath(IndexPath ip) const {
   if (!validIndexPath(ip)) return {};
-  auto& s = sections_[static_cast<std::size_t>(ip.section)];
-  auto r = static_cast<std::size_t>(ip.row);
-  return {0, s.rowY[r], bounds().size.width, s.rowHeight[r]};
+  const long item = rowItem(ip);
+  return {0, itemTop(item), bounds().size.width, heights_.height(item)};
+}
+
+std::pair<long, long> TableView::visibleItems() const {
+  const long n = heights_.count();
+  const gfx::Rect b = bounds();
+  const double top = b.minY() - contentTop_, bottom = b.maxY() - contentTop_;
+  if (n == 0 || bottom <= 0 || top >= heights_.total()) return {0, -1};
+  const long first = std::max(0L, heights_.indexAt(top));
+  long last = heights_.indexAt(bottom);
+  if (last >= n)
+    last = n - 1;
+  else if (heights_.offset(last) >= bottom)
+    --last;  // starts at the bottom edge
+  return {first, last};
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
   std::vector<IndexPath> out;
-  const gfx::Rect b = bounds();
-  const double top = b.minY(), bottom = b.maxY();
-  for (long s = 0; s < numberOfSections(); ++s) {
-    auto& info = sections_[static_cast<std::size_t>(s)];
-    if (info.endY <= top || info.headerY >= bottom) continue;
-    for (std::size_t r = 0; r < info.rowY.size(); ++r) {
-      const double y0 = info.rowY[r], y1 = y0 + info.rowHeight[r];
-      if (info.rowHeight[r] > 0 && y1 > top && y0 < bottom) out.push_back({s, static_cast<long>(r)});
-    }
+  const auto [first, last] = visibleItems();
+  for (long i = first; i <= last;) {
+    const long s = sectionOfItem(i);
+    const long header = headerItem(s), footer = footerItem(s);
+    for (long item = std::max(i, header + 1); item <= std::min(last, footer - 1); ++item)
+      if (heights_.height(item) > 0) out.push_back({s, item - header - 1});
+    i = footer + 1;
   }
   return out;
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point p) const {
-  for (long s = 0; s < numberOfSections(); ++s) {
-    auto& info = sections_[static_cast<std::size_t>(s)];
-    for (std::size_t r = 0; r < info.rowY.size(); ++r)
-      if (p.y >= info.rowY[r] && p.y < info.rowY[r] + info.rowHeight[r] && p.x >= 0 && p.x < bounds().size.width)
-        return IndexPath{s, static_cast<long>(r)};
-  }
-  return std::nullopt;
+  if (p.x < 0 || p.x >= bounds().size.width) return std::nullopt;
+  const long item = heights_.indexAt(p.y - contentTop_);
+  if (item < 0 || item >= heights_.count()) return std::nullopt;
+  const long s = sectionOfItem(item);
+  if (item == headerItem(s) || item == footerItem(s)) return std::nullopt;
+  return IndexPath{s, item - headerItem(s) - 1};
 }
 
 void TableView::boundsSizeDidChange(gfx::Size) {
@@ -210,18 +248,24 @@ void TableView::enqueueAll() {
   auto cells = std::move(cells_);
   cells_.clear();
   for (auto& [ip, cell] : cells) enqueue(cell, ip);
-  auto headers = std::move(headers_);
-  headers_.clear();
-  for (auto& [s, v] : headers) {
-    v->removeFromSuperview();
-    if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(v); hf && !hf->reuseIdentifier().empty())
-      headerPool_[hf->reuseIdentifier()].push_back(hf);
-  }
+  while (!headers_.empty()) dropHeader(headers_.begin()->first);
+}
+
+void TableView::dropHeader(long section) {
+  auto it = headers_.find(section);
+  if (it == headers_.end()) return;
+  auto v = std::move(it->second);
+  headers_.erase(it);
+  if (!v) return;
+  v->removeFromSuperview();
+  if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(v); hf && !hf->reuseIdentifier().empty())
+    headerPool_[hf->reuseIdentifier()].push_back(hf);
 }
 
 // ---------------------------------------------------------------- reloads
 
 void TableView::reloadData() {
+  pending_.clear();
   enqueueAll();
   selected_.clear();
   computeGeometry();
@@ -229,54 +273,66 @@ void TableView::reloadData() {
   setNeedsLayout();
 }
 
+void TableView::dropCell(IndexPath ip) {
+  auto it = cells_.find(ip);
+  if (it == cells_.end()) return;
+  auto cell = it->second;
+  cells_.erase(it);
+  enqueue(cell, ip);
+}
+
 void TableView::reloadSections(const std::vector<long>& sections, TableViewRowAnimation) {
-  if (!loaded_) return reloadData();
-  std::set<long> which(sections.begin(), sections.end());
-  computeGeometry();
-  for (auto it = cells_.begin(); it != cells_.end();) {
-    if (which.count(it->first.section)) {
-      auto [ip, cell] = *it;
-      it = cells_.erase(it);
-      enqueue(cell, ip);
-    } else {
-      ++it;
-    }
+  auto ds = dataSource();
+  if (!loaded_ || !ds || ds->numberOfSectionsInTableView(*this) != numberOfSections()) return reloadData();
+  auto d = tableDelegate();
+  for (long s : std::set<long>(sections.begin(), sections.end())) {
+    if (s < 0 || s >= numberOfSections()) continue;
+    for (long r = 0, n = numberOfRowsInSection(s); r < n; ++r) dropCell({s, r});
+    dropHeader(s);
+    std::erase_if(selected_, [s](const IndexPath& ip) { return ip.section == s; });
+    const long oldRows = numberOfRowsInSection(s);
+    const long newRows = std::max(0L, ds->tableViewNumberOfRowsInSection(*this, s));
+    heights_.erase(headerItem(s) + 1, oldRows);
+    heights_.insert(headerItem(s) + 1, newRows);
+    for (auto t = static_cast<std::size_t>(s) + 1; t < sectionStart_.size(); ++t) sectionStart_[t] += newRows - oldRows;
+    measureSection(s, ds.get(), d.get());
   }
-  for (long s : which) {
-    if (auto it = headers_.find(s); it != headers_.end()) {
-      it->second->removeFromSuperview();
-      headers_.erase(it);
-    }
-  }
-  for (auto it = selected_.begin(); it != selected_.end();)
-    it = which.count(it->section) || !validIndexPath(*it) ? selected_.erase(it) : std::next(it);
+  updateContentSize();
   setNeedsLayout();
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-  if (!loaded_) return reloadData();
-  computeGeometry();
-  for (auto& ip : paths) {
-    if (auto it = cells_.find(ip); it != cells_.end()) {
-      auto cell = it->second;
-      cells_.erase(it);
-      enqueue(cell, ip);
-    }
-  }
-  setNeedsLayout();
+  apply({Change::ReloadRows, paths, {}});
+}
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  apply({Change::InsertRows, paths, {}});
+}
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  apply({Change::DeleteRows, paths, {}});
+}
+void TableView::insertSections(const std::vector<long>& sections, TableViewRowAnimation) {
+  apply({Change::InsertSections, {}, sections});
+}
+void TableView::deleteSections(const std::vector<long>& sections, TableViewRowAnimation) {
+  apply({Change::DeleteSections, {}, sections});
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
-}
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
-}
-void TableView::insertSections(const std::vector<long>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
-}
-void TableView::deleteSections(const std::vector<long>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
+void TableView::apply(const Change& change) {
+  if (updateDepth_ > 0) {
+    pending_.push_back(change);
+    return;
+  }
+  if (!loaded_) return reloadData();
+  switch (change.kind) {
+    case Change::ReloadRows: applyRowReloads(change.paths); break;
+    case Change::InsertRows: applyRowInserts(change.paths); break;
+    case Change::DeleteRows: applyRowDeletes(change.paths); break;
+    case Change::InsertSections: applySectionInserts(change.sections); break;
+    case Change::DeleteSections: applySectionDeletes(change.sections); break;
+  }
+  if (change.kind != Change::ReloadRows) checkCounts();
+  updateContentSize();
+  setNeedsLayout();
 }
 
 void TableView::beginUpdates() { ++updateDepth_; }
@@ -284,18 +340,139 @@ void TableView::beginUpdates() { ++updateDepth_; }
 void TableView::endUpdates() {
   if (updateDepth_ > 0) --updateDepth_;
   if (updateDepth_ > 0) return;
-  // Rows that no longer exist go; the others keep their cells at new positions.
-  computeGeometry();
-  for (auto it = cells_.begin(); it != cells_.end();) {
-    if (!validIndexPath(it->first)) {
-      auto [ip, cell] = *it;
-      it = cells_.erase(it);
-      enqueue(cell, ip);
-    } else {
-      ++it;
-    }
+  auto changes = std::move(pending_);
+  pending_.clear();
+  if (!loaded_) return reloadData();
+  if (changes.empty()) {
+    // No change of rows: the heights are asked again.
+    auto d = tableDelegate();
+    for (long s = 0; s < numberOfSections(); ++s)
+      for (long r = 0, n = numberOfRowsInSection(s); r < n; ++r)
+        if (estimatedRowHeight_ <= 0 || heights_.isMeasured(rowItem({s, r})))
+          heights_.setHeight(rowItem({s, r}), rowHeightFrom(d.get(), {s, r}));
   }
+  // Reloads and deletes name rows as they were, inserts as they are now.
+  std::vector<IndexPath> deletedRows, insertedRows;
+  std::vector<long> deletedSections, insertedSections;
+  for (const auto& c : changes) {
+    if (c.kind == Change::ReloadRows) applyRowReloads(c.paths);
+    if (c.kind == Change::DeleteRows) deletedRows.insert(deletedRows.end(), c.paths.begin(), c.paths.end());
+    if (c.kind == Change::InsertRows) insertedRows.insert(insertedRows.end(), c.paths.begin(), c.paths.end());
+    if (c.kind == Change::DeleteSections)
+      deletedSections.insert(deletedSections.end(), c.sections.begin(), c.sections.end());
+    if (c.kind == Change::InsertSections)
+      insertedSections.insert(insertedSections.end(), c.sections.begin(), c.sections.end());
+  }
+  applyRowDeletes(std::move(deletedRows));
+  applySectionDeletes(std::move(deletedSections));
+  applySectionInserts(std::move(insertedSections));
+  applyRowInserts(std::move(insertedRows));
+  checkCounts();
+  updateContentSize();
   setNeedsLayout();
+}
+
+void TableView::applyRowReloads(const std::vector<IndexPath>& paths) {
+  auto d = tableDelegate();
+  for (const auto& ip : paths) {
+    if (!validIndexPath(ip)) continue;
+    const long item = rowItem(ip);
+    if (estimatedRowHeight_ <= 0 || heights_.isMeasured(item)) heights_.setHeight(item, rowHeightFrom(d.get(), ip));
+    dropCell(ip);
+  }
+}
+
+void TableView::applyRowInserts(std::vector<IndexPath> paths) {
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  auto d = tableDelegate();
+  for (const auto& ip : paths) {
+    if (ip.section < 0 || ip.section >= numberOfSections() || ip.row < 0 || ip.row > numberOfRowsInSection(ip.section))
+      continue;
+    shiftRows(ip.section, ip.row, 1);
+    heights_.insert(rowItem(ip), 1);
+    for (auto t = static_cast<std::size_t>(ip.section) + 1; t < sectionStart_.size(); ++t) ++sectionStart_[t];
+    if (estimatedRowHeight_ <= 0) heights_.setHeight(rowItem(ip), rowHeightFrom(d.get(), ip));
+  }
+}
+
+void TableView::applyRowDeletes(std::vector<IndexPath> paths) {
+  std::sort(paths.begin(), paths.end(), std::greater<>());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  for (const auto& ip : paths) {
+    if (!validIndexPath(ip)) continue;
+    dropCell(ip);
+    selected_.erase(ip);
+    shiftRows(ip.section, ip.row + 1, -1);
+    heights_.erase(rowItem(ip), 1);
+    for (auto t = static_cast<std::size_t>(ip.section) + 1; t < sectionStart_.size(); ++t) --sectionStart_[t];
+  }
+}
+
+void TableView::applySectionInserts(std::vector<long> sections) {
+  std::sort(sections.begin(), sections.end());
+  sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+  auto ds = dataSource();
+  auto d = tableDelegate();
+  if (!ds) return;
+  for (long s : sections) {
+    if (s < 0 || s > numberOfSections()) continue;
+    shiftSections(s, 1);
+    const long items = 2 + std::max(0L, ds->tableViewNumberOfRowsInSection(*this, s));
+    const long start = sectionStart_[static_cast<std::size_t>(s)];
+    heights_.insert(start, items);
+    sectionStart_.insert(sectionStart_.begin() + s, start);
+    for (auto t = static_cast<std::size_t>(s) + 1; t < sectionStart_.size(); ++t) sectionStart_[t] += items;
+    measureSection(s, ds.get(), d.get());
+  }
+}
+
+void TableView::applySectionDeletes(std::vector<long> sections) {
+  std::sort(sections.begin(), sections.end(), std::greater<>());
+  sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+  for (long s : sections) {
+    if (s < 0 || s >= numberOfSections()) continue;
+    for (long r = 0, n = numberOfRowsInSection(s); r < n; ++r) dropCell({s, r});
+    dropHeader(s);
+    std::erase_if(selected_, [s](const IndexPath& ip) { return ip.section == s; });
+    shiftSections(s + 1, -1);
+    const long start = headerItem(s), items = footerItem(s) + 1 - start;
+    heights_.erase(start, items);
+    sectionStart_.erase(sectionStart_.begin() + s);
+    for (auto t = static_cast<std::size_t>(s); t < sectionStart_.size(); ++t) sectionStart_[t] -= items;
+  }
+}
+
+void TableView::shiftRows(long section, long fromRow, long by) {
+  auto moves = [&](IndexPath ip) { return ip.section == section && ip.row >= fromRow; };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
+  for (auto& [ip, cell] : cells_) cells.emplace(moves(ip) ? IndexPath{ip.section, ip.row + by} : ip, std::move(cell));
+  cells_ = std::move(cells);
+  std::set<IndexPath> selected;
+  for (auto ip : selected_) selected.insert(moves(ip) ? IndexPath{ip.section, ip.row + by} : ip);
+  selected_ = std::move(selected);
+}
+
+void TableView::shiftSections(long fromSection, long by) {
+  auto moved = [&](IndexPath ip) { return ip.section >= fromSection ? IndexPath{ip.section + by, ip.row} : ip; };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
+  for (auto& [ip, cell] : cells_) cells.emplace(moved(ip), std::move(cell));
+  cells_ = std::move(cells);
+  std::set<IndexPath> selected;
+  for (auto ip : selected_) selected.insert(moved(ip));
+  selected_ = std::move(selected);
+  std::map<long, std::shared_ptr<View>> headers;
+  for (auto& [s, v] : headers_) headers.emplace(s >= fromSection ? s + by : s, std::move(v));
+  headers_ = std::move(headers);
+}
+
+void TableView::checkCounts() {
+  auto ds = dataSource();
+  if (!ds) return;
+  bool same = ds->numberOfSectionsInTableView(*this) == numberOfSections();
+  for (long s = 0; same && s < numberOfSections(); ++s)
+    same = std::max(0L, ds->tableViewNumberOfRowsInSection(*this, s)) == numberOfRowsInSection(s);
+  if (!same) reloadData();
 }
 
 // ---------------------------------------------------------------- tiling
@@ -304,16 +481,16 @@ void TableView::tile() {
   if (!loaded_) reloadData();
   auto ds = dataSource();
   auto d = tableDelegate();
+  measureVisibleRows(d.get());
   const double width = bounds().size.width;
   if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().size.height});
   if (tableFooterView_)
     tableFooterView_->setFrame({0, contentSize().height - tableFooterView_->frame().size.height, width,
                                 tableFooterView_->frame().size.height});
 
-  auto visible = indexPathsForVisibleRows();
-  std::set<IndexPath> want(visible.begin(), visible.end());
+  const auto visible = indexPathsForVisibleRows();  // sorted
   for (auto it = cells_.begin(); it != cells_.end();) {
-    if (!want.count(it->first)) {
+    if (!std::binary_search(visible.begin(), visible.end(), it->first)) {
       auto [ip, cell] = *it;
       it = cells_.erase(it);
       enqueue(cell, ip);
@@ -341,21 +518,19 @@ void TableView::tile() {
 
   // Section headers whose rectangles are on screen.
   const gfx::Rect b = bounds();
+  auto onScreen = [&](long s) {
+    const gfx::Rect r = rectForHeaderInSection(s);
+    return s < numberOfSections() && r.size.height > 0 && r.maxY() > b.minY() && r.minY() < b.maxY();
+  };
   for (auto it = headers_.begin(); it != headers_.end();) {
-    gfx::Rect r = rectForHeaderInSection(it->first);
-    if (it->first >= numberOfSections() || r.size.height <= 0 || r.maxY() <= b.minY() || r.minY() >= b.maxY()) {
-      it->second->removeFromSuperview();
-      if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(it->second);
-          hf && !hf->reuseIdentifier().empty())
-        headerPool_[hf->reuseIdentifier()].push_back(hf);
-      it = headers_.erase(it);
-    } else {
-      ++it;
-    }
+    const long s = it->first;
+    ++it;
+    if (!onScreen(s)) dropHeader(s);
   }
-  for (long s = 0; s < numberOfSections(); ++s) {
-    gfx::Rect r = rectForHeaderInSection(s);
-    if (r.size.height <= 0 || r.maxY() <= b.minY() || r.minY() >= b.maxY()) continue;
+  const auto [first, last] = visibleItems();
+  if (first > last) return;
+  for (long s = sectionOfItem(first), end = sectionOfItem(last); s <= end; ++s) {
+    if (!onScreen(s)) continue;
     auto& slot = headers_[s];
     if (!slot) {
       std::shared_ptr<View> v = d ? d->tableViewViewForHeaderInSection(*this, s) : nullptr;
@@ -373,7 +548,7 @@ void TableView::tile() {
       slot = v;
       if (d) d->tableViewWillDisplayHeaderView(*this, *v, s);
     }
-    slot->setFrame(r);
+    slot->setFrame(rectForHeaderInSection(s));
     addSubview(slot);
   }
 }

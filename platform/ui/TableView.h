@@ -1,22 +1,29 @@
 #pragma once
 // A vertical list of sections and rows over a scroll view.
 //
-// Geometry: reloadData (and the other reloads) ask the data source for the
-// sections and rows and the delegate for every height at once; the content
-// size follows. Cells are asked for only for the rows that are visible
-// (their rectangles meet the bounds, i.e. the content offset and the view's
-// height) when the table lays out; cells that scroll away go to a reuse pool
-// per identifier and come back from dequeueReusableCellWithIdentifier.
-// visibleCells() and cellForRowAtIndexPath() lay out first, so they are
-// current right after a scroll or reload.
+// Geometry: a reload asks the data source for the counts and the delegate for
+// each section's header and footer height, and for every row's height unless
+// estimatedRowHeight is set: then rows count at the estimate until they are
+// first shown, and are measured as they come on screen. Heights and their
+// running sums live in a HeightIndex, so the visible rows and the row at a
+// point are found by binary search; reloads of rows or sections, inserts,
+// deletes and header or footer views touch only what they change. Cells are
+// asked for only for the rows that are visible (their rectangles meet the
+// bounds, i.e. the content offset and the view's height) when the table lays
+// out; cells that scroll away go to a reuse pool per identifier and come back
+// from dequeueReusableCellWithIdentifier. visibleCells() and
+// cellForRowAtIndexPath() lay out first, so they are current right after a
+// scroll or reload.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ui/HeightIndex.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
@@ -96,6 +103,7 @@ public:
   void setSectionHeaderHeight(double h) { sectionHeaderHeight_ = h; }
   double sectionFooterHeight() const { return sectionFooterHeight_; }
   void setSectionFooterHeight(double h) { sectionFooterHeight_ = h; }
+  // Above 0: rows are measured when first shown, not all at a reload.
   double estimatedRowHeight() const { return estimatedRowHeight_; }
   void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
@@ -122,7 +130,10 @@ public:
   void reloadSections(const std::vector<long>& sections, TableViewRowAnimation animation = TableViewRowAnimation::None);
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths,
                               TableViewRowAnimation animation = TableViewRowAnimation::None);
-  // The data source already holds the change; the table takes the new counts.
+  // The data source already holds the change. Deletes name rows and sections
+  // as they were, inserts as they are now; inside beginUpdates/endUpdates the
+  // changes wait for endUpdates, which applies deletes before inserts. Cells
+  // and selections of the rows that stay move with them.
   void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths,
                               TableViewRowAnimation animation = TableViewRowAnimation::None);
   void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths,
@@ -130,9 +141,10 @@ public:
   void insertSections(const std::vector<long>& sections, TableViewRowAnimation animation = TableViewRowAnimation::None);
   void deleteSections(const std::vector<long>& sections, TableViewRowAnimation animation = TableViewRowAnimation::None);
   void beginUpdates();
-  // Takes new counts and heights; cells that stay keep their index paths.
+  // Applies the changes made since beginUpdates and asks again for the
+  // heights of the measured rows.
   void endUpdates();
-  long numberOfSections() const { return static_cast<long>(sections_.size()); }
+  long numberOfSections() const { return static_cast<long>(sectionStart_.size()) - 1; }
   long numberOfRowsInSection(long section) const;
 
   // --- cells ---
@@ -180,18 +192,44 @@ protected:
   void boundsSizeDidChange(gfx::Size old) override;
 
 private:
-  struct SectionInfo {
-    double headerY = 0, headerHeight = 0;
-    double footerHeight = 0;
-    std::vector<double> rowY, rowHeight;
-    double endY = 0;
+  // The table's items in one HeightIndex: per section its header, its rows,
+  // then its footer.
+  long headerItem(long section) const { return sectionStart_[static_cast<std::size_t>(section)]; }
+  long footerItem(long section) const { return sectionStart_[static_cast<std::size_t>(section) + 1] - 1; }
+  long rowItem(IndexPath ip) const { return headerItem(ip.section) + 1 + ip.row; }
+  long sectionOfItem(long item) const;
+  // First and last item meeting the bounds (first > last when none).
+  std::pair<long, long> visibleItems() const;
+  double itemTop(long item) const { return contentTop_ + heights_.offset(item); }
+
+  struct Change {
+    enum Kind { InsertRows, DeleteRows, InsertSections, DeleteSections, ReloadRows } kind;
+    std::vector<IndexPath> paths;
+    std::vector<long> sections;
   };
   void computeGeometry();
+  void updateContentSize();
+  double rowHeightFrom(TableViewDelegate* d, IndexPath ip);
+  void measureSection(long section, TableViewDataSource* ds, TableViewDelegate* d);
+  void measureVisibleRows(TableViewDelegate* d);
+  void apply(const Change& change);
+  void applyRowInserts(std::vector<IndexPath> paths);
+  void applyRowDeletes(std::vector<IndexPath> paths);
+  void applySectionInserts(std::vector<long> sections);
+  void applySectionDeletes(std::vector<long> sections);
+  void applyRowReloads(const std::vector<IndexPath>& paths);
+  // Moves cells, headers and selections of a section's rows from `fromRow`
+  // on by `by` rows, or of sections from `fromSection` on by `by` sections.
+  void shiftRows(long section, long fromRow, long by);
+  void shiftSections(long fromSection, long by);
+  // Reloads everything when the counts no longer match the data source.
+  void checkCounts();
+  void dropCell(IndexPath ip);
+  void dropHeader(long section);
   void enqueue(const std::shared_ptr<TableViewCell>& cell, IndexPath ip);
   void enqueueAll();
   void tile();
   bool validIndexPath(IndexPath ip) const;
-  double resolvedRowHeight(IndexPath ip);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -212,7 +250,10 @@ private:
   int updateDepth_ = 0;
   bool loaded_ = false;
 
-  std::vector<SectionInfo> sections_;
+  HeightIndex heights_;
+  // Item index of each section's header; one extra entry holds the count.
+  std::vector<long> sectionStart_{0};
+  std::vector<Change> pending_;
   double contentTop_ = 0;  // below the table header view
   std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
   std::map<long, std::shared_ptr<View>> headers_;

@@ -19,6 +19,7 @@ class TableViewTest : public testing_support::PlatformTest {};
 struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
   std::vector<long> rows{5, 20};
   int cellRequests = 0;
+  int heightRequests = 0;
   int created = 0;
   std::vector<std::string> log;
   std::string label = "row";
@@ -39,6 +40,7 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
     return std::nullopt;
   }
   double tableViewHeightForRowAtIndexPath(ui::TableView&, IndexPath ip) override {
+    ++heightRequests;
     return ip.section == 1 ? 60 : ui::kTableViewAutomaticDimension;
   }
   std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(ui::TableView&, IndexPath ip) override {
@@ -210,6 +212,94 @@ TEST_F(TableViewTest, ScrollToRowAndHeaderView) {
   f.table->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::None, false);
   EXPECT_EQ(f.table->contentOffset().y, 0);
   EXPECT_TRUE(f.table->scrollToTop());
+}
+
+TEST_F(TableViewTest, AnEstimatedHeightDefersMeasuringToTheRowsShown) {
+  TableFixture f;
+  f.source->rows = {100000, 3};
+  f.table->setEstimatedRowHeight(50);
+  f.table->reloadData();
+  EXPECT_EQ(f.source->heightRequests, 0);
+  EXPECT_EQ(f.table->contentSize().height, 100000 * 50 + 22 + 3 * 50);
+  // 44-point rows: five on a 200-point screen, measured as they are shown.
+  EXPECT_EQ(f.table->visibleCells().size(), 5u);
+  EXPECT_EQ(f.source->heightRequests, 5);
+  EXPECT_EQ(f.table->contentSize().height, 5 * 44 + 99995 * 50 + 22 + 3 * 50);
+  // Far down: only the rows shown there are measured; the row at a point
+  // comes from the sums.
+  f.table->scrollToRowAtIndexPath({0, 90000}, ui::TableViewScrollPosition::Top, false);
+  EXPECT_EQ(titles(*f.table).substr(0, 20), "row 0.90000;row 0.90");
+  EXPECT_EQ(f.source->heightRequests, 10);
+  const double top = f.table->rectForRowAtIndexPath({0, 90000}).origin.y;
+  EXPECT_EQ(top, 5 * 44 + 89995 * 50);
+  EXPECT_EQ(f.table->indexPathForRowAtPoint({10, top + 43}), (IndexPath{0, 90000}));
+  EXPECT_EQ(f.table->indexPathForRowAtPoint({10, top + 44}), (IndexPath{0, 90001}));
+  EXPECT_EQ(f.table->indexPathForRowAtPoint({10, f.table->contentSize().height - 1}), (IndexPath{1, 2}));
+  // Reloading one row asks for its height again only when it was measured.
+  f.table->reloadRowsAtIndexPaths({{0, 90000}, {0, 50}});
+  EXPECT_EQ(f.source->heightRequests, 11);
+}
+
+TEST_F(TableViewTest, InsertsAndDeletesMoveTheCellsAndSelectionsOfTheRowsThatStay) {
+  TableFixture f;
+  f.table->visibleCells();  // rows 0.0-0.4
+  f.table->selectRowAtIndexPath(IndexPath{0, 2}, false, ui::TableViewScrollPosition::None);
+  auto second = f.table->cellForRowAtIndexPath({0, 1});
+  const int heights = f.source->heightRequests, cells = f.source->cellRequests;
+
+  f.source->rows[0] = 6;
+  f.source->label = "new";
+  f.table->insertRowsAtIndexPaths({{0, 1}});
+  EXPECT_EQ(titles(*f.table), "row 0.0;new 0.1;row 0.1;row 0.2;row 0.3;");
+  EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 2}), second);
+  EXPECT_EQ(f.table->indexPathForSelectedRow(), (IndexPath{0, 3}));
+  EXPECT_TRUE(f.table->cellForRowAtIndexPath({0, 3})->isSelected());
+  EXPECT_EQ(f.source->cellRequests, cells + 1);
+  EXPECT_EQ(f.source->heightRequests, heights + 1);
+  EXPECT_EQ(f.table->contentSize().height, 6 * 44 + 22 + 1200);
+
+  f.source->rows[0] = 5;
+  f.table->deleteRowsAtIndexPaths({{0, 0}});
+  EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 1}), second);
+  EXPECT_EQ(f.table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+  EXPECT_EQ(f.source->heightRequests, heights + 1);
+  EXPECT_EQ(f.table->rectForHeaderInSection(1).origin.y, 220);
+
+  // A batch: deletes name the rows as they were, inserts as they are now.
+  f.source->rows = {4, 20, 2};
+  f.table->beginUpdates();
+  f.table->insertSections({2});
+  f.table->deleteRowsAtIndexPaths({{0, 2}, {0, 0}});
+  f.table->insertRowsAtIndexPaths({{0, 3}});
+  f.table->endUpdates();
+  EXPECT_EQ(f.table->numberOfSections(), 3);
+  EXPECT_EQ(f.table->numberOfRowsInSection(0), 4);
+  EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 0}), second);
+  EXPECT_EQ(f.table->indexPathForSelectedRow(), std::nullopt);  // its row went
+  EXPECT_EQ(f.table->contentSize().height, 4 * 44 + 22 + 1200 + 2 * 44);
+
+  // Counts that do not match the changes: the whole table reloads.
+  f.source->rows = {1, 1, 1};
+  f.table->deleteRowsAtIndexPaths({{0, 0}});
+  EXPECT_EQ(f.table->contentSize().height, 44 + 22 + 60 + 44);
+}
+
+TEST_F(TableViewTest, HeaderAndFooterViewsMoveTheRowsWithoutMeasuringThemAgain) {
+  TableFixture f;
+  f.table->reloadData();
+  const int heights = f.source->heightRequests;
+  f.table->setTableHeaderView(ui::make<ui::View>(Rect(0, 0, 320, 100)));
+  f.table->setTableFooterView(ui::make<ui::View>(Rect(0, 0, 320, 30)));
+  EXPECT_EQ(f.source->heightRequests, heights);
+  EXPECT_EQ(f.table->rectForRowAtIndexPath({0, 0}), Rect(0, 100, 320, 44));
+  EXPECT_EQ(f.table->contentSize().height, 100 + 1442 + 30);
+  EXPECT_EQ(f.table->indexPathForRowAtPoint({10, 99}), std::nullopt);
+  f.table->layoutIfNeeded();
+  EXPECT_EQ(f.table->tableFooterView()->frame(), Rect(0, 1542, 320, 30));
+  // An empty batch asks for the heights again.
+  f.table->beginUpdates();
+  f.table->endUpdates();
+  EXPECT_EQ(f.source->heightRequests, heights + 25);
 }
 
 }  // namespace
