@@ -97,7 +97,7 @@ public:
     if (!loadInfo()) return finish(1);
 
     launch();
-    started_ = fnd::clock().monotonic();
+    started_ = fnd::clock()->monotonic();
     watch_ = fnd::Timer::scheduled(0.1, true, [this](fnd::Timer&) { tick(); });
     fnd::RunLoop::main().run();
     watch_->invalidate();
@@ -223,7 +223,7 @@ private:
                   << "\n";
         if (options_.untilLaunched) return stop(1);
       }
-      if (!timedOut_ && fnd::clock().monotonic() - started_ >= options_.timeoutSeconds) {
+      if (!timedOut_ && fnd::clock()->monotonic() - started_ >= options_.timeoutSeconds) {
         timedOut_ = true;
         std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
         if (options_.untilLaunched) return stop(1);

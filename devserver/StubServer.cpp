@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -61,6 +62,62 @@ std::vector<std::string> RecordedRequest::queryKeys(bool withoutSignature) const
     if (!(withoutSignature && k == "access_key")) keys.push_back(k);
   return keys;
 }
+
+// ---- HeldReplies
+
+struct HeldReplies::Gate {
+  mutable std::mutex mutex;
+  std::condition_variable cv;
+  std::size_t arrived = 0;
+  std::size_t released = 0;
+  bool open = false;
+
+  // On a server thread: waits until this request is let through.
+  void pass() {
+    std::unique_lock lock(mutex);
+    const std::size_t ticket = ++arrived;
+    cv.wait(lock, [&] { return open || ticket <= released; });
+  }
+  void openAll() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    cv.notify_all();
+  }
+};
+
+HeldReplies::~HeldReplies() { open(); }
+
+std::size_t HeldReplies::heldCount() const {
+  std::lock_guard lock(gate_->mutex);
+  return gate_->open ? 0 : gate_->arrived - std::min(gate_->released, gate_->arrived);
+}
+
+std::size_t HeldReplies::arrivedCount() const {
+  std::lock_guard lock(gate_->mutex);
+  return gate_->arrived;
+}
+
+bool HeldReplies::releaseOne() {
+  {
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->open || gate_->released >= gate_->arrived) return false;
+    ++gate_->released;
+  }
+  gate_->cv.notify_all();
+  return true;
+}
+
+void HeldReplies::releaseAll() {
+  {
+    std::lock_guard lock(gate_->mutex);
+    gate_->released = gate_->arrived;
+  }
+  gate_->cv.notify_all();
+}
+
+void HeldReplies::open() { gate_->openAll(); }
 
 // ---- StubServer
 
@@ -128,6 +185,12 @@ bool StubServer::start() {
 }
 
 void StubServer::stop() {
+  std::map<std::string, std::shared_ptr<HeldReplies::Gate>> gates;
+  {
+    std::lock_guard lock(mutex_);
+    gates.swap(gates_);
+  }
+  for (auto& [path, gate] : gates) gate->openAll();
   if (impl_->server.is_running() || thread_.joinable()) impl_->server.stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -167,6 +230,19 @@ void StubServer::setHandler(const std::string& path, Handler handler) {
 void StubServer::removeReply(const std::string& path) {
   std::lock_guard lock(mutex_);
   handlers_.erase(path);
+}
+
+std::shared_ptr<HeldReplies> StubServer::holdReplies(const std::string& path) {
+  auto gate = std::make_shared<HeldReplies::Gate>();
+  std::shared_ptr<HeldReplies::Gate> replaced;
+  {
+    std::lock_guard lock(mutex_);
+    auto& slot = gates_[path];
+    replaced = std::move(slot);
+    slot = gate;
+  }
+  if (replaced) replaced->openAll();
+  return std::make_shared<HeldReplies>(gate);
 }
 
 void StubServer::loadFixtures(const nlohmann::json& table) {
@@ -240,12 +316,18 @@ SignatureCheck StubServer::checkSignature(const RecordedRequest& r) const {
 }
 
 Reply StubServer::answer(RecordedRequest& r) {
-  Handler handler;
-  bool reject;
+  std::shared_ptr<HeldReplies::Gate> gate;
   {
     std::lock_guard lock(mutex_);
     r.signature = checkSignature(r);
     log_.push_back(r);
+    if (auto it = gates_.find(r.path); it != gates_.end()) gate = it->second;
+  }
+  if (gate) gate->pass();
+  Handler handler;
+  bool reject;
+  {
+    std::lock_guard lock(mutex_);
     auto it = handlers_.find(r.path);
     if (it != handlers_.end()) handler = it->second;
     reject = reject_;

@@ -32,7 +32,9 @@ struct Reply {
   std::string contentType = "application/json";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;  // extra headers (e.g. Location)
-  double delaySeconds = 0;  // real time before answering (timeouts)
+  // Real time before answering: only for transport timeouts. To order a reply
+  // against other events, hold it (StubServer::holdReplies).
+  double delaySeconds = 0;
 
   static Reply json(const nlohmann::json& value, int status = 200);
   static Reply text(std::string body, int status = 200, std::string contentType = "text/plain");
@@ -72,6 +74,35 @@ struct RecordedRequest {
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
+// Requests to one path that the server holds until the test lets them go: a
+// held request is recorded at once, then waits with its connection open (so
+// the client's transfer stays in flight and a test's virtual clock stays
+// still) and is answered, by the path's reply at the time, once released.
+// Dropping the last handle or stopping the server releases every request.
+class HeldReplies {
+public:
+  ~HeldReplies();
+  HeldReplies(const HeldReplies&) = delete;
+  HeldReplies& operator=(const HeldReplies&) = delete;
+
+  // Requests that arrived and wait.
+  std::size_t heldCount() const;
+  // Requests that arrived since holding began (held or released).
+  std::size_t arrivedCount() const;
+  // Lets the oldest held request through; false when none waits.
+  bool releaseOne();
+  // Lets every waiting request through; later ones are held again.
+  void releaseAll();
+  // Lets every request through and holds no more.
+  void open();
+
+  struct Gate;
+  explicit HeldReplies(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+
+private:
+  std::shared_ptr<Gate> gate_;
+};
+
 class StubServer {
 public:
   StubServer();
@@ -97,6 +128,9 @@ public:
   void setJSONReply(const std::string& path, const nlohmann::json& value, int status = 200);
   void setHandler(const std::string& path, Handler handler);
   void removeReply(const std::string& path);
+  // Holds every later request to the path (see HeldReplies). Holding a path
+  // again replaces the earlier hold, which lets its requests go.
+  std::shared_ptr<HeldReplies> holdReplies(const std::string& path);
   // A table of path -> reply. A value that is an object with "_reply" holds
   // {"status", "contentType", "body" (text or JSON)}; any other value is the
   // JSON body of a 200 reply.
@@ -124,6 +158,7 @@ private:
   std::string appKey_, previewKey_;
   bool reject_ = true;
   std::map<std::string, Handler> handlers_;
+  std::map<std::string, std::shared_ptr<HeldReplies::Gate>> gates_;
   std::vector<RecordedRequest> log_;
   std::thread thread_;
 };

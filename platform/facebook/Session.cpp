@@ -60,7 +60,7 @@ std::optional<AccessTokenData> loadCachedToken() {
   data.permissions = stringList(*value, "permissions");
   data.declinedPermissions = stringList(*value, "declined");
   if (auto expiry = fnd::jsonNumber(*value, "expires")) data.expirationDate = fnd::Date{*expiry};
-  if (data.isExpired(fnd::clock().wallTime())) return std::nullopt;
+  if (data.isExpired(fnd::clock()->wallTime())) return std::nullopt;
   return data;
 }
 
@@ -209,7 +209,7 @@ void Session::openAnswered(const LoginResult& result) {
       data.userID = result.userID;
       data.permissions = result.grantedPermissions;
       data.declinedPermissions = result.declinedPermissions;
-      if (result.expiresIn > 0) data.expirationDate = fnd::clock().wallTime().addingSeconds(result.expiresIn);
+      if (result.expiresIn > 0) data.expirationDate = fnd::clock()->wallTime().addingSeconds(result.expiresIn);
       token_ = std::move(data);
       saveToken();
       transition(SessionState::Open);
@@ -319,7 +319,7 @@ void Session::requestPermissions(LoginRequest::Kind kind, const std::vector<std:
       case LoginResult::Outcome::Granted: {
         auto& token = *session->token_;
         if (!result.accessToken.empty()) token.accessToken = result.accessToken;
-        if (result.expiresIn > 0) token.expirationDate = fnd::clock().wallTime().addingSeconds(result.expiresIn);
+        if (result.expiresIn > 0) token.expirationDate = fnd::clock()->wallTime().addingSeconds(result.expiresIn);
         for (const auto& p : result.grantedPermissions) {
           addUnique(token.permissions, p);
           removeItem(token.declinedPermissions, p);

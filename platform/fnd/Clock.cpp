@@ -4,7 +4,7 @@
 
 namespace fnd {
 
-Date Date::now() { return clock().wallTime(); }
+Date Date::now() { return clock()->wallTime(); }
 
 double RealClock::monotonic() const {
   using namespace std::chrono;
@@ -38,6 +38,6 @@ void VirtualClock::setWallTime(Date d) {
   wall_ = d.secondsSince1970;
 }
 
-Clock& clock() { return RunLoop::main().clock(); }
+std::shared_ptr<Clock> clock() { return RunLoop::main().clock(); }
 
 }  // namespace fnd

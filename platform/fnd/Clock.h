@@ -54,7 +54,8 @@ private:
   double wall_;
 };
 
-// The clock in force: the main run loop's.
-Clock& clock();
+// The clock in force: the main run loop's (kept alive by the caller's
+// reference even if the loop is given another clock meanwhile).
+std::shared_ptr<Clock> clock();
 
 }  // namespace fnd

@@ -50,9 +50,9 @@ void RunLoop::bindToCurrentThread() {
   mainThread_ = std::this_thread::get_id();
 }
 
-Clock& RunLoop::clock() const {
+std::shared_ptr<Clock> RunLoop::clock() const {
   std::lock_guard lock(mutex_);
-  return *clock_;
+  return clock_;
 }
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
@@ -66,9 +66,26 @@ std::shared_ptr<VirtualClock> RunLoop::useVirtualClock(double start) {
   return c;
 }
 
-VirtualClock* RunLoop::virtualClock() const {
+std::shared_ptr<VirtualClock> RunLoop::virtualClock() const {
   std::lock_guard lock(mutex_);
-  return dynamic_cast<VirtualClock*>(clock_.get());
+  return std::dynamic_pointer_cast<VirtualClock>(clock_);
+}
+
+void RunLoop::beginWork() {
+  std::lock_guard lock(mutex_);
+  ++inFlight_;
+}
+
+void RunLoop::endWork() {
+  std::lock_guard lock(mutex_);
+  if (inFlight_ > 0) --inFlight_;
+  ++workEnded_;
+  cv_.notify_all();
+}
+
+std::size_t RunLoop::workInFlight() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_;
 }
 
 bool RunLoop::popDue(double now, Entry& out) {
@@ -88,10 +105,14 @@ double RunLoop::nextDue() const {
   return queue_.begin()->first.first;
 }
 
+bool RunLoop::readyLocked() const {
+  return !queue_.empty() && queue_.begin()->first.first <= clock_->monotonic();
+}
+
 std::size_t RunLoop::runUntilIdle() {
   std::size_t n = 0;
   Entry e;
-  while (popDue(clock().monotonic(), e)) {
+  while (popDue(clock()->monotonic(), e)) {
     e.task();
     ++n;
   }
@@ -99,7 +120,7 @@ std::size_t RunLoop::runUntilIdle() {
 }
 
 void RunLoop::advance(double seconds) {
-  auto* vc = virtualClock();
+  auto vc = virtualClock();
   if (!vc) {
     runUntilIdle();
     return;
@@ -118,32 +139,54 @@ void RunLoop::advance(double seconds) {
   runUntilIdle();
 }
 
+namespace {
+// How long a wait lasts before `done` is asked again: it may depend on state
+// that changes without a post (a stub server's request log, say).
+constexpr std::chrono::milliseconds kPollInterval{2};
+}  // namespace
+
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
-  auto* vc = virtualClock();
+  auto vc = virtualClock();
   const double virtualLimit = vc ? vc->monotonic() + timeoutSeconds : 0;
   for (;;) {
     runUntilIdle();
     if (done()) return true;
     if (steady_clock::now() >= deadline) return false;
-    double next = nextDue();
-    double now = clock().monotonic();
+    std::unique_lock lock(mutex_);
+    if (readyLocked()) continue;
+    const double next = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.begin()->first.first;
+    const double now = clock_->monotonic();
     if (vc) {
-      // Give other threads a short moment to post; then move to the next timer.
-      std::unique_lock lock(mutex_);
-      std::uint64_t seqBefore = seq_;
-      cv_.wait_for(lock, milliseconds(5), [&] { return seq_ != seqBefore || quit_; });
-      if (seq_ != seqBefore) continue;
-      lock.unlock();
-      if (std::isfinite(next) && next <= virtualLimit && next > now) vc->advanceBy(next - now);
+      if (inFlight_ == 0 && std::isfinite(next) && next <= virtualLimit) {
+        // Nothing can arrive before the next timer: move the clock to it.
+        lock.unlock();
+        vc->advanceBy(next - now);
+        continue;
+      }
+      const std::uint64_t seqBefore = seq_, endedBefore = workEnded_;
+      cv_.wait_for(lock, kPollInterval, [&] { return seq_ != seqBefore || workEnded_ != endedBefore; });
     } else {
-      std::unique_lock lock(mutex_);
       double waitFor = std::isfinite(next) ? std::max(0.0, next - now) : 0.05;
       waitFor = std::min(waitFor, 0.05);
-      std::uint64_t seqBefore = seq_;
+      const std::uint64_t seqBefore = seq_;
       cv_.wait_for(lock, duration<double>(waitFor), [&] { return seq_ != seqBefore; });
     }
+  }
+}
+
+bool RunLoop::runUntilSettled(double timeoutSeconds) {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeoutSeconds));
+  for (;;) {
+    runUntilIdle();
+    std::unique_lock lock(mutex_);
+    if (readyLocked()) continue;
+    if (inFlight_ == 0) return true;
+    if (steady_clock::now() >= deadline) return false;
+    const std::uint64_t seqBefore = seq_, endedBefore = workEnded_;
+    cv_.wait_for(lock, kPollInterval * 25, [&] { return seq_ != seqBefore || workEnded_ != endedBefore; });
   }
 }
 
@@ -254,11 +297,17 @@ BackgroundQueue& BackgroundQueue::global() {
 }
 
 void BackgroundQueue::async(Task task) {
+  RunLoop::main().beginWork();
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
   }
   cv_.notify_one();
+}
+
+std::size_t BackgroundQueue::taskCount() const {
+  std::lock_guard lock(mutex_);
+  return tasks_.size() + running_;
 }
 
 void BackgroundQueue::waitUntilEmpty() {
@@ -278,11 +327,13 @@ void BackgroundQueue::work() {
       ++running_;
     }
     t();
+    t = nullptr;  // its captures go before the work counts as done
     {
       std::lock_guard lock(mutex_);
       --running_;
       if (tasks_.empty() && running_ == 0) idle_.notify_all();
     }
+    RunLoop::main().endWork();
   }
 }
 

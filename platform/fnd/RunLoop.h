@@ -35,11 +35,23 @@ public:
   bool isMainThread() const;
   void bindToCurrentThread();
 
-  Clock& clock() const;
+  // The clock in force. The loop may be given another clock meanwhile: the
+  // caller's reference keeps this one alive.
+  std::shared_ptr<Clock> clock() const;
   void setClock(std::shared_ptr<Clock> clock);
   // Installs a fresh VirtualClock and returns it (tests).
   std::shared_ptr<VirtualClock> useVirtualClock(double startSecondsSince1970 = VirtualClock::kDefaultStart);
-  VirtualClock* virtualClock() const;
+  // The clock in force when it is a VirtualClock, else null.
+  std::shared_ptr<VirtualClock> virtualClock() const;
+
+  // Work in flight: work running off the main loop whose result comes back to
+  // it with post() (a transfer, a worker task). Thread-safe. endWork() must
+  // come after the result has been posted, so that the loop never sees a gap
+  // with neither the work nor its result. BackgroundQueue and the network
+  // layer count their own work; see InFlightScope.
+  void beginWork();
+  void endWork();
+  std::size_t workInFlight() const;
 
   // Runs every task that is due now, including tasks those tasks post for now.
   // Never moves the clock. Returns how many tasks ran.
@@ -48,10 +60,15 @@ public:
   // of (due time, posting order) with the clock set to each one's due time.
   void advance(double seconds);
   // Runs tasks until `done` is true or `timeoutSeconds` of real time pass,
-  // waiting for posts from other threads. With a virtual clock, time only moves
-  // when the loop would otherwise idle and a timer is pending within the
-  // timeout (it jumps to it). Returns done().
+  // waiting for posts from other threads. With a virtual clock, time moves only
+  // when nothing is ready and no work is in flight: it then jumps to the next
+  // timer, if one falls due within `timeoutSeconds` of virtual time. A reply
+  // still on its way therefore holds the clock still. Returns done().
   bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+  // Runs what other threads hand back until no work is in flight and nothing
+  // is ready to run, waiting at most `timeoutSeconds` of real time. Never
+  // moves the clock: timers stay pending. Returns whether the loop settled.
+  bool runUntilSettled(double timeoutSeconds);
   // Real run: runs until quit().
   void run();
   void quit();
@@ -70,6 +87,7 @@ private:
   };
   bool popDue(double now, Entry& out);
   double nextDue() const;  // infinity when none
+  bool readyLocked() const;  // a task is due now (mutex_ held)
 
   mutable std::mutex mutex_;
   std::condition_variable cv_;
@@ -79,6 +97,19 @@ private:
   std::shared_ptr<Clock> clock_;
   std::thread::id mainThread_;
   bool quit_ = false;
+  std::size_t inFlight_ = 0;
+  std::uint64_t workEnded_ = 0;
+};
+
+// Counts the work of one scope as in flight on the main loop (for a blocking
+// exchange run on a worker, say). The scope must end after its result has
+// been posted.
+class InFlightScope {
+public:
+  InFlightScope() { RunLoop::main().beginWork(); }
+  ~InFlightScope() { RunLoop::main().endWork(); }
+  InFlightScope(const InFlightScope&) = delete;
+  InFlightScope& operator=(const InFlightScope&) = delete;
 };
 
 // NSTimer-like: scheduled on the main loop, kept alive by it until invalidated
@@ -105,6 +136,8 @@ private:
 };
 
 // A small pool of worker threads. Results go back with RunLoop::main().post().
+// Each task counts as work in flight on the main loop from async() until it
+// has run (and so posted its result).
 class BackgroundQueue {
 public:
   explicit BackgroundQueue(std::string name, unsigned threads = 2);
@@ -118,12 +151,14 @@ public:
   void async(Task task);
   // Blocks until every task queued so far has run.
   void waitUntilEmpty();
+  // Tasks queued or running.
+  std::size_t taskCount() const;
   const std::string& name() const { return name_; }
 
 private:
   void work();
   std::string name_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::condition_variable idle_;
   std::deque<Task> tasks_;

@@ -79,8 +79,12 @@ void OperationQueue::startReady(std::unique_lock<std::mutex>& lock) {
 
 void OperationQueue::dispatch(const OperationPtr& op) {
   auto self = shared_from_this();
+  // In flight on the main loop from here until the reply has been posted
+  // (runOnWorker posts it before it returns).
+  fnd::RunLoop::main().beginWork();
   transferThreads().async([self, op] {
     op->runOnWorker();
+    fnd::RunLoop::main().endWork();
     self->finished(op.get());
   });
 }

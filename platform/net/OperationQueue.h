@@ -1,7 +1,9 @@
 #pragma once
 // Runs request operations concurrently on worker threads, at most
 // maxConcurrentOperationCount at a time. A suspended queue starts nothing: its
-// operations wait and go out when it is resumed.
+// operations wait and go out when it is resumed. A running operation counts
+// as work in flight on the main loop until its reply has been posted there;
+// a waiting one does not.
 #include <deque>
 #include <memory>
 #include <mutex>

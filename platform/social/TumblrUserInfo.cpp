@@ -33,7 +33,7 @@ std::string TumblrClient::authorizationHeader(const std::string& method, const s
       {"oauth_consumer_key", consumerKey.value_or("")},
       {"oauth_nonce", fnd::makeUUIDString()},
       {"oauth_signature_method", "HMAC-SHA1"},
-      {"oauth_timestamp", std::to_string(static_cast<long long>(fnd::clock().wallTime().secondsSince1970))},
+      {"oauth_timestamp", std::to_string(static_cast<long long>(fnd::clock()->wallTime().secondsSince1970))},
       {"oauth_version", "1.0"},
   };
   if (token && !token->empty()) oauth.emplace_back("oauth_token", *token);

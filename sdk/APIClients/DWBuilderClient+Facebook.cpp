@@ -100,7 +100,7 @@ void DWBuilderClient::facebookDeviceLoginWithappId(const std::string& appId, Suc
         auto& login = self->fbDeviceLogin_;
         login.appId = appId;
         if (auto seconds = fnd::jsonNumber(reply, "expires_in"); seconds && *seconds > 0)
-          login.deadline = fnd::clock().monotonic() + *seconds;
+          login.deadline = fnd::clock()->monotonic() + *seconds;
         self->fbCheckTimer_ = fnd::Timer::scheduled(kFacebookDevicePollInterval, true, [weak](fnd::Timer& timer) {
           if (auto self = weak.lock()) self->fbCheckDeviceLogin(timer);
           else timer.invalidate();
@@ -120,7 +120,7 @@ void DWBuilderClient::fbCheckDeviceLogin(fnd::Timer& timer) {
   auto user = DWUserManager::sharedManager();
   const std::string code = user->facebookDeviceLoginCode();
   bool endOfLogin = false;
-  if (fbDeviceLogin_.deadline && fnd::clock().monotonic() >= *fbDeviceLogin_.deadline) {
+  if (fbDeviceLogin_.deadline && fnd::clock()->monotonic() >= *fbDeviceLogin_.deadline) {
     DWLog("The Facebook device code has expired");
     endOfLogin = true;
   } else if (facebookCodeScreenWentAway()) {

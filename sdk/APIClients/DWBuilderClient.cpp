@@ -42,7 +42,7 @@ void DWShowConnectionErrorAlert() {
 }
 
 std::string DWBuilderTimestampString() {
-  const double now = fnd::clock().wallTime().secondsSince1970;
+  const double now = fnd::clock()->wallTime().secondsSince1970;
   const long long seconds = std::llround(now);  // halves away from zero, 64 bits
   return std::to_string(seconds) + "000";
 }

@@ -36,6 +36,6 @@ bool DWInputValidator::validateGender(const std::string& gender) { return !IsEmp
 
 bool DWInputValidator::validateBirthdate(const std::optional<fnd::Date>& birthdate, unsigned minimumAge) {
   if (!birthdate) return false;
-  const double age = fnd::clock().wallTime().timeIntervalSince(*birthdate);
+  const double age = fnd::clock()->wallTime().timeIntervalSince(*birthdate);
   return age >= minimumAge * kSecondsPerYear;
 }

@@ -17,7 +17,7 @@ constexpr double kHour = 3600;
 constexpr double kDay = 86400;
 constexpr double kMonth = 30.5 * kDay;  // 2,635,200 s
 
-double now() { return fnd::clock().wallTime().secondsSince1970; }
+double now() { return fnd::clock()->wallTime().secondsSince1970; }
 
 // The localised text with its "%d" filled in. Texts from the string table are
 // never used as printf formats.
@@ -98,7 +98,7 @@ std::string DWRelativeTimeFromDate(const std::optional<fnd::Date>& date) {
 
 std::string DWShortRelativeTimeFromDateWithFormat(const std::optional<fnd::Date>& date, std::string_view pattern) {
   if (!date) return "";
-  const auto difference = fnd::calendarDifference(*date, fnd::clock().wallTime());
+  const auto difference = fnd::calendarDifference(*date, fnd::clock()->wallTime());
   if (difference.months >= 1) {
     fnd::DateFormatter formatter(DWCalendarYearPattern(pattern), fnd::currentTimeZoneName(), fnd::currentLocaleName());
     return formatter.format(*date);

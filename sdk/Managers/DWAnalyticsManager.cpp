@@ -16,7 +16,7 @@ std::string bundleVersion() {
   return v && !v->empty() ? *v : std::string();
 }
 
-fnd::Date now() { return fnd::clock().wallTime(); }
+fnd::Date now() { return fnd::clock()->wallTime(); }
 
 }  // namespace
 

@@ -181,9 +181,8 @@ TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {
   devserver::StubServer silent;
   ASSERT_TRUE(silent.start());
   silent.setAppKey("a1b2c3d4e5f6a7b8c9d0");
-  devserver::Reply slow = devserver::Reply::text("never", 200);
-  slow.delaySeconds = 6;  // the server waits for this reply when it stops
-  silent.setReply("/analytics/metric/log/register_noid", slow);
+  silent.setReply("/analytics/metric/log/register_noid", devserver::Reply::text("never", 200));
+  auto held = silent.holdReplies("/analytics/metric/log/register_noid");  // until the server stops
   auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
                          {"DWAppBundleId", "77"},
                          {"DWBuilderProductionHost", silent.baseURL()},

@@ -2,7 +2,6 @@
 // A launched application on the virtual clock: the application delegate and
 // the facade against the local stub backend (builder and analytics), with test
 // network monitors.
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -185,19 +184,6 @@ protected:
       if (a->title() == title) return a;
     }
     return nullptr;
-  }
-  // Waits in real time for replies while keeping the virtual clock (nearly)
-  // still, so that a pending pull-back does not fire meanwhile.
-  bool waitKeepingTime(const std::function<bool()>& done, double realSeconds = 10) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (runUntil(done, 0.05)) return true;
-    }
-    return done();
-  }
-  // Lets in-flight replies that nobody waits for land.
-  void settle(double seconds = 0.1) {
-    runUntil([] { return false; }, seconds);
   }
 
   TargetReachability reachability;

@@ -218,14 +218,13 @@ using namespace launch_test;
 
 TEST_F(LaunchTest, HomeReportBeforeTheLogoLiftsOnceWhenTheLoginEnds) {
   setBuildInfo(json{{"homeEnabled", 1}});
-  Reply slowGroups = Reply::json(groupsReply());
-  slowGroups.delaySeconds = 0.3;
-  server.setReply(builder("groups/get"), slowGroups);
+  auto groups = server.holdReplies(builder("groups/get"));
   launch();
   // The home page exists once the groups are asked for; it reports before the logo step.
-  ASSERT_TRUE(runUntil([&] { return requests(builder("groups/get")) == 1; }));
+  ASSERT_TRUE(runUntil([&] { return groups->heldCount() == 1; }));
   center().post(kDWHomeLoadingCompletedNotification);
-  ASSERT_TRUE(waitKeepingTime([&] { return menuBuilt(); }));
+  groups->open();
+  ASSERT_TRUE(runUntil([&] { return menuBuilt(); }));
   config()->pushes().push_back(json{{"notification_id", "N-1"}});
   config()->pushes().push_back(json{{"notification_id", "N-2"}});
   advance(3.05);

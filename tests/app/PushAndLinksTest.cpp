@@ -109,17 +109,17 @@ TEST_F(PushTest, TwoQueuedPushesAreHandledAcrossTwoPullBacks) {
   setBuildInfo(json{{"homeEnabled", 1}});
   user()->setEmail("ann@example.com");
   user()->setPassword("pw-1");
-  Reply slow = Reply::json(json{{"status", "SUCCESS"}, {"id", 5}, {"loginKey", "LK-5"}});
-  slow.delaySeconds = 0.3;
-  server.setReply(builder("user/login"), slow);
+  server.setJSONReply(builder("user/login"), json{{"status", "SUCCESS"}, {"id", 5}, {"loginKey", "LK-5"}});
+  auto login = server.holdReplies(builder("user/login"));
   server.setJSONReply(builder("user/get"), json{{"status", "SUCCESS"}, {"firstName", "Ann"}});
 
   launch(json{{ui::kApplicationLaunchOptionsRemoteNotificationKey, push("channel", "12", "N-old")}});
-  ASSERT_TRUE(runUntil([&] { return requests(builder("user/login")) == 1; }));
+  ASSERT_TRUE(runUntil([&] { return login->heldCount() == 1; }));
   config()->pushes().push_back(push("video", "V9", "N-new"));
   center().post(kDWHomeLoadingCompletedNotification);  // first pull-back
   // The login ends: the second pull-back.
-  ASSERT_TRUE(waitKeepingTime([&] { return menuBuilt(); }));
+  login->open();
+  ASSERT_TRUE(runUntil([&] { return menuBuilt(); }));
   EXPECT_EQ(config()->pushes().size(), 2u);
 
   advance(3.05);
@@ -154,7 +154,7 @@ TEST_F(PushTest, SpotlightActivityOpensTheVideo) {
   launched();
   ui::UserActivity other{"com.example.browsing", json{{ui::kSearchableItemActivityIdentifier, "V9"}}};
   EXPECT_TRUE(delegate->applicationContinueUserActivityRestorationHandler(*app(), other, {}));
-  settle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_video")), 0u);
 
   ui::UserActivity spotlight{ui::kSearchableItemActionType, json{{ui::kSearchableItemActivityIdentifier, "V9"}}};

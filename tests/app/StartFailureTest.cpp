@@ -38,7 +38,7 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
 
   // Cellular does not retry.
   reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
-  settle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
   EXPECT_FALSE(sdk()->isConnectionNotReachable());
 
@@ -50,7 +50,7 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
   EXPECT_TRUE(sdk()->isConnectionNotReachable());
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
-  settle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
 
   // The queued push waits for the curtain, and is routed at once then.
@@ -83,7 +83,7 @@ TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
   app()->enterBackground();
   app()->becomeActive();
   reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
-  settle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(requests(analytics("session/start")), starts);
 
   // The network comes back over Wi-Fi: the clients resume and the start runs again.
@@ -131,7 +131,7 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
 
   launch();
   ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
-  settle();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(sdk()->configurationRetryPending());
   EXPECT_FALSE(menuBuilt());
   advance(10);
@@ -169,7 +169,7 @@ TEST_F(LaunchTest, GroupsFailingWithoutHomePageStillLiftsTheCurtain) {
   server.setJSONReply(builder("groups/get"), json{{"status", "ERROR"}});
   launch();
   ASSERT_TRUE(runUntil([&] { return requests(builder("groups/get")) >= 2; }));
-  settle();
+  ASSERT_TRUE(settle());
   advance(3.05);
   EXPECT_TRUE(sdk()->isCurtainLifted());
   EXPECT_FALSE(sdk()->configurationRetryPending());

@@ -17,10 +17,15 @@ protected:
   // Moves the virtual clock, running every task that falls due.
   void advance(double seconds) { fnd::RunLoop::main().advance(seconds); }
   void runUntilIdle() { fnd::RunLoop::main().runUntilIdle(); }
-  // Waits (in real time, for work on other threads) until `done` holds.
+  // Runs the loop until `done` holds, waiting (at most `timeoutSeconds` of
+  // real time) for work on other threads. The virtual clock moves only while
+  // nothing is in flight, from timer to timer, and at most `timeoutSeconds`.
   bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10) {
     return fnd::RunLoop::main().runUntil(done, timeoutSeconds);
   }
+  // Waits until the network and the workers are idle: every transfer and
+  // worker task has ended and what they handed back has run. The clock stays.
+  bool settle(double timeoutSeconds = 10) { return fnd::RunLoop::main().runUntilSettled(timeoutSeconds); }
 
   std::filesystem::path dataDir;
   std::shared_ptr<fnd::VirtualClock> clock;

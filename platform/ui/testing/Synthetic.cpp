@@ -11,7 +11,7 @@ std::shared_ptr<View> rootOf(const std::shared_ptr<View>& v) {
   while (auto s = r->superview()) r = s;
   return r;
 }
-double now() { return fnd::RunLoop::main().clock().monotonic(); }
+double now() { return fnd::RunLoop::main().clock()->monotonic(); }
 }  // namespace
 
 TouchSequence touchDown(const std::shared_ptr<View>& view, gfx::Point point) {

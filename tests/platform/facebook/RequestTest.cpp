@@ -149,15 +149,15 @@ TEST_F(RequestTest, DeadHostAndMissingHostFail) {
 }
 
 TEST_F(RequestTest, CancelledRequestNeverCompletes) {
-  server.setReply("/slow", [] {
-    Reply r = Reply::json({{"ok", true}});
-    r.delaySeconds = 0.3;
-    return r;
-  }());
+  server.setJSONReply("/slow", {{"ok", true}});
+  auto held = server.holdReplies("/slow");
   auto out = std::make_shared<Outcome>();
   auto connection = fb::Request(nullptr, "slow").startWithCompletionHandler(recorder(out));
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   connection->cancel();
-  EXPECT_FALSE(runUntil([&] { return out->done; }, 1.0));
+  held->releaseAll();
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(out->done);
   EXPECT_EQ(out->calls, 0);
 }
 

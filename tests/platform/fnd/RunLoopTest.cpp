@@ -2,8 +2,11 @@
 #include <thread>
 #include <vector>
 
+#include "StubServer.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
+#include "net/HTTPRequestOperation.h"
+#include "net/OperationQueue.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -85,6 +88,90 @@ TEST_F(RunLoopTest, PostsFromWorkerThreadsRunOnTheMainThread) {
   }
   EXPECT_TRUE(runUntil([&] { return received == 50; }));
   EXPECT_EQ(onMain.load(), 50);
+}
+
+TEST_F(RunLoopTest, WithNothingInFlightTheClockMovesFromTimerToTimer) {
+  const double start = clock->monotonic();
+  int fired = 0;
+  fnd::RunLoop::main().postAfter(3, [&] { ++fired; });
+  fnd::RunLoop::main().postAfter(5, [&] { ++fired; });
+  ASSERT_TRUE(runUntil([&] { return fired == 1; }));
+  EXPECT_DOUBLE_EQ(clock->monotonic() - start, 3);
+  // Not beyond the timeout's span of virtual time.
+  EXPECT_FALSE(runUntil([&] { return fired == 2; }, 1));
+  EXPECT_DOUBLE_EQ(clock->monotonic() - start, 3);
+}
+
+// A reply on its way holds the clock: a timer due meanwhile fires only after
+// the reply has been handled, however long the reply takes in real time.
+TEST_F(RunLoopTest, APendingReplyHoldsTheClockStill) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  server.setJSONReply("/slow", {{"ok", true}});
+  auto held = server.holdReplies("/slow");
+  std::vector<std::string> events;
+  auto timer = fnd::Timer::scheduled(2, false, [&](fnd::Timer&) { events.push_back("timer"); });
+  auto ticker = fnd::Timer::scheduled(5, true, [&](fnd::Timer&) { events.push_back("tick"); });
+  auto queue = net::OperationQueue::make();
+  net::URLRequest request;
+  request.url = server.baseURL() + "/slow";
+  auto op = net::JSONRequestOperation::make(request);
+  op->setCompletionBlockWithSuccess([&](const net::OperationPtr&, const nlohmann::json&) { events.push_back("reply"); },
+                                    [&](const net::OperationPtr&, const fnd::Error&) { events.push_back("error"); });
+  const double start = clock->monotonic();
+  queue->addOperation(op);
+  EXPECT_GT(fnd::RunLoop::main().workInFlight(), 0u);
+
+  // Held at the server: waiting for it moves nothing.
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  int rounds = 0;
+  EXPECT_FALSE(runUntil([&] { return ++rounds > 50 && !events.empty(); }, 0.2));
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(clock->monotonic(), start);
+
+  held->releaseAll();
+  ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
+  EXPECT_EQ(events, (std::vector<std::string>{"reply"}));
+  EXPECT_EQ(clock->monotonic(), start);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(fnd::RunLoop::main().workInFlight(), 0u);
+
+  // Nothing in flight any more: time moves to the timers.
+  ASSERT_TRUE(runUntil([&] { return events.size() == 3; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"reply", "timer", "tick"}));
+  EXPECT_DOUBLE_EQ(clock->monotonic() - start, 5);
+  ticker->invalidate();
+}
+
+TEST_F(RunLoopTest, AWorkerTaskHoldsTheClockAndSettlingWaitsForIt) {
+  fnd::BackgroundQueue queue("test", 1);
+  std::atomic<bool> release{false};
+  bool timerFired = false, resultArrived = false;
+  fnd::RunLoop::main().postAfter(1, [&] { timerFired = true; });
+  queue.async([&] {
+    while (!release) std::this_thread::yield();
+    fnd::dispatchMain([&] { resultArrived = true; });
+  });
+  int rounds = 0;
+  ASSERT_TRUE(runUntil([&] {
+    if (++rounds == 20) release = true;  // some loop turns later
+    return resultArrived;
+  }));
+  EXPECT_GE(rounds, 20);
+  EXPECT_FALSE(timerFired);
+
+  // Settling waits for the workers and never fires a timer.
+  release = false;
+  queue.async([&] {
+    while (!release) std::this_thread::yield();
+    fnd::dispatchMain([&] { resultArrived = false; });
+  });
+  EXPECT_FALSE(fnd::RunLoop::main().runUntilSettled(0.05));
+  release = true;
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(resultArrived);
+  EXPECT_FALSE(timerFired);
+  EXPECT_EQ(queue.taskCount(), 0u);
 }
 
 TEST_F(RunLoopTest, ResetDropsPendingTasks) {

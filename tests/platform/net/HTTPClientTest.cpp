@@ -201,7 +201,7 @@ TEST_F(HTTPClientTest, SuspendedQueueHoldsRequestsUntilResumed) {
   for (int i = 0; i < 6; ++i)
     client->getPath("q", {{"i", i}}, [&](const net::OperationPtr&, const nlohmann::json&) { ++finished; },
                     [&](const net::OperationPtr&, const fnd::Error&) { ++finished; });
-  runUntil([] { return false; }, 0.1);
+  ASSERT_TRUE(settle());
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_EQ(queue->operationCount(), 6u);
   queue->setSuspended(false);
@@ -210,18 +210,17 @@ TEST_F(HTTPClientTest, SuspendedQueueHoldsRequestsUntilResumed) {
 }
 
 TEST_F(HTTPClientTest, RunsRequestsConcurrently) {
-  // Each reply waits until every request has arrived: only concurrent sends finish.
-  std::atomic<int> arrived{0};
-  server.setHandler("/c", [&](const devserver::RecordedRequest&) {
-    ++arrived;
-    for (int i = 0; i < 300 && arrived < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Reply::json({{"n", arrived.load()}});
-  });
+  // The server holds every reply: only concurrent sends all arrive.
+  server.setJSONReply("/c", {{"n", 1}});
+  auto held = server.holdReplies("/c");
   client->registerOperationKind(net::OperationKind::JSON);
   int ok = 0;
   for (int i = 0; i < 3; ++i)
-    client->getPath("c", nullptr, [&](const net::OperationPtr&, const nlohmann::json& o) { ok += o["n"] == 3; },
+    client->getPath("c", nullptr, [&](const net::OperationPtr&, const nlohmann::json& o) { ok += o["n"] == 1; },
                     [](const net::OperationPtr&, const fnd::Error&) {});
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 3; }));
+  EXPECT_EQ(ok, 0);
+  held->releaseAll();
   ASSERT_TRUE(runUntil([&] { return ok == 3; }));
 }
 
@@ -271,16 +270,17 @@ TEST_F(HTTPClientTest, ReachabilitySuspendsTheQueueAndNotifies) {
 }
 
 TEST_F(HTTPClientTest, RepliesOfAResetProcessNeverArrive) {
-  Reply slow = Reply::json({{"a", 1}});
-  slow.delaySeconds = 0.3;
-  server.setReply("/late", slow);
+  server.setJSONReply("/late", {{"a", 1}});
+  auto held = server.holdReplies("/late");
   bool called = false;
   auto op = client->getPath("late", nullptr, [&](const net::OperationPtr&, const nlohmann::json&) { called = true; },
                             [&](const net::OperationPtr&, const fnd::Error&) { called = true; });
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   fnd::resetProcessState();
   fnd::RunLoop::main().bindToCurrentThread();
-  runUntil([&] { return op->isFinished(); });
-  runUntil([] { return false; }, 0.1);
+  held->releaseAll();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(op->isFinished());
   EXPECT_FALSE(called);
 }
 

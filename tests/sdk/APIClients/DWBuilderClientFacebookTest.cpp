@@ -43,16 +43,6 @@ protected:
                                                          [this](const fnd::Notification&) { ++notified; });
   }
 
-  // Waits for work on other threads without moving the virtual clock.
-  bool waitInPlace(const std::function<bool()>& done, int rounds = 2000) {
-    for (int i = 0; i < rounds; ++i) {
-      if (runUntil(done, 0.001)) return true;
-    }
-    return false;
-  }
-  // Gives stray requests a moment to arrive, clock still.
-  void pause() { waitInPlace([] { return false; }, 40); }
-
   // Starts a device login; returns the code reply once the first poll has arrived.
   json start() {
     std::optional<json> reply;
@@ -60,14 +50,14 @@ protected:
     client()->facebookDeviceLoginWithappId(
         "start id", [&](const json& d) { reply = d; },
         [](const fnd::Error& e) { ADD_FAILURE() << e.localizedDescription; });
-    EXPECT_TRUE(waitInPlace([&] { return reply.has_value() && polls == before + 1; }));
+    EXPECT_TRUE(runUntil([&] { return reply.has_value() && polls == before + 1; }));
     return reply.value_or(json());
   }
 
   // Moves the clock and waits for the polls that causes.
   void tick(double seconds, int expectedPolls) {
     advance(seconds);
-    EXPECT_TRUE(waitInPlace([&] { return polls == expectedPolls; })) << "polls " << polls.load();
+    EXPECT_TRUE(runUntil([&] { return polls == expectedPolls; })) << "polls " << polls.load();
   }
 
   std::shared_ptr<ui::ViewController> showCodeScreen(long tag) {
@@ -114,19 +104,19 @@ TEST_F(DWBuilderClientFacebookTest, PollsAtOnceThenEveryFiveSecondsUntilTheToken
   EXPECT_TRUE(client()->fbCheckTimer());
 
   advance(4.9);
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 1);
   tick(0.1, 2);  // an error reply: polling goes on
   tick(5, 3);    // an empty token: polling goes on
   EXPECT_EQ(user->facebookToken(), "");
   EXPECT_EQ(notified, 0);
   tick(5, 4);
-  ASSERT_TRUE(waitInPlace([&] { return notified == 1; }));
+  ASSERT_TRUE(runUntil([&] { return notified == 1; }));
   EXPECT_EQ(user->facebookToken(), "T&1");
   EXPECT_FALSE(client()->fbCheckTimer());
 
   advance(30);
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 4);
   EXPECT_EQ(notified, 1);
 }
@@ -140,7 +130,7 @@ TEST_F(DWBuilderClientFacebookTest, PollingStopsWhenTheCodeExpires) {
   EXPECT_FALSE(client()->fbCheckTimer());
   EXPECT_EQ(user->facebookDeviceLoginCode(), "");
   advance(20);
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 3);
   EXPECT_EQ(user->facebookToken(), "");
   EXPECT_EQ(notified, 0);
@@ -156,7 +146,7 @@ TEST_F(DWBuilderClientFacebookTest, PollingStopsWhenTheScreenGoesAway) {
   EXPECT_FALSE(client()->fbCheckTimer());
   EXPECT_EQ(user->facebookDeviceLoginCode(), "");
   advance(10);
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 2);
 
   // The host ends the login itself.
@@ -165,7 +155,7 @@ TEST_F(DWBuilderClientFacebookTest, PollingStopsWhenTheScreenGoesAway) {
   client()->stopFacebookDeviceLogin();
   EXPECT_FALSE(client()->fbCheckTimer());
   advance(20);
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 3);
 }
 
@@ -176,12 +166,12 @@ TEST_F(DWBuilderClientFacebookTest, KnownTokenStopsAtTheFirstStepAndDismissesOnl
     auto screen = showCodeScreen(tag);
     bool done = false;
     client()->facebookDeviceLoginWithappId("id", [&](const json&) { done = true; }, nullptr);
-    ASSERT_TRUE(waitInPlace([&] { return done; }));
+    ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_FALSE(client()->fbCheckTimer());
     advance(1);  // the dismissal's animation
     EXPECT_EQ(isShown(screen), tag != DWBuilderClient::kFacebookDeviceCodeScreenTag);
   }
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 0);
 }
 
@@ -191,7 +181,7 @@ TEST_F(DWBuilderClientFacebookTest, CodeRequestFailureStartsNoTimer) {
   int successes = 0;
   client()->facebookDeviceLoginWithappId("id", [&](const json&) { ++successes; },
                                          [&](const fnd::Error& e) { error = e; });
-  ASSERT_TRUE(waitInPlace([&] { return error.has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
   EXPECT_EQ(successes, 0);
   EXPECT_FALSE(client()->fbCheckTimer());
   EXPECT_EQ(user->facebookDeviceLoginCode(), "");
@@ -210,7 +200,7 @@ TEST_F(DWBuilderClientFacebookTest, TokenBecomesABuilderAccount) {
   user->setFacebookToken(std::string("tok&=1"));
 
   client()->tryLoginViaFacebookTV();
-  ASSERT_TRUE(waitInPlace([&] { return setups == 1; }));
+  ASSERT_TRUE(runUntil([&] { return setups == 1; }));
   auto me = server.requestsForPath("/v2.4/me");
   ASSERT_EQ(me.size(), 1u);
   EXPECT_EQ(me[0].method, "GET");
@@ -227,7 +217,7 @@ TEST_F(DWBuilderClientFacebookTest, TokenBecomesABuilderAccount) {
   EXPECT_TRUE(user->isUserLoggedIn());
   EXPECT_EQ(user->getId(), "9");
   EXPECT_EQ(user->getLoginType(), "FACEBOOK");
-  ASSERT_TRUE(waitInPlace([&] { return user->haveUserProfile(); }));
+  ASSERT_TRUE(runUntil([&] { return user->haveUserProfile(); }));
   advance(0.35);
   EXPECT_EQ(user->getUserValueByKey("firstName"), "Ann");
   EXPECT_EQ(user->getUserValueByKey("lastName"), "Lee");
@@ -236,7 +226,7 @@ TEST_F(DWBuilderClientFacebookTest, TokenBecomesABuilderAccount) {
   // A refused registration signs out and sets up again.
   refuse = true;
   client()->tryLoginViaFacebookTV();
-  ASSERT_TRUE(waitInPlace([&] { return setups == 2; }));
+  ASSERT_TRUE(runUntil([&] { return setups == 2; }));
   EXPECT_FALSE(user->isUserLoggedIn());
   EXPECT_FALSE(user->getLoginType());
   EXPECT_FALSE(user->haveUserProfile());
@@ -245,8 +235,8 @@ TEST_F(DWBuilderClientFacebookTest, TokenBecomesABuilderAccount) {
   DWConfigManager::sharedManager()->setDisableLogin(true);
   user->setFacebookToken(std::string("tok2"));
   client()->tryLoginViaFacebookTV();
-  ASSERT_TRUE(waitInPlace([&] { return server.requestsForPath("/v2.4/me").size() == 3; }));
-  pause();
+  ASSERT_TRUE(runUntil([&] { return server.requestsForPath("/v2.4/me").size() == 3; }));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(server.requestsForPath(kRegisterPath).size(), 2u);
   EXPECT_EQ(setups, 2);
 
@@ -254,7 +244,7 @@ TEST_F(DWBuilderClientFacebookTest, TokenBecomesABuilderAccount) {
   DWConfigManager::sharedManager()->setDisableLogin(false);
   fnd::Bundle::main()->setInfoValue(fb::kGraphHostInfoKey, "http://127.0.0.1:1");
   client()->tryLoginViaFacebookTV();
-  pause();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(server.requestsForPath(kRegisterPath).size(), 2u);
   EXPECT_EQ(setups, 2);
 }
@@ -273,7 +263,7 @@ TEST_F(DWBuilderClientFacebookTest, FeedPostNeedsATokenAndEscapesTheMessage) {
   server.setJSONReply("/Page One/feed", {{"id", "1_2"}});
   std::optional<json> reply;
   client()->facebookPostNative("a&message=b c", [&](const json& r) { reply = r; }, nullptr);
-  ASSERT_TRUE(waitInPlace([&] { return reply.has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return reply.has_value(); }));
   EXPECT_EQ((*reply)["id"], "1_2");
   auto request = server.lastRequest();
   EXPECT_EQ(request->method, "POST");
@@ -286,7 +276,7 @@ TEST_F(DWBuilderClientFacebookTest, FeedPostNeedsATokenAndEscapesTheMessage) {
   server.setReply("/Page One/feed", Reply::text("done"));
   std::optional<json> plain;
   client()->facebookPostNative("x", [&](const json& r) { plain = r; }, nullptr);
-  ASSERT_TRUE(waitInPlace([&] { return plain.has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return plain.has_value(); }));
   EXPECT_TRUE(plain->is_null());
 }
 

@@ -33,7 +33,7 @@ protected:
     std::optional<bool> outcome;
     manager()->receiveUniqueIdentifier([&](bool ok) { outcome = ok; });
     runUntil([&] { return outcome.has_value(); });
-    runUntil([] { return false; }, 0.05);  // let the update report land
+    settle();  // the update report lands
     return outcome.value_or(false);
   }
   std::shared_ptr<DWAnalyticsManager> manager() { return DWAnalyticsManager::sharedManager(); }
@@ -191,7 +191,7 @@ TEST_F(DWAnalyticsManagerTest, NothingHappensWithoutAClient) {
   DWSetDriftWellSDKAppKey("");
   manager()->receiveUniqueIdentifier(nullptr);
   manager()->logEventScreenType("HOME", "Home");
-  runUntil([] { return false; }, 0.05);
+  settle();
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_EQ(started + failedToStart, 0);
 }

@@ -22,7 +22,7 @@ protected:
     const auto before = server.requestsForPath(kUserGetPath).size();
     DWUserManager::sharedManager()->fetchUserProfileWithId(id, key);
     ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kUserGetPath).size() == before + 1; }));
-    runUntil([] { return false; }, 0.2);  // the reply comes back to the main loop
+    ASSERT_TRUE(settle());  // the reply comes back to the main loop
   }
 };
 

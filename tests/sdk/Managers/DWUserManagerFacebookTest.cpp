@@ -104,14 +104,6 @@ protected:
     return out;
   }
 
-  // Waits for work on other threads without moving the virtual clock.
-  bool waitInPlace(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000; ++i) {
-      if (runUntil(done, 0.001)) return true;
-    }
-    return false;
-  }
-
   void TearDown() override {
     graph.stop();
     PlatformTest::TearDown();
@@ -130,7 +122,7 @@ protected:
   }
 
   // Graph requests finish on the network threads: wait for them.
-  void settle(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
+  void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
 
   std::shared_ptr<Heard> signInGranted(std::vector<std::string> permissions = {"public_profile", "email"}) {
     script->push(LoginResult::granted("tok-1", std::move(permissions), "10"));
@@ -197,7 +189,7 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
   EXPECT_EQ(manager->facebookAccessToken(), "tok-1");
 
   // The profile is read from the backend with the new login key ...
-  ASSERT_TRUE(waitInPlace([&] { return manager->haveUserProfile(); }));
+  ASSERT_TRUE(runUntil([&] { return manager->haveUserProfile(); }));
   auto get = graph.requestsForPath(kUserGetPath);
   ASSERT_EQ(get.size(), 1u);
   EXPECT_EQ(get[0].param("id"), "55");
@@ -211,7 +203,7 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
 
   // The photo arrives and the menu is told, keeping its current screen (the
   // download runs on a worker, so it may have arrived already).
-  settle([&] { return reloads == 1; });
+  waitFor([&] { return reloads == 1; });
   ASSERT_TRUE(manager->getFacebookProfilePhoto());
   EXPECT_EQ(manager->getFacebookProfilePhoto()->pixelWidth(), 2);
   EXPECT_TRUE(menu->needToBackToLastController());
@@ -358,7 +350,7 @@ TEST_F(DWUserManagerFacebookTest, SilentSignInUsesTheCachedTokenOrFailsOnce) {
   manager = DWUserManager::sharedManager();
   manager->setIsUIDisallowed(true);
   auto again = signIn();
-  settle([&] { return again->total() > 0; });
+  waitFor([&] { return again->total() > 0; });
   EXPECT_EQ(again->successes, 1);
   EXPECT_EQ(script->requests().size(), 1u);
   EXPECT_TRUE(manager->isUserLoggedIn());
@@ -388,7 +380,7 @@ TEST_F(DWUserManagerFacebookTest, ProfilePhotoRequestReportsResultOrError) {
   graph.setJSONReply("/me", pictureJSON);
   auto heard = std::make_shared<Heard>();
   manager->facebookProfilePhotoWithSuccess(heard->onSuccess(), heard->onFailure());
-  settle([&] { return heard->total() > 0; });
+  waitFor([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->get<json>("result"), pictureJSON);
   EXPECT_EQ(graph.lastRequest()->param("fields"), "picture.type(large)");
@@ -397,11 +389,11 @@ TEST_F(DWUserManagerFacebookTest, ProfilePhotoRequestReportsResultOrError) {
   graph.setReply("/me", Reply::json({{"error", {{"code", 100}, {"message", "nope"}}}}, 400));
   auto failed = std::make_shared<Heard>();
   manager->facebookProfilePhotoWithSuccess(failed->onSuccess(), failed->onFailure());
-  settle([&] { return failed->total() > 0; });
+  waitFor([&] { return failed->total() > 0; });
   EXPECT_EQ(failed->errorText(), "nope");
   // The fetch fails silently.
   manager->facebookFetchProfilePhoto();
-  runUntil([] { return false; }, 0.3);
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(manager->getFacebookProfilePhoto());
   EXPECT_EQ(reloads, 0);
 }
@@ -425,7 +417,7 @@ TEST_F(DWUserManagerPublishTest, PermissionAlreadyPresent) {
   ASSERT_EQ(signInGranted({"public_profile", "email", "publish_actions"})->successes, 1);
   permissionsReply({"public_profile", "email", "publish_actions"});
   auto heard = requestPublish();
-  settle([&] { return heard->total() > 0; });
+  waitFor([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
   EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
@@ -457,7 +449,7 @@ TEST_F(DWUserManagerPublishTest, AuthorizationAlertOutcomes) {
     ui::AlertJournal::shared()->clear();
     if (c.answer) script->push(*c.answer);
     auto heard = requestPublish();
-    settle([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
+    waitFor([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
     auto alert = ui::AlertJournal::shared()->topAlert();
     EXPECT_EQ(alert->title(), "Facebook authorization required");
     EXPECT_NE(alert->message().find("this application must have permission"), std::string::npos);
@@ -480,7 +472,7 @@ TEST_F(DWUserManagerPublishTest, CancelErrorValue) {
   ASSERT_EQ(signInGranted()->successes, 1);
   permissionsReply({"public_profile"});
   auto heard = requestPublish();
-  settle([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
+  waitFor([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
   ui::AlertJournal::shared()->tapButton("Cancel");
   ASSERT_EQ(heard->failures, 1);
   auto* error = heard->failure->get<fnd::Error>("error");
@@ -494,7 +486,7 @@ TEST_F(DWUserManagerPublishTest, ClosedSessionSignsInThenAnswersOnce) {
   // The sign-in grants the permission at once.
   script->push(LoginResult::granted("tok-2", {"public_profile", "email", "publish_actions"}));
   auto heard = requestPublish();
-  settle([&] { return heard->total() > 0; });
+  waitFor([&] { return heard->total() > 0; });
   runUntilIdle();
   EXPECT_EQ(heard->total(), 1);
   ASSERT_EQ(heard->successes, 1);
@@ -516,7 +508,7 @@ TEST_F(DWUserManagerPublishTest, ExpiredTokenReopensThenAsksForPublishing) {
   script->push(LoginResult::granted("tok-3", {"public_profile", "email"}));
   script->push(LoginResult::granted("", {"publish_actions"}));
   auto heard = requestPublish();
-  settle([&] { return heard->total() > 0; });
+  waitFor([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
   EXPECT_FALSE(manager->workaroundOneTimeRunFlag());
@@ -529,7 +521,7 @@ TEST_F(DWUserManagerPublishTest, ExpiredTokenReopensThenAsksForPublishing) {
   // A refused reopen ends the call once, with the error.
   script->push(LoginResult::cancelled());
   auto refused = requestPublish();
-  settle([&] { return refused->total() > 0; });
+  waitFor([&] { return refused->total() > 0; });
   runUntilIdle();
   EXPECT_EQ(refused->total(), 1);
   EXPECT_EQ(refused->failures, 1);
