@@ -38,6 +38,33 @@ void HTTPRequestOperation::setRedirectResponseBlock(RedirectCallback block) {
   redirect_ = std::move(block);
 }
 
+void HTTPRequestOperation::setSuccessCallbackQueue(fnd::BackgroundQueue* queue) {
+  std::lock_guard lock(mutex_);
+  successQueue_ = queue;
+}
+
+void HTTPRequestOperation::setFailureCallbackQueue(fnd::BackgroundQueue* queue) {
+  std::lock_guard lock(mutex_);
+  failureQueue_ = queue;
+}
+
+fnd::BackgroundQueue* HTTPRequestOperation::successCallbackQueue() const {
+  std::lock_guard lock(mutex_);
+  return successQueue_;
+}
+
+fnd::BackgroundQueue* HTTPRequestOperation::failureCallbackQueue() const {
+  std::lock_guard lock(mutex_);
+  return failureQueue_;
+}
+
+void HTTPRequestOperation::start() {
+  // Operations started on their own share one queue of the network layer,
+  // wide enough that none waits for another in practice.
+  static auto* unqueued = new std::shared_ptr<OperationQueue>(OperationQueue::make(32));
+  (*unqueued)->addOperation(shared_from_this());
+}
+
 void HTTPRequestOperation::setAcceptableStatusCodes(int first, int last) {
   firstStatus_ = first;
   lastStatus_ = last;
@@ -108,8 +135,10 @@ void HTTPRequestOperation::runOnWorker() {
       result.error = processResponse(result.body, object);
     }
   }
+  fnd::BackgroundQueue* queue = nullptr;
   {
     std::lock_guard lock(mutex_);
+    queue = result.error ? failureQueue_ : successQueue_;
     response_ = std::move(result.response);
     data_ = std::move(result.body);
     error_ = std::move(result.error);
@@ -117,7 +146,10 @@ void HTTPRequestOperation::runOnWorker() {
   }
   state_ = State::Finished;
   auto self = shared_from_this();
-  fnd::RunLoop::main().post([self] { self->deliver(); });
+  if (queue)
+    queue->async([self] { self->deliver(); });
+  else
+    fnd::RunLoop::main().post([self] { self->deliver(); });
 }
 
 void HTTPRequestOperation::deliver() {

@@ -1,7 +1,12 @@
 #pragma once
 // One HTTP request in flight: the transfer runs on a worker thread, the reply
 // is checked (status code, content type) and decoded there, and the callbacks
-// run on the main loop.
+// run on the main loop, or on the worker queues set for them.
+//
+// Subclasses declare the content types they accept (in their constructor),
+// may replace the completion hook (setCompletionBlockWithSuccess) to turn the
+// reply into their own result before the caller sees it, and may report an
+// error of their own through error().
 //
 // The response object handed to the success callback is JSON: a raw-data
 // operation delivers the body as a binary value, a JSON operation the decoded
@@ -19,6 +24,10 @@
 #include "fnd/Data.h"
 #include "fnd/Error.h"
 #include "net/URLRequest.h"
+
+namespace fnd {
+class BackgroundQueue;
+}
 
 namespace net {
 
@@ -42,8 +51,16 @@ public:
   HTTPRequestOperation(const HTTPRequestOperation&) = delete;
   HTTPRequestOperation& operator=(const HTTPRequestOperation&) = delete;
 
-  void setCompletionBlockWithSuccess(SuccessCallback success, FailureCallback failure);
+  // The completion hook: exactly one of the two runs once the operation has
+  // finished (neither after a reset of the process state).
+  virtual void setCompletionBlockWithSuccess(SuccessCallback success, FailureCallback failure);
   void setRedirectResponseBlock(RedirectCallback block);
+  // Where the success and the failure callback run: a worker queue that lives
+  // as long as the process, or the main loop (nullptr, the default).
+  void setSuccessCallbackQueue(fnd::BackgroundQueue* queue);
+  void setFailureCallbackQueue(fnd::BackgroundQueue* queue);
+  fnd::BackgroundQueue* successCallbackQueue() const;
+  fnd::BackgroundQueue* failureCallbackQueue() const;
   // Status codes accepted as success (default 200 to 299).
   void setAcceptableStatusCodes(int first, int last);
   // Content types accepted for a non-empty body (empty: any).
@@ -54,7 +71,8 @@ public:
   std::optional<HTTPURLResponse> response() const;
   fnd::Data responseData() const;
   std::string responseString() const;
-  std::optional<fnd::Error> error() const;
+  // The transfer's, the reply check's or the decoding error.
+  virtual std::optional<fnd::Error> error() const;
 
   // Stops the transfer; the failure callback receives a cancellation error
   // (kURLErrorCancelled) unless the operation had already finished.
@@ -63,8 +81,12 @@ public:
   bool isExecuting() const { return state_ == State::Executing; }
   bool isFinished() const { return state_ == State::Finished; }
 
+  // Starts the operation at once on the network layer's workers, outside any
+  // client's queue (a suspended client queue does not hold it back).
+  void start();
+
   // Runs the whole operation on the calling thread (a worker): transfer,
-  // checks, decoding; then posts the callbacks to the main loop. The queue
+  // checks, decoding; then hands the callbacks to their queue. The queue
   // calls it; it is public for callers that run an operation without a queue.
   void runOnWorker();
 
@@ -87,6 +109,8 @@ private:
   SuccessCallback success_;
   FailureCallback failure_;
   RedirectCallback redirect_;
+  fnd::BackgroundQueue* successQueue_ = nullptr;
+  fnd::BackgroundQueue* failureQueue_ = nullptr;
   int firstStatus_ = 200, lastStatus_ = 299;
   std::set<std::string> contentTypes_;
   std::atomic<bool> cancelled_{false};

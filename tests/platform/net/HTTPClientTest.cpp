@@ -247,6 +247,48 @@ TEST_F(HTTPClientTest, RedirectHookCanRefuse) {
   EXPECT_EQ(ftp->error->code, net::kURLErrorUnsupportedURL);
 }
 
+TEST_F(HTTPClientTest, CallbacksRunOnTheQueuesSetForThem) {
+  static auto* workers = new fnd::BackgroundQueue("test.callbacks", 1);
+  server.setJSONReply("/ok", {{"a", 1}});
+  server.setReply("/bad", Reply::json({{"a", 1}}, 404));
+  struct Seen {
+    std::atomic<int> calls{0};
+    std::atomic<bool> onMain{false};
+  };
+  auto send = [&](const std::string& path, fnd::BackgroundQueue* successQueue, fnd::BackgroundQueue* failureQueue) {
+    auto seen = std::make_shared<Seen>();
+    auto op = net::JSONRequestOperation::make(client->requestWithMethod("GET", path));
+    op->setSuccessCallbackQueue(successQueue);
+    op->setFailureCallbackQueue(failureQueue);
+    auto record = [seen] {
+      seen->onMain = fnd::RunLoop::main().isMainThread();
+      ++seen->calls;
+    };
+    op->setCompletionBlockWithSuccess([record](const net::OperationPtr&, const nlohmann::json&) { record(); },
+                                      [record](const net::OperationPtr&, const fnd::Error&) { record(); });
+    client->enqueueHTTPRequestOperation(op);
+    EXPECT_TRUE(runUntil([&] { return seen->calls > 0; })) << path;
+    return seen;
+  };
+  EXPECT_FALSE(send("ok", workers, nullptr)->onMain);
+  EXPECT_TRUE(send("bad", workers, nullptr)->onMain);
+  EXPECT_TRUE(send("ok", nullptr, workers)->onMain);
+  EXPECT_FALSE(send("bad", nullptr, workers)->onMain);
+}
+
+TEST_F(HTTPClientTest, StartedOperationsNeedNoQueue) {
+  server.setJSONReply("/own", {{"a", 1}});
+  client->operationQueue()->setSuspended(true);
+  auto op = net::JSONRequestOperation::make(client->requestWithMethod("GET", "own"));
+  std::optional<nlohmann::json> object;
+  op->setCompletionBlockWithSuccess([&](const net::OperationPtr&, const nlohmann::json& o) { object = o; },
+                                    [](const net::OperationPtr&, const fnd::Error&) { FAIL(); });
+  op->start();
+  ASSERT_TRUE(runUntil([&] { return object.has_value(); }));
+  EXPECT_EQ((*object)["a"], 1);
+  EXPECT_EQ(client->operationQueue()->operationCount(), 0u);
+}
+
 TEST_F(HTTPClientTest, ReachabilitySuspendsTheQueueAndNotifies) {
   EXPECT_EQ(client->networkReachabilityStatus(), ReachabilityStatus::Unknown);
   EXPECT_FALSE(client->operationQueue()->isSuspended());
