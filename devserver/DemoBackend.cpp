@@ -167,6 +167,12 @@ std::string drawThumbnail(double hue, int videoID) {
 
 std::string thumbnailPath(int videoID) { return "/assets/tidewater/thumbs/" + std::to_string(videoID) + ".png"; }
 
+// The page "urlapi/generate" answers for a video, which "urlapi/fetchURL"
+// expects back as its body.
+std::string streamPage(const std::string& remoteID) {
+  return "<!DOCTYPE html><html><body><div class=\"stream\" data-key=\"" + remoteID + "\"></div></body></html>";
+}
+
 std::string durationText(const DemoVideo& v) { return std::to_string(v.minutes * 60 + v.seconds); }
 
 const char* kAboutPage = R"(<!DOCTYPE html>
@@ -237,6 +243,8 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWTumblrAPIHost", base},
       {"DWVineAPIHost", base},
       {"DWYouTubeDataAPIHost", base},
+      {"DWYouTubeVideoInfoHost", base},
+      {"DWVimeoMobileHost", base},
       {"TumblrAPIBaseURL", base},
       {"DWNetworkStatus", "wifi"},
       {"APPLE_ID", ""},
@@ -462,6 +470,21 @@ void DemoBackend::install() {
   s.setHandler(b + "api/get_featured_videos", listing(true));
   s.setHandler(b + "api/get_recent_videos", listing(false));
   s.setHandler(b + "api/get_videos", listing(false));
+  // ---- builder: stream addresses. "urlapi/generate" answers a small page
+  // for the video named by "key" (its remote id); "urlapi/fetchURL" reads
+  // the posted page back and names the video's stream address.
+  auto byRemoteID = std::make_shared<std::map<std::string, nlohmann::json>>();
+  for (const auto& v : *all) (*byRemoteID)[v["remoteId"].get<std::string>()] = v;
+  s.setHandler(b + "urlapi/generate", [byRemoteID](const RecordedRequest& r) {
+    auto it = byRemoteID->find(r.param("key"));
+    if (it == byRemoteID->end()) return Reply::text("<html><body>Video not found</body></html>", 404, "text/html");
+    return Reply::text(streamPage(it->first), 200, "text/html; charset=utf-8");
+  });
+  s.setHandler(b + "urlapi/fetchURL", [byRemoteID](const RecordedRequest& r) {
+    auto it = byRemoteID->find(r.param("key"));
+    if (it == byRemoteID->end() || r.body != streamPage(it->first)) return refusal("Video not found");
+    return success({{"data", nlohmann::json::array({{{"url", it->second["url"]}}})}});
+  });
   s.setHandler(b + "api/search", [all](const RecordedRequest& r) {
     const std::string query = lower(r.param("query"));
     nlohmann::json data = nlohmann::json::array();

@@ -11,7 +11,8 @@
 //   hidden), ad configuration (every kind of ad off), channel groups (three
 //   video channels and an in-app page), channel videos by page, video
 //   details, featured, recent and all videos, search, channel list, project
-//   properties and a home page description;
+//   properties, a home page description, and every video's stream address
+//   ("urlapi/generate" and "urlapi/fetchURL");
 // - files: the logo and the video thumbnails (PNG, drawn at start) and the
 //   in-app page (HTML).
 //

@@ -158,7 +158,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
           return;
         }
         auto status = reply.find("status");
-        if (status != reply.end() && status->is_string() && status->get<std::string>() == "SUCCESS") {
+        if (status != reply.end() && status->is_string() && status->get<std::string>() == DWBuilderApiStatusSucess) {
           if (success) success(reply);
           return;
         }

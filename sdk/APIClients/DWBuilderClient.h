@@ -27,6 +27,8 @@ class DWComment;
 class DWReply;
 
 inline constexpr const char* DWBuilderAPIErrorDomain = "com.rodidiv.builderapierror";
+// The "status" of a reply that succeeded (compared exactly).
+inline constexpr const char* DWBuilderApiStatusSucess = "SUCCESS";
 inline constexpr long DWBuilderApiError = 0;
 inline constexpr long DWBuilderApiErrorInvalidResponse = 2;
 inline constexpr long DWBuilderApiErrorOffline = 3;

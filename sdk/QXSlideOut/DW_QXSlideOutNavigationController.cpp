@@ -41,7 +41,7 @@
 #include "ui/Window.h"
 #include "fnd/Json.h"
 #include "sdk/Common/DWTextFunctions.h"
-#include "sdk/ViewControllers/player/DWVideoURLExtractionOperation.h"
+#include "sdk/Extractors/DWVideoURLExtractionOperation.h"
 #include "ui/Font.h"
 #include "net/HTTPRequestOperation.h"
 #include "net/OperationQueue.h"
@@ -1051,12 +1051,14 @@ void DW_QXSlideOutNavigationController::showYoutubeVideoFromUrlWithTitleDescript
         if (!self) return;
         auto v = std::make_shared<DWVideo>();
         v->setIsFromYoutubeLink(true);
-        v->setUrl(result.value<std::string>(kDWVideoURLExtractionOperationVideoURL));
+        v->setUrl(result.value<std::string>(DWVideoURLExtractionOperationVideoURL));
         v->setSourceType("YOUTUBE");
         v->setRemoteId(id);
         v->setTitle(title);
-        v->setDuration(result.value<double>(kDWVideoURLExtractionOperationDuration));
-        v->setThumbnail(result.value<std::string>(kDWVideoURLExtractionOperationThumbnailURL));
+        // The site gives the length as a text of seconds, as the backend does.
+        if (auto seconds = result.value<std::string>(DWVideoURLExtractionOperationDuration))
+          v->setDuration(DWDecimalNumberFromString(*seconds));
+        v->setThumbnail(result.value<std::string>(DWVideoURLExtractionOperationThumbnailURL));
         v->setVideoDescription(description);
         v->setVideoID(id);
         static_cast<DW_QXSlideOutNavigationController&>(*self).showYoutubeVideo(v);

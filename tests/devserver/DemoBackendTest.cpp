@@ -14,11 +14,13 @@
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
+#include "net/Errors.h"
 #include "net/Transfer.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/Extractors/DWVideoURLFetchOperation.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "support/PlatformTest.h"
@@ -231,6 +233,30 @@ TEST_F(DemoBackendTest, VideoDetailsAndThumbnailsAreServed) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->domain, DWBuilderAPIErrorDomain);
   EXPECT_EQ(refused->code, DWBuilderApiError);
+}
+
+TEST_F(DemoBackendTest, EveryVideoHasAStreamAddressFromTheBackend) {
+  auto fetch = [&](const std::string& remoteID) {
+    auto video = std::make_shared<DWVideo>();
+    video->setSourceType(std::string("mp4"));
+    video->setRemoteId(remoteID);
+    std::optional<std::string> url;
+    std::optional<fnd::Error> error;
+    bool done = false;
+    DWVideoURLFetchOperation::startURLFetchOperationWithDWVideo(
+        video, [&](const std::string& u, const fnd::Data&) { url = u, done = true; },
+        [&](const fnd::Error& e, const std::optional<fnd::Data>&) { error = e, done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return std::pair{url, error};
+  };
+  for (const auto& entry : backend.allVideos()) {
+    auto [url, error] = fetch(entry["remoteId"].get<std::string>());
+    EXPECT_EQ(url, entry["url"].get<std::string>()) << entry["remoteId"];
+  }
+  auto [none, error] = fetch("tw1");
+  EXPECT_FALSE(none);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain, net::kURLErrorDomain);  // the generate request is answered 404
 }
 
 TEST_F(DemoBackendTest, ListsAndSearch) {

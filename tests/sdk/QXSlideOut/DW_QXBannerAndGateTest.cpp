@@ -2,11 +2,12 @@
 
 #include "SlideOutFixture.h"
 #include "ads/BannerView.h"
+#include "devserver/VideoSiteStubs.h"
+#include "fnd/Bundle.h"
 #include "gfx/Image.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
-#include "sdk/ViewControllers/player/DWVideoURLExtractionOperation.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 
 namespace {
@@ -208,21 +209,20 @@ TEST_F(DW_QXBannerAndGateTest, DismissedFullScreenAdTurnsTheInterfaceBackToPortr
 
 TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) {
   build();
-  std::vector<std::string> asked;
-  DWVideoURLExtractionOperation::setExtractor(
-      [&](const std::shared_ptr<DWVideo>& video, int quality, const std::optional<fnd::Data>& html, auto success, auto) {
-        asked.push_back(video->remoteId().value_or("") + "/" + std::to_string(quality) + (html ? "/html" : ""));
-        fnd::Dictionary result;
-        result.set(kDWVideoURLExtractionOperationVideoURL, std::string("http://127.0.0.1/yt.mp4"));
-        result.set(kDWVideoURLExtractionOperationThumbnailURL, std::string("http://127.0.0.1/yt.jpg"));
-        result.set(kDWVideoURLExtractionOperationDuration, 42.0);
-        success(result);
-      });
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  devserver::VideoSiteStubs sites(server);
+  const auto settings = sites.infoSettings();
+  for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+  sites.setYoutubeVideo("abcdefghijk", {{"medium", "http://127.0.0.1/yt.mp4"}}, "http://127.0.0.1/yt.jpg", "42");
+
   container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/watch?v=abcdefghijk", "Title",
                                                           "About");
   EXPECT_FALSE(container->presentedViewController());  // results arrive on the main loop
-  runUntilIdle();
-  EXPECT_EQ(asked, (std::vector<std::string>{"abcdefghijk/1"}));
+  ASSERT_TRUE(runUntil([&] { return container->presentedViewController() != nullptr; }));
+  auto asked = server.requestsForPath("/get_video_info");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].param("video_id"), "abcdefghijk");
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(container->presentedViewController());
   ASSERT_TRUE(player);
   auto v = player->video();
@@ -237,17 +237,20 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   EXPECT_EQ(v->videoDescription(), "About");
   EXPECT_FALSE(player->needToForceRotate());  // a phone held upright
 
-  // An empty result hands the link to the system.
+  // A video the site refuses hands the link to the system.
   container->dismissViewControllerAnimated(false);
   runUntilIdle();
-  DWVideoURLExtractionOperation::setExtractor(
-      [](const std::shared_ptr<DWVideo>&, int, const std::optional<fnd::Data>&, auto success, auto) {
-        success(fnd::Dictionary());
-      });
-  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/watch?v=zzzzzzzzzzz", "t", "d");
-  runUntilIdle();
+  auto app = ui::Application::shared();
+  const std::string refused = "https://www.youtube.com/watch?v=zzzzzzzzzzz";
+  container->showYoutubeVideoFromUrlWithTitleDescription(refused, "t", "d");
+  ASSERT_TRUE(runUntil([&] { return !app->openedURLs().empty() && app->openedURLs().back() == refused; }));
   EXPECT_FALSE(container->presentedViewController());
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://www.youtube.com/watch?v=zzzzzzzzzzz");
+
+  // A link without a usable id asks nothing of the site.
+  const std::string noID = "https://www.youtube.com/user/tidewater";
+  container->showYoutubeVideoFromUrlWithTitleDescription(noID, "t", "d");
+  EXPECT_EQ(app->openedURLs().back(), noID);
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 2u);
 }
 
 TEST_F(DW_QXBannerAndGateTest, ThumbnailsLandOnTheirOwnRowsWhateverTheOrderAndRebuilds) {
