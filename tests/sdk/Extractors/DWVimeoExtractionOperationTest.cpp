@@ -51,6 +51,14 @@ TEST_F(DWVimeoExtractionTest, TheFirstRedirectOfThePlayerSourceIsTheStreamAddres
   EXPECT_NE(Op::userAgent().find("iPhone"), std::string::npos);
   EXPECT_EQ(source[0].header("User-Agent"), Op::userAgent());
   EXPECT_TRUE(server.requestsForPath("/cdn/76979871.mp4").empty());  // captured, not followed
+
+  // Another kind of redirect is captured the same way, and its end reports
+  // nothing either.
+  sites->setVimeoVideo("5", cdn("5"));
+  server.setReply(devserver::VideoSiteStubs::vimeoSourcePath("5"), Reply::redirect(cdn("5"), 307));
+  auto temporary = extract("5");
+  EXPECT_EQ(temporary->calls, 1);
+  EXPECT_EQ(temporary->text(DWVideoURLExtractionOperationVideoURL), cdn("5"));
 }
 
 TEST_F(DWVimeoExtractionTest, PagesWithoutAUsablePlayerSourceFailWithoutASecondRequest) {

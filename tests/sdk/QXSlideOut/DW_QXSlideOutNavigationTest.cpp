@@ -236,10 +236,11 @@ TEST_F(DW_QXSlideOutNavigationTest, YoutubeLinksGoThroughExtractionOtherLinksToT
   auto app = ui::Application::shared();
   container->showYoutubeVideoFromUrlWithTitleDescription("https://vimeo.com/1", "t", "d");
   EXPECT_EQ(app->openedURLs().back(), "https://vimeo.com/1");
-  // The extraction is not available: the link falls back to the system.
-  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/watch?v=abcdefghijk", "t", "d");
-  runUntilIdle();
-  EXPECT_EQ(app->openedURLs().back(), "https://www.youtube.com/watch?v=abcdefghijk");
+  // A YouTube link whose extraction fails (here at once: the link names no
+  // video) falls back to the system. Extraction itself: DW_QXBannerAndGateTest.
+  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/channel/UC1", "t", "d");
+  EXPECT_EQ(app->openedURLs().back(), "https://www.youtube.com/channel/UC1");
+  EXPECT_FALSE(container->presentedViewController());
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, PlayerForALinkIsForcedToRotateOnAPhoneNotInPortrait) {
