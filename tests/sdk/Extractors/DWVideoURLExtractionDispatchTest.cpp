@@ -35,7 +35,7 @@ TEST_F(DWVideoURLExtractionDispatchTest, PicksTheExtractorBySourceType) {
         video(c.sourceType, c.remoteID, c.url), 1, fnd::dataFromString("<html>backend page</html>"), success(o),
         failure(o));
     EXPECT_TRUE(op);
-    settle(o);
+    finish(o);
     EXPECT_EQ(o->calls, 1);
     EXPECT_FALSE(o->error);
     EXPECT_EQ(o->text(DWVideoURLExtractionOperationVideoURL), server.baseURL() + c.streamURL);
@@ -76,7 +76,7 @@ TEST_F(DWVideoURLExtractionDispatchTest, FailuresOfItsOwnComeBeforeItReturnsAndS
   }
   EXPECT_FALSE(DWVideoURLExtractionOperation::startExtractionOperationWithDWVideo(nullptr, 1, std::nullopt, nullptr,
                                                                                   nullptr));
-  runUntil([] { return false; }, 0.1);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(server.requestCount(), 0u);
 }
 

@@ -45,7 +45,7 @@ protected:
           o->page = page;
         });
     EXPECT_TRUE(runUntil([&] { return o->calls > 0; }));
-    runUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(settle());
     EXPECT_EQ(o->calls, 1);
     EXPECT_FALSE(o->offMain);
     return o;

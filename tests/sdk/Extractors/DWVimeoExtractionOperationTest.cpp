@@ -19,7 +19,7 @@ protected:
   std::shared_ptr<Outcome> extract(const std::string& id) {
     auto o = outcome();
     EXPECT_TRUE(Op::startExtractionOperationWithVimeoID(id, 1, success(o), failure(o))) << id;
-    settle(o);
+    finish(o);
     return o;
   }
   std::string cdn(const std::string& id) const { return server.baseURL() + "/cdn/" + id + ".mp4"; }

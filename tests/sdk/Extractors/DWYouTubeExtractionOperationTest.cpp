@@ -21,7 +21,7 @@ protected:
   std::shared_ptr<Outcome> extractByID(const std::string& id, std::int32_t quality) {
     auto o = outcome();
     Op::startExtractionOperationWithYoutubeID(id, quality, success(o), failure(o));
-    settle(o);
+    finish(o);
     return o;
   }
   std::string media(const std::string& name) const { return server.baseURL() + "/media/" + name; }
@@ -190,7 +190,7 @@ TEST_F(DWYouTubeExtractionTest, AggregatorPageLeadsToItsEmbeddedVideo) {
     sites->setMefeediaPage(path, devserver::mefeediaPage(c.frame, 2000));
     auto o = outcome();
     EXPECT_TRUE(Op::startExtractionOperationWithMefeediaURL(server.baseURL() + path, 1, success(o), failure(o)));
-    settle(o);
+    finish(o);
     EXPECT_EQ(o->calls, 1) << c.name;
     EXPECT_FALSE(o->offMain) << c.name;
     if (c.url) {
@@ -205,7 +205,7 @@ TEST_F(DWYouTubeExtractionTest, AggregatorPageLeadsToItsEmbeddedVideo) {
 
   auto missing = outcome();
   Op::startExtractionOperationWithMefeediaURL(server.baseURL() + "/videos/none", 1, success(missing), failure(missing));
-  settle(missing);
+  finish(missing);
   ASSERT_TRUE(missing->error);
   EXPECT_EQ(missing->error->domain, net::kURLErrorDomain);
 }

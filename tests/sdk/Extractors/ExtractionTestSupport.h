@@ -52,11 +52,11 @@ protected:
       o->error = error;
     };
   }
-  // Waits for the first call, then a moment longer so that a second call
-  // would show.
-  void settle(const std::shared_ptr<Outcome>& o) {
+  // Waits for the first call, then until nothing is in flight any more, so
+  // that a second call would show.
+  void finish(const std::shared_ptr<Outcome>& o) {
     EXPECT_TRUE(runUntil([&] { return o->calls > 0; }));
-    runUntil([] { return false; }, 0.1);
+    EXPECT_TRUE(settle());
   }
 
   static std::shared_ptr<DWVideo> video(std::optional<std::string> sourceType, std::optional<std::string> remoteID,
