@@ -6,6 +6,7 @@
 #include "facebook/Errors.h"
 #include "facebook/Session.h"
 #include "fnd/Bundle.h"
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
@@ -179,8 +180,7 @@ std::shared_ptr<RequestConnection> Request::startWithCompletionHandler(Handler h
       handler(connection, nullptr, makeHTTPError(0, nullptr, url, &*transport));
       return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (parsed.is_discarded()) parsed = nullptr;
+    nlohmann::json parsed = fnd::parseJson(body).value_or(nullptr);
     const bool graphError = parsed.is_object() && parsed.contains("error");
     if (status < 200 || status > 299 || graphError) {
       handler(connection, parsed, makeHTTPError(status, parsed, url));

@@ -13,7 +13,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "fnd/SecretStore.h"
-#include "fnd/Text.h"
+#include "net/QueryString.h"
 
 namespace fb {
 
@@ -64,21 +64,11 @@ std::optional<AccessTokenData> loadCachedToken() {
   return data;
 }
 
-// "a=1&b=2" → map (values unescaped).
+// "a=1&b=2" → map (values unescaped; a pair that is not UTF-8 text is left
+// out; the last of a repeated name counts).
 std::map<std::string, std::string> parseItems(const std::string& text) {
   std::map<std::string, std::string> items;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('&', start);
-    if (end == std::string::npos) end = text.size();
-    std::string piece = text.substr(start, end - start);
-    if (!piece.empty()) {
-      std::size_t eq = piece.find('=');
-      if (eq == std::string::npos) items[fnd::percentUnescapeLenient(piece)] = "";
-      else items[fnd::percentUnescapeLenient(piece.substr(0, eq))] = fnd::percentUnescapeLenient(piece.substr(eq + 1));
-    }
-    start = end + 1;
-  }
+  for (auto& [name, value] : net::parseQueryText(text, /*plusIsBlank=*/false)) items[name] = std::move(value);
   return items;
 }
 
@@ -164,7 +154,11 @@ void Session::saveToken() const {
                           {"permissions", token_->permissions},
                           {"declined", token_->declinedPermissions}};
   if (token_->expirationDate) value["expires"] = token_->expirationDate->secondsSince1970;
-  fnd::SecretStore::shared()->set(kTokenCacheKey, value.dump());
+  if (!fnd::jsonIsWritable(value)) {
+    DWLog("the session's token is not UTF-8 text; it is not cached");
+    return;
+  }
+  fnd::SecretStore::shared()->set(kTokenCacheKey, fnd::jsonText(value));
 }
 
 void Session::transition(SessionState state, std::optional<fnd::Error> error) {

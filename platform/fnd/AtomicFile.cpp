@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/ProcessState.h"
 
@@ -137,13 +138,13 @@ AtomicFile::LoadResult AtomicFile::loadJsonObject(const std::filesystem::path& f
     if (!in || in.bad()) {
       problem = std::string("cannot be read: ") + std::strerror(errno);
     } else {
-      nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-      if (parsed.is_discarded()) {
+      auto parsed = parseJson(buffer.str());
+      if (!parsed) {
         problem = "is not valid JSON";
-      } else if (!parsed.is_object()) {
+      } else if (!parsed->is_object()) {
         problem = "does not hold a JSON object";
       } else {
-        out = std::move(parsed);
+        out = std::move(*parsed);
         return LoadResult::Loaded;
       }
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/ProcessState.h"
 
@@ -56,11 +57,8 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, st
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
-  auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-  if (parsed.is_discarded()) {
-    problem = "is not valid JSON";
-    return std::nullopt;
-  }
+  auto parsed = parseJson(buffer.str());
+  if (!parsed) problem = "is not valid JSON";
   return parsed;
 }
 

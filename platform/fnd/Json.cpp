@@ -3,12 +3,77 @@
 #include <cmath>
 #include <limits>
 
+#include "fnd/Text.h"
+
 namespace fnd {
 
-std::optional<json> parseJson(std::string_view text) {
+namespace {
+
+// True when the brackets of `text` (outside strings) never nest deeper than
+// `maxDepth`. Malformed text is left to the parser.
+bool nestsWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+int depthOf(const json& value, int limit) {
+  if (!value.is_structured() || value.empty()) return value.is_structured() ? 1 : 0;
+  if (limit <= 0) return 1;  // one level already counts past the limit
+  int deepest = 0;
+  for (const auto& child : value) {
+    deepest = std::max(deepest, depthOf(child, limit - 1));
+    if (deepest >= limit) break;
+  }
+  return 1 + deepest;
+}
+
+bool textsAreValid(const json& value, int depthLeft) {
+  if (value.is_string()) return isValidUtf8(value.get_ref<const std::string&>());
+  if (!value.is_structured()) return true;
+  if (depthLeft <= 0) return false;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it)
+      if (!isValidUtf8(it.key()) || !textsAreValid(it.value(), depthLeft - 1)) return false;
+    return true;
+  }
+  for (const auto& child : value)
+    if (!textsAreValid(child, depthLeft - 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<json> parseJson(std::string_view text, int maxDepth) {
+  if (!nestsWithin(text, maxDepth)) return std::nullopt;
   json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
+}
+
+std::optional<json> parseJson(const std::vector<std::uint8_t>& bytes, int maxDepth) {
+  return parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), maxDepth);
+}
+
+int jsonDepth(const json& value, int limit) { return depthOf(value, limit); }
+
+bool jsonIsWritable(const json& value, int maxDepth) { return textsAreValid(value, maxDepth); }
+
+std::string jsonText(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 const json* jsonValue(const json& obj, const std::string& key) {

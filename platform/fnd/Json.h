@@ -8,9 +8,11 @@
 // true for it, and every typed getter returns nullopt for it (null is not a
 // text, a number, ...). A value of the wrong kind also gives nullopt. When
 // `obj` is not an object at all, every key counts as missing.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,9 +20,29 @@ namespace fnd {
 
 using json = nlohmann::json;
 
-// Parses JSON text; nullopt for malformed text (trailing garbage included).
-// The text "null" parses to a present null value, not to nullopt.
-std::optional<json> parseJson(std::string_view text);
+// How deeply arrays and objects may nest in a parsed text. Our deepest
+// replies and files nest a dozen levels; a peer that sends thousands only
+// tries to exhaust the stack of whoever copies or prints the value.
+inline constexpr int kMaxJsonDepth = 128;
+
+// Parses JSON text; nullopt for malformed text (trailing garbage included)
+// and for text whose arrays and objects nest deeper than `maxDepth`.
+// The text "null" parses to a present null value, not to nullopt. Every
+// reply, stored file and resource is parsed here.
+std::optional<json> parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+// The same for a body of bytes.
+std::optional<json> parseJson(const std::vector<std::uint8_t>& bytes, int maxDepth = kMaxJsonDepth);
+
+// How deeply `value` nests: 0 for a scalar, 1 for [] or {}, 2 for [[]], ...
+// Counting stops at `limit` + 1.
+int jsonDepth(const json& value, int limit = kMaxJsonDepth);
+// True when `value` can be written out: every text and key is valid UTF-8
+// and it nests no deeper than `maxDepth`. The stores check what they are
+// given with this before they keep it.
+bool jsonIsWritable(const json& value, int maxDepth = kMaxJsonDepth);
+// The compact text of `value` (no blanks), never throwing: text that is not
+// valid UTF-8 is written with U+FFFD in place of the bad bytes.
+std::string jsonText(const json& value);
 
 // The value under `key`, null included; nullptr when `obj` is not an object
 // or has no such key. The pointer lives as long as `obj` is not modified.

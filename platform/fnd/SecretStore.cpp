@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include "fnd/AtomicFile.h"
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "fnd/Text.h"
 
 namespace fnd {
 
@@ -42,10 +44,16 @@ bool SecretStore::saveLocked() {
     DWLog("%s is kept as found; the change stays in memory", file_.c_str());
     return false;
   }
-  return AtomicFile::write(file_, items_.dump(), kOwnerOnly);
+  return AtomicFile::write(file_, jsonText(items_), kOwnerOnly);
 }
 
 bool SecretStore::set(const std::string& key, const std::string& value) {
+  // The file is JSON, which holds only UTF-8 text: an item that could not be
+  // written is never kept, not even in memory.
+  if (!isValidUtf8(key) || !isValidUtf8(value)) {
+    DWLog("refusing an item whose name or value is not UTF-8 text");
+    return false;
+  }
   std::lock_guard lock(mutex_);
   loadLocked();
   items_[key] = value;

@@ -22,7 +22,8 @@ public:
 
   const std::filesystem::path& path() const { return file_; }
 
-  // False when the change could not be written (it is kept in memory).
+  // False when the change could not be written (it is kept in memory), and
+  // for a name or value that is not UTF-8 text (refused, nothing changes).
   bool set(const std::string& key, const std::string& value);
   std::optional<std::string> get(const std::string& key) const;
   bool remove(const std::string& key);

@@ -8,9 +8,11 @@
 #include <limits>
 
 #include "fnd/AtomicFile.h"
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "fnd/Text.h"
 
 namespace fnd {
 
@@ -137,11 +139,17 @@ bool UserDefaults::saveLocked() {
     dirty_ = true;
     return false;
   }
-  dirty_ = !AtomicFile::write(file_, toFile(values_).dump(2), 0644);
+  dirty_ = !AtomicFile::write(file_, jsonText(toFile(values_)), 0644);
   return !dirty_;
 }
 
 void UserDefaults::storeLocked(const std::string& key, nlohmann::json value) {
+  // Within the file a value sits under its key and, at worst, a marker
+  // wrapper: two levels more than its own.
+  if (!isValidUtf8(key) || !jsonIsWritable(value, kMaxJsonDepth - 2)) {
+    DWLog("refusing a value for a key that cannot be stored (text that is not UTF-8, or nested too deeply)");
+    return;
+  }
   loadLocked();
   if (value.is_null()) {
     if (!values_.contains(key)) return;

@@ -41,7 +41,9 @@ public:
   void setString(const std::string& key, const std::string& value);
   void setBool(const std::string& key, bool value);
   void setInteger(const std::string& key, long long value);
-  // Infinite and NaN values have no JSON form: they are refused (logged).
+  // Infinite and NaN values have no JSON form: they are refused (logged), as
+  // are keys and texts that are not UTF-8 and values nested deeper than
+  // kMaxJsonDepth - 2 (the file keeps them under their key).
   void setDouble(const std::string& key, double value);
   void setData(const std::string& key, const Data& value);
   // A null value removes the key.

@@ -17,10 +17,22 @@ namespace gfx {
 
 namespace {
 
-// Bitmaps larger than this are refused rather than allocated.
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
-constexpr long long kMaxAnimationBytes = 1024LL * 1024 * 1024;
-constexpr int kMaxSide = 32768;
+// What one decoded picture may cost: 64 MiB of RGBA pixels, 16.7 million
+// pixels (4096 × 4096). That is more than four times the pixels of the
+// largest phone screen, so a bigger picture could show nothing more; larger
+// ones are refused before any of their pixels are decoded.
+constexpr long long kMaxDecodedBytes = 64LL * 1024 * 1024;
+constexpr long long kMaxPixels = kMaxDecodedBytes / 4;
+constexpr int kMaxSide = 16384;
+// The JPEG decoder's own working memory (a progressive picture keeps every
+// coefficient until its last scan: up to about twice the decoded bytes).
+constexpr long kMaxJpegWorkingBytes = 2 * kMaxDecodedBytes;
+// An animation keeps every frame decoded: all its frames together get the
+// budget of one still picture (a 480 × 270 clip keeps 129 frames, a 240 × 240
+// sticker 291), and at most 2000 frames however small they are. Frames past
+// the budget are left out: the animation plays the ones that fit.
+constexpr long long kMaxAnimationBytes = kMaxDecodedBytes;
+constexpr int kMaxAnimationFrames = 2000;
 
 bool sizeAcceptable(long long w, long long h) {
   return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
@@ -126,7 +138,14 @@ bool runJpegDecode(JpegDecodeState& s, const std::vector<std::uint8_t>& data, do
   jpeg_create_decompress(&s.cinfo);
   jpeg_mem_src(&s.cinfo, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  s.cinfo.mem->max_memory_to_use = kMaxJpegWorkingBytes;
   jpeg_read_header(&s.cinfo, TRUE);
+  // The header declares the size: refuse before the decoder sets up its
+  // buffers (a progressive picture's are as large as the picture).
+  if (!sizeAcceptable(s.cinfo.image_width, s.cinfo.image_height)) {
+    jpeg_destroy_decompress(&s.cinfo);
+    return false;
+  }
   const bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
   s.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_start_decompress(&s.cinfo);
@@ -247,6 +266,132 @@ int gifRead(GifFileType* gif, GifByteType* buf, int len) {
   return static_cast<int>(n);
 }
 
+// The frames are read one record at a time, each checked before its pixels
+// are decoded, and decoded row by row straight onto the canvas: no frame is
+// ever held whole, so a frame's declared size costs nothing until it passes.
+class GifDecoder {
+public:
+  GifDecoder(GifFileType* gif, double scale) : gif_(gif), scale_(scale) {}
+
+  std::shared_ptr<Image> decode() {
+    GraphicsControlBlock control = noControl();
+    for (;;) {
+      GifRecordType type = UNDEFINED_RECORD_TYPE;
+      if (DGifGetRecordType(gif_, &type) == GIF_ERROR) break;  // damaged: keep the frames so far
+      if (type == TERMINATE_RECORD_TYPE) break;
+      if (type == EXTENSION_RECORD_TYPE) {
+        if (!readExtension(control)) break;
+      } else if (type == IMAGE_DESC_RECORD_TYPE) {
+        if (!readFrame(control)) break;
+        control = noControl();  // a control block describes the one frame after it
+      } else {
+        break;
+      }
+    }
+    if (frames_.empty()) return nullptr;
+    return Image::animatedImage(frames_, durations_);
+  }
+
+private:
+  static GraphicsControlBlock noControl() {
+    GraphicsControlBlock gcb;
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = 0;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    return gcb;
+  }
+
+  bool readExtension(GraphicsControlBlock& control) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif_, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) DGifExtensionToGCB(block[0], block + 1, &control);
+    while (block) {
+      if (DGifGetExtensionNext(gif_, &block) == GIF_ERROR) return false;
+    }
+    return true;
+  }
+
+  // Sets the canvas from the screen, or from the first frame when the screen
+  // declares no size.
+  bool establishCanvas(const GifImageDesc& first) {
+    long long w = gif_->SWidth, h = gif_->SHeight;
+    if (w <= 0 || h <= 0) {
+      w = static_cast<long long>(first.Left) + first.Width;
+      h = static_cast<long long>(first.Top) + first.Height;
+    }
+    if (!sizeAcceptable(w, h)) return false;
+    canvas_ = std::make_unique<Image>(static_cast<int>(w), static_cast<int>(h), scale_);
+    return true;
+  }
+
+  bool readFrame(const GraphicsControlBlock& control) {
+    if (DGifGetImageDesc(gif_) == GIF_ERROR) return false;
+    const GifImageDesc desc = gif_->Image;
+    if (!canvas_ && !establishCanvas(desc)) return false;
+    const int W = canvas_->pixelWidth(), H = canvas_->pixelHeight();
+    // A frame larger than the canvas could never be shown whole, and only its
+    // size bounds the work of decoding it.
+    if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > W || desc.Height > H) return false;
+    const long long canvasBytes = 4LL * W * H;
+    if (static_cast<long long>(frames_.size() + 1) * canvasBytes > kMaxAnimationBytes ||
+        static_cast<int>(frames_.size()) >= kMaxAnimationFrames)
+      return false;
+
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
+    std::vector<std::uint8_t> before;
+    if (control.DisposalMode == DISPOSE_PREVIOUS) before = canvas_->bytes();
+
+    std::vector<GifPixelType> row(static_cast<size_t>(desc.Width));
+    auto paintRow = [&](int y) {
+      const int cy = desc.Top + y;
+      if (!map || cy < 0 || cy >= H) return;
+      for (int x = 0; x < desc.Width; ++x) {
+        const int cx = desc.Left + x;
+        if (cx < 0 || cx >= W) continue;
+        const int index = row[static_cast<size_t>(x)];
+        if (index == control.TransparentColor || index >= map->ColorCount) continue;
+        const GifColorType& c = map->Colors[index];
+        canvas_->setPixel(cx, cy, {c.Red, c.Green, c.Blue, 255});
+      }
+    };
+    // A damaged frame is left out, with everything after it.
+    if (desc.Interlace) {
+      static constexpr int kOffsets[] = {0, 4, 2, 1};
+      static constexpr int kJumps[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = kOffsets[pass]; y < desc.Height; y += kJumps[pass]) {
+          if (DGifGetLine(gif_, row.data(), desc.Width) == GIF_ERROR) return false;
+          paintRow(y);
+        }
+    } else {
+      for (int y = 0; y < desc.Height; ++y) {
+        if (DGifGetLine(gif_, row.data(), desc.Width) == GIF_ERROR) return false;
+        paintRow(y);
+      }
+    }
+
+    frames_.push_back(std::make_shared<Image>(*canvas_));
+    // Delays of 10 ms or less are shown as 100 ms, as browsers do.
+    durations_.push_back(control.DelayTime <= 1 ? 0.1 : control.DelayTime / 100.0);
+
+    if (control.DisposalMode == DISPOSE_BACKGROUND) {
+      for (int y = std::max(0, desc.Top); y < std::min(H, desc.Top + desc.Height); ++y)
+        for (int x = std::max(0, desc.Left); x < std::min(W, desc.Left + desc.Width); ++x) canvas_->setPixel(x, y, {});
+    } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
+      canvas_->mutableBytes() = std::move(before);
+    }
+    return true;
+  }
+
+  GifFileType* gif_;
+  double scale_;
+  std::unique_ptr<Image> canvas_;
+  std::vector<std::shared_ptr<Image>> frames_;
+  std::vector<double> durations_;
+};
+
 std::shared_ptr<Image> decodeGif(const std::vector<std::uint8_t>& data, double scale) {
   GifSource source{&data, 0};
   int error = 0;
@@ -259,69 +404,7 @@ std::shared_ptr<Image> decodeGif(const std::vector<std::uint8_t>& data, double s
       DGifCloseFile(g, &e);
     }
   } closer{gif};
-
-  int count = gif->ImageCount;
-  if (DGifSlurp(gif) == GIF_OK) {
-    count = gif->ImageCount;
-  } else {
-    // A damaged stream: keep the frames read before the damage (the last
-    // counted one may be incomplete).
-    count = gif->ImageCount - 1;
-  }
-  if (count <= 0 || !gif->SavedImages) return nullptr;
-
-  long long cw = gif->SWidth, ch = gif->SHeight;
-  if (cw <= 0 || ch <= 0) {
-    cw = gif->SavedImages[0].ImageDesc.Left + gif->SavedImages[0].ImageDesc.Width;
-    ch = gif->SavedImages[0].ImageDesc.Top + gif->SavedImages[0].ImageDesc.Height;
-  }
-  if (!sizeAcceptable(cw, ch) || cw * ch * 4 * count > kMaxAnimationBytes) return nullptr;
-  const int W = static_cast<int>(cw), H = static_cast<int>(ch);
-
-  Image canvas(W, H, scale);
-  std::vector<std::shared_ptr<Image>> frames;
-  std::vector<double> durations;
-  for (int i = 0; i < count; ++i) {
-    const SavedImage& frame = gif->SavedImages[i];
-    GraphicsControlBlock gcb;
-    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
-    gcb.UserInputFlag = false;
-    gcb.DelayTime = 0;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, i, &gcb);
-
-    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    const GifImageDesc& desc = frame.ImageDesc;
-    std::vector<std::uint8_t> before;
-    if (gcb.DisposalMode == DISPOSE_PREVIOUS) before = canvas.bytes();
-
-    if (map && frame.RasterBits) {
-      for (int y = 0; y < desc.Height; ++y) {
-        const int cy = desc.Top + y;
-        if (cy < 0 || cy >= H) continue;
-        for (int x = 0; x < desc.Width; ++x) {
-          const int cx = desc.Left + x;
-          if (cx < 0 || cx >= W) continue;
-          const int index = frame.RasterBits[static_cast<size_t>(y) * desc.Width + x];
-          if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-          const GifColorType& c = map->Colors[index];
-          canvas.setPixel(cx, cy, {c.Red, c.Green, c.Blue, 255});
-        }
-      }
-    }
-    auto snapshot = std::make_shared<Image>(canvas);
-    frames.push_back(snapshot);
-    // Delays of 10 ms or less are shown as 100 ms, as browsers do.
-    durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
-
-    if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-      for (int y = std::max(0, desc.Top); y < std::min(H, desc.Top + desc.Height); ++y)
-        for (int x = std::max(0, desc.Left); x < std::min(W, desc.Left + desc.Width); ++x) canvas.setPixel(x, y, {});
-    } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-      canvas.mutableBytes() = std::move(before);
-    }
-  }
-  return Image::animatedImage(frames, durations);
+  return GifDecoder(gif, scale).decode();
 }
 
 }  // namespace

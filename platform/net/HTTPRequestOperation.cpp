@@ -1,5 +1,6 @@
 #include "net/HTTPRequestOperation.h"
 
+#include "fnd/Json.h"
 #include "fnd/RunLoop.h"
 #include "net/Errors.h"
 #include "net/OperationQueue.h"
@@ -195,12 +196,13 @@ std::optional<fnd::Error> JSONRequestOperation::processResponse(const fnd::Data&
     responseObject = nullptr;
     return std::nullopt;
   }
-  responseObject = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-  if (responseObject.is_discarded()) {
+  auto parsed = fnd::parseJson(body);
+  if (!parsed) {
     responseObject = nullptr;
     return makeURLError(kURLErrorCannotParseResponse, "The data couldn't be read because it isn't in the correct format.",
                         request().url, response() ? response()->statusCode : 0);
   }
+  responseObject = std::move(*parsed);
   return std::nullopt;
 }
 

@@ -80,8 +80,11 @@ std::string queryString(const Parameters& parameters) {
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query) {
-  std::vector<std::pair<std::string, std::string>> out;
+namespace {
+
+// Calls `take(name, value)` for each "&"-separated piece, undecoded.
+template <typename Take>
+void forEachPiece(std::string_view query, Take take) {
   std::size_t i = 0;
   while (i <= query.size()) {
     auto amp = query.find('&', i);
@@ -89,11 +92,35 @@ std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view que
     std::string_view piece = query.substr(i, amp - i);
     if (!piece.empty()) {
       auto eq = piece.find('=');
-      if (eq == std::string_view::npos) out.emplace_back(percentUnescape(piece), "");
-      else out.emplace_back(percentUnescape(piece.substr(0, eq)), percentUnescape(piece.substr(eq + 1)));
+      if (eq == std::string_view::npos) take(piece, std::string_view());
+      else take(piece.substr(0, eq), piece.substr(eq + 1));
     }
     i = amp + 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query) {
+  std::vector<std::pair<std::string, std::string>> out;
+  forEachPiece(query, [&](std::string_view name, std::string_view value) {
+    out.emplace_back(percentUnescape(name), percentUnescape(value));
+  });
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> parseQueryText(std::string_view query, bool plusIsBlank) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto decode = [plusIsBlank](std::string_view text) {
+    std::string plain(text);
+    if (plusIsBlank) std::replace(plain.begin(), plain.end(), '+', ' ');
+    return fnd::percentUnescapeLenient(plain);
+  };
+  forEachPiece(query, [&](std::string_view rawName, std::string_view rawValue) {
+    std::string name = decode(rawName);
+    std::string value = decode(rawValue);
+    if (fnd::isValidUtf8(name) && fnd::isValidUtf8(value)) out.emplace_back(std::move(name), std::move(value));
+  });
   return out;
 }
 

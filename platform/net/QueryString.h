@@ -39,7 +39,13 @@ std::vector<QueryPair> queryPairs(const Parameters& parameters);
 std::string queryString(const Parameters& parameters);
 
 // Splits a raw query text into unescaped name/value pairs, in order ("+" is
-// left as it is; a piece without "=" has an empty value).
+// left as it is; a piece without "=" has an empty value). Bytes come out as
+// they were escaped, UTF-8 or not.
 std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query);
+// The same for a query or fragment that comes from outside (an opened URL, a
+// login redirect) and is used as text: a pair whose name or value does not
+// decode to valid UTF-8 is dropped. With `plusIsBlank` a "+" reads as a
+// blank, as in form encoding.
+std::vector<std::pair<std::string, std::string>> parseQueryText(std::string_view query, bool plusIsBlank);
 
 }  // namespace net

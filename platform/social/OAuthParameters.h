@@ -1,6 +1,8 @@
 #pragma once
 // Reading "name=value&..." parameter texts of login redirects (queries and
-// fragments), with percent escapes decoded and "+" read as a blank.
+// fragments), with percent escapes decoded and "+" read as a blank. A
+// parameter that does not decode to UTF-8 text is left out (the first of a
+// repeated name counts).
 #include <map>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 // as "https://api.example.com").
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "net/Transfer.h"
@@ -347,8 +348,8 @@ void DWBuilderClient::getVineSinglePost(const std::string& postID, std::function
       if (failure) failure(*result.error);
       return;
     }
-    auto value = nlohmann::json::parse(result.body.begin(), result.body.end(), nullptr, false);
-    if (success) success(value.is_discarded() ? nlohmann::json(nullptr) : value);
+    auto value = fnd::parseJson(result.body);
+    if (success) success(value.value_or(nullptr));
   });
 }
 

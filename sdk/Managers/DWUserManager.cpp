@@ -367,7 +367,7 @@ void DWUserManager::setTumblrWithTokenAndTokenSecretAllowEmpty(const std::option
   json pair = json::object();
   if (token) pair["OAuthToken"] = *token;
   if (secret) pair["OAuthTokenSecret"] = *secret;
-  setSecret(kTumblrAccessTokensKey, pair.dump());
+  setSecret(kTumblrAccessTokensKey, fnd::jsonText(pair));
 }
 
 std::optional<json> DWUserManager::tumblrAccessTokens() const {

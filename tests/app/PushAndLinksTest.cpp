@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "fnd/SecretStore.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
@@ -148,6 +149,19 @@ TEST_F(PushTest, UrlSchemes) {
     }
     EXPECT_EQ(answer, delegate->applicationHandleOpenURL(*app(), c.url)) << c.url;
   }
+}
+
+// "ig://authorize#access_token=%FF" once aborted the application of any
+// channel without an Instagram client id: the decoded token was not text,
+// and storing it threw. Such a token is ignored; the secret store still works.
+TEST_F(PushTest, AnOpenedURLWithATokenThatIsNotTextIsIgnored) {
+  launched();
+  EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=%FF"));
+  EXPECT_FALSE(user()->instagramAccessToken());
+  EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=tok%C3%A9"));
+  EXPECT_EQ(user()->instagramAccessToken(), "tok\xC3\xA9");
+  EXPECT_EQ(fnd::SecretStore(fnd::SecretStore::shared()->path()).get(DWUserManager::kInstagramAccessTokenKey).value_or(""),
+            user()->instagramAccessToken().value_or("-"));
 }
 
 TEST_F(PushTest, SpotlightActivityOpensTheVideo) {

@@ -230,6 +230,28 @@ TEST_F(SessionTest, LoginAnsweredThroughTheOpenURLHook) {
   EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize/#access_token=other"));
 }
 
+// "%FF" decodes to a byte that is not UTF-8: such a token is no token, and
+// the token cache still writes afterwards.
+TEST_F(SessionTest, AnOpenedURLWithATokenThatIsNotTextFailsTheLogin) {
+  const struct {
+    const char* url;
+    SessionState state;
+  } cases[] = {
+      {"fb4242://authorize/#access_token=%FF&expires_in=60", SessionState::ClosedLoginFailed},
+      {"fb4242://authorize/#access_token=good%C3%A9&expires_in=60", SessionState::Open},
+  };
+  for (const auto& c : cases) {
+    seen.clear();
+    script->push(LoginResult::awaitingURL());
+    Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+    runUntilIdle();
+    EXPECT_TRUE(fb::AppCall::handleOpenURL(c.url));
+    ASSERT_EQ(seen.size(), 1u) << c.url;
+    EXPECT_EQ(seen[0].state, c.state) << c.url;
+  }
+  EXPECT_EQ(Session::make()->accessToken(), "good\xC3\xA9");  // read back from the cache
+}
+
 TEST_F(SessionTest, OpenURLDenialAndComingBackWithoutAnswerAreCancels) {
   for (int round = 0; round < 2; ++round) {
     seen.clear();

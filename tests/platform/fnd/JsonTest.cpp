@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "fnd/Data.h"
 #include "fnd/Json.h"
 #include "support/PlatformTest.h"
 
@@ -26,6 +27,40 @@ TEST_F(JsonTest, ParseKeepsNullApartFromFailure) {
   EXPECT_FALSE(fnd::parseJson("{\"a\":"));
   EXPECT_FALSE(fnd::parseJson("{} trailing"));
   EXPECT_FALSE(fnd::parseJson("{'a':1}"));
+}
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// A reply nested 50,000 deep once crashed whoever printed or copied it.
+TEST_F(JsonTest, RefusesTextNestedTooDeeply) {
+  EXPECT_TRUE(fnd::parseJson(nested(fnd::kMaxJsonDepth)));
+  EXPECT_FALSE(fnd::parseJson(nested(fnd::kMaxJsonDepth + 1)));
+  EXPECT_FALSE(fnd::parseJson(nested(100000)));
+  EXPECT_FALSE(fnd::parseJson(std::string(50000, '{')));
+  // Brackets inside texts are not nesting; escaped quotes do not end a text.
+  const std::string inText = "[\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"]";
+  EXPECT_EQ(fnd::parseJson(inText), json::array({std::string(500, '[') + "\"" + std::string(500, '{')}));
+  // A caller may ask for less.
+  EXPECT_FALSE(fnd::parseJson("{\"a\":{\"b\":[]}}", 2));
+  EXPECT_TRUE(fnd::parseJson("{\"a\":{\"b\":[]}}", 3));
+  const fnd::Data bytes = fnd::dataFromString(nested(fnd::kMaxJsonDepth + 1));
+  EXPECT_FALSE(fnd::parseJson(bytes));
+}
+
+TEST_F(JsonTest, WritableValuesAndTheirText) {
+  EXPECT_TRUE(fnd::jsonIsWritable(obj));
+  EXPECT_FALSE(fnd::jsonIsWritable(json("\xFF")));
+  EXPECT_FALSE(fnd::jsonIsWritable(json{{"a", {1, "ok", "bad\xC3"}}}));
+  EXPECT_FALSE(fnd::jsonIsWritable(json{{"bad\xFF", 1}}));
+  EXPECT_TRUE(fnd::jsonIsWritable(*fnd::parseJson(nested(3)), 3));
+  EXPECT_FALSE(fnd::jsonIsWritable(*fnd::parseJson(nested(4)), 3));
+  EXPECT_EQ(fnd::jsonDepth(json(1)), 0);
+  EXPECT_EQ(fnd::jsonDepth(json::object()), 1);
+  EXPECT_EQ(fnd::jsonDepth(json{{"a", {1, {2}}}}), 3);
+  EXPECT_GT(fnd::jsonDepth(*fnd::parseJson(nested(20)), 5), 5);
+  // Compact, and never throwing.
+  EXPECT_EQ(fnd::jsonText(json{{"a", {1, 2}}}), "{\"a\":[1,2]}");
+  EXPECT_EQ(fnd::jsonText(json("x\xFFy")), "\"x\xEF\xBF\xBDy\"");
 }
 
 TEST_F(JsonTest, PresentNullIsNotMissing) {

@@ -61,6 +61,18 @@ TEST_F(SecretStoreTest, KeepsItemsInAnOwnerOnlyFileApartFromTheDefaults) {
   EXPECT_EQ(fresh.get("email"), "owner@example.com");
 }
 
+// A token percent-decoded from an opened URL ("%FF") was once kept in memory
+// and made this and every later write throw.
+TEST_F(SecretStoreTest, RefusesItemsThatAreNotText) {
+  auto secrets = SecretStore::shared();
+  EXPECT_FALSE(secrets->set("token", "\xFF"));
+  EXPECT_FALSE(secrets->set("\xC3", "value"));
+  EXPECT_EQ(secrets->get("token"), std::nullopt);
+  EXPECT_TRUE(secrets->set("after", "written"));
+  EXPECT_EQ(SecretStore(secrets->path()).get("after"), "written");
+  EXPECT_EQ(readFile(secrets->path()), "{\"after\":\"written\"}");
+}
+
 TEST_F(SecretStoreTest, RemovesOneItemOrAll) {
   auto secrets = SecretStore::shared();
   secrets->set("a", "1");

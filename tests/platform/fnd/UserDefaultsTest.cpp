@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fnd/AtomicFile.h"
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
@@ -233,6 +234,44 @@ TEST_F(UserDefaultsTest, RefusesNumbersWithoutAJsonForm) {
   d->setDouble("n", std::numeric_limits<double>::quiet_NaN());
   d->setDouble("n", std::numeric_limits<double>::infinity());
   EXPECT_DOUBLE_EQ(d->doubleForKey("n"), 1.5);
+}
+
+// A text that is not UTF-8 once stayed in memory and made every later write
+// throw; such values are refused, and the store goes on writing.
+TEST_F(UserDefaultsTest, RefusesWhatTheFileCannotHold) {
+  auto d = UserDefaults::standard();
+  d->setString("token", "\xFF");
+  d->setString("bad\xFF", "v");
+  d->setObject("list", json::array({"ok", "\xC3"}));
+  const std::string deep = std::string(fnd::kMaxJsonDepth, '[') + std::string(fnd::kMaxJsonDepth, ']');
+  d->setObject("deep", *fnd::parseJson(deep));
+  EXPECT_FALSE(d->hasKey("token"));
+  EXPECT_FALSE(d->hasKey("list"));
+  EXPECT_FALSE(d->hasKey("deep"));
+  d->setString("after", "still written");
+  EXPECT_TRUE(d->synchronize());
+  EXPECT_EQ(UserDefaults(file()).stringForKey("after"), "still written");
+}
+
+// The file is compact: its size grows with what it holds, not with the
+// square of the nesting (an indented dump of 20 KB of nesting took 200 MB).
+TEST_F(UserDefaultsTest, WritesCompactJson) {
+  const std::size_t depth = fnd::kMaxJsonDepth - 2;
+  const json value = *fnd::parseJson(std::string(depth, '[') + std::string(depth, ']'));
+  UserDefaults d(file());
+  d.setObject("k", value);
+  d.setInteger("n", 1);
+  EXPECT_EQ(readFile(file()), "{\"k\":" + value.dump() + ",\"n\":1}");
+  EXPECT_EQ(UserDefaults(file()).objectForKey("k"), value);
+}
+
+TEST_F(UserDefaultsTest, AFileNestedTooDeeplyIsSetAside) {
+  writeFile(file(), "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  UserDefaults d(file());
+  EXPECT_FALSE(d.hasKey("k"));
+  auto aside = file();
+  aside += ".corrupt-1";
+  EXPECT_TRUE(std::filesystem::exists(aside));
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {

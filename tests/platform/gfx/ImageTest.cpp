@@ -243,6 +243,74 @@ TEST_F(ImageTest, GifInterlacedRowsAndLocalPalette) {
   for (int y = 0; y < 8; ++y) EXPECT_EQ(img->pixel(0, y), expected[y % 4]) << "row " << y;
 }
 
+// Frames of one colour index on a w × h canvas (index 0, red).
+std::vector<GifFrameSpec> plainFrames(int count, int width, int height) {
+  return std::vector<GifFrameSpec>(
+      static_cast<size_t>(count),
+      GifFrameSpec{0, 0, width, height, std::vector<GifByteType>(static_cast<size_t>(width) * height, 0),
+                   DISPOSE_DO_NOT, 10, NO_TRANSPARENT_COLOR});
+}
+
+// A 16 × 16 GIF whose frames declared 1024 × 1024 pixels each was once
+// decoded whole, every frame at its declared size. A frame larger than the
+// canvas now ends the animation before any of its pixels are decoded.
+TEST_F(ImageTest, GifFramesLargerThanTheCanvasAreNotDecoded) {
+  std::vector<GifFrameSpec> frames = plainFrames(1, 16, 16);
+  for (const auto& big : plainFrames(3, 1024, 1024)) frames.push_back(big);
+  auto img = Image::imageWithData(writeGif(16, 16, frames));
+  ASSERT_TRUE(img);
+  EXPECT_FALSE(img->isAnimated());
+  EXPECT_EQ(img->pixelWidth(), 16);
+  EXPECT_EQ(img->pixel(15, 15), kRed);
+
+  // The same as the first frame: nothing to show.
+  EXPECT_FALSE(Image::imageWithData(writeGif(16, 16, plainFrames(1, 17, 16))));
+}
+
+// Every frame is kept decoded, so an animation has the budget of one still
+// picture (64 MiB) and at most 2000 frames; the frames that fit are played.
+TEST_F(ImageTest, GifAnimationsStayWithinTheirBudget) {
+  auto wide = Image::imageWithData(writeGif(1024, 1024, plainFrames(17, 1, 1)));
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->images().size(), 16u);  // 16 × 4 MiB
+
+  auto many = Image::imageWithData(writeGif(1, 1, plainFrames(2100, 1, 1)));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->images().size(), 2000u);
+}
+
+// A minimal progressive JPEG of one grey component: only its first (DC)
+// scan, every block zero.
+Bytes progressiveJpeg(int width, int height) {
+  Bytes b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  b.insert(b.end(), 64, 1);  // quantisation table 0
+  const Bytes frame = {0xFF, 0xC2, 0x00, 0x0B, 0x08, static_cast<std::uint8_t>(height >> 8),
+                       static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
+                       static_cast<std::uint8_t>(width), 0x01, 0x01, 0x11, 0x00};
+  b.insert(b.end(), frame.begin(), frame.end());
+  const Bytes huffman = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+  b.insert(b.end(), huffman.begin(), huffman.end());
+  const Bytes scan = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xD9};
+  b.insert(b.end(), scan.begin(), scan.end());
+  return b;
+}
+
+// A 126-byte progressive JPEG that declares 65500 × 65500 pixels once made
+// the decoder set up 8 GB of buffers before its size was checked.
+TEST_F(ImageTest, JpegSizeIsCheckedBeforeDecodingStarts) {
+  const Bytes huge = progressiveJpeg(65500, 65500);
+  EXPECT_EQ(huge.size(), 126u);
+  EXPECT_FALSE(Image::imageWithData(huge));
+  // Past either limit: a side over 16384, or more than 4096 × 4096 pixels.
+  EXPECT_FALSE(Image::imageWithData(progressiveJpeg(16385, 8)));
+  EXPECT_FALSE(Image::imageWithData(progressiveJpeg(4100, 4100)));
+  // The same bytes at a small size are a picture.
+  auto small = Image::imageWithData(progressiveJpeg(16, 16));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->pixelWidth(), 16);
+  EXPECT_EQ(small->pixel(3, 3), (Pixel{128, 128, 128, 255}));
+}
+
 TEST_F(ImageTest, CorruptDataGivesNull) {
   Bytes png = *labelled(8, 8)->pngData();
   Bytes truncatedPng(png.begin(), png.begin() + static_cast<long>(png.size() / 2));

@@ -128,6 +128,28 @@ TEST_F(DWAnalyticsClientTest, CommonParametersAndSignature) {
   EXPECT_FALSE(server.lastRequest()->has("iDFA"));
 }
 
+// A 30,000-letter reply once overflowed the stack of the log's redaction.
+TEST_F(DWAnalyticsClientTest, ALongReplyIsLoggedCut) {
+  const std::string letters(30000, 'x');
+  server.setReply(path("log/event"), Reply::text(letters));
+  fnd::clearLogJournal();
+  auto o = outcome();
+  std::size_t received = 0;
+  analytics()->enqueueDWAnalyticsRequestOperationWithMethod(
+      "GET", "log/event", nullptr,
+      [o, &received](const fnd::Data& body) {
+        received = body.size();
+        o->done = true;
+      },
+      failed(o));
+  ASSERT_TRUE(runUntil([&] { return o->done; }));
+  EXPECT_EQ(received, letters.size());
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("Response string[xxx"), std::string::npos);
+  EXPECT_EQ(log.find(letters), std::string::npos);
+  EXPECT_NE(log.find(" more bytes]"), std::string::npos);
+}
+
 TEST_F(DWAnalyticsClientTest, RepliesAreText) {
   auto a = analytics();
   struct Case {
