@@ -10,14 +10,15 @@
 namespace fnd {
 
 namespace {
+// Never destroyed: a worker thread may still log while the process exits.
 std::mutex& logMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 LogSink gSink = nullptr;
 std::string& journal() {
-  static std::string j;
-  return j;
+  static auto* j = new std::string;
+  return *j;
 }
 constexpr std::size_t kJournalLimit = 1 << 20;
 
