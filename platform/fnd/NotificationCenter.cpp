@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "fnd/ProcessState.h"
+#include "fnd/RunLoop.h"
 
 namespace fnd {
 
@@ -25,7 +26,7 @@ ObserverId NotificationCenter::addObserver(const void* owner, const std::string&
   std::lock_guard lock(mutex_);
   auto id = ++nextId_;
   observers_.push_back(Observer{id, owner, name, object, std::make_shared<Callback>(std::move(callback)),
-                                std::make_shared<bool>(true)});
+                                std::make_shared<std::atomic<bool>>(true)});
   return id;
 }
 
@@ -61,6 +62,7 @@ void NotificationCenter::post(const std::string& name, Dictionary userInfo) {
 }
 
 void NotificationCenter::post(const Notification& notification) {
+  checkMainThread("NotificationCenter::post");
   std::vector<Observer> targets;
   std::optional<Notification> oldest;  // released after the lock, as in clear()
   {

@@ -1,7 +1,9 @@
 #pragma once
-// Broadcast notifications by name. Observers are callbacks run on the posting
-// thread, in the order they were registered.
+// Broadcast notifications by name. Notifications are posted on the main loop
+// (checked in debug builds); observers run there, in the order they were
+// registered. Observers may be added and removed from any thread.
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,7 +72,9 @@ private:
     std::string name;
     const void* object;
     std::shared_ptr<Callback> callback;
-    std::shared_ptr<bool> alive;
+    // Cleared under the lock when the observer is removed, read by a delivery
+    // in progress after the lock is released.
+    std::shared_ptr<std::atomic<bool>> alive;
   };
   mutable std::mutex mutex_;
   std::vector<Observer> observers_;

@@ -1,6 +1,8 @@
 #include "fnd/RunLoop.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "fnd/ProcessState.h"
@@ -40,14 +42,14 @@ void RunLoop::cancel(TaskId id) {
   index_.erase(it);
 }
 
-bool RunLoop::isMainThread() const {
-  std::lock_guard lock(mutex_);
-  return std::this_thread::get_id() == mainThread_;
-}
+bool RunLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
 
-void RunLoop::bindToCurrentThread() {
-  std::lock_guard lock(mutex_);
-  mainThread_ = std::this_thread::get_id();
+void RunLoop::bindToCurrentThread() { mainThread_ = std::this_thread::get_id(); }
+
+void failMainThreadCheck(const char* what) {
+  std::fprintf(stderr, "main-thread check: %s called off the main thread\n", what);
+  std::fflush(stderr);
+  std::abort();
 }
 
 std::shared_ptr<Clock> RunLoop::clock() const {

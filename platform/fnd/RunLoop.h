@@ -1,6 +1,7 @@
 #pragma once
 // The main run loop: one main thread runs every task, timer and callback that
 // touches application state. Other threads hand work over with post().
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -95,7 +96,7 @@ private:
   std::map<TaskId, std::pair<double, std::uint64_t>> index_;
   std::uint64_t seq_ = 0;
   std::shared_ptr<Clock> clock_;
-  std::thread::id mainThread_;
+  std::atomic<std::thread::id> mainThread_;
   bool quit_ = false;
   std::size_t inFlight_ = 0;
   std::uint64_t workEnded_ = 0;
@@ -166,6 +167,19 @@ private:
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
+
+// Main-thread discipline. Posting notifications, changing views and
+// controllers and delivering replies happen on the main loop only. Debug
+// builds (and so the sanitizer test build) check it: a call from another
+// thread prints what was called and aborts. Release builds check nothing.
+[[noreturn]] void failMainThreadCheck(const char* what);
+#ifdef NDEBUG
+inline void checkMainThread(const char*) {}
+#else
+inline void checkMainThread(const char* what) {
+  if (!RunLoop::main().isMainThread()) failMainThreadCheck(what);
+}
+#endif
 
 // Convenience: post to the main loop.
 inline TaskId dispatchMain(Task t) { return RunLoop::main().post(std::move(t)); }

@@ -150,7 +150,10 @@ void HTTPRequestOperation::runOnWorker() {
   if (queue)
     queue->async([self] { self->deliver(); });
   else
-    fnd::RunLoop::main().post([self] { self->deliver(); });
+    fnd::RunLoop::main().post([self] {
+      fnd::checkMainThread("HTTPRequestOperation reply delivery");
+      self->deliver();
+    });
 }
 
 void HTTPRequestOperation::deliver() {

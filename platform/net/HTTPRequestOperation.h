@@ -85,11 +85,6 @@ public:
   // client's queue (a suspended client queue does not hold it back).
   void start();
 
-  // Runs the whole operation on the calling thread (a worker): transfer,
-  // checks, decoding; then hands the callbacks to their queue. The queue
-  // calls it; it is public for callers that run an operation without a queue.
-  void runOnWorker();
-
 protected:
   // Called on the worker after a transfer that passed the checks; decodes the
   // body into the response object, or returns an error.
@@ -98,6 +93,11 @@ protected:
 private:
   friend class OperationQueue;
   enum class State { Ready, Executing, Finished };
+  // Runs the whole operation on the calling thread (a worker of the queue):
+  // transfer, checks, decoding; then hands the callbacks to their queue (the
+  // main loop unless set otherwise). Every operation runs on a queue, so every
+  // transfer counts as work in flight.
+  void runOnWorker();
   void deliver();
 
   URLRequest request_;

@@ -1,4 +1,5 @@
 #include "ui/NavigationController.h"
+#include "fnd/RunLoop.h"
 
 #include <algorithm>
 
@@ -167,6 +168,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs, bool animated) {
+  fnd::checkMainThread("NavigationController::setViewControllers");
   finishPendingTransition();
   vcs.erase(std::remove(vcs.begin(), vcs.end(), nullptr), vcs.end());
   auto from = topViewController();
@@ -187,6 +189,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& vc, bool animated) {
+  fnd::checkMainThread("NavigationController::pushViewController");
   if (!vc) return;
   finishPendingTransition();
   auto& s = childViewControllers();
@@ -201,6 +204,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+  fnd::checkMainThread("NavigationController::popViewControllerAnimated");
   finishPendingTransition();
   auto& s = childViewControllers();
   if (s.size() < 2) return nullptr;
@@ -224,6 +228,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+  fnd::checkMainThread("NavigationController::popToRootViewControllerAnimated");
   auto& s = childViewControllers();
   if (s.empty()) return {};
   return popToViewController(s.front(), animated);

@@ -1,4 +1,5 @@
 #include "ui/TabBarController.h"
+#include "fnd/RunLoop.h"
 
 #include <algorithm>
 
@@ -72,6 +73,7 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs, bool) {
+  fnd::checkMainThread("TabBarController::setViewControllers");
   auto old = selectedViewController();
   const bool shown = appearanceState() == AppearanceState::Appeared;
   if (old && shown) old->beginAppearanceTransition(false, false);
@@ -110,7 +112,10 @@ void TabBarController::select(std::size_t index) {
   if (shown) next->endAppearanceTransition();
 }
 
-void TabBarController::setSelectedIndex(std::size_t index) { select(index); }
+void TabBarController::setSelectedIndex(std::size_t index) {
+  fnd::checkMainThread("TabBarController::setSelectedIndex");
+  select(index);
+}
 
 void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& vc) {
   auto& c = childViewControllers();

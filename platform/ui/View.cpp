@@ -54,6 +54,7 @@ gfx::Rect View::frame() const {
 }
 
 void View::setFrame(const gfx::Rect& f) {
+  fnd::checkMainThread("View::setFrame");
   const gfx::Rect r = f.standardized();
   const gfx::Size old = bounds_.size;
   bounds_.size = r.size;
@@ -66,6 +67,7 @@ void View::setFrame(const gfx::Rect& f) {
 }
 
 void View::setBounds(const gfx::Rect& b) {
+  fnd::checkMainThread("View::setBounds");
   const gfx::Size old = bounds_.size;
   bounds_ = b;
   if (!(old == bounds_.size)) {
@@ -79,9 +81,13 @@ void View::setCenter(gfx::Point c) { position_ = c; }
 
 void View::setTransform(const gfx::AffineTransform& t) { transform_ = t; }
 
-void View::setHidden(bool h) { hidden_ = h; }
+void View::setHidden(bool h) {
+  fnd::checkMainThread("View::setHidden");
+  hidden_ = h;
+}
 
 void View::setBackgroundColor(std::optional<gfx::Color> c) {
+  fnd::checkMainThread("View::setBackgroundColor");
   backgroundColor_ = c;
   setNeedsDisplay();
 }
@@ -143,6 +149,7 @@ void View::detach() {
 }
 
 void View::insertAt(const std::shared_ptr<View>& view, std::size_t index) {
+  fnd::checkMainThread("View::insertAt");
   if (!view || view.get() == this) return;
   if (view->superview_.lock().get() == this) {
     // Reordering only.
@@ -197,15 +204,20 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shar
   insertAt(view, static_cast<std::size_t>(it - subviews_.begin()) + 1);
 }
 
-void View::removeFromSuperview() { detach(); }
+void View::removeFromSuperview() {
+  fnd::checkMainThread("View::removeFromSuperview");
+  detach();
+}
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  fnd::checkMainThread("View::bringSubviewToFront");
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
   if (it == subviews_.end()) return;
   std::rotate(it, it + 1, subviews_.end());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  fnd::checkMainThread("View::sendSubviewToBack");
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
   if (it == subviews_.end()) return;
   std::rotate(subviews_.begin(), it, it + 1);
@@ -261,11 +273,13 @@ void View::autoresizeSubviews(gfx::Size oldSize) {
 }
 
 void View::setNeedsLayout() {
+  fnd::checkMainThread("View::setNeedsLayout");
   needsLayout_ = true;
   if (auto w = window()) w->scheduleLayoutPass();
 }
 
 void View::layoutIfNeeded() {
+  fnd::checkMainThread("View::layoutIfNeeded");
   auto keep = shared_from_this();
   if (needsLayout_) {
     needsLayout_ = false;
@@ -458,6 +472,7 @@ void View::touchesCancelled(const Touch& touch) {
 // ---------------------------------------------------------------- gestures
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+  fnd::checkMainThread("View::addGestureRecognizer");
   if (!g) return;
   if (auto old = g->view(); old && old.get() != this) old->removeGestureRecognizer(g);
   if (std::find(gestures_.begin(), gestures_.end(), g) == gestures_.end()) gestures_.push_back(g);
@@ -465,6 +480,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+  fnd::checkMainThread("View::removeGestureRecognizer");
   auto it = std::find(gestures_.begin(), gestures_.end(), g);
   if (it == gestures_.end()) return;
   (*it)->view_.reset();

@@ -1,4 +1,5 @@
 #include "ui/ViewController.h"
+#include "fnd/RunLoop.h"
 
 #include <cxxabi.h>
 
@@ -45,6 +46,7 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
+  fnd::checkMainThread("ViewController::setView");
   if (view_ && view_->controller_.lock().get() == this) view_->controller_.reset();
   view_ = std::move(view);
   if (view_) view_->controller_ = weak_from_this();
@@ -106,6 +108,7 @@ void ViewController::runTransition(bool animated, std::function<void()> finish) 
 // ---------------------------------------------------------------- title and bars
 
 void ViewController::setTitle(const std::string& t) {
+  fnd::checkMainThread("ViewController::setTitle");
   title_ = t;
   navigationItem()->setTitle(t);
   if (tabBarItem_) tabBarItem_->setTitle(t);
@@ -124,6 +127,7 @@ std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
 // ---------------------------------------------------------------- containment
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+  fnd::checkMainThread("ViewController::addChildViewController");
   if (!child || child.get() == this) return;
   if (child->parent_.lock().get() == this) return;
   if (child->parentViewController()) child->removeFromParentViewController();
@@ -133,6 +137,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 }
 
 void ViewController::removeFromParentViewController() {
+  fnd::checkMainThread("ViewController::removeFromParentViewController");
   auto parent = parent_.lock();
   if (!parent) return;
   auto keep = shared_from_this();
@@ -171,6 +176,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                                            std::function<void()> completion) {
+  fnd::checkMainThread("ViewController::presentViewController");
   if (!vc) return;
   auto presenter = rootAncestor();
   if (presenter->presented_) {
@@ -220,6 +226,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  fnd::checkMainThread("ViewController::dismissViewControllerAnimated");
   auto self = rootAncestor();
   std::shared_ptr<ViewController> presenter, dismissed;
   if (self->presented_) {

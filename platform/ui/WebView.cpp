@@ -1,12 +1,11 @@
 #include "ui/WebView.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
+#include "net/Fetch.h"
 #include "ui/HtmlLayout.h"
 
 namespace ui {
@@ -28,11 +27,6 @@ std::string trimScript(std::string s) {
 }
 
 std::string integerText(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
-
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
 
 }  // namespace
 
@@ -212,40 +206,20 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 }
 
 WebPageFetcher WebView::defaultPageFetcher() {
-  return [](const WebRequest& request, std::function<void(std::string, std::string)> done,
+  return [](const WebRequest& page, std::function<void(std::string, std::string)> done,
             std::function<void(fnd::Error)> failed) {
-    fnd::BackgroundQueue::global().async([request, done = std::move(done), failed = std::move(failed)] {
-      CURL* curl = curl_easy_init();
-      if (!curl) {
-        failed(fnd::Error(kErrorDomain, -1, "could not start the request"));
+    net::URLRequest request;
+    request.url = page.url;
+    request.method = page.method.empty() ? std::string("GET") : page.method;
+    for (const auto& [field, value] : page.headers) request.setValueForHTTPHeaderField(value, field);
+    request.timeoutInterval = 30;
+    net::fetch(std::move(request), [done = std::move(done), failed = std::move(failed)](const net::FetchResult& r) {
+      if (r.error || !r.response) {
+        const fnd::Error error = r.error.value_or(fnd::Error(kErrorDomain, -1, "no response"));
+        failed(fnd::Error(kErrorDomain, error.code, error.localizedDescription));
         return;
       }
-      std::string body;
-      curl_slist* headers = nullptr;
-      for (const auto& [k, v] : request.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
-      curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-      curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-      if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-      const CURLcode rc = curl_easy_perform(curl);
-      char* effective = nullptr;
-      curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
-      const std::string finalURL = effective ? effective : request.url;
-      curl_slist_free_all(headers);
-      curl_easy_cleanup(curl);
-      if (rc != CURLE_OK) {
-        const long code = rc == CURLE_OPERATION_TIMEDOUT ? -1001 : rc == CURLE_COULDNT_CONNECT ? -1004 : -1;
-        failed(fnd::Error(kErrorDomain, code, curl_easy_strerror(rc)));
-        return;
-      }
-      done(finalURL, std::move(body));
+      done(r.response->url, std::string(r.body.begin(), r.body.end()));
     });
   };
 }

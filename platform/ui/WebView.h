@@ -35,7 +35,9 @@ public:
 
 // Fetches the page of a request and calls back (on any thread) with the final
 // address and the body, or an error. The default fetches http and https
-// addresses with libcurl.
+// addresses through the network layer (net::fetch): redirects followed within
+// its rules, any status shown, 30 s of real time at most, the callbacks on the
+// main loop.
 using WebPageFetcher = std::function<void(const WebRequest& request,
                                           std::function<void(std::string finalURL, std::string body)> done,
                                           std::function<void(fnd::Error)> failed)>;

@@ -22,6 +22,7 @@ Window::Window(const gfx::Rect& frame) : View(frame) { setHidden(true); }
 Window::~Window() = default;
 
 void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
+  fnd::checkMainThread("Window::setRootViewController");
   if (vc == root_) return;
   auto old = root_;
   const bool shown = isVisible();
@@ -47,6 +48,7 @@ void Window::rootAppears(bool appearing) {
 }
 
 void Window::makeKeyAndVisible() {
+  fnd::checkMainThread("Window::makeKeyAndVisible");
   makeKeyWindow();
   if (!visible_ || isHidden()) {
     visible_ = true;

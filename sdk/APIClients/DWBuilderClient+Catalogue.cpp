@@ -4,7 +4,8 @@
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
 #include "fnd/SearchableIndex.h"
-#include "net/Transfer.h"
+#include "fnd/RunLoop.h"
+#include "net/Fetch.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -173,30 +174,45 @@ void DWBuilderClient::addVideosToSpotlight(const std::vector<std::shared_ptr<DWV
   auto bundle = fnd::Bundle::main();
   const std::string bundleID = bundle->infoString("CFBundleIdentifier").value_or("");
   const std::string displayName = bundle->infoString("CFBundleDisplayName").value_or("");
-  auto index = fnd::SearchableIndex::defaultSearchableIndex();
-  fnd::BackgroundQueue::global().async([videos, bundleID, displayName, index] {
+
+  // The records are read here, on the main loop; only plain copies go on.
+  struct Batch {
     std::vector<fnd::SearchableItem> items;
-    static const std::atomic<bool> never{false};
-    for (const auto& video : videos) {
-      if (!video) continue;
-      fnd::SearchableItem item;
-      item.contentType = "video.driftwellmedia";
-      item.title = video->title().value_or("");
-      item.contentDescription = video->videoDescription().value_or("");
-      item.keywords = {"driftwell", displayName};
-      item.uniqueIdentifier = video->videoID().value_or("");
-      item.domainIdentifier = bundleID;
-      if (video->thumbnail() && !video->thumbnail()->empty()) {
-        net::URLRequest request;
-        request.url = *video->thumbnail();
-        request.timeoutInterval = 20;
-        auto result = net::performTransfer(request, never, nullptr);
-        if (!result.error && result.response && result.response->statusCode >= 200 &&
-            result.response->statusCode < 300)
-          item.thumbnailData = std::move(result.body);
-      }
-      items.push_back(std::move(item));
-    }
-    index->indexSearchableItems(items, [](const std::optional<fnd::Error>&) {});
-  });
+    std::size_t thumbnailsPending = 0;
+  };
+  auto batch = std::make_shared<Batch>();
+  std::vector<std::pair<std::size_t, std::string>> thumbnails;
+  for (const auto& video : videos) {
+    if (!video) continue;
+    fnd::SearchableItem item;
+    item.contentType = "video.driftwellmedia";
+    item.title = video->title().value_or("");
+    item.contentDescription = video->videoDescription().value_or("");
+    item.keywords = {"driftwell", displayName};
+    item.uniqueIdentifier = video->videoID().value_or("");
+    item.domainIdentifier = bundleID;
+    if (auto thumbnail = video->thumbnail(); thumbnail && !thumbnail->empty())
+      thumbnails.emplace_back(batch->items.size(), *thumbnail);
+    batch->items.push_back(std::move(item));
+  }
+
+  // The index is a file: it is written on a worker once every thumbnail has
+  // come back (or failed).
+  auto index = fnd::SearchableIndex::defaultSearchableIndex();
+  auto store = [batch, index] {
+    fnd::BackgroundQueue::global().async([items = std::move(batch->items), index] {
+      index->indexSearchableItems(items, [](const std::optional<fnd::Error>&) {});
+    });
+  };
+  batch->thumbnailsPending = thumbnails.size();
+  if (thumbnails.empty()) return store();
+  for (const auto& [at, address] : thumbnails) {
+    net::URLRequest request;
+    request.url = address;
+    request.timeoutInterval = 20;
+    net::fetch(std::move(request), [batch, at = at, store](const net::FetchResult& result) {
+      if (result.succeeded()) batch->items[at].thumbnailData = result.body;
+      if (--batch->thumbnailsPending == 0) store();
+    });
+  }
 }

@@ -8,7 +8,7 @@
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/Text.h"
-#include "net/Transfer.h"
+#include "net/Fetch.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWQuotedBody.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
@@ -341,9 +341,7 @@ void DWBuilderClient::getVineSinglePost(const std::string& postID, std::function
                                         Failure failure) {
   net::URLRequest request;
   request.url = host("DWVineAPIHost") + "/timelines/posts/s/" + segment(postID);
-  fnd::BackgroundQueue::global().async([request, success, failure] {
-    static const std::atomic<bool> never{false};
-    auto result = net::performTransfer(request, never, nullptr);
+  net::fetch(std::move(request), [success, failure](const net::FetchResult& result) {
     if (result.error) {
       if (failure) failure(*result.error);
       return;

@@ -168,7 +168,9 @@ public:
   // Sends nothing and calls back nothing.
   Operation reportFailedVideoWithVideoID(const std::string& videoID, const std::string& reason, Success success,
                                          Failure failure);
-  // Indexes the videos in the device search index, in the background.
+  // Indexes the videos in the device search index: the records are read at
+  // once (on the main loop), thumbnails come through the network layer, and
+  // the index is written on a worker once they are all back.
   void addVideosToSpotlight(const std::vector<std::shared_ptr<DWVideo>>& videos);
 
   // ---- user, comments and watch later
@@ -253,8 +255,9 @@ public:
   Operation tumblrGetInfoWithHostname(const std::string& hostname, const std::optional<std::string>& postID,
                                       Success success, Failure failure);
   Operation getYoutubeVideoData(const std::string& videoID, Success success, Failure failure);
-  // Not through the queue: the reply (any JSON, null when not JSON) or the
-  // transport error, delivered on a worker thread.
+  // Not through the client's queue (nor signed): the reply (any JSON, null
+  // when not JSON, whatever the status) or the transport error, delivered on
+  // the main loop.
   void getVineSinglePost(const std::string& postID, std::function<void(const nlohmann::json&)> success,
                          Failure failure);
 

@@ -7,9 +7,8 @@
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
-#include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
-#include "net/Transfer.h"
+#include "net/Fetch.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -35,35 +34,17 @@ std::string partText(const nlohmann::json& value) {
   return value.dump();
 }
 
-std::mutex downloaderMutex;
-DWSocialItem::Downloader& downloaderSlot() {
-  static DWSocialItem::Downloader slot;
-  return slot;
-}
-
-// The default: one blocking GET; what came back unless the transfer failed.
-std::optional<std::vector<std::uint8_t>> networkDownload(const std::string& address) {
+// Downloads an address; `done` gets the body on the main loop, or nothing
+// when the transfer failed or the body is empty (the status is not judged).
+void download(const std::string& address, std::function<void(std::optional<fnd::Data>)> done) {
   net::URLRequest request;
   request.method = "GET";
   request.url = address;
   request.timeoutInterval = 30;
-  const std::atomic<bool> cancelled{false};
-  net::TransferResult result = net::performTransfer(request, cancelled, nullptr);
-  if (result.error || result.body.empty()) return std::nullopt;
-  return std::move(result.body);
-}
-
-DWSocialItem::Downloader currentDownloader() {
-  static const bool registered = [] {
-    fnd::registerResetHandler([] {
-      std::lock_guard lock(downloaderMutex);
-      downloaderSlot() = nullptr;
-    });
-    return true;
-  }();
-  (void)registered;
-  std::lock_guard lock(downloaderMutex);
-  return downloaderSlot() ? downloaderSlot() : DWSocialItem::Downloader(networkDownload);
+  net::fetch(std::move(request), [done = std::move(done)](const net::FetchResult& result) {
+    if (result.error || result.body.empty()) done(std::nullopt);
+    else done(result.body);
+  });
 }
 
 // Where `extension` ends in `address`, when it stands anywhere but at the start.
@@ -220,40 +201,43 @@ void DWSocialItem::setMediaImageSizes() {
   }
 }
 
-void DWSocialItem::setDownloader(Downloader downloader) {
-  currentDownloader();  // registers the reset
-  std::lock_guard lock(downloaderMutex);
-  downloaderSlot() = std::move(downloader);
-}
-
 void DWSocialItem::preloadImagesWithComplitionHandler(const std::function<void()>& completion) {
-  auto finish = [&] {
+  auto self = weak_from_this().lock();
+  if (!self || !mediaInfoArray_.is_array() || mediaInfoArray_.empty() || !mediaInfoArray_[0].is_object()) {
+    if (completion) completion();
+    return;
+  }
+  const nlohmann::json media = mediaInfoArray_[0];
+  const char* key = isEmptyValue(media, "thumb") ? "fullImage" : "thumb";
+  const std::string address = fnd::jsonString(media, key).value_or("");
+  if (address.empty()) {
+    if (completion) completion();
+    return;
+  }
+
+  // A copy of the media dictionary, with the address that answered and the
+  // image's size, replaces the first one once data came back.
+  auto adopt = [self, media, key, completion](const std::string& used, const std::optional<fnd::Data>& data) {
+    if (data) {
+      nlohmann::json copy = media;
+      copy[key] = used;
+      if (auto image = gfx::Image::imageWithData(*data)) {
+        const gfx::Size size = image->size();
+        copy["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
+      }
+      auto& list = self->mediaInfoArray();
+      if (list.is_array() && !list.empty()) list[0] = std::move(copy);
+    }
     if (completion) completion();
   };
-  if (!mediaInfoArray_.is_array() || mediaInfoArray_.empty() || !mediaInfoArray_[0].is_object()) return finish();
-  nlohmann::json media = mediaInfoArray_[0];
-  const bool hasThumb = !isEmptyValue(media, "thumb");
-  std::string address = fnd::jsonString(media, hasThumb ? "thumb" : "fullImage").value_or("");
-  if (address.empty()) return finish();
-
   // The address keeps its scheme: an https image is never fetched over http.
-  Downloader download = currentDownloader();
-  std::optional<std::vector<std::uint8_t>> data = download ? download(address) : std::nullopt;
-  if (!data || data->empty()) {
+  download(address, [address, adopt](std::optional<fnd::Data> data) {
+    if (data) return adopt(address, data);
+    // Nothing came back: once more without what follows the extension.
     auto end = extensionEnd(address, ".jpg");
     if (!end) end = extensionEnd(address, ".png");
-    if (end) {
-      address = address.substr(0, *end);
-      data = download ? download(address) : std::nullopt;
-    }
-    media[hasThumb ? "thumb" : "fullImage"] = address;
-  }
-  if (data && !data->empty()) {
-    if (auto image = gfx::Image::imageWithData(*data)) {
-      const gfx::Size size = image->size();
-      media["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
-    }
-    mediaInfoArray_[0] = std::move(media);
-  }
-  finish();
+    if (!end) return adopt(address, std::nullopt);
+    const std::string cut = address.substr(0, *end);
+    download(cut, [cut, adopt](std::optional<fnd::Data> again) { adopt(cut, again); });
+  });
 }

@@ -40,8 +40,12 @@ public:
   // Adds "fullImageSize" to each media dictionary whose "meta" names its
   // "fullImage" under a size key ("640_480").
   void setMediaImageSizes();
-  // Downloads the first media image (blocking the calling thread) to learn
-  // its size, then calls `completion` on this thread.
+  // Downloads the first media image ("thumb", else "fullImage") through the
+  // network layer to learn its size, and calls `completion` exactly once on
+  // the main loop: at once when there is nothing to download, else after the
+  // download (and a second try without what follows ".jpg" or ".png" when
+  // nothing came back). Call it on the main loop; the item stays alive until
+  // it has completed.
   void preloadImagesWithComplitionHandler(const std::function<void()>& completion);
 
   // The size of a "W_H" key, scaled to the screen width minus 20 points.
@@ -64,12 +68,6 @@ public:
   void webViewDidStartLoad(ui::WebView&) override {}
   void webViewDidFinishLoad(ui::WebView& webView) override;
   void webViewDidFailLoadWithError(ui::WebView& webView, const fnd::Error& error) override;
-
-  // Who downloads the media image for preloadImagesWithComplitionHandler():
-  // the address in, the body out (nullopt when nothing came back). Blocking.
-  // Null restores the default, a GET over the network layer.
-  using Downloader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& address)>;
-  static void setDownloader(Downloader downloader);
 
   const nlohmann::json& originalDict() const { return originalDict_; }
   nlohmann::json& originalDict() { return originalDict_; }

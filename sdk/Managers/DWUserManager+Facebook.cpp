@@ -21,7 +21,7 @@
 #include "fnd/RunLoop.h"
 #include "fnd/UserDefaults.h"
 #include "gfx/Image.h"
-#include "net/HTTPRequestOperation.h"
+#include "net/Fetch.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWFacebookAlerts.h"
 #include "sdk/Managers/DWFacebookBackend.h"
@@ -443,19 +443,15 @@ void DWUserManager::facebookFetchProfilePhoto() {
         if (!url || url->empty()) return;
         net::URLRequest request;
         request.url = *url;
-        auto operation = net::HTTPRequestOperation::make(request);
-        operation->setCompletionBlockWithSuccess(
-            [weak](const net::OperationPtr& op, const json&) {
-              auto self = weak.lock();
-              if (!self) return;
-              auto image = gfx::Image::imageWithData(op->responseData());
-              if (!image) return;
-              self->setFacebookProfilePhoto(image);
-              keepCurrentScreenOnMenuRebuild();
-              postNotification(kReloadMenuNotification);
-            },
-            [](const net::OperationPtr&, const fnd::Error&) {});
-        fnd::BackgroundQueue::global().async([operation] { operation->runOnWorker(); });
+        net::fetch(std::move(request), [weak](const net::FetchResult& result) {
+          auto self = weak.lock();
+          if (!self || !result.succeeded()) return;
+          auto image = gfx::Image::imageWithData(result.body);
+          if (!image) return;
+          self->setFacebookProfilePhoto(image);
+          keepCurrentScreenOnMenuRebuild();
+          postNotification(kReloadMenuNotification);
+        });
       },
       [](const std::optional<fnd::Dictionary>&) {});
 }

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "StubServer.h"
+#include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "net/HTTPRequestOperation.h"
 #include "net/OperationQueue.h"
 #include "support/PlatformTest.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -173,6 +176,32 @@ TEST_F(RunLoopTest, AWorkerTaskHoldsTheClockAndSettlingWaitsForIt) {
   EXPECT_FALSE(timerFired);
   EXPECT_EQ(queue.taskCount(), 0u);
 }
+
+#ifndef NDEBUG
+// Debug builds stop a main-loop-only call made from another thread.
+TEST_F(RunLoopTest, MainLoopOnlyCallsFromAnotherThreadAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto offMain = [](const std::function<void()>& call) {
+    std::thread worker(call);
+    worker.join();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"NotificationCenter::post", [] { fnd::NotificationCenter::defaultCenter().post("Ping"); }},
+      {"View::insertAt", [] { std::make_shared<ui::View>()->addSubview(std::make_shared<ui::View>()); }},
+      {"View::setFrame", [] { std::make_shared<ui::View>()->setFrame(gfx::Rect(0, 0, 1, 1)); }},
+      {"ViewController::presentViewController",
+       [] { std::make_shared<ui::ViewController>()->presentViewController(std::make_shared<ui::ViewController>(), false); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DEATH(offMain(c.call), std::string("main-thread check: ") + c.what) << c.what;
+  }
+  // On the main thread the same calls pass.
+  for (const auto& c : cases) c.call();
+}
+#endif
 
 TEST_F(RunLoopTest, ResetDropsPendingTasks) {
   bool ran = false;

@@ -207,7 +207,7 @@ TEST_F(DWBuilderEndpointsTest, ChannelVideosGoToTheSearchIndex) {
     bool done = false;
     c->getChannelVideosWithChannelIDPageSuccessFailure("c", 1, [&](const DWVideoPage&) { done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done; }));
-    fnd::BackgroundQueue::global().waitUntilEmpty();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(index->count(), indexed) << version;
   }
   auto item = index->itemWithUniqueIdentifier("101");
@@ -222,7 +222,7 @@ TEST_F(DWBuilderEndpointsTest, ChannelVideosGoToTheSearchIndex) {
   auto video = DWVideo::initWithEntry({{"id", 103}, {"title", "Third"}});
   video->setThumbnail(server.baseURL() + "/thumb.jpg");
   c->addVideosToSpotlight({video});
-  fnd::BackgroundQueue::global().waitUntilEmpty();
+  ASSERT_TRUE(settle());
   auto third = index->itemWithUniqueIdentifier("103");
   ASSERT_TRUE(third && third->thumbnailData);
   EXPECT_EQ(std::string(third->thumbnailData->begin(), third->thumbnailData->end()), "JPEGDATA");
@@ -234,7 +234,7 @@ TEST_F(DWBuilderEndpointsTest, ChannelVideosGoToTheSearchIndex) {
   c->getChannelVideosWithChannelIDPageItemsPerPageSuccessFailure("c", 1, 5, [&](const DWVideoPage&) { done = true; },
                                                                  nullptr);
   ASSERT_TRUE(runUntil([&] { return done; }));
-  fnd::BackgroundQueue::global().waitUntilEmpty();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(index->count(), 0u);
 }
 
@@ -581,11 +581,17 @@ TEST_F(DWBuilderEndpointsTest, OutsideServicesAreUnsigned) {
   EXPECT_EQ(youtube.query, "v=2&alt=jsonc");
 
   server.setReply("/timelines/posts/s/vp1", Reply::text("not json", 200, "text/html"));
-  std::atomic<bool> done{false};
+  bool done = false, onMain = false;
   nlohmann::json vine = 1;
-  c->getVineSinglePost("vp1", [&](const nlohmann::json& j) { vine = j; done = true; }, nullptr);
-  ASSERT_TRUE(runUntil([&] { return done.load(); }));
+  c->getVineSinglePost("vp1", [&](const nlohmann::json& j) {
+    vine = j;
+    onMain = fnd::RunLoop::main().isMainThread();
+    done = true;
+  }, nullptr);
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(runUntil([&] { return done; }));
   EXPECT_TRUE(vine.is_null());
+  EXPECT_TRUE(onMain);
 }
 
 TEST_F(DWBuilderEndpointsTest, StreamAddressRequestsAreBuiltNotSent) {

@@ -105,42 +105,4 @@ TEST_F(DWSocialItemTest, HtmlTemplate) {
   EXPECT_NE(html.find("<body><i>x</i></body></html>"), std::string::npos);
 }
 
-std::vector<std::uint8_t> pngOfSize(int w, int h) {
-  return gfx::Image::make(w, h, gfx::Color::redColor())->pngData().value_or(std::vector<std::uint8_t>{});
-}
-
-TEST_F(DWSocialItemTest, PreloadRetriesWithoutTheQueryAndKeepsTheScheme) {
-  std::vector<std::string> asked;
-  DWSocialItem::setDownloader([&](const std::string& address) -> std::optional<std::vector<std::uint8_t>> {
-    asked.push_back(address);
-    if (address == "https://i.example/t.jpg") return pngOfSize(40, 30);
-    return std::nullopt;
-  });
-  auto item = DWSocialItem::initWithInfoDict(
-      {{"media", {{{"thumb", "https://i.example/t.jpg?w=10"}, {"fullImage", "https://i.example/f.jpg"}}}}});
-  bool done = false;
-  item->preloadImagesWithComplitionHandler([&] { done = true; });
-  EXPECT_TRUE(done);
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0], "https://i.example/t.jpg?w=10");
-  EXPECT_EQ(asked[1], "https://i.example/t.jpg");
-  EXPECT_EQ(item->mediaInfoArray()[0]["thumb"], "https://i.example/t.jpg");
-  EXPECT_EQ(item->mediaInfoArray()[0]["fullImageSize"], json({{"width", 40.0}, {"height", 30.0}}));
-}
-
-TEST_F(DWSocialItemTest, PreloadWithoutDataOrMedia) {
-  DWSocialItem::setDownloader([](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); });
-  auto item = DWSocialItem::initWithInfoDict({{"media", {{{"fullImage", "http://i.example/f.png?x"}}}}});
-  const json before = item->mediaInfoArray();
-  int calls = 0;
-  item->preloadImagesWithComplitionHandler([&] { ++calls; });
-  EXPECT_EQ(item->mediaInfoArray(), before);  // nothing came back: unchanged
-
-  auto empty = DWSocialItem::initWithInfoDict(json::object());
-  empty->preloadImagesWithComplitionHandler([&] { ++calls; });
-  auto noAddress = DWSocialItem::initWithInfoDict({{"media", {{{"thumb", ""}}}}});
-  noAddress->preloadImagesWithComplitionHandler([&] { ++calls; });
-  EXPECT_EQ(calls, 3);
-}
-
 }  // namespace

@@ -129,11 +129,55 @@ TEST_F(StateNetworkTest, UserPhotoDownload) {
 TEST_F(StateNetworkTest, FeedItemPreloadOverTheNetwork) {
   stub.setReply("/media/t.png", devserver::Reply::text(png(12, 9), 200, "image/png"));
   auto item = DWSocialItem::initWithInfoDict({{"media", {{{"thumb", stub.baseURL() + "/media/t.png"}}}}});
-  bool done = false;
-  item->preloadImagesWithComplitionHandler([&] { done = true; });
-  EXPECT_TRUE(done);
+  int done = 0;
+  item->preloadImagesWithComplitionHandler([&] { ++done; });
+  EXPECT_EQ(done, 0);  // the download does not block the main loop
+  ASSERT_TRUE(runUntil([&] { return done > 0; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(done, 1);
   EXPECT_EQ(item->mediaInfoArray()[0]["fullImageSize"], json({{"width", 12.0}, {"height", 9.0}}));
   EXPECT_EQ(stub.requestsForPath("/media/t.png").size(), 1u);
+}
+
+TEST_F(StateNetworkTest, FeedItemPreloadRetriesWithoutTheQuery) {
+  stub.setHandler("/t.jpg", [](const devserver::RecordedRequest& r) {
+    if (!r.query.empty()) return devserver::Reply::text("", 404);  // nothing comes back
+    return devserver::Reply::text(png(40, 30), 200, "image/jpeg");
+  });
+  const std::string base = stub.baseURL();
+  auto item = DWSocialItem::initWithInfoDict(
+      {{"media", {{{"thumb", base + "/t.jpg?w=10"}, {"fullImage", base + "/f.jpg"}}}}});
+  bool done = false;
+  item->preloadImagesWithComplitionHandler([&] { done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  auto asked = stub.requestsForPath("/t.jpg");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].query, "w=10");
+  EXPECT_EQ(asked[1].query, "");
+  EXPECT_EQ(item->mediaInfoArray()[0]["thumb"], base + "/t.jpg");
+  EXPECT_EQ(item->mediaInfoArray()[0]["fullImage"], base + "/f.jpg");
+  EXPECT_EQ(item->mediaInfoArray()[0]["fullImageSize"], json({{"width", 40.0}, {"height", 30.0}}));
+}
+
+TEST_F(StateNetworkTest, FeedItemPreloadKeepsTheSchemeAndTheMediaWhenNothingComesBack) {
+  // An https address is never tried over http: the plain server hears nothing.
+  const std::string secure = "https://127.0.0.1:" + std::to_string(stub.port()) + "/t.jpg?w=10";
+  auto item = DWSocialItem::initWithInfoDict({{"media", {{{"thumb", secure}}}}});
+  const json before = item->mediaInfoArray();
+  int calls = 0;
+  item->preloadImagesWithComplitionHandler([&] { ++calls; });
+  ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+  EXPECT_EQ(stub.requestsForPath("/t.jpg").size(), 0u);
+  EXPECT_EQ(item->mediaInfoArray(), before);
+
+  // Nothing to download: the completion runs at once.
+  auto empty = DWSocialItem::initWithInfoDict(json::object());
+  empty->preloadImagesWithComplitionHandler([&] { ++calls; });
+  auto noAddress = DWSocialItem::initWithInfoDict({{"media", {{{"thumb", ""}}}}});
+  noAddress->preloadImagesWithComplitionHandler([&] { ++calls; });
+  EXPECT_EQ(calls, 3);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(calls, 3);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// One request that belongs to no client: a page for the web view, an image,
+// a thumbnail. It runs like every other transfer (an operation started on the
+// network layer's own queue) and its result comes back on the main loop. Any
+// HTTP status is handed back: the caller judges it.
+#include <functional>
+#include <optional>
+
+#include "fnd/Data.h"
+#include "fnd/Error.h"
+#include "net/HTTPRequestOperation.h"
+#include "net/URLRequest.h"
+
+namespace net {
+
+struct FetchResult {
+  // The final response (after redirects); empty on a transport error.
+  std::optional<HTTPURLResponse> response;
+  fnd::Data body;
+  std::optional<fnd::Error> error;
+
+  // A response with a status from 200 to 299.
+  bool succeeded() const { return !error && response && response->statusCode >= 200 && response->statusCode < 300; }
+};
+
+using FetchCompletion = std::function<void(const FetchResult& result)>;
+
+// Sends the request; `completion` runs once on the main loop (unless the
+// process state is reset meanwhile). Cancelling the operation ends it with a
+// kURLErrorCancelled error.
+OperationPtr fetch(URLRequest request, FetchCompletion completion);
+
+}  // namespace net
