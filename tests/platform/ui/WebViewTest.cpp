@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "StubServer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -169,6 +170,37 @@ TEST_F(WebViewTest, LoadsOverHttpAndFollowsRelativeLinks) {
   webView->loadRequest(ui::WebRequest(base + "/page"));
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(delegate->calls.back(), "fail -1004");
+}
+
+TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  const std::string base = server.baseURL();
+  server.setReply("/old", devserver::Reply::redirect("/new"));
+  server.setReply("/new", devserver::Reply::text("<title>New</title>", 200, "text/html"));
+  server.setReply("/missing", devserver::Reply::text("<title>Not here</title>", 404, "text/html"));
+
+  // A page on its way holds the clock like any other transfer.
+  auto held = server.holdReplies("/new");
+  ui::WebRequest request(base + "/old");
+  request.headers["X-Probe"] = "1";
+  webView->loadRequest(request);
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  EXPECT_TRUE(webView->isLoading());
+  EXPECT_EQ(server.requestsForPath("/old").at(0).header("X-Probe"), "1");
+  const double before = clock->monotonic();
+  held->open();
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(clock->monotonic(), before);
+  // The redirect's target is the page's address.
+  EXPECT_EQ(delegate->calls.back(), "finish " + base + "/new");
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "New");
+
+  // An error page is a page.
+  webView->loadRequest(ui::WebRequest(base + "/missing"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->calls.back(), "finish " + base + "/missing");
+  EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Not here");
 }
 
 TEST(WebRequestTest, Parts) {
