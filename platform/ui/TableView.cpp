@@ -201,13 +201,7 @@ void TableView::registerHeaderFooterFactory(const std::string& identifier,
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-  auto& pool = pool_[identifier];
-  if (!pool.empty()) {
-    auto cell = pool.back();
-    pool.pop_back();
-    cell->prepareForReuse();
-    return cell;
-  }
+  if (auto cell = pool_.dequeue(identifier)) return cell;
   if (auto it = factories_.find(identifier); it != factories_.end() && it->second) return it->second();
   return nullptr;
 }
@@ -220,27 +214,18 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifierForIn
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterViewWithIdentifier(
     const std::string& identifier) {
-  auto& pool = headerPool_[identifier];
-  if (!pool.empty()) {
-    auto v = pool.back();
-    pool.pop_back();
-    v->prepareForReuse();
-    return v;
-  }
+  if (auto v = headerPool_.dequeue(identifier)) return v;
   if (auto it = headerFactories_.find(identifier); it != headerFactories_.end() && it->second) return it->second();
   return nullptr;
 }
 
-std::size_t TableView::reusePoolSize(const std::string& identifier) const {
-  auto it = pool_.find(identifier);
-  return it == pool_.end() ? 0 : it->second.size();
-}
+std::size_t TableView::reusePoolSize(const std::string& identifier) const { return pool_.size(identifier); }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell, IndexPath ip) {
   cell->removeFromSuperview();
   cell->setSelected(false);
   cell->setHighlighted(false);
-  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+  if (!cell->reuseIdentifier().empty()) pool_.enqueue(cell->reuseIdentifier(), cell);
   if (auto d = tableDelegate()) d->tableViewDidEndDisplayingCell(*this, *cell, ip);
 }
 
@@ -259,7 +244,7 @@ void TableView::dropHeader(long section) {
   if (!v) return;
   v->removeFromSuperview();
   if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(v); hf && !hf->reuseIdentifier().empty())
-    headerPool_[hf->reuseIdentifier()].push_back(hf);
+    headerPool_.enqueue(hf->reuseIdentifier(), hf);
 }
 
 // ---------------------------------------------------------------- reloads

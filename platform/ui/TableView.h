@@ -24,18 +24,14 @@
 #include <vector>
 
 #include "ui/HeightIndex.h"
+#include "ui/IndexPath.h"
+#include "ui/ReusePool.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
 namespace ui {
 
 class TableView;
-
-struct IndexPath {
-  long section = 0;
-  long row = 0;
-  auto operator<=>(const IndexPath&) const = default;
-};
 
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
@@ -257,8 +253,8 @@ private:
   double contentTop_ = 0;  // below the table header view
   std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
   std::map<long, std::shared_ptr<View>> headers_;
-  std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-  std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> headerPool_;
+  ReusePool<TableViewCell> pool_;
+  ReusePool<TableViewHeaderFooterView> headerPool_;
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
   std::map<std::string, std::function<std::shared_ptr<TableViewHeaderFooterView>()>> headerFactories_;
   std::set<IndexPath> selected_;
