@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -32,6 +33,15 @@ struct ProcessResult {
   std::string out, err;
 };
 
+// The executable under test: CTest names it in CHANNEL_APP_PATH; run by hand,
+// the test looks beside its own build folder.
+std::string channelAppPath() {
+  if (const char* path = std::getenv("CHANNEL_APP_PATH"); path && *path) return path;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("channel-app") : (self.parent_path().parent_path() / "channel-app").string();
+}
+
 // Runs the executable with `args`, collecting both outputs; kills it after
 // `deadlineSeconds` of real time. Once `interruptWhen` holds for the standard
 // output so far, the process gets SIGTERM.
@@ -40,7 +50,7 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
   ProcessResult result;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
-  std::vector<std::string> all = {CHANNEL_APP_PATH};
+  std::vector<std::string> all = {channelAppPath()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());

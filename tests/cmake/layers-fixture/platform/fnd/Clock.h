@@ -1,0 +1,4 @@
+#pragma once
+#include <string>
+#include "fnd/Text.h"
+#include "sdk/Facade.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "adsdk/Ads.h"
+#include "fnd/Text.h"
