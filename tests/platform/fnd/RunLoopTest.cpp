@@ -2,7 +2,7 @@
 #include <thread>
 #include <vector>
 
-#include "StubServer.h"
+#include "devserver/StubServer.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
