@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "StubServer.h"
+#include "devserver/StubServer.h"
 #include "support/PlatformTest.h"
 
 namespace {
