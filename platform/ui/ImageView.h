@@ -23,7 +23,7 @@ public:
   ~ImageView() override;
 
   std::shared_ptr<gfx::Image> image() const { return image_; }
-  void setImage(std::shared_ptr<gfx::Image> image);
+  virtual void setImage(std::shared_ptr<gfx::Image> image);
   std::shared_ptr<gfx::Image> highlightedImage() const { return highlightedImage_; }
   void setHighlightedImage(std::shared_ptr<gfx::Image> image) { highlightedImage_ = std::move(image); }
   bool isHighlighted() const { return highlighted_; }
@@ -44,7 +44,7 @@ public:
   std::size_t currentAnimationFrame() const { return frame_; }
   // What the view shows now: the current frame while animating, else the
   // highlighted image when highlighted and set, else the image.
-  std::shared_ptr<gfx::Image> displayedImage() const;
+  virtual std::shared_ptr<gfx::Image> displayedImage() const;
 
   // The image's size in points (zero without an image).
   gfx::Size sizeThatFits(gfx::Size size) const override;

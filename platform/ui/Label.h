@@ -19,7 +19,7 @@ public:
 
   const std::string& text() const { return text_; }
   // Plain text; drops any attributed text.
-  void setText(const std::string& t);
+  virtual void setText(const std::string& t);
   const std::optional<AttributedString>& attributedText() const { return attributed_; }
   // Sets the text too.
   void setAttributedText(std::optional<AttributedString> a);
