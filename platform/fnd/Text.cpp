@@ -1,6 +1,7 @@
 #include "fnd/Text.h"
 
 #include <array>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/numsys.h>
 #include <unicode/parsepos.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
@@ -47,9 +49,7 @@ ByteSet byteSetOf(std::string_view chars) {
   return set;
 }
 
-std::string escapeWith(std::string_view text, const ByteSet& allowed) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
+void appendEscaped(std::string& out, std::string_view text, const ByteSet& allowed) {
   for (char c : text) {
     auto b = static_cast<unsigned char>(c);
     if (allowed[b]) {
@@ -60,7 +60,18 @@ std::string escapeWith(std::string_view text, const ByteSet& allowed) {
       out += kUpperHex[b & 15];
     }
   }
+}
+
+std::string escapeWith(std::string_view text, const ByteSet& allowed) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  appendEscaped(out, text, allowed);
   return out;
+}
+
+const ByteSet& queryAllowed() {
+  static const ByteSet kAllowed = byteSetOf(kQueryAllowedChars);
+  return kAllowed;
 }
 
 }  // namespace
@@ -69,10 +80,9 @@ std::string percentEscape(std::string_view text, const std::string& allowedChars
   return escapeWith(text, byteSetOf(allowedChars));
 }
 
-std::string percentEscapeQuery(std::string_view text) {
-  static const ByteSet kAllowed = byteSetOf(kQueryAllowedChars);
-  return escapeWith(text, kAllowed);
-}
+std::string percentEscapeQuery(std::string_view text) { return escapeWith(text, queryAllowed()); }
+
+void appendPercentEscapeQuery(std::string& out, std::string_view text) { appendEscaped(out, text, queryAllowed()); }
 
 std::optional<std::string> percentUnescape(std::string_view text) {
   std::string out;
@@ -269,6 +279,125 @@ std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name) {
   return zone;
 }
 
+// A pattern of fixed-width numeric fields and literals ("yyyy-MM-dd'T'HH:mm:ss")
+// in a zone without daylight time, read directly: the text must match the
+// pattern's exact widths and hold a valid Gregorian date and time; anything
+// else goes to ICU, whose answer stands.
+struct FixedPattern {
+  enum Field : char { Year = 'y', Month = 'M', Day = 'd', Hour = 'H', Minute = 'm', Second = 's', Text = 0 };
+  struct Element {
+    Field field;
+    int width;
+    std::string literal;
+  };
+  std::vector<Element> elements;
+  double offsetSeconds = 0;
+
+  // nullopt when the pattern has any other field (or a field twice).
+  static std::optional<FixedPattern> compile(std::string_view pattern) {
+    FixedPattern out;
+    std::string seen;
+    for (std::size_t i = 0; i < pattern.size();) {
+      const char c = pattern[i];
+      if (c == '\'') {
+        const std::size_t end = pattern.find('\'', i + 1);
+        if (end == std::string_view::npos || end == i + 1) return std::nullopt;  // unclosed, or "''"
+        out.literal(pattern.substr(i + 1, end - i - 1));
+        i = end + 1;
+      } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        std::size_t end = i;
+        while (end < pattern.size() && pattern[end] == c) ++end;
+        const int width = static_cast<int>(end - i);
+        const bool fits = (c == 'y' && width == 4) || (std::string_view("MdHms").find(c) != std::string_view::npos && width == 2);
+        if (!fits || seen.find(c) != std::string::npos) return std::nullopt;
+        seen += c;
+        out.elements.push_back({static_cast<Field>(c), width, {}});
+        i = end;
+      } else if (c >= '0' && c <= '9') {
+        return std::nullopt;  // literal digits could run into a field
+      } else {
+        out.literal(pattern.substr(i, 1));
+        ++i;
+      }
+    }
+    if (seen.find('y') == std::string::npos || seen.find('M') == std::string::npos || seen.find('d') == std::string::npos)
+      return std::nullopt;
+    return out;
+  }
+
+  void literal(std::string_view text) {
+    if (!elements.empty() && elements.back().field == Text)
+      elements.back().literal += text;
+    else
+      elements.push_back({Text, 0, std::string(text)});
+  }
+
+  std::optional<Date> parse(std::string_view text) const {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    std::size_t at = 0;
+    for (const auto& e : elements) {
+      if (e.field == Text) {
+        if (text.substr(at, e.literal.size()) != e.literal) return std::nullopt;
+        at += e.literal.size();
+        continue;
+      }
+      if (at + static_cast<std::size_t>(e.width) > text.size()) return std::nullopt;
+      int v = 0;
+      for (int k = 0; k < e.width; ++k) {
+        const char c = text[at++];
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+      }
+      switch (e.field) {
+        case Year: y = v; break;
+        case Month: mo = v; break;
+        case Day: d = v; break;
+        case Hour: h = v; break;
+        case Minute: mi = v; break;
+        case Second: s = v; break;
+        case Text: break;
+      }
+    }
+    if (at != text.size()) return std::nullopt;
+    // ICU's calendar is Julian before October 1582: those years go to ICU.
+    if (y < 1600 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s > 59)
+      return std::nullopt;
+    const double seconds = static_cast<double>(daysFromCivil(y, mo, d)) * 86400 + h * 3600 + mi * 60 + s;
+    return Date{seconds - offsetSeconds};
+  }
+
+  static int daysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+  }
+
+  // Days since 1970-01-01 of a proleptic Gregorian date.
+  static long long daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int era = y / 400;  // y >= 0 here
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<long long>(era) * 146097 + doe - 719468;
+  }
+};
+
+// Zones whose offset never changed: UTC, GMT and the fixed "GMT+hh:mm" ones.
+bool isFixedZone(const icu::TimeZone& zone) {
+  icu::UnicodeString id;
+  zone.getID(id);
+  const std::string name = utf8(id);
+  return name == "UTC" || name == "GMT" || name == "Etc/UTC" || name == "Etc/GMT" ||
+         (name.size() > 4 && (name.rfind("GMT+", 0) == 0 || name.rfind("GMT-", 0) == 0));
+}
+
+bool writesLatinDigits(const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberingSystem> digits(icu::NumberingSystem::createInstance(icu::Locale(locale.c_str()), status));
+  return U_SUCCESS(status) && digits && std::string_view(digits->getName()) == "latn";
+}
+
 }  // namespace
 
 struct DateFormatter::Impl {
@@ -278,6 +407,7 @@ struct DateFormatter::Impl {
   bool lenient = false;
   bool built = false;
   std::unique_ptr<icu::SimpleDateFormat> format;
+  std::optional<FixedPattern> fixed;  // set by get() when the pattern allows
 
   Impl() = default;
   Impl(const Impl& o) : pattern(o.pattern), locale(o.locale), zone(o.zone->clone()), lenient(o.lenient) {}
@@ -285,6 +415,7 @@ struct DateFormatter::Impl {
   void invalidate() {
     built = false;
     format.reset();
+    fixed.reset();
   }
 
   icu::SimpleDateFormat* get() {
@@ -297,6 +428,10 @@ struct DateFormatter::Impl {
     f->setTimeZone(*zone);
     f->setLenient(lenient);
     format = std::move(f);
+    if (!lenient && isFixedZone(*zone) && writesLatinDigits(locale)) {
+      fixed = FixedPattern::compile(pattern);
+      if (fixed) fixed->offsetSeconds = zone->getRawOffset() / 1000.0;
+    }
     return format.get();
   }
 };
@@ -394,7 +529,10 @@ bool DateFormatter::isValid() const {
 std::optional<Date> DateFormatter::parse(std::string_view text) const {
   std::lock_guard lock(mutex_);
   icu::SimpleDateFormat* f = impl_->get();
-  if (!f || !isValidUtf8(text)) return std::nullopt;
+  if (!f) return std::nullopt;
+  if (impl_->fixed)
+    if (auto date = impl_->fixed->parse(text)) return date;
+  if (!isValidUtf8(text)) return std::nullopt;
   icu::UnicodeString u = unicode(text);
   icu::ParsePosition position(0);
   UDate ms = f->parse(u, position);
@@ -472,39 +610,68 @@ void setCurrentTimeZoneName(std::optional<std::string> timeZone) {
 
 namespace {
 
-std::unique_ptr<icu::NumberFormat> decimalFormat(const std::string& locale) {
+// One decimal formatter per locale and thread: ICU's are costly to make and
+// are not shared between threads.
+struct DecimalFormat {
+  std::unique_ptr<icu::NumberFormat> format;
+  bool latinDigits = false;
+};
+
+const DecimalFormat& decimalFormat(const std::string& locale) {
+  thread_local std::map<std::string, DecimalFormat, std::less<>> formats;
+  if (auto it = formats.find(locale); it != formats.end()) return it->second;
+  DecimalFormat entry;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::NumberFormat> f(icu::NumberFormat::createInstance(icu::Locale(locale.c_str()), status));
-  if (U_FAILURE(status)) return nullptr;
-  f->setGroupingUsed(true);
-  return f;
+  entry.format.reset(icu::NumberFormat::createInstance(icu::Locale(locale.c_str()), status));
+  if (U_FAILURE(status)) {
+    entry.format.reset();
+  } else if (entry.format) {
+    entry.format->setGroupingUsed(true);
+    entry.latinDigits = writesLatinDigits(locale);
+  }
+  return formats.emplace(locale, std::move(entry)).first->second;
+}
+
+// Up to 15 ASCII digits (exact in a double), the common case of numbers in
+// replies, read without the parser where the locale writes Latin digits.
+std::optional<double> plainDigits(std::string_view text) {
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  double value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 }  // namespace
 
 std::string formatGroupedInteger(long long n, const std::string& locale) {
-  auto f = decimalFormat(locale);
-  if (!f) return std::to_string(n);
+  const auto& f = decimalFormat(locale);
+  if (!f.format) return std::to_string(n);
   icu::UnicodeString out;
-  f->format(static_cast<int64_t>(n), out);
+  f.format->format(static_cast<int64_t>(n), out);
   return utf8(out);
 }
 
 std::string formatDecimalNumber(double n, const std::string& locale) {
-  auto f = decimalFormat(locale);
-  if (!f) return std::to_string(n);
+  const auto& f = decimalFormat(locale);
+  if (!f.format) return std::to_string(n);
   icu::UnicodeString out;
-  f->format(n, out);
+  f.format->format(n, out);
   return utf8(out);
 }
 
 std::optional<double> parseDecimalNumber(std::string_view text, const std::string& locale) {
-  auto f = decimalFormat(locale);
-  if (!f || text.empty() || !isValidUtf8(text)) return std::nullopt;
+  const auto& f = decimalFormat(locale);
+  if (!f.format || text.empty()) return std::nullopt;
+  if (f.latinDigits)
+    if (auto value = plainDigits(text)) return value;
+  if (!isValidUtf8(text)) return std::nullopt;
   icu::UnicodeString u = unicode(text);
   icu::Formattable result;
   icu::ParsePosition position(0);
-  f->parse(u, result, position);
+  f.format->parse(u, result, position);
   if (position.getErrorIndex() >= 0 || position.getIndex() != u.length()) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   double d = result.getDouble(status);

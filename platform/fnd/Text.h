@@ -43,6 +43,8 @@ inline const std::string kURLAllowedChars = kURLFragmentAllowedChars + "#";
 std::string percentEscape(std::string_view text, const std::string& allowedChars);
 // percentEscape with kQueryAllowedChars: the backend's query names and values.
 std::string percentEscapeQuery(std::string_view text);
+// The same, appended to `out`.
+void appendPercentEscapeQuery(std::string& out, std::string_view text);
 
 // Decodes "%XX" escapes (either case of hex digit). nullopt when a "%" is not
 // followed by two hexadecimal digits or when the decoded bytes are not valid

@@ -10,16 +10,40 @@ namespace net {
 
 namespace {
 
-void appendPairs(const std::string& name, const nlohmann::json& value, std::vector<QueryPair>& out) {
+using Member = nlohmann::json::object_t::value_type;
+
+// An object's members in query order.
+std::vector<const Member*> sortedMembers(const nlohmann::json& object) {
+  std::vector<const Member*> members;
+  members.reserve(object.size());
+  for (const auto& member : object.get_ref<const nlohmann::json::object_t&>()) members.push_back(&member);
+  std::sort(members.begin(), members.end(), [](const Member* a, const Member* b) { return queryKeyLess(a->first, b->first); });
+  return members;
+}
+
+// Walks the parameters in query order, naming nested values "a[b]" and
+// "a[]"; `name` is restored on return.
+template <typename Visit>
+void forEachPair(std::string& name, const nlohmann::json& value, const Visit& visit) {
+  const std::size_t keep = name.size();
   if (value.is_object()) {
-    std::vector<std::string> keys;
-    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(), queryKeyLess);
-    for (const auto& k : keys) appendPairs(name.empty() ? k : name + "[" + k + "]", value.at(k), out);
+    for (const Member* m : sortedMembers(value)) {
+      if (keep == 0) {
+        name = m->first;
+      } else {
+        name += '[';
+        name += m->first;
+        name += ']';
+      }
+      forEachPair(name, m->second, visit);
+      name.resize(keep);
+    }
   } else if (value.is_array()) {
-    for (const auto& element : value) appendPairs(name + "[]", element, out);
+    name += "[]";
+    for (const auto& element : value) forEachPair(name, element, visit);
+    name.resize(keep);
   } else {
-    out.push_back(QueryPair{name, value});
+    visit(name, value);
   }
 }
 
@@ -30,10 +54,11 @@ std::string percentEscape(std::string_view text) { return fnd::percentEscapeQuer
 std::string percentUnescape(std::string_view text) { return fnd::percentUnescapeLenient(text); }
 
 bool queryKeyLess(const std::string& a, const std::string& b) {
+  auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    const int ca = lower(a[i]);
+    const int cb = lower(b[i]);
     if (ca != cb) return ca < cb;
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -63,20 +88,26 @@ std::string parameterText(const nlohmann::json& value) {
 
 std::vector<QueryPair> queryPairs(const Parameters& parameters) {
   std::vector<QueryPair> out;
-  if (parameters.is_object()) appendPairs("", parameters, out);
+  std::string name;
+  if (parameters.is_object())
+    forEachPair(name, parameters, [&](const std::string& n, const nlohmann::json& v) { out.push_back(QueryPair{n, v}); });
   return out;
 }
 
 std::string queryString(const Parameters& parameters) {
   std::string out;
-  for (const auto& pair : queryPairs(parameters)) {
+  std::string name;
+  if (!parameters.is_object()) return out;
+  forEachPair(name, parameters, [&](const std::string& n, const nlohmann::json& value) {
     if (!out.empty()) out += '&';
-    out += percentEscape(pair.name);
-    if (!pair.value.is_null()) {
-      out += '=';
-      out += percentEscape(parameterText(pair.value));
-    }
-  }
+    fnd::appendPercentEscapeQuery(out, n);
+    if (value.is_null()) return;
+    out += '=';
+    if (value.is_string())
+      fnd::appendPercentEscapeQuery(out, value.get_ref<const std::string&>());
+    else
+      fnd::appendPercentEscapeQuery(out, parameterText(value));
+  });
   return out;
 }
 

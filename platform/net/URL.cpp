@@ -30,8 +30,20 @@ void splitTail(std::string_view tail, std::string& path, std::optional<std::stri
   path = std::string(tail);
 }
 
+bool hasDotSegment(std::string_view path) {
+  for (std::size_t i = 0; i <= path.size();) {
+    auto next = path.find('/', i);
+    if (next == std::string_view::npos) next = path.size();
+    const std::string_view segment = path.substr(i, next - i);
+    if (segment == "." || segment == "..") return true;
+    i = next + 1;
+  }
+  return false;
+}
+
 // RFC 3986 section 5.2.4.
 std::string removeDotSegments(const std::string& path) {
+  if (!hasDotSegment(path)) return path;  // every segment stays as it is
   std::vector<std::string> out;
   std::size_t i = 0;
   const bool absolute = !path.empty() && path[0] == '/';
