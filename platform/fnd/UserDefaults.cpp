@@ -12,6 +12,7 @@
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 
 namespace fnd {
@@ -117,7 +118,60 @@ long long integerFromDouble(double d) {
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {}
+namespace {
+
+// Every live instance, for synchronizeAll() and the process reset.
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<void>> links;
+};
+
+Registry& registry() {
+  static Registry* r = [] {
+    auto* made = new Registry;
+    // A reset drops the run loop's tasks, writes among them: write now.
+    registerResetHandler([] { UserDefaults::synchronizeAll(); });
+    return made;
+  }();
+  return *r;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), link_(std::make_shared<Link>()) {
+  link_->owner = this;
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.links, [](const std::weak_ptr<void>& l) { return l.expired(); });
+  r.links.push_back(link_);
+}
+
+UserDefaults::~UserDefaults() {
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->owner = nullptr;
+  }
+  std::lock_guard lock(mutex_);
+  if (dirty_ && loaded_) saveLocked();
+}
+
+void UserDefaults::forEachLive(const std::function<void(UserDefaults&)>& f) {
+  std::vector<std::shared_ptr<Link>> links;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto& weak : r.links)
+      if (auto l = weak.lock()) links.push_back(std::static_pointer_cast<Link>(l));
+  }
+  for (auto& l : links) {
+    std::lock_guard lock(l->mutex);
+    if (l->owner) f(*l->owner);
+  }
+}
+
+void UserDefaults::synchronizeAll() {
+  forEachLive([](UserDefaults& d) { d.synchronize(); });
+}
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
   return shared<UserDefaults>(
@@ -157,7 +211,20 @@ void UserDefaults::storeLocked(const std::string& key, nlohmann::json value) {
   } else {
     values_[key] = std::move(value);
   }
-  saveLocked();
+  dirty_ = true;
+  scheduleSaveLocked();
+}
+
+void UserDefaults::scheduleSaveLocked() {
+  if (saveScheduled_) return;
+  saveScheduled_ = true;
+  RunLoop::main().post([link = link_] {
+    std::lock_guard lock(link->mutex);
+    if (!link->owner) return;
+    std::lock_guard own(link->owner->mutex_);
+    link->owner->saveScheduled_ = false;
+    if (link->owner->dirty_) link->owner->saveLocked();
+  });
 }
 
 std::optional<nlohmann::json> UserDefaults::objectForKey(const std::string& key) const {
@@ -269,6 +336,7 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
   loadLocked();
+  saveScheduled_ = false;  // a write still posted finds nothing to do
   if (!dirty_) return true;
   return saveLocked();
 }

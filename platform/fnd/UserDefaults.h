@@ -1,12 +1,17 @@
 #pragma once
 // Small typed settings kept across launches, in one JSON file.
 //
-// Every change is written at once and atomically (see AtomicFile), so a crash
-// keeps either the old or the new state. Reads convert between kinds the way
+// Changes are coalesced: the changes made during one turn of the main run
+// loop are written together, once, at the end of that turn (a task posted
+// behind the work already due), and at once by synchronize(), when the
+// application goes to the background or ends (synchronizeAll()), and when
+// the instance goes away. Each write is atomic (see AtomicFile), so a crash
+// keeps either the old or the new file, never a broken one. Reads convert between kinds the way
 // the classic defaults store does: a missing key reads as false, 0 or empty;
 // the number 1 and the texts "1", "YES", "true" read as true; the text "12"
 // reads as the integer 12; a number reads as its text. Thread-safe.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +27,10 @@ class UserDefaults {
 public:
   // One instance per file; the file is read on first use.
   explicit UserDefaults(std::filesystem::path file);
+  // Writes what is pending.
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   // The process-wide instance: <Library>/Preferences/defaults.json.
   static std::shared_ptr<UserDefaults> standard();
@@ -50,9 +59,12 @@ public:
   void setObject(const std::string& key, const nlohmann::json& value);
   void removeObjectForKey(const std::string& key);
 
-  // Writes the current state if an earlier write failed. True when the file
-  // holds the current state.
+  // Writes pending changes now (or retries a write that failed). True when
+  // the file holds the current state.
   bool synchronize();
+  // synchronize() on every instance with pending changes: for going to the
+  // background and for the end of the process.
+  static void synchronizeAll();
   // Forgets every key and removes the file.
   void removePersistentDomain();
 
@@ -60,9 +72,16 @@ public:
   nlohmann::json dictionaryRepresentation() const;
 
 private:
+  // The link the posted write holds: cut when the instance goes away.
+  struct Link {
+    std::mutex mutex;
+    UserDefaults* owner = nullptr;
+  };
   void loadLocked() const;
   void storeLocked(const std::string& key, nlohmann::json value);
+  void scheduleSaveLocked();
   bool saveLocked();
+  static void forEachLive(const std::function<void(UserDefaults&)>& f);
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
@@ -71,6 +90,8 @@ private:
   mutable bool readOnly_ = false;
   mutable nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
+  bool saveScheduled_ = false;
+  std::shared_ptr<Link> link_;
 };
 
 }  // namespace fnd

@@ -7,6 +7,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
+#include "fnd/UserDefaults.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -61,6 +62,7 @@ void Application::enterBackground() {
   state_ = ApplicationState::Background;
   if (auto d = delegate_) d->applicationDidEnterBackground(*this);
   postNotification(kApplicationDidEnterBackgroundNotification);
+  fnd::UserDefaults::synchronizeAll();  // the process may be ended from here on
 }
 
 void Application::enterForeground() {
@@ -73,6 +75,7 @@ void Application::enterForeground() {
 void Application::terminate() {
   if (auto d = delegate_) d->applicationWillTerminate(*this);
   postNotification(kApplicationWillTerminateNotification);
+  fnd::UserDefaults::synchronizeAll();
 }
 
 void Application::receiveMemoryWarning() {

@@ -45,6 +45,7 @@ TEST_F(DeviceTest, DefaultIsThePhoneProfileWithIdentifiersKeptAcrossLaunches) {
   EXPECT_EQ(Device::current(), p);
 
   // The advertising identifier stays out of the plain defaults file.
+  runUntilIdle();
   std::ifstream in(fnd::UserDefaults::standard()->path());
   std::stringstream text;
   text << in.rdbuf();

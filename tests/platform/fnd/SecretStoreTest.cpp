@@ -46,6 +46,7 @@ TEST_F(SecretStoreTest, KeepsItemsInAnOwnerOnlyFileApartFromTheDefaults) {
   EXPECT_TRUE(secrets->set("password", "s3cr3t-value"));
   EXPECT_TRUE(secrets->set("email", "owner@example.com"));
   fnd::UserDefaults::standard()->setString("visible", "plain");
+  runUntilIdle();
 
   EXPECT_EQ(checked, 2);
   EXPECT_EQ(permissions(secrets->path()), 0600u);

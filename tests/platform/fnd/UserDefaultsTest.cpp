@@ -10,7 +10,9 @@
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "fnd/RunLoop.h"
 #include "support/PlatformTest.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ TEST_F(UserDefaultsTest, RoundTripsEveryKindInMemoryAndThroughTheFile) {
   EXPECT_EQ(standard->path(), file());
   setEveryKind(*standard);
   expectEveryKind(*standard);
+  runUntilIdle();  // written at the end of the turn
   EXPECT_TRUE(std::filesystem::exists(file()));
 
   UserDefaults fresh(file());
@@ -135,6 +138,7 @@ TEST_F(UserDefaultsTest, RemovesKeysAndTheWholeDomain) {
   d->setObject("b", nullptr);
   EXPECT_FALSE(d->hasKey("a"));
   EXPECT_FALSE(d->hasKey("b"));
+  runUntilIdle();
   EXPECT_EQ(UserDefaults(file()).dictionaryRepresentation(), json::object());
 
   d->setString("c", "3");
@@ -148,6 +152,7 @@ TEST_F(UserDefaultsTest, RemovesKeysAndTheWholeDomain) {
 TEST_F(UserDefaultsTest, AWriteStoppedBeforeRenameKeepsThePreviousFile) {
   auto d = UserDefaults::standard();
   d->setString("state", "old");
+  runUntilIdle();
   const std::string before = readFile(file());
 
   std::filesystem::path seenTemporary;
@@ -158,6 +163,7 @@ TEST_F(UserDefaultsTest, AWriteStoppedBeforeRenameKeepsThePreviousFile) {
     return false;  // the process "dies" here
   });
   d->setString("state", "new");
+  runUntilIdle();
   EXPECT_EQ(readFile(file()), before);
   EXPECT_FALSE(std::filesystem::exists(seenTemporary));
   EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "old");
@@ -188,6 +194,7 @@ TEST_F(UserDefaultsTest, ACorruptFileIsSetAsideAndReported) {
     UserDefaults d(file());
     EXPECT_FALSE(d.hasKey("x")) << c.contents;
     d.setString("x", "fresh");
+    runUntilIdle();
 
     std::filesystem::path aside;
     for (const auto& e : std::filesystem::directory_iterator(file().parent_path())) {
@@ -209,6 +216,7 @@ TEST_F(UserDefaultsTest, SomethingOtherThanAFileIsSetAsideToo) {
   std::filesystem::create_directories(file() / "inside");
   UserDefaults d(file());
   d.setString("x", "1");
+  EXPECT_TRUE(d.synchronize());
   EXPECT_TRUE(std::filesystem::is_regular_file(file()));
   auto aside = file();
   aside += ".corrupt-1";
@@ -283,7 +291,48 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     });
   }
   for (auto& th : threads) th.join();
+  runUntilIdle();
   EXPECT_EQ(UserDefaults(file()).dictionaryRepresentation().size(), 40u);
+}
+
+TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceAtItsEnd) {
+  int writes = 0;
+  fnd::AtomicFile::setBeforeRenameHook([&](const std::filesystem::path&) {
+    ++writes;
+    return true;
+  });
+  auto d = UserDefaults::standard();
+  fnd::RunLoop::main().post([&] {
+    for (int i = 0; i < 20; ++i) d->setInteger("key" + std::to_string(i), i);
+    d->removeObjectForKey("key0");
+    EXPECT_FALSE(std::filesystem::exists(file()));  // not yet
+  });
+  runUntilIdle();
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(UserDefaults(file()).dictionaryRepresentation().size(), 19u);
+  // A turn that changes nothing writes nothing; synchronize writes at once.
+  runUntilIdle();
+  d->setBool("flag", true);
+  EXPECT_TRUE(d->synchronize());
+  EXPECT_EQ(writes, 2);
+  EXPECT_TRUE(UserDefaults(file()).boolForKey("flag"));
+  runUntilIdle();
+  EXPECT_EQ(writes, 2);
+}
+
+TEST_F(UserDefaultsTest, GoingToTheBackgroundOrEndingWritesAtOnce) {
+  auto d = UserDefaults::standard();
+  d->setString("state", "background");
+  auto app = ui::Application::shared();
+  app->enterBackground();
+  EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "background");
+  d->setString("state", "ended");
+  app->terminate();
+  EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "ended");
+  // An instance that goes away writes what it holds.
+  const auto other = file().parent_path() / "other.json";
+  UserDefaults(other).setString("x", "kept");
+  EXPECT_EQ(UserDefaults(other).stringForKey("x"), "kept");
 }
 
 }  // namespace
