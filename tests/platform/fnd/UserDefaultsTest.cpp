@@ -269,6 +269,7 @@ TEST_F(UserDefaultsTest, WritesCompactJson) {
   UserDefaults d(file());
   d.setObject("k", value);
   d.setInteger("n", 1);
+  runUntilIdle();
   EXPECT_EQ(readFile(file()), "{\"k\":" + value.dump() + ",\"n\":1}");
   EXPECT_EQ(UserDefaults(file()).objectForKey("k"), value);
 }
