@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +25,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
 #include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/RunLoop.h"
 #include "sdk/DriftWellBuilderSDK.h"
@@ -34,20 +37,23 @@
 
 namespace {
 
-volatile sig_atomic_t gInterrupted = 0;
-
-void onSignal(int) {
-  if (gInterrupted) _Exit(130);  // a second interrupt: leave at once
-  gInterrupted = 1;
-}
-
-void installSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+// SIGINT and SIGTERM are blocked in every thread and taken by one thread of
+// their own, which hands the first to the main loop; a second one ends the
+// process at once. Called before any other thread starts.
+void handleSignalsOnTheirOwnThread(std::function<void()> onInterrupt) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  std::thread([set, onInterrupt = std::move(onInterrupt)] {
+    int received = 0;
+    if (sigwait(&set, &received) != 0) return;
+    fnd::RunLoop::main().post(onInterrupt);
+    sigwait(&set, &received);
+    _Exit(130);
+  }).detach();
 }
 
 // The log goes to a file in the data folder unless --verbose asks for
@@ -84,8 +90,11 @@ public:
   explicit ChannelApp(ChannelAppCommandLine options) : options_(std::move(options)) {}
 
   int run() {
-    installSignalHandlers();
     fnd::RunLoop::main().bindToCurrentThread();
+    handleSignalsOnTheirOwnThread([this] {
+      std::cerr << "channel-app: interrupted, ending\n";
+      stop(0);
+    });
     fnd::RunLoop::main().setClock(std::make_shared<fnd::RealClock>());
 
     if (!prepareDataFolder()) return finish(1);
@@ -96,11 +105,13 @@ public:
     if (options_.mode == ChannelAppCommandLine::Mode::Demo && !startDemo()) return finish(1);
     if (!loadInfo()) return finish(1);
 
+    watchTheLaunch();
     launch();
-    started_ = fnd::clock()->monotonic();
-    watch_ = fnd::Timer::scheduled(0.1, true, [this](fnd::Timer&) { tick(); });
     fnd::RunLoop::main().run();
-    watch_->invalidate();
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
+    if (timeout_) timeout_->invalidate();
+    if (samples_) samples_->invalidate();
     if (auto app = ui::Application::shared()) app->terminate();
     return finish(exitCode_);
   }
@@ -192,47 +203,45 @@ private:
     fnd::RunLoop::main().quit();
   }
 
-  // A "Connection Error" alert shown before the launch finished stops it.
-  std::shared_ptr<ui::AlertView> stoppingAlert() const {
-    for (const auto& alert : ui::AlertJournal::shared()->alerts())
-      if (alert && alert->title() == kDWConnectionErrorTitle) return alert;
-    return nullptr;
+  // The launch reports its end by notification (the lifted curtain) or by
+  // the alert that stops it (a "Connection Error" shown before the curtain
+  // lifted); a timer stands for the timeout.
+  void watchTheLaunch() {
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kDWCurtainLiftedNotification,
+                                                         [this](const fnd::Notification&) { launched(); });
+    ui::AlertJournal::shared()->setAlertShownHandler([this](const std::shared_ptr<ui::AlertView>& alert) {
+      if (launched_ || reportedAlert_ || !alert || alert->title() != kDWConnectionErrorTitle) return;
+      reportedAlert_ = true;
+      std::cerr << "channel-app: the launch stopped at the alert \"" << alert->title() << "\": " << alert->message()
+                << "\n";
+      if (options_.untilLaunched) stop(1);
+    });
+    timeout_ = fnd::Timer::scheduled(options_.timeoutSeconds, false, [this](fnd::Timer&) {
+      if (launched_) return;
+      std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
+      if (options_.untilLaunched) stop(1);
+    });
   }
 
-  void tick() {
-    if (gInterrupted) {
-      std::cerr << "channel-app: interrupted, ending\n";
+  void launched() {
+    if (launched_) return;
+    launched_ = true;
+    if (timeout_) timeout_->invalidate();
+    auto sdk = DriftWellBuilderSDK::sharedSDK();
+    if (options_.mode == ChannelAppCommandLine::Mode::Demo) printScreen("launched");
+    if (options_.untilLaunched) {
+      if (options_.mode == ChannelAppCommandLine::Mode::Demo) std::cout << "---- menu ----\n";
+      std::cout << menuLines(sdk->slideoutController());
+      std::cout.flush();
       return stop(0);
     }
-    auto sdk = DriftWellBuilderSDK::sharedSDK();
-    if (!launched_) {
-      if (sdk->isCurtainLifted()) {
-        launched_ = true;
-        if (options_.mode == ChannelAppCommandLine::Mode::Demo) printScreen("launched");
-        if (options_.untilLaunched) {
-          if (options_.mode == ChannelAppCommandLine::Mode::Demo) std::cout << "---- menu ----\n";
-          std::cout << menuLines(sdk->slideoutController());
-          std::cout.flush();
-          return stop(0);
-        }
-        return;
-      }
-      if (auto alert = stoppingAlert(); alert && !reportedAlert_) {
-        reportedAlert_ = true;
-        std::cerr << "channel-app: the launch stopped at the alert \"" << alert->title() << "\": " << alert->message()
-                  << "\n";
-        if (options_.untilLaunched) return stop(1);
-      }
-      if (!timedOut_ && fnd::clock()->monotonic() - started_ >= options_.timeoutSeconds) {
-        timedOut_ = true;
-        std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
-        if (options_.untilLaunched) return stop(1);
-      }
-      return;
-    }
-    // After the launch: print each new screen once it has settled (two
-    // samples half a second apart agree), so animations print only their end.
-    if (options_.mode != ChannelAppCommandLine::Mode::Demo || ++ticks_ % 5 != 0) return;
+    // The demo prints each new screen once it has settled (two samples half
+    // a second apart agree), so animations print only their end.
+    if (options_.mode == ChannelAppCommandLine::Mode::Demo)
+      samples_ = fnd::Timer::scheduled(0.5, true, [this](fnd::Timer&) { sampleScreen(); });
+  }
+
+  void sampleScreen() {
     auto w = window();
     std::string now = w ? ui::screenDump(w) : std::string();
     if (now != lastScreen_ && now == lastSample_) printScreen("changed");
@@ -256,13 +265,11 @@ private:
   std::filesystem::path infoFile_;
   std::unique_ptr<devserver::DemoBackend> demo_;
   std::shared_ptr<DWAppDelegate> delegate_;
-  std::shared_ptr<fnd::Timer> watch_;
-  double started_ = 0;
+  std::shared_ptr<fnd::Timer> timeout_;
+  std::shared_ptr<fnd::Timer> samples_;
   bool launched_ = false;
   bool reportedAlert_ = false;
-  bool timedOut_ = false;
   int exitCode_ = 0;
-  unsigned ticks_ = 0;
   std::string lastScreen_, lastSample_;
 };
 

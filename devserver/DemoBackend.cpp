@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <mutex>
 
 #include "gfx/Color.h"
 #include "gfx/Image.h"
@@ -195,7 +197,19 @@ harbours and the songs of the people who work the sea.</p>
 
 }  // namespace
 
-DemoBackend::DemoBackend() = default;
+// PNG bytes by path, drawn on first request (server threads ask).
+struct DemoBackend::Pictures {
+  std::mutex mutex;
+  std::map<std::string, std::string> pngs;
+  std::string get(const std::string& path, const std::function<std::string()>& draw) {
+    std::lock_guard lock(mutex);
+    auto it = pngs.find(path);
+    if (it == pngs.end()) it = pngs.emplace(path, draw()).first;
+    return it->second;
+  }
+};
+
+DemoBackend::DemoBackend() : pictures_(std::make_shared<Pictures>()) {}
 
 DemoBackend::~DemoBackend() { stop(); }
 
@@ -220,6 +234,8 @@ std::string DemoBackend::mediaURL(const std::string& path) const {
 }
 
 std::string DemoBackend::logoURL() const { return url(kLogoPath); }
+
+std::string DemoBackend::logoPNG() const { return pictures_->get(kLogoPath, drawLogo); }
 
 nlohmann::json DemoBackend::infoDictionary() const {
   const std::string base = baseURL();
@@ -497,15 +513,18 @@ void DemoBackend::install() {
     return success({{"data", data}});
   });
 
-  // ---- files
-  logoPNG_ = drawLogo();
-  s.setReply(kLogoPath, Reply::text(logoPNG_, 200, "image/png"));
-  thumbnails_.clear();
+  // ---- files: each picture drawn and encoded when first asked for
+  auto picture = [pictures = pictures_](const std::string& path, std::function<std::string()> draw) {
+    return [pictures, path, draw](const RecordedRequest&) {
+      return Reply::text(pictures->get(path, draw), 200, "image/png");
+    };
+  };
+  s.setHandler(kLogoPath, picture(kLogoPath, drawLogo));
   for (const auto& c : catalogue())
-    for (const auto& v : c.videos) {
-      thumbnails_.emplace_back(thumbnailPath(v.id), drawThumbnail(c.hue, v.id));
-      s.setReply(thumbnails_.back().first, Reply::text(thumbnails_.back().second, 200, "image/png"));
-    }
+    for (const auto& v : c.videos)
+      s.setHandler(thumbnailPath(v.id), picture(thumbnailPath(v.id), [hue = c.hue, id = v.id] {
+                     return drawThumbnail(hue, id);
+                   }));
   s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
 }
 

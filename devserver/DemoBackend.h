@@ -62,9 +62,9 @@ public:
   std::vector<nlohmann::json> channelVideos(const std::string& channelID) const;
   // Every video entry of every channel, in channel order.
   std::vector<nlohmann::json> allVideos() const;
-  // The logo's address and its PNG bytes.
+  // The logo's address and its PNG bytes (drawn on first use).
   std::string logoURL() const;
-  const std::string& logoPNG() const { return logoPNG_; }
+  std::string logoPNG() const;
 
   // Videos per page of "api/get_channelvideos" when the caller sends no
   // usable "rpp".
@@ -79,9 +79,9 @@ private:
   // as "http" and the rewrite leaves alone.
   std::string mediaURL(const std::string& path) const;
 
+  struct Pictures;
   StubServer server_;
-  std::string logoPNG_;
-  std::vector<std::pair<std::string, std::string>> thumbnails_;  // path -> PNG
+  std::shared_ptr<Pictures> pictures_;
 };
 
 }  // namespace devserver

@@ -13,6 +13,7 @@
 #include "fnd/CrashReporter.h"
 #include "fnd/Device.h"
 #include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
@@ -441,6 +442,7 @@ void DriftWellBuilderSDK::pullbackcurtain() {
           if (auto self = weak.lock()) {
             self->curtainPulledBack_ = true;
             self->handlePushNotification();
+            fnd::NotificationCenter::defaultCenter().post(kDWCurtainLiftedNotification, self);
           }
         });
   });
@@ -459,6 +461,7 @@ void DriftWellBuilderSDK::removeSplash() {
   if (curtain_ && curtain_->superview()) {
     curtain_->removeFromSuperview();
     curtainPulledBack_ = true;
+    fnd::NotificationCenter::defaultCenter().post(kDWCurtainLiftedNotification, shared_from_this());
   }
 }
 

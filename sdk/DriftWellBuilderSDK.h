@@ -55,6 +55,8 @@ class DWSimulatorProjectsListViewController;
 // Notification names the facade observes or posts.
 inline constexpr const char* kDWAppShouldProceedPushNotification = "com.rodidiv.dwbuildersdk.appshouldproceedpush";
 inline constexpr const char* kDWShowApplicationNotification = "ShowApplicationNotification";
+// Posted (by the facade) once the splash curtain is off the window.
+inline constexpr const char* kDWCurtainLiftedNotification = "DWCurtainLiftedNotification";
 inline constexpr const char* kDWFinishedLoginFacebookNotification = "DWFinishedLoginFacebook";
 inline constexpr const char* kDWNotificationHomeBackgroundIsLoaded = "DWNotificationHomeBackgroundIsLoaded";
 inline constexpr const char* kDWShowInterstitialAdNotification = "ShowDWIOInterstitialAd";

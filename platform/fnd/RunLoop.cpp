@@ -1,5 +1,6 @@
 #include "fnd/RunLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -279,10 +280,8 @@ void Timer::invalidate() {
 
 // ---- BackgroundQueue
 
-BackgroundQueue::BackgroundQueue(std::string name, unsigned threads) : name_(std::move(name)) {
-  if (threads == 0) threads = 1;
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
-}
+BackgroundQueue::BackgroundQueue(std::string name, unsigned threads)
+    : name_(std::move(name)), maxThreads_(std::max(1u, threads)) {}
 
 BackgroundQueue::~BackgroundQueue() {
   {
@@ -303,8 +302,17 @@ void BackgroundQueue::async(Task task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    // Threads start as the work needs them: one more when the tasks queued
+    // or running outnumber the threads, up to the limit.
+    if (tasks_.size() + running_ > threads_.size() && threads_.size() < maxThreads_)
+      threads_.emplace_back([this] { work(); });
   }
   cv_.notify_one();
+}
+
+std::size_t BackgroundQueue::threadCount() const {
+  std::lock_guard lock(mutex_);
+  return threads_.size();
 }
 
 std::size_t BackgroundQueue::taskCount() const {

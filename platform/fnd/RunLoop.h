@@ -154,6 +154,8 @@ public:
   void waitUntilEmpty();
   // Tasks queued or running.
   std::size_t taskCount() const;
+  // Threads started so far.
+  std::size_t threadCount() const;
   const std::string& name() const { return name_; }
 
 private:
@@ -165,6 +167,7 @@ private:
   std::deque<Task> tasks_;
   std::size_t running_ = 0;
   bool stop_ = false;
+  const unsigned maxThreads_;
   std::vector<std::thread> threads_;
 };
 

@@ -133,7 +133,13 @@ std::vector<std::shared_ptr<ActionSheet>> AlertJournal::visibleActionSheets() co
 
 std::shared_ptr<ActionSheet> AlertJournal::topActionSheet() const { return newestVisible(sheets_); }
 
-void AlertJournal::recordShown(const std::shared_ptr<AlertView>& a) { moveToEnd(alerts_, a); }
+void AlertJournal::recordShown(const std::shared_ptr<AlertView>& a) {
+  moveToEnd(alerts_, a);
+  if (alertShown_) {
+    auto handler = alertShown_;
+    handler(a);
+  }
+}
 
 void AlertJournal::recordShown(const std::shared_ptr<ActionSheet>& s) { moveToEnd(sheets_, s); }
 

@@ -127,8 +127,14 @@ public:
   void recordShown(const std::shared_ptr<AlertView>& a);
   void recordShown(const std::shared_ptr<ActionSheet>& s);
   void clear();
+  // Called with each alert as it is shown (the host shell watches for the
+  // alert that stops a launch).
+  void setAlertShownHandler(std::function<void(const std::shared_ptr<AlertView>&)> handler) {
+    alertShown_ = std::move(handler);
+  }
 
 private:
+  std::function<void(const std::shared_ptr<AlertView>&)> alertShown_;
   std::vector<std::shared_ptr<AlertView>> alerts_;
   std::vector<std::shared_ptr<ActionSheet>> sheets_;
 };

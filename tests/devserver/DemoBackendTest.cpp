@@ -294,6 +294,11 @@ TEST_F(DemoBackendTest, LogoIsAPNG) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), 480);
   EXPECT_EQ(image->pixelHeight(), 160);
+  // Drawn once, when first asked for: a second request gets the same bytes.
+  const std::string png = backend.logoPNG();
+  EXPECT_EQ(fnd::Data(png.begin(), png.end()), result.body);
+  auto again = net::performTransfer(request, never, nullptr);
+  EXPECT_EQ(again.body, result.body);
 }
 
 TEST_F(DemoBackendTest, AnalyticsStartsTheApplication) {

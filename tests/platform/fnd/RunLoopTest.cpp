@@ -1,4 +1,6 @@
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -91,6 +93,39 @@ TEST_F(RunLoopTest, PostsFromWorkerThreadsRunOnTheMainThread) {
   }
   EXPECT_TRUE(runUntil([&] { return received == 50; }));
   EXPECT_EQ(onMain.load(), 50);
+}
+
+TEST_F(RunLoopTest, WorkerThreadsStartAsTasksNeedThem) {
+  fnd::BackgroundQueue queue("test", 3);
+  EXPECT_EQ(queue.threadCount(), 0u);
+  for (int i = 0; i < 5; ++i) {  // one task at a time: one thread
+    queue.async([] {});
+    queue.waitUntilEmpty();
+  }
+  EXPECT_EQ(queue.threadCount(), 1u);
+  // Tasks that wait for each other run side by side, up to the limit.
+  std::mutex m;
+  std::condition_variable cv;
+  int started = 0;
+  bool open = false;
+  for (int i = 0; i < 5; ++i) {
+    queue.async([&] {
+      std::unique_lock lock(m);
+      ++started;
+      cv.notify_all();
+      cv.wait(lock, [&] { return open; });
+    });
+  }
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return started == 3; });
+    EXPECT_EQ(queue.threadCount(), 3u);
+    open = true;
+    cv.notify_all();
+  }
+  queue.waitUntilEmpty();
+  EXPECT_EQ(started, 5);
+  EXPECT_EQ(queue.threadCount(), 3u);
 }
 
 TEST_F(RunLoopTest, WithNothingInFlightTheClockMovesFromTimerToTimer) {
