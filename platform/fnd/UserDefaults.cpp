@@ -130,7 +130,7 @@ Registry& registry() {
   static Registry* r = [] {
     auto* made = new Registry;
     // A reset drops the run loop's tasks, writes among them: write now.
-    registerResetHandler([] { UserDefaults::synchronizeAll(); });
+    registerResetHandler([] { UserDefaults::flushAll(); });
     return made;
   }();
   return *r;
@@ -169,8 +169,8 @@ void UserDefaults::forEachLive(const std::function<void(UserDefaults&)>& f) {
   }
 }
 
-void UserDefaults::synchronizeAll() {
-  forEachLive([](UserDefaults& d) { d.synchronize(); });
+void UserDefaults::flushAll() {
+  forEachLive([](UserDefaults& d) { d.flush(); });
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
@@ -193,7 +193,7 @@ bool UserDefaults::saveLocked() {
     dirty_ = true;
     return false;
   }
-  dirty_ = !AtomicFile::write(file_, jsonText(toFile(values_)), 0644);
+  dirty_ = writeFailed_ = !AtomicFile::write(file_, jsonText(toFile(values_)), 0644);
   return !dirty_;
 }
 
@@ -336,7 +336,16 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
   loadLocked();
-  saveScheduled_ = false;  // a write still posted finds nothing to do
+  if (dirty_ && !readOnly_) scheduleSaveLocked();
+  return !writeFailed_ && !(readOnly_ && dirty_);
+}
+
+bool UserDefaults::flush() {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  // A write still posted then finds nothing to do; one posted before a
+  // process reset is gone, so the next change posts anew.
+  saveScheduled_ = false;
   if (!dirty_) return true;
   return saveLocked();
 }
@@ -350,7 +359,7 @@ void UserDefaults::removePersistentDomain() {
     dirty_ = true;
     return;
   }
-  dirty_ = !AtomicFile::remove(file_);
+  dirty_ = writeFailed_ = !AtomicFile::remove(file_);
 }
 
 nlohmann::json UserDefaults::dictionaryRepresentation() const {

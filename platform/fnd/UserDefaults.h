@@ -3,9 +3,10 @@
 //
 // Changes are coalesced: the changes made during one turn of the main run
 // loop are written together, once, at the end of that turn (a task posted
-// behind the work already due), and at once by synchronize(), when the
-// application goes to the background or ends (synchronizeAll()), and when
-// the instance goes away. Each write is atomic (see AtomicFile), so a crash
+// behind the work already due); synchronize() asks for nothing more, as on
+// the platform this stands for. They are written at once by flush(), when
+// the application goes to the background or ends (flushAll()), and when the
+// instance goes away. Each write is atomic (see AtomicFile), so a crash
 // keeps either the old or the new file, never a broken one. Reads convert between kinds the way
 // the classic defaults store does: a missing key reads as false, 0 or empty;
 // the number 1 and the texts "1", "YES", "true" read as true; the text "12"
@@ -59,12 +60,15 @@ public:
   void setObject(const std::string& key, const nlohmann::json& value);
   void removeObjectForKey(const std::string& key);
 
-  // Writes pending changes now (or retries a write that failed). True when
-  // the file holds the current state.
+  // Pending changes are written at the end of the turn; a write that failed
+  // is tried again then. False when the file cannot take the current state
+  // (the last write failed, or the file is kept as found).
   bool synchronize();
-  // synchronize() on every instance with pending changes: for going to the
-  // background and for the end of the process.
-  static void synchronizeAll();
+  // Writes pending changes now. True when the file holds the current state.
+  bool flush();
+  // flush() on every instance: for going to the background and for the end
+  // of the process.
+  static void flushAll();
   // Forgets every key and removes the file.
   void removePersistentDomain();
 
@@ -90,6 +94,7 @@ private:
   mutable bool readOnly_ = false;
   mutable nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
+  bool writeFailed_ = false;
   bool saveScheduled_ = false;
   std::shared_ptr<Link> link_;
 };

@@ -62,7 +62,7 @@ void Application::enterBackground() {
   state_ = ApplicationState::Background;
   if (auto d = delegate_) d->applicationDidEnterBackground(*this);
   postNotification(kApplicationDidEnterBackgroundNotification);
-  fnd::UserDefaults::synchronizeAll();  // the process may be ended from here on
+  fnd::UserDefaults::flushAll();  // the process may be ended from here on
 }
 
 void Application::enterForeground() {
@@ -75,7 +75,7 @@ void Application::enterForeground() {
 void Application::terminate() {
   if (auto d = delegate_) d->applicationWillTerminate(*this);
   postNotification(kApplicationWillTerminateNotification);
-  fnd::UserDefaults::synchronizeAll();
+  fnd::UserDefaults::flushAll();
 }
 
 void Application::receiveMemoryWarning() {

@@ -41,7 +41,7 @@ TEST(UserDefaultsCrashWriter, DISABLED_Writer) {
     ++generation;
     d.setString("payload", payloadFor(generation));
     d.setInteger("generation", generation);
-    if (!d.synchronize()) _exit(3);
+    if (!d.flush()) _exit(3);
     if (write(kAckFd, "w", 1) != 1) _exit(4);
   }
 }

@@ -168,9 +168,12 @@ TEST_F(UserDefaultsTest, AWriteStoppedBeforeRenameKeepsThePreviousFile) {
   EXPECT_FALSE(std::filesystem::exists(seenTemporary));
   EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "old");
 
-  // The change is kept in memory and written by the next synchronize.
+  // The change is kept in memory; synchronize reports the failed write and
+  // has it tried again at the end of the turn.
   EXPECT_EQ(d->stringForKey("state"), "new");
   fnd::AtomicFile::setBeforeRenameHook(nullptr);
+  EXPECT_FALSE(d->synchronize());
+  runUntilIdle();
   EXPECT_TRUE(d->synchronize());
   EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "new");
 }
@@ -216,7 +219,7 @@ TEST_F(UserDefaultsTest, SomethingOtherThanAFileIsSetAsideToo) {
   std::filesystem::create_directories(file() / "inside");
   UserDefaults d(file());
   d.setString("x", "1");
-  EXPECT_TRUE(d.synchronize());
+  EXPECT_TRUE(d.flush());
   EXPECT_TRUE(std::filesystem::is_regular_file(file()));
   auto aside = file();
   aside += ".corrupt-1";
@@ -257,7 +260,7 @@ TEST_F(UserDefaultsTest, RefusesWhatTheFileCannotHold) {
   EXPECT_FALSE(d->hasKey("list"));
   EXPECT_FALSE(d->hasKey("deep"));
   d->setString("after", "still written");
-  EXPECT_TRUE(d->synchronize());
+  EXPECT_TRUE(d->flush());
   EXPECT_EQ(UserDefaults(file()).stringForKey("after"), "still written");
 }
 
@@ -303,18 +306,23 @@ TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceAtItsEnd) {
     return true;
   });
   auto d = UserDefaults::standard();
+  // Keys set one by one, each followed by synchronize as the classic code
+  // does: still one write.
   fnd::RunLoop::main().post([&] {
-    for (int i = 0; i < 20; ++i) d->setInteger("key" + std::to_string(i), i);
+    for (int i = 0; i < 20; ++i) {
+      d->setInteger("key" + std::to_string(i), i);
+      EXPECT_TRUE(d->synchronize());
+    }
     d->removeObjectForKey("key0");
     EXPECT_FALSE(std::filesystem::exists(file()));  // not yet
   });
   runUntilIdle();
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(UserDefaults(file()).dictionaryRepresentation().size(), 19u);
-  // A turn that changes nothing writes nothing; synchronize writes at once.
+  // A turn that changes nothing writes nothing; flush writes at once.
   runUntilIdle();
   d->setBool("flag", true);
-  EXPECT_TRUE(d->synchronize());
+  EXPECT_TRUE(d->flush());
   EXPECT_EQ(writes, 2);
   EXPECT_TRUE(UserDefaults(file()).boolForKey("flag"));
   runUntilIdle();

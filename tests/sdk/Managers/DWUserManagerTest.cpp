@@ -187,7 +187,7 @@ TEST_F(DWUserManagerTest, NoSecretInTheDefaultsFile) {
   u->enableTwitterAccountWithUsername(std::string("tw-user"), secrets[8]);
   u->enableTumblrAccountWithUsername(std::string("tb-user"), secrets[9]);
   u->setEmail(std::string("a@b.example"));
-  defaults()->synchronize();
+  runUntilIdle();  // the turn's changes are written
 
   const std::string stored = fileText(defaults()->path());
   ASSERT_NE(stored.find("a@b.example"), std::string::npos);  // the file is the one written
@@ -213,6 +213,7 @@ TEST_F(DWUserManagerTest, SecretsLeftInAnOldDefaultsFileAreMovedOut) {
   auto u = users();
   EXPECT_EQ(u->getPassword(), "old-pass");
   EXPECT_EQ(u->tumblrAccessTokens(), json({{"OAuthToken", "a"}, {"OAuthTokenSecret", "b"}}));
+  runUntilIdle();
   const std::string stored = fileText(defaults()->path());
   EXPECT_EQ(stored.find("old-pass"), std::string::npos);
   EXPECT_FALSE(defaults()->hasKey("DWUserPassword"));
