@@ -166,7 +166,7 @@ public:
                                         const std::shared_ptr<DWVideo>& video);
   void switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
                                         const std::shared_ptr<DWChannel>& channel);
-  void showLoginScreen();
+  void showLoginScreen() override;
   void showYoutubeVideo(const std::shared_ptr<DWVideo>& video);
   void showYoutubeVideoFromUrlWithTitleDescription(const std::string& link, const std::string& title,
                                                    const std::string& description);
@@ -229,7 +229,7 @@ public:
   const std::shared_ptr<DWHomeViewController>& homeViewController() const { return homeViewController_; }
   void setHomeViewController(std::shared_ptr<DWHomeViewController> vc) { homeViewController_ = std::move(vc); }
   bool needToBackToLastController() const { return needToBackToLastController_; }
-  void setNeedToBackToLastController(bool v) { needToBackToLastController_ = v; }
+  void setNeedToBackToLastController(bool v) override { needToBackToLastController_ = v; }
   const std::optional<fnd::Dictionary>& tempRoutingInfo() const { return tempRoutingInfo_; }
   void setTempRoutingInfo(std::optional<fnd::Dictionary> info) { tempRoutingInfo_ = std::move(info); }
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
@@ -262,7 +262,7 @@ public:
   bool interstitialComplete() const { return interstitialComplete_; }
   void setInterstitialComplete(bool v) { interstitialComplete_ = v; }
   bool getAboutToShowLogin() const { return aboutToShowLogin_; }
-  void setAboutToShowLogin(bool v) { aboutToShowLogin_ = v; }
+  void setAboutToShowLogin(bool v) override { aboutToShowLogin_ = v; }
   // In preview mode the menu offers "Stop Simulation" (set by the facade).
   bool isSimulator() const { return isSimulator_; }
   void setIsSimulator(bool v) { isSimulator_ = v; }

@@ -8,6 +8,7 @@
 #include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
+#include "net/ImageLoading.h"
 #include "net/URLCache.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
@@ -156,6 +157,7 @@ void DWViewController::placeBannerOnTopContentScreen() {
 
 void DWViewController::didReceiveMemoryWarning() {
   net::URLCache::shared()->removeAllCachedResponses();
+  net::ImageCache::shared()->removeAllImages();
   ui::ViewController::didReceiveMemoryWarning();
 }
 

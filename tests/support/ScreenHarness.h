@@ -19,6 +19,9 @@ public:
   std::shared_ptr<ads::BannerView> ad;
   std::shared_ptr<ui::View> back;
   int receivedAds = 0;
+  bool needToBackToLastController = false;
+  bool aboutToShowLogin = false;
+  int loginScreensShown = 0;
 
   void viewDidLoad() override {
     addChildViewController(nav);
@@ -30,6 +33,9 @@ public:
   void setAdView(std::shared_ptr<ads::BannerView> a) override { ad = std::move(a); }
   std::shared_ptr<ui::View> backAdView() const override { return back; }
   void setBackAdView(std::shared_ptr<ui::View> b) override { back = std::move(b); }
+  void setNeedToBackToLastController(bool v) override { needToBackToLastController = v; }
+  void setAboutToShowLogin(bool v) override { aboutToShowLogin = v; }
+  void showLoginScreen() override { ++loginScreensShown; }
   void adViewDidReceiveAd(ads::BannerView&) override { ++receivedAds; }
 };
 

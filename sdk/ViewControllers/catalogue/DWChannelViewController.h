@@ -3,6 +3,7 @@
 // (loading, paging, cells, search results) is not built yet; the screen keeps
 // its channel, its search overlay state and opens videos in a player.
 #include <memory>
+#include <vector>
 
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -16,6 +17,9 @@ public:
   // Stores the channel, resets paging and takes the channel's name as title.
   void setChannel(std::shared_ptr<DWChannel> channel);
   int page() const { return page_; }
+  // The videos of the list, in order.
+  const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_; }
+  void setVideos(std::vector<std::shared_ptr<DWVideo>> videos) { videos_ = std::move(videos); }
 
   // Opens the video in a new player (comments tab first), pushed on this
   // screen's navigation stack.
@@ -31,6 +35,7 @@ public:
 
 private:
   std::shared_ptr<DWChannel> channel_;
+  std::vector<std::shared_ptr<DWVideo>> videos_;
   int page_ = 0;
   bool searchVisible_ = false;
   bool goToDetails_ = false;

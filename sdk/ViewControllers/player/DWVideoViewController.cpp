@@ -45,6 +45,15 @@ void DWVideoViewController::updateContentViewWithTabIndex(long index) {
   ++layoutCount_;
 }
 
+std::shared_ptr<ui::Button> DWVideoViewController::controlWatchLater() {
+  if (!controlWatchLater_) controlWatchLater_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  return controlWatchLater_;
+}
+
+void DWVideoViewController::setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>&) {
+  controlWatchLater()->setSelected(activated);
+}
+
 void DWVideoViewController::disableMenu() {
   fnd::NotificationCenter::defaultCenter().post(kDWNotificationDisableMenu);
 }

@@ -13,6 +13,7 @@
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/player/DWMoviePlayer.h"
+#include "ui/Button.h"
 #include "ui/ViewController.h"
 
 inline constexpr const char* kDWNotificationDisableMenu = "DWNotificationDisableMenu";
@@ -54,6 +55,13 @@ public:
   long laidOutTabIndex() const { return laidOutTabIndex_; }
   int layoutCount() const { return layoutCount_; }
 
+  // The like control (made on first use); selected while the video is on the
+  // user's likes list.
+  std::shared_ptr<ui::Button> controlWatchLater();
+  // Shows the like as set or not on the like control (`button` is not read):
+  // a like changed in a list is mirrored here.
+  void setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>& button);
+
   // Rotation, full screen and playback switch the menu's drag off and on.
   void disableMenu();
   void enableMenu();
@@ -64,6 +72,7 @@ private:
   std::shared_ptr<DWVideo> video_;
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<DWMoviePlayer> player_;
+  std::shared_ptr<ui::Button> controlWatchLater_;
   bool shouldBackToHome_ = false;
   bool needToForceRotate_ = false;
   long selectedTabIndex_ = kInfoTab;

@@ -4,6 +4,7 @@
 
 #include "cast/CastState.h"
 #include "fnd/Bundle.h"
+#include "net/ImageLoading.h"
 #include "net/URLCache.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
@@ -278,8 +279,10 @@ TEST_F(DWViewControllerTest, HeaderBackButtonRefreshControlAndMemoryWarning) {
   r.data = {1, 2, 3};
   net::URLCache::shared()->storeCachedResponse(r);
   ASSERT_EQ(net::URLCache::shared()->count(), 1u);
+  net::ImageCache::shared()->cacheImage(gfx::Image::make(2, 2), r.url);
   screen->didReceiveMemoryWarning();
   EXPECT_EQ(net::URLCache::shared()->count(), 0u);
+  EXPECT_EQ(net::ImageCache::shared()->count(), 0u);
   EXPECT_FALSE(screen->shouldAutorotate());
   EXPECT_TRUE(screen->shouldRotateToPortrait());
   EXPECT_EQ(ui::Application::shared()->statusBarOrientation(), ui::InterfaceOrientation::Portrait);

@@ -1,0 +1,264 @@
+#include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
+
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
+#include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "ui/AlertView.h"
+#include "ui/ImageView.h"
+
+namespace {
+
+constexpr const char* kPlainImage = "DWWatchlaterthumbnail";
+constexpr const char* kLikedImage = "DWWatchlaterthumbnail_selected";
+constexpr float kConfirmationSeconds = 0.75f;
+
+std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+
+// The rectangle 1.2 times as large, on the same centre.
+gfx::Rect enlarged(const gfx::Rect& f) {
+  return {f.origin.x - 0.1 * f.size.width, f.origin.y - 0.1 * f.size.height, 1.2 * f.size.width, 1.2 * f.size.height};
+}
+
+// The backend client shows its own alert for requests refused while offline
+// and for transport failures; those need no second message.
+bool alreadyShownToUser(const fnd::Error& error) {
+  return error.domain != DWBuilderAPIErrorDomain || error.code == DWBuilderApiErrorOffline;
+}
+
+}  // namespace
+
+std::shared_ptr<DWVideoCollectionViewCell> DWVideoCollectionViewCell::initWithFrame(const gfx::Rect& frame) {
+  return std::make_shared<DWVideoCollectionViewCell>(frame);
+}
+
+DWVideoCollectionViewCell::DWVideoCollectionViewCell(const gfx::Rect& frame) : CollectionViewCell(frame) {
+  setClipsToBounds(true);
+}
+
+// ---------------------------------------------------------------- content
+
+std::shared_ptr<DWVideoThumbnailView> DWVideoCollectionViewCell::thumbnailView() {
+  if (!thumbnailView_) {
+    thumbnailView_ = DWVideoThumbnailView::initWithFrame(bounds());
+    thumbnailView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    thumbnailView_->setIsForHomePage(isForHomePage_);
+    thumbnailView_->setIsForBanner(isForBanner_);
+  }
+  if (!thumbnailView_->superview()) contentView()->addSubview(thumbnailView_);
+  return thumbnailView_;
+}
+
+void DWVideoCollectionViewCell::setVideo(std::shared_ptr<DWVideo> video) {
+  if (!video || video == video_) return;
+  video_ = std::move(video);
+  thumbnailView()->setVideo(video_);
+  if (isForHomePage_) return;
+  if (!config()->disableLogin()) watchLaterButton();
+  watchLaterBackground();
+}
+
+void DWVideoCollectionViewCell::setSocialItem(std::shared_ptr<DWSocialItem> item) {
+  if (!item || item == socialItem_) return;
+  socialItem_ = std::move(item);
+  thumbnailView()->setSocialItem(socialItem_);
+}
+
+void DWVideoCollectionViewCell::setRssItem(std::shared_ptr<DW_RSSItem> item) {
+  if (!item || item == rssItem_) return;
+  rssItem_ = std::move(item);
+  thumbnailView()->setRssItem(rssItem_);
+}
+
+void DWVideoCollectionViewCell::setWebPage(std::shared_ptr<DWChannel> page) {
+  if (!page || page == webPage_) return;
+  webPage_ = std::move(page);
+  thumbnailView()->setWebPage(webPage_);
+}
+
+void DWVideoCollectionViewCell::setEmptyItemForChannel(const std::shared_ptr<DWChannel>& channel) {
+  thumbnailView()->setEmptyItemForChannel(channel);
+}
+
+// ---------------------------------------------------------------- like button
+
+std::shared_ptr<ui::Button> DWVideoCollectionViewCell::watchLaterButton() {
+  if (!watchLaterButton_) {
+    if (!config()->watchLaterEnabled()) return nullptr;
+    watchLaterButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    watchLaterButton_->setImage(DWGetImageFromBundle(kPlainImage), ui::ControlState::Normal);
+    const double side = bounds().size.width < 160 ? 20 : 32;
+    watchLaterButton_->setFrame({5, 5, side, side});
+    std::weak_ptr<View> weak = weak_from_this();
+    watchLaterButton_->addTarget(
+        this,
+        [weak](ui::Control& sender) {
+          if (auto self = std::static_pointer_cast<DWVideoCollectionViewCell>(weak.lock()))
+            self->watchLaterButtonPressed(&sender);
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  if (!watchLaterButton_->superview()) addSubview(watchLaterButton_);
+  bringSubviewToFront(watchLaterButton_);
+  return watchLaterButton_;
+}
+
+void DWVideoCollectionViewCell::placeWatchLaterBackground() {
+  const gfx::Size b = watchLaterButton_ ? watchLaterButton_->frame().size : gfx::Size{};
+  const double W = bounds().size.width, H = bounds().size.height;
+  gfx::Rect square{W - 1.25 * b.width - 4, H - 1.25 * b.height - 3.5, 1.25 * b.width, 1.25 * b.height};
+  if (DWIsPad()) square.origin.y -= 10;
+  watchLaterBackground_->setFrame(square);
+  if (watchLaterButton_) watchLaterButton_->setCenter({square.midX(), square.midY()});
+}
+
+std::shared_ptr<ui::View> DWVideoCollectionViewCell::watchLaterBackground() {
+  if (!watchLaterBackground_) {
+    watchLaterBackground_ = ui::make<ui::View>();
+    placeWatchLaterBackground();
+    watchLaterBackground_->setBackgroundColor(watchLaterBackgroundColor());
+    watchLaterBackground_->setAlpha(watchLaterOpacity());
+    addSubview(watchLaterBackground_);
+    if (watchLaterButton_) bringSubviewToFront(watchLaterButton_);
+  }
+  if (!watchLaterBackground_->superview()) addSubview(watchLaterBackground_);
+  return watchLaterBackground_;
+}
+
+gfx::Color DWVideoCollectionViewCell::watchLaterBackgroundColor() const {
+  return config()->videoListColorForSpecifier("background");
+}
+
+double DWVideoCollectionViewCell::watchLaterOpacity() const {
+  const long long opacity = config()->videoListOpacity();
+  return opacity >= 1 ? static_cast<double>(opacity) : 0.8;
+}
+
+void DWVideoCollectionViewCell::layoutSubviews() {
+  CollectionViewCell::layoutSubviews();
+  // The square follows the cell's size; a cell that never made it (home
+  // cells) does not get one here.
+  if (watchLaterBackground_) placeWatchLaterBackground();
+}
+
+void DWVideoCollectionViewCell::setWatchLaterActivated(bool activated) {
+  if (!config()->watchLaterEnabled()) return;
+  auto button = watchLaterButton();
+  if (!button) return;
+  button->setImage(DWGetImageFromBundle(activated ? kLikedImage : kPlainImage), ui::ControlState::Normal);
+  const gfx::Rect f = button->frame();
+  if (activated) {
+    // A copy 1.2 times as large shrinks onto the button and fades out.
+    auto copy = ui::make<ui::ImageView>(button->currentImage());
+    copy->setFrame(enlarged(f));
+    addSubview(copy);
+    ui::View::animate(
+        kPulseDuration,
+        [copy, f] {
+          copy->setFrame(f);
+          copy->setAlpha(0);
+        },
+        [copy](bool) { copy->removeFromSuperview(); });
+  } else {
+    button->setFrame(enlarged(f));
+    ui::View::animate(kPulseDuration, [button, f] { button->setFrame(f); });
+  }
+}
+
+// ---------------------------------------------------------------- liking
+
+void DWVideoCollectionViewCell::watchLaterButtonPressed(const void*) {
+  if (!video_) return;
+  if (!DWUserManager::sharedManager()->isUserLoggedIn()) return promptLogin();
+  if (likeInFlight_ == video_) return;  // the reply to the earlier tap decides
+  if (video_->isWatchLater())
+    removeWatchLater();
+  else
+    addWatchLater();
+}
+
+void DWVideoCollectionViewCell::addWatchLater() { sendLike(true); }
+
+void DWVideoCollectionViewCell::removeWatchLater() { sendLike(false); }
+
+void DWVideoCollectionViewCell::sendLike(bool add) {
+  auto video = video_;
+  if (!video) return;
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) return;
+  likeInFlight_ = video;
+  std::weak_ptr<View> weak = weak_from_this();
+  auto finished = [weak, video] {
+    auto self = std::static_pointer_cast<DWVideoCollectionViewCell>(weak.lock());
+    if (self && self->likeInFlight_ == video) self->likeInFlight_.reset();
+    return self && self->video_ == video ? self : nullptr;
+  };
+  auto success = [finished, video, add](const nlohmann::json&) {
+    auto self = finished();
+    DWMirrorWatchLater(*video, add);
+    video->setIsWatchLater(add);
+    if (self) self->setWatchLaterActivated(add);
+    auto alert = add ? ui::AlertView::make("Added", "Added video to likes list")
+                     : ui::AlertView::make("Removed", "Removed video from likes list");
+    alert->show();
+    showAlertAndDismiss(alert, kConfirmationSeconds);
+  };
+  auto failure = [finished, add](const fnd::Error& error) {
+    finished();
+    if (alreadyShownToUser(error)) return;
+    ui::AlertView::make("Error",
+                        add ? "The video could not be added to your likes list. Please try again."
+                            : "The video could not be removed from your likes list. Please try again.",
+                        std::string("OK"))
+        ->show();
+  };
+  const std::string id = video->videoID().value_or("");
+  auto operation = add ? client->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, failure)
+                       : client->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, failure);
+  // Refused at once (offline): the failure has run already.
+  if (!operation && likeInFlight_ == video) likeInFlight_.reset();
+}
+
+void DWVideoCollectionViewCell::updateUIWatchLater(bool activated) {
+  if (video_) DWMirrorWatchLater(*video_, activated);
+}
+
+void DWMirrorWatchLater(const DWVideo& video, bool activated) {
+  if (IsEmpty(video.videoID())) return;
+  auto container = DWApplicationContentContainer();
+  auto content = container ? container->contentController() : nullptr;
+  if (!content) return;
+  const auto& stack = content->viewControllers();
+  auto player = stack.empty() ? nullptr : std::dynamic_pointer_cast<DWVideoViewController>(stack.back());
+  if (!player) return;
+  if (player->video() && player->video()->videoID() == video.videoID()) {
+    player->video()->setIsWatchLater(activated);
+    player->setWatchLaterActivated(activated, nullptr);
+  }
+  if (stack.size() < 2) return;
+  auto list = std::dynamic_pointer_cast<DWChannelViewController>(stack[stack.size() - 2]);
+  if (!list) return;
+  for (const auto& v : list->videos()) {
+    if (v && v->videoID() == video.videoID()) {
+      v->setIsWatchLater(activated);
+      break;
+    }
+  }
+}
+
+void DWVideoCollectionViewCell::promptLogin() {
+  auto alert = ui::AlertView::make(
+      "Login Required", "You need to be logged in to use the Favs feature. Do you want to log in?",
+      std::string("Cancel"), {"Log in"}, [](ui::AlertView& a, long index) {
+        if (index == a.cancelButtonIndex()) return;
+        auto container = DWApplicationContentContainer();
+        if (!container) return;
+        container->setNeedToBackToLastController(true);
+        container->setAboutToShowLogin(true);
+        container->showLoginScreen();
+      });
+  alert->show();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The cell of every video grid (channel page, likes list, home rows and
+// banner, the player's more-videos list and search results, the search
+// display controller), registered under "DWVideoCollectionViewCell". It holds
+// one tile (DWVideoThumbnailView) and, on list cells, the like button: a
+// small toggle in the bottom-right corner, over a square, that adds the video
+// to the signed-in user's likes list (the backend's watch-later list) or
+// removes it.
+//
+// A like changed here updates the video record, shows the new state with a
+// short pulse, says "Added" or "Removed", and is mirrored into an open player
+// showing the same video and into the list directly under that player. A
+// signed-out tap offers the login screen instead.
+//
+// While a like request runs, further taps on that video's button send
+// nothing; a failed request leaves the record and the button as they were
+// and says so (unless the backend client has already shown its connection
+// alert for it). A reply that comes back after the cell went on to another
+// video updates the record it was for, not the cell's new one.
+#include <memory>
+
+#include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/DataObjects/DWVideo.h"
+#include "sdk/DataObjects/DW_RSSItem.h"
+#include "sdk/Views/catalogue/DWVideoThumbnailView.h"
+#include "ui/Button.h"
+#include "ui/CollectionViewCell.h"
+
+inline constexpr const char* kDWVideoCollectionViewCellIdentifier = "DWVideoCollectionViewCell";
+
+class DWVideoCollectionViewCell : public ui::CollectionViewCell {
+public:
+  static constexpr double kPulseDuration = 0.5;
+
+  static std::shared_ptr<DWVideoCollectionViewCell> initWithFrame(const gfx::Rect& frame);
+  explicit DWVideoCollectionViewCell(const gfx::Rect& frame);
+
+  const std::shared_ptr<DWVideo>& video() const { return video_; }
+  void setVideo(std::shared_ptr<DWVideo> video);
+  const std::shared_ptr<DWSocialItem>& socialItem() const { return socialItem_; }
+  void setSocialItem(std::shared_ptr<DWSocialItem> item);
+  const std::shared_ptr<DW_RSSItem>& rssItem() const { return rssItem_; }
+  void setRssItem(std::shared_ptr<DW_RSSItem> item);
+  const std::shared_ptr<DWChannel>& webPage() const { return webPage_; }
+  void setWebPage(std::shared_ptr<DWChannel> page);
+  // Handed to the tile at once, every time.
+  void setEmptyItemForChannel(const std::shared_ptr<DWChannel>& channel);
+
+  // Both are copied by the tile when it is made: set them before the first
+  // access of thumbnailView().
+  bool isForHomePage() const { return isForHomePage_; }
+  void setIsForHomePage(bool value) { isForHomePage_ = value; }
+  bool isForBanner() const { return isForBanner_; }
+  void setIsForBanner(bool value) { isForBanner_ = value; }
+
+  // The tile, made on first access with the cell's bounds and flags.
+  std::shared_ptr<DWVideoThumbnailView> thumbnailView();
+  // The like button (null while watch later is off in the configuration) and
+  // the square behind it, made on first access.
+  std::shared_ptr<ui::Button> watchLaterButton();
+  std::shared_ptr<ui::View> watchLaterBackground();
+
+  // Shows the liked (true) or plain (false) state, with its pulse.
+  void setWatchLaterActivated(bool activated);
+  void watchLaterButtonPressed(const void* sender);
+
+  void addWatchLater();
+  void removeWatchLater();
+  void promptLogin();
+  // Mirrors the like of the cell's video into an open player and the list
+  // under it.
+  void updateUIWatchLater(bool activated);
+  gfx::Color watchLaterBackgroundColor() const;
+  double watchLaterOpacity() const;
+
+  // The video whose like request is running (null when none).
+  const std::shared_ptr<DWVideo>& likeInFlight() const { return likeInFlight_; }
+
+  void layoutSubviews() override;
+
+private:
+  void sendLike(bool add);
+  void placeWatchLaterBackground();
+
+  std::shared_ptr<DWVideo> video_;
+  std::shared_ptr<DWSocialItem> socialItem_;
+  std::shared_ptr<DW_RSSItem> rssItem_;
+  std::shared_ptr<DWChannel> webPage_;
+  bool isForHomePage_ = false;
+  bool isForBanner_ = false;
+  std::shared_ptr<DWVideoThumbnailView> thumbnailView_;
+  std::shared_ptr<ui::Button> watchLaterButton_;
+  std::shared_ptr<ui::View> watchLaterBackground_;
+  std::shared_ptr<DWVideo> likeInFlight_;
+};
+
+// Mirrors a like of `video` into the player on top of the content screens
+// (when it shows the same video) and into the list directly under it.
+void DWMirrorWatchLater(const DWVideo& video, bool activated);
