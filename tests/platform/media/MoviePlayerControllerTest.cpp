@@ -1,0 +1,285 @@
+#include "media/MoviePlayerController.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "devserver/StubServer.h"
+#include "fnd/NotificationCenter.h"
+#include "media/ScriptedMediaEngine.h"
+#include "support/MediaFixtures.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using media::MoviePlaybackState;
+namespace Load = media::MovieLoadState;
+
+constexpr const char* kURL = "https://cdn.example/v.mp4";
+
+// What the player reported, in order: "state 1", "load 3", "finish 0".
+class Reports {
+public:
+  explicit Reports(const std::shared_ptr<media::MoviePlayerController>& player) : player_(player) {
+    auto& nc = fnd::NotificationCenter::defaultCenter();
+    nc.addObserver(this, media::kMoviePlayerPlaybackStateDidChangeNotification,
+                   [this](const fnd::Notification&) {
+                     log.push_back("state " + std::to_string(static_cast<long>(player_->playbackState())));
+                   },
+                   player.get());
+    nc.addObserver(this, media::kMoviePlayerLoadStateDidChangeNotification,
+                   [this](const fnd::Notification&) { log.push_back("load " + std::to_string(player_->loadState())); },
+                   player.get());
+    nc.addObserver(this, media::kMoviePlayerPlaybackDidFinishNotification,
+                   [this](const fnd::Notification& n) {
+                     log.push_back("finish " +
+                                   std::to_string(n.userInfo.value<long>(media::kMoviePlayerPlaybackDidFinishReasonUserInfoKey).value_or(-1)));
+                     error = n.userInfo.value<fnd::Error>(media::kMoviePlayerErrorUserInfoKey);
+                   },
+                   player.get());
+  }
+  ~Reports() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+  std::vector<std::string> take() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  std::optional<fnd::Error> error;
+
+private:
+  std::shared_ptr<media::MoviePlayerController> player_;
+};
+
+class MoviePlayerControllerTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    scripts = &media::ScriptedMedia::install();
+    player = std::make_shared<media::MoviePlayerController>();
+    player->setShouldAutoplay(false);
+    reports = std::make_unique<Reports>(player);
+  }
+  void TearDown() override {
+    reports.reset();
+    player.reset();
+    PlatformTest::TearDown();
+  }
+  using Log = std::vector<std::string>;
+
+  media::ScriptedMedia* scripts = nullptr;
+  std::shared_ptr<media::MoviePlayerController> player;
+  std::unique_ptr<Reports> reports;
+};
+
+TEST_F(MoviePlayerControllerTest, SettingTheAddressLoadsNothingUntilPlayIsAsked) {
+  scripts->script(kURL).ready(0.5, 10);
+  player->setContentURL(kURL);
+  advance(5);
+  EXPECT_TRUE(scripts->openedAddresses().empty());
+  EXPECT_EQ(player->loadState(), Load::Unknown);
+  EXPECT_EQ(player->statusText(), "ready");
+
+  player->play();
+  EXPECT_EQ(player->statusText(), "loading");
+  advance(0.5);
+  EXPECT_EQ(reports->take(), (Log{"load 3", "state 1"}));
+  EXPECT_EQ(player->duration(), 10);
+  EXPECT_EQ(player->naturalSize(), gfx::Size(640, 360));
+  advance(4);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 4);
+  EXPECT_EQ(player->statusText(), "playing 0:04 / 0:10");
+}
+
+TEST_F(MoviePlayerControllerTest, PlaysToItsLengthThenReportsStoppedAndTheEnd) {
+  scripts->script(kURL).ready(0, 6);
+  player->setContentURL(kURL);
+  player->play();
+  advance(0);
+  reports->take();
+  advance(5.9);
+  EXPECT_EQ(player->playbackState(), MoviePlaybackState::Playing);
+  advance(0.1);
+  EXPECT_EQ(reports->take(), (Log{"state 0", "finish 0"}));
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 6);
+  EXPECT_EQ(player->statusText(), "ended 0:06 / 0:06");
+  // Playing again starts over.
+  player->play();
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 0);
+  EXPECT_EQ(reports->take(), (Log{"state 1"}));
+}
+
+TEST_F(MoviePlayerControllerTest, PauseHoldsTheTimeAndStopRewinds) {
+  scripts->script(kURL).ready(0, 30);
+  player->setContentURL(kURL);
+  player->play();
+  advance(3);
+  player->pause();
+  advance(10);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 3);
+  player->setCurrentPlaybackTime(20);
+  player->play();
+  advance(2);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 22);
+  player->setCurrentPlaybackTime(std::numeric_limits<double>::quiet_NaN());
+  player->setCurrentPlaybackTime(99);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 30);
+  player->stop();
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 0);
+  EXPECT_EQ(reports->take(), (Log{"load 3", "state 1", "state 2", "state 1", "state 0"}));
+}
+
+TEST_F(MoviePlayerControllerTest, AStallPausesAndDataAgainResumes) {
+  scripts->script(kURL).ready(0, 60).stall(4).progress(7);
+  player->setContentURL(kURL);
+  player->play();
+  advance(0);
+  reports->take();
+  advance(4);
+  EXPECT_EQ(reports->take(), (Log{"state 2", "load 5"}));
+  EXPECT_EQ(player->statusText(), "stalled 0:04 / 1:00");
+  advance(3);
+  EXPECT_EQ(reports->take(), (Log{"load 3", "state 1"}));
+  advance(1);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 5);
+}
+
+TEST_F(MoviePlayerControllerTest, APauseDuringAStallIsKept) {
+  scripts->script(kURL).ready(0, 60).stall(2).progress(5);
+  player->setContentURL(kURL);
+  player->play();
+  advance(3);
+  player->pause();
+  advance(3);
+  EXPECT_EQ(player->playbackState(), MoviePlaybackState::Paused);
+  EXPECT_EQ(player->loadState(), Load::Playable | Load::PlaythroughOK);
+}
+
+TEST_F(MoviePlayerControllerTest, AnEarlyEndAndAFailureFinishWithTheirReasons) {
+  scripts->script(kURL).ready(0, 60).end(3);
+  player->setContentURL(kURL);
+  player->play();
+  advance(3);
+  EXPECT_EQ(reports->take(), (Log{"load 3", "state 1", "state 0", "finish 0"}));
+
+  const std::string bad = "https://cdn.example/broken.mp4";
+  scripts->script(bad).ready(0, 60).fail(2, fnd::Error("net", 7, "lost"));
+  player->setContentURL(bad);
+  player->play();
+  advance(2);
+  EXPECT_EQ(reports->take(), (Log{"load 0", "load 3", "state 1", "state 0", "load 0", "finish 1"}));
+  ASSERT_TRUE(reports->error);
+  EXPECT_EQ(reports->error->code, 7);
+  EXPECT_EQ(player->statusText(), "failed");
+  // Play opens the content again.
+  player->play();
+  EXPECT_EQ(scripts->openedAddresses().back(), bad);
+}
+
+TEST_F(MoviePlayerControllerTest, ALengthThatIsNoNumberOrNegativeIsUnknownAndPlaysOn) {
+  for (double length : {std::numeric_limits<double>::quiet_NaN(), -5.0, 0.0,
+                        std::numeric_limits<double>::infinity()}) {
+    const std::string url = "https://cdn.example/" + std::to_string(scripts->openedAddresses().size()) + ".mp4";
+    scripts->script(url).ready(0, length);
+    player->setContentURL(url);
+    player->play();
+    advance(100);
+    EXPECT_EQ(player->duration(), 0) << length;
+    EXPECT_EQ(player->playbackState(), MoviePlaybackState::Playing) << length;
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 100) << length;
+  }
+}
+
+TEST_F(MoviePlayerControllerTest, AutoplayLoadsAtOnceAndNewContentForgetsTheOld) {
+  player->setShouldAutoplay(true);
+  scripts->script(kURL).ready(1, 10);
+  player->setContentURL(kURL);
+  EXPECT_EQ(scripts->openedAddresses().size(), 1u);
+  // Replaced before it was ready: the first address never reports.
+  player->setContentURL(std::string("https://cdn.example/other.mp4"));
+  advance(2);
+  EXPECT_EQ(player->duration(), 60);
+  EXPECT_EQ(reports->take(), (Log{"load 3", "state 1"}));
+}
+
+TEST_F(MoviePlayerControllerTest, ThePlatformPrerollCompletesWithOrWithoutAnAd) {
+  std::vector<std::optional<fnd::Error>> outcomes;
+  player->playPrerollAdWithCompletionHandler([&](const std::optional<fnd::Error>& e) { outcomes.push_back(e); });
+  runUntilIdle();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0]);
+  scripts->setPrerollAdLength(15);
+  player->playPrerollAdWithCompletionHandler([&](const std::optional<fnd::Error>& e) { outcomes.push_back(e); });
+  advance(14.9);
+  EXPECT_EQ(outcomes.size(), 1u);
+  advance(0.1);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_FALSE(outcomes[1]);
+  EXPECT_EQ(scripts->prerollRequests(), 2);
+}
+
+TEST_F(MoviePlayerControllerTest, TheViewShowsTheStateAndAScreenHoldsThePlayer) {
+  auto screen = std::make_shared<media::MoviePlayerViewController>(std::string(kURL));
+  auto view = screen->view();
+  ASSERT_EQ(view->subviews().size(), 1u);
+  EXPECT_EQ(view->subviews()[0], screen->moviePlayer()->view());
+  EXPECT_EQ(screen->moviePlayer()->view()->frame(), view->bounds());
+  EXPECT_EQ(screen->moviePlayer()->backgroundView()->superview(), screen->moviePlayer()->view());
+  EXPECT_EQ(screen->moviePlayer()->view()->dumpDescription(), "loading");
+  advance(0);
+  EXPECT_EQ(screen->moviePlayer()->view()->dumpDescription(), "playing 0:00 / 1:00");
+}
+
+// The default engine: the content is probed for real (here over HTTP from a
+// stub), then plays its real length on the clock.
+class ProbingMoviePlayerTest : public testing_support::PlatformTest {};
+
+TEST_F(ProbingMoviePlayerTest, ARealClipPlaysItsRealLength) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  server.setReply("/clip.mp4", devserver::Reply::text(testing_support::tinyClipBody(), 200, "video/mp4"));
+  auto player = std::make_shared<media::MoviePlayerController>();
+  player->setShouldAutoplay(false);
+  Reports reports(player);
+  player->setContentURL(server.baseURL() + "/clip.mp4");
+  player->play();
+  ASSERT_TRUE(runUntil([&] { return player->playbackState() == MoviePlaybackState::Playing; }));
+  EXPECT_NEAR(player->duration(), testing_support::kTinyClipSeconds, 0.15);
+  EXPECT_EQ(player->naturalSize(), gfx::Size(160, 90));
+  advance(player->duration());
+  EXPECT_EQ(reports.take(), (std::vector<std::string>{"load 3", "state 1", "state 0", "finish 0"}));
+  server.stop();
+}
+
+TEST_F(ProbingMoviePlayerTest, ADeadHostAndAPageFinishWithTheError) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  server.setReply("/page", devserver::Reply::text("<html><body>Sorry</body></html>", 200, "text/html"));
+  devserver::StubServer dead;
+  ASSERT_TRUE(dead.start());
+  const std::string deadURL = dead.baseURL() + "/clip.mp4";
+  dead.stop();
+  for (const auto& [url, code] : std::vector<std::pair<std::string, long>>{
+           {deadURL, media::kMediaErrorCannotOpen}, {server.baseURL() + "/page", media::kMediaErrorNotMedia}}) {
+    auto player = std::make_shared<media::MoviePlayerController>();
+    Reports reports(player);
+    player->setContentURL(url);  // autoplay loads at once
+    ASSERT_TRUE(runUntil([&] { return reports.error.has_value(); })) << url;
+    EXPECT_EQ(reports.error->code, code) << url;
+    EXPECT_EQ(reports.take().back(), "finish 1");
+    EXPECT_EQ(player->playbackState(), MoviePlaybackState::Stopped);
+  }
+  server.stop();
+}
+
+TEST_F(ProbingMoviePlayerTest, NoPlatformPrerollWithoutAnAdNetwork) {
+  auto player = std::make_shared<media::MoviePlayerController>();
+  std::optional<fnd::Error> outcome;
+  bool done = false;
+  player->playPrerollAdWithCompletionHandler([&](const std::optional<fnd::Error>& e) {
+    outcome = e;
+    done = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  EXPECT_TRUE(outcome);
+}
+
+}  // namespace
