@@ -4,49 +4,34 @@
 
 namespace media {
 
+MediaScript& MediaScript::add(Event::Kind kind, double at, MediaInfo info, fnd::Error error) {
+  Event e;
+  e.kind = kind;
+  e.at = at;
+  e.info = std::move(info);
+  e.error = std::move(error);
+  events_.push_back(std::move(e));
+  return *this;
+}
+
 MediaScript& MediaScript::ready(double at, double duration, gfx::Size naturalSize) {
-  Event e;
-  e.kind = Event::Kind::Ready;
-  e.at = at;
-  e.info.duration = duration;
-  e.info.naturalSize = naturalSize;
-  e.info.hasVideo = naturalSize.width > 0 && naturalSize.height > 0;
-  e.info.formatName = "scripted";
-  events_.push_back(e);
-  return *this;
+  MediaInfo info;
+  info.duration = duration;
+  info.naturalSize = naturalSize;
+  info.hasVideo = naturalSize.width > 0 && naturalSize.height > 0;
+  info.formatName = "scripted";
+  return add(Event::Kind::Ready, at, std::move(info));
 }
 
-MediaScript& MediaScript::stall(double at) {
-  Event e;
-  e.kind = Event::Kind::Stall;
-  e.at = at;
-  events_.push_back(e);
-  return *this;
-}
+MediaScript& MediaScript::stall(double at) { return add(Event::Kind::Stall, at); }
 
-MediaScript& MediaScript::progress(double at) {
-  Event e;
-  e.kind = Event::Kind::Progress;
-  e.at = at;
-  events_.push_back(e);
-  return *this;
-}
+MediaScript& MediaScript::progress(double at) { return add(Event::Kind::Progress, at); }
 
-MediaScript& MediaScript::end(double at) {
-  Event e;
-  e.kind = Event::Kind::End;
-  e.at = at;
-  events_.push_back(e);
-  return *this;
-}
+MediaScript& MediaScript::end(double at) { return add(Event::Kind::End, at); }
 
 MediaScript& MediaScript::fail(double at, std::optional<fnd::Error> error) {
-  Event e;
-  e.kind = Event::Kind::Fail;
-  e.at = at;
-  e.error = error.value_or(fnd::Error(kMediaErrorDomain, kMediaErrorNotMedia, "not media"));
-  events_.push_back(e);
-  return *this;
+  return add(Event::Kind::Fail, at, {},
+             error.value_or(fnd::Error(kMediaErrorDomain, kMediaErrorNotMedia, "not media")));
 }
 
 ScriptedMedia::ScriptedMedia() { default_.ready(0, 60); }

@@ -42,6 +42,7 @@ public:
   const std::vector<Event>& events() const { return events_; }
 
 private:
+  MediaScript& add(Event::Kind kind, double at, MediaInfo info = {}, fnd::Error error = {});
   std::vector<Event> events_;
 };
 
