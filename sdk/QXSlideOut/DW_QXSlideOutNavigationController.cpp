@@ -160,10 +160,6 @@ std::optional<DW_QXIndexPath> fromTable(ui::IndexPath p) {
   return DW_QXIndexPath{static_cast<std::size_t>(p.section), static_cast<std::size_t>(p.row)};
 }
 
-// Options read as lengths.
-double lengthOption(const fnd::Dictionary& o, const char* key, double fallback) {
-  return DW_QXSlideOutGlobals::floatOption(o, key).value_or(static_cast<float>(fallback));
-}
 
 }  // namespace
 
@@ -267,6 +263,7 @@ void DW_QXSlideOutNavigationController::reloadTableView() {
   const auto selected = tableSelectedIndexPath();
   options();
   tableView_->setOptions(options_);
+  resolveRowLooks();
   tableView_->reloadData();
   if (selected && menuItems_.entryAt(*selected))
     tableView_->selectRowAtIndexPath(toTable(*selected), false, ui::TableViewScrollPosition::None);
@@ -768,14 +765,53 @@ bool DW_QXSlideOutNavigationController::needToHideCell(const DW_QXIndexPath& ind
 }
 
 double DW_QXSlideOutNavigationController::titleHeightForEntry(const DW_QXMenuEntry& entry) {
-  return DW_QXSlideTableCell::titleHeight(entry.title, options());
+  return menuStyle().titleHeight(entry.title);
+}
+
+const DW_QXMenuStyle& DW_QXSlideOutNavigationController::menuStyle() {
+  if (!menuStyle_) menuStyle_ = DW_QXMenuStyle::fromOptions(options());
+  return *menuStyle_;
+}
+
+// Once per build of the table: the options as typed values and the menu
+// colours. Rows are measured as they are shown (the table's estimate is the
+// usual row height); a row's look is kept until its entry, or the style its
+// title is measured in, changes.
+void DW_QXSlideOutNavigationController::resolveRowLooks() {
+  auto style = DW_QXMenuStyle::fromOptions(options());
+  if (!menuStyle_ || style->titleFont != menuStyle_->titleFont || style->slideValue != menuStyle_->slideValue ||
+      style->imagePadding != menuStyle_->imagePadding || style->cellHeight != menuStyle_->cellHeight)
+    rowLooks_.clear();
+  menuStyle_ = std::move(style);
+  accessoryX_ = slideValue();
+  auto cfg = config();
+  menuColors_ = {cfg->menuColorForSpecifier("group_text"), cfg->menuColorForSpecifier("channel_text"),
+                 cfg->menuColorForSpecifier("group_background"), cfg->menuColorForSpecifier("background")};
+  if (tableView_) tableView_->setEstimatedRowHeight(menuStyle_->cellHeight);
+}
+
+const DW_QXSlideOutNavigationController::RowLook& DW_QXSlideOutNavigationController::rowLook(
+    const DW_QXIndexPath& path) {
+  const DW_QXMenuEntry& e = *menuItems_.entryAt(path);
+  if (!menuStyle_) resolveRowLooks();
+  if (rowLooks_.size() <= path.section) rowLooks_.resize(path.section + 1);
+  auto& row = rowLooks_[path.section];
+  if (row.size() <= path.row) row.resize(path.row + 1);
+  RowLook& look = row[path.row];
+  if (!look.known || look.title != e.title || look.controller != e.controller.get()) {
+    look.known = true;
+    look.title = e.title;
+    look.controller = e.controller.get();
+    look.hidden = needToHideCell(path);
+    look.titleHeight = menuStyle_->titleHeight(e.title);
+    look.height = look.hidden ? 0 : look.titleHeight - 20 + menuStyle_->cellHeight;
+  }
+  return look;
 }
 
 double DW_QXSlideOutNavigationController::heightForRowAtIndexPath(const DW_QXIndexPath& indexPath) {
-  const auto* e = menuItems_.entryAt(indexPath);
-  if (!e || needToHideCell(indexPath)) return 0;
-  const double CH = DW_QXSlideOutGlobals::floatOption(options(), QXOptionsTableCellHeight).value_or(44);
-  return titleHeightForEntry(*e) - 20 + CH;
+  if (!menuItems_.entryAt(indexPath)) return 0;
+  return rowLook(indexPath).height;
 }
 
 std::optional<std::string> DW_QXSlideOutNavigationController::titleForHeaderInSection(std::size_t section) const {
@@ -1612,9 +1648,8 @@ void DW_QXSlideOutNavigationController::tableViewDidSelectRowAtIndexPath(ui::Tab
 
 std::shared_ptr<ui::TableViewCell> DW_QXSlideOutNavigationController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, ui::IndexPath ip) {
-  auto& o = options();
-  const std::string identifier =
-      DW_QXSlideOutGlobals::stringOption(o, QXOptionsTableCellClass).value_or("DW_QXSlideTableCell");
+  const DW_QXMenuStyle& style = menuStyle();
+  const std::string& identifier = style.cellClass;
   auto cell = table.dequeueReusableCellWithIdentifier(identifier);
   const auto path = fromTable(ip);
   const DW_QXMenuEntry* entry = path ? menuItems_.entryAt(*path) : nullptr;
@@ -1628,9 +1663,9 @@ std::shared_ptr<ui::TableViewCell> DW_QXSlideOutNavigationController::tableViewC
     auto selected = std::make_shared<ui::View>(cell->frame());
     // A row's own height is set when the row is decorated.
     auto f = selected->frame();
-    f.size.height = lengthOption(o, QXOptionsTableCellHeight, 44);
+    f.size.height = style.cellHeight;
     selected->setFrame(f);
-    selected->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsSelectionBackground));
+    selected->setBackgroundColor(style.selectionBackground);
     cell->setSelectedBackgroundView(selected);
   }
   if (!entry || !path) return cell;
@@ -1640,14 +1675,15 @@ std::shared_ptr<ui::TableViewCell> DW_QXSlideOutNavigationController::tableViewC
 
 void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCell, ui::TableViewCell& cell,
                                                      const DW_QXIndexPath& path) {
-  auto& o = options();
   const DW_QXMenuEntry& e = *menuItems_.entryAt(path);
-  const double S = slideValue();
-  const double CH = lengthOption(o, QXOptionsTableCellHeight, 44);
-  const double h = titleHeightForEntry(e);
+  const RowLook& look = rowLook(path);
+  const DW_QXMenuStyle& style = *menuStyle_;
+  const double S = accessoryX_;
+  const double CH = style.cellHeight;
+  const double h = look.titleHeight;
   auto content = cell.contentView();
 
-  const bool hidden = needToHideCell(path);
+  const bool hidden = look.hidden;
   if (auto selected = cell.selectedBackgroundView()) {
     auto f = selected->frame();
     f.size.height = hidden ? 0 : h - 20 + CH;
@@ -1680,14 +1716,14 @@ void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCe
     const double y = (retina ? CH - 0.5 : CH - 1) + (h - 20);
     auto separator = std::make_shared<ui::View>(gfx::Rect(0, y, content->frame().size.width, height));
     separator->setTag(kDWMenuDecorationTag);
-    separator->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsTableSeparator));
+    separator->setBackgroundColor(style.separator);
     content->addSubview(separator);
   }
 
-  if (auto selected = cell.selectedBackgroundView())
-    selected->setBackgroundColor(DW_QXSlideOutGlobals::colorOption(o, QXOptionsSelectionBackground));
+  if (auto selected = cell.selectedBackgroundView()) selected->setBackgroundColor(style.selectionBackground);
   if (menuCell) {
     menuCell->setOptions(options_);
+    menuCell->setStyle(menuStyle_);
     menuCell->setNeedTrimm(e.needTrimm);
   }
   auto text = cell.textLabel();
@@ -1709,9 +1745,8 @@ void DW_QXSlideOutNavigationController::decorateCell(DW_QXSlideTableCell* menuCe
   }
   cell.imageView()->setImage(icon);
 
-  auto cfg = config();
-  text->setTextColor(cfg->menuColorForSpecifier(profile ? "group_text" : "channel_text"));
-  content->setBackgroundColor(cfg->menuColorForSpecifier(profile ? "group_background" : "background"));
+  text->setTextColor(profile ? menuColors_.groupText : menuColors_.channelText);
+  content->setBackgroundColor(profile ? menuColors_.groupBackground : menuColors_.background);
 
   if (auto d = accessibilityDelegate(); d && d->respondsToSlideOutCell())
     d->applyAccessibilityPropertiesToSlideOutCell(cell, e.tag, path.section);

@@ -20,6 +20,7 @@
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutMenuModel.h"
+#include "sdk/QXSlideOut/DW_QXMenuStyle.h"
 #include "sdk/QXSlideOut/DW_QXTableView.h"
 #include "sdk/QXSlideOut/DW_QXSlideTableCell.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
@@ -352,4 +353,23 @@ private:
   std::shared_ptr<ui::View> backAdView_;
   std::shared_ptr<gfx::Image> accessoryIcon_;
   std::optional<gfx::Color> accessoryIconTint_;
+  // Resolved once per build of the table (reloadTableView); rows as shown.
+  struct RowLook {
+    bool known = false;
+    std::string title;                     // as measured
+    const ui::ViewController* controller = nullptr;  // whose kind hides the row
+    double titleHeight = 0;
+    double height = 0;
+    bool hidden = false;
+  };
+  struct MenuColors {
+    gfx::Color groupText, channelText, groupBackground, background;
+  };
+  const DW_QXMenuStyle& menuStyle();
+  void resolveRowLooks();
+  const RowLook& rowLook(const DW_QXIndexPath& path);
+  std::shared_ptr<const DW_QXMenuStyle> menuStyle_;
+  std::vector<std::vector<RowLook>> rowLooks_;
+  MenuColors menuColors_;
+  double accessoryX_ = 0;
 };

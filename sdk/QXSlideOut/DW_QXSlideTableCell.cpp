@@ -6,14 +6,11 @@
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 
+
 namespace {
 
 gfx::Color colorOr(const fnd::Dictionary& o, const char* key) {
   return DW_QXSlideOutGlobals::colorOption(o, key).value_or(gfx::Color::clearColor());
-}
-
-double number(const fnd::Dictionary& o, const char* key, double fallback) {
-  return DW_QXSlideOutGlobals::floatOption(o, key).value_or(static_cast<float>(fallback));
 }
 
 }  // namespace
@@ -22,12 +19,20 @@ DW_QXSlideTableCell::DW_QXSlideTableCell(ui::TableViewCellStyle style, std::stri
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
 double DW_QXSlideTableCell::titleHeight(const std::string& title, const fnd::Dictionary& o) {
-  const double S = number(o, QXOptionsSlideValue, 270);
-  const double P = number(o, QXOptionsImagePadding, 50);
-  const ui::Font font =
-      DW_QXSlideOutGlobals::fontOption(o, QXOptionsCellFont).value_or(ui::Font::fontWithName("Helvetica", 18));
-  const double width = S - P - 30;
-  return ui::TextMetrics::boundingRectWithSize(title, font, gfx::Size(width > 0 ? width : 1, 999)).size.height;
+  return DW_QXMenuStyle::fromOptions(o)->titleHeight(title);
+}
+
+std::shared_ptr<const DW_QXMenuStyle> DW_QXSlideTableCell::currentStyle() const {
+  if (style_) return style_;
+  if (auto o = options()) return DW_QXMenuStyle::fromOptions(*o);
+  return nullptr;
+}
+
+double DW_QXSlideTableCell::measuredTitleHeight(const std::string& title,
+                                                const std::shared_ptr<const DW_QXMenuStyle>& style) {
+  if (!measured_ || measured_->style != style || measured_->title != title)
+    measured_ = Measure{style, title, style->titleHeight(title)};
+  return measured_->height;
 }
 
 std::shared_ptr<ui::Label> DW_QXSlideTableCell::badge() {
@@ -51,44 +56,38 @@ void DW_QXSlideTableCell::setBadgeText(const std::optional<std::string>& text) {
     label->setAlpha(0);
     return;
   }
-  auto o = options();
-  const fnd::Dictionary fallback = o ? fnd::Dictionary() : DW_QXSlideOutGlobals::defaultOptions();
-  const fnd::Dictionary& opts = o ? *o : fallback;
-  const ui::Font font =
-      DW_QXSlideOutGlobals::fontOption(opts, QXOptionsCellBadgeFont).value_or(ui::Font::fontWithName("Helvetica", 12));
-  const double width = ui::TextMetrics::widthOfLine(*text, font) + 15;
-  const double CH = number(opts, QXOptionsTableCellHeight, 44);
-  const double badgeHeight = number(opts, QXOptionsTableBadgeHeight, 20);
-  label->setFrame(gfx::Rect(number(opts, QXOptionsBadgePosition, 220) - width * 0.5, CH * 0.5 - badgeHeight * 0.5,
-                            width, badgeHeight));
+  auto style = currentStyle();
+  if (!style) style = DW_QXMenuStyle::fromOptions(DW_QXSlideOutGlobals::defaultOptions());
+  const double width = ui::TextMetrics::widthOfLine(*text, style->badgeFont) + 15;
+  const double CH = style->cellHeight;
+  const double badgeHeight = style->badgeHeight;
+  label->setFrame(gfx::Rect(style->badgePosition - width * 0.5, CH * 0.5 - badgeHeight * 0.5, width, badgeHeight));
   label->setText(*text);
   label->setAlpha(1);
 }
 
 void DW_QXSlideTableCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
-  auto o = options();
-  if (!o) return;
+  const auto style = currentStyle();
+  if (!style) return;
+  const DW_QXMenuStyle& st = *style;
   auto text = textLabel();
   text->setBackgroundColor(gfx::Color::clearColor());
   text->setShadowOffset(gfx::Size(0, 1));
-  text->setShadowColor(DW_QXSlideOutGlobals::colorOption(*o, QXOptionsCellShadowColor));
-  if (auto font = DW_QXSlideOutGlobals::fontOption(*o, QXOptionsCellFont)) text->setFont(*font);
-  setBackgroundColor(colorOr(*o, QXOptionsCellBackground));
-  const double h = titleHeight(text->text(), *o);
-  const double S = number(*o, QXOptionsSlideValue, 270);
-  const double P = number(*o, QXOptionsImagePadding, 50);
+  text->setShadowColor(st.shadowColor);
+  if (st.cellFont) text->setFont(*st.cellFont);
+  setBackgroundColor(st.cellBackground);
+  const double h = measuredTitleHeight(text->text(), style);
+  const double S = st.slideValue;
+  const double P = st.imagePadding;
 
   auto image = imageView();
   if (image->image()) {
-    const double w = needTrimm_ ? number(*o, QXOptionsTableIconMaxSize, 25) : 44;
-    image->setFrame(gfx::Rect((44 - w) * 0.5 + number(*o, QXOptionsImageLeftPadding, 0),
-                              number(*o, QXOptionsImageOffsetByY, 0), w,
-                              std::min(number(*o, QXOptionsImageHeight, 44), w)));
+    const double w = needTrimm_ ? st.iconMaxSize : 44;
+    image->setFrame(gfx::Rect((44 - w) * 0.5 + st.imageLeftPadding, st.imageOffsetByY, w, std::min(st.imageHeight, w)));
     text->setFrame(gfx::Rect(P, 0, S - P - 30, h));
   } else {
-    const double padding = number(*o, QXOptionsTextPadding, 20);
-    text->setFrame(gfx::Rect(padding, 0, S - padding, h));
+    text->setFrame(gfx::Rect(st.textPadding, 0, S - st.textPadding, h));
   }
   const double midY = bounds().size.height * 0.5;
   image->setCenter(gfx::Point(image->center().x, midY));
@@ -96,13 +95,13 @@ void DW_QXSlideTableCell::layoutSubviews() {
   image->setContentMode(ui::ContentMode::ScaleAspectFit);
 
   auto b = badge();
-  if (auto font = DW_QXSlideOutGlobals::fontOption(*o, QXOptionsCellBadgeFont)) b->setFont(*font);
-  b->setTextColor(colorOr(*o, QXOptionsCellFontColor));
+  if (st.cellBadgeFont) b->setFont(*st.cellBadgeFont);
+  b->setTextColor(st.fontColor);
   b->setAdjustsFontSizeToFitWidth(true);
   b->setTextAlignment(ui::TextAlignment::Center);
   b->setOpaque(true);
   b->setShadowOffset(gfx::Size(0, 1));
-  b->setShadowColor(DW_QXSlideOutGlobals::colorOption(*o, QXOptionsCellShadowColor));
+  b->setShadowColor(st.shadowColor);
   // The label's own background is clear; its layer is a black rounded plate.
   b->setBackgroundColor(gfx::Color::blackColor());
   b->layer().setCornerRadius(8);
@@ -110,11 +109,11 @@ void DW_QXSlideTableCell::layoutSubviews() {
 }
 
 void DW_QXSlideTableCell::recolourSeparator() {
-  auto o = options();
-  if (!o) return;
+  const auto style = currentStyle();
+  if (!style) return;
   for (const auto& v : contentView()->subviews()) {
     if (v->tag() == kDWMenuDecorationTag && v->frame().size.height < 2) {
-      v->setBackgroundColor(colorOr(*o, QXOptionsTableSeparator));
+      v->setBackgroundColor(style->separatorColor);
       return;
     }
   }

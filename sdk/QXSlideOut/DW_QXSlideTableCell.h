@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fnd/Dictionary.h"
+#include "sdk/QXSlideOut/DW_QXMenuStyle.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
@@ -30,6 +31,9 @@ public:
   // The container's option dictionary (not owned).
   std::shared_ptr<fnd::Dictionary> options() const { return options_.lock(); }
   void setOptions(std::weak_ptr<fnd::Dictionary> options) { options_ = std::move(options); }
+  // The options as the menu resolved them for its current build; without
+  // one the cell reads its option dictionary.
+  void setStyle(std::shared_ptr<const DW_QXMenuStyle> style) { style_ = std::move(style); }
   // YES: a bundle icon laid out at "QXOptionsTableIconMaxSize"; NO: a picture 44 wide.
   bool needTrimm() const { return needTrimm_; }
   void setNeedTrimm(bool v) { needTrimm_ = v; }
@@ -42,8 +46,18 @@ public:
 private:
   void recolourSeparator();
   void showSelectedBackground();
+  std::shared_ptr<const DW_QXMenuStyle> currentStyle() const;
+  // The title is measured again only when it or the style changes.
+  double measuredTitleHeight(const std::string& title, const std::shared_ptr<const DW_QXMenuStyle>& style);
 
+  struct Measure {
+    std::shared_ptr<const DW_QXMenuStyle> style;
+    std::string title;
+    double height;
+  };
+  std::optional<Measure> measured_;
   std::shared_ptr<ui::Label> badgeValue_;
   std::weak_ptr<fnd::Dictionary> options_;
+  std::shared_ptr<const DW_QXMenuStyle> style_;
   bool needTrimm_ = false;
 };

@@ -306,4 +306,25 @@ TEST_F(DW_QXMenuTableTest, ScrollSwitchActsOnlyOnATableThatFits) {
   EXPECT_TRUE(table->isScrollEnabled());
 }
 
+// The options a row's look depends on are read once per build of the table:
+// a change shows from the next reload on, in heights and cells alike.
+TEST_F(DW_QXMenuTableTest, RowOptionsAreResolvedOncePerBuild) {
+  build(reply());
+  auto table = container->tableView();
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).size.height, 44);
+  container->options().set(QXOptionsTableCellHeight, 60.0f);
+  container->options().set(QXOptionsTableSeparator, gfx::Color::redColor());
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).size.height, 44);
+  container->reloadTableView();
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).size.height, 60);
+  auto c = cell(1000);
+  ASSERT_TRUE(separatorOf(c));
+  EXPECT_EQ(separatorOf(c)->backgroundColor(), gfx::Color::redColor());
+  EXPECT_EQ(separatorOf(c)->frame().origin.y, 60 - 0.5);
+  // The style the cells get reads as the options do.
+  const auto style = DW_QXMenuStyle::fromOptions(container->options());
+  EXPECT_EQ(style->cellHeight, 60);
+  EXPECT_EQ(style->titleHeight("One"), DW_QXSlideTableCell::titleHeight("One", container->options()));
+}
+
 }  // namespace
