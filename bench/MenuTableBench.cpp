@@ -6,10 +6,12 @@
 // the longer menu can do, is measured on the plain table in TableViewBench.)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +75,8 @@ void BM_MenuTableReloadTap(benchmark::State& state) {
   fnd::resetProcessState();
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_MenuTableReloadTap)->Arg(10)->Arg(1000);
+BENCHMARK(BM_MenuTableReloadTap)->Arg(10)->Arg(1000)
+    // On a shared machine the fastest of the repetitions is the figure to compare.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

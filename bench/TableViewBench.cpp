@@ -5,8 +5,10 @@
 // rows, so both lists fill it twice and do the same cell work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -59,6 +61,8 @@ void BM_TableReloadScrollTap(benchmark::State& state) {
   }
   if (rows->selections != static_cast<long>(state.iterations())) state.SkipWithError("a tap missed its row");
 }
-BENCHMARK(BM_TableReloadScrollTap)->Arg(10)->Arg(100000);
+BENCHMARK(BM_TableReloadScrollTap)->Arg(10)->Arg(100000)
+    // On a shared machine the fastest of the repetitions is the figure to compare.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

@@ -22,7 +22,10 @@ void HeightIndex::reset(long count, double estimate) {
     left -= b.count;
   }
   uniform_ = true;
-  rebuild();
+  firsts_.clear();
+  // Every block at its estimate: no departure from it yet.
+  tree_.assign(blocks_.size() + 1, 0.0);
+  total_ = static_cast<double>(count_) * estimate_;
 }
 
 void HeightIndex::rebuild() {
@@ -30,8 +33,9 @@ void HeightIndex::rebuild() {
   tree_.assign(n + 1, 0.0);
   total_ = 0;
   for (std::size_t k = 1; k <= n; ++k) {
-    tree_[k] += blocks_[k - 1].sum;
-    total_ += blocks_[k - 1].sum;
+    const Block& b = blocks_[k - 1];
+    tree_[k] += b.sum - static_cast<double>(b.count) * estimate_;
+    total_ += b.sum;
     const std::size_t parent = k + (k & (~k + 1));
     if (parent <= n) tree_[parent] += tree_[k];
   }
@@ -55,7 +59,7 @@ void HeightIndex::addToBlock(std::size_t k, double delta) {
 }
 
 double HeightIndex::blocksAbove(std::size_t k) const {
-  double sum = 0;
+  double sum = static_cast<double>(firstOfBlock(k)) * estimate_;
   for (std::size_t i = k; i > 0; i -= i & (~i + 1)) sum += tree_[i];
   return sum;
 }
@@ -217,9 +221,13 @@ long HeightIndex::indexAt(double y) const {
   std::size_t step = 1;
   while (step * 2 <= n) step *= 2;
   for (; step > 0; step /= 2) {
-    if (k + step <= n && tree_[k + step] <= rest) {
+    if (k + step > n) continue;
+    // The blocks (k, k + step]: their departures plus their items at the estimate.
+    const double span =
+        tree_[k + step] + static_cast<double>(firstOfBlock(k + step) - firstOfBlock(k)) * estimate_;
+    if (span <= rest) {
       k += step;
-      rest -= tree_[k];
+      rest -= span;
     }
   }
   k = std::min(k, n - 1);  // rounding at the very end
@@ -231,8 +239,7 @@ long HeightIndex::indexAt(double y) const {
     localTop(b, b.count);
     l = static_cast<long>(std::upper_bound(b.tops.begin(), b.tops.end(), rest) - b.tops.begin() - 1);
   }
-  long first = uniform_ ? static_cast<long>(k) * kBlock : firsts_[k];
-  return first + std::clamp(l, 0L, b.count - 1);
+  return firstOfBlock(k) + std::clamp(l, 0L, b.count - 1);
 }
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 // in logarithmic time, whatever the length of the run.
 //
 // Items are kept in blocks of about kBlock items, with the blocks' heights
-// summed in a Fenwick tree: measuring an item, the top of an item and the item
+// (as departures from the estimate) summed in a Fenwick tree: measuring an item, the top of an item and the item
 // at a point each cost a logarithm of the number of blocks plus a scan within
 // one block. An item that was never measured counts at the estimate given to
 // reset(); a block none of whose items was measured keeps no per-item
@@ -58,9 +58,15 @@ private:
   std::size_t blockOf(long i, long* local) const;
   void materialize(Block& b);
   double localTop(const Block& b, long local) const;
-  // Blocks' running sums (Fenwick tree, 1-based) and the first item of each
-  // block, rebuilt after a change of the blocks.
+  // Blocks' departures from their estimate, summed in a Fenwick tree
+  // (1-based), and the first item of each block, rebuilt after a change of
+  // the blocks. A reset leaves every departure 0.
   void rebuild();
+  long firstOfBlock(std::size_t k) const {  // k may be the block count
+    if (!uniform_) return firsts_[k];
+    const long first = static_cast<long>(k) * kBlock;
+    return first < count_ ? first : count_;
+  }
   void addToBlock(std::size_t k, double delta);
   double blocksAbove(std::size_t k) const;
   void split(std::size_t k);

@@ -93,10 +93,11 @@ void TableView::updateContentSize() {
 
 // Rows that come on screen unmeasured are measured; as that can pull more
 // rows in (or push some out), until the visible ones are all measured.
-void TableView::measureVisibleRows(TableViewDelegate* d) {
+std::pair<long, long> TableView::measureVisibleRows(TableViewDelegate* d) {
   bool changed = false;
   for (;;) {
-    const auto [first, last] = visibleItems();
+    const auto range = visibleItems();
+    const auto [first, last] = range;
     bool measured = false;
     for (long i = first; i <= last; ++i) {
       if (heights_.isMeasured(i)) continue;
@@ -104,10 +105,12 @@ void TableView::measureVisibleRows(TableViewDelegate* d) {
       heights_.setHeight(i, rowHeightFrom(d, {s, i - headerItem(s) - 1}));
       measured = true;
     }
-    if (!measured) break;
+    if (!measured) {
+      if (changed) updateContentSize();
+      return range;
+    }
     changed = true;
   }
-  if (changed) updateContentSize();
 }
 
 long TableView::numberOfRowsInSection(long section) const {
@@ -162,9 +165,11 @@ std::pair<long, long> TableView::visibleItems() const {
   return {first, last};
 }
 
-std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const { return rowsIn(visibleItems()); }
+
+std::vector<IndexPath> TableView::rowsIn(std::pair<long, long> items) const {
   std::vector<IndexPath> out;
-  const auto [first, last] = visibleItems();
+  const auto [first, last] = items;
   for (long i = first; i <= last;) {
     const long s = sectionOfItem(i);
     const long header = headerItem(s), footer = footerItem(s);
@@ -466,14 +471,14 @@ void TableView::tile() {
   if (!loaded_) reloadData();
   auto ds = dataSource();
   auto d = tableDelegate();
-  measureVisibleRows(d.get());
+  const auto items = measureVisibleRows(d.get());
   const double width = bounds().size.width;
   if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().size.height});
   if (tableFooterView_)
     tableFooterView_->setFrame({0, contentSize().height - tableFooterView_->frame().size.height, width,
                                 tableFooterView_->frame().size.height});
 
-  const auto visible = indexPathsForVisibleRows();  // sorted
+  const auto visible = rowsIn(items);  // sorted
   for (auto it = cells_.begin(); it != cells_.end();) {
     if (!std::binary_search(visible.begin(), visible.end(), it->first)) {
       auto [ip, cell] = *it;
@@ -512,7 +517,7 @@ void TableView::tile() {
     ++it;
     if (!onScreen(s)) dropHeader(s);
   }
-  const auto [first, last] = visibleItems();
+  const auto [first, last] = items;
   if (first > last) return;
   for (long s = sectionOfItem(first), end = sectionOfItem(last); s <= end; ++s) {
     if (!onScreen(s)) continue;

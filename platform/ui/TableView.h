@@ -207,7 +207,9 @@ private:
   void updateContentSize();
   double rowHeightFrom(TableViewDelegate* d, IndexPath ip);
   void measureSection(long section, TableViewDataSource* ds, TableViewDelegate* d);
-  void measureVisibleRows(TableViewDelegate* d);
+  // Measures the rows on screen not measured yet; the visible items then.
+  std::pair<long, long> measureVisibleRows(TableViewDelegate* d);
+  std::vector<IndexPath> rowsIn(std::pair<long, long> items) const;
   void apply(const Change& change);
   void applyRowInserts(std::vector<IndexPath> paths);
   void applyRowDeletes(std::vector<IndexPath> paths);
