@@ -47,6 +47,7 @@ public:
     });
   }
   void stop() override { *alive_ = false; }
+  std::optional<ReachabilityStatus> statusNow() const override { return status_; }
 
 private:
   ReachabilityStatus status_;
@@ -84,6 +85,11 @@ public:
     }
   }
   void stop() override { started_ = false; }
+  std::optional<ReachabilityStatus> statusNow() const override {
+    auto s = ManualReachability::status();
+    if (s == ReachabilityStatus::Unknown) return std::nullopt;
+    return s;
+  }
   void deliver(ReachabilityStatus s) {
     if (started_ && report_) report_(s);
   }
@@ -293,6 +299,11 @@ std::shared_ptr<Reachability> Reachability::forLocalWiFi() {
 
 Reachability::~Reachability() {
   if (started_ && monitor_) monitor_->stop();
+}
+
+ReachabilityStatus Reachability::currentReachabilityStatus() const {
+  if (status_ != ReachabilityStatus::Unknown || !monitor_) return status_;
+  return monitor_->statusNow().value_or(ReachabilityStatus::Unknown);
 }
 
 void Reachability::startNotifier() {

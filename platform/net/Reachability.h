@@ -34,6 +34,9 @@ public:
   virtual ~ReachabilityMonitor() = default;
   virtual void start(std::function<void(ReachabilityStatus)> report) = 0;
   virtual void stop() = 0;
+  // The status read at once, without waiting for a report; nullopt when the
+  // monitor cannot tell that way.
+  virtual std::optional<ReachabilityStatus> statusNow() const { return std::nullopt; }
 };
 
 using ReachabilityMonitorFactory =
@@ -58,6 +61,7 @@ public:
   void stop() override;
   // Reads the current state once.
   ReachabilityStatus currentStatus() const;
+  std::optional<ReachabilityStatus> statusNow() const override { return currentStatus(); }
 
 private:
   void poll();
@@ -94,6 +98,9 @@ public:
   void startNotifier();
   void stopNotifier();
   ReachabilityStatus currentStatus() const { return status_; }
+  // The status reported last; before any report (or without the notifier),
+  // the monitor's status read now, Unknown when it cannot be read that way.
+  ReachabilityStatus currentReachabilityStatus() const;
   bool isReachable() const {
     return status_ == ReachabilityStatus::ReachableViaWiFi || status_ == ReachabilityStatus::ReachableViaWWAN;
   }

@@ -1,9 +1,12 @@
 #pragma once
 // A mutable HTTP request and the response head that comes back.
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "fnd/Data.h"
 
@@ -21,6 +24,9 @@ struct URLRequest {
   HeaderFields headers;
   fnd::Data body;
   double timeoutInterval = 60;  // seconds of real time for the whole transfer
+  // Values the sender keeps with the request (a retry count, for instance);
+  // never sent.
+  std::map<std::string, nlohmann::json> properties;
 
   std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const {
     return headerValue(headers, field);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "net/Fetch.h"
@@ -202,7 +203,17 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
   if (s == "document.title") return layout_ ? layout_->title() : std::string();
   if (s == "document.URL" || s == "window.location.href" || s == "document.location.href")
     return current_ ? history_[*current_].request.url : std::string();
+  if (s == "navigator.userAgent" || s == "window.navigator.userAgent") return userAgent();
   return {};
+}
+
+std::string WebView::userAgent() {
+  const auto device = fnd::Device::current();
+  std::string version = device.systemVersion;
+  std::replace(version.begin(), version.end(), '.', '_');
+  const bool pad = device.idiom == fnd::DeviceIdiom::Pad;
+  return "Mozilla/5.0 (" + std::string(pad ? "iPad; CPU OS " : "iPhone; CPU iPhone OS ") + version +
+         " like Mac OS X) AppleWebKit/601.1.46 (KHTML, like Gecko) Mobile";
 }
 
 WebPageFetcher WebView::defaultPageFetcher() {

@@ -75,10 +75,14 @@ public:
 
   // Answers "document.height", "document.width" and "document.title" (and
   // their body/documentElement scroll and offset forms, "document.URL" and
-  // "window.location.href") from the laid-out page; "" for anything else.
-  // Every script is kept in evaluatedScripts().
+  // "window.location.href") from the laid-out page, and "navigator.userAgent"
+  // with userAgent(); "" for anything else. Every script is kept in
+  // evaluatedScripts().
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  // The browser identification of web views on this device (its model and
+  // system version), as pages read it.
+  static std::string userAgent();
 
   // Pages are laid out for the view's bounds; setLayoutSize sets the frame's
   // size (origin kept).

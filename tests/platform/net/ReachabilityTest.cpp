@@ -117,4 +117,30 @@ TEST_F(ReachabilityTest, InfoSettingPinsEveryMonitor) {
   EXPECT_FALSE(net::pinnedReachabilityStatus());
 }
 
+TEST_F(ReachabilityTest, CurrentReachabilityStatusReadsTheMonitorBeforeItsFirstReport) {
+  // A manual monitor answers at once; Unknown stays unknown.
+  net::ManualReachability::install(ReachabilityStatus::ReachableViaWWAN);
+  auto internet = net::Reachability::forInternetConnection();
+  EXPECT_EQ(internet->currentStatus(), ReachabilityStatus::Unknown);  // nothing reported yet
+  EXPECT_EQ(internet->currentReachabilityStatus(), ReachabilityStatus::ReachableViaWWAN);
+  net::ManualReachability::install(ReachabilityStatus::Unknown);
+  EXPECT_EQ(net::Reachability::forInternetConnection()->currentReachabilityStatus(), ReachabilityStatus::Unknown);
+
+  // A pinned one answers with its pin; a started one with its last report.
+  fnd::Bundle::main()->setInfoValue("DWNetworkStatus", "cellular");
+  EXPECT_EQ(net::Reachability::forInternetConnection()->currentReachabilityStatus(),
+            ReachabilityStatus::ReachableViaWWAN);
+  fnd::Bundle::main()->setInfoValue("DWNetworkStatus", nullptr);
+  net::ManualReachability::install(ReachabilityStatus::ReachableViaWiFi);
+  auto started = net::Reachability::forInternetConnection();
+  started->startNotifier();
+  runUntilIdle();
+  net::ManualReachability::setStatus(ReachabilityStatus::NotReachable);
+  EXPECT_EQ(started->currentReachabilityStatus(), ReachabilityStatus::NotReachable);
+
+  // The Linux monitor reads the routes and links.
+  fakeSystem("eth0", "up");
+  EXPECT_EQ(monitor(ReachabilityTarget::Internet).statusNow(), ReachabilityStatus::ReachableViaWiFi);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "devserver/StubServer.h"
+#include "fnd/Device.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -58,6 +59,17 @@ TEST_F(WebViewTest, HtmlStringLoadReportsStartThenFinishOnTheLoop) {
   webView->loadHTMLString("");
   runUntilIdle();
   EXPECT_EQ(webView->request()->url, "about:blank");
+}
+
+TEST_F(WebViewTest, NavigatorUserAgentNamesTheDevice) {
+  fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+  const std::string phone = webView->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
+  EXPECT_EQ(phone, WebView::userAgent());
+  EXPECT_EQ(phone.rfind("Mozilla/5.0 (iPhone; CPU iPhone OS 9_3 like Mac OS X)", 0), 0u) << phone;
+  auto pad = fnd::DeviceProfile::pad();
+  pad.systemVersion = "10.2.1";
+  fnd::Device::setCurrent(pad);
+  EXPECT_EQ(WebView::userAgent().rfind("Mozilla/5.0 (iPad; CPU OS 10_2_1 like Mac OS X)", 0), 0u);
 }
 
 TEST_F(WebViewTest, RefusedLoadChangesNothing) {
