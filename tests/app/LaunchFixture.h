@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -35,14 +36,7 @@ using devserver::Reply;
 inline std::string builder(const std::string& p) { return "/dwbbuilder/client/" + p; }
 inline std::string analytics(const std::string& p) { return "/analytics/metric/" + p; }
 
-// How many notifications of this name the journal holds.
-inline std::size_t posted(const std::string& name) {
-  std::size_t n = 0;
-  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal()) {
-    if (note.name == name) ++n;
-  }
-  return n;
-}
+using testing_support::posted;
 
 inline json channelChild(const std::string& name, int id) {
   return json{{"contentType", "CHANNEL"}, {"subType", "VIDEOS"}, {"name", name}, {"contentId", id}, {"order", 1}};
@@ -71,6 +65,7 @@ public:
       });
     }
     void stop() override { report_ = nullptr; }
+    std::optional<net::ReachabilityStatus> statusNow() const override { return owner_.status(target_); }
     void deliver(net::ReachabilityStatus status) {
       if (report_) report_(status);
     }

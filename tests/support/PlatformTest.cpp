@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
 
@@ -12,6 +13,13 @@ namespace testing_support {
 namespace {
 void quietSink(const std::string&) {}
 }  // namespace
+
+std::size_t posted(const std::string& name) {
+  std::size_t n = 0;
+  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal())
+    if (note.name == name) ++n;
+  return n;
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "channel-test-XXXXXX").string();

@@ -1,7 +1,9 @@
 #pragma once
 // Base fixture: a fresh temporary data folder, a virtual clock on the main run
 // loop, and a clean process state before and after every test.
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,9 @@ protected:
   std::filesystem::path dataDir;
   std::shared_ptr<fnd::VirtualClock> clock;
 };
+
+// How many notifications of this name the default centre's journal holds.
+std::size_t posted(const std::string& name);
 
 // A temporary directory removed when it goes out of scope.
 class TempDir {
