@@ -43,6 +43,8 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
       options.timeoutSeconds = *s;
     } else if (a == "--verbose") {
       options.verbose = true;
+    } else if (a == "--ads") {
+      options.ads = true;
     } else {
       return {std::nullopt, "unknown argument \"" + a + "\""};
     }
@@ -53,6 +55,7 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
   }
   if (demo && info) return {std::nullopt, "--demo and --info exclude each other"};
   if (!demo && !info) return {std::nullopt, "give --demo or --info FILE"};
+  if (options.ads && !demo) return {std::nullopt, "--ads goes with --demo"};
   if (info && options.dataDir.empty()) return {std::nullopt, "--info needs --data DIR"};
   options.mode = demo ? Mode::Demo : Mode::Info;
   return {options, ""};
@@ -60,7 +63,7 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
 
 std::string ChannelAppCommandLine::usage(const std::string& program) {
   return "usage: " + program +
-         " --demo [--data DIR] [--until-launched] [--timeout S] [--verbose]\n"
+         " --demo [--ads] [--data DIR] [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
          " --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
@@ -68,6 +71,7 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "\n"
          "  --demo            start the built-in demo channel on 127.0.0.1 and launch against it;\n"
          "                    the screen is printed when the splash has lifted and after every change\n"
+         "  --ads             (with --demo) the demo channel's ad configuration turns ads on\n"
          "  --info FILE       launch with the Info dictionary in FILE (a JSON object naming the hosts,\n"
          "                    DWAppBundleKey and DWAppBundleId)\n"
          "  --data DIR        keep user defaults, secrets and documents in DIR (demo: a temporary\n"

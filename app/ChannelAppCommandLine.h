@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the channel-app executable:
 //
-//   channel-app --demo [--data DIR] [--until-launched] [--timeout S] [--verbose]
+//   channel-app --demo [--ads] [--data DIR] [--until-launched] [--timeout S] [--verbose]
 //   channel-app --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]
 //   channel-app --help
 #include <optional>
@@ -17,6 +17,7 @@ struct ChannelAppCommandLine {
   bool untilLaunched = false;
   double timeoutSeconds = 30;
   bool verbose = false;  // the log on standard error instead of a file
+  bool ads = false;      // --ads: the demo channel shows ads
 
   // The options, or the reason they are not usable.
   struct Result;

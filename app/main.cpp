@@ -141,6 +141,7 @@ private:
 
   bool startDemo() {
     demo_ = std::make_unique<devserver::DemoBackend>();
+    demo_->setAdsEnabled(options_.ads);
     if (!demo_->start()) {
       std::cerr << "channel-app: the demo backend could not start\n";
       return false;

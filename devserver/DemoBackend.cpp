@@ -262,6 +262,8 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWYouTubeVideoInfoHost", base},
       {"DWVimeoMobileHost", base},
       {"TumblrAPIBaseURL", base},
+      {"DWIOAdServerURL", base},
+      {"DWIOMeasurementHost", base},
       {"DWNetworkStatus", "wifi"},
       {"APPLE_ID", ""},
       {"FacebookAppID", ""},
@@ -312,6 +314,18 @@ nlohmann::json DemoBackend::buildDescription() const {
 
 nlohmann::json DemoBackend::adConfiguration() const {
   const nlohmann::json off = {{"status", "DISABLED"}};
+  if (adsEnabled_) {
+    auto on = [](const char* unit, int frequency) {
+      return nlohmann::json{{"status", "ENABLED"}, {"appId", "tidewater-demo"}, {"id", unit}, {"frequency", frequency}};
+    };
+    return {{"status", "SUCCESS"},
+            {"adStatus", "ENABLED"},
+            {"interstitial", on("tidewater-interstitial", 3)},
+            {"preRoll", on("tidewater-preroll", 1)},
+            {"inFeed", on("tidewater-infeed", 5)},
+            {"banner", {{"status", "DISABLED"}, {"provider", "MOPUB"}}},
+            {"iAdsEnabled", false}};
+  }
   return {{"status", "SUCCESS"},
           {"adStatus", "DISABLED"},
           {"interstitial", off},
@@ -428,7 +442,7 @@ void DemoBackend::install() {
 
   // ---- builder: configuration
   s.setJSONReply(b + "api/get_build_info", buildDescription());
-  s.setJSONReply(b + "api/get_adConfig_v2", adConfiguration());
+  s.setHandler(b + "api/get_adConfig_v2", [this](const RecordedRequest&) { return Reply::json(adConfiguration()); });
   s.setJSONReply(b + "groups/get", channelGroups());
   s.setJSONReply(b + "api/get_home", homePage());
   s.setReply(b + "api/get_project_properties", success({{"name", kChannelName}, {"appBuildId", kBuildID}}));
@@ -526,6 +540,9 @@ void DemoBackend::install() {
                      return drawThumbnail(hue, id);
                    }));
   s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
+
+  // ---- ads (asked for only when the ad configuration is on)
+  adServer_.install();
 }
 
 }  // namespace devserver

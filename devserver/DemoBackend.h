@@ -8,22 +8,26 @@
 // - analytics: installation id, session start and end, update, event, share,
 //   play and notification reports;
 // - builder: build description (colours, logo, no home page, sign-up screen
-//   hidden), ad configuration (every kind of ad off), channel groups (three
+//   hidden), ad configuration (every kind of ad off, unless the demo runs
+//   with ads on: then interstitial, pre-roll and in-list ads), channel groups (three
 //   video channels and an in-app page), channel videos by page, video
 //   details, featured, recent and all videos, search, channel list, project
 //   properties, a home page description, and every video's stream address
 //   ("urlapi/generate" and "urlapi/fetchURL");
 // - files: the logo and the video thumbnails (PNG, drawn at start) and the
-//   in-app page (HTML).
+//   in-app page (HTML);
+// - ads: the ad server and the measurement beacon (AdServer).
 //
 // Every request is recorded by the underlying stub server; signed requests
 // with a wrong signature are refused as the real backend refuses them.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/AdServer.h"
 #include "devserver/StubServer.h"
 
 namespace devserver {
@@ -48,6 +52,12 @@ public:
   std::string baseURL() const;
   StubServer& server() { return server_; }
   const StubServer& server() const { return server_; }
+  AdServer& adServer() { return adServer_; }
+
+  // Ads on: the ad configuration offers interstitial, pre-roll and in-list
+  // ads from the ad server here (off by default; may change at any time).
+  void setAdsEnabled(bool enabled) { adsEnabled_ = enabled; }
+  bool adsEnabled() const { return adsEnabled_; }
 
   // An Info dictionary that points every host of the application at this
   // backend, pins the network to Wi-Fi and carries the key and build id.
@@ -82,6 +92,8 @@ private:
   struct Pictures;
   StubServer server_;
   std::shared_ptr<Pictures> pictures_;
+  AdServer adServer_{server_};
+  std::atomic<bool> adsEnabled_{false};
 };
 
 }  // namespace devserver

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
-#include "adsdk/DWIOSDK.h"
+#include "adsdk/DWHTTPRequestOperation.h"
+#include "devserver/AdServer.h"
 #include "cast/CastState.h"
 #include "fnd/SecretStore.h"
 #include "fnd/Calendar.h"
@@ -18,6 +19,7 @@ class AdRelayTest : public LaunchTest {
 protected:
   void SetUp() override {
     LaunchTest::SetUp();
+    ads.install();
     launch();
     ASSERT_TRUE(waitForMenu());
     auto c = config();
@@ -33,6 +35,15 @@ protected:
     user()->loginSucceededWithId(5, std::string("LK-5"));
     user()->storeUserProfile(profile);
   }
+  // Requests the SDK has started and not yet seen answered.
+  static std::size_t adTransfers() { return DWHTTPRequestOperation::operationQueue()->operationCount(); }
+  devserver::RecordedRequest waitForAdRequest(std::size_t n) {
+    EXPECT_TRUE(runUntil([&] { return ads.adRequests().size() >= n; }));
+    auto all = ads.adRequests();
+    return all.size() >= n ? all[n - 1] : devserver::RecordedRequest{};
+  }
+
+  devserver::AdServer ads{server};
 };
 
 TEST_F(AdRelayTest, MissingIdsAnswerWithTheErrorAtOnce) {
@@ -40,17 +51,19 @@ TEST_F(AdRelayTest, MissingIdsAnswerWithTheErrorAtOnce) {
   center().post(kDWShowInterstitialAdNotification);
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
   EXPECT_FALSE(config()->isInterstitialPlaying());
-  EXPECT_TRUE(DWIOSDK::requests().empty());
+  EXPECT_EQ(adTransfers(), 0u);
 
   config()->setDwioAppIdPreroll(std::nullopt);
   center().post(kDWShowPrerollAdNotification);
   EXPECT_EQ(posted(kDWPrerollShowVideoError), 1u);
-  EXPECT_TRUE(DWIOSDK::requests().empty());
+  EXPECT_EQ(adTransfers(), 0u);
 
   // Switched off: nothing at all.
   config()->setAreInterstitialAdsEnabled(false);
   center().post(kDWShowInterstitialAdNotification);
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
+  EXPECT_EQ(adTransfers(), 0u);
+  EXPECT_TRUE(ads.adRequests().empty());
 }
 
 TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
@@ -61,13 +74,17 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
   logInWithProfile(json{{"gender", "Female"}, {"dob", dob}});
 
   center().post(kDWShowInterstitialAdNotification);
-  ASSERT_EQ(DWIOSDK::requests().size(), 1u);
-  auto r = DWIOSDK::requests()[0];
-  EXPECT_EQ(r.appID, "APP-I");
-  EXPECT_EQ(r.adUnitID, "UNIT-I");
-  EXPECT_EQ(r.userGender, std::optional<std::string>("f"));
-  EXPECT_EQ(r.userAge, std::optional<long>(30));
   EXPECT_TRUE(config()->isInterstitialPlaying());
+  auto r = waitForAdRequest(1);
+  EXPECT_EQ(r.param("aid"), "APP-I");
+  EXPECT_EQ(r.param("uid"), "UNIT-I");
+  EXPECT_EQ(r.param("gender"), "f");
+  EXPECT_EQ(r.param("age"), "30");
+  EXPECT_EQ(r.param("i_type"), "inte");
+  EXPECT_EQ(r.param("network"), "w");
+
+  // The ad SDK's outcome is relayed (no ad view to show it in yet).
+  ASSERT_TRUE(runUntil([] { return posted(kDWInterstitialShowVideoError) == 1; }));
 
   config()->setDwioCurrentViewInterstitialCount(4);
   center().post(kDWIOInterstitialStarted);
@@ -76,28 +93,28 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
   center().post(kDWIOInterstitialClosed);
   EXPECT_FALSE(config()->isInterstitialPlaying());
   EXPECT_FALSE(config()->didInterstitialStartPlaying());
-
-  // The ad SDK's failure is relayed.
-  runUntilIdle();
-  EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
 }
 
 TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   logInWithProfile(json::object());
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
                 fnd::Dictionary{{"rect", std::string("{{0, 64}, {320, 180}}")}});
-  ASSERT_EQ(DWIOSDK::requests().size(), 1u);
-  auto r = DWIOSDK::requests()[0];
-  EXPECT_EQ(r.kind, DWIOAdRequest::Kind::Preroll);
-  EXPECT_EQ(r.rect, (gfx::Rect{0, 64, 320, 180}));
-  EXPECT_EQ(r.hostView.lock(), std::static_pointer_cast<ui::View>(delegate->window()));
-  EXPECT_FALSE(r.userGender);
-  center().post(kDWIOPrerollFailed);
-  EXPECT_EQ(posted(kDWPrerollShowVideoError), 1u);
+  auto r = waitForAdRequest(1);
+  EXPECT_EQ(r.param("aid"), "APP-P");
+  EXPECT_EQ(r.param("i_type"), "pre");
+  EXPECT_EQ(r.param("width"), "640");
+  EXPECT_EQ(r.param("height"), "360");
+  EXPECT_EQ(r.param("gender"), "u");
+  EXPECT_FALSE(r.has("age"));
+  ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 1; }));
+
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
                 fnd::Dictionary{{"rect", gfx::Rect{0, 0, 160, 90}}});
-  ASSERT_EQ(DWIOSDK::requests().size(), 2u);
-  EXPECT_EQ(DWIOSDK::requests()[1].rect, (gfx::Rect{0, 0, 160, 90}));
+  r = waitForAdRequest(2);
+  EXPECT_EQ(r.param("width"), "320");
+  EXPECT_EQ(r.param("height"), "180");
+  ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 2; }));
+  EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
 }
 
 TEST(AdTargeting, GenderAndAge) {

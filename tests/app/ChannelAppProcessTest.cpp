@@ -223,7 +223,7 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
 
   const std::vector<std::vector<std::string>> bad = {
       {}, {"--bogus"}, {"--demo", "--info", "x.json"}, {"--info"}, {"--info", "x.json"}, {"--demo", "--timeout", "0"},
-      {"--demo", "--timeout", "soon"}};
+      {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);

@@ -6,7 +6,9 @@
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
+#include "fnd/NotificationCenter.h"
 #include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWConfigManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
@@ -14,25 +16,36 @@
 
 namespace {
 
-class DemoLaunchTest : public testing_support::PlatformTest {};
+using testing_support::posted;
 
-TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
-  devserver::DemoBackend demo;
-  ASSERT_TRUE(demo.start());
-  fnd::Bundle::setMainInfo(demo.infoDictionary());
-  fnd::Device::setCurrent(fnd::DeviceProfile::phone());
-  auto delegate = std::make_shared<DWAppDelegate>();
-  auto app = ui::Application::shared();
-  app->setDelegate(delegate);
-  app->finishLaunching();
-  app->becomeActive();
-
-  auto container = [&] {
+class DemoLaunchTest : public testing_support::PlatformTest {
+protected:
+  void launch() {
+    ASSERT_TRUE(demo.start());
+    fnd::Bundle::setMainInfo(demo.infoDictionary());
+    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+    delegate = std::make_shared<DWAppDelegate>();
+    auto app = ui::Application::shared();
+    app->setDelegate(delegate);
+    app->finishLaunching();
+    app->becomeActive();
+  }
+  std::shared_ptr<DW_QXSlideOutNavigationController> container() const {
     auto window = delegate->window();
     return window ? std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(window->rootViewController())
                   : nullptr;
-  };
-  ASSERT_TRUE(runUntil([&] { return container() && container()->menuItems().indexPathForTag(1000).has_value(); }));
+  }
+  bool waitForMenu() {
+    return runUntil([&] { return container() && container()->menuItems().indexPathForTag(1000).has_value(); });
+  }
+  devserver::DemoBackend demo;
+  std::shared_ptr<DWAppDelegate> delegate;
+};
+
+TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_FALSE(DWConfigManager::sharedManager()->areAdsEnabled());
   auto sdk = DriftWellBuilderSDK::sharedSDK();
   EXPECT_FALSE(sdk->isCurtainLifted());
   advance(3.05);
@@ -47,6 +60,28 @@ TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
     }
   }
   EXPECT_GE(groupEntries, 3u);
+  demo.stop();
+}
+
+TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
+  demo.setAdsEnabled(true);
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  auto config = DWConfigManager::sharedManager();
+  EXPECT_TRUE(config->interstitialAdsEnabled());
+  EXPECT_TRUE(config->prerollAdsEnabled());
+  EXPECT_TRUE(config->areInFeedAdsEnabled());
+
+  fnd::NotificationCenter::defaultCenter().post(kDWShowInterstitialAdNotification);
+  ASSERT_TRUE(runUntil([&] { return demo.adServer().adRequests().size() == 1; }));
+  auto request = demo.adServer().adRequests()[0];
+  EXPECT_EQ(request.param("aid"), "tidewater-demo");
+  EXPECT_EQ(request.param("uid"), "tidewater-interstitial");
+  EXPECT_EQ(request.param("network"), "w");
+  EXPECT_EQ(request.param("appname"), devserver::DemoBackend::kChannelName);
+  // The ad arrives and is measured; without ad views the screens hear "no ad".
+  ASSERT_TRUE(runUntil([&] { return posted(kDWInterstitialShowVideoError) == 1; }));
+  ASSERT_TRUE(runUntil([&] { return demo.adServer().beacons().size() == 1; }));
   demo.stop();
 }
 

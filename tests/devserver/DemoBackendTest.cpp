@@ -4,6 +4,8 @@
 // ads.
 #include "devserver/DemoBackend.h"
 
+#include "adsdk/DWAdResponse.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -125,6 +127,52 @@ TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithoutHomePageOrAd
   EXPECT_FALSE(config->areInFeedAdsEnabled());
   EXPECT_FALSE(config->areBannerAdsEnabled());
   expectEverySignatureValid();
+}
+
+TEST_F(DemoBackendTest, WithAdsOnTheConfigurationOffersEveryVideoAdFromTheLocalAdServer) {
+  backend.setAdsEnabled(true);
+  auto ads = call([&](auto ok, auto fail) { client()->getAdConfigWithSuccess(ok, fail); });
+  ASSERT_TRUE(ads);
+  auto config = DWConfigManager::sharedManager();
+  config->setDWIOConfigWithInfo(*ads);
+  EXPECT_TRUE(config->areAdsEnabled());
+  EXPECT_TRUE(config->interstitialAdsEnabled());
+  EXPECT_TRUE(config->prerollAdsEnabled());
+  EXPECT_TRUE(config->areInFeedAdsEnabled());
+  EXPECT_FALSE(config->areBannerAdsEnabled());
+
+  // The ad server's reply is a complete ad whose files are served here.
+  auto fetch = [](const std::string& url) {
+    net::URLRequest request;
+    request.url = url;
+    std::atomic<bool> cancelled{false};
+    return net::performTransfer(request, cancelled, nullptr);
+  };
+  auto reply = fetch(backend.baseURL() + "/getAd?aid=tidewater-demo&uid=tidewater-preroll");
+  ASSERT_TRUE(reply.response);
+  auto record = DWAdResponse::initWithJSONDictionary(
+      nlohmann::json::parse(reply.body.begin(), reply.body.end(), nullptr, false));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->result(), 0);
+  ASSERT_TRUE(record->mediaFiles());
+  auto media = fetch((*record->mediaFiles())[0].get<std::string>());
+  ASSERT_TRUE(media.response);
+  EXPECT_EQ(media.response->statusCode, 200);
+  EXPECT_EQ(media.response->mimeType(), "video/mp4");
+  for (const auto* list : {&record->start(), &record->impression(), &record->complete(), &record->clickThrough()}) {
+    ASSERT_TRUE(*list);
+    auto answer = fetch((**list)[0].get<std::string>());
+    ASSERT_TRUE(answer.response);
+    EXPECT_EQ(answer.response->statusCode, 200) << (**list)[0];
+  }
+  auto beacon = fetch(backend.baseURL() + "/cgi-bin/m?ci=wqrtmx804");
+  ASSERT_TRUE(beacon.response);
+  EXPECT_EQ(beacon.response->mimeType(), "image/gif");
+
+  backend.setAdsEnabled(false);
+  auto off = call([&](auto ok, auto fail) { client()->getAdConfigWithSuccess(ok, fail); });
+  ASSERT_TRUE(off);
+  EXPECT_EQ((*off)["adStatus"], "DISABLED");
 }
 
 TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {

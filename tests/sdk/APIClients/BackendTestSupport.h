@@ -30,6 +30,8 @@ protected:
     fnd::Bundle::setMainInfo({{"DWBuilderProductionHost", server.baseURL()},
                               {"DWBuilderDevelopmentHost", "http://127.0.0.1:9"},
                               {"DWAnalyticsProductionHost", server.baseURL()},
+                              {"DWIOAdServerURL", server.baseURL()},
+                              {"DWIOMeasurementHost", server.baseURL()},
                               {"DWPreviewKey", kTestPreviewKey},
                               {"CFBundleVersion", "1.0"},
                               {"CFBundleIdentifier", "com.example.channel"},
