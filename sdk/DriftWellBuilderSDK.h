@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adsdk/DWIOSDK.h"
 #include "cast/CastState.h"
 #include "fnd/Data.h"
 #include "fnd/Error.h"
@@ -63,11 +64,12 @@ inline constexpr const char* kDWShowInterstitialAdNotification = "ShowDWIOInters
 inline constexpr const char* kDWShowPrerollAdNotification = "ShowDWIOPrerollAd";
 inline constexpr const char* kDWInterstitialShowVideoError = "InterstitialShowVideoError";
 inline constexpr const char* kDWPrerollShowVideoError = "PrerollShowVideoError";
-inline constexpr const char* kDWIOInterstitialStarted = "com.rodidiv.dwiossdk.interstitialstarted";
-inline constexpr const char* kDWIOInterstitialComplete = "com.rodidiv.dwiossdk.interstitialcomplete";
-inline constexpr const char* kDWIOInterstitialClosed = "com.rodidiv.dwiossdk.interstitialclosed";
-inline constexpr const char* kDWIOInterstitialFailed = "com.rodidiv.dwiossdk.interstitialfailed";
-inline constexpr const char* kDWIOPrerollFailed = "com.rodidiv.dwiossdk.prerollfailed";
+// The ad SDK's own notifications, as the facade names them.
+inline constexpr const char* kDWIOInterstitialStarted = DWAdInterstitialStartedNotification;
+inline constexpr const char* kDWIOInterstitialComplete = DWAdInterstitialCompletedNotification;
+inline constexpr const char* kDWIOInterstitialClosed = DWAdInterstitialClosedNotification;
+inline constexpr const char* kDWIOInterstitialFailed = DWAdInterstitialFailedNotification;
+inline constexpr const char* kDWIOPrerollFailed = DWAdPrerollFailedNotification;
 
 // User-defaults keys.
 inline constexpr const char* kDWShowApplicationKey = "showApplication";

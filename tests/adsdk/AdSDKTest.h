@@ -2,7 +2,6 @@
 // The ad SDK against the local ad server stub: Info settings pointing at it,
 // a phone of 320 x 568 points at scale 2 with an advertising identifier, and
 // a Wi-Fi connection.
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,31 +59,6 @@ inline DWAdFailure onFailure(const std::shared_ptr<Outcome>& o) {
   return [o](const fnd::Error& e) { o->failures.push_back(e); };
 }
 
-// A reply the stub holds back until the test releases it.
-class Gate {
-public:
-  Gate() : opened_(promise_.get_future().share()) {}
-  ~Gate() { open(); }
-  devserver::Handler holding(Reply reply) {
-    auto f = opened_;
-    return [f, reply](const RecordedRequest&) {
-      f.wait();
-      return reply;
-    };
-  }
-  void open() {
-    if (!open_) {
-      open_ = true;
-      promise_.set_value();
-    }
-  }
-
-private:
-  std::promise<void> promise_;
-  std::shared_future<void> opened_;
-  bool open_ = false;
-};
-
 class AdSDKTest : public testing_support::PlatformTest {
 protected:
   void SetUp() override {
@@ -99,7 +73,6 @@ protected:
     fnd::Device::setCurrent(testPhone());
   }
   void TearDown() override {
-    gate.open();
     server.stop();
     PlatformTest::TearDown();
   }
@@ -117,19 +90,8 @@ protected:
     auto all = ads.adRequests();
     return all.size() >= n ? all[n - 1] : RecordedRequest{};
   }
-  // Waits until every transfer of the SDK has been answered on the main loop.
-  bool settled() {
-    for (int i = 0; i < 20; ++i) {
-      if (!runUntil([] { return transfers() == 0; })) return false;
-      runUntilIdle();  // the last answer's callbacks (which may send more)
-      if (transfers() == 0) return true;
-    }
-    return false;
-  }
-
   devserver::StubServer server;
   devserver::AdServer ads{server};
-  Gate gate;
 };
 
 }  // namespace adsdk_test

@@ -57,13 +57,13 @@ TEST_F(DWHTTPRequestOperationTest, OneSendHandsOverTheBodyOrTheError) {
   auto op = DWHTTPRequestOperation::startOperationWithRequestSuccessFailure(request, success(heard), failure(heard));
   ASSERT_TRUE(op);
   EXPECT_EQ(op->urlRequest(), request);
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(heard->failures, 1);
   EXPECT_EQ(heard->status, 500);
   EXPECT_EQ(sent(), 1u);  // never sent again
 
   DWHTTPRequestOperation::startOperationWithRequestSuccessFailure(pixelRequest(), success(heard), failure(heard));
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(heard->successes, 1);
   EXPECT_EQ(heard->body, "ok");
   EXPECT_EQ(heard->status, 200);
@@ -94,7 +94,7 @@ TEST_F(DWHTTPRequestOperationTest, RetryTable) {
     auto request = pixelRequest();
     DWHTTPRequestOperation::startOperationWithRequestTimesRetrySuccessFailure(
         request, row.timesRetry, success(heard), row.withFailure ? failure(heard) : nullptr);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(sent(), row.sends);
     EXPECT_EQ(heard->successes, row.successes);
     EXPECT_EQ(heard->failures, row.failures);
@@ -115,12 +115,12 @@ TEST_F(DWHTTPRequestOperationTest, TheCountStaysWithTheRequestObject) {
   auto heard = std::make_shared<Heard>();
   DWHTTPRequestOperation::startOperationWithRequestTimesRetrySuccessFailure(request, 3, success(heard),
                                                                             failure(heard));
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(sent(), 4u);
   // Started again later, the same request object goes on from its count.
   DWHTTPRequestOperation::startOperationWithRequestTimesRetrySuccessFailure(request, 3, success(heard),
                                                                             failure(heard));
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(sent(), 5u);
   EXPECT_EQ(heard->failures, 2);
   setTimesRetried(*request, 1);

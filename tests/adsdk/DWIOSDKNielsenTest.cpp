@@ -115,20 +115,21 @@ TEST_F(DWIOSDKNielsenTest, ABareHostIsReachedOverTLSAndABadOneGetsNoBeacon) {
 }
 
 TEST_F(DWIOSDKNielsenTest, TheBeaconNeverHoldsUpTheMainLoopOrTheAd) {
-  server.setHandler(devserver::AdServer::kBeaconPath, gate.holding(Reply::text("GIF89a", 200, "image/gif")));
+  server.setReply(devserver::AdServer::kBeaconPath, Reply::text("GIF89a", 200, "image/gif"));
+  auto partner = server.holdReplies(devserver::AdServer::kBeaconPath);
   DWIOSDK::sendNielsenOCR();  // returns at once, the partner still silent
-  ASSERT_TRUE(runUntil([&] { return ads.beacons().size() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return partner->heldCount() == 1; }));
   EXPECT_FALSE(logged("Nielsen:"));
 
   // A good ad goes on while its beacon is unanswered.
   DWIOSDK::showInterstitialAdWithAppIDAdUnitID("A1", "U1");
   ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialFailedNotification) == 1; }));
   EXPECT_TRUE(logged("ad views are not built yet"));
-  ASSERT_TRUE(runUntil([&] { return ads.beacons().size() == 2; }));
+  ASSERT_TRUE(runUntil([&] { return partner->heldCount() == 2; }));
   EXPECT_FALSE(logged("Nielsen:"));
 
-  gate.open();
-  ASSERT_TRUE(settled());
+  partner->open();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(logged("Nielsen: <47494638 3961>"));
 }
 
@@ -139,12 +140,12 @@ TEST_F(DWIOSDKNielsenTest, OneBeaconPerGoodReplyOfEveryKind) {
   DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitID(host, {0, 0, 320, 180}, "A1", "U1");
   DWIOSDK::getInFeedAdInView(host, {0, 0, 300, 169}, "A1", "U1", "m", 0, nullptr, nullptr);
   DWIOSDK::refreshInFeedAd(inList, "A1", "U1", "m", 0, nullptr, nullptr);
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(ads.adRequests().size(), 4u);
   EXPECT_EQ(ads.beacons().size(), 4u);
   ads.queueJSON({{"Result", "NoAd"}});
   DWIOSDK::showInterstitialAdWithAppIDAdUnitID("A1", "U1");
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(ads.beacons().size(), 4u);
 }
 

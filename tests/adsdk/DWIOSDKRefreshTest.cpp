@@ -14,14 +14,14 @@ protected:
   std::shared_ptr<Outcome> refresh(const std::shared_ptr<ui::View>& view, const std::string& unit = "U1") {
     auto outcome = std::make_shared<Outcome>();
     DWIOSDK::refreshInFeedAd(view, "A1", unit, "f", 33, onSuccess(outcome), onFailure(outcome));
-    EXPECT_TRUE(settled());
+    EXPECT_TRUE(settle());
     return outcome;
   }
   // Moves the clock; true when a refresh request went out meanwhile.
   bool refreshedDuring(double seconds) {
     const auto before = ads.adRequests().size();
     advance(seconds);
-    EXPECT_TRUE(settled());
+    EXPECT_TRUE(settle());
     return ads.adRequests().size() > before;
   }
 };
@@ -89,7 +89,7 @@ TEST_F(DWIOSDKRefreshTest, AViewReleasedBeforeItsAdArrivesGetsNothing) {
   auto outcome = std::make_shared<Outcome>();
   DWIOSDK::refreshInFeedAd(view, "A1", "U1", "f", 33, onSuccess(outcome), onFailure(outcome));
   view.reset();  // the list let its ad row go
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(ads.adRequests().size(), 1u);
   EXPECT_EQ(outcome->successes, 1);
   EXPECT_EQ(outcome->view, nullptr);

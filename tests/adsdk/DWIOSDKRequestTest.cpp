@@ -77,7 +77,7 @@ TEST_F(DWIOSDKRequestTest, QueryTable) {
     EXPECT_EQ(r.param("aid"), "A1");
     EXPECT_EQ(r.param("uid"), "U1");
   }
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
 }
 
 TEST_F(DWIOSDKRequestTest, EveryKeyInOrderWithItsDeviceAndApplicationValues) {
@@ -114,7 +114,7 @@ TEST_F(DWIOSDKRequestTest, EveryKeyInOrderWithItsDeviceAndApplicationValues) {
   EXPECT_EQ(r.header("User-Agent"), ui::WebView::userAgent());
   EXPECT_NE(ui::WebView::userAgent().find("iPhone OS 9_3"), std::string::npos);
   EXPECT_TRUE(logged("DWIOSDK UserAgent: " + ui::WebView::userAgent()));
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
 
   // A tablet without a network.
   auto pad = fnd::DeviceProfile::pad();
@@ -128,7 +128,7 @@ TEST_F(DWIOSDKRequestTest, EveryKeyInOrderWithItsDeviceAndApplicationValues) {
   EXPECT_EQ(r.param("idfa"), "");
   EXPECT_EQ(r.param("width"), "1536");
   EXPECT_EQ(r.param("height"), "2048");
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
 }
 
 TEST_F(DWIOSDKRequestTest, ExtraParametersAreEscapedAndReservedKeysDropped) {
@@ -145,14 +145,14 @@ TEST_F(DWIOSDKRequestTest, ExtraParametersAreEscapedAndReservedKeysDropped) {
   EXPECT_FALSE(r.has("ip"));
   // Each value is escaped once: "&" and "=" inside it do not cut the query.
   EXPECT_NE(r.query.find("&section=news%20%26%20sport%3D1"), std::string::npos) << r.query;
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
 
   DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitIDAdditionalParams(hostView(), {0, 0, 160, 90}, "A1", "U1",
                                                                   {{"page url", "a/b"}});
   r = adRequest(2);
   EXPECT_EQ(r.param("i_type"), "pre");
   EXPECT_EQ(r.param("page url"), "a/b");
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
 }
 
 // What a reply leads to, for an in-list caller and for the notifications.
@@ -200,7 +200,7 @@ TEST_F(DWIOSDKRequestTest, InListRepliesTable) {
     const auto before = posted(DWAdInterstitialFailedNotification);
     auto outcome = std::make_shared<Outcome>();
     DWIOSDK::getInFeedAdInView(host, {0, 0, 300, 169}, "A1", "U1", "m", 30, onSuccess(outcome), onFailure(outcome));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(posted(DWAdInterstitialFailedNotification), before + 1);
     EXPECT_EQ(posted(DWAdPrerollFailedNotification), 0u);
     EXPECT_EQ(outcome->successes, 0);
@@ -224,7 +224,7 @@ TEST_F(DWIOSDKRequestTest, InListRepliesTable) {
 TEST_F(DWIOSDKRequestTest, AFailedResultLogsTheRequestAndTheReply) {
   ads.queueJSON({{"Result", "NoFill"}, {"reason", "no campaign"}});
   DWIOSDK::showInterstitialAdWithAppIDAdUnitID("A1", "U1");
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   const std::string log = fnd::logJournal();
   EXPECT_NE(log.find("DWIOSSDK: Ad Request Result: Fail"), std::string::npos);
   EXPECT_NE(log.find("DWIOSSDK: AppID: A1, adUnitId: U1, URLString: " + ads.url("/getAd?aid=A1&uid=U1")),
@@ -245,10 +245,10 @@ TEST_F(DWIOSDKRequestTest, PrerollAndInterstitialFailuresNameTheirKind) {
     const auto pre = posted(DWAdPrerollFailedNotification);
     const auto inte = posted(DWAdInterstitialFailedNotification);
     DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitID(host, {0, 64, 320, 180}, "A1", "U1");
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(posted(DWAdPrerollFailedNotification), pre + 1);
     DWIOSDK::showInterstitialAdWithAppIDAdUnitID("A1", "U1");
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(posted(DWAdInterstitialFailedNotification), inte + 1);
     EXPECT_EQ(posted(DWAdPrerollFailedNotification), pre + 1);
   }
@@ -259,7 +259,7 @@ TEST_F(DWIOSDKRequestTest, PrerollAndInterstitialFailuresNameTheirKind) {
 TEST_F(DWIOSDKRequestTest, AGoodReplyEndsWhereTheViewWouldBeMade) {
   auto outcome = std::make_shared<Outcome>();
   DWIOSDK::getInFeedAdInView(nullptr, gfx::Rect::zero(), "A1", "U1", "m", 0, onSuccess(outcome), onFailure(outcome));
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(adRequest(1).param("i_type"), "inte");
   // An interstitial request: the notification, the log line, no callback.
   EXPECT_EQ(posted(DWAdInterstitialFailedNotification), 1u);
@@ -274,7 +274,7 @@ TEST_F(DWIOSDKRequestTest, RequestsInFlightAreIndependent) {
   auto host = hostView();
   DWIOSDK::getInFeedAdInView(host, {0, 0, 300, 169}, "A1", "U1", "m", 0, onSuccess(first), onFailure(first));
   DWIOSDK::getInFeedAdInView(host, {0, 300, 300, 169}, "A1", "U2", "m", 0, onSuccess(second), onFailure(second));
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(ads.adRequests().size(), 2u);
   EXPECT_EQ(first->failures.size(), 1u);
   EXPECT_EQ(second->failures.size(), 1u);
@@ -299,7 +299,7 @@ TEST_F(DWIOSDKRequestTest, NoLogLineNamesTheViewer) {
   DWIOSDK::showInterstitialAdWithAppIDAdUnitIDAdditionalParams(
       "A1", "U1", {{"email", "ann@example.com"}, {"login_key", "LK-SECRET-77"}, {"note", "write to bo.b@mail.example.org"}});
   auto r = adRequest(1);
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settle());
   // The server got every value...
   EXPECT_EQ(r.param("email"), "ann@example.com");
   EXPECT_EQ(r.param("login_key"), "LK-SECRET-77");
