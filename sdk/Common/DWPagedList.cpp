@@ -1,0 +1,81 @@
+#include "sdk/Common/DWPagedList.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+
+DWPageTicket DWPageRequests::begin(long page, bool refresh) {
+  DWPageTicket ticket{++serial_, page, refresh};
+  running_ = ticket;
+  return ticket;
+}
+
+std::optional<DWPageTicket> DWPageRequests::beginNextPage() {
+  if (running_) return std::nullopt;
+  return begin(pages_ + 1, false);
+}
+
+std::optional<DWPageTicket> DWPageRequests::beginRefresh() {
+  if (running_) return std::nullopt;
+  return begin(1, true);
+}
+
+DWPageTicket DWPageRequests::beginReload(bool refresh) { return begin(1, refresh); }
+
+void DWPageRequests::cancelRequests() { running_.reset(); }
+
+void DWPageRequests::forget() {
+  running_.reset();
+  pages_ = 0;
+}
+
+bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total) {
+  if (!isCurrent(ticket)) return false;
+  running_.reset();
+  if (succeeded) {
+    pages_ = ticket.page;
+    total_ = total;
+  }
+  return true;
+}
+
+bool DWPageRequests::hasMore(std::size_t count) const {
+  if (count == 0 || !total_ || *total_ <= 0) return false;
+  return static_cast<unsigned long long>(count) < static_cast<unsigned long long>(*total_);
+}
+
+std::optional<long long> DWPageRequests::totalFrom(const std::optional<nlohmann::json>& value) {
+  if (!value) return std::nullopt;
+  if (value->is_number_integer()) return value->get<long long>();
+  if (value->is_number_float()) {
+    const double d = value->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 9.0e18) return std::nullopt;
+    return static_cast<long long>(d);
+  }
+  if (value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    long long n = 0;
+    for (char c : text) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  }
+  return std::nullopt;
+}
+
+DWListEndAction DWListEndActionFor(const DWListEndState& s) {
+  if (s.contentHeight <= 0) return DWListEndAction::None;
+  const gfx::Rect band(0, s.contentHeight, s.bandWidth, kDWListEndBandHeight);
+  if (!s.visibleBounds.intersection(band).isNull()) {
+    if (s.loading) return DWListEndAction::None;
+    if (s.hasMore) return DWListEndAction::LoadNextPage;
+    if (s.bannerAdsEnabled && s.listHeight == s.fullHeight) return DWListEndAction::MakeRoomForBanner;
+    return DWListEndAction::None;
+  }
+  if (s.visibleBounds.maxY() < s.contentHeight - kDWListEndRestoreDistance && s.listHeight < s.fullHeight)
+    return DWListEndAction::RestoreHeight;
+  return DWListEndAction::None;
+}

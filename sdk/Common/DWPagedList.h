@@ -1,0 +1,155 @@
+#pragma once
+// The list mechanism of the paged screens (the channel pages and the likes
+// list, the home page's recent videos, the feeds): the items loaded so far,
+// page by page, a reload from page 1 that keeps the old items until the new
+// page 1 arrives, and replies that are no longer wanted dropped.
+//
+// A screen asks for a request (beginNextPage, beginRefresh, beginReload),
+// sends it for the ticket's page and hands the outcome back with the ticket
+// (receive, fail). Only the newest request's reply counts: a reply that comes
+// after a newer request started, or after the list let its items go
+// (release), changes nothing and says so, so the screen leaves its views
+// alone. At most one request counts as running; beginNextPage and
+// beginRefresh send nothing while one runs, beginReload takes over from it.
+//
+// The end of a list (the load-more band under the content, and the room made
+// for a banner ad once everything is loaded) is decided by DWListEndAction.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "gfx/Geometry.h"
+
+// One request of a paged list.
+struct DWPageTicket {
+  std::uint64_t serial = 0;
+  long page = 0;
+  // A reload from page 1 started by a pull (or another refresh).
+  bool refresh = false;
+};
+
+// The request side of a paged list: pages loaded, the total the backend
+// named, and which request is the wanted one.
+class DWPageRequests {
+public:
+  long pagesLoaded() const { return pages_; }
+  // The total number of items the last reply named; none until a reply
+  // carries one (a reply without it clears it, which stops paging).
+  std::optional<long long> total() const { return total_; }
+  bool isLoading() const { return running_.has_value(); }
+  bool isRefreshing() const { return running_ && running_->refresh; }
+  const std::optional<DWPageTicket>& runningRequest() const { return running_; }
+
+  // The next page is page 1 again (the items stay until it arrives).
+  void resetPages() { pages_ = 0; }
+
+  // The next page (pages loaded + 1); nothing while a request runs.
+  std::optional<DWPageTicket> beginNextPage();
+  // Page 1 for a refresh; nothing while a request runs.
+  std::optional<DWPageTicket> beginRefresh();
+  // Page 1 at once: a running request is forgotten (its reply is dropped).
+  DWPageTicket beginReload(bool refresh = false);
+  // Forgets the running request: its reply will be dropped.
+  void cancelRequests();
+  // Whether the ticket's reply is still wanted.
+  bool isCurrent(const DWPageTicket& ticket) const { return running_ && running_->serial == ticket.serial; }
+
+  // Whether reaching the end asks for more: 0 < count < total.
+  bool hasMore(std::size_t count) const;
+
+  // The backend's "total": a number (cut to a whole number) or a text of
+  // digits; none for anything else.
+  static std::optional<long long> totalFrom(const std::optional<nlohmann::json>& value);
+
+protected:
+  // Ends the ticket's request; false (and nothing changed) when it is stale.
+  bool finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total);
+  void forget();
+
+private:
+  DWPageTicket begin(long page, bool refresh);
+  long pages_ = 0;
+  std::optional<long long> total_;
+  std::optional<DWPageTicket> running_;
+  std::uint64_t serial_ = 0;
+};
+
+template <class T>
+class DWPagedList : public DWPageRequests {
+public:
+  using Items = std::vector<std::shared_ptr<T>>;
+
+  const Items& items() const { return items_; }
+  std::size_t count() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  // The item at the index; null past the end.
+  std::shared_ptr<T> itemAt(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+  bool hasMore() const { return DWPageRequests::hasMore(items_.size()); }
+  // Replaces the items outside of a request (pages and requests unchanged).
+  void setItems(Items items) { items_ = std::move(items); }
+
+  // A reply for the ticket: page 1 replaces the items (with nothing when the
+  // reply has none), a later page is appended; the pages loaded grow by one
+  // and the total is the reply's. False, and nothing changed, for a reply
+  // that is no longer wanted.
+  bool receive(const DWPageTicket& ticket, Items page, std::optional<long long> total) {
+    if (!finish(ticket, true, total)) return false;
+    if (ticket.page <= 1) {
+      items_ = std::move(page);
+    } else {
+      items_.insert(items_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    }
+    return true;
+  }
+  // A failed request: the items and pages stay. False for a stale ticket.
+  bool fail(const DWPageTicket& ticket) { return finish(ticket, false, std::nullopt); }
+
+  // Lets the items go: no items, no pages, and the reply of a running
+  // request is dropped.
+  void release() {
+    forget();
+    items_.clear();
+  }
+
+private:
+  Items items_;
+};
+
+// What reaching (or leaving) the end of a list asks for.
+enum class DWListEndAction {
+  None,
+  // Show the loading-more strip and ask for the next page.
+  LoadNextPage,
+  // Everything is loaded: shorten the list by the banner's height.
+  MakeRoomForBanner,
+  // Scrolled back up: the list takes its full height again.
+  RestoreHeight,
+};
+
+struct DWListEndState {
+  // The list's bounds (its content offset and size).
+  gfx::Rect visibleBounds;
+  double contentHeight = 0;
+  // Width of the band under the content (the screen's width).
+  double bandWidth = 0;
+  // The list's height now, and its full height (without room for a banner).
+  double listHeight = 0;
+  double fullHeight = 0;
+  bool loading = false;
+  bool hasMore = false;
+  bool bannerAdsEnabled = false;
+};
+
+inline constexpr double kDWListEndBandHeight = 40;
+// How far above the end the list must be scrolled to take its full height again.
+inline constexpr double kDWListEndRestoreDistance = 80;
+
+// The band is the strip (0, content height, band width, 40); the list
+// reaches it when its bounds meet it (touching counts: a list scrolled to
+// its very end has reached it).
+DWListEndAction DWListEndActionFor(const DWListEndState& state);

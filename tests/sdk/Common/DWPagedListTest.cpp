@@ -1,0 +1,194 @@
+#include "sdk/Common/DWPagedList.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Item {
+  int n;
+};
+using List = DWPagedList<Item>;
+
+List::Items items(int first, int count) {
+  List::Items out;
+  for (int i = 0; i < count; ++i) out.push_back(std::make_shared<Item>(Item{first + i}));
+  return out;
+}
+
+std::vector<int> numbers(const List& list) {
+  std::vector<int> out;
+  for (const auto& i : list.items()) out.push_back(i->n);
+  return out;
+}
+
+TEST(DWPagedListTest, PagesAppendAndPageOneReplaces) {
+  List list;
+  auto first = list.beginNextPage();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->page, 1);
+  EXPECT_TRUE(list.isLoading());
+  EXPECT_FALSE(list.beginNextPage()) << "one request at a time";
+  EXPECT_TRUE(list.receive(*first, items(0, 24), 30));
+  EXPECT_FALSE(list.isLoading());
+  EXPECT_EQ(list.pagesLoaded(), 1);
+  EXPECT_EQ(list.total(), 30);
+
+  auto second = list.beginNextPage();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->page, 2);
+  EXPECT_TRUE(list.receive(*second, items(24, 6), 30));
+  EXPECT_EQ(list.count(), 30u);
+  EXPECT_EQ(list.pagesLoaded(), 2);
+  EXPECT_EQ(list.itemAt(29)->n, 29);
+  EXPECT_EQ(list.itemAt(30), nullptr);
+
+  // A reload keeps the items until page 1 arrives, then replaces them.
+  auto reload = list.beginRefresh();
+  ASSERT_TRUE(reload);
+  EXPECT_EQ(reload->page, 1);
+  EXPECT_TRUE(list.isRefreshing());
+  EXPECT_EQ(list.count(), 30u);
+  EXPECT_TRUE(list.receive(*reload, items(100, 3), std::nullopt));
+  EXPECT_EQ(numbers(list), (std::vector<int>{100, 101, 102}));
+  EXPECT_EQ(list.pagesLoaded(), 1);
+  EXPECT_FALSE(list.total()) << "a reply without a total clears it";
+  EXPECT_FALSE(list.isRefreshing());
+}
+
+TEST(DWPagedListTest, HasMoreOnlyBelowTheTotal) {
+  struct Row {
+    int loaded;
+    std::optional<long long> total;
+    bool more;
+  };
+  const Row rows[] = {
+      {24, 30, true}, {30, 30, false}, {31, 30, false}, {24, std::nullopt, false},
+      {0, 30, false}, {5, 0, false},   {5, -1, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.loaded) + " of " + (r.total ? std::to_string(*r.total) : "none"));
+    List list;
+    auto t = list.beginNextPage();
+    list.receive(*t, items(0, r.loaded), r.total);
+    EXPECT_EQ(list.hasMore(), r.more);
+  }
+}
+
+TEST(DWPagedListTest, RepliesNoLongerWantedChangeNothing) {
+  // After a newer request.
+  List list;
+  auto older = list.beginNextPage();
+  auto newer = list.beginReload();
+  EXPECT_FALSE(list.receive(*older, items(0, 5), 5));
+  EXPECT_FALSE(list.fail(*older));
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(list.isLoading()) << "the newer request still runs";
+  EXPECT_TRUE(list.receive(newer, items(10, 2), 2));
+  EXPECT_EQ(numbers(list), (std::vector<int>{10, 11}));
+
+  // After the list let its items go.
+  auto page2 = list.beginNextPage();
+  ASSERT_TRUE(page2);
+  list.release();
+  EXPECT_FALSE(list.isLoading());
+  EXPECT_EQ(list.pagesLoaded(), 0);
+  EXPECT_FALSE(list.receive(*page2, items(20, 5), 30));
+  EXPECT_TRUE(list.empty());
+  auto again = list.beginNextPage();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->page, 1);
+
+  // After the requests were cancelled; and a reply never counts twice.
+  list.cancelRequests();
+  EXPECT_FALSE(list.receive(*again, items(0, 1), 1));
+  auto once = list.beginNextPage();
+  EXPECT_TRUE(list.receive(*once, items(0, 1), 1));
+  EXPECT_FALSE(list.receive(*once, items(0, 1), 1));
+  EXPECT_EQ(list.count(), 1u);
+}
+
+TEST(DWPagedListTest, AFailureKeepsItemsAndPages) {
+  List list;
+  auto t = list.beginNextPage();
+  list.receive(*t, items(0, 24), 48);
+  auto next = list.beginNextPage();
+  EXPECT_TRUE(list.fail(*next));
+  EXPECT_FALSE(list.isLoading());
+  EXPECT_EQ(list.pagesLoaded(), 1);
+  EXPECT_EQ(list.count(), 24u);
+  EXPECT_EQ(list.total(), 48);
+  EXPECT_EQ(list.beginNextPage()->page, 2) << "the same page is asked for again";
+}
+
+TEST(DWPagedListTest, ARefreshWaitsForTheRunningRequest) {
+  List list;
+  auto t = list.beginNextPage();
+  EXPECT_FALSE(list.beginRefresh());
+  list.receive(*t, items(0, 3), 3);
+  auto r = list.beginRefresh();
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(list.beginRefresh()) << "a second pull while the first runs";
+  EXPECT_FALSE(list.beginNextPage());
+}
+
+TEST(DWPagedListTest, TotalsFromTheBackend) {
+  using nlohmann::json;
+  struct Row {
+    std::optional<json> value;
+    std::optional<long long> total;
+  };
+  const Row rows[] = {
+      {json(30), 30},          {json(30.9), 30},        {json("30"), 30},   {json(""), std::nullopt},
+      {json("3x"), std::nullopt}, {json(nullptr), std::nullopt}, {json::array(), std::nullopt},
+      {std::nullopt, std::nullopt}, {json(-2), -2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value ? r.value->dump() : "missing");
+    EXPECT_EQ(DWPageRequests::totalFrom(r.value), r.total);
+  }
+}
+
+TEST(DWPagedListTest, EndOfListActions) {
+  // A list 480 high over 1000 points of content, 320 wide.
+  struct Row {
+    const char* name;
+    double offset;
+    double listHeight;
+    bool loading, more, banner;
+    DWListEndAction action;
+  };
+  using A = DWListEndAction;
+  const Row rows[] = {
+      {"in the band, more to load", 530, 480, false, true, false, A::LoadNextPage},
+      {"exactly at the end", 520, 480, false, true, false, A::LoadNextPage},
+      {"in the band, loading", 540, 480, true, true, false, A::None},
+      {"in the band, all loaded, no banner", 540, 480, false, false, false, A::None},
+      {"in the band, all loaded, banner", 540, 480, false, false, true, A::MakeRoomForBanner},
+      {"in the band, banner room already made", 570, 430, false, false, true, A::None},
+      {"just above the end", 519, 480, false, true, false, A::None},
+      {"scrolled back 81 points, shortened", 489, 430, false, false, true, A::RestoreHeight},
+      {"scrolled back 80 points, shortened", 490, 430, false, false, true, A::None},
+      {"scrolled back, full height", 0, 480, false, false, true, A::None},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    DWListEndState s;
+    s.visibleBounds = gfx::Rect(0, r.offset, 320, r.listHeight);
+    s.contentHeight = 1000;
+    s.bandWidth = 320;
+    s.listHeight = r.listHeight;
+    s.fullHeight = 480;
+    s.loading = r.loading;
+    s.hasMore = r.more;
+    s.bannerAdsEnabled = r.banner;
+    EXPECT_EQ(DWListEndActionFor(s), r.action);
+  }
+  DWListEndState empty;
+  empty.visibleBounds = gfx::Rect(0, 0, 320, 480);
+  empty.hasMore = true;
+  EXPECT_EQ(DWListEndActionFor(empty), A::None) << "no content, no band";
+}
+
+}  // namespace
