@@ -135,13 +135,7 @@ std::shared_ptr<fnd::Bundle> DriftWellBuilderSDK::frameworkBundle() {
   return fnd::Bundle::named(kDriftWellBuilderBundlePath);
 }
 
-std::shared_ptr<ui::ViewController> DriftWellBuilderSDK::topMostController() {
-  auto window = ui::Application::shared()->keyWindow();
-  if (!window) return nullptr;
-  auto top = window->rootViewController();
-  while (top && top->presentedViewController()) top = top->presentedViewController();
-  return top;
-}
+std::shared_ptr<ui::ViewController> DriftWellBuilderSDK::topMostController() { return DWTopMostViewController(); }
 
 std::shared_ptr<ui::Window> DriftWellBuilderSDK::delegateWindow() const {
   auto delegate = ui::Application::shared()->delegate();
@@ -149,9 +143,7 @@ std::shared_ptr<ui::Window> DriftWellBuilderSDK::delegateWindow() const {
 }
 
 std::shared_ptr<DW_QXSlideOutNavigationController> DriftWellBuilderSDK::menuContainer() const {
-  if (auto window = delegateWindow()) {
-    if (auto c = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(window->rootViewController())) return c;
-  }
+  if (auto c = DW_QXSlideOutNavigationController::rootContainer()) return c;
   return slideoutController_;
 }
 
@@ -518,8 +510,7 @@ unsigned DriftWellBuilderSDK::applicationSupportedInterfaceOrientationsForWindow
 }
 
 std::shared_ptr<ui::ViewController> DriftWellBuilderSDK::topViewController() {
-  auto window = ui::Application::shared()->keyWindow();
-  return topViewControllerWithRootViewController(window ? window->rootViewController() : nullptr);
+  return topViewControllerWithRootViewController(DWRootViewController());
 }
 
 std::shared_ptr<ui::ViewController> DriftWellBuilderSDK::topViewControllerWithRootViewController(

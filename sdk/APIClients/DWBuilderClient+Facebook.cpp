@@ -16,6 +16,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWFacebookRegistration.h"
@@ -40,11 +41,7 @@ json bodyObject(const fnd::Data& body) {
 
 // The screen the root screen of the application's window presents, if any.
 std::shared_ptr<ui::ViewController> presentedScreen() {
-  auto app = ui::Application::shared();
-  auto delegate = app->delegate();
-  auto window = delegate ? delegate->window() : nullptr;
-  if (!window) window = app->keyWindow();
-  auto root = window ? window->rootViewController() : nullptr;
+  auto root = DWRootViewController();
   return root ? root->presentedViewController() : nullptr;
 }
 

@@ -27,7 +27,7 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWFacebookRegistration.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -107,14 +107,7 @@ void postNotification(const char* name) { fnd::NotificationCenter::defaultCenter
 // Tells the menu container (the root screen of the application's window)
 // that the next menu rebuild keeps the current screen.
 void keepCurrentScreenOnMenuRebuild() {
-  auto app = ui::Application::shared();
-  auto delegate = app->delegate();
-  auto window = delegate ? delegate->window() : nullptr;
-  if (!window) window = app->keyWindow();
-  auto root = window ? window->rootViewController() : nullptr;
-  if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(root)) {
-    menu->setNeedToBackToLastController(true);
-  }
+  if (auto menu = DWRootContentContainer()) menu->setNeedToBackToLastController(true);
 }
 
 // --- Sign-in steps ---------------------------------------------------------------------

@@ -4,7 +4,11 @@
 // content screen chosen in the menu in its content navigation controller,
 // slides the content aside to reveal the menu, routes pushes, searches and
 // login returns to their screens, and gates some menu selections behind an
-// interstitial ad.
+// interstitial ad. Its sources are split by subject: the class's life, model,
+// options and view tree in DW_QXSlideOutNavigationController.cpp, the rest in
+// DW_QXSlideOutNavigationController+Building, +Table, +Routing, +Sliding,
+// +Rotation, +BottomBar and +Ads. Screens and managers reach it through
+// DWContentContainer.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -68,7 +72,8 @@ public:
   // A container over a copy of the given model; no observers.
   static std::shared_ptr<DW_QXSlideOutNavigationController> slideOutNavigationWithMenuItems(
       std::vector<DW_QXMenuSection> items);
-  // The key window's root view controller, when it is a container.
+  // The root screen of the application's window (DWRootViewController), when
+  // it is a container.
   static std::shared_ptr<DW_QXSlideOutNavigationController> rootContainer();
 
   DW_QXSlideOutNavigationController();
@@ -164,7 +169,7 @@ public:
   void tryRoutingAgain();
   void switchToSelectedChannel(const fnd::Notification& notification);
   void switchToSelectedChannelWithVideo(const std::shared_ptr<DWChannel>& channel,
-                                        const std::shared_ptr<DWVideo>& video);
+                                        const std::shared_ptr<DWVideo>& video) override;
   void switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
                                         const std::shared_ptr<DWChannel>& channel);
   void showLoginScreen() override;
@@ -189,7 +194,7 @@ public:
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
   void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
   void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
-  void rotateToPortrate();
+  void rotateToPortrate() override;
 
   // --- bottom bar, menu header, menu button ----------------------------------------------
   void bottomViewInit();
@@ -229,13 +234,13 @@ public:
   // --- properties ---------------------------------------------------------------------------
   const std::shared_ptr<DWHomeViewController>& homeViewController() const { return homeViewController_; }
   void setHomeViewController(std::shared_ptr<DWHomeViewController> vc) { homeViewController_ = std::move(vc); }
-  bool needToBackToLastController() const { return needToBackToLastController_; }
+  bool needToBackToLastController() const override { return needToBackToLastController_; }
   void setNeedToBackToLastController(bool v) override { needToBackToLastController_ = v; }
-  const std::optional<fnd::Dictionary>& tempRoutingInfo() const { return tempRoutingInfo_; }
-  void setTempRoutingInfo(std::optional<fnd::Dictionary> info) { tempRoutingInfo_ = std::move(info); }
+  const std::optional<fnd::Dictionary>& tempRoutingInfo() const override { return tempRoutingInfo_; }
+  void setTempRoutingInfo(std::optional<fnd::Dictionary> info) override { tempRoutingInfo_ = std::move(info); }
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
   std::shared_ptr<ui::NavigationController> contentController() const override { return contentController_; }
-  const std::optional<nlohmann::json>& storedResponse() const { return storedResponse_; }
+  const std::optional<nlohmann::json>& storedResponse() const override { return storedResponse_; }
   void setStoredResponse(std::optional<nlohmann::json> r) { storedResponse_ = std::move(r); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }
   void setStartingControllerTag(std::int64_t tag) { startingControllerTag_ = tag; }
@@ -262,7 +267,7 @@ public:
   void setSelectedIndexPath(std::optional<DW_QXIndexPath> p) { selectedIndexPath_ = p; }
   bool interstitialComplete() const { return interstitialComplete_; }
   void setInterstitialComplete(bool v) { interstitialComplete_ = v; }
-  bool getAboutToShowLogin() const { return aboutToShowLogin_; }
+  bool getAboutToShowLogin() const override { return aboutToShowLogin_; }
   void setAboutToShowLogin(bool v) override { aboutToShowLogin_ = v; }
   // In preview mode the menu offers "Stop Simulation" (set by the facade).
   bool isSimulator() const { return isSimulator_; }
@@ -280,6 +285,10 @@ public:
   static std::shared_ptr<ui::View> statusBarBack();
 
 private:
+  // The main screen's bounds.
+  static gfx::Rect mainScreenBounds();
+  // The menu has a watch-later entry: watch later is on and logins are not.
+  static bool hasWatchLaterSection();
   void registerObservers();
   static ImageLoader defaultImageLoader();
   void makeTabBar(double screenWidth);

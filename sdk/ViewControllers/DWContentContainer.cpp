@@ -1,11 +1,24 @@
 #include "sdk/ViewControllers/DWContentContainer.h"
 
 #include "ui/Application.h"
-#include "ui/ViewController.h"
 #include "ui/Window.h"
 
-std::shared_ptr<DWContentContainer> DWApplicationContentContainer() {
-  auto delegate = ui::Application::shared()->delegate();
-  auto window = delegate ? delegate->window() : nullptr;
-  return std::dynamic_pointer_cast<DWContentContainer>(window ? window->rootViewController() : nullptr);
+std::shared_ptr<ui::ViewController> DWRootViewController() {
+  auto app = ui::Application::shared();
+  auto window = app->keyWindow();
+  if (!window) {
+    auto delegate = app->delegate();
+    window = delegate ? delegate->window() : nullptr;
+  }
+  return window ? window->rootViewController() : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> DWTopMostViewController() {
+  auto top = DWRootViewController();
+  while (top && top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
+std::shared_ptr<DWContentContainer> DWRootContentContainer() {
+  return std::dynamic_pointer_cast<DWContentContainer>(DWRootViewController());
 }

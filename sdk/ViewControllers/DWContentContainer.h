@@ -1,14 +1,24 @@
 #pragma once
-// What the screens and cells need of the menu container (the window's root
-// view controller): the navigation controller that shows the content
-// screens, the banner view with its back view that travel with the content
-// screen on top, and the login screen with the routing back after it. The
-// menu container implements it (and is the banner's delegate).
+// What screens and managers need of the menu container, the root screen of
+// the application's window for the life of the process: the navigation
+// controller that shows the content screens, the banner view with its back
+// view that travel with the content screen on top, the login and routing
+// state that screens set around a login, and the calls they make on it. The
+// menu container (DW_QXSlideOutNavigationController) implements it, so
+// screens and managers need not include the container itself.
 #include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "ads/BannerView.h"
+#include "fnd/Dictionary.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
+#include "ui/ViewController.h"
+
+class DWChannel;
+class DWVideo;
 
 class DWContentContainer {
 public:
@@ -19,13 +29,34 @@ public:
   virtual void setAdView(std::shared_ptr<ads::BannerView> adView) = 0;
   virtual std::shared_ptr<ui::View> backAdView() const = 0;
   virtual void setBackAdView(std::shared_ptr<ui::View> backAdView) = 0;
-  // After the next login, go back to the screen shown before it.
-  virtual void setNeedToBackToLastController(bool value) = 0;
-  // A login screen is about to be shown (screens skip their reloads).
+
+  // YES from just before a login or player screen is presented until 0.3 s
+  // after its presentation has finished.
+  virtual bool getAboutToShowLogin() const = 0;
   virtual void setAboutToShowLogin(bool value) = 0;
+  // YES keeps the next menu build from switching to the home entry.
+  virtual bool needToBackToLastController() const = 0;
+  virtual void setNeedToBackToLastController(bool value) = 0;
+  // The pending route: a push route, or the channel and video to return to
+  // after a login.
+  virtual const std::optional<fnd::Dictionary>& tempRoutingInfo() const = 0;
+  virtual void setTempRoutingInfo(std::optional<fnd::Dictionary> info) = 0;
+  // The last channel-groups reply the menu was built from.
+  virtual const std::optional<nlohmann::json>& storedResponse() const = 0;
+
   virtual void showLoginScreen() = 0;
+  // Switches to the channel's menu entry and opens the video there.
+  virtual void switchToSelectedChannelWithVideo(const std::shared_ptr<DWChannel>& channel,
+                                                const std::shared_ptr<DWVideo>& video) = 0;
+  // Forces portrait.
+  virtual void rotateToPortrate() = 0;
 };
 
-// The menu container at the root of the application delegate's window, or
-// null when there is none.
-std::shared_ptr<DWContentContainer> DWApplicationContentContainer();
+// The root screen of the application's window: the key window (the
+// application delegate's window once the launch has shown it), or the
+// delegate's window while no window is key.
+std::shared_ptr<ui::ViewController> DWRootViewController();
+// The root screen followed through the screens it presents: the screen on top.
+std::shared_ptr<ui::ViewController> DWTopMostViewController();
+// The root screen as the content container, or null when it is none.
+std::shared_ptr<DWContentContainer> DWRootContentContainer();

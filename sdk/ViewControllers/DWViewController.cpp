@@ -25,12 +25,6 @@
 
 namespace {
 
-std::shared_ptr<ui::ViewController> applicationRootViewController() {
-  auto delegate = ui::Application::shared()->delegate();
-  auto window = delegate ? delegate->window() : nullptr;
-  return window ? window->rootViewController() : nullptr;
-}
-
 [[maybe_unused]] std::string text(const std::string& s) { return s; }
 [[maybe_unused]] std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
 
@@ -68,7 +62,7 @@ void DWViewController::viewWillAppear(bool animated) {
   }
   // 2. The content bar's background image goes (the home page keeps its own).
   if (resetsContentHeaderBackground()) {
-    if (auto container = std::dynamic_pointer_cast<DWContentContainer>(applicationRootViewController()))
+    if (auto container = DWRootContentContainer())
       if (auto content = container->contentController())
         content->navigationBar()->setBackgroundImage(nullptr, ui::BarMetrics::Default);
   }
@@ -112,7 +106,7 @@ void DWViewController::viewDidAppear(bool animated) {
 }
 
 void DWViewController::placeBannerOnTopContentScreen() {
-  auto root = applicationRootViewController();
+  auto root = DWRootViewController();
   auto container = std::dynamic_pointer_cast<DWContentContainer>(root);
   if (!container) return;
   auto banner = container->adView();

@@ -3,6 +3,9 @@
 // controller for the content screens and the banner slots the base screen
 // fills. Screens are pushed without animation, so appearances run at once.
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "ads/BannerView.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
@@ -19,9 +22,13 @@ public:
   std::shared_ptr<ads::BannerView> ad;
   std::shared_ptr<ui::View> back;
   int receivedAds = 0;
-  bool needToBackToLastController = false;
   bool aboutToShowLogin = false;
+  bool backToLastController = false;
+  std::optional<fnd::Dictionary> routingInfo;
+  std::optional<nlohmann::json> groupsReply;
   int loginScreensShown = 0;
+  int portraitRotations = 0;
+  std::vector<std::pair<std::shared_ptr<DWChannel>, std::shared_ptr<DWVideo>>> channelSwitches;
 
   void viewDidLoad() override {
     addChildViewController(nav);
@@ -33,10 +40,20 @@ public:
   void setAdView(std::shared_ptr<ads::BannerView> a) override { ad = std::move(a); }
   std::shared_ptr<ui::View> backAdView() const override { return back; }
   void setBackAdView(std::shared_ptr<ui::View> b) override { back = std::move(b); }
-  void setNeedToBackToLastController(bool v) override { needToBackToLastController = v; }
-  void setAboutToShowLogin(bool v) override { aboutToShowLogin = v; }
-  void showLoginScreen() override { ++loginScreensShown; }
   void adViewDidReceiveAd(ads::BannerView&) override { ++receivedAds; }
+  bool getAboutToShowLogin() const override { return aboutToShowLogin; }
+  void setAboutToShowLogin(bool v) override { aboutToShowLogin = v; }
+  bool needToBackToLastController() const override { return backToLastController; }
+  void setNeedToBackToLastController(bool v) override { backToLastController = v; }
+  const std::optional<fnd::Dictionary>& tempRoutingInfo() const override { return routingInfo; }
+  void setTempRoutingInfo(std::optional<fnd::Dictionary> info) override { routingInfo = std::move(info); }
+  const std::optional<nlohmann::json>& storedResponse() const override { return groupsReply; }
+  void showLoginScreen() override { ++loginScreensShown; }
+  void switchToSelectedChannelWithVideo(const std::shared_ptr<DWChannel>& channel,
+                                        const std::shared_ptr<DWVideo>& video) override {
+    channelSwitches.emplace_back(channel, video);
+  }
+  void rotateToPortrate() override { ++portraitRotations; }
 };
 
 struct HarnessAppDelegate : ui::ApplicationDelegate {

@@ -1,7 +1,7 @@
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 
 #include "fnd/NotificationCenter.h"
-#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 
 void DWLoginViewController::didSuceed() {
   finishLoginRouting();
@@ -9,7 +9,7 @@ void DWLoginViewController::didSuceed() {
 
 void DWLoginViewController::finishLoginRouting() {
   fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);
-  auto container = DW_QXSlideOutNavigationController::rootContainer();
+  auto container = DWRootContentContainer();
   if (!container || !container->needToBackToLastController() || !container->tempRoutingInfo() ||
       container->tempRoutingInfo()->empty())
     return;

@@ -2,7 +2,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/Orientation.h"
 
 std::shared_ptr<DWVideoViewController> DWVideoViewController::initWithVideo(std::shared_ptr<DWVideo> video) {
@@ -65,6 +65,6 @@ void DWVideoViewController::enableMenu() {
 void DWVideoViewController::backButtonTapped() {
   fnd::NotificationCenter::defaultCenter().post(kDWHomeViewNeedsToBeRotated);
   if (!DWIsPad()) {
-    if (auto container = DW_QXSlideOutNavigationController::rootContainer()) container->rotateToPortrate();
+    if (auto container = DWRootContentContainer()) container->rotateToPortrate();
   }
 }

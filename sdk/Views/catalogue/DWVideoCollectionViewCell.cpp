@@ -228,7 +228,7 @@ void DWVideoCollectionViewCell::updateUIWatchLater(bool activated) {
 
 void DWMirrorWatchLater(const DWVideo& video, bool activated) {
   if (IsEmpty(video.videoID())) return;
-  auto container = DWApplicationContentContainer();
+  auto container = DWRootContentContainer();
   auto content = container ? container->contentController() : nullptr;
   if (!content) return;
   const auto& stack = content->viewControllers();
@@ -254,7 +254,7 @@ void DWVideoCollectionViewCell::promptLogin() {
       "Login Required", "You need to be logged in to use the Favs feature. Do you want to log in?",
       std::string("Cancel"), {"Log in"}, [](ui::AlertView& a, long index) {
         if (index == a.cancelButtonIndex()) return;
-        auto container = DWApplicationContentContainer();
+        auto container = DWRootContentContainer();
         if (!container) return;
         container->setNeedToBackToLastController(true);
         container->setAboutToShowLogin(true);

@@ -162,7 +162,7 @@ TEST_F(DWVideoCollectionViewCellTest, SignedOutATapOffersTheLoginScreen) {
     alert->tapButton(answer);
   }
   EXPECT_EQ(harness.menu->loginScreensShown, 1);
-  EXPECT_TRUE(harness.menu->needToBackToLastController);
+  EXPECT_TRUE(harness.menu->needToBackToLastController());
   EXPECT_TRUE(harness.menu->aboutToShowLogin);
   EXPECT_EQ(server.requestCount(), 0u);
 }
