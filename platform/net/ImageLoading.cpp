@@ -201,6 +201,20 @@ URLRequest imageRequestWithURL(const std::string& url) {
   return request;
 }
 
+OperationPtr loadImageWithURLRequest(const URLRequest& request, ImageCompletion completion) {
+  auto operation = std::make_shared<ImageRequestOperation>(request, fnd::Device::current().scale);
+  auto done = std::make_shared<ImageCompletion>(std::move(completion));
+  operation->setCompletionBlockWithSuccess(
+      [done](const OperationPtr& op, const nlohmann::json&) {
+        if (*done) (*done)(static_cast<ImageRequestOperation&>(*op).image(), std::nullopt);
+      },
+      [done](const OperationPtr&, const fnd::Error& error) {
+        if (*done) (*done)(nullptr, error);
+      });
+  imageRequestOperationQueue()->addOperation(operation);
+  return operation;
+}
+
 void cancelImageRequestOperation(const std::shared_ptr<ui::ImageView>& view) {
   if (view) view->setRemoteLoad(nullptr);
 }

@@ -84,6 +84,15 @@ void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::stri
                      std::shared_ptr<gfx::Image> placeholder = nullptr);
 // The GET request the extension makes for an address.
 URLRequest imageRequestWithURL(const std::string& url);
+// A picture for code that has no image view to show it in (a bar's
+// background, a picture kept for later): always fetched (neither the image
+// cache nor the URL cache is asked or filled), decoded on the transfer's
+// worker, every frame of an animated picture kept. `completion` runs once on
+// the main loop with the picture, or with null and the error (a transport
+// error, a status outside 200-299, bytes that do not decode).
+using ImageCompletion = std::function<void(std::shared_ptr<gfx::Image> image, const std::optional<fnd::Error>& error)>;
+OperationPtr loadImageWithURLRequest(const URLRequest& request, ImageCompletion completion);
+
 // Stops the view's load; nothing is called back for it.
 void cancelImageRequestOperation(const std::shared_ptr<ui::ImageView>& view);
 

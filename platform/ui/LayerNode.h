@@ -1,7 +1,7 @@
 #pragma once
 // Layers that are not views: sublayers added to a view's layer (or to one
-// another), with their own geometry, contents and animations; and the
-// particle emitter layer with its cells.
+// another), with their own geometry, contents and animations; the gradient
+// layer; and the particle emitter layer with its cells.
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +75,27 @@ private:
   std::shared_ptr<gfx::Image> contents_;
   double cornerRadius_ = 0;
   SublayerHost* superlayer_ = nullptr;
+};
+
+// A linear gradient filling the layer's bounds: the colours spread evenly
+// from the start point to the end point (unit coordinates of the bounds, top
+// to bottom by default) unless locations (0 to 1, one per colour) place them.
+class GradientLayer : public LayerNode {
+public:
+  const std::vector<gfx::Color>& colors() const { return colors_; }
+  void setColors(std::vector<gfx::Color> colors) { colors_ = std::move(colors); }
+  const std::vector<double>& locations() const { return locations_; }
+  void setLocations(std::vector<double> locations) { locations_ = std::move(locations); }
+  gfx::Point startPoint() const { return start_; }
+  void setStartPoint(gfx::Point p) { start_ = p; }
+  gfx::Point endPoint() const { return end_; }
+  void setEndPoint(gfx::Point p) { end_ = p; }
+
+private:
+  std::vector<gfx::Color> colors_;
+  std::vector<double> locations_;
+  gfx::Point start_{0.5, 0};
+  gfx::Point end_{0.5, 1};
 };
 
 // One kind of particle.

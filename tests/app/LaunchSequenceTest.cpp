@@ -127,12 +127,18 @@ TEST_F(LaunchTest, ReloginRefusals) {
 
 TEST_F(LaunchTest, HomePageOffLiftsAtLoginEndHomeOnWaitsForItsReport) {
   setBuildInfo(json{{"homeEnabled", 1}});
+  server.setJSONReply(builder("api/get_home"), json{{"status", "SUCCESS"}, {"children", json::array()}});
+  auto homeReply = server.holdReplies(builder("api/get_home"));
+  int reports = 0;
+  center().addObserver(this, kDWHomeLoadingCompletedNotification, [&](const fnd::Notification&) { ++reports; });
   launch();
   ASSERT_TRUE(waitForMenu());
   ASSERT_TRUE(container()->homeViewController());
+  ASSERT_TRUE(runUntil([&] { return homeReply->heldCount() == 1; }));
   advance(5);
   EXPECT_TRUE(curtainShown());  // the home page has not reported
-  center().post(kDWHomeLoadingCompletedNotification);
+  homeReply->open();
+  ASSERT_TRUE(runUntil([&] { return reports == 1; }));  // the page's own report
   advance(2.0);
   EXPECT_TRUE(curtainShown());
   advance(1.05);
@@ -219,6 +225,8 @@ using namespace launch_test;
 TEST_F(LaunchTest, HomeReportBeforeTheLogoLiftsOnceWhenTheLoginEnds) {
   setBuildInfo(json{{"homeEnabled", 1}});
   auto groups = server.holdReplies(builder("groups/get"));
+  // The page's own load stays under way: the report below is the only one.
+  auto homeReply = server.holdReplies(builder("api/get_home"));
   launch();
   // The home page exists once the groups are asked for; it reports before the logo step.
   ASSERT_TRUE(runUntil([&] { return groups->heldCount() == 1; }));

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <numbers>
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
 #include "fnd/ProcessState.h"
 #include "gfx/Image.h"
+#include "support/GifWriter.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -20,6 +20,8 @@ using gfx::ImageOrientation;
 using gfx::Pixel;
 using gfx::Rect;
 using testing_support::TempDir;
+using testing_support::GifFrameSpec;
+using testing_support::writeGif;
 
 using Bytes = std::vector<std::uint8_t>;
 using Grid = std::vector<std::vector<int>>;
@@ -111,44 +113,6 @@ TEST_F(ImageTest, JpegKeepsOrientation) {
   EXPECT_EQ(back->size(), gfx::Size(4, 8));
 }
 
-struct GifFrameSpec {
-  int left, top, width, height;
-  std::vector<GifByteType> indices;
-  int disposal;
-  int delay;  // hundredths of a second
-  int transparent;
-};
-
-int appendBytes(GifFileType* gif, const GifByteType* buf, int len) {
-  auto* out = static_cast<Bytes*>(gif->UserData);
-  out->insert(out->end(), buf, buf + len);
-  return len;
-}
-
-// Writes a GIF with a four-colour palette: 0 red, 1 green, 2 blue, 3 white.
-Bytes writeGif(int width, int height, const std::vector<GifFrameSpec>& frames) {
-  Bytes out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, appendBytes, &error);
-  EXPECT_NE(gif, nullptr);
-  GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
-  EGifSetGifVersion(gif, true);
-  EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 2, 0, map), GIF_OK);
-  for (const auto& f : frames) {
-    GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};
-    GifByteType ext[4];
-    size_t len = EGifGCBToExtension(&gcb, ext);
-    EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext), GIF_OK);
-    EXPECT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr), GIF_OK);
-    std::vector<GifByteType> line(f.indices);
-    for (int y = 0; y < f.height; ++y) EGifPutLine(gif, line.data() + y * f.width, f.width);
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out;
-}
-
 const Pixel kRed{255, 0, 0, 255};
 const Pixel kGreen{0, 255, 0, 255};
 const Pixel kBlue{0, 0, 255, 255};
@@ -220,7 +184,7 @@ TEST_F(ImageTest, GifInterlacedRowsAndLocalPalette) {
   // has colour r % 4.
   Bytes out;
   int error = 0;
-  GifFileType* gif = EGifOpen(&out, appendBytes, &error);
+  GifFileType* gif = EGifOpen(&out, testing_support::appendGifBytes, &error);
   ASSERT_NE(gif, nullptr);
   GifColorType global[2] = {{255, 0, 0}, {255, 0, 0}};
   GifColorType local[4] = {{255, 255, 255}, {0, 0, 0}, {0, 0, 255}, {0, 255, 0}};

@@ -5,6 +5,7 @@
 #include "devserver/StubServer.h"
 #include "net/Errors.h"
 #include "net/URLCache.h"
+#include "support/GifWriter.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -220,6 +221,54 @@ TEST_F(ImageLoadingTest, TheImageCacheIsBoundedInBytes) {
 
   auto animated = gfx::Image::animatedImage({picture(10), picture(10)}, {0.1, 0.1});
   EXPECT_EQ(net::ImageCache::costOf(*animated), 3u * 400u);
+}
+
+// Pictures without a view: fetched every time, decoded off the main loop,
+// no cache asked or filled.
+TEST_F(ImageLoadingTest, APictureWithoutAViewIsFetchedEveryTimeAndNeverCached) {
+  const auto gif = testing_support::writePlainGif(4, 3, 3);
+  server.setReply("/anim.gif", Reply::text(std::string(gif.begin(), gif.end()), 200, "image/gif"));
+  struct Row {
+    const char* name;
+    std::string path;
+    int frames;  // 0: a still picture; -1: no picture
+    long code;
+  };
+  const Row rows[] = {
+      {"still", "/red.png", 0, 0},
+      {"animated keeps every frame", "/anim.gif", 3, 0},
+      {"missing", "/none.png", -1, net::kURLErrorBadServerResponse},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (int round = 0; round < 2; ++round) {
+      std::shared_ptr<gfx::Image> image;
+      std::optional<fnd::Error> error;
+      bool done = false, onMain = false;
+      net::loadImageWithURLRequest(net::imageRequestWithURL(url(r.path)),
+                                   [&](std::shared_ptr<gfx::Image> i, const std::optional<fnd::Error>& e) {
+                                     image = std::move(i);
+                                     error = e;
+                                     done = true;
+                                     onMain = fnd::RunLoop::main().isMainThread();
+                                   });
+      EXPECT_FALSE(done) << "the result comes later, on the main loop";
+      ASSERT_TRUE(runUntil([&] { return done; }));
+      EXPECT_TRUE(onMain);
+      if (r.frames < 0) {
+        EXPECT_FALSE(image);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, r.code);
+      } else {
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(error);
+        EXPECT_EQ(image->images().size(), static_cast<std::size_t>(r.frames));
+      }
+    }
+    EXPECT_EQ(server.requestsForPath(r.path).size(), 2u) << "fetched on every call";
+    EXPECT_FALSE(net::URLCache::shared()->cachedResponseForURL(url(r.path)));
+    EXPECT_EQ(net::ImageCache::shared()->count(), 0u);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "ui/PageControl.h"
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
 #include "ui/Switch.h"
@@ -69,6 +70,31 @@ TEST_F(ControlsTest, ImageViewAnimatesFramesOnTheVirtualClock) {
   EXPECT_TRUE(iv->isAnimating());
   iv.reset();  // the timer does not outlive the view
   advance(1);
+}
+
+TEST_F(ControlsTest, PageControlKeepsItsPageAmongThePages) {
+  auto dots = ui::make<ui::PageControl>(Rect(0, 0, 320, 29));
+  EXPECT_EQ(dots->dumpDescription(), "no pages");
+  dots->setCurrentPage(3);
+  EXPECT_EQ(dots->currentPage(), 0) << "no pages: page 0";
+  dots->setNumberOfPages(4);
+  dots->setCurrentPage(2);
+  EXPECT_EQ(dots->dumpDescription(), "page 3 of 4");
+  dots->setCurrentPage(9);
+  EXPECT_EQ(dots->currentPage(), 3);
+  dots->setCurrentPage(-1);
+  EXPECT_EQ(dots->currentPage(), 0);
+  dots->setCurrentPage(3);
+  dots->setNumberOfPages(2);
+  EXPECT_EQ(dots->currentPage(), 1) << "fewer pages pull the current page in";
+  dots->setNumberOfPages(-5);
+  EXPECT_EQ(dots->numberOfPages(), 0);
+  EXPECT_FALSE(dots->showsDots());
+  dots->setNumberOfPages(1);
+  EXPECT_TRUE(dots->showsDots());
+  dots->setHidesForSinglePage(true);
+  EXPECT_FALSE(dots->showsDots());
+  EXPECT_EQ(dots->sizeForNumberOfPages(3), Size(48, 16));
 }
 
 TEST_F(ControlsTest, SwitchSpinnerAndTextView) {
