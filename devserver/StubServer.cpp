@@ -145,10 +145,10 @@ bool StubServer::start() {
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     r.body = req.body;
     r.queryItems = net::parseQuery(r.query);
-    for (const auto& [k, v] : r.queryItems) r.params[k] = v;
+    r.params = net::queryValues(r.queryItems, net::RepeatedName::KeepLast);
     auto type = lower(req.get_header_value("Content-Type"));
     if (startsWith(type, "application/x-www-form-urlencoded")) {
-      for (const auto& [k, v] : net::parseQuery(r.body)) r.form[k] = v;
+      r.form = net::queryValues(net::parseQuery(r.body), net::RepeatedName::KeepLast);
     } else if (startsWith(type, "multipart/form-data")) {
       for (const auto& [name, part] : req.files) {
         if (part.filename.empty()) r.form[name] = part.content;

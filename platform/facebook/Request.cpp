@@ -12,6 +12,7 @@
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 #include "net/HTTPRequestOperation.h"
+#include "net/QueryString.h"
 #include "net/OperationQueue.h"
 
 namespace fb {
@@ -42,22 +43,8 @@ std::pair<std::string, std::vector<std::pair<std::string, std::string>>> splitPa
   std::vector<std::pair<std::string, std::string>> items;
   std::string path = graphPath;
   if (auto q = path.find('?'); q != std::string::npos) {
-    std::string query = path.substr(q + 1);
+    items = net::parseQuery(std::string_view(path).substr(q + 1));
     path.resize(q);
-    std::size_t start = 0;
-    while (start <= query.size()) {
-      std::size_t end = query.find('&', start);
-      if (end == std::string::npos) end = query.size();
-      std::string piece = query.substr(start, end - start);
-      if (!piece.empty()) {
-        auto eq = piece.find('=');
-        if (eq == std::string::npos) items.emplace_back(fnd::percentUnescapeLenient(piece), "");
-        else
-          items.emplace_back(fnd::percentUnescapeLenient(piece.substr(0, eq)),
-                             fnd::percentUnescapeLenient(piece.substr(eq + 1)));
-      }
-      start = end + 1;
-    }
   }
   if (parameters.is_object()) {
     for (const auto& [key, value] : parameters.items()) {

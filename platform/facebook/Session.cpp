@@ -64,14 +64,6 @@ std::optional<AccessTokenData> loadCachedToken() {
   return data;
 }
 
-// "a=1&b=2" → map (values unescaped; a pair that is not UTF-8 text is left
-// out; the last of a repeated name counts).
-std::map<std::string, std::string> parseItems(const std::string& text) {
-  std::map<std::string, std::string> items;
-  for (auto& [name, value] : net::parseQueryText(text, /*plusIsBlank=*/false)) items[name] = std::move(value);
-  return items;
-}
-
 std::vector<std::string> splitList(const std::string& text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -395,13 +387,7 @@ bool Session::handleOpenURL(const std::string& url) {
   if (!pending_) return false;
 
   // The answer is in the fragment (a grant) or the query (an error).
-  std::map<std::string, std::string> items;
-  if (auto hash = url.find('#'); hash != std::string::npos) items = parseItems(url.substr(hash + 1));
-  if (auto question = url.find('?'); question != std::string::npos) {
-    auto end = url.find('#', question);
-    for (auto& [k, v] : parseItems(url.substr(question + 1, end == std::string::npos ? std::string::npos : end - question - 1)))
-      items.emplace(k, v);
-  }
+  const auto items = net::redirectParameters(url, /*plusIsBlank=*/false, net::RepeatedName::KeepLast);
 
   LoginResult result;
   if (auto token = items.find("access_token"); token != items.end() && !token->second.empty()) {

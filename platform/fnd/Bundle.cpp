@@ -8,6 +8,7 @@
 
 #include "fnd/Json.h"
 #include "fnd/Log.h"
+#include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
 
 namespace fnd {
@@ -36,17 +37,6 @@ std::filesystem::path executableFolder() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path() : exe.parent_path();
-}
-
-// A relative name that stays inside its folder.
-bool isContainedName(const std::string& name) {
-  if (name.empty()) return false;
-  const std::filesystem::path p(name);
-  if (p.is_absolute() || p.has_root_name()) return false;
-  for (const auto& part : p) {
-    if (part == "..") return false;
-  }
-  return true;
 }
 
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::string& problem) {

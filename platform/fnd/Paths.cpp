@@ -35,4 +35,14 @@ std::filesystem::path Paths::library() { return ensure(dataDirectory() / "Librar
 std::filesystem::path Paths::caches() { return ensure(dataDirectory() / "Library" / "Caches"); }
 std::filesystem::path Paths::temporary() { return ensure(dataDirectory() / "tmp"); }
 
+bool isContainedName(std::string_view name) {
+  if (name.empty()) return false;
+  const std::filesystem::path p(name);
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
 }  // namespace fnd

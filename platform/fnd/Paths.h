@@ -2,6 +2,7 @@
 // The application's folders. Everything the system keeps lives below one data
 // folder given at start (tests use a fresh temporary one).
 #include <filesystem>
+#include <string_view>
 
 namespace fnd {
 
@@ -13,5 +14,9 @@ struct Paths {
   static std::filesystem::path caches();      // <data>/Library/Caches
   static std::filesystem::path temporary();   // <data>/tmp
 };
+
+// A relative name that stays inside the folder it is looked up in: not empty,
+// not absolute and without a ".." part ("a/b.png" yes; "../x", "/x", "a/../b" no).
+bool isContainedName(std::string_view name);
 
 }  // namespace fnd

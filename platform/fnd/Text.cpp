@@ -4,6 +4,7 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -803,6 +804,15 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     last = pos + separator.size();
   }
   out.emplace_back(text.substr(last));
+  return out;
+}
+
+std::string typeName(const std::type_info& type) {
+  const char* mangled = type.name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
   return out;
 }
 

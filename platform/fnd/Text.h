@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "fnd/Clock.h"
@@ -215,5 +216,9 @@ std::string replaceOccurrences(std::string_view text, std::string_view from, std
 // The pieces between separators ("a,,b" by "," gives "a", "", "b"; "" gives
 // one empty piece; an empty separator gives the whole text).
 std::vector<std::string> split(std::string_view text, std::string_view separator);
+
+// The readable name of a type ("ui::View", "DWHomeViewController"); the
+// compiler's own name when it cannot be demangled.
+std::string typeName(const std::type_info& type);
 
 }  // namespace fnd

@@ -11,6 +11,7 @@
 
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
+#include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
 
 namespace gfx {
@@ -118,17 +119,6 @@ bool pixelBounds(const Rect& dest, const AffineTransform& t, int width, int heig
   return x0 < x1 && y0 < y1;
 }
 
-// True for relative names that stay inside the folder they are looked up in.
-bool isContainedName(const std::string& name) {
-  if (name.empty()) return false;
-  const std::filesystem::path p(name);
-  if (p.is_absolute() || p.has_root_name()) return false;
-  for (const auto& part : p) {
-    if (part == "..") return false;
-  }
-  return true;
-}
-
 // Decoded named images, kept for the process (dropped by resetProcessState).
 class NamedImageCache {
 public:
@@ -213,7 +203,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
 
 std::shared_ptr<Image> Image::imageNamedInDirectory(const std::filesystem::path& dir, const std::string& name,
                                                     double preferredScale) {
-  if (!isContainedName(name)) return nullptr;
+  if (!fnd::isContainedName(name)) return nullptr;
   static const std::array<std::string, 4> kExtensions = {"png", "jpg", "jpeg", "gif"};
   std::string base = name;
   std::vector<std::string> exts(kExtensions.begin(), kExtensions.end());
@@ -247,7 +237,7 @@ std::shared_ptr<Image> Image::imageNamedInDirectory(const std::filesystem::path&
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
-  if (!isContainedName(name)) return nullptr;
+  if (!fnd::isContainedName(name)) return nullptr;
   const double scale = fnd::Device::current().scale;
   const auto root = fnd::Bundle::main()->bundlePath();
   const std::string key = root.string() + "\n" + std::to_string(scale) + "\n" + name;

@@ -155,4 +155,33 @@ std::vector<std::pair<std::string, std::string>> parseQueryText(std::string_view
   return out;
 }
 
+std::map<std::string, std::string> queryValues(std::vector<std::pair<std::string, std::string>> pairs,
+                                               RepeatedName repeated) {
+  std::map<std::string, std::string> out;
+  for (auto& [name, value] : pairs) {
+    if (repeated == RepeatedName::KeepLast) out.insert_or_assign(std::move(name), std::move(value));
+    else out.emplace(std::move(name), std::move(value));
+  }
+  return out;
+}
+
+std::string_view urlQuery(std::string_view url) {
+  const std::string_view head = url.substr(0, url.find('#'));
+  const std::size_t q = head.find('?');
+  return q == std::string_view::npos ? std::string_view() : head.substr(q + 1);
+}
+
+std::string_view urlFragment(std::string_view url) {
+  const std::size_t hash = url.find('#');
+  return hash == std::string_view::npos ? std::string_view() : url.substr(hash + 1);
+}
+
+std::map<std::string, std::string> redirectParameters(std::string_view url, bool plusIsBlank,
+                                                      RepeatedName repeated) {
+  auto out = queryValues(parseQueryText(urlFragment(url), plusIsBlank), repeated);
+  for (auto& [name, value] : queryValues(parseQueryText(urlQuery(url), plusIsBlank), repeated))
+    out.emplace(std::move(name), std::move(value));
+  return out;
+}
+
 }  // namespace net

@@ -6,6 +6,7 @@
 // ("key[]" items) and binary values (raw bytes). Items are sorted by key,
 // compared without regard to case; names and values are percent-escaped in
 // UTF-8, leaving only ASCII letters, digits and "-_.[]" as they are.
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,5 +48,23 @@ std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view que
 // decode to valid UTF-8 is dropped. With `plusIsBlank` a "+" reads as a
 // blank, as in form encoding.
 std::vector<std::pair<std::string, std::string>> parseQueryText(std::string_view query, bool plusIsBlank);
+
+// Which value a name keeps when it comes more than once. The login redirects
+// of Instagram and Tumblr keep the first; Facebook's login redirect and the
+// stub server's query and form fields keep the last. The stub server's
+// ordered query items and the query of a Facebook graph path keep every pair.
+enum class RepeatedName { KeepFirst, KeepLast };
+std::map<std::string, std::string> queryValues(std::vector<std::pair<std::string, std::string>> pairs,
+                                               RepeatedName repeated);
+
+// The query (after "?", before "#") and the fragment (after "#") of an address.
+std::string_view urlQuery(std::string_view url);
+std::string_view urlFragment(std::string_view url);
+
+// The parameters of a login redirect, read with parseQueryText: those of the
+// fragment (where a grant comes), then those of the query (where an error
+// comes) whose names the fragment lacks.
+std::map<std::string, std::string> redirectParameters(std::string_view url, bool plusIsBlank,
+                                                      RepeatedName repeated);
 
 }  // namespace net

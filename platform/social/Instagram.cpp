@@ -1,6 +1,6 @@
 #include "social/Instagram.h"
 
-#include "social/OAuthParameters.h"
+#include "net/QueryString.h"
 
 namespace social {
 
@@ -18,8 +18,7 @@ bool Instagram::handleOpenURL(const std::string& url) {
   const std::string_view rest = std::string_view(url).substr(redirect.size());
   if (!rest.empty() && rest.front() != '#' && rest.front() != '?' && rest.front() != '/') return false;
 
-  auto params = parseURLParameters(urlFragment(url));
-  for (auto& [key, value] : parseURLParameters(urlQuery(url))) params.emplace(key, value);
+  const auto params = net::redirectParameters(url, /*plusIsBlank=*/true, net::RepeatedName::KeepFirst);
   auto token = params.find("access_token");
   if (token != params.end() && !token->second.empty()) {
     accessToken_ = token->second;

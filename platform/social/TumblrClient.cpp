@@ -3,7 +3,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/Json.h"
 #include "fnd/ProcessState.h"
-#include "social/OAuthParameters.h"
+#include "net/QueryString.h"
 
 namespace social {
 
@@ -57,7 +57,8 @@ bool TumblrClient::handleOpenURL(const std::string& url) {
     authorizationHandler_ = nullptr;
     callbackScheme_.clear();
   }
-  handler(parseURLParameters(urlQuery(url)));
+  handler(net::queryValues(net::parseQueryText(net::urlQuery(url), /*plusIsBlank=*/true),
+                           net::RepeatedName::KeepFirst));
   return true;
 }
 

@@ -1,13 +1,12 @@
 #include "ui/View.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
+#include "fnd/Text.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ViewController.h"
@@ -489,14 +488,7 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) 
 
 // ---------------------------------------------------------------- screen dump
 
-std::string View::className() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string out = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  return out;
-}
+std::string View::className() const { return fnd::typeName(typeid(*this)); }
 
 // ---------------------------------------------------------------- animations
 

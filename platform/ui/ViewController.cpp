@@ -1,14 +1,13 @@
 #include "ui/ViewController.h"
 #include "fnd/RunLoop.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "fnd/Device.h"
 #include "fnd/Log.h"
+#include "fnd/Text.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -23,14 +22,7 @@ ViewController::~ViewController() {
   for (auto& c : children_) c->parent_.reset();
 }
 
-std::string ViewController::className() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string out = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  return out;
-}
+std::string ViewController::className() const { return fnd::typeName(typeid(*this)); }
 
 // ---------------------------------------------------------------- view
 

@@ -27,16 +27,10 @@ DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationForS
 DWBuilderClient::Operation DWBuilderClient::loginToSimulatorWithEmail(const std::string& email,
                                                                       const std::string& password, Success success,
                                                                       Failure failure) {
+  auto [logged, loggedFailure] = loggingLoginReplies(std::move(success), std::move(failure));
   return enqueueDWBuilderRequestOperationForSimulatorWithMethod(
-      "GET", "clientadmin/login", {{"username", email}, {"password", password}},
-      [success](const nlohmann::json& reply) {
-        DWLog("LOGIN SUCCESS. RESPONSE : %s", reply.dump().c_str());
-        if (success) success(reply);
-      },
-      [failure](const fnd::Error& error) {
-        DWLog("LOGIN ERROR: %s", error.localizedDescription.c_str());
-        if (failure) failure(error);
-      });
+      "GET", "clientadmin/login", {{"username", email}, {"password", password}}, std::move(logged),
+      std::move(loggedFailure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::getProjectsWithAccessToken(const std::string& accessToken, long page,

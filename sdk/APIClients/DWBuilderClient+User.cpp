@@ -131,16 +131,10 @@ DWBuilderClient::Operation DWBuilderClient::loginWithEmail(const std::string& em
   using dw::quoted;
   const std::string body = "{'email':'" + quoted(email) + "', 'password':'" + quoted(password) + "', 'platform':'" +
                            quoted("iOS") + "', 'deviceDetail':'(unknown)', 'uuid':'" + quoted(analyticsID()) + "'} ";
-  return enqueueDWBuilderRequestOperationWithMethod(
-      "POST", "user/login", {{"httpPostBody", body}, {"version", appVersion()}},
-      [success](const nlohmann::json& reply) {
-        DWLog("LOGIN SUCCESS. RESPONSE : %s", reply.dump().c_str());
-        if (success) success(reply);
-      },
-      [failure](const fnd::Error& error) {
-        DWLog("LOGIN ERROR: %s", error.localizedDescription.c_str());
-        if (failure) failure(error);
-      });
+  auto [logged, loggedFailure] = loggingLoginReplies(std::move(success), std::move(failure));
+  return enqueueDWBuilderRequestOperationWithMethod("POST", "user/login",
+                                                    {{"httpPostBody", body}, {"version", appVersion()}},
+                                                    std::move(logged), std::move(loggedFailure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::requestPasswordResetWithEmail(const std::string& email,

@@ -205,6 +205,18 @@ DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& app
   return enqueueJSON(request, path, std::move(success), std::move(failure));
 }
 
+std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::loggingLoginReplies(Success success,
+                                                                                                 Failure failure) {
+  return {[success = std::move(success)](const nlohmann::json& reply) {
+            DWLog("LOGIN SUCCESS. RESPONSE : %s", reply.dump().c_str());
+            if (success) success(reply);
+          },
+          [failure = std::move(failure)](const fnd::Error& error) {
+            DWLog("LOGIN ERROR: %s", error.localizedDescription.c_str());
+            if (failure) failure(error);
+          }};
+}
+
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationWithMethod(
     const std::string& method, const std::string& path, const nlohmann::json& parameters, Success success,
     Failure failure) {

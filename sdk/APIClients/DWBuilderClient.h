@@ -307,6 +307,9 @@ private:
   Operation enqueueJSON(const net::URLRequest& request, const std::string& path, Success success, Failure failure);
   Operation enqueueUnsigned(const std::string& method, const std::string& path, const nlohmann::json& parameters,
                             Success success, Failure failure);
+  // The callbacks of a login request, each logging the reply or the error
+  // before passing it on (the log redacts the reply's keys).
+  static std::pair<Success, Failure> loggingLoginReplies(Success success, Failure failure);
   struct FacebookDeviceLogin {
     std::string appId;
     std::optional<double> deadline;  // monotonic time at which the code expires

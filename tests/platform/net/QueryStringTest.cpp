@@ -1,5 +1,7 @@
 #include "net/QueryString.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "net/URL.h"
@@ -39,6 +41,34 @@ TEST(QueryStringTest, ParsesRawQueriesInOrder) {
   EXPECT_EQ(items[1].second, "x y");
   EXPECT_EQ(items[2].first, "flag");
   EXPECT_EQ(items[3].second, "");
+}
+
+TEST(QueryStringTest, TextParametersLeaveOutWhatIsNotTextAndKeepTheFirstOrLastOfARepeatedName) {
+  const auto pairs = net::parseQueryText("a=%FF&b=%C3%A9&%FE=x&c=1%2&a=2&d&b=a+b", /*plusIsBlank=*/true);
+  using Map = std::map<std::string, std::string>;
+  EXPECT_EQ(net::queryValues(pairs, net::RepeatedName::KeepFirst),
+            (Map{{"a", "2"}, {"b", "\xC3\xA9"}, {"c", "1%2"}, {"d", ""}}));
+  EXPECT_EQ(net::queryValues(pairs, net::RepeatedName::KeepLast),
+            (Map{{"a", "2"}, {"b", "a b"}, {"c", "1%2"}, {"d", ""}}));
+  EXPECT_EQ(net::parseQueryText("b=a+b", /*plusIsBlank=*/false).front().second, "a+b");
+}
+
+TEST(QueryStringTest, RedirectParametersTakeTheFragmentBeforeTheQuery) {
+  struct Case {
+    std::string url;
+    std::map<std::string, std::string> params;
+  };
+  const std::vector<Case> cases = {
+      {"fb1://authorize#access_token=T&expires_in=60", {{"access_token", "T"}, {"expires_in", "60"}}},
+      {"fb1://authorize?error=access_denied", {{"error", "access_denied"}}},
+      {"fb1://authorize?error=e&state=q#state=f&access_token=T", {{"error", "e"}, {"state", "f"}, {"access_token", "T"}}},
+      {"fb1://authorize#a=1?b=2", {{"a", "1?b=2"}}},
+      {"fb1://authorize", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(net::redirectParameters(c.url, false, net::RepeatedName::KeepLast), c.params) << c.url;
+  EXPECT_EQ(net::urlQuery("x://h/p?q=1#f"), "q=1");
+  EXPECT_EQ(net::urlFragment("x://h/p?q=1#f"), "f");
 }
 
 TEST(URLTest, ResolvesReferencesAgainstABase) {

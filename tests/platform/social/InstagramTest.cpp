@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "social/OAuthParameters.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -44,11 +43,6 @@ TEST_F(InstagramTest, ATokenThatIsNotTextIsNoToken) {
   EXPECT_EQ(recorder->failures, 1);
   EXPECT_FALSE(recorder->lastCancelled);
   EXPECT_FALSE(client.isSessionValid());
-}
-
-TEST_F(InstagramTest, ParametersThatAreNotTextAreLeftOut) {
-  const auto params = social::parseURLParameters("a=%FF&b=%C3%A9&%FE=x&c=1%2&a=2&d");
-  EXPECT_EQ(params, (std::map<std::string, std::string>{{"a", "2"}, {"b", "\xC3\xA9"}, {"c", "1%2"}, {"d", ""}}));
 }
 
 }  // namespace
