@@ -704,6 +704,20 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string validUtf8(std::string_view text) {
+  if (isValidUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(text.size());
+  while (i < n) {
+    const int32_t before = i;
+    if (nextCodePoint(text, i) < 0) out += "\xEF\xBF\xBD";
+    else out.append(text.substr(static_cast<size_t>(before), static_cast<size_t>(i - before)));
+  }
+  return out;
+}
+
 std::size_t utf8Length(std::string_view text) {
   std::size_t count = 0;
   int32_t i = 0;

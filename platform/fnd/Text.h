@@ -195,6 +195,9 @@ std::optional<double> parseDecimalNumber(std::string_view text, const std::strin
 // UTF-8 utilities
 
 bool isValidUtf8(std::string_view text);
+// The text with every ill-formed sequence replaced by U+FFFD (the text itself
+// when it is valid UTF-8).
+std::string validUtf8(std::string_view text);
 // Number of code points (each invalid byte counts as one).
 std::size_t utf8Length(std::string_view text);
 // Number of UTF-16 code units (a character beyond U+FFFF counts two), the

@@ -18,9 +18,11 @@ enum URLErrorCode : long {
   kURLErrorCannotConnectToHost = -1004,
   kURLErrorNetworkConnectionLost = -1005,
   kURLErrorHTTPTooManyRedirects = -1007,
+  kURLErrorRequiresSecureConnection = -1022,  // a redirect from https to http
   kURLErrorBadServerResponse = -1011,  // status outside the accepted range
   kURLErrorCannotDecodeContentData = -1016,  // content type not accepted
   kURLErrorCannotParseResponse = -1017,  // body could not be decoded
+  kURLErrorDataLengthExceedsMaximum = -1103,  // the reply is larger than the request allows
   kURLErrorSecureConnectionFailed = -1200,
   kURLErrorUnknown = -1,
 };

@@ -35,6 +35,8 @@ struct Exchange {
   HTTPURLResponse response;
   fnd::Data body;
   const std::atomic<bool>* cancelled = nullptr;
+  std::size_t limit = kDefaultMaximumReplySize;
+  bool tooLarge = false;
 };
 
 size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
@@ -56,10 +58,17 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Bodies arrive decoded (curl inflates compressed ones): the limit counts
+// what we would hold, not what came over the wire.
 size_t onBody(char* buffer, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
-  ex->body.insert(ex->body.end(), buffer, buffer + size * count);
-  return size * count;
+  const size_t n = size * count;
+  if (n > ex->limit - ex->body.size()) {
+    ex->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  ex->body.insert(ex->body.end(), buffer, buffer + n);
+  return n;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -103,6 +112,7 @@ std::optional<fnd::Error> exchangeOnce(const URLRequest& request, const std::ato
   CURL* curl = curl_easy_init();
   if (!curl) return makeURLError(kURLErrorUnknown, "could not start a transfer", request.url);
   ex.cancelled = &cancelled;
+  ex.limit = request.maximumReplySize;
   std::string method = request.method.empty() ? "GET" : request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
 
@@ -158,6 +168,14 @@ std::optional<fnd::Error> exchangeOnce(const URLRequest& request, const std::ato
   curl_easy_cleanup(curl);
 
   if (cancelled.load()) return makeURLError(kURLErrorCancelled, "cancelled", request.url);
+  if (ex.tooLarge) {
+    ex.body.clear();
+    ex.body.shrink_to_fit();
+    return makeURLError(kURLErrorDataLengthExceedsMaximum,
+                        "The reply is larger than the " + std::to_string(request.maximumReplySize) +
+                            " bytes this request accepts.",
+                        request.url, static_cast<int>(status));
+  }
   if (rc != CURLE_OK) return errorForCurl(rc, request.url);
   ex.response.url = request.url;
   ex.response.statusCode = static_cast<int>(status);
@@ -168,11 +186,41 @@ bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool sameOrigin(const URL& a, const URL& b) {
+  return a.scheme == b.scheme && a.host == b.host && a.effectivePort() == b.effectivePort();
+}
+
+// What a request carries that is meant for its own host only.
+constexpr const char* kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "Cookie", "Cookie2"};
+
 }  // namespace
 
 std::uint64_t currentGeneration() {
   globalInit();
   return gGeneration.load();
+}
+
+std::variant<URLRequest, fnd::Error> redirectedRequest(const URLRequest& request, int status,
+                                                      const std::string& location) {
+  auto base = URL::parse(request.url);
+  auto target = base ? base->resolve(location) : std::nullopt;
+  if (!target || !target->isHTTP()) return makeURLError(kURLErrorUnsupportedURL, "unsupported URL", location);
+  if (base->scheme == "https" && target->scheme == "http") {
+    return makeURLError(kURLErrorRequiresSecureConnection,
+                        "A secure address redirected to an insecure one; the redirect is refused.",
+                        target->absoluteString(), status);
+  }
+  URLRequest next = request;
+  next.url = target->absoluteString();
+  if (!sameOrigin(*base, *target)) {
+    for (const char* field : kCredentialHeaders) next.setValueForHTTPHeaderField(std::nullopt, field);
+  }
+  if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+    next.method = "GET";
+    next.body.clear();
+    next.setValueForHTTPHeaderField(std::nullopt, "Content-Type");
+  }
+  return next;
 }
 
 TransferResult performTransfer(const URLRequest& original, const std::atomic<bool>& cancelled,
@@ -196,20 +244,12 @@ TransferResult performTransfer(const URLRequest& original, const std::atomic<boo
       result.error = makeURLError(kURLErrorHTTPTooManyRedirects, "too many HTTP redirects", request.url);
       return result;
     }
-    auto base = URL::parse(request.url);
-    auto target = base ? base->resolve(*location) : std::nullopt;
-    if (!target || !target->isHTTP()) {
-      result.error = makeURLError(kURLErrorUnsupportedURL, "unsupported URL", *location);
+    auto followed = redirectedRequest(request, ex.response.statusCode, *location);
+    if (auto* error = std::get_if<fnd::Error>(&followed)) {
+      result.error = std::move(*error);
       return result;
     }
-    URLRequest next = request;
-    next.url = target->absoluteString();
-    const int s = ex.response.statusCode;
-    if (s == 303 || ((s == 301 || s == 302) && request.method == "POST")) {
-      next.method = "GET";
-      next.body.clear();
-      next.setValueForHTTPHeaderField(std::nullopt, "Content-Type");
-    }
+    URLRequest next = std::get<URLRequest>(std::move(followed));
     if (redirect) {
       auto allowed = redirect(next, ex.response);
       if (!allowed) {

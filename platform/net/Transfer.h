@@ -1,9 +1,14 @@
 #pragma once
 // One blocking HTTP exchange on libcurl, following redirects by hand so that a
 // redirect hook can refuse them. Only http and https are ever used; TLS peers
-// and host names are verified.
+// and host names are verified. A redirect to another origin (scheme, host,
+// port) drops the request's credentials and cookies; a redirect from https
+// to http is refused. A reply body larger than the request's
+// maximumReplySize (decoded) ends the exchange with an error.
 #include <atomic>
 #include <optional>
+#include <string>
+#include <variant>
 
 #include "fnd/Data.h"
 #include "fnd/Error.h"
@@ -20,6 +25,14 @@ struct TransferResult {
 
 TransferResult performTransfer(const URLRequest& request, const std::atomic<bool>& cancelled,
                                const RedirectCallback& redirect);
+
+// The request that follows a redirect (`status`, `location` as the response
+// gave it) from `request`, or the error that refuses it: only http and https
+// are followed, never from https to http; a move to another origin drops
+// Authorization, Proxy-Authorization and cookies; 303 (and 301 or 302 after
+// a POST) become a GET without a body.
+std::variant<URLRequest, fnd::Error> redirectedRequest(const URLRequest& request, int status,
+                                                      const std::string& location);
 
 // Process-wide generation of the network layer: bumped by resetProcessState(),
 // so replies of a finished test never reach the next one.

@@ -1,8 +1,14 @@
 #include "net/URL.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
+
+#include <unicode/bytestream.h>
+#include <unicode/idna.h>
 
 namespace net {
 
@@ -74,6 +80,56 @@ std::string removeDotSegments(const std::string& path) {
   return result;
 }
 
+// Characters that never stand in a host name (the URL standard's forbidden
+// domain code points): controls, blank, and the characters that delimit the
+// parts of a URL.
+bool isForbiddenInHost(unsigned char c) {
+  if (c <= 0x20 || c == 0x7F) return true;
+  return std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// A name with characters beyond ASCII in its ASCII form ("bücher.example"
+// gives "xn--bcher-kva.example"), as URL parsers write it; nullopt when it is
+// not a valid international name.
+std::optional<std::string> asciiName(std::string_view host) {
+  static const icu::IDNA* idna = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    return icu::IDNA::createUTS46Instance(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ,
+                                          status);
+  }();
+  if (!idna) return std::nullopt;
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  icu::IDNAInfo info;
+  UErrorCode status = U_ZERO_ERROR;
+  idna->nameToASCII_UTF8(icu::StringPiece(host.data(), static_cast<int32_t>(host.size())), sink, info, status);
+  // Label lengths and hyphens are the DNS's business, not the URL's.
+  constexpr uint32_t kTolerated = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                  UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                  UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+  if (U_FAILURE(status) || (info.getErrors() & ~kTolerated) != 0) return std::nullopt;
+  return out;
+}
+
+// The host as it is kept: a name or IPv4 address in lower case (in its ASCII
+// form), or an IPv6 address without its brackets; nullopt for anything a URL
+// parser refuses, so that every kept host prints and reads back the same.
+std::optional<std::string> validHost(std::string_view host, bool bracketed) {
+  if (bracketed) {
+    in6_addr address{};
+    const std::string text(host);
+    if (text.empty() || ::inet_pton(AF_INET6, text.c_str(), &address) != 1) return std::nullopt;
+    return lower(text);
+  }
+  if (host.empty()) return std::nullopt;
+  const bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string name = ascii ? lower(host) : asciiName(host).value_or("");
+  if (name.empty()) return std::nullopt;
+  for (char c : name)
+    if (isForbiddenInHost(static_cast<unsigned char>(c))) return std::nullopt;
+  return name;
+}
+
 bool hasScheme(std::string_view ref) {
   if (ref.empty() || !std::isalpha(static_cast<unsigned char>(ref[0]))) return false;
   for (std::size_t i = 1; i < ref.size(); ++i) {
@@ -87,8 +143,9 @@ bool hasScheme(std::string_view ref) {
 }  // namespace
 
 std::optional<URL> URL::parse(std::string_view text) {
-  auto colon = text.find("://");
-  if (colon == std::string_view::npos || !hasScheme(text)) return std::nullopt;
+  if (!hasScheme(text)) return std::nullopt;
+  const auto colon = text.find(':');
+  if (text.substr(colon, 3) != "://") return std::nullopt;
   URL url;
   url.scheme = lower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 3);
@@ -100,7 +157,8 @@ std::optional<URL> URL::parse(std::string_view text) {
   if (authority.empty()) return std::nullopt;
   std::string_view hostPart = authority;
   std::string_view portPart;
-  if (authority[0] == '[') {
+  const bool bracketed = authority[0] == '[';
+  if (bracketed) {
     auto close = authority.find(']');
     if (close == std::string_view::npos) return std::nullopt;
     hostPart = authority.substr(1, close - 1);
@@ -115,8 +173,9 @@ std::optional<URL> URL::parse(std::string_view text) {
       portPart = authority.substr(pc + 1);
     }
   }
-  if (hostPart.empty()) return std::nullopt;
-  url.host = lower(hostPart);
+  auto host = validHost(hostPart, bracketed);
+  if (!host) return std::nullopt;
+  url.host = std::move(*host);
   if (!portPart.empty()) {
     int port = 0;
     for (char c : portPart) {

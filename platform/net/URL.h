@@ -9,7 +9,10 @@ namespace net {
 
 struct URL {
   std::string scheme;  // lower case, "http" or "https" for every request we send
-  std::string host;    // without brackets for IPv6 literals
+  // Lower case, without brackets for IPv6 literals, international names in
+  // their ASCII form; a host a URL parser would refuse (a blank, "%", ":"
+  // outside brackets, "]", ...) makes the whole URL invalid.
+  std::string host;
   int port = -1;       // -1: the scheme's default
   std::string path;    // "/" at least for an http(s) URL
   std::optional<std::string> query;     // text after "?", raw

@@ -1,5 +1,6 @@
 #pragma once
 // A mutable HTTP request and the response head that comes back.
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,11 @@ namespace net {
 
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 
+// The most a reply body may hold (after decoding a compressed body) unless a
+// request asks for more: every reply we read is a JSON text, a small page or
+// a picture, and the largest of those stays well under it.
+inline constexpr std::size_t kDefaultMaximumReplySize = 16 * 1024 * 1024;
+
 // Case-insensitive header look-up and replacement on an ordered list.
 std::optional<std::string> headerValue(const HeaderFields& headers, const std::string& field);
 void setHeaderValue(HeaderFields& headers, const std::string& field, std::optional<std::string> value);
@@ -27,6 +33,9 @@ struct URLRequest {
   // Values the sender keeps with the request (a retry count, for instance);
   // never sent.
   std::map<std::string, nlohmann::json> properties;
+  // A reply whose body (decoded) would be larger fails with
+  // kURLErrorDataLengthExceedsMaximum; nothing past the limit is kept.
+  std::size_t maximumReplySize = kDefaultMaximumReplySize;
 
   std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const {
     return headerValue(headers, field);

@@ -1,10 +1,14 @@
 #include "ui/HtmlLayout.h"
 
 #include <litehtml/litehtml.h>
+// After litehtml.h, which it needs first.
+#include <litehtml/el_style.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "fnd/Log.h"
 
 namespace ui {
 
@@ -74,6 +78,63 @@ std::size_t codepoints(const std::string& text) {
     if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
+
+// Runs litehtml's work, which throws on some malformed input: false (and a
+// line in the log saying `what` failed) when it did.
+template <typename Work>
+bool withoutThrowing(const char* what, Work&& work) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& e) {
+    DWLog("%s: %s", what, e.what());
+  } catch (...) {
+    DWLog("%s", what);
+  }
+  return false;
+}
+
+// The style sheet text without its comments. litehtml removes them itself,
+// but loops for ever on a comment that opens at the sheet's second character
+// and never closes ("'/*"); an unclosed comment runs to the end of the sheet.
+std::string withoutComments(std::string css) {
+  std::size_t from = 0;
+  for (std::size_t open = css.find("/*"); open != std::string::npos; open = css.find("/*", from)) {
+    const std::size_t close = css.find("*/", open + 2);
+    css.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    from = open > 0 ? open - 1 : 0;  // the removal may join a "/" and a "*"
+  }
+  return css;
+}
+
+// A <style> element whose sheet reaches litehtml without comments, and whose
+// faults (litehtml throws on some malformed rules, "@media({}") cost only the
+// sheet itself.
+class SafeStyleElement final : public litehtml::el_style {
+public:
+  using litehtml::el_style::el_style;
+
+  bool appendChild(const ptr& el) override {
+    if (el) children_.push_back(el);
+    return litehtml::el_style::appendChild(el);
+  }
+
+  void parse_attributes() override {
+    litehtml::tstring text;
+    for (auto& child : children_) child->get_text(text);
+    const std::string css = withoutComments(std::move(text));
+    // The document reads its sheets later, all at once, where one fault would
+    // lose the whole page: each sheet is tried on its own first.
+    const bool readable = withoutThrowing("a style sheet could not be read and is ignored", [&] {
+      litehtml::css trial;
+      trial.parse_stylesheet(css.c_str(), nullptr, get_document(), nullptr);
+    });
+    if (readable) get_document()->add_stylesheet(css.c_str(), nullptr, get_attr("media"));
+  }
+
+private:
+  litehtml::elements_vector children_;
+};
 
 }  // namespace
 
@@ -166,8 +227,9 @@ public:
     client.width = viewportWidth;
     client.height = viewportHeight;
   }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    if (tag && std::string_view(tag) == "style") return std::make_shared<SafeStyleElement>(doc);
     return nullptr;
   }
   void get_media_features(litehtml::media_features& media) const override {
@@ -198,7 +260,11 @@ private:
 
 HtmlLayout::HtmlLayout(const std::string& html, std::string baseURL, HtmlTextMeasure measure)
     : container_(std::make_unique<Container>(std::move(measure), &title_)), baseURL_(std::move(baseURL)) {
-  container_->document = litehtml::document::createFromUTF8(html.c_str(), container_.get(), &sharedContext());
+  // A page litehtml cannot read is no document (an empty page).
+  if (!withoutThrowing("a page could not be read", [&] {
+        container_->document = litehtml::document::createFromUTF8(html.c_str(), container_.get(), &sharedContext());
+      }))
+    container_->document.reset();
 }
 
 HtmlLayout::~HtmlLayout() = default;
@@ -212,10 +278,13 @@ void HtmlLayout::layout(double width, double viewportHeight) {
   contentWidth_ = w;
   contentHeight_ = 0;
   if (!container_->document) return;
-  container_->document->media_changed();
-  container_->document->render(w);
-  contentWidth_ = std::max<double>(w, container_->document->width());
-  contentHeight_ = std::max(0, container_->document->height());
+  if (!withoutThrowing("a page could not be laid out", [&] {
+        container_->document->media_changed();
+        container_->document->render(w);
+        contentWidth_ = std::max<double>(w, container_->document->width());
+        contentHeight_ = std::max(0, container_->document->height());
+      }))
+    container_->document.reset();
 }
 
 double HtmlLayout::heightForWidth(const std::string& html, double width, HtmlTextMeasure measure) {

@@ -31,7 +31,10 @@ struct HtmlTextMeasure {
 
 class HtmlLayout {
 public:
-  // Parses `html` at once; `baseURL` only resolves relative addresses.
+  // Parses `html` at once; `baseURL` only resolves relative addresses. Pages
+  // come from anywhere: nothing here throws, and a page litehtml cannot read
+  // or lay out is an empty one. HTML from feeds and other untrusted sources
+  // passes through xml::sanitizeUntrustedHTML() first.
   explicit HtmlLayout(const std::string& html, std::string baseURL = {},
                       HtmlTextMeasure measure = HtmlTextMeasure::standard());
   ~HtmlLayout();

@@ -12,6 +12,7 @@
 #include "sdk/DataObjects/DWRecordReading.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
+#include "xml/HTMLSanitizer.h"
 
 using dw::records::isEmptyValue;
 
@@ -166,7 +167,7 @@ std::string DWSocialItem::htmlStringFromString(const std::string& text) const {
          "14px \"Helvetica Neue\",\"HelveticaNeue\",Helvetica,Arial,sans-serif; } a { color: #444; } blockquote "
          "{border-left: 4px solid rgba(0, 0, 0, 0.12);margin: 10px 0 10px 10px;padding-left: 15px;} "
          "</style><body>" +
-         text + "</body></html>";
+         xml::sanitizeUntrustedHTML(text) + "</body></html>";
 }
 
 gfx::Size DWSocialItem::correctedPictureSize(gfx::Size size) const {

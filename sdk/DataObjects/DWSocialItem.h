@@ -51,7 +51,8 @@ public:
   // The size of a "W_H" key, scaled to the screen width minus 20 points.
   gfx::Size sizeFromString(const std::string& sizeKey) const;
   gfx::Size correctedPictureSize(gfx::Size size) const;
-  // The HTML page a title or description is measured in.
+  // The HTML page a title or description is measured in: the post's HTML,
+  // sanitised (xml::sanitizeUntrustedHTML), inside a page of our own style.
   std::string htmlStringFromString(const std::string& text) const;
   // Counts one finished part; at two, posts "DWSocialItemLoaded".
   void checkIsAllDataLoaded();

@@ -1,11 +1,13 @@
 #include "net/HTTPClient.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "devserver/StubServer.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "net/Errors.h"
+#include "net/Transfer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -14,6 +16,21 @@ using devserver::Reply;
 using net::ReachabilityStatus;
 
 std::string text(const fnd::Data& d) { return std::string(d.begin(), d.end()); }
+
+// The text compressed as a gzip stream.
+std::string gzip(const std::string& text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
 
 class HTTPClientTest : public testing_support::PlatformTest {
 protected:
@@ -245,6 +262,115 @@ TEST_F(HTTPClientTest, RedirectHookCanRefuse) {
   auto ftp = run(client->requestWithMethod("GET", "ftp"));
   ASSERT_TRUE(ftp->error);
   EXPECT_EQ(ftp->error->code, net::kURLErrorUnsupportedURL);
+}
+
+// A 1 GiB reply was once held whole, and a 1 MB gzip reply grew to 1 GiB in
+// memory. Replies are limited (16 MiB unless a request allows more), counted
+// after decoding, and fail with a clear error past the limit.
+TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
+  const std::string big(20 << 20, 'a');
+  server.setReply("/big", Reply::text(big));
+  Reply packed = Reply::text(gzip(big));
+  packed.headers.emplace_back("Content-Encoding", "gzip");
+  EXPECT_LT(packed.body.size(), 100000u);
+  server.setReply("/packed", packed);
+  server.setReply("/small", Reply::text("0123456789"));
+
+  for (const char* path : {"big", "packed"}) {
+    auto refused = run(client->requestWithMethod("GET", path), net::OperationKind::Raw);
+    ASSERT_TRUE(refused->error) << path;
+    EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum) << path;
+    EXPECT_NE(refused->error->localizedDescription.find(std::to_string(net::kDefaultMaximumReplySize)),
+              std::string::npos);
+
+    net::URLRequest larger = client->requestWithMethod("GET", path);
+    larger.maximumReplySize = 32 << 20;
+    auto allowed = run(larger, net::OperationKind::Raw);
+    ASSERT_TRUE(allowed->object && allowed->object->is_binary()) << path;
+    EXPECT_EQ(allowed->object->get_binary().size(), big.size()) << path;
+  }
+
+  net::URLRequest tight = client->requestWithMethod("GET", "small");
+  tight.maximumReplySize = 10;
+  auto fits = run(tight, net::OperationKind::Raw);
+  EXPECT_TRUE(fits->object) << (fits->error ? fits->error->localizedDescription : "");
+  tight.maximumReplySize = 9;
+  auto refused = run(tight, net::OperationKind::Raw);
+  ASSERT_TRUE(refused->error);
+  EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum);
+}
+
+// An Authorization header (Tumblr's OAuth header) once followed a redirect
+// to another host.
+TEST_F(HTTPClientTest, CredentialsStayWithTheirOrigin) {
+  const std::string port = std::to_string(server.port());
+  server.setReply("/same", Reply::redirect("/echo"));
+  server.setReply("/other", Reply::redirect("http://localhost:" + port + "/echo"));
+  server.setReply("/echo", Reply::text("ok"));
+  for (const auto& [path, keeps] : {std::pair<std::string, bool>{"same", true}, {"other", false}}) {
+    net::URLRequest request = client->requestWithMethod("GET", path);
+    request.setValueForHTTPHeaderField("OAuth oauth_token=\"t\"", "Authorization");
+    request.setValueForHTTPHeaderField("session=s", "Cookie");
+    request.setValueForHTTPHeaderField("kept", "X-Other");
+    auto out = run(request, net::OperationKind::Raw);
+    ASSERT_TRUE(out->object) << path;
+    auto echoed = server.lastRequest();
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(echoed->path, "/echo");
+    EXPECT_EQ(echoed->header("Authorization").has_value(), keeps) << path;
+    EXPECT_EQ(echoed->header("Cookie").has_value(), keeps) << path;
+    EXPECT_EQ(echoed->header("X-Other"), "kept") << path;
+  }
+}
+
+TEST(RedirectTest, FollowsOnlyWhatIsSafe) {
+  net::URLRequest post;
+  post.method = "POST";
+  post.url = "https://a.example/form";
+  post.body = fnd::dataFromString("x=1");
+  post.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+  post.setValueForHTTPHeaderField("Bearer t", "Authorization");
+  post.setValueForHTTPHeaderField("Basic p", "Proxy-Authorization");
+  post.setValueForHTTPHeaderField("c=1", "Cookie");
+  struct Case {
+    int status;
+    std::string location;
+    std::optional<long> error;  // the refusal
+    std::string url;            // else the next request's
+    std::string method;
+    bool credentials;
+  } cases[] = {
+      {307, "/next", std::nullopt, "https://a.example/next", "POST", true},
+      {302, "https://a.example:443/x", std::nullopt, "https://a.example:443/x", "GET", true},
+      {303, "https://b.example/x", std::nullopt, "https://b.example/x", "GET", false},
+      {308, "https://a.example:8443/x", std::nullopt, "https://a.example:8443/x", "POST", false},
+      {301, "http://a.example/x", net::kURLErrorRequiresSecureConnection, "", "", false},
+      {302, "ftp://a.example/x", net::kURLErrorUnsupportedURL, "", "", false},
+      {302, "http://a]b/", net::kURLErrorUnsupportedURL, "", "", false},
+  };
+  for (const auto& c : cases) {
+    auto next = net::redirectedRequest(post, c.status, c.location);
+    if (c.error) {
+      ASSERT_TRUE(std::holds_alternative<fnd::Error>(next)) << c.location;
+      EXPECT_EQ(std::get<fnd::Error>(next).code, *c.error) << c.location;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<net::URLRequest>(next)) << c.location;
+    const auto& request = std::get<net::URLRequest>(next);
+    EXPECT_EQ(request.url, c.url) << c.location;
+    EXPECT_EQ(request.method, c.method) << c.location;
+    EXPECT_EQ(request.body.empty(), c.method == "GET") << c.location;
+    EXPECT_EQ(request.valueForHTTPHeaderField("Authorization").has_value(), c.credentials) << c.location;
+    EXPECT_EQ(request.valueForHTTPHeaderField("Proxy-Authorization").has_value(), c.credentials) << c.location;
+    EXPECT_EQ(request.valueForHTTPHeaderField("Cookie").has_value(), c.credentials) << c.location;
+  }
+  // From http to https is an upgrade, but another origin all the same.
+  net::URLRequest plain;
+  plain.url = "http://a.example/";
+  plain.setValueForHTTPHeaderField("Bearer t", "Authorization");
+  auto upgraded = net::redirectedRequest(plain, 301, "https://a.example/");
+  ASSERT_TRUE(std::holds_alternative<net::URLRequest>(upgraded));
+  EXPECT_FALSE(std::get<net::URLRequest>(upgraded).valueForHTTPHeaderField("Authorization"));
 }
 
 TEST_F(HTTPClientTest, CallbacksRunOnTheQueuesSetForThem) {

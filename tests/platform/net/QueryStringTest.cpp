@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "net/URL.h"
 
 namespace {
@@ -100,6 +102,43 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
   EXPECT_TRUE(net::isLoopbackHost("::1"));
   EXPECT_FALSE(net::isLoopbackHost("128.0.0.1"));
   EXPECT_FALSE(net::isLoopbackHost("127.example.com"));
+}
+
+// A host with ":" and "]" once parsed, and printed into a URL that read back
+// as another one. Hosts are checked as URL parsers check them, so that every
+// URL that parses prints and reads back the same.
+TEST(URLTest, HostsAreValidatedAndSurviveARoundTrip) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> host;  // nullopt: refused
+  } cases[] = {
+      {"http://Example.COM/", "example.com"},
+      {"http://[::1]:8080/x", "::1"},
+      {"http://[2001:DB8::1]/", "2001:db8::1"},
+      {"https://b\xC3\xBC" "cher.example/", "xn--bcher-kva.example"},
+      {"http://my_host.local/", "my_host.local"},
+      {"http://a]b:c/", std::nullopt},
+      {"http://[::1]]/", std::nullopt},
+      {"http://[not-ipv6]/", std::nullopt},
+      {"http://[fe80::1%25eth0]/", std::nullopt},
+      {"http://a b/", std::nullopt},
+      {"http://a%41/", std::nullopt},
+      {"http://a<b/", std::nullopt},
+      {"http://a\\b/", std::nullopt},
+      {"http://\xFF/", std::nullopt},
+      {"http://x:y:z/", std::nullopt},
+      {"http:x://host/", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto url = net::URL::parse(c.text);
+    ASSERT_EQ(url.has_value(), c.host.has_value()) << c.text;
+    if (!url) continue;
+    EXPECT_EQ(url->host, *c.host) << c.text;
+    auto again = net::URL::parse(url->absoluteString());
+    ASSERT_TRUE(again) << c.text;
+    EXPECT_EQ(again->absoluteString(), url->absoluteString()) << c.text;
+    EXPECT_EQ(again->host, url->host) << c.text;
+  }
 }
 
 }  // namespace

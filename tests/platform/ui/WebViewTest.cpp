@@ -8,6 +8,7 @@
 
 #include "devserver/StubServer.h"
 #include "fnd/Device.h"
+#include "net/URLRequest.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -213,6 +214,30 @@ TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(delegate->calls.back(), "finish " + base + "/missing");
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Not here");
+}
+
+// A page past the network layer's reply limit fails instead of being held.
+TEST_F(WebViewTest, PagesPastTheReplyLimitFail) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  server.setReply("/huge",
+                  devserver::Reply::text(std::string(net::kDefaultMaximumReplySize + 1, 'x'), 200, "text/html"));
+  webView->loadRequest(ui::WebRequest(server.baseURL() + "/huge"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->calls.back(), "fail -1103");
+}
+
+// A style sheet that once made the layout loop for ever ("'/*") or throw
+// ("@media({}"): the page loads and measures.
+TEST_F(WebViewTest, StyleSheetsThatBrokeTheLayoutLoad) {
+  for (const char* page : {"<style>'/*", "<style>@media({}</style><p>after</p>"}) {
+    delegate->calls.clear();
+    webView->loadHTMLString(page, "");
+    runUntilIdle();
+    ASSERT_FALSE(delegate->calls.empty()) << page;
+    EXPECT_EQ(delegate->calls.back(), "finish about:blank") << page;
+    EXPECT_FALSE(webView->stringByEvaluatingJavaScriptFromString("document.height").empty()) << page;
+  }
 }
 
 TEST(WebRequestTest, Parts) {

@@ -103,6 +103,9 @@ TEST_F(DWSocialItemTest, HtmlTemplate) {
   const std::string html = item->htmlStringFromString("<i>x</i>");
   EXPECT_NE(html.find("width: 100% !important"), std::string::npos);
   EXPECT_NE(html.find("<body><i>x</i></body></html>"), std::string::npos);
+  // The post's own markup is sanitised; the page's style is ours.
+  const std::string post = item->htmlStringFromString("<i onclick=\"x()\">x</i><script>alert(1)</script><style>*{}</style>");
+  EXPECT_NE(post.find("<body><i>x</i></body></html>"), std::string::npos);
 }
 
 }  // namespace
