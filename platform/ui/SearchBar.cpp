@@ -1,6 +1,7 @@
 #include "ui/SearchBar.h"
 
 #include "fnd/ProcessState.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -45,6 +46,7 @@ std::optional<TextAttributes> SearchBar::searchFieldTextAttributes() const {
 bool SearchBar::becomeFirstResponder() {
   if (editing_) return true;
   if (auto d = delegate(); d && !d->searchBarShouldBeginEditing(*this)) return false;
+  KeyboardAnnouncementHold hold(*this);
   if (!View::becomeFirstResponder()) return false;
   editing_ = true;
   if (auto d = delegate()) d->searchBarTextDidBeginEditing(*this);

@@ -1,6 +1,7 @@
 #include "ui/TextField.h"
 
 #include "fnd/NotificationCenter.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -16,11 +17,14 @@ void TextField::setText(const std::string& t) {
 bool TextField::becomeFirstResponder() {
   if (editing_) return true;
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (!Control::becomeFirstResponder()) return false;
-  editing_ = true;
-  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
-  fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification,
-                                                std::static_pointer_cast<TextField>(shared_from_this()));
+  {
+    KeyboardAnnouncementHold hold(*this);
+    if (!Control::becomeFirstResponder()) return false;
+    editing_ = true;
+    if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification,
+                                                  std::static_pointer_cast<TextField>(shared_from_this()));
+  }
   sendActionsForControlEvents(ControlEvents::EditingDidBegin);
   return true;
 }
@@ -81,14 +85,15 @@ gfx::Size TextField::sizeThatFits(gfx::Size size) const {
   return {std::max(size.width, TextMetrics::widthOfLine(shown, font_)), font_.lineHeight()};
 }
 
-void TextField::drawRect(GraphicsContext& ctx, const gfx::Rect& rect) {
+void TextField::drawRect(GraphicsContext& ctx, const gfx::Rect&) {
   if (text_.empty()) {
     if (!placeholder_.empty())
-      ctx.drawText(placeholder_, rect, font_, gfx::Color::white(0.7), alignment_);
+      ctx.drawText(placeholder_, placeholderRectForBounds(bounds()), font_, gfx::Color::white(0.7), alignment_);
     return;
   }
   std::string shown = secure_ ? std::string(TextMetrics::length(text_), '*') : text_;
-  ctx.drawText(shown, rect, font_, textColor_, alignment_);
+  const gfx::Rect area = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+  ctx.drawText(shown, area, font_, textColor_, alignment_);
 }
 
 std::string TextField::dumpDescription() const {

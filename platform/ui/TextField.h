@@ -60,6 +60,11 @@ public:
   void setTextColor(const gfx::Color& c) { textColor_ = c; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  // Shrinking the font to fit the width, down to the minimum size.
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSize_ = a; }
+  double minimumFontSize() const { return minimumFontSize_; }
+  void setMinimumFontSize(double size) { minimumFontSize_ = size; }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool s) { secure_ = s; }
   TextBorderStyle borderStyle() const { return borderStyle_; }
@@ -100,6 +105,12 @@ public:
   // The clear button.
   bool clear();
 
+  // Where the text, the text being edited and the placeholder are drawn
+  // (the defaults: the bounds).
+  virtual gfx::Rect textRectForBounds(const gfx::Rect& bounds) const { return bounds; }
+  virtual gfx::Rect editingRectForBounds(const gfx::Rect& bounds) const { return bounds; }
+  virtual gfx::Rect placeholderRectForBounds(const gfx::Rect& bounds) const { return bounds; }
+
   void touchesEnded(const Touch& touch) override;
   gfx::Size sizeThatFits(gfx::Size size) const override;
   void drawRect(GraphicsContext& ctx, const gfx::Rect& rect) override;
@@ -112,6 +123,8 @@ private:
   Font font_ = Font::systemFontOfSize(17);
   gfx::Color textColor_ = gfx::Color::blackColor();
   TextAlignment alignment_ = TextAlignment::Natural;
+  bool adjustsFontSize_ = false;
+  double minimumFontSize_ = 0;
   bool secure_ = false;
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
   TextFieldViewMode clearMode_ = TextFieldViewMode::Never;

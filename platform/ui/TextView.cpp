@@ -1,5 +1,7 @@
 #include "ui/TextView.h"
 
+#include "ui/Window.h"
+
 namespace ui {
 
 TextView::TextView() = default;
@@ -49,6 +51,7 @@ void TextView::boundsSizeDidChange(gfx::Size) { updateContentSize(); }
 bool TextView::becomeFirstResponder() {
   if (editing_) return true;
   if (auto d = textDelegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+  KeyboardAnnouncementHold hold(*this);
   if (!ScrollView::becomeFirstResponder()) return false;
   editing_ = true;
   if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);

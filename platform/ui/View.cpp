@@ -455,17 +455,23 @@ bool View::endEditing(bool) {
 
 // ---------------------------------------------------------------- touches
 
+// A controller's view hands a touch to its controller, which passes it on to
+// the view's superview; any other view passes it on at once.
 void View::touchesBegan(const Touch& touch) {
-  if (auto s = superview()) s->touchesBegan(touch);
+  if (auto vc = controller_.lock()) vc->touchesBegan(touch);
+  else if (auto s = superview()) s->touchesBegan(touch);
 }
 void View::touchesMoved(const Touch& touch) {
-  if (auto s = superview()) s->touchesMoved(touch);
+  if (auto vc = controller_.lock()) vc->touchesMoved(touch);
+  else if (auto s = superview()) s->touchesMoved(touch);
 }
 void View::touchesEnded(const Touch& touch) {
-  if (auto s = superview()) s->touchesEnded(touch);
+  if (auto vc = controller_.lock()) vc->touchesEnded(touch);
+  else if (auto s = superview()) s->touchesEnded(touch);
 }
 void View::touchesCancelled(const Touch& touch) {
-  if (auto s = superview()) s->touchesCancelled(touch);
+  if (auto vc = controller_.lock()) vc->touchesCancelled(touch);
+  else if (auto s = superview()) s->touchesCancelled(touch);
 }
 
 // ---------------------------------------------------------------- gestures

@@ -243,7 +243,8 @@ public:
   bool endEditing(bool force);
 
   // --- touches (delivered by the touch dispatcher; see ui/Touch.h) ---
-  // The defaults pass the touch on to the superview (the responder chain).
+  // The defaults pass the touch on along the responder chain: to the view's
+  // controller when it is a controller's view, else to the superview.
   virtual void touchesBegan(const Touch& touch);
   virtual void touchesMoved(const Touch& touch);
   virtual void touchesEnded(const Touch& touch);

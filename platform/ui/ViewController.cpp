@@ -51,6 +51,21 @@ void ViewController::loadView() {
   setView(v);
 }
 
+// ---------------------------------------------------------------- touches
+
+void ViewController::touchesBegan(const Touch& touch) {
+  if (auto s = view_ ? view_->superview() : nullptr) s->touchesBegan(touch);
+}
+void ViewController::touchesMoved(const Touch& touch) {
+  if (auto s = view_ ? view_->superview() : nullptr) s->touchesMoved(touch);
+}
+void ViewController::touchesEnded(const Touch& touch) {
+  if (auto s = view_ ? view_->superview() : nullptr) s->touchesEnded(touch);
+}
+void ViewController::touchesCancelled(const Touch& touch) {
+  if (auto s = view_ ? view_->superview() : nullptr) s->touchesCancelled(touch);
+}
+
 // ---------------------------------------------------------------- appearance
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {

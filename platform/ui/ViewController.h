@@ -26,6 +26,7 @@ namespace ui {
 class NavigationController;
 class TabBarController;
 class TabBarItem;
+struct Touch;
 
 enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, CurrentContext, OverFullScreen,
                                     OverCurrentContext, Custom };
@@ -64,6 +65,14 @@ public:
   // children it shows). Repeated calls in the same direction do nothing.
   void beginAppearanceTransition(bool appearing, bool animated);
   void endAppearanceTransition();
+
+  // --- touches ---
+  // The next responder after the controller's view: the defaults pass the
+  // touch on to the view's superview.
+  virtual void touchesBegan(const Touch& touch);
+  virtual void touchesMoved(const Touch& touch);
+  virtual void touchesEnded(const Touch& touch);
+  virtual void touchesCancelled(const Touch& touch);
 
   // --- title and bars ---
   const std::string& title() const { return title_; }

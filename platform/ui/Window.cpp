@@ -83,8 +83,16 @@ gfx::Rect Window::keyboardFrame() const {
   return {0, s.height - kKeyboardHeight, s.width, kKeyboardHeight};
 }
 
+KeyboardAnnouncementHold::KeyboardAnnouncementHold(const View& input) : window_(input.window()) {
+  if (window_) ++window_->keyboardHolds_;
+}
+
+KeyboardAnnouncementHold::~KeyboardAnnouncementHold() {
+  if (window_ && --window_->keyboardHolds_ == 0) window_->firstResponderChanged();
+}
+
 void Window::firstResponderChanged() {
-  if (switchingResponder_) return;
+  if (switchingResponder_ || keyboardHolds_ > 0) return;
   auto fr = firstResponder();
   const bool wantKeyboard = fr && fr->usesKeyboard();
   if (wantKeyboard == keyboardShown_) return;

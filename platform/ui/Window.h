@@ -12,7 +12,8 @@ namespace ui {
 class ViewController;
 
 // Posted on the default centre (object: none) when a text input becomes first
-// responder with no keyboard up, and when the keyboard goes away. userInfo:
+// responder with no keyboard up (after the input's begin-editing
+// notification), and when the keyboard goes away. userInfo:
 // kKeyboardFrameEndKey (gfx::Rect, window coordinates) and
 // kKeyboardAnimationDurationKey (double, seconds).
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
@@ -20,6 +21,21 @@ inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHide
 inline constexpr const char* kKeyboardFrameEndKey = "keyboardFrameEnd";
 inline constexpr const char* kKeyboardAnimationDurationKey = "keyboardAnimationDuration";
 constexpr double kKeyboardHeight = 216;
+
+// Holds the keyboard's announcements of the input's window while a text
+// input begins editing, so that the input's delegate and its begin-editing
+// notification come first, as on the platform; what changed is announced
+// when the last hold ends.
+class KeyboardAnnouncementHold {
+public:
+  explicit KeyboardAnnouncementHold(const View& input);
+  ~KeyboardAnnouncementHold();
+  KeyboardAnnouncementHold(const KeyboardAnnouncementHold&) = delete;
+  KeyboardAnnouncementHold& operator=(const KeyboardAnnouncementHold&) = delete;
+
+private:
+  std::shared_ptr<Window> window_;
+};
 
 namespace WindowLevel {
 constexpr double Normal = 0;
@@ -62,10 +78,12 @@ public:
 
 private:
   friend class View;
+  friend class KeyboardAnnouncementHold;
   void rootAppears(bool appearing);
   void firstResponderChanged();
   bool keyboardShown_ = false;
   bool switchingResponder_ = false;
+  int keyboardHolds_ = 0;
   std::shared_ptr<ViewController> root_;
   bool visible_ = false;
   double level_ = WindowLevel::Normal;

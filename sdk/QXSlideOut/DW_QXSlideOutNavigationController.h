@@ -114,7 +114,7 @@ public:
   bool hasOptions() const { return options_ != nullptr; }
 
   // --- profile icon, panning, help --------------------------------------------------
-  void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image);
+  void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image) override;
   void updateProfileIcon();
   void disableMenu();
   void enableMenu();

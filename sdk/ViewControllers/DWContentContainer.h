@@ -13,6 +13,7 @@
 
 #include "ads/BannerView.h"
 #include "fnd/Dictionary.h"
+#include "gfx/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -50,6 +51,8 @@ public:
                                                 const std::shared_ptr<DWVideo>& video) = 0;
   // Forces portrait.
   virtual void rotateToPortrate() = 0;
+  // The profile entry's icon: the image, or the menu's avatar for none.
+  virtual void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image) = 0;
 };
 
 // The root screen of the application's window: the key window (the

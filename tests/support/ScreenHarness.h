@@ -54,6 +54,8 @@ public:
     channelSwitches.emplace_back(channel, video);
   }
   void rotateToPortrate() override { ++portraitRotations; }
+  void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image) override { profileIcons.push_back(std::move(image)); }
+  std::vector<std::shared_ptr<gfx::Image>> profileIcons;
 };
 
 struct HarnessAppDelegate : ui::ApplicationDelegate {

@@ -1,7 +1,368 @@
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 
+#include <algorithm>
+
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
+#include "net/QueryString.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWInputValidator.h"
+#include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
+
+namespace {
+
+constexpr const char* kLoginTypeDirect = "DIRECT";
+constexpr const char* kDisabledMessage = "Your account has been disabled.";
+constexpr const char* kCredentialsMessage =
+    "Your login credientials are incorrect.\n Please try a valid email address and password or create a new account.";
+
+std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+
+bool isShortScreen() { return fnd::Device::current().screenBounds.height == 480; }
+
+std::shared_ptr<ui::Button> titleButton(ui::ButtonType type, const std::string& title) {
+  auto button = ui::Button::buttonWithType(type);
+  button->setTitle(title);
+  button->setTitleColor(gfx::Color::whiteColor());
+  button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
+  return button;
+}
+
+// A value the reply carries as a text or a number, as a text.
+std::string replyText(const nlohmann::json& value) {
+  if (auto text = fnd::jsonString(value)) return *text;
+  return net::parameterText(value);
+}
+
+}  // namespace
+
+DWEmailLoginViewController::~DWEmailLoginViewController() {
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void DWEmailLoginViewController::loadView() {
+  DWViewController::loadView();
+  auto v = view();
+  if (auto logo = DWCachedLogoImage()) {
+    logoView_ = ui::make<ui::ImageView>(v->bounds());
+    logoView_->setImage(logo);
+    v->addSubview(logoView_);
+    v->sendSubviewToBack(logoView_);
+  }
+  headerTopView();
+  addKeyboardNotifications();
+  UIInit();
+  for (const auto& button : {buttonCancel_, buttonLogin_, buttonTryAsGuest_, buttonForgot_})
+    DWSetShadowForObject(*button->titleLabel());
+  DWSetShadowForObject(*separatorView_);
+}
+
+void DWEmailLoginViewController::headerTopView() {
+  auto v = view();
+  std::weak_ptr<DWEmailLoginViewController> weak =
+      std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  headerView_ = ui::make<ui::View>(gfx::Rect(0, 20, v->bounds().width(), 44));
+  buttonLogin_ = titleButton(ui::ButtonType::System, "Sign Me In");
+  buttonLogin_->setFrame(gfx::Rect(headerView_->bounds().width() - 100, 0, 90, 44));
+  buttonLogin_->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Right);
+  buttonLogin_->addTarget(this, [weak](ui::Control&) {
+    if (auto self = weak.lock()) self->loginButtonPressed();
+  }, ui::ControlEvents::TouchUpInside);
+  headerView_->addSubview(buttonLogin_);
+  buttonCancel_ = titleButton(ui::ButtonType::System, "Go Back");
+  buttonCancel_->setFrame(gfx::Rect(10, 0, 80, 44));
+  buttonCancel_->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
+  buttonCancel_->addTarget(this, [weak](ui::Control&) {
+    if (auto self = weak.lock()) self->cancelButtonPressed();
+  }, ui::ControlEvents::TouchUpInside);
+  headerView_->addSubview(buttonCancel_);
+  v->addSubview(headerView_);
+}
+
+void DWEmailLoginViewController::UIInit() {
+  auto v = view();
+  const double W = v->bounds().width(), H = v->bounds().height();
+  std::weak_ptr<DWEmailLoginViewController> weak =
+      std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  auto on = [weak](void (DWEmailLoginViewController::*method)()) {
+    return [weak, method](ui::Control&) {
+      if (auto self = weak.lock()) ((*self).*method)();
+    };
+  };
+  auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+
+  buttonFB_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  buttonFB_->setFrame(gfx::Rect(W / 2 - 140, H / 2 - 22 - (isShortScreen() ? 45 : 0), 280, 50));
+  buttonFB_->setBackgroundImage(DWGetImageFromBundle("FBSignInButton.png"));
+  buttonFB_->setTitle("Log in with Facebook");
+  buttonFB_->titleLabel()->setFont(ui::Font::fontWithName("SFUIText-Light", 18));
+  buttonFB_->setTitleEdgeInsets(gfx::EdgeInsets(0, 20, 0, 0));
+  buttonFB_->setTitleShadowColor(gfx::Color::darkGrayColor());
+  buttonFB_->titleLabel()->setShadowOffset(gfx::Size(1, 1));
+  buttonFB_->addTarget(this, on(&DWEmailLoginViewController::facebookLogin), ui::ControlEvents::TouchUpInside);
+  v->addSubview(buttonFB_);
+
+  auto field = [&](double top, const std::string& placeholder) {
+    auto f = ui::make<ui::TextField>(gfx::Rect(buttonFB_->frame().minX(), top, 280, 50));
+    DWStyleFormField(*f, placeholder, 16);
+    f->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+    f->setAutocorrectionType(ui::TextAutocorrectionType::No);
+    f->setDelegate(delegate);
+    f->addTarget(this, on(&DWEmailLoginViewController::textFieldDidChange), ui::ControlEvents::EditingChanged);
+    v->addSubview(f);
+    return f;
+  };
+  emailField_ = field(buttonFB_->frame().maxY() + 15, "Enter Your Email");
+  emailField_->setText(user()->getEmail());
+  passwordField_ = field(emailField_->frame().maxY() + 15, "Enter Your Password");
+  passwordField_->setSecureTextEntry(true);
+
+  const gfx::Rect password = passwordField_->frame();
+  buttonForgot_ = titleButton(ui::ButtonType::System, "Forgot password?");
+  buttonForgot_->setFrame(gfx::Rect(password.minX(), password.maxY() + 25, password.width(), 30));
+  buttonForgot_->addTarget(this, on(&DWEmailLoginViewController::passwordResetButtonPressed),
+                           ui::ControlEvents::TouchUpInside);
+  v->addSubview(buttonForgot_);
+
+  const gfx::Rect forgot = buttonForgot_->frame();
+  separatorView_ = ui::make<ui::View>(gfx::Rect(W / 2 - 60, forgot.maxY() + 5, 120, 1));
+  separatorView_->setBackgroundColor(gfx::Color::whiteColor());
+  v->addSubview(separatorView_);
+
+  buttonTryAsGuest_ = titleButton(ui::ButtonType::System, "I want to try it out first");
+  buttonTryAsGuest_->setFrame(gfx::Rect(forgot.minX(), forgot.maxY() + 10, forgot.width(), 30));
+  buttonTryAsGuest_->addTarget(this, on(&DWEmailLoginViewController::guestButtonPressed),
+                               ui::ControlEvents::TouchUpInside);
+  v->addSubview(buttonTryAsGuest_);
+}
+
+// --- the form ---------------------------------------------------------------------------
+
+void DWEmailLoginViewController::textFieldDidChange() {
+  const bool complete = DWInputValidator::validateEmailAddress(emailField_->text()) &&
+                        DWInputValidator::validatePassword(passwordField_->text(), kMinimumPasswordLength);
+  buttonLogin_->setTitleColor(complete ? colorWithHexString(kCompleteTitleColor) : gfx::Color::whiteColor());
+}
+
+bool DWEmailLoginViewController::textFieldShouldReturn(ui::TextField& field) {
+  field.resignFirstResponder();
+  return true;
+}
+
+void DWEmailLoginViewController::deselectAllFieldsAndDisable(bool disable) {
+  buttonLogin_->setUserInteractionEnabled(!disable);
+}
+
+void DWEmailLoginViewController::cancelButtonPressed() { dismissViewControllerAnimated(true); }
+
+void DWEmailLoginViewController::passwordResetButtonPressed() {
+  presentViewController(std::make_shared<DWPasswordResetViewController>(), true);
+}
+
+// --- sending ----------------------------------------------------------------------------
+
+void DWEmailLoginViewController::loginButtonPressed() {
+  if (loggingIn_) return;  // the running login answers first
+  fieldEmail_ = emailField_->text();
+  fieldPassword_ = passwordField_->text();
+  deselectAllFieldsAndDisable(true);
+  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DriftWellBuilderSDK::sharedSDK()->isSimulator()) {
+    DWShowOKAlert("Error", "Please complete the email address field and make sure there are no mistakes.");
+    deselectAllFieldsAndDisable(false);
+    return;
+  }
+  if (!DWInputValidator::validatePassword(passwordField_->text(), kMinimumPasswordLength)) {
+    DWShowOKAlert("Error", "Please complete the password field.");
+    deselectAllFieldsAndDisable(false);
+    return;
+  }
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) {
+    deselectAllFieldsAndDisable(false);
+    return;
+  }
+  // The login keeps the screen until it has ended: a login that succeeded
+  // always stores its profile and rebuilds the menu.
+  auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  loggingIn_ = true;
+  client->loginWithEmail(
+      fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(reply); },
+      [self](const fnd::Error& error) {
+        DWLog("%s", error.localizedDescription.c_str());
+        self->didFailWithMessage(kCredentialsMessage);
+      });
+}
+
+void DWEmailLoginViewController::loginReplied(const nlohmann::json& reply) {
+  DWLog("loginWithEmail request %s", fnd::jsonText(reply).c_str());
+  if (!reply.is_object()) {
+    loginEnded();
+    return;
+  }
+  if (const auto* code = fnd::jsonValue(reply, "responseCode"); code && !IsEmpty(*code) && code->is_number()) {
+    const double value = code->get<double>();
+    if (std::any_of(std::begin(kAccountDisabledCodes), std::end(kAccountDisabledCodes),
+                    [value](long disabled) { return value == static_cast<double>(disabled); })) {
+      didFailWithMessage(kDisabledMessage);
+      return;
+    }
+  }
+  const auto* id = fnd::jsonValue(reply, "id");
+  const auto* key = fnd::jsonValue(reply, "loginKey");
+  if (!id || IsEmpty(*id) || !key || IsEmpty(*key)) {
+    DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
+    didFailWithMessage("");
+    return;
+  }
+  auto session = user();
+  session->setEmail(fieldEmail_);
+  session->setPassword(fieldPassword_);  // kept in the secret store for the re-login at start
+  fieldPassword_.clear();
+  session->loginSucceededWithId(*id, replyText(*key));
+  requestUserProfile();
+}
+
+void DWEmailLoginViewController::requestUserProfile() {
+  if (!DWAnalyticsManager::sharedManager()->haveUniqueIdentifier()) {
+    requestUUIDAndThenRequestProfile();
+    return;
+  }
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) {
+    loginEnded();
+    return;
+  }
+  DWLog("requestUserProfile");
+  auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  client->getUserWithUserLoginId(
+      user()->getId(), user()->getLoginKey(), [self](const nlohmann::json& reply) { self->profileArrived(reply); },
+      [self](const fnd::Error& error) {
+        // Logged in without a new profile: the screen stays as it is.
+        DWLog("profile request failed: %s", error.localizedDescription.c_str());
+        self->loginEnded();
+      });
+}
+
+void DWEmailLoginViewController::profileArrived(const nlohmann::json& reply) {
+  DWLog("login userProfile --- %s", fnd::jsonText(reply).c_str());
+  auto session = user();
+  session->setLoginType(std::string(kLoginTypeDirect));
+  session->storeUserProfile(reply);
+  const auto profile = session->userProfile();
+  const std::string thumb = profile ? fnd::jsonString(*profile, "thumb").value_or("") : "";
+  if (thumb.empty()) {
+    didSuceed();
+    return;
+  }
+  if (!DWIsWebAddress(thumb)) {
+    DWLog("the profile photo's address is not a web address; it is not fetched");
+    didSuceed();
+    return;
+  }
+  auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  session->downloadUserImageWithURL(thumb, [self](bool, std::shared_ptr<gfx::Image> image) {
+    if (image)
+      if (auto container = DWRootContentContainer())
+        container->updateProfileIconWithImage(image);
+    self->didSuceed();
+  });
+}
+
+void DWEmailLoginViewController::requestUUIDAndThenRequestProfile() {
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) {
+    loginEnded();
+    return;
+  }
+  auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  client->getUserWithUserLoginId(
+      user()->getId(), user()->getLoginKey(), [self](const nlohmann::json&) { self->didSuceed(); },
+      [self](const fnd::Error&) { self->didFailWithMessage(""); });
+}
+
+void DWEmailLoginViewController::loginEnded() {
+  loggingIn_ = false;
+  fieldPassword_.clear();
+  deselectAllFieldsAndDisable(false);
+}
+
+void DWEmailLoginViewController::didFailWithMessage(const std::string& message) {
+  const std::string text = message.empty() ? user()->registerFacebookAppErrorMessage() : message;
+  loginEnded();
+  DWShowOKAlert("Error", text);
+}
 
 void DWEmailLoginViewController::didSuceed() {
-  DWLoginViewController::finishLoginRouting();
+  loginEnded();
+  const std::string title = DWWelcomeTitle(user()->userProfile());
+  if (!DWReloadMenuAndRouteBack()) showLoading(false);
+  auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
+  dismissViewControllerAnimated(false, [self] {
+    auto landing = DWWindowRootPresentedScreen();
+    if (!landing) {
+      self->showLoading(false);
+      return;
+    }
+    landing->dismissViewControllerAnimated(true, [self] { self->showLoading(false); });
+  });
+  DWShowWelcomeAlert(title);
+}
+
+// --- hand-overs -------------------------------------------------------------------------
+
+void DWEmailLoginViewController::facebookLogin() {
+  dismissViewControllerAnimated(false, [] {
+    if (auto landing = std::dynamic_pointer_cast<DWLoginViewController>(DWWindowRootPresentedScreen()))
+      landing->facebookLogin();
+  });
+}
+
+void DWEmailLoginViewController::guestButtonPressed() {
+  user()->setLoginType(std::nullopt);
+  dismissViewControllerAnimated(false, [] {
+    if (auto landing = DWWindowRootPresentedScreen()) landing->dismissViewControllerAnimated(true);
+  });
+}
+
+// --- keyboard ---------------------------------------------------------------------------
+
+void DWEmailLoginViewController::addKeyboardNotifications() {
+  DWAddKeyboardNotifications(
+      this, [this](const std::shared_ptr<ui::TextField>& field) { responderDidBecomeActive(field); },
+      [this] { keyboardWillShow(); }, [this] { keyboardWillHide(); });
+}
+
+void DWEmailLoginViewController::responderDidBecomeActive(const std::shared_ptr<ui::TextField>& field) {
+  // Measured where the field stands without the keyboard's move.
+  shiftValue_ =
+      DWKeyboardShift(field->frame().maxY() + appliedShift_, view()->frame().height(), kDWPhoneKeyboardRoom);
+}
+
+void DWEmailLoginViewController::keyboardWillShow() {
+  moveSubviews(appliedShift_ - shiftValue_);
+  appliedShift_ = shiftValue_;
+}
+
+void DWEmailLoginViewController::keyboardWillHide() {
+  // Back by what was moved, whichever field set the last shift.
+  moveSubviews(appliedShift_);
+  appliedShift_ = 0;
+}
+
+void DWEmailLoginViewController::moveSubviews(double dy) {
+  if (dy == 0) return;
+  for (const auto& subview : view()->subviews()) {
+    const gfx::Rect moved = subview->frame().offset(0, dy);
+    ui::View::animate(kDWKeyboardMoveDuration, [subview, moved] { subview->setFrame(moved); });
+  }
 }

@@ -106,7 +106,8 @@ TEST_F(LayerAndRotationTest, KeyboardComesWithTextInputs) {
   a->becomeFirstResponder();
   b->becomeFirstResponder();  // the keyboard stays up
   window->endEditing(true);
-  EXPECT_EQ(seen, (std::vector<std::string>{"UIKeyboardWillShowNotification", "UITextFieldTextDidBeginEditingNotification",
+  // The field's begin-editing notification comes before the keyboard's.
+  EXPECT_EQ(seen, (std::vector<std::string>{"UITextFieldTextDidBeginEditingNotification", "UIKeyboardWillShowNotification",
                                             "UITextFieldTextDidBeginEditingNotification",
                                             "UIKeyboardWillHideNotification"}));
   EXPECT_EQ(shownFrame, Rect(0, 264, 320, 216));

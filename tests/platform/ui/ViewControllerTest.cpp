@@ -6,7 +6,9 @@
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
+#include "ui/Touch.h"
 #include "ui/Window.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -210,6 +212,56 @@ TEST_F(ViewControllerTest, NavigationControllerAsksTheTopAboutRotation) {
   auto w = showInWindow(nav);
   EXPECT_EQ(ui::Application::shared()->supportedInterfaceOrientationsForWindow(w.get()),
             ui::InterfaceOrientationMask::Portrait);
+}
+
+}  // namespace
+
+namespace {
+
+// Touches that no view keeps reach the controller of the view they pass.
+struct TouchedScreen : ui::ViewController {
+  int began = 0, ended = 0;
+  bool passOn = false;
+  void touchesBegan(const ui::Touch& touch) override {
+    ++began;
+    if (passOn) ViewController::touchesBegan(touch);
+  }
+  void touchesEnded(const ui::Touch& touch) override {
+    ++ended;
+    if (passOn) ViewController::touchesEnded(touch);
+  }
+};
+
+struct TouchRecorder : ui::View {
+  using View::View;
+  int began = 0;
+  void touchesBegan(const ui::Touch& touch) override {
+    ++began;
+    View::touchesBegan(touch);
+  }
+};
+
+TEST_F(ViewControllerTest, TouchesPassThroughTheControllerOfAView) {
+  auto outer = std::make_shared<TouchedScreen>();
+  auto window = showInWindow(outer);
+  auto recorder = ui::make<TouchRecorder>(gfx::Rect(0, 0, 320, 300));
+  outer->view()->addSubview(recorder);
+  auto inner = std::make_shared<TouchedScreen>();
+  outer->addChildViewController(inner);
+  inner->view()->setFrame(gfx::Rect(0, 0, 320, 100));
+  recorder->addSubview(inner->view());
+
+  ui::testing::tap(window, gfx::Point(10, 50));  // inside the inner controller's view
+  EXPECT_EQ(inner->began, 1);
+  EXPECT_EQ(inner->ended, 1);
+  EXPECT_EQ(recorder->began, 0);  // the inner controller kept it
+  EXPECT_EQ(outer->began, 0);
+
+  inner->passOn = true;  // on to the view's superview, then the outer controller
+  ui::testing::tap(window, gfx::Point(10, 50));
+  EXPECT_EQ(inner->began, 2);
+  EXPECT_EQ(recorder->began, 1);
+  EXPECT_EQ(outer->began, 1);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(DW_QXSlideOutNavigationTest, LoginScreenRoutesBackAfterSuccess) {
   container->setTempRoutingInfo(info);
   container->setNeedToBackToLastController(true);
   container->setStoredResponse(reply());
-  DWLoginViewController().didSuceed();
+  ui::make<DWLoginViewController>()->didSuceed();
   runUntilIdle();
   EXPECT_FALSE(container->needToBackToLastController());
   EXPECT_FALSE(container->tempRoutingInfo());

@@ -1,0 +1,117 @@
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
+
+#include <exception>
+
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
+#include "net/URL.h"
+#include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWVideo.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+DWKeyboardRoom DWKeyboardRoomForDevice() { return DWIsPad() ? kDWPadKeyboardRoom : kDWPhoneKeyboardRoom; }
+
+double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom room) {
+  const double limit = viewHeight - room.allowance;
+  const double bottom = fieldBottom + room.margin;
+  return bottom <= limit ? 0 : bottom - limit;
+}
+
+void DWAddKeyboardNotifications(const void* owner,
+                                std::function<void(const std::shared_ptr<ui::TextField>&)> didBeginEditing,
+                                std::function<void()> willShow, std::function<void()> willHide) {
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.addObserver(owner, ui::kTextFieldTextDidBeginEditingNotification,
+                     [didBeginEditing = std::move(didBeginEditing)](const fnd::Notification& n) {
+                       if (auto field = n.objectAs<ui::TextField>()) didBeginEditing(field);
+                     });
+  center.addObserver(owner, ui::kKeyboardWillShowNotification,
+                     [willShow = std::move(willShow)](const fnd::Notification&) { willShow(); });
+  center.addObserver(owner, ui::kKeyboardWillHideNotification,
+                     [willHide = std::move(willHide)](const fnd::Notification&) { willHide(); });
+}
+
+std::string DWWelcomeTitle(const std::optional<nlohmann::json>& profile) {
+  const auto firstName = profile ? fnd::jsonString(*profile, "firstName") : std::nullopt;
+  if (!firstName || firstName->empty()) return "Welcome Back!";
+  return "Welcome Back, " + *firstName + "!";
+}
+
+bool DWReloadMenuAndRouteBack() {
+  fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);
+  try {
+    auto container = DWRootContentContainer();
+    if (!container || !container->needToBackToLastController() || IsEmpty(container->tempRoutingInfo()))
+      return true;
+    const auto info = *container->tempRoutingInfo();
+    auto channel = info.value<std::shared_ptr<DWChannel>>("channel").value_or(nullptr);
+    auto video = info.value<std::shared_ptr<DWVideo>>("video").value_or(nullptr);
+    container->switchToSelectedChannelWithVideo(channel, video);
+    container->setNeedToBackToLastController(false);
+    container->setTempRoutingInfo(std::nullopt);
+    return true;
+  } catch (const std::exception& e) {
+    DWLog("routing back after the login failed: %s", e.what());
+    return false;
+  }
+}
+
+void DWShowWelcomeAlert(const std::string& title) {
+  auto alert = ui::AlertView::make(title, "You have been logged in.");
+  alert->show();
+  showAlertAndDismiss(alert, static_cast<float>(kDWWelcomeAlertSeconds));
+}
+
+void DWSetShadowForObject(ui::View& view) {
+  auto& layer = view.layer();
+  layer.setShadowOpacity(0.75);
+  layer.setShadowRadius(2);
+  layer.setShadowColor(gfx::Color::blackColor());
+  layer.setShadowOffset(gfx::Size(0, 0.5));
+}
+
+std::shared_ptr<gfx::Image> DWCachedLogoImage() {
+  const auto data = DWConfigManager::sharedManager()->logoImageData();
+  if (!data || data->empty()) return nullptr;
+  auto image = gfx::Image::imageWithData(*data);
+  return image && !image->isEmpty() ? image : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> DWWindowRootPresentedScreen() {
+  auto root = DWRootViewController();
+  return root ? root->presentedViewController() : nullptr;
+}
+
+void DWShowOKAlert(const std::string& title, const std::string& message, std::function<void()> onOK) {
+  ui::AlertView::Handler handler;
+  if (onOK)
+    handler = [onOK = std::move(onOK)](ui::AlertView&, long) { onOK(); };
+  ui::AlertView::make(title, message, std::string("OK"), {}, std::move(handler))->show();
+}
+
+bool DWIsWebAddress(const std::string& address) {
+  const auto url = net::URL::parse(address);
+  return url && url->isHTTP() && !url->host.empty();
+}
+
+void DWStyleFormField(ui::TextField& field, const std::string& placeholder, double minimumFontSize) {
+  field.setBackgroundColor(gfx::Color::whiteColor());
+  field.layer().setBorderWidth(1);
+  field.layer().setBorderColor(colorWithHexString("7a7a7a"));
+  field.layer().setCornerRadius(4);
+  field.setTextAlignment(ui::TextAlignment::Center);
+  field.setFont(ui::Font::fontWithName("SFUIText-Light", 18));
+  field.setTextColor(gfx::Color::darkGrayColor());
+  field.setAdjustsFontSizeToFitWidth(true);
+  field.setMinimumFontSize(minimumFontSize);
+  field.setContentVerticalAlignment(ui::ControlContentVerticalAlignment::Center);
+  field.setPlaceholder(placeholder);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// What the login landing, e-mail login, sign-up and password-reset screens
+// share: the keyboard allowance and how far a form moves above it, the
+// welcome and the route back after a login, the title shadow, the cached
+// logo, the screen presented on the window's root, and the alerts they show.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "gfx/Image.h"
+#include "ui/TextField.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+
+inline constexpr const char* kDWNotificationReloadMenu = "DWNotificationReloadMenu";
+
+// The height kept free for the keyboard at the bottom of a form's view, and
+// the margin a field being edited keeps above it.
+struct DWKeyboardRoom {
+  double allowance = 0;
+  double margin = 0;
+};
+inline constexpr DWKeyboardRoom kDWPhoneKeyboardRoom{215.5, 10};
+inline constexpr DWKeyboardRoom kDWPadKeyboardRoom{352, 20};
+inline constexpr double kDWKeyboardMoveDuration = 0.5;
+
+// The pad's room on a device that reports the pad idiom, else the phone's.
+DWKeyboardRoom DWKeyboardRoomForDevice();
+
+// How far a view `viewHeight` tall moves up so that a field whose bottom edge
+// lies at `fieldBottom` keeps the margin above the allowance: 0 when it does
+// already, else fieldBottom + margin - (viewHeight - allowance).
+double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom room);
+
+// Registers `owner` for the beginning of editing of any text field
+// ("UITextFieldTextDidBeginEditingNotification") and for the keyboard's
+// will-show and will-hide announcements, whoever sends them. The owner
+// removes them (removeObserver(owner)) no later than when it goes away.
+void DWAddKeyboardNotifications(const void* owner,
+                                std::function<void(const std::shared_ptr<ui::TextField>&)> didBeginEditing,
+                                std::function<void()> willShow, std::function<void()> willHide);
+
+// "Welcome Back, <firstName>!" with the profile's "firstName", or
+// "Welcome Back!" when the profile has none.
+std::string DWWelcomeTitle(const std::optional<nlohmann::json>& profile);
+
+// After a login: posts "DWNotificationReloadMenu", then, when the menu
+// container waits to return (needToBackToLastController with a non-empty
+// tempRoutingInfo), switches to the routing's channel and video and clears
+// both. False when the route back failed (the login still goes on).
+bool DWReloadMenuAndRouteBack();
+
+// The welcome: "You have been logged in." under the title, no button, closed
+// after 1.5 s.
+void DWShowWelcomeAlert(const std::string& title);
+inline constexpr double kDWWelcomeAlertSeconds = 1.5;
+
+// The shadow of titles and lines on the account screens: black, opacity
+// 0.75, radius 2, offset (0, 0.5).
+void DWSetShadowForObject(ui::View& view);
+
+// The logo the configuration store keeps, as an image; null when none is
+// cached or its data is no picture.
+std::shared_ptr<gfx::Image> DWCachedLogoImage();
+
+// The screen presented on the application window's root view controller
+// (while a login runs: the login landing screen), or null.
+std::shared_ptr<ui::ViewController> DWWindowRootPresentedScreen();
+
+// An alert with the one button "OK" (its tap runs `onOK`), shown at once.
+void DWShowOKAlert(const std::string& title, const std::string& message, std::function<void()> onOK = {});
+
+// True for an http or https address: the only ones a stored photo address
+// is fetched from.
+bool DWIsWebAddress(const std::string& address);
+
+// The look of the account forms' text fields: white, a 1-pt "7a7a7a" border
+// with corner radius 4, centred dark-grey "SFUIText-Light" 18 that shrinks
+// to fit down to `minimumFontSize`, content centred, the placeholder.
+void DWStyleFormField(ui::TextField& field, const std::string& placeholder, double minimumFontSize);
