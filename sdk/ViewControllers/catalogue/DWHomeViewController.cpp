@@ -44,8 +44,13 @@ DWHomeViewController::~DWHomeViewController() {
     collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>());
     collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>());
   }
+  if (collectionViewSlider_) {
+    collectionViewSlider_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>());
+    collectionViewSlider_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>());
+  }
   channelsContent_.clear();
   if (homeUpdateTimer_) homeUpdateTimer_->invalidate();
+  if (scrollToNextPageTimer_) scrollToNextPageTimer_->invalidate();
   center().removeObserver(this);
 }
 
@@ -76,7 +81,7 @@ void DWHomeViewController::viewDidAppear(bool animated) {
 
 void DWHomeViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
-  timerCount_ = -999;
+  timerCount_ = DWHomeCarouselArrangement::kHoldCount;
 }
 
 void DWHomeViewController::viewWillLayoutSubviews() {
@@ -133,6 +138,8 @@ void DWHomeViewController::getHome() {
 }
 
 void DWHomeViewController::homeReplyReceived(const nlohmann::json& reply) {
+  collectionViewSlider();
+  loadFeaturedVideos();
   if (!reply.is_null()) {
     auto children = fnd::jsonArray(reply, "children");
     channels_ = children ? *children : nlohmann::json::array();
@@ -249,12 +256,14 @@ std::shared_ptr<ui::AnimatedImageView> DWHomeViewController::thumbView() {
 // ---------------------------------------------------------------- collection views
 
 long DWHomeViewController::collectionViewNumberOfItemsInSection(ui::CollectionView& view, long) {
+  if (&view == collectionViewSlider_.get()) return carouselArrangement().itemCount();
   if (&view == collectionView_.get()) return static_cast<long>(channelsContent_.size());
   return 0;
 }
 
 std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::collectionViewCellForItemAtIndexPath(
     ui::CollectionView& view, ui::IndexPath ip) {
+  if (&view == collectionViewSlider_.get()) return carouselCell(view, ip);
   auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(
       view.dequeueReusableCellWithReuseIdentifier(kDWVideoCollectionViewCellIdentifier, ip));
   if (!cell) return ui::make<ui::CollectionViewCell>();
@@ -289,14 +298,47 @@ std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::collectionViewCell
 std::optional<gfx::Size> DWHomeViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view,
                                                                                           ui::CollectionViewLayout&,
                                                                                           ui::IndexPath) {
+  if (&view == collectionViewSlider_.get()) return gfx::Size(this->view()->bounds().width(), usefullSpace_.height() * 0.5);
   return sizeForCollectionViewItem(view);
 }
 
 void DWHomeViewController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView& view, ui::IndexPath ip) {
+  if (&view == collectionViewSlider_.get()) return carouselItemSelected(ip);
   if (&view == collectionView_.get()) {
     if (ip.item() >= 0 && static_cast<std::size_t>(ip.item()) < channelsContent_.size())
       openTile(channelsContent_[static_cast<std::size_t>(ip.item())]);
   }
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void DWHomeViewController::scrollViewDidScroll(ui::ScrollView& view) {
+  if (&view == collectionViewSlider_.get()) return carouselDidScroll(*collectionViewSlider_);
+}
+
+void DWHomeViewController::scrollViewWillBeginDragging(ui::ScrollView& view) {
+  if (&view == collectionViewSlider_.get()) timerCount_ = DWHomeCarouselArrangement::kHoldCount;
+}
+
+void DWHomeViewController::scrollViewDidEndDragging(ui::ScrollView& view, bool) {
+  if (&view == collectionViewSlider_.get()) timerCount_ = 0;
+}
+
+void DWHomeViewController::scrollViewDidEndDecelerating(ui::ScrollView& view) {
+  if (&view != collectionViewSlider_.get()) return;
+  resumeLabelAnimation();
+  if (thumbView_) {
+    gfx::Rect frame = thumbView_->frame();
+    frame.origin.x = -view.bounds().width();
+    thumbView_->setFrame(frame);
+  }
+  const auto arrangement = carouselArrangement();
+  pageControl_->setNumberOfPages(arrangement.pageCount());
+  pageControl_->setCurrentPage(arrangement.pageAtOffset(view.contentOffset().x, this->view()->bounds().width()));
+}
+
+void DWHomeViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView& view) {
+  if (&view == collectionViewSlider_.get()) resumeLabelAnimation();
 }
 
 void DWHomeViewController::openTile(const DWHomeTile& tile) {

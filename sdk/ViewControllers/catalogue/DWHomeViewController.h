@@ -3,6 +3,10 @@
 // is the data source and delegate of three collection views, told apart by
 // identity in every call:
 //
+// - the carousel (collectionViewSlider): a paged strip of the featured
+//   videos (and the banner tile when the home has a banner) that runs round
+//   in both directions without a visible jump, advances by itself every
+//   fifth second and shows page dots; a tapped video opens the player;
 // - the grid of home rows (collectionView): tiles filled from the rows the
 //   home reply configures (channels, feeds, RSS sources, web pages). It is
 //   laid out and loaded but kept hidden; its loading, with the banner's,
@@ -29,12 +33,14 @@
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/catalogue/DWHomeCarouselArrangement.h"
 #include "sdk/ViewControllers/catalogue/DWHomeTile.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AnimatedImageView.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/PageControl.h"
 
 inline constexpr const char* kDWHomeLoadingCompletedNotification = "HomeLoadingCompletedNotification";
 inline constexpr const char* kDWHomePageItemSelectedNotification = "HomePageItemSelected";
@@ -69,8 +75,29 @@ public:
   bool collectionViewDataIsLoaded() const { return collectionViewDataIsLoaded_; }
   bool bannerDataIsLoaded() const { return bannerDataIsLoaded_; }
 
-  // ---- the carousel's clock (the menu holds it while the side menu is open)
+  // ---- the carousel
 
+  // The carousel (with its page dots), made on first use.
+  std::shared_ptr<ui::CollectionView> collectionViewSlider();
+  const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
+  // The featured videos in wrapped order (Fm, F1 … Fm, F1).
+  const std::vector<std::shared_ptr<DWVideo>>& featureVideos() const { return featureVideos_; }
+  DWHomeCarouselArrangement carouselArrangement() const;
+  // Fills the carousel from a featured (or recent) videos reply and starts
+  // its clock from page 0; without any video it stays empty and still.
+  void setUpCarouselWithReply(const nlohmann::json& reply);
+  const std::shared_ptr<fnd::Timer>& scrollToNextPageTimer() const { return scrollToNextPageTimer_; }
+  // The clock's tick (once a second).
+  void scrollToNextPage(fnd::Timer* timer);
+  // The wrap step at the end of a scroll event.
+  void carouselMake(ui::ScrollView& carousel);
+  // The tiles on screen scroll their titles again.
+  void resumeLabelAnimation();
+  // The dimming of the carousel's current tile.
+  float blurAlpha() const { return blurAlpha_; }
+
+  // The carousel's tick count: -999 holds it (while dragged, off screen or
+  // under the side menu), 0 and -1 start a fresh count.
   std::int32_t timerCount() const { return timerCount_; }
   void setTimerCount(std::int32_t count) { timerCount_ = count; }
 
@@ -137,6 +164,11 @@ public:
                                                                       ui::CollectionViewLayout& layout,
                                                                       ui::IndexPath ip) override;
   void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& view, ui::IndexPath ip) override;
+  void scrollViewDidScroll(ui::ScrollView& view) override;
+  void scrollViewWillBeginDragging(ui::ScrollView& view) override;
+  void scrollViewDidEndDragging(ui::ScrollView& view, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(ui::ScrollView& view) override;
+  void scrollViewDidEndScrollingAnimation(ui::ScrollView& view) override;
 
 protected:
   // The home page keeps its own header background.
@@ -150,6 +182,14 @@ private:
   // Posts the notice when this load has not posted it yet.
   void postCompletionOnce();
   void appendTile(DWHomeTile tile);
+  void loadFeaturedVideos();
+  void loadRecentVideosIntoCarousel();
+  // The carousel's parts of the collection-view and scroll-view calls.
+  std::shared_ptr<ui::CollectionViewCell> carouselCell(ui::CollectionView& view, ui::IndexPath ip);
+  void carouselItemSelected(ui::IndexPath ip);
+  void carouselDidScroll(ui::CollectionView& carousel);
+  // Opens the player for a video of the carousel or the recent list.
+  void openVideo(const std::shared_ptr<DWVideo>& video, std::int32_t from);
   std::shared_ptr<DWHomeViewController> self();
 
   LoadID homeLoad_ = 0;
@@ -158,6 +198,7 @@ private:
   bool bannerDataIsLoaded_ = false;
   bool completionPosted_ = false;
   std::int32_t timerCount_ = 0;
+  float blurAlpha_ = 0;
 
   nlohmann::json channels_ = nlohmann::json::array();
   std::vector<DWHomeTile> channelsContent_;
@@ -168,4 +209,10 @@ private:
   std::shared_ptr<ui::CollectionView> collectionView_;
   std::shared_ptr<ui::AnimatedImageView> thumbView_;
   std::shared_ptr<DWVideoCollectionViewCell> bannerCell_;
+
+  std::vector<std::shared_ptr<DWVideo>> featureVideos_;
+  std::shared_ptr<ui::CollectionView> collectionViewSlider_;
+  std::shared_ptr<ui::PageControl> pageControl_;
+  std::shared_ptr<fnd::Timer> scrollToNextPageTimer_;
+  DWHomeCarouselWrap carouselWrap_;
 };

@@ -8,6 +8,7 @@
 // Posts "DWNotificationDisableMenu" / "DWNotificationEnableMenu" (object nil)
 // around rotation, full screen and playback, and "HomeViewNeedsToBeRotated"
 // from its back button.
+#include <cstdint>
 #include <memory>
 
 #include "sdk/DataObjects/DWChannel.h"
@@ -34,6 +35,10 @@ public:
   void setShouldBackToHome(bool value) { shouldBackToHome_ = value; }
   bool needToForceRotate() const { return needToForceRotate_; }
   void setNeedToForceRotate(bool value) { needToForceRotate_ = value; }
+  // Where the video was opened: 0 a channel list, 1 the home page's recent
+  // videos, 2 the home carousel.
+  std::int32_t videoFrom() const { return videoFrom_; }
+  void setVideoFrom(std::int32_t from) { videoFrom_ = from; }
 
   void stopAll();
   void playerPause();
@@ -75,6 +80,7 @@ private:
   std::shared_ptr<ui::Button> controlWatchLater_;
   bool shouldBackToHome_ = false;
   bool needToForceRotate_ = false;
+  std::int32_t videoFrom_ = 0;
   long selectedTabIndex_ = kInfoTab;
   long laidOutTabIndex_ = -1;
   int layoutCount_ = 0;

@@ -23,6 +23,10 @@ protected:
 
   void SetUp() override {
     BackendTest::SetUp();
+    // A phone whose screen is the test window (320 × 480).
+    auto phone = fnd::DeviceProfile::phone();
+    phone.screenBounds = {320, 480};
+    fnd::Device::setCurrent(phone);
     fnd::NotificationCenter::defaultCenter().addObserver(this, kDWHomeLoadingCompletedNotification,
                                                          [this](const fnd::Notification&) { ++notices; });
     fnd::NotificationCenter::defaultCenter().addObserver(
