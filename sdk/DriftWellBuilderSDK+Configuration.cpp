@@ -13,6 +13,7 @@
 #include "fnd/RunLoop.h"
 #include "fnd/UserDefaults.h"
 #include "net/HTTPRequestOperation.h"
+#include "net/ImageLoading.h"
 #include "net/OperationQueue.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
@@ -25,6 +26,7 @@
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/AlertView.h"
+#include "ui/ImageView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -182,11 +184,21 @@ void DriftWellBuilderSDK::loadHomeBackground() {
   if (std::holds_alternative<std::monostate>(background)) return;
   if (const auto* address = std::get_if<std::string>(&background)) {
     if (address->empty()) return;
-    loadImage(*address, 30, [](std::shared_ptr<gfx::Image> image) {
-      if (!image) return;
-      DWConfigManager::sharedManager()->setHomeBackgroundImage(image);
-      fnd::NotificationCenter::defaultCenter().post(kDWNotificationHomeBackgroundIsLoaded);
-    });
+    // Always from the network: a picture kept from an earlier launch does not stand in.
+    auto request = net::imageRequestWithURL(*address);
+    request.timeoutInterval = 30;
+    request.cachePolicy = net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+    homeBackgroundView_ = std::make_shared<ui::ImageView>();
+    net::setImageWithURLRequest(
+        homeBackgroundView_, request, nullptr,
+        [](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&, std::shared_ptr<gfx::Image> image) {
+          if (!image) return;
+          DWConfigManager::sharedManager()->setHomeBackgroundImage(image);
+          fnd::NotificationCenter::defaultCenter().post(kDWNotificationHomeBackgroundIsLoaded);
+        },
+        [](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&, const fnd::Error& error) {
+          DWLog("home background not loaded: %s", error.localizedDescription.c_str());
+        });
     return;
   }
   fnd::NotificationCenter::defaultCenter().post(kDWNotificationHomeBackgroundIsLoaded);

@@ -317,6 +317,9 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
-  // Downloads of the logo and the home background.
+  // Downloads of the logo.
   std::shared_ptr<net::OperationQueue> imageQueue_;
+  // The image view the home background loads into (the load lasts as long
+  // as the view has it).
+  std::shared_ptr<ui::ImageView> homeBackgroundView_;
 };

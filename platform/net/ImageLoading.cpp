@@ -229,7 +229,8 @@ void setImageWithURLRequest(const std::shared_ptr<ui::ImageView>& view, const UR
   if (!view) return;
   cancelImageRequestOperation(view);
 
-  if (auto cached = ImageCache::shared()->cachedImageForURL(request.url)) {
+  const bool askCaches = request.cachePolicy != URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+  if (auto cached = askCaches ? ImageCache::shared()->cachedImageForURL(request.url) : nullptr) {
     if (success)
       success(request, std::nullopt, cached);
     else
@@ -248,7 +249,8 @@ void setImageWithURLRequest(const std::shared_ptr<ui::ImageView>& view, const UR
   context->success = std::move(success);
   context->failure = std::move(failure);
 
-  auto stored = request.method == "GET" ? URLCache::shared()->cachedResponseForURL(request.url) : std::nullopt;
+  auto stored = askCaches && request.method == "GET" ? URLCache::shared()->cachedResponseForURL(request.url)
+                                                     : std::nullopt;
   if (!stored) return startTransfer(context, load);
   // Reply bytes kept from an earlier load: decoded off the main loop; bytes
   // that no longer decode are dropped and the picture is fetched again.

@@ -12,6 +12,8 @@
 //   the network through an operation queue of the extension's own. Decoding
 //   runs on a worker thread, never on the main loop; replies that decode
 //   are kept in the URL cache.
+// - A request whose cache policy ignores local cache data asks neither cache:
+//   it always goes to the network (what comes back is kept as usual).
 // - Both callbacks run on the main loop, and only for the load the view still
 //   has. With a success callback, the callback sets the image (it may change
 //   it first); without one the view shows the image. The response is empty

@@ -24,12 +24,19 @@ inline constexpr std::size_t kDefaultMaximumReplySize = 16 * 1024 * 1024;
 std::optional<std::string> headerValue(const HeaderFields& headers, const std::string& field);
 void setHeaderValue(HeaderFields& headers, const std::string& field, std::optional<std::string> value);
 
+// Whether a reply kept in a local cache may stand in for the network.
+enum class URLRequestCachePolicy {
+  UseProtocolCachePolicy,        // caches are asked first
+  ReloadIgnoringLocalCacheData,  // always from the network
+};
+
 struct URLRequest {
   std::string method = "GET";
   std::string url;  // absolute text
   HeaderFields headers;
   fnd::Data body;
   double timeoutInterval = 60;  // seconds of real time for the whole transfer
+  URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
   // Values the sender keeps with the request (a retry count, for instance);
   // never sent.
   std::map<std::string, nlohmann::json> properties;

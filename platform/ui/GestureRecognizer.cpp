@@ -140,7 +140,9 @@ void PanGestureRecognizer::touchMoved(const Touch& touch) {
   previous_ = touch.windowLocation;
   previousTime_ = touch.timestamp;
   if (state() == GestureState::Possible) {
-    if (distance(start_, touch.windowLocation) >= kHysteresis) setState(GestureState::Began);
+    const std::size_t touches = numberOfTouches();
+    const bool allowed = touches >= minimumTouches_ && touches <= maximumTouches_;
+    if (allowed && distance(start_, touch.windowLocation) >= kHysteresis) setState(GestureState::Began);
   } else if (state() == GestureState::Began || state() == GestureState::Changed) {
     setState(GestureState::Changed);
   }

@@ -2,6 +2,7 @@
 // Tap and pan recognisers. They watch the touches that reach their view (or
 // its subviews), move through their states and call their targets on every
 // state change that matters (began, changed, ended/recognised, cancelled).
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -105,8 +106,9 @@ private:
   bool moved_ = false;
 };
 
-// Begins once a touch has moved 10 points from where it started; reports
-// changes while it moves and ends when it lifts.
+// Begins once a touch has moved 10 points from where it started, while the
+// number of touches lies between the minimum and the maximum; reports changes
+// while it moves and ends when it lifts.
 class PanGestureRecognizer : public GestureRecognizer {
 public:
   using GestureRecognizer::GestureRecognizer;
@@ -116,6 +118,11 @@ public:
   void setTranslation(gfx::Point translation, const View* view);
   // Points per second, from the last two touch samples.
   gfx::Point velocityInView(const View* view) const;
+  std::size_t minimumNumberOfTouches() const { return minimumTouches_; }
+  void setMinimumNumberOfTouches(std::size_t n) { minimumTouches_ = n; }
+  // Unlimited unless set.
+  std::size_t maximumNumberOfTouches() const { return maximumTouches_; }
+  void setMaximumNumberOfTouches(std::size_t n) { maximumTouches_ = n; }
 
   void touchBegan(const Touch& touch) override;
   void touchMoved(const Touch& touch) override;
@@ -128,6 +135,8 @@ private:
   gfx::Point previous_;
   double previousTime_ = 0;
   gfx::Point velocity_;       // root coordinates, per second
+  std::size_t minimumTouches_ = 1;
+  std::size_t maximumTouches_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace ui

@@ -21,13 +21,29 @@ void NavigationController::initWithRootViewController(const std::shared_ptr<View
                      false);
 }
 
+void NavigationController::initWithNavigationBarClass(NavigationBarClass navigationBarClass,
+                                                      ToolbarClass toolbarClass) {
+  navigationBarClass_ = std::move(navigationBarClass);
+  toolbarClass_ = std::move(toolbarClass);
+}
+
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
   if (!bar_) {
-    bar_ = make<NavigationBar>();
+    if (navigationBarClass_) bar_ = navigationBarClass_();
+    if (!bar_) bar_ = make<NavigationBar>();
     bar_->setAutoresizingMask(Autoresizing::FlexibleWidth);
     syncBarItems();
   }
   return bar_;
+}
+
+std::shared_ptr<View> NavigationController::toolbar() {
+  if (!toolbar_) {
+    if (toolbarClass_) toolbar_ = toolbarClass_();
+    if (!toolbar_) toolbar_ = make<View>(gfx::Rect(0, 0, 0, kBarHeight));
+    toolbar_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  }
+  return toolbar_;
 }
 
 void NavigationController::loadView() {

@@ -32,6 +32,12 @@ public:
   static std::shared_ptr<NavigationController> withRoot(const std::shared_ptr<ViewController>& root);
   // Sets the stack to the one root controller (for subclasses made with make<>()).
   void initWithRootViewController(const std::shared_ptr<ViewController>& root);
+  // The kinds of navigation bar and toolbar the controller makes; a null
+  // maker stands for the kit's own. Takes effect for a bar or toolbar not yet
+  // made (call it before the view loads).
+  using NavigationBarClass = std::function<std::shared_ptr<NavigationBar>()>;
+  using ToolbarClass = std::function<std::shared_ptr<View>()>;
+  void initWithNavigationBarClass(NavigationBarClass navigationBarClass, ToolbarClass toolbarClass);
 
   const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs, bool animated = false);
@@ -49,6 +55,8 @@ public:
   std::shared_ptr<NavigationBar> navigationBar();
   bool isNavigationBarHidden() const { return barHidden_; }
   void setNavigationBarHidden(bool hidden, bool animated = false);
+  // The toolbar (made on first use; hidden unless shown).
+  std::shared_ptr<View> toolbar();
   bool isToolbarHidden() const { return toolbarHidden_; }
   void setToolbarHidden(bool hidden, bool animated = false) { toolbarHidden_ = hidden; (void)animated; }
 
@@ -78,6 +86,9 @@ private:
   bool onScreen() const;
 
   std::shared_ptr<NavigationBar> bar_;
+  std::shared_ptr<View> toolbar_;
+  NavigationBarClass navigationBarClass_;
+  ToolbarClass toolbarClass_;
   bool barHidden_ = false;
   bool toolbarHidden_ = true;
   std::weak_ptr<NavigationControllerDelegate> delegate_;

@@ -1,5 +1,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 
+#include <filesystem>
+
 #include "fnd/AtomicFile.h"
 #include "fnd/Bundle.h"
 #include "fnd/Paths.h"
@@ -33,5 +35,10 @@ std::string DWGetFilePath(const std::string& name, const std::string& extension)
 }
 
 bool DWSaveFileAtPath(const fnd::Data& data, const std::string& path) {
-  return fnd::AtomicFile::write(path, std::string(data.begin(), data.end()), 0644);
+  // The folder must be there already: a save makes none.
+  const std::filesystem::path file(path);
+  std::error_code ec;
+  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  if (!std::filesystem::is_directory(folder, ec)) return false;
+  return fnd::AtomicFile::write(file, std::string(data.begin(), data.end()), 0644);
 }

@@ -27,5 +27,6 @@ std::shared_ptr<gfx::Image> DWGetImageFromBundle(const std::string& name);
 // <Documents>/<name>.<extension>.
 std::string DWGetFilePath(const std::string& name, const std::string& extension);
 
-// Writes the data to the path atomically, replacing an existing file.
+// Writes the data to the path atomically, replacing an existing file; NO
+// when the folder does not exist (none is made) or the write fails.
 bool DWSaveFileAtPath(const fnd::Data& data, const std::string& path);

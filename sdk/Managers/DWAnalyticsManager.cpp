@@ -288,6 +288,7 @@ void DWAnalyticsManager::notificationTappedWithId(const std::optional<std::strin
     client->notificationTappedWithID(notificationID, nullptr, nullptr);
 }
 
-void DWAnalyticsManager::locationManagerDidUpdateLocations(const std::vector<DWLocation>& locations) {
+void DWAnalyticsManager::locationManagerDidUpdateLocations(fnd::LocationManager&,
+                                                           const std::vector<DWLocation>& locations) {
   if (!locations.empty()) userLocation_ = locations.back();
 }

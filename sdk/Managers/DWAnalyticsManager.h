@@ -13,16 +13,16 @@
 
 #include "fnd/Clock.h"
 #include "fnd/Error.h"
+#include "fnd/LocationManager.h"
 
 inline constexpr const char* DWBuilderAppStartedNotification = "com.rodidiv.dwbuildersdk.appstarted";
 inline constexpr const char* DWBuilderAppFailedToStartNotification = "com.rodidiv.dwbuildersdk.appfailedtostart";
 
-struct DWLocation {
-  double latitude = 0;
-  double longitude = 0;
-};
+using DWLocation = fnd::Location;
 
-class DWAnalyticsManager {
+// The session is a location-manager delegate; nothing in the system makes a
+// location manager for it, and nothing reads or sends the location it keeps.
+class DWAnalyticsManager : public fnd::LocationManagerDelegate {
 public:
   using Completion = std::function<void(bool)>;
   using Failure = std::function<void(const fnd::Error&)>;
@@ -68,7 +68,9 @@ public:
   void registerNotificationKey(const std::string& pushToken);
   void registerNotificationSuccess(const std::optional<std::string>& notificationID);
   void notificationTappedWithId(const std::optional<std::string>& notificationID);
-  void locationManagerDidUpdateLocations(const std::vector<DWLocation>& locations);
+  // Keeps the newest location in userLocation.
+  void locationManagerDidUpdateLocations(fnd::LocationManager& manager,
+                                         const std::vector<DWLocation>& locations) override;
 
   const std::optional<std::string>& sessionID() const { return sessionID_; }
   void setSessionID(std::optional<std::string> id) { sessionID_ = std::move(id); }
@@ -79,6 +81,8 @@ public:
   void setSessionStarting(bool v) { sessionStarting_ = v; }
   bool applicationStarting() const { return applicationStarting_; }
   void setApplicationStarting(bool v) { applicationStarting_ = v; }
+  const std::shared_ptr<fnd::LocationManager>& locationManager() const { return locationManager_; }
+  void setLocationManager(std::shared_ptr<fnd::LocationManager> m) { locationManager_ = std::move(m); }
   const std::optional<DWLocation>& userLocation() const { return userLocation_; }
   void setUserLocation(std::optional<DWLocation> l) { userLocation_ = std::move(l); }
 
@@ -90,5 +94,6 @@ private:
   std::string videoPlayIdentity_;
   bool sessionStarting_ = false;
   bool applicationStarting_ = true;
+  std::shared_ptr<fnd::LocationManager> locationManager_;
   std::optional<DWLocation> userLocation_;
 };

@@ -188,18 +188,24 @@ std::string DWConfigManager::decryptKey() const {
 
 std::string DWConfigManager::decrypt(const std::optional<std::string>& text) const {
   if (!text) return "";
-  // Key: the key text's UTF-8 bytes, at most 16, zero-filled to 16.
-  fnd::Data key = fnd::dataFromString(decryptKey());
-  key.resize(16, 0);
-  const fnd::Data cipher = fnd::base64Decode(*text);
-  const std::optional<fnd::Data> plain = fnd::aes128EcbDecrypt(cipher, key, /*pkcs7Padding=*/false);
-  if (!plain) return "";
-  const std::string decoded = fnd::stringFromData(*plain);
-  if (!fnd::isValidUtf8(decoded)) return "";
   // Only printable ASCII survives: this drops the padding of the last block.
+  return removeJunkFromString(AES128DecryptWithKey(*text, decryptKey()).value_or(""));
+}
+
+std::optional<std::string> DWConfigManager::AES128DecryptWithKey(const std::string& text, const std::string& keyText) {
+  fnd::Data key = fnd::dataFromString(keyText);
+  key.resize(16, 0);
+  const std::optional<fnd::Data> plain = fnd::aes128EcbDecrypt(fnd::base64Decode(text), key, /*pkcs7Padding=*/false);
+  if (!plain) return std::nullopt;
+  std::string decoded = fnd::stringFromData(*plain);
+  if (!fnd::isValidUtf8(decoded)) return std::nullopt;
+  return decoded;
+}
+
+std::string DWConfigManager::removeJunkFromString(const std::string& text) {
   std::string clean;
-  clean.reserve(decoded.size());
-  for (unsigned char c : decoded)
+  clean.reserve(text.size());
+  for (unsigned char c : text)
     if (c >= 32 && c <= 126) clean += static_cast<char>(c);
   return clean;
 }

@@ -63,6 +63,13 @@ public:
   // decryptKey(), junk outside ASCII 32...126 dropped); "" for nullopt or for
   // anything that does not decipher. The result is a secret: never log it.
   std::string decrypt(const std::optional<std::string>& text) const;
+  // The enciphered text (standard Base64; other characters skipped)
+  // deciphered with AES-128 in ECB mode without padding removal, the key
+  // being the key text's UTF-8 bytes, at most 16, zero-filled to 16; read as
+  // UTF-8. Nothing when it does not decipher or is no UTF-8 text.
+  static std::optional<std::string> AES128DecryptWithKey(const std::string& text, const std::string& key);
+  // The text without any character outside the printable ASCII range 32...126.
+  static std::string removeJunkFromString(const std::string& text);
 
   // A TV background: an image address, a colour, or nothing (monostate).
   using Background = std::variant<std::monostate, std::string, gfx::Color>;

@@ -86,6 +86,12 @@ fnd::Dictionary errorReport(const fnd::Error& error) {
   return d;
 }
 
+// A failure report the user has already been shown in the session's own alert.
+fnd::Dictionary shownReport(fnd::Dictionary report) {
+  report.set(DWUserManager::kFacebookAlertShownKey, true);
+  return report;
+}
+
 // The failure text of a report: the error's description, a text as it is,
 // "Not authorized" when no "error" came.
 std::string reportText(const fnd::Dictionary& report) {
@@ -98,8 +104,11 @@ void showAlert(const DWFacebookAlert& alert, const std::string& button) {
   ui::AlertView::make(alert.title, alert.message, button)->show();
 }
 
-void showErrorAlert(const fnd::Error& error) {
-  if (auto alert = DWFacebookErrorAlert(error)) showAlert(*alert, "OK");
+// Shows the alert the error calls for, if any; true when one was shown.
+bool showErrorAlert(const fnd::Error& error) {
+  auto alert = DWFacebookErrorAlert(error);
+  if (alert) showAlert(*alert, "OK");
+  return alert.has_value();
 }
 
 void postNotification(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
@@ -126,7 +135,7 @@ void failureStep(const std::shared_ptr<DWUserManager>& self, const CallPtr& call
     call->claim();  // the settings screen asked not to hear it
     return;
   }
-  call->fail(errorReport(text));
+  call->fail(DWUserManager::facebookFailureWasShown(report) ? shownReport(errorReport(text)) : errorReport(text));
 }
 
 void fillInNames(const std::weak_ptr<DWUserManager>& weak, const json& info) {
@@ -222,15 +231,16 @@ void stateChanged(const std::weak_ptr<DWUserManager>& weak, const CallPtr& call,
   }
   if (state == fb::SessionState::ClosedLoginFailed || state == fb::SessionState::Closed) {
     session->closeAndClearTokenInformation();
-    if (error) showErrorAlert(*error);
     // One failure report, carrying the error when there is one.
-    failureStep(self, call, session, error ? errorReport(*error) : errorReport(std::string()));
+    auto report = error ? errorReport(*error) : errorReport(std::string());
+    if (error && showErrorAlert(*error)) report = shownReport(std::move(report));
+    failureStep(self, call, session, report);
     return;
   }
   if (error) {
-    showErrorAlert(*error);
+    const bool shown = showErrorAlert(*error);
     session->closeAndClearTokenInformation();
-    failureStep(self, call, session, errorReport(*error));
+    failureStep(self, call, session, shown ? shownReport(errorReport(*error)) : errorReport(*error));
   }
 }
 
@@ -271,7 +281,7 @@ void permissionStep(const std::weak_ptr<DWUserManager>& weak, const CallPtr& cal
                                 return;
                               }
                               showAlert(DWFacebookPermissionNotGrantedAlert(), "OK!");
-                              call->fail(errorReport(std::string("Publish Permission Not Granted")));
+                              call->fail(shownReport(errorReport(std::string("Publish Permission Not Granted"))));
                             });
                       })
       ->show();
@@ -303,6 +313,12 @@ void reopenForPublishing(const std::weak_ptr<DWUserManager>& weak, const CallPtr
 }  // namespace
 
 // --- Sign-in --------------------------------------------------------------------------------
+
+bool DWUserManager::facebookFailureWasShown(const std::optional<fnd::Dictionary>& report) {
+  if (!report) return false;
+  const bool* shown = report->get<bool>(kFacebookAlertShownKey);
+  return shown && *shown;
+}
 
 void DWUserManager::facebookLoginWithSuccess(FacebookCallback success, FacebookCallback failure) {
   auto call = makeCall(std::move(success), std::move(failure));

@@ -136,7 +136,12 @@ public:
   // Results: success {"response": json} / {"status": text} / {"result": json}
   // (nullopt for a sign-in with login switched off); failure {"error": a
   // text or an fnd::Error}. Each call ends in exactly one of its callbacks.
+  // A failure that the session has already shown to the user in an alert of
+  // its own carries YES under kFacebookAlertShownKey: the screen that made
+  // the call shows nothing more for it.
   using FacebookCallback = std::function<void(const std::optional<fnd::Dictionary>&)>;
+  static constexpr const char* kFacebookAlertShownKey = "alertShown";
+  static bool facebookFailureWasShown(const std::optional<fnd::Dictionary>& report);
   void facebookLoginWithSuccess(FacebookCallback success, FacebookCallback failure);
   nlohmann::json facebookSetUserWithDict(const nlohmann::json& user);
   void storeUser(const nlohmann::json& user, const nlohmann::json& info, const nlohmann::json& reply);

@@ -227,11 +227,12 @@ void DW_QXSlideOutNavigationController::loadMenuHeader() {
   imageLoader_(menuHeaderUrl_, [weak, weakButton](std::shared_ptr<gfx::Image> image) {
     auto self = std::static_pointer_cast<DW_QXSlideOutNavigationController>(weak.lock());
     if (!self) return;
-    if (!image || image->isEmpty()) {
+    if (!image) {
       // Failure: section 0 is laid out again.
-      if (!image && self->tableView_) self->tableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
+      if (self->tableView_) self->tableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
       return;
     }
+    if (image->isEmpty()) return;  // a reply without a picture changes nothing
     if (auto button = weakButton.lock()) button->setBackgroundImage(image);
     config()->saveImage(image, DW_QXMenuHeaderCacheName(self->menuHeaderUrl_));
   });

@@ -159,8 +159,8 @@ std::shared_ptr<ui::ViewController> DW_QXSlideOutNavigationController::windowRoo
   return shared_from_this();
 }
 
-void DW_QXSlideOutNavigationController::switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
-                                                                         const std::shared_ptr<DWChannel>& channel) {
+void DW_QXSlideOutNavigationController::switchToSelectedVideo(const std::shared_ptr<DWVideo>& video,
+                                                              const std::shared_ptr<DWChannel>& channel) {
   auto player = DWVideoViewController::initWithVideo(video);
   player->setChannel(channel);
   player->setShouldBackToHome(true);
@@ -210,9 +210,8 @@ void DW_QXSlideOutNavigationController::routeToVideoWithId(const std::string& vi
   });
 }
 
-void DW_QXSlideOutNavigationController::showYoutubeVideoFromUrlWithTitleDescription(const std::string& link,
-                                                                                    const std::string& title,
-                                                                                    const std::string& description) {
+void DW_QXSlideOutNavigationController::showYoutubeVideoFromUrl(const std::string& link, const std::string& title,
+                                                                const std::string& description) {
   auto openWithSystem = [link] {
     auto app = ui::Application::shared();
     if (app->canOpenURL(link)) app->openURL(link);

@@ -41,11 +41,16 @@ std::shared_ptr<DW_QXSlideOutNavigationController> DW_QXSlideOutNavigationContro
   return c;
 }
 
-std::shared_ptr<DW_QXSlideOutNavigationController> DW_QXSlideOutNavigationController::slideOutNavigationWithMenuItems(
+std::shared_ptr<DW_QXSlideOutNavigationController> DW_QXSlideOutNavigationController::initWithMenuItems(
     std::vector<DW_QXMenuSection> items) {
   auto c = std::make_shared<DW_QXSlideOutNavigationController>();
   c->menuItems_.setSections(std::move(items));
   return c;
+}
+
+std::shared_ptr<DW_QXSlideOutNavigationController> DW_QXSlideOutNavigationController::slideOutNavigationWithMenuItems(
+    std::vector<DW_QXMenuSection> items) {
+  return initWithMenuItems(std::move(items));
 }
 
 std::shared_ptr<DW_QXSlideOutNavigationController> DW_QXSlideOutNavigationController::rootContainer() {
@@ -87,8 +92,9 @@ DW_QXSlideOutNavigationController::ImageLoader DW_QXSlideOutNavigationController
     auto op = net::HTTPRequestOperation::make(request);
     op->setCompletionBlockWithSuccess(
         [done](const net::OperationPtr& operation, const nlohmann::json&) {
+          // A reply that is no picture is still a success: an empty image.
           auto image = gfx::Image::imageWithData(operation->responseData());
-          done(image && !image->isEmpty() ? image : nullptr);
+          done(image ? image : std::make_shared<gfx::Image>());
         },
         [done](const net::OperationPtr&, const fnd::Error&) { done(nullptr); });
     queue->addOperation(op);
@@ -240,6 +246,7 @@ void DW_QXSlideOutNavigationController::loadView() {
 
   contentController_ = navigationControllerClass_ ? navigationControllerClass_() : nullptr;
   if (!contentController_) contentController_ = std::make_shared<ui::NavigationController>();
+  contentController_->initWithNavigationBarClass(navigationBarClass_, navigationToolbarClass_);
   addChildViewController(contentController_);
   auto content = contentController_->view();
   content->setFrame(gfx::Rect(0, 0, W, H));
@@ -283,6 +290,7 @@ void DW_QXSlideOutNavigationController::viewDidLoad() {
   panGesture_ = std::make_shared<ui::PanGestureRecognizer>([self](ui::GestureRecognizer& g) {
     if (auto c = self()) c->handlePan(static_cast<ui::PanGestureRecognizer&>(g));
   });
+  panGesture_->setMaximumNumberOfTouches(2);
   panGesture_->setDelegate(std::static_pointer_cast<DW_QXSlideOutNavigationController>(shared_from_this()));
   overlayView_->addGestureRecognizer(panGesture_);
   contentController_->view()->addGestureRecognizer(panGesture_);

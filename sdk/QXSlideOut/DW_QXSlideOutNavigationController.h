@@ -61,15 +61,20 @@ public:
   // Sent to the screen switched to; returns false when the screen does not
   // respond to it (then nothing is sent).
   using Perform = std::function<bool(const std::shared_ptr<ui::ViewController>& screen)>;
-  // Loads a picture from an address; the callback gets the image or null, on
-  // the main loop.
+  // Loads a picture from an address; the callback gets, on the main loop, the
+  // image, an empty image when the reply was no picture, or null when the
+  // load failed.
   using ImageLoader =
       std::function<void(const std::string& address, std::function<void(std::shared_ptr<gfx::Image>)> done)>;
+  // Class objects, as makers: the content controller's class and its bars'.
   using ControllerFactory = std::function<std::shared_ptr<ui::NavigationController>()>;
+  using NavigationBarClass = ui::NavigationController::NavigationBarClass;
+  using ToolbarClass = ui::NavigationController::ToolbarClass;
 
   // A new container with the seven observers registered (the facade makes one).
   static std::shared_ptr<DW_QXSlideOutNavigationController> slideOutNavigation();
   // A container over a copy of the given model; no observers.
+  static std::shared_ptr<DW_QXSlideOutNavigationController> initWithMenuItems(std::vector<DW_QXMenuSection> items);
   static std::shared_ptr<DW_QXSlideOutNavigationController> slideOutNavigationWithMenuItems(
       std::vector<DW_QXMenuSection> items);
   // The root screen of the application's window (DWRootViewController), when
@@ -170,12 +175,10 @@ public:
   void switchToSelectedChannel(const fnd::Notification& notification);
   void switchToSelectedChannelWithVideo(const std::shared_ptr<DWChannel>& channel,
                                         const std::shared_ptr<DWVideo>& video) override;
-  void switchToSelectedVideoFromChannel(const std::shared_ptr<DWVideo>& video,
-                                        const std::shared_ptr<DWChannel>& channel);
+  void switchToSelectedVideo(const std::shared_ptr<DWVideo>& video, const std::shared_ptr<DWChannel>& channel);
   void showLoginScreen() override;
   void showYoutubeVideo(const std::shared_ptr<DWVideo>& video);
-  void showYoutubeVideoFromUrlWithTitleDescription(const std::string& link, const std::string& title,
-                                                   const std::string& description);
+  void showYoutubeVideoFromUrl(const std::string& link, const std::string& title, const std::string& description);
 
   // --- slide mechanics ------------------------------------------------------------------
   void toggleMenu();
@@ -190,6 +193,7 @@ public:
   // --- rotation ---------------------------------------------------------------------------
   unsigned supportedInterfaceOrientations() override;
   bool shouldAutorotate() override { return true; }
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) { return true; }
   bool prefersStatusBarHidden() override { return false; }
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
   void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
@@ -244,7 +248,13 @@ public:
   void setStoredResponse(std::optional<nlohmann::json> r) { storedResponse_ = std::move(r); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }
   void setStartingControllerTag(std::int64_t tag) { startingControllerTag_ = tag; }
+  const ControllerFactory& navigationControllerClass() const { return navigationControllerClass_; }
   void setNavigationControllerClass(ControllerFactory f) { navigationControllerClass_ = std::move(f); }
+  // Unset: the kit's own bars.
+  const NavigationBarClass& navigationBarClass() const { return navigationBarClass_; }
+  void setNavigationBarClass(NavigationBarClass c) { navigationBarClass_ = std::move(c); }
+  const ToolbarClass& navigationToolbarClass() const { return navigationToolbarClass_; }
+  void setNavigationToolbarClass(ToolbarClass c) { navigationToolbarClass_ = std::move(c); }
   std::shared_ptr<QXSlideOutAccessibilityDelegate> accessibilityDelegate() const { return accessibilityDelegate_.lock(); }
   void setAccessibilityDelegate(std::weak_ptr<QXSlideOutAccessibilityDelegate> d) { accessibilityDelegate_ = std::move(d); }
   bool needToRouteForPushNotification() const { return needToRouteForPushNotification_; }
@@ -337,6 +347,8 @@ private:
   bool isSimulator_ = false;
   std::weak_ptr<QXSlideOutAccessibilityDelegate> accessibilityDelegate_;
   ControllerFactory navigationControllerClass_;
+  NavigationBarClass navigationBarClass_;
+  ToolbarClass navigationToolbarClass_;
   std::weak_ptr<ui::ViewController> currentViewController_;
   std::shared_ptr<ui::NavigationController> contentController_;
   std::shared_ptr<DW_QXTableView> tableView_;

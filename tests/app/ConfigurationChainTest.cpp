@@ -64,6 +64,11 @@ TEST_F(LaunchTest, HomeBackgroundAfterFailedGroupsWithoutHomePage) {
   sdk()->loadHomeBackground();
   ASSERT_TRUE(runUntil([&] { return posted(kDWNotificationHomeBackgroundIsLoaded) == 2; }));
   EXPECT_TRUE(config()->homeBackgroundImage());
+  EXPECT_EQ(requests("/tv/bg.png"), 1u);
+  // Fetched again, however the picture may have been kept locally.
+  sdk()->loadHomeBackground();
+  ASSERT_TRUE(runUntil([&] { return posted(kDWNotificationHomeBackgroundIsLoaded) == 3; }));
+  EXPECT_EQ(requests("/tv/bg.png"), 2u);
 }
 
 TEST_F(LaunchTest, FailedFacebookReloginEndsTheStepTwice) {

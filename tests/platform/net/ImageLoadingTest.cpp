@@ -110,6 +110,27 @@ TEST_F(ImageLoadingTest, ACachedPictureReachesSuccessBeforeTheCallReturns) {
   EXPECT_EQ(net::ImageCache::shared()->count(), 1u);
 }
 
+TEST_F(ImageLoadingTest, ARequestIgnoringLocalCacheDataAsksNeitherCache) {
+  auto first = ui::make<ui::ImageView>();
+  Outcome out1;
+  load(first, "/red.png", out1);
+  ASSERT_TRUE(runUntil([&] { return out1.done(); }));
+  ASSERT_TRUE(net::ImageCache::shared()->cachedImageForURL(url("/red.png")));
+  ASSERT_TRUE(net::URLCache::shared()->cachedResponseForURL(url("/red.png")));
+
+  server.setReply("/red.png", Reply::text(png(7, 7, gfx::Color::greenColor()), 200, "image/png"));
+  auto request = net::imageRequestWithURL(url("/red.png"));
+  request.cachePolicy = net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+  auto second = ui::make<ui::ImageView>();
+  Outcome out2;
+  net::setImageWithURLRequest(second, request, nullptr, out2.success(), out2.failure());
+  EXPECT_FALSE(out2.done()) << "not from the image cache";
+  ASSERT_TRUE(runUntil([&] { return out2.done(); }));
+  ASSERT_TRUE(out2.image);
+  EXPECT_EQ(out2.image->pixelWidth(), 7);
+  EXPECT_EQ(server.requestsForPath("/red.png").size(), 2u);
+}
+
 TEST_F(ImageLoadingTest, WithoutCallbacksTheViewShowsThePicture) {
   auto view = ui::make<ui::ImageView>();
   net::setImageWithURL(view, url("/blue.png"));

@@ -90,6 +90,25 @@ TEST_F(GestureTest, PanReportsTranslationAndVelocity) {
   EXPECT_EQ(velocity.y, 0);
 }
 
+TEST_F(GestureTest, PanBeginsOnlyWithinItsNumberOfTouches) {
+  // One finger: within 1...2, not within 2...3 nor 1...0.
+  struct Case { std::size_t minimum, maximum; bool begins; };
+  for (const Case c : {Case{1, 2, true}, Case{2, 3, false}, Case{1, 0, false}}) {
+    auto v = ui::make<ui::View>(Rect(0, 0, 300, 300));
+    window->addSubview(v);
+    int began = 0;
+    auto pan = std::make_shared<ui::PanGestureRecognizer>([&](ui::GestureRecognizer& g) {
+      if (g.state() == ui::GestureState::Began) ++began;
+    });
+    pan->setMinimumNumberOfTouches(c.minimum);
+    pan->setMaximumNumberOfTouches(c.maximum);
+    v->addGestureRecognizer(pan);
+    ui::testing::pan(v, {0, 50}, {100, 50}, 4, 0.2);
+    EXPECT_EQ(began, c.begins ? 1 : 0) << c.minimum << "..." << c.maximum;
+    v->removeFromSuperview();
+  }
+}
+
 TEST_F(GestureTest, ButtonsGetTouchUpInsideEvenUnderATapRecogniser) {
   auto container = ui::make<ui::View>(Rect(0, 0, 320, 200));
   auto button = ui::make<ui::Button>(Rect(10, 10, 100, 40));

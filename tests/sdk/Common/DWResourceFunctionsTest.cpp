@@ -63,6 +63,10 @@ TEST_F(DWResourceFunctionsTest, SavesFilesInTheDocumentsFolder) {
   ASSERT_TRUE(DWSaveFileAtPath(fnd::dataFromString("second"), path));
   EXPECT_EQ(readFile(path), "second");
   EXPECT_FALSE(DWSaveFileAtPath(fnd::dataFromString("x"), path + "/inside-a-file"));
+  // A folder that is not there is not made.
+  const auto missing = fnd::Paths::documents() / "no-such-folder";
+  EXPECT_FALSE(DWSaveFileAtPath(fnd::dataFromString("x"), (missing / "file.png").string()));
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

@@ -183,7 +183,11 @@ TEST_F(DWAnalyticsManagerTest, ValuesForOtherRequests) {
   EXPECT_EQ(manager()->uniqueIdentifier(), "LATER");
   EXPECT_TRUE(manager()->haveUniqueIdentifier());
   EXPECT_FALSE(manager()->haveSessionId());
-  manager()->locationManagerDidUpdateLocations({{1, 2}, {3, 4}});
+  EXPECT_FALSE(manager()->locationManager());  // none is made for the session
+  auto locations = std::make_shared<fnd::LocationManager>();
+  manager()->setLocationManager(locations);
+  locations->setDelegate(manager());
+  locations->updateLocations({{1, 2}, {3, 4}});
   EXPECT_EQ(manager()->userLocation()->latitude, 3);
 }
 

@@ -294,6 +294,8 @@ TEST_F(DWUserManagerFacebookTest, ClosedLoginReportsOnceWithAlertDecision) {
     EXPECT_EQ(heard->errorText(), c.error);
     auto alerts = ui::AlertJournal::shared()->alerts();
     ASSERT_EQ(alerts.size(), c.alertTitle ? 1u : 0u);
+    // A failure the session showed in its own alert says so; screens show nothing more.
+    EXPECT_EQ(DWUserManager::facebookFailureWasShown(heard->failure), c.alertTitle.has_value());
     if (c.alertTitle) {
       EXPECT_EQ(alerts[0]->title(), *c.alertTitle);
       EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
@@ -460,6 +462,7 @@ TEST_F(DWUserManagerPublishTest, AuthorizationAlertOutcomes) {
     EXPECT_EQ(heard->successes, c.successes);
     if (c.successes) EXPECT_EQ(*heard->success->value<std::string>("status"), c.expected);
     else EXPECT_EQ(heard->errorText(), c.expected);
+    EXPECT_EQ(DWUserManager::facebookFailureWasShown(heard->failure), c.followUpAlert.has_value());
     if (c.followUpAlert) {
       auto last = ui::AlertJournal::shared()->lastAlert();
       EXPECT_EQ(last->title(), *c.followUpAlert);

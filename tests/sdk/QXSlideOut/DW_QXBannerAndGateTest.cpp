@@ -216,7 +216,7 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
   sites.setYoutubeVideo("abcdefghijk", {{"medium", "http://127.0.0.1/yt.mp4"}}, "http://127.0.0.1/yt.jpg", "42");
 
-  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/watch?v=abcdefghijk", "Title",
+  container->showYoutubeVideoFromUrl("https://www.youtube.com/watch?v=abcdefghijk", "Title",
                                                           "About");
   EXPECT_FALSE(container->presentedViewController());  // results arrive on the main loop
   ASSERT_TRUE(runUntil([&] { return container->presentedViewController() != nullptr; }));
@@ -242,13 +242,13 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   runUntilIdle();
   auto app = ui::Application::shared();
   const std::string refused = "https://www.youtube.com/watch?v=zzzzzzzzzzz";
-  container->showYoutubeVideoFromUrlWithTitleDescription(refused, "t", "d");
+  container->showYoutubeVideoFromUrl(refused, "t", "d");
   ASSERT_TRUE(runUntil([&] { return !app->openedURLs().empty() && app->openedURLs().back() == refused; }));
   EXPECT_FALSE(container->presentedViewController());
 
   // A link without a usable id asks nothing of the site.
   const std::string noID = "https://www.youtube.com/user/tidewater";
-  container->showYoutubeVideoFromUrlWithTitleDescription(noID, "t", "d");
+  container->showYoutubeVideoFromUrl(noID, "t", "d");
   EXPECT_EQ(app->openedURLs().back(), noID);
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 2u);
 }

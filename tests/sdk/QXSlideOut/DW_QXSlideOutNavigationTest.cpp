@@ -234,11 +234,11 @@ TEST_F(DW_QXSlideOutNavigationTest, AboutToShowLoginLastsUntilPointThreeSecondsA
 TEST_F(DW_QXSlideOutNavigationTest, YoutubeLinksGoThroughExtractionOtherLinksToTheSystem) {
   build();
   auto app = ui::Application::shared();
-  container->showYoutubeVideoFromUrlWithTitleDescription("https://vimeo.com/1", "t", "d");
+  container->showYoutubeVideoFromUrl("https://vimeo.com/1", "t", "d");
   EXPECT_EQ(app->openedURLs().back(), "https://vimeo.com/1");
   // A YouTube link whose extraction fails (here at once: the link names no
   // video) falls back to the system. Extraction itself: DW_QXBannerAndGateTest.
-  container->showYoutubeVideoFromUrlWithTitleDescription("https://www.youtube.com/channel/UC1", "t", "d");
+  container->showYoutubeVideoFromUrl("https://www.youtube.com/channel/UC1", "t", "d");
   EXPECT_EQ(app->openedURLs().back(), "https://www.youtube.com/channel/UC1");
   EXPECT_FALSE(container->presentedViewController());
 }
@@ -468,6 +468,50 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderCachedOrLoadedAsynchronously) {
   container->loadMenuHeader();
   EXPECT_EQ(pending.size(), 1u);
   EXPECT_TRUE(container->menuHeader()->backgroundImageForState(0));
+}
+
+TEST_F(DW_QXSlideOutNavigationTest, ContentControllerMadeFromTheClassesGivenAndThePanTakesTwoTouches) {
+  struct Bar : ui::NavigationBar {};
+  struct Toolbar : ui::View {};
+  container = DW_QXSlideOutNavigationController::initWithMenuItems({});
+  EXPECT_TRUE(container->navigationControllerClass());
+  EXPECT_FALSE(container->navigationBarClass());
+  EXPECT_FALSE(container->navigationToolbarClass());
+  container->setNavigationBarClass([] { return ui::make<Bar>(); });
+  container->setNavigationToolbarClass([] { return ui::make<Toolbar>(); });
+  window = ui::make<ui::Window>();
+  window->setRootViewController(container);
+  window->makeKeyAndVisible();
+  runUntilIdle();
+  auto content = container->contentController();
+  ASSERT_TRUE(content);
+  EXPECT_TRUE(std::dynamic_pointer_cast<Bar>(content->navigationBar()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Toolbar>(content->toolbar()));
+  EXPECT_EQ(container->panGesture()->maximumNumberOfTouches(), 2u);
+  for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft})
+    EXPECT_TRUE(container->shouldAutorotateToInterfaceOrientation(o));
+}
+
+TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderReplyWithoutPictureChangesNothingAndAFailureRelaysSectionZero) {
+  makeContainer();
+  std::vector<std::function<void(std::shared_ptr<gfx::Image>)>> pending;
+  container->setImageLoader([&](const std::string&, auto done) { pending.push_back(done); });
+  container->setMenuHeaderDict(json{{"540x140", "http://img.example/abc/empty.png"}});
+  container->loadMenuHeader();
+  ASSERT_EQ(pending.size(), 1u);
+  auto table = container->tableView();
+  container->reloadTableView();
+  const auto header = table->headerViewForSection(0);
+  ASSERT_TRUE(header);
+  pending[0](std::make_shared<gfx::Image>());  // a success that brought no picture
+  EXPECT_FALSE(container->menuHeader()->backgroundImageForState(0));
+  EXPECT_FALSE(config->getImageByName("abc_empty.png"));
+  EXPECT_EQ(table->headerViewForSection(0), header);
+  container->loadMenuHeader();
+  ASSERT_EQ(pending.size(), 2u);
+  pending[1](nullptr);  // a failure
+  EXPECT_NE(table->headerViewForSection(0), header);
+  EXPECT_FALSE(config->getImageByName("abc_empty.png"));
 }
 
 // --- interstitial gate ---------------------------------------------------------------------------
