@@ -94,7 +94,10 @@ TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
   EXPECT_DOUBLE_EQ(sdk()->curtain()->alpha(), 0.0);
   EXPECT_TRUE(curtainShown());
   EXPECT_FALSE(sdk()->isCurtainLifted());
-  advance(1.04);
+  advance(1.02);  // 3.03 s: the fade still runs
+  EXPECT_TRUE(curtainShown());
+  EXPECT_FALSE(sdk()->isCurtainLifted());
+  advance(0.03);
   EXPECT_FALSE(curtainShown());
   EXPECT_TRUE(sdk()->isCurtainLifted());
 }

@@ -119,6 +119,7 @@ struct FetchFailure {
   const char* name;
   bool home;
   bool retryOnActivation;
+  bool transport = false;  // no answer the backend client understands
 };
 
 class ConfigurationFailureTest : public LaunchTest, public ::testing::WithParamInterface<FetchFailure> {};
@@ -127,11 +128,20 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
   const FetchFailure& p = GetParam();
   setBuildInfo(json{{"homeEnabled", p.home ? 1 : 0}});
   std::string failing = p.home ? builder("groups/get") : builder("api/get_build_info");
-  server.setJSONReply(failing, json{{"status", "ERROR"}, {"error_details", "Down for maintenance"}});
+  if (p.transport) {
+    server.setReply(failing, Reply::text("", 503));
+  } else {
+    server.setJSONReply(failing, json{{"status", "ERROR"}, {"error_details", "Down for maintenance"}});
+  }
 
   launch();
   ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
   ASSERT_TRUE(settle());
+  // One alert, whoever noticed the failure first.
+  int connectionAlerts = 0;
+  for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts())
+    connectionAlerts += alert->title() == "Connection Error";
+  EXPECT_EQ(connectionAlerts, 1);
   EXPECT_TRUE(sdk()->configurationRetryPending());
   EXPECT_FALSE(menuBuilt());
   advance(10);
@@ -162,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Fetches, ConfigurationFailureTest,
                          ::testing::Values(FetchFailure{"BuildDescriptionOnNetwork", false, false},
                                            FetchFailure{"BuildDescriptionOnActivation", false, true},
                                            FetchFailure{"HomeGroupsOnNetwork", true, false},
-                                           FetchFailure{"HomeGroupsOnActivation", true, true}),
+                                           FetchFailure{"HomeGroupsOnActivation", true, true},
+                                           FetchFailure{"BuildDescriptionUnreachable", false, false, true},
+                                           FetchFailure{"HomeGroupsUnreachable", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, GroupsFailingWithoutHomePageStillLiftsTheCurtain) {

@@ -90,12 +90,15 @@ TEST_F(SecretStoreTest, RemovesOneItemOrAll) {
 
 TEST_F(SecretStoreTest, NarrowsAFileFoundReadableByOthers) {
   const auto path = fnd::Paths::library() / "secrets.json";
-  std::ofstream(path) << R"({"token":"abc","junk":5})";
-  ::chmod(path.c_str(), 0644);
-  SecretStore store(path);
-  EXPECT_EQ(store.get("token"), "abc");
-  EXPECT_EQ(store.get("junk"), std::nullopt);
-  EXPECT_EQ(permissions(path), 0600u);
+  // Readable by the group alone, by the world alone, or writable by the group.
+  for (mode_t found : {0644, 0640, 0604, 0620}) {
+    std::ofstream(path) << R"({"token":"abc","junk":5})";
+    ::chmod(path.c_str(), found);
+    SecretStore store(path);
+    EXPECT_EQ(store.get("token"), "abc");
+    EXPECT_EQ(store.get("junk"), std::nullopt);
+    EXPECT_EQ(permissions(path), 0600u) << std::oct << found;
+  }
 }
 
 TEST_F(SecretStoreTest, ACorruptFileIsSetAsideWithoutLoggingItsContents) {

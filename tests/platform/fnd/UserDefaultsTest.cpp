@@ -215,6 +215,27 @@ TEST_F(UserDefaultsTest, ACorruptFileIsSetAsideAndReported) {
   EXPECT_EQ(asideCount, 3);
 }
 
+// When every name a corrupt file could be set aside under is taken, the file
+// stays as found: changes live in memory and nothing writes over it.
+TEST_F(UserDefaultsTest, ACorruptFileThatCannotBeSetAsideIsLeftUntouched) {
+  writeFile(file(), "{not json");
+  for (int n = 1; n < 10000; ++n) {
+    auto taken = file();
+    taken += ".corrupt-" + std::to_string(n);
+    std::ofstream{taken};
+  }
+  fnd::clearLogJournal();
+  UserDefaults d(file());
+  d.setString("x", "in memory");
+  runUntilIdle();
+  EXPECT_EQ(d.stringForKey("x"), "in memory");
+  EXPECT_FALSE(d.flush());
+  d.removePersistentDomain();
+  EXPECT_FALSE(d.flush());
+  EXPECT_EQ(readFile(file()), "{not json");
+  EXPECT_NE(fnd::logJournal().find("left untouched"), std::string::npos) << fnd::logJournal();
+}
+
 TEST_F(UserDefaultsTest, SomethingOtherThanAFileIsSetAsideToo) {
   std::filesystem::create_directories(file() / "inside");
   UserDefaults d(file());

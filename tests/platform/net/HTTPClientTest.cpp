@@ -264,6 +264,22 @@ TEST_F(HTTPClientTest, RedirectHookCanRefuse) {
   EXPECT_EQ(ftp->error->code, net::kURLErrorUnsupportedURL);
 }
 
+// Sixteen redirects are followed; the seventeenth fails the request.
+TEST_F(HTTPClientTest, FollowsSixteenRedirectsAndNoMore) {
+  for (int i = 0; i < 17; ++i)
+    server.setReply("/hop" + std::to_string(i), Reply::redirect("/hop" + std::to_string(i + 1)));
+  server.setJSONReply("/hop17", {{"arrived", true}});
+
+  auto sixteen = run(client->requestWithMethod("GET", "hop1"));
+  ASSERT_TRUE(sixteen->object) << (sixteen->error ? sixteen->error->localizedDescription : "");
+  EXPECT_EQ((*sixteen->object)["arrived"], true);
+
+  auto seventeen = run(client->requestWithMethod("GET", "hop0"));
+  ASSERT_TRUE(seventeen->error);
+  EXPECT_EQ(seventeen->error->code, net::kURLErrorHTTPTooManyRedirects);
+  EXPECT_EQ(server.requestsForPath("/hop17").size(), 1u);
+}
+
 // A 1 GiB reply was once held whole, and a 1 MB gzip reply grew to 1 GiB in
 // memory. Replies are limited (16 MiB unless a request allows more), counted
 // after decoding, and fail with a clear error past the limit.

@@ -215,6 +215,18 @@ TEST_F(DWConfigManagerTest, SocialKeysAreDeciphered) {
   EXPECT_EQ(config()->decrypt(std::string("")), "");
 }
 
+// Deciphered keys keep printable ASCII only, both ends of 32...126 included.
+TEST(DWConfigManagerJunkTest, KeepsPrintableAsciiOnly) {
+  struct Case {
+    std::string text;
+    const char* kept;
+  };
+  for (const Case& c : {Case{"key-1", "key-1"}, Case{" ~", " ~"}, Case{"a\x1f" "b", "ab"}, Case{"a\x7f" "b", "ab"},
+                        Case{std::string("k\0\0\0", 4), "k"}, Case{"\t\r\nk", "k"}, Case{"k\xC3\xA9", "k"}}) {
+    EXPECT_EQ(DWConfigManager::removeJunkFromString(c.text), c.kept) << testing::PrintToString(c.text);
+  }
+}
+
 TEST_F(DWConfigManagerTest, ShortApplicationKeyIsZeroFilled) {
   config()->setAppKey(std::string("short"));
   EXPECT_EQ(config()->decryptKey(), "short");

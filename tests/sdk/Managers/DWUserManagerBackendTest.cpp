@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fnd/Log.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -28,9 +29,24 @@ protected:
 
 TEST_F(DWUserManagerBackendTest, FetchUserProfileStoresTheReplyAndKeepsItOnFailure) {
   auto users = DWUserManager::sharedManager();
-  server.setJSONReply(kUserGetPath,
-                      {{"status", "SUCCESS"}, {"firstName", "Ann"}, {"lastName", nullptr}, {"dob", "31-12-1990"}});
+  server.setJSONReply(kUserGetPath, {{"status", "SUCCESS"},
+                                     {"firstName", "Ann"},
+                                     {"lastName", nullptr},
+                                     {"dob", "31-12-1990"},
+                                     {"Password", "pw-in-reply"},
+                                     {"password_confirmation", "pw2-in-reply"},
+                                     {"loginKey", "lk-in-reply"},
+                                     {"tokenForDevice", "tok-in-reply"},
+                                     {"secretAnswer", "sec-in-reply"}});
+  fnd::clearLogJournal();
   fetch(55, "lk-1");
+  // The reply is logged with its credentials masked, also those whose names
+  // the log's own filter does not know.
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("User profile"), std::string::npos);
+  EXPECT_NE(log.find("Ann"), std::string::npos);
+  for (const char* secret : {"pw-in-reply", "pw2-in-reply", "lk-in-reply", "tok-in-reply", "sec-in-reply"})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
   auto request = server.requestsForPath(kUserGetPath).back();
   EXPECT_EQ(request.param("id"), "55");
   EXPECT_EQ(request.param("login_key"), "lk-1");

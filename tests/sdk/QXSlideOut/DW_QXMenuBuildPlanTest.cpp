@@ -115,6 +115,7 @@ TEST(DW_QXMenuBuildPlanTest, TintNeedsSevenCharacters) {
   auto info = [](json v) { return json{{"androidUI", {{"menu_channel_text", v}}}}; };
   EXPECT_EQ(DW_QXMenuTintHex(info("#12AB3F")), "12AB3F");
   EXPECT_FALSE(DW_QXMenuTintHex(info("12AB3F")));  // five remain: white
+  EXPECT_FALSE(DW_QXMenuTintHex(info("#12AB3F0")));  // seven remain: white
   EXPECT_FALSE(DW_QXMenuTintHex(info("")));
   EXPECT_FALSE(DW_QXMenuTintHex(info(12)));
   EXPECT_FALSE(DW_QXMenuTintHex(json{{"androidUI", "x"}}));
