@@ -34,6 +34,9 @@ constexpr std::string_view kDroppedElements[] = {
     "frameset", "object", "embed",  "applet",   "param",   "head",     "title",  "meta",
     "link",   "base",   "svg",      "math",     "textarea", "select",  "button", "input",
 };
+// The parts of a table.
+constexpr std::string_view kTableElements[] = {"table", "caption", "colgroup", "col", "thead",
+                                               "tbody", "tfoot", "tr",      "td",  "th"};
 // Never closed, never hold content.
 constexpr std::string_view kVoidElements[] = {"br", "col", "hr", "img", "wbr"};
 
@@ -167,15 +170,20 @@ void appendStartTag(std::string& out, const xmlNode* node, std::string_view name
 }
 
 // Walks the tree without recursion (a hostile text may nest as deeply as it
-// likes); kept elements deeper than the limit are written as their content.
+// likes); kept elements deeper than the limit are written as their content,
+// and so are tables inside more than kMaxHTMLTableNesting tables.
 std::string serialize(const xmlNode* first) {
   std::string out;
   struct Frame {
     const xmlNode* node;
     std::string_view closeTag;  // empty when nothing was opened
+    bool table = false;         // opened a table
+    bool flattenedTable = false;
   };
   std::vector<Frame> stack;
   int openElements = 0;
+  int openTables = 0;
+  int flattenedTables = 0;  // tables written as content, around this node
   const xmlNode* node = first;
   while (node || !stack.empty()) {
     if (!node) {
@@ -187,6 +195,8 @@ std::string serialize(const xmlNode* first) {
         out += '>';
         --openElements;
       }
+      if (frame.table) --openTables;
+      if (frame.flattenedTable) --flattenedTables;
       node = frame.node->next;
       continue;
     }
@@ -204,19 +214,26 @@ std::string serialize(const xmlNode* first) {
       node = node->next;
       continue;
     }
-    const bool kept = listed(kKeptElements, name) || listed(kVoidElements, name);
+    const bool isTable = name == "table";
+    const bool flattens = isTable && openTables >= kMaxHTMLTableNesting;
+    const bool inFlattenedTable = flattenedTables > 0 || flattens;
+    const bool kept = (listed(kKeptElements, name) || listed(kVoidElements, name)) &&
+                      !(inFlattenedTable && listed(kTableElements, name));
     if (kept && listed(kVoidElements, name)) {
       appendStartTag(out, node, name);
       node = node->next;
       continue;
     }
-    std::string_view closeTag;
+    Frame frame{node, {}, false, flattens};
     if (kept && openElements < kMaxHTMLNesting) {
       appendStartTag(out, node, name);
-      closeTag = name;
+      frame.closeTag = name;
+      frame.table = isTable;
       ++openElements;
+      if (isTable) ++openTables;
     }
-    stack.push_back(Frame{node, closeTag});
+    if (flattens) ++flattenedTables;
+    stack.push_back(frame);
     node = node->children;
   }
   return out;

@@ -10,7 +10,9 @@
 //   - no event handler, style or class attribute survives; links and images
 //     keep only http and https addresses;
 //   - numbers (widths, spans) are kept only when they are plain and modest,
-//     and nesting deeper than kMaxHTMLNesting is flattened.
+//     nesting deeper than kMaxHTMLNesting is flattened, and so are tables
+//     inside more than kMaxHTMLTableNesting tables (each level of tables
+//     multiplies the work of laying the page out).
 // The result is a fragment of valid UTF-8 (bad bytes become U+FFFD) that a
 // caller may wrap in its own page and style.
 #include <string>
@@ -19,6 +21,7 @@
 namespace xml {
 
 inline constexpr int kMaxHTMLNesting = 48;
+inline constexpr int kMaxHTMLTableNesting = 3;
 
 std::string sanitizeUntrustedHTML(std::string_view html);
 

@@ -74,6 +74,31 @@ TEST_F(HTMLSanitizerTest, DeepNestingIsFlattened) {
   }
 }
 
+// Found by fuzzing: tables nested twenty deep took the layout minutes (each
+// level of tables multiplies its work). Tables inside more than
+// kMaxHTMLTableNesting tables are written as their content.
+TEST_F(HTMLSanitizerTest, DeeplyNestedTablesAreFlattened) {
+  std::string nested;
+  for (int i = 0; i < 20; ++i) nested += "<table><tr><td>";
+  nested += "core";
+  const std::string out = xml::sanitizeUntrustedHTML(nested);
+  auto count = [&](const std::string& tag) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) ++n;
+    return n;
+  };
+  const auto limit = static_cast<std::size_t>(xml::kMaxHTMLTableNesting);
+  EXPECT_EQ(count("<table>"), limit);
+  EXPECT_EQ(count("<tr>"), limit);
+  EXPECT_EQ(count("<td>"), limit);
+  EXPECT_EQ(count("</table>"), limit);
+  EXPECT_NE(out.find("core"), std::string::npos);
+  EXPECT_GT(ui::HtmlLayout::heightForWidth(out, 300), 0);
+  // Side by side they are no deeper.
+  const std::string twice = xml::sanitizeUntrustedHTML("<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>");
+  EXPECT_EQ(twice, "<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>");
+}
+
 // Two feed posts once stopped the main loop: "<style>'/*" (the layout never
 // returned) and "<style>@media({}" (an exception out of the layout). After
 // sanitising they are empty; laid out raw (as a web page is) they give an
