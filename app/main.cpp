@@ -34,6 +34,7 @@
 #include "ui/Application.h"
 #include "ui/ScreenDump.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ public:
     ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
     if (timeout_) timeout_->invalidate();
     if (samples_) samples_->invalidate();
-    if (auto app = ui::Application::shared()) app->terminate();
+    ui::testing::ApplicationDriver::terminate();
     return finish(exitCode_);
   }
 
@@ -181,8 +182,9 @@ private:
     auto app = ui::Application::shared();
     delegate_ = std::make_shared<DWAppDelegate>();
     app->setDelegate(delegate_);
-    app->finishLaunching(nlohmann::json::object());
-    app->becomeActive();
+    // This host stands in for the system: it launches and activates the application.
+    ui::testing::ApplicationDriver::finishLaunching(nlohmann::json::object());
+    ui::testing::ApplicationDriver::becomeActive();
   }
 
   std::shared_ptr<ui::Window> window() const {

@@ -1,16 +1,11 @@
 #include "fnd/NotificationCenter.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 
 namespace fnd {
-
-namespace {
-constexpr std::size_t kJournalLimit = 512;
-}
 
 NotificationCenter& NotificationCenter::defaultCenter() {
   static NotificationCenter* c = [] {
@@ -64,16 +59,10 @@ void NotificationCenter::post(const std::string& name, Dictionary userInfo) {
 void NotificationCenter::post(const Notification& notification) {
   checkMainThread("NotificationCenter::post");
   std::vector<Observer> targets;
-  std::optional<Notification> oldest;  // released after the lock, as in clear()
   {
     std::lock_guard lock(mutex_);
-    journal_.push_back(notification);
-    if (journal_.size() > kJournalLimit) {
-      oldest = std::move(journal_.front());
-      journal_.erase(journal_.begin());
-    }
     for (auto& o : observers_) {
-      if (o.name != notification.name) continue;
+      if (!o.name.empty() && o.name != notification.name) continue;
       if (o.object && o.object != notification.sender) continue;
       targets.push_back(o);
     }
@@ -90,21 +79,14 @@ std::size_t NotificationCenter::observerCount(const std::string& name) const {
       std::count_if(observers_.begin(), observers_.end(), [&](const Observer& o) { return o.name == name; }));
 }
 
-std::vector<Notification> NotificationCenter::journal() const {
-  std::lock_guard lock(mutex_);
-  return journal_;
-}
-
 void NotificationCenter::clear() {
-  // Dropped outside the lock: a notification may hold the last reference to
-  // an object whose destructor removes its observers.
+  // Dropped outside the lock: a callback may hold the last reference to an
+  // object whose destructor removes its observers.
   std::vector<Observer> dropped;
-  std::vector<Notification> forgotten;
   {
     std::lock_guard lock(mutex_);
     for (auto& o : observers_) *o.alive = false;
     dropped.swap(observers_);
-    forgotten.swap(journal_);
   }
 }
 

@@ -37,8 +37,9 @@ public:
 
   static NotificationCenter& defaultCenter();
 
-  // `owner` groups observers for removeObserver(owner); `object`, when given,
-  // only lets through notifications posted with that object.
+  // `owner` groups observers for removeObserver(owner); an empty `name`
+  // observes every notification; `object`, when given, only lets through
+  // notifications posted with that object.
   ObserverId addObserver(const void* owner, const std::string& name, Callback callback,
                          const void* object = nullptr);
   void removeObserver(ObserverId id);
@@ -61,8 +62,6 @@ public:
   void post(const Notification& notification);
 
   std::size_t observerCount(const std::string& name) const;
-  // Notifications posted so far, newest last (tests read it; bounded).
-  std::vector<Notification> journal() const;
   void clear();
 
 private:
@@ -78,7 +77,6 @@ private:
   };
   mutable std::mutex mutex_;
   std::vector<Observer> observers_;
-  std::vector<Notification> journal_;
   ObserverId nextId_ = 0;
 };
 

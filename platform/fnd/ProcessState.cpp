@@ -20,6 +20,11 @@ void registerResetHandler(std::function<void()> handler) {
   handlers().push_back(std::move(handler));
 }
 
+std::size_t resetHandlerCount() {
+  std::lock_guard lock(handlerMutex());
+  return handlers().size();
+}
+
 void resetProcessState() {
   std::vector<std::function<void()>> copy;
   {

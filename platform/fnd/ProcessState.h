@@ -6,6 +6,7 @@
 // all, together with the state of the platform layer (notification observers,
 // pending run-loop tasks, cached defaults), so the next use builds them anew.
 // Only tests call it.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,9 @@ namespace fnd {
 // Registers a function run by resetProcessState(), newest first.
 void registerResetHandler(std::function<void()> handler);
 void resetProcessState();
+// How many handlers are registered (a handler is registered once per process,
+// not once per instance).
+std::size_t resetHandlerCount();
 
 template <class T>
 std::shared_ptr<T> shared(std::function<std::shared_ptr<T>()> make = [] { return std::make_shared<T>(); }) {

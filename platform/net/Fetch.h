@@ -4,24 +4,15 @@
 // network layer's own queue) and its result comes back on the main loop. Any
 // HTTP status is handed back: the caller judges it.
 #include <functional>
-#include <optional>
 
-#include "fnd/Data.h"
-#include "fnd/Error.h"
 #include "net/HTTPRequestOperation.h"
+#include "net/Transfer.h"
 #include "net/URLRequest.h"
 
 namespace net {
 
-struct FetchResult {
-  // The final response (after redirects); empty on a transport error.
-  std::optional<HTTPURLResponse> response;
-  fnd::Data body;
-  std::optional<fnd::Error> error;
-
-  // A response with a status from 200 to 299.
-  bool succeeded() const { return !error && response && response->statusCode >= 200 && response->statusCode < 300; }
-};
+// The final response (after redirects) and body, or the transport error.
+using FetchResult = TransferResult;
 
 using FetchCompletion = std::function<void(const FetchResult& result)>;
 

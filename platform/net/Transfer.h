@@ -18,9 +18,13 @@
 namespace net {
 
 struct TransferResult {
+  // The final response (after redirects); empty on a transport error.
   std::optional<HTTPURLResponse> response;
   fnd::Data body;
   std::optional<fnd::Error> error;
+
+  // A response with a status from 200 to 299.
+  bool succeeded() const { return !error && response && response->statusCode >= 200 && response->statusCode < 300; }
 };
 
 TransferResult performTransfer(const URLRequest& request, const std::atomic<bool>& cancelled,

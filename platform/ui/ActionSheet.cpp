@@ -46,7 +46,7 @@ void ActionSheet::dismissWithClickedButtonIndex(long index, bool) {
   if (auto d = delegate()) d->actionSheetDidDismissWithButtonIndex(*this, index);
 }
 
-bool ActionSheet::tapButton(long index) {
+bool ActionSheet::clickButton(long index) {
   if (!visible_ || !buttons_.contains(index)) return false;
   auto self = shared_from_this();
   if (auto d = delegate()) d->actionSheetClickedButtonAtIndex(*this, index);
@@ -54,8 +54,6 @@ bool ActionSheet::tapButton(long index) {
   dismissWithClickedButtonIndex(index, true);
   return true;
 }
-
-bool ActionSheet::tapButton(const std::string& title) { return tapButton(indexOfButton(title)); }
 
 std::string ActionSheet::describe() const {
   std::string out = title_;

@@ -17,6 +17,9 @@ namespace ui {
 class ActionSheet;
 class View;
 class BarButtonItem;
+namespace testing {
+class DialogInput;
+}
 
 enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque };
 
@@ -67,12 +70,13 @@ public:
   bool isVisible() const { return visible_; }
   std::shared_ptr<View> shownInView() const { return shownIn_.lock(); }
   void dismissWithClickedButtonIndex(long index, bool animated);
-  bool tapButton(long index);
-  bool tapButton(const std::string& title);
   long dismissedButtonIndex() const { return dismissedIndex_; }
   std::string describe() const;
 
 private:
+  friend class testing::DialogInput;
+  // A user's tap on a button (tests make one with ui/testing/Dialogs.h).
+  bool clickButton(long index);
   void show();
   std::string title_;
   std::weak_ptr<ActionSheetDelegate> delegate_;

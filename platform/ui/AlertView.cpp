@@ -67,7 +67,7 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool) {
   if (auto d = delegate()) d->alertViewDidDismissWithButtonIndex(*this, index);
 }
 
-bool AlertView::tapButton(long index) {
+bool AlertView::clickButton(long index) {
   if (!visible_ || !buttons_.contains(index)) return false;
   auto self = shared_from_this();
   if (auto d = delegate()) d->alertViewClickedButtonAtIndex(*this, index);
@@ -75,8 +75,6 @@ bool AlertView::tapButton(long index) {
   dismissWithClickedButtonIndex(index, true);
   return true;
 }
-
-bool AlertView::tapButton(const std::string& title) { return tapButton(indexOfButton(title)); }
 
 std::string AlertView::describe() const {
   std::string out = title_;
@@ -118,16 +116,6 @@ void moveToEnd(std::vector<std::shared_ptr<Dialog>>& shown, const std::shared_pt
 std::vector<std::shared_ptr<AlertView>> AlertJournal::visibleAlerts() const { return visibleOnes(alerts_); }
 
 std::shared_ptr<AlertView> AlertJournal::topAlert() const { return newestVisible(alerts_); }
-
-bool AlertJournal::tapButton(long index) {
-  auto a = topAlert();
-  return a && a->tapButton(index);
-}
-
-bool AlertJournal::tapButton(const std::string& title) {
-  auto a = topAlert();
-  return a && a->tapButton(title);
-}
 
 std::vector<std::shared_ptr<ActionSheet>> AlertJournal::visibleActionSheets() const { return visibleOnes(sheets_); }
 

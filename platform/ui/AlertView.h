@@ -4,9 +4,9 @@
 // Buttons are numbered in the platform's order: the cancel button first
 // (index 0) when there is one, then the other buttons in the order given.
 // show() puts the alert in AlertJournal::shared(), which keeps it alive while
-// it is visible; a tap (AlertView::tapButton or the journal's) calls the
-// delegate's clickedButtonAtIndex and the handler, then dismisses it;
-// dismissWithClickedButtonIndex() dismisses without the click callback.
+// it is visible; a tap on a button (tests make one with ui/testing/Dialogs.h)
+// calls the delegate's clickedButtonAtIndex and the handler, then dismisses
+// it; dismissWithClickedButtonIndex() dismisses without the click callback.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +19,9 @@ namespace ui {
 
 class AlertView;
 class TextField;
+namespace testing {
+class DialogInput;
+}
 
 enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
 
@@ -78,10 +81,6 @@ public:
   bool isVisible() const { return visible_; }
   // Dismisses without the click callback (will/did dismiss are called).
   void dismissWithClickedButtonIndex(long index, bool animated);
-  // A user's tap on a button: click callbacks, then the dismissal. False when
-  // the alert is not visible or the index is out of range.
-  bool tapButton(long index);
-  bool tapButton(const std::string& title);
   // The index the alert was dismissed with (-1 while shown or never shown).
   long dismissedButtonIndex() const { return dismissedIndex_; }
 
@@ -89,6 +88,11 @@ public:
   std::string describe() const;
 
 private:
+  friend class testing::DialogInput;
+  // A user's tap on a button: click callbacks, then the dismissal. False when
+  // the alert is not visible or the index is out of range.
+  bool clickButton(long index);
+
   std::string title_;
   std::string message_;
   std::weak_ptr<AlertViewDelegate> delegate_;
@@ -103,7 +107,7 @@ private:
 };
 
 // The alerts and action sheets shown in this process (cleared with the
-// process state). Tests read it and tap buttons through it.
+// process state): the screen dump and the host list them, tests read them.
 class ActionSheet;
 class AlertJournal {
 public:
@@ -115,9 +119,6 @@ public:
   std::shared_ptr<AlertView> lastAlert() const { return alerts_.empty() ? nullptr : alerts_.back(); }
   // The newest visible alert, or null.
   std::shared_ptr<AlertView> topAlert() const;
-  // Taps a button of the newest visible alert.
-  bool tapButton(long index);
-  bool tapButton(const std::string& title);
 
   const std::vector<std::shared_ptr<ActionSheet>>& actionSheets() const { return sheets_; }
   std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets() const;

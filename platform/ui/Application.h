@@ -2,8 +2,9 @@
 // The application object: windows and the key window, the delegate, the
 // application state, status bar settings, URL opening, background tasks and
 // remote-notification registration. With no system behind it, the calls
-// that would leave the process are recorded for tests, and tests move the
-// application between states with the enter/become calls below.
+// that would leave the process are recorded for tests; what the system does
+// to the application (launch, activation, background, incoming URLs and
+// pushes, registration answers) comes through ui/testing/ApplicationDriver.h.
 //
 // One per process (Application::shared()); resetProcessState() drops it.
 #include <functional>
@@ -23,6 +24,9 @@ namespace ui {
 
 class Application;
 class Window;
+namespace testing {
+class ApplicationDriver;
+}
 
 enum class ApplicationState { Active, Inactive, Background };
 
@@ -94,27 +98,15 @@ public:
   // Windows that have been made key, oldest first.
   const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
 
-  // --- state (tests drive it) ---
+  // --- state (the system moves it: ApplicationDriver) ---
   ApplicationState applicationState() const { return state_; }
-  // Calls the delegate's didFinishLaunching with the options.
-  bool finishLaunching(const nlohmann::json& options = nlohmann::json::object());
-  void becomeActive();
-  void resignActive();
-  void enterBackground();    // resigns active first when active
-  void enterForeground();    // to inactive; becomeActive() follows
-  void terminate();
-  void receiveMemoryWarning();  // delegate, notification, every window's controllers
 
   // --- URLs ---
-  // True for http and https and for the schemes a test registered.
+  // True for http and https and for the schemes registered with the driver.
   bool canOpenURL(const std::string& url) const;
   // Records the address and answers canOpenURL.
   bool openURL(const std::string& url);
   const std::vector<std::string>& openedURLs() const { return opened_; }
-  void registerURLScheme(const std::string& scheme) { schemes_.insert(scheme); }
-  // Hands an incoming address to the delegate (as another app opening us would).
-  bool handleIncomingURL(const std::string& url, const std::string& sourceApplication = {},
-                         const nlohmann::json& annotation = nullptr);
 
   // --- status bar ---
   StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
@@ -149,9 +141,6 @@ public:
   void endBackgroundTask(BackgroundTaskIdentifier id);
   std::size_t activeBackgroundTaskCount() const { return tasks_.size(); }
   double backgroundTimeRemaining() const { return backgroundTimeRemaining_; }
-  void setBackgroundTimeRemaining(double s) { backgroundTimeRemaining_ = s; }
-  // Runs (and ends) every task's expiration handler (tests).
-  void expireBackgroundTasks();
 
   // --- remote notifications ---
   void registerForRemoteNotifications() { ++remoteRegistrations_; }
@@ -163,19 +152,30 @@ public:
   void registerUserNotificationSettings(unsigned types);
   unsigned currentUserNotificationTypes() const { return userNotificationTypes_; }
   bool hasRegisteredUserNotificationSettings() const { return settingsRegistered_; }
-  // What the system would answer to a registration (tests): hands the token,
-  // the error or a payload to the delegate.
+
+private:
+  friend class testing::ApplicationDriver;
+  // What the system does to the application (see ApplicationDriver).
+  bool finishLaunching(const nlohmann::json& options);
+  void becomeActive();
+  void resignActive();
+  void enterBackground();
+  void enterForeground();
+  void terminate();
+  void receiveMemoryWarning();
+  bool handleIncomingURL(const std::string& url, const std::string& sourceApplication,
+                         const nlohmann::json& annotation);
+  void expireBackgroundTasks();
   void deliverDeviceToken(const fnd::Data& token);
   void deliverRegistrationError(const fnd::Error& error);
   void deliverRemoteNotification(const nlohmann::json& userInfo);
 
-private:
   std::shared_ptr<ApplicationDelegate> delegate_;
   std::shared_ptr<Window> keyWindow_;
   std::vector<std::shared_ptr<Window>> windows_;
   ApplicationState state_ = ApplicationState::Inactive;
   std::vector<std::string> opened_;
-  std::set<std::string> schemes_;
+  std::set<std::string> schemes_;  // registered with the driver
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool statusBarHidden_ = false;
   InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;

@@ -306,10 +306,14 @@ void DW_QXSlideOutNavigationController::viewDidLoad() {
   const double W = mainScreenBounds().size.width;
   makeTabBar(W);
   if (!g_statusBarBack) {
+    static const bool forgottenOnReset = [] {
+      fnd::registerResetHandler([] { g_statusBarBack.reset(); });
+      return true;
+    }();
+    (void)forgottenOnReset;
     g_statusBarBack = std::make_shared<ui::View>(gfx::Rect(0, 0, W, 20));
     g_statusBarBack->setBackgroundColor(gfx::Color::blackColor());
     g_statusBarBack->setAlpha(0.45);
-    fnd::registerResetHandler([] { g_statusBarBack.reset(); });
   }
   root->addSubview(g_statusBarBack);
 }

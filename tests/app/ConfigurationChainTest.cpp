@@ -10,6 +10,7 @@
 #include "facebook/Session.h"
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "support/FacebookLoginScript.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(LaunchTest, FacebookLoginTypeWithoutEmailTriesNothing) {
 }
 
 TEST_F(LaunchTest, FacebookSignInGetsTheBackendOperations) {
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   auto backend = DWFacebookBackend::shared();
   EXPECT_TRUE(backend->registerUserWithInfo && backend->fetchUserProfile && backend->uniqueIdentifier &&
               backend->setupAfterLogin);
@@ -145,7 +146,7 @@ TEST_F(LaunchTest, AppKeyOfTheFirstCallStaysOutsidePreviewMode) {
 
 TEST_F(LaunchTest, UITestMarkerView) {
   ::setenv("isUITest", "", 1);
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   ::unsetenv("isUITest");
   auto window = delegate->window();
   auto screen = fnd::Device::current().screenBounds;
@@ -157,7 +158,7 @@ TEST_F(LaunchTest, UITestMarkerView) {
 }
 
 TEST_F(LaunchTest, MonitorsAndObserversAreMadeOnce) {
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   auto server1 = sdk()->serverReach();
   sdk()->didFinishLaunchingApp(std::nullopt);
   EXPECT_EQ(sdk()->serverReach(), server1);

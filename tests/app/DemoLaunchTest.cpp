@@ -13,6 +13,7 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ protected:
     fnd::Bundle::setMainInfo(demo.infoDictionary());
     fnd::Device::setCurrent(fnd::DeviceProfile::phone());
     delegate = std::make_shared<DWAppDelegate>();
-    auto app = ui::Application::shared();
-    app->setDelegate(delegate);
-    app->finishLaunching();
-    app->becomeActive();
+    ui::Application::shared()->setDelegate(delegate);
+    ui::testing::ApplicationDriver::finishLaunching();
+    ui::testing::ApplicationDriver::becomeActive();
   }
   std::shared_ptr<DW_QXSlideOutNavigationController> container() const {
     auto window = delegate->window();

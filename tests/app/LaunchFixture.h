@@ -27,6 +27,7 @@
 #include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace launch_test {
 
@@ -145,8 +146,8 @@ protected:
 
   // Process start and activation.
   void launch(const json& options = json::object()) {
-    app()->finishLaunching(options);
-    app()->becomeActive();
+    ui::testing::ApplicationDriver::finishLaunching(options);
+    ui::testing::ApplicationDriver::becomeActive();
   }
 
   std::shared_ptr<DW_QXSlideOutNavigationController> container() const {

@@ -14,6 +14,7 @@
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/NavigationBar.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using namespace launch_test;
 
 TEST_F(LaunchTest, ProcessStartBuildsWindowMenuAndCurtain) {
   fnd::UserDefaults::standard()->setBool("showApplication", true);
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   auto window = delegate->window();
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->isKeyWindow());
@@ -49,7 +50,7 @@ TEST_F(LaunchTest, BuilderHostMonitorFollowsTheClientsHost) {
   bundle.setInfoValue("DW_DEBUG", 1);
   bundle.setInfoValue("DWBuilderProductionHost", production);
   bundle.setInfoValue("DWBuilderDevelopmentHost", stub);
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   ASSERT_TRUE(sdk()->serverReach());
   auto client = net::URL::parse(DWBuilderClient::builderHost());
   ASSERT_TRUE(client);
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, OrientationTest, ::testing::Bool());
 TEST_F(LaunchTest, BackgroundEndsTheSessionUnderATask) {
   launch();
   ASSERT_TRUE(waitForMenu());
-  app()->enterBackground();
+  ui::testing::ApplicationDriver::enterBackground();
   EXPECT_EQ(app()->activeBackgroundTaskCount(), 1u);
   runUntilIdle();
   ASSERT_TRUE(runUntil([&] { return app()->activeBackgroundTaskCount() == 0; }));
@@ -201,7 +202,7 @@ TEST_F(LaunchTest, StoreIdStartsTheVersionCheckOneSecondLater) {
   fnd::Bundle::setMainInfo(info);
   server.setJSONReply("/lookup", json{{"results", json::array({json{{"version", "9.9"},
                                                                     {"trackViewUrl", "https://store.example/app"}}})}});
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   EXPECT_EQ(requests("/lookup"), 0u);
   advance(1.0);
   auto check = ui::AppVersionCheck::shared();
@@ -213,7 +214,7 @@ TEST_F(LaunchTest, StoreIdStartsTheVersionCheckOneSecondLater) {
 }
 
 TEST_F(LaunchTest, NoStoreIdNoVersionCheck) {
-  app()->finishLaunching();
+  ui::testing::ApplicationDriver::finishLaunching();
   advance(1.0);
   EXPECT_EQ(ui::AppVersionCheck::shared()->lookupCount(), 0);
   EXPECT_TRUE(ui::AppVersionCheck::shared()->appID().empty());

@@ -7,6 +7,8 @@
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "ui/testing/Dialogs.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -51,12 +53,12 @@ protected:
 
 TEST_F(PushTest, DeviceTokenIsKeptAsHexText) {
   launched();
-  app()->deliverDeviceToken(fnd::Data{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f, 0x60, 0x71});
+  ui::testing::ApplicationDriver::deliverDeviceToken(fnd::Data{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f, 0x60, 0x71});
   EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("com.rodidiv.pushnotficationkey"), "0a1b2c3d4e5f6071");
   ASSERT_TRUE(runUntil([&] { return requests(analytics("log/notification")) == 1; }));
   EXPECT_EQ(server.requestsForPath(analytics("log/notification"))[0].param("notification_key"), "0a1b2c3d4e5f6071");
 
-  app()->deliverRegistrationError(fnd::Error{"push", 3, "no entitlement", nullptr});
+  ui::testing::ApplicationDriver::deliverRegistrationError(fnd::Error{"push", 3, "no entitlement", nullptr});
   EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("com.rodidiv.pushnotficationkey"), "0a1b2c3d4e5f6071");
 
   delegate->applicationDidRegisterUserNotificationSettings(*app(), 7);
@@ -65,7 +67,7 @@ TEST_F(PushTest, DeviceTokenIsKeptAsHexText) {
 
 TEST_F(PushTest, RunningAppAsksBeforeRouting) {
   launched();
-  app()->deliverRemoteNotification(push("Channel", "12", "N-1"));
+  ui::testing::ApplicationDriver::deliverRemoteNotification(push("Channel", "12", "N-1"));
   auto alert = visibleAlertTitled("Notification");
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Something new");
@@ -73,22 +75,22 @@ TEST_F(PushTest, RunningAppAsksBeforeRouting) {
   EXPECT_EQ(alert->buttonTitleAtIndex(1), "Open");
   EXPECT_TRUE(config()->pushes().empty());
   ASSERT_TRUE(runUntil([&] { return notificationReports(server, "N-1") == 1; }));  // received
-  ASSERT_TRUE(alert->tapButton("Open"));
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Open"));
   runUntilIdle();
   EXPECT_EQ(currentChannelId(), "12");
   ASSERT_TRUE(runUntil([&] { return notificationReports(server, "N-1") == 2; }));  // tapped
 
   // Without an action button only "Cancel" is offered; nothing is routed.
-  app()->deliverRemoteNotification(push("channel", "11", "N-2", false));
+  ui::testing::ApplicationDriver::deliverRemoteNotification(push("channel", "11", "N-2", false));
   alert = visibleAlertTitled("Notification");
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->numberOfButtons(), 1);
-  alert->tapButton("Cancel");
+  ui::testing::tapButton(alert, "Cancel");
   runUntilIdle();
   EXPECT_EQ(currentChannelId(), "12");
 
   // "homepage" or a missing action: only the receipt is reported.
-  app()->deliverRemoteNotification(json{{"notification_id", "N-3"}});
+  ui::testing::ApplicationDriver::deliverRemoteNotification(json{{"notification_id", "N-3"}});
   EXPECT_FALSE(visibleAlertTitled("Notification"));
   ASSERT_TRUE(runUntil([&] { return notificationReports(server, "N-3") == 1; }));
 }

@@ -6,6 +6,8 @@
 #include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "ui/testing/Dialogs.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -75,13 +77,13 @@ TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
   EXPECT_TRUE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_FALSE(sdk()->needsToReloadSDK());
 
-  ASSERT_TRUE(alert->tapButton("Ok"));
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
   EXPECT_TRUE(sdk()->needsToReloadSDK());
   std::size_t starts = requests(analytics("session/start"));
 
   // Activations do nothing now; cellular neither.
-  app()->enterBackground();
-  app()->becomeActive();
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
   reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(analytics("session/start")), starts);
@@ -107,8 +109,8 @@ TEST_F(LaunchTest, FailedStartBeforeOkStillRetriesAtTheNextActivation) {
   // The queues are suspended until the clients' host monitors report again.
   reachability.set(ReachabilityTarget::Host, ReachabilityStatus::NotReachable);
   reachability.set(ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWiFi);
-  app()->enterBackground();
-  app()->becomeActive();
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
   ASSERT_TRUE(runUntil([&] { return requests(analytics("session/start")) > starts; }));
 }
 
@@ -146,7 +148,7 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
   EXPECT_FALSE(menuBuilt());
   advance(10);
   EXPECT_TRUE(curtainShown());
-  ASSERT_TRUE(ui::AlertJournal::shared()->tapButton("OK"));
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
 
   if (p.home) {
     server.setJSONReply(failing, groupsReply());
@@ -154,8 +156,8 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
     setBuildInfo(json::object());
   }
   if (p.retryOnActivation) {
-    app()->enterBackground();
-    app()->becomeActive();
+    ui::testing::ApplicationDriver::enterBackground();
+    ui::testing::ApplicationDriver::becomeActive();
   } else {
     reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
     reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);

@@ -7,6 +7,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "ui/testing/NotificationJournal.h"
 
 namespace testing_support {
 
@@ -14,41 +15,36 @@ namespace {
 void quietSink(const std::string&) {}
 }  // namespace
 
-std::size_t posted(const std::string& name) {
-  std::size_t n = 0;
-  for (const auto& note : fnd::NotificationCenter::defaultCenter().journal())
-    if (note.name == name) ++n;
-  return n;
-}
+std::size_t posted(const std::string& name) { return ui::testing::NotificationJournal::shared()->count(name); }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "channel-test-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+  if (char* made = mkdtemp(pattern.data())) path_ = made;
 }
 
 TempDir::~TempDir() {
+  if (path_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
 
 void PlatformTest::SetUp() {
   fnd::resetProcessState();
-  TempDir tmp;  // only used to pick a unique name
-  dataDir = tmp.path().string() + "-data";
-  std::filesystem::create_directories(dataDir);
+  dataFolder_.emplace();
+  ASSERT_FALSE(dataFolder_->path().empty()) << "no temporary folder could be made";
+  dataDir = dataFolder_->path();
   fnd::Paths::setDataDirectory(dataDir);
   fnd::RunLoop::main().bindToCurrentThread();
   clock = fnd::RunLoop::main().useVirtualClock();
   fnd::setLogSink(&quietSink);
   fnd::clearLogJournal();
+  ui::testing::NotificationJournal::shared();  // hears every notification of the test
 }
 
 void PlatformTest::TearDown() {
   fnd::resetProcessState();
   fnd::setLogSink(nullptr);
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
+  dataFolder_.reset();
 }
 
 }  // namespace testing_support

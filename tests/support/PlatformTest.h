@@ -1,8 +1,10 @@
 #pragma once
 // Base fixture: a fresh temporary data folder, a virtual clock on the main run
-// loop, and a clean process state before and after every test.
+// loop, a notification journal, and a clean process state before and after
+// every test.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,20 @@
 #include "fnd/RunLoop.h"
 
 namespace testing_support {
+
+// A temporary directory of its own (mkdtemp), removed with everything in it
+// when it goes out of scope. The path is empty when none could be made.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
 
 class PlatformTest : public ::testing::Test {
 protected:
@@ -29,22 +45,15 @@ protected:
   // worker task has ended and what they handed back has run. The clock stays.
   bool settle(double timeoutSeconds = 10) { return fnd::RunLoop::main().runUntilSettled(timeoutSeconds); }
 
+  // The data folder: made for this test, removed after it.
   std::filesystem::path dataDir;
   std::shared_ptr<fnd::VirtualClock> clock;
-};
-
-// How many notifications of this name the default centre's journal holds.
-std::size_t posted(const std::string& name);
-
-// A temporary directory removed when it goes out of scope.
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
 
 private:
-  std::filesystem::path path_;
+  std::optional<TempDir> dataFolder_;
 };
+
+// How many notifications of this name the notification journal holds.
+std::size_t posted(const std::string& name);
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "support/PlatformTest.h"
+#include "ui/testing/NotificationJournal.h"
 
 namespace {
 
@@ -78,13 +79,14 @@ struct SelfRemovingSender {
 
 TEST_F(NotificationCenterTest, ForgettingTheLastReferenceToASenderDoesNotDeadlock) {
   int destroyed = 0;
+  auto journal = ui::testing::NotificationJournal::shared();
   {
     auto sender = std::make_shared<SelfRemovingSender>(&destroyed);
     nc.addObserver(sender.get(), "anything", [](const fnd::Notification&) {});
     nc.post("sender.changed", sender);
   }
   EXPECT_EQ(destroyed, 0);  // the journal keeps it
-  nc.clear();
+  journal->clear();
   EXPECT_EQ(destroyed, 1);
 
   // The same when the journal's oldest entry is dropped by a new post.
@@ -94,6 +96,33 @@ TEST_F(NotificationCenterTest, ForgettingTheLastReferenceToASenderDoesNotDeadloc
   }
   for (int i = 0; i < 600 && destroyed < 2; ++i) nc.post("filler");
   EXPECT_EQ(destroyed, 2);
+
+  // And when clearing the centre drops the last callback holding a sender.
+  {
+    auto sender = std::make_shared<SelfRemovingSender>(&destroyed);
+    nc.addObserver(this, "anything", [sender](const fnd::Notification&) {});
+  }
+  nc.clear();
+  EXPECT_EQ(destroyed, 3);
+}
+
+TEST_F(NotificationCenterTest, AnObserverWithoutANameHearsEveryNotification) {
+  std::vector<std::string> heard;
+  int owner = 0, sender = 0;
+  nc.addObserver(&owner, "", [&](const fnd::Notification& n) { heard.push_back(n.name); });
+  nc.post("A");
+  nc.post("B");
+  EXPECT_EQ(heard, (std::vector<std::string>{"A", "B"}));
+  // The object filter still applies.
+  nc.removeObserver(&owner);
+  nc.addObserver(&owner, "", [&](const fnd::Notification& n) { heard.push_back("only " + n.name); }, &sender);
+  nc.post("C");
+  fnd::Notification fromSender;
+  fromSender.name = "D";
+  fromSender.sender = &sender;
+  nc.post(fromSender);
+  EXPECT_EQ(heard, (std::vector<std::string>{"A", "B", "only D"}));
+  EXPECT_EQ(ui::testing::NotificationJournal::shared()->count("A"), 1u);
 }
 
 }  // namespace

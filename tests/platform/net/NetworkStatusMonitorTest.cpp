@@ -3,6 +3,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/NotificationCenter.h"
 #include "support/PlatformTest.h"
+#include "ui/testing/NotificationJournal.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ protected:
   // Statuses posted, with the monitor that posted each.
   std::vector<std::pair<const void*, int>> changes() {
     std::vector<std::pair<const void*, int>> out;
-    for (const auto& n : fnd::NotificationCenter::defaultCenter().journal()) {
+    for (const auto& n : ui::testing::NotificationJournal::shared()->notifications()) {
       if (n.name != net::kNetworkStatusChangedNotification) continue;
       out.emplace_back(n.sender, n.userInfo.value<int>("status").value_or(-9));
     }

@@ -5,6 +5,7 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ TEST_F(AlertViewTest, ButtonsAreTappedFromTheJournal) {
   EXPECT_EQ(alert->cancelButtonIndex(), 0);
   EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
   EXPECT_EQ(alert->describe(), "Update \u2014 A new version is out [Cancel] [Update] [Later]");
-  EXPECT_FALSE(journal.tapButton(7));
-  EXPECT_TRUE(journal.tapButton("Later"));
+  EXPECT_FALSE(ui::testing::tapAlertButton(7));
+  EXPECT_TRUE(ui::testing::tapAlertButton("Later"));
   EXPECT_EQ(handled, 2);
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"clicked 2", "willDismiss 2", "didDismiss 2"}));
   EXPECT_FALSE(alert->isVisible());
   EXPECT_EQ(alert->dismissedButtonIndex(), 2);
   EXPECT_TRUE(journal.visibleAlerts().empty());
-  EXPECT_FALSE(journal.tapButton(0));
+  EXPECT_FALSE(ui::testing::tapAlertButton(0));
 }
 
 TEST_F(AlertViewTest, ButtonlessAlertDismissedByCodeGetsNoClick) {
@@ -52,7 +53,7 @@ TEST_F(AlertViewTest, ButtonlessAlertDismissedByCodeGetsNoClick) {
   alert->show();
   EXPECT_EQ(alert->numberOfButtons(), 0);
   EXPECT_EQ(alert->cancelButtonIndex(), -1);
-  EXPECT_FALSE(alert->tapButton(0));
+  EXPECT_FALSE(ui::testing::tapButton(alert, 0));
   alert->dismissWithClickedButtonIndex(0, true);
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willDismiss 0", "didDismiss 0"}));
   EXPECT_TRUE(ui::AlertJournal::shared()->visibleAlerts().empty());
@@ -80,7 +81,7 @@ TEST_F(AlertViewTest, ActionSheetOrderAndTaps) {
   EXPECT_EQ(sheet->describe(), "Share [Delete (destructive)] [Mail] [Message] [Cancel (cancel)]");
   sheet->showInView(nullptr);
   EXPECT_EQ(ui::AlertJournal::shared()->topActionSheet(), sheet);
-  EXPECT_TRUE(sheet->tapButton("Message"));
+  EXPECT_TRUE(ui::testing::tapButton(sheet, "Message"));
   EXPECT_EQ(d->clicked, 2);
   EXPECT_EQ(ui::AlertJournal::shared()->topActionSheet(), nullptr);
 }

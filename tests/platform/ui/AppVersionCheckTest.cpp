@@ -7,6 +7,7 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -88,11 +89,11 @@ TEST_F(AppVersionCheckTest, UpdateOpensTheStorePageAndSkipKeepsTheVersionQuiet) 
   checker->setAppID("42");
   checker->setAlertType(AppVersionAlertType::Skip);
   check(checker);
-  ASSERT_TRUE(ui::AlertJournal::shared()->tapButton("Update"));
+  ASSERT_TRUE(ui::testing::tapAlertButton("Update"));
   EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://store.invalid/app/42"});
 
   check(checker);
-  ASSERT_TRUE(ui::AlertJournal::shared()->tapButton("Skip this version"));
+  ASSERT_TRUE(ui::testing::tapAlertButton("Skip this version"));
   const auto shown = ui::AlertJournal::shared()->alerts().size();
   EXPECT_EQ(check(checker), "1.5");
   EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), shown);  // 1.5 is skipped

@@ -8,6 +8,7 @@
 #include "ui/ViewController.h"
 #include "ui/Touch.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationDriver.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(ViewControllerTest, MemoryWarningReachesEveryController) {
   auto w = showInWindow(nav);
   nav->pushViewController(b, false);
   log.clear();
-  ui::Application::shared()->receiveMemoryWarning();
+  ui::testing::ApplicationDriver::receiveMemoryWarning();
   EXPECT_EQ(log, (Log{"A memoryWarning", "B memoryWarning"}));
 }
 

@@ -21,6 +21,7 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -456,7 +457,7 @@ TEST_F(DWUserManagerPublishTest, AuthorizationAlertOutcomes) {
     EXPECT_EQ(alert->title(), "Facebook authorization required");
     EXPECT_NE(alert->message().find("this application must have permission"), std::string::npos);
     EXPECT_EQ(heard->total(), 0);  // waits for the user
-    ASSERT_TRUE(ui::AlertJournal::shared()->tapButton(c.button));
+    ASSERT_TRUE(ui::testing::tapAlertButton(c.button));
     runUntilIdle();
     ASSERT_EQ(heard->total(), 1);
     EXPECT_EQ(heard->successes, c.successes);
@@ -476,7 +477,7 @@ TEST_F(DWUserManagerPublishTest, CancelErrorValue) {
   permissionsReply({"public_profile"});
   auto heard = requestPublish();
   waitFor([] { return ui::AlertJournal::shared()->topAlert() != nullptr; });
-  ui::AlertJournal::shared()->tapButton("Cancel");
+  ui::testing::tapAlertButton("Cancel");
   ASSERT_EQ(heard->failures, 1);
   auto* error = heard->failure->get<fnd::Error>("error");
   ASSERT_TRUE(error);

@@ -9,6 +9,7 @@
 #include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "ui/testing/NotificationJournal.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ protected:
     config->setDwioAdFrequencyInterstitial(0);
   }
   fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
-  std::size_t posts(const std::string& name) {
-    std::size_t n = 0;
-    for (const auto& j : center().journal()) n += j.name == name;
-    return n;
-  }
+  std::size_t posts(const std::string& name) { return ui::testing::NotificationJournal::shared()->count(name); }
 
   // A banner placed over the top screen as the base screen places it.
   std::shared_ptr<ads::BannerView> placeBanner(gfx::Size adSize) {

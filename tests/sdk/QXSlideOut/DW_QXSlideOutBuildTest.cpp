@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SlideOutFixture.h"
+#include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutGlobals.h"
@@ -13,6 +14,7 @@
 #include "sdk/ViewControllers/social/DWTumblrViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/NotificationJournal.h"
 #include "gfx/Image.h"
 
 #include <httplib.h>
@@ -207,8 +209,7 @@ TEST_F(DW_QXSlideOutBuildTest, StopSimulationClearsAndRestartsTheLaunch) {
   container->reloadMenuWithResponse(json::object());
   container->switchToControllerTagged(kDWMenuTagStopSimulation);
   EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("showApplication"));
-  auto journal = fnd::NotificationCenter::defaultCenter().journal();
-  EXPECT_EQ(journal.back().name, "ShowApplicationNotification");
+  EXPECT_EQ(ui::testing::NotificationJournal::shared()->lastName(), "ShowApplicationNotification");
   EXPECT_FALSE(fnd::NotificationCenter::defaultCenter().hasObserver(container.get(), "DWNotificationReloadMenu"));
 }
 
@@ -224,6 +225,23 @@ TEST_F(DW_QXSlideOutBuildTest, ObserversAreRegisteredOnceHoweverOftenTheMenuIsRe
   container->setStoredResponse(reply());
   center.post("DWNotificationReloadMenu");
   EXPECT_EQ(container->menuItems().numberOfSections(), 4u);
+}
+
+TEST_F(DW_QXSlideOutBuildTest, StatusBarBackingIsSharedAndForgottenOnResetWithoutNewResetHandlers) {
+  makeContainer();
+  auto backing = DW_QXSlideOutNavigationController::statusBarBack();
+  ASSERT_TRUE(backing);
+  makeContainer();
+  EXPECT_EQ(DW_QXSlideOutNavigationController::statusBarBack(), backing);
+  fnd::resetProcessState();
+  EXPECT_FALSE(DW_QXSlideOutNavigationController::statusBarBack());
+  const auto handlers = fnd::resetHandlerCount();
+  for (int i = 0; i < 3; ++i) {
+    makeContainer();
+    EXPECT_TRUE(DW_QXSlideOutNavigationController::statusBarBack());
+    fnd::resetProcessState();
+  }
+  EXPECT_EQ(fnd::resetHandlerCount(), handlers);
 }
 
 TEST_F(DW_QXSlideOutBuildTest, FinishResetsTheOptionsToTheDefaults) {

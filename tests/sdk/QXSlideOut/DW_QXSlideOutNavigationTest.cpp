@@ -11,6 +11,7 @@
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 #include "ui/Button.h"
 #include "ui/Touch.h"
+#include "ui/testing/NotificationJournal.h"
 
 #include <httplib.h>
 #include <thread>
@@ -538,7 +539,7 @@ TEST_F(DW_QXSlideOutNavigationTest, GateWaitsForTheInterstitialAndFinishesOnAnyE
     container->setSelectedIndexPath(*container->menuItems().indexPathForTag(1003));
     container->askToShowInterstitialAds();
     EXPECT_FALSE(container->view()->isUserInteractionEnabled());
-    EXPECT_EQ(fnd::NotificationCenter::defaultCenter().journal().back().name, "ShowDWIOInterstitialAd");
+    EXPECT_EQ(ui::testing::NotificationJournal::shared()->lastName(), "ShowDWIOInterstitialAd");
     EXPECT_NE(topScreen(), entry(1003).controller);
     fnd::NotificationCenter::defaultCenter().post(end);
     EXPECT_TRUE(container->view()->isUserInteractionEnabled());
@@ -556,7 +557,7 @@ TEST_F(DW_QXSlideOutNavigationTest, GateStartedWhileTheMenuIsClosedNeverLeavesTh
   ASSERT_FALSE(container->menuVisible());
   // Another screen's interstitial ending while the menu is closed: ignored.
   fnd::NotificationCenter::defaultCenter().post("com.rodidiv.dwiossdk.interstitialclosed");
-  EXPECT_NE(fnd::NotificationCenter::defaultCenter().journal().back().name, "com.rodidiv.dwiossdk.dismissinterstitial");
+  EXPECT_NE(ui::testing::NotificationJournal::shared()->lastName(), "com.rodidiv.dwiossdk.dismissinterstitial");
   container->setSelectedIndexPath(*container->menuItems().indexPathForTag(1003));
   container->askToShowInterstitialAds();
   EXPECT_FALSE(container->view()->isUserInteractionEnabled());

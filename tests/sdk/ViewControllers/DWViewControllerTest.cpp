@@ -14,6 +14,7 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(DWViewControllerTest, CastButtonFollowsTheDeviceState) {
   ASSERT_TRUE(cast.mediaInformation);
   EXPECT_EQ(cast.mediaInformation->contentID, "video-1");
 
-  sheet->tapButton(1);  // Disconnect
+  ui::testing::tapButton(sheet, 1);  // Disconnect
   EXPECT_FALSE(hasCastButton(*screen));
   EXPECT_EQ(cast.deviceManager->connectionState(), cast::ConnectionState::Disconnected);
   const auto& journal = cast.deviceManager->journal();
