@@ -12,7 +12,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "support/PlatformTest.h"
-#include "ui/Application.h"
+#include "ui/testing/ApplicationDriver.h"
 
 namespace {
 
@@ -353,11 +353,10 @@ TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceAtItsEnd) {
 TEST_F(UserDefaultsTest, GoingToTheBackgroundOrEndingWritesAtOnce) {
   auto d = UserDefaults::standard();
   d->setString("state", "background");
-  auto app = ui::Application::shared();
-  app->enterBackground();
+  ui::testing::ApplicationDriver::enterBackground();
   EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "background");
   d->setString("state", "ended");
-  app->terminate();
+  ui::testing::ApplicationDriver::terminate();
   EXPECT_EQ(UserDefaults(file()).stringForKey("state"), "ended");
   // An instance that goes away writes what it holds.
   const auto other = file().parent_path() / "other.json";
