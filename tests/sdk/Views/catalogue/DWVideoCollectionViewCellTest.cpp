@@ -11,6 +11,7 @@
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(DWVideoCollectionViewCellTest, SignedOutATapOffersTheLoginScreen) {
     EXPECT_EQ(alert->message(), "You need to be logged in to use the Favs feature. Do you want to log in?");
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "Cancel");
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "Log in");
-    alert->tapButton(answer);
+    ui::testing::tapButton(alert, answer);
   }
   EXPECT_EQ(harness.menu->loginScreensShown, 1);
   EXPECT_TRUE(harness.menu->needToBackToLastController());
