@@ -7,6 +7,7 @@
 #include "AdSDKTest.h"
 #include "net/Errors.h"
 #include "ui/WebView.h"
+#include "ui/testing/NotificationJournal.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(DWIOSDKRequestTest, PrerollAndInterstitialFailuresNameTheirKind) {
     EXPECT_EQ(posted(DWAdPrerollFailedNotification), pre + 1);
   }
   // Posted without a sender.
-  for (const auto& note : center().journal()) EXPECT_EQ(note.sender, nullptr);
+  for (const auto& note : ui::testing::NotificationJournal::shared()->notifications()) EXPECT_EQ(note.sender, nullptr);
 }
 
 TEST_F(DWIOSDKRequestTest, AGoodReplyEndsWhereTheViewWouldBeMade) {
