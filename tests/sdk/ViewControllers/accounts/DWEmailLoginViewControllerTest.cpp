@@ -13,6 +13,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(DWEmailLoginViewControllerTest, FormChecksDecideWhatIsSent) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_EQ(logins(), before);
       EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
-      ui::AlertJournal::shared()->tapButton("OK");
+      ui::testing::tapAlertButton("OK");
       email->dismissViewControllerAnimated(false);
       container->dismissViewControllerAnimated(false);
     } else {
@@ -137,7 +138,7 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
       EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
       EXPECT_FALSE(email->isLoggingIn());
       EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
-      ui::AlertJournal::shared()->tapButton("OK");
+      ui::testing::tapAlertButton("OK");
       email->dismissViewControllerAnimated(false);
       container->dismissViewControllerAnimated(false);
     } else {
