@@ -29,3 +29,14 @@ DWHomeTile DWHomeTile::empty(std::shared_ptr<DWChannel> channel) {
 bool DWHomeTile::isSocialPost() const {
   return is("PICTURE") || is("TEXT") || is(kVideoFeed) || is("LINK");
 }
+
+std::optional<std::string> DWHomeIDText(const nlohmann::json& id) {
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer()) return id.dump();
+  if (id.is_number_float()) {
+    const double value = id.get<double>();
+    if (value == static_cast<double>(static_cast<long long>(value))) return std::to_string(static_cast<long long>(value));
+    return id.dump();
+  }
+  return std::nullopt;
+}

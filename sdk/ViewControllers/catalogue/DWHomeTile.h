@@ -49,3 +49,23 @@ struct DWHomeTile {
   // A feed post the tile shows as a social item.
   bool isSocialPost() const;
 };
+
+// A channel or video id as text: a text as it is, a whole number in decimal
+// (12 and 12.0 give "12"); none for anything else.
+std::optional<std::string> DWHomeIDText(const nlohmann::json& id);
+
+// The home banner: the reply's banner object ("status", "type", "source",
+// "source_type", "source_channel", "direct_type", "direct_source",
+// "direct_source_type", "direct_source_channel") and what the loaders and
+// taps found for it, kept until the next reply replaces it.
+struct DWHomeBanner {
+  nlohmann::json settings = nlohmann::json::object();
+  // The configured channel of a channel banner, or of a video banner's
+  // "source_channel".
+  std::shared_ptr<DWChannel> channel;
+  // The record the banner shows.
+  std::optional<DWHomeTile> data;
+  // The configured channel a tap found ("direct_source_channel"), kept for
+  // later taps.
+  std::shared_ptr<DWChannel> directSourceChannel;
+};

@@ -234,12 +234,17 @@ void DWHomeViewController::carouselItemSelected(ui::IndexPath ip) {
   if (auto index = arrangement.videoIndexForItem(ip.item())) openVideo(featureVideos_[*index], kVideoFromCarousel);
 }
 
-void DWHomeViewController::openVideo(const std::shared_ptr<DWVideo>& video, std::int32_t from) {
-  if (!video) return;
+std::shared_ptr<DWVideoViewController> DWHomeViewController::playerForVideo(const std::shared_ptr<DWVideo>& video) {
+  if (!video) return nullptr;
   auto player = DWVideoViewController::initWithVideo(video);
-  if (!player) return;
-  if (!DWIsPad() && fnd::Device::current().orientation != fnd::DeviceOrientation::Portrait)
+  if (player && !DWIsPad() && fnd::Device::current().orientation != fnd::DeviceOrientation::Portrait)
     player->setNeedToForceRotate(true);
+  return player;
+}
+
+void DWHomeViewController::openVideo(const std::shared_ptr<DWVideo>& video, std::int32_t from) {
+  auto player = playerForVideo(video);
+  if (!player) return;
   player->setVideoFrom(from);
   setGoToDetails(true);
   if (auto nav = navigationController()) nav->pushViewController(player, true);

@@ -12,19 +12,6 @@
 
 namespace {
 
-// An id as text: a text as it is, a number in decimal (12 and 12.0 give
-// "12"); none for anything else.
-std::optional<std::string> idText(const nlohmann::json& id) {
-  if (id.is_string()) return id.get<std::string>();
-  if (id.is_number_integer()) return id.dump();
-  if (id.is_number_float()) {
-    const double value = id.get<double>();
-    if (value == static_cast<double>(static_cast<long long>(value))) return std::to_string(static_cast<long long>(value));
-    return id.dump();
-  }
-  return std::nullopt;
-}
-
 std::string idOf(const std::shared_ptr<DWChannel>& channel) {
   return channel ? channel->channelID().value_or("") : std::string();
 }
@@ -32,7 +19,7 @@ std::string idOf(const std::shared_ptr<DWChannel>& channel) {
 }  // namespace
 
 bool DWHomeViewController::channelID(const nlohmann::json& id, const nlohmann::json& otherID) {
-  const auto a = idText(id), b = idText(otherID);
+  const auto a = DWHomeIDText(id), b = DWHomeIDText(otherID);
   return a && b && *a == *b;
 }
 
@@ -54,7 +41,7 @@ std::shared_ptr<DWChannel> DWHomeViewController::configuredChannelWithID(const n
 
 std::shared_ptr<DWChannel> DWHomeViewController::getChannelFromChannalList(const nlohmann::json& row) {
   auto channel = std::make_shared<DWChannel>();
-  if (const nlohmann::json* id = fnd::jsonValue(row, "channelId")) channel->setChannelID(idText(*id));
+  if (const nlohmann::json* id = fnd::jsonValue(row, "channelId")) channel->setChannelID(DWHomeIDText(*id));
   channel->setName(fnd::jsonString(row, "channelName"));
   channel->setChannelType(fnd::jsonString(row, "contentType"));
   channel->setSubtype(fnd::jsonString(row, "subType"));

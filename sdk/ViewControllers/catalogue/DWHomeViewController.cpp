@@ -77,11 +77,17 @@ void DWHomeViewController::viewDidAppear(bool animated) {
   DWViewController::viewDidAppear(animated);
   timerCount_ = -1;
   DWAnalyticsManager::sharedManager()->logEventScreenType("HOME", "Home");
+  if (headerLogoUrl_ && !headerLogoUrl_->empty()) {
+    setHeaderViewWithImage(*headerLogoUrl_);
+  } else if (headerTitle_ && !headerTitle_->empty()) {
+    setHeaderViewWithTitle(*headerTitle_);
+  }
 }
 
 void DWHomeViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
   timerCount_ = DWHomeCarouselArrangement::kHoldCount;
+  if (headerLogoUrl_ && !headerLogoUrl_->empty()) removeImageFromNavigationBar();
 }
 
 void DWHomeViewController::viewWillLayoutSubviews() {
@@ -143,13 +149,22 @@ void DWHomeViewController::homeReplyReceived(const nlohmann::json& reply) {
   if (!reply.is_null()) {
     auto children = fnd::jsonArray(reply, "children");
     channels_ = children ? *children : nlohmann::json::array();
+    thumbUrl_ = getThumbUrl(reply);
+    banner_ = DWHomeBanner{};
+    if (auto settings = getBannerData(reply); settings && settings->is_object()) banner_.settings = *settings;
   }
+  hasBanner_ = homeHasBanner();
   itemsCount_ = DWHomeGridPlan::itemsCount(hasBanner_, channels_.size());
   if (!hasBanner_) thumbView()->setFrame(gfx::Rect{});
   collectionView();
   thumbView();
   loadChannels();
-  sendBannerDataIsLoadedNotification();
+  if (hasBanner_) {
+    loadBanner();
+  } else {
+    sendBannerDataIsLoadedNotification();
+  }
+  setHeaderWithContent(reply);
 }
 
 // ---------------------------------------------------------------- completion notice
@@ -273,23 +288,8 @@ std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::collectionViewCell
   const std::optional<std::string> channelName = tile.channel ? tile.channel->name() : std::nullopt;
   if (!tile.type || tile.is(DWHomeTile::kEmpty)) {
     cell->setEmptyItemForChannel(tile.channel);
-  } else if (tile.is(DWHomeTile::kVideo)) {
-    if (tile.video) {
-      tile.video->setChannelName(channelName);
-      cell->setVideo(tile.video);
-    }
-  } else if (tile.isSocialPost()) {
-    if (auto post = DWSocialItem::initWithInfoDict(tile.item.value_or(nlohmann::json::object()))) {
-      post->setChannelName(channelName);
-      cell->setSocialItem(post);
-    }
-  } else if (tile.is(DWHomeTile::kRSS)) {
-    if (auto article = DW_RSSItem::initWithInfoDict(tile.item.value_or(nlohmann::json::object()))) {
-      article->setChannelName(channelName);
-      cell->setRssItem(article);
-    }
-  } else if (tile.is(DWHomeTile::kPage)) {
-    cell->setWebPage(tile.channel);
+  } else {
+    showTileInCell(tile, channelName, *cell);
   }
   cell->layoutSubviews();
   return cell;
@@ -308,6 +308,32 @@ void DWHomeViewController::collectionViewDidSelectItemAtIndexPath(ui::Collection
     if (ip.item() >= 0 && static_cast<std::size_t>(ip.item()) < channelsContent_.size())
       openTile(channelsContent_[static_cast<std::size_t>(ip.item())]);
   }
+}
+
+bool DWHomeViewController::showTileInCell(const DWHomeTile& tile, const std::optional<std::string>& channelName,
+                                          DWVideoCollectionViewCell& cell) {
+  if (tile.is(DWHomeTile::kVideo)) {
+    if (!tile.video) return false;
+    tile.video->setChannelName(channelName);
+    cell.setVideo(tile.video);
+    return true;
+  }
+  if (tile.isSocialPost()) {
+    auto post = DWSocialItem::initWithInfoDict(tile.item.value_or(nlohmann::json::object()));
+    if (!post) return false;
+    post->setChannelName(channelName);
+    cell.setSocialItem(post);
+    return true;
+  }
+  if (tile.is(DWHomeTile::kRSS)) {
+    if (auto article = DW_RSSItem::initWithInfoDict(tile.item.value_or(nlohmann::json::object()))) {
+      article->setChannelName(channelName);
+      cell.setRssItem(article);
+    }
+  } else if (tile.is(DWHomeTile::kPage)) {
+    cell.setWebPage(tile.channel);
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- scrolling

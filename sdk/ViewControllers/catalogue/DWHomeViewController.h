@@ -40,10 +40,14 @@
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/PageControl.h"
 
 inline constexpr const char* kDWHomeLoadingCompletedNotification = "HomeLoadingCompletedNotification";
 inline constexpr const char* kDWHomePageItemSelectedNotification = "HomePageItemSelected";
+
+class DWVideoViewController;
 
 class DWHomeViewController : public DWViewController,
                              public ui::CollectionViewDataSource,
@@ -145,6 +149,51 @@ public:
   // outside the application when the system can open it.
   void openChannelAsPage(const std::shared_ptr<DWChannel>& channel);
 
+  // ---- the header (an image in the bar, or a title text, by the reply)
+
+  void setHeaderWithContent(const nlohmann::json& reply);
+  // Fetches the image off the main loop; the bar takes it (or the blank
+  // image when none comes) unless the page left the screen or asked for
+  // another header meanwhile.
+  void setHeaderViewWithImage(const std::string& address);
+  void setHeaderViewWithTitle(const std::string& title);
+  // A blank 36 × 36 picture at the screen's scale and the header colour.
+  void removeImageFromNavigationBar();
+  std::shared_ptr<gfx::Image> imageForNavigationBar(const std::shared_ptr<gfx::Image>& image);
+  std::shared_ptr<ui::Label> headerLogoLabel();
+  std::shared_ptr<ui::ImageView> headerLogoView();
+  const std::optional<std::string>& headerLogoUrl() const { return headerLogoUrl_; }
+  const std::optional<std::string>& headerTitle() const { return headerTitle_; }
+  // The "headerImage" key for this device: "1536x88" on an iPad of scale 2,
+  // "768x44" on other iPads, "640x88" elsewhere.
+  static std::string headerImageKey();
+
+  // ---- the banner
+
+  // The "banner" member of the reply's "homeJSON" text; none when the text
+  // is empty or does not parse.
+  std::optional<nlohmann::json> getBannerData(const nlohmann::json& reply) const;
+  // "status" "ENABLED" and a "type" other than "NONE".
+  bool homeHasBanner() const;
+  // The image banner's address: "landingImage" by device, else "thumb",
+  // else empty; none when "landingImage" lacks this device's key.
+  std::optional<std::string> getThumbUrl(const nlohmann::json& reply) const;
+  const std::optional<std::string>& thumbUrl() const { return thumbUrl_; }
+  const DWHomeBanner& banner() const { return banner_; }
+  const std::shared_ptr<DWVideoCollectionViewCell>& bannerCell() const { return bannerCell_; }
+  std::shared_ptr<ui::TapGestureRecognizer> bannerTap();
+  void loadBanner();
+  void loadThumb();
+  void loadBannerDataFromChannel(const std::shared_ptr<DWChannel>& channel);
+  void setBannerView();
+  void bannerTapped();
+  void switchToSelectedVideo(const std::shared_ptr<DWVideo>& video, const std::shared_ptr<DWChannel>& channel);
+  // Empty text: none; otherwise the parsed JSON (none when it does not parse).
+  static std::optional<nlohmann::json> dictionaryFromJSONString(const std::string& text);
+  // {"result": the parsed "result" text (an empty object when it does not
+  // parse)}; none for an empty reply.
+  static std::optional<nlohmann::json> getProjectSettingsData(const std::optional<nlohmann::json>& reply);
+
   // ---- lifecycle
 
   void viewDidLoad() override;
@@ -188,9 +237,23 @@ private:
   std::shared_ptr<ui::CollectionViewCell> carouselCell(ui::CollectionView& view, ui::IndexPath ip);
   void carouselItemSelected(ui::IndexPath ip);
   void carouselDidScroll(ui::CollectionView& carousel);
+  // A player for the video, told to turn to portrait on a phone held
+  // otherwise.
+  std::shared_ptr<DWVideoViewController> playerForVideo(const std::shared_ptr<DWVideo>& video);
+  // Shows a video, a feed post, an RSS item or a page in the cell; true when
+  // the cell's tile will report its picture ("BannerDataIsLoaded").
+  static bool showTileInCell(const DWHomeTile& tile, const std::optional<std::string>& channelName,
+                             DWVideoCollectionViewCell& cell);
   // Opens the player for a video of the carousel or the recent list.
   void openVideo(const std::shared_ptr<DWVideo>& video, std::int32_t from);
   std::shared_ptr<DWHomeViewController> self();
+  // The banner's picture in the banner view (with the banner's tap), and the
+  // carousel's banner tiles taking it.
+  void showBannerPicture(const std::shared_ptr<gfx::Image>& image, bool animated);
+  // The still banner picture through the image-view extension, kept under
+  // the cache name (none: not kept).
+  void loadThumbIntoView(const std::string& address, const std::string& cacheName);
+  void refreshCarouselBannerTiles();
 
   LoadID homeLoad_ = 0;
   std::shared_ptr<fnd::Timer> homeUpdateTimer_;
@@ -215,4 +278,14 @@ private:
   std::shared_ptr<ui::PageControl> pageControl_;
   std::shared_ptr<fnd::Timer> scrollToNextPageTimer_;
   DWHomeCarouselWrap carouselWrap_;
+
+  std::optional<std::string> thumbUrl_;
+  DWHomeBanner banner_;
+  std::shared_ptr<ui::TapGestureRecognizer> bannerTap_;
+  std::optional<std::string> headerLogoUrl_;
+  std::optional<std::string> headerTitle_;
+  std::shared_ptr<ui::Label> headerLogoLabel_;
+  std::shared_ptr<ui::ImageView> headerLogoView_;
+  // The header image asked for last: an earlier one that arrives is dropped.
+  std::uint64_t headerRequest_ = 0;
 };
