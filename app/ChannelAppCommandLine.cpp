@@ -41,6 +41,8 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
       auto s = value(text) ? seconds(text) : std::nullopt;
       if (!s) return {std::nullopt, "--timeout needs a number of seconds above 0"};
       options.timeoutSeconds = *s;
+    } else if (a == "--play") {
+      if (!value(options.playVideoID)) return {std::nullopt, "--play needs a video id"};
     } else if (a == "--verbose") {
       options.verbose = true;
     } else if (a == "--ads") {
@@ -63,7 +65,7 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
 
 std::string ChannelAppCommandLine::usage(const std::string& program) {
   return "usage: " + program +
-         " --demo [--ads] [--data DIR] [--until-launched] [--timeout S] [--verbose]\n"
+         " --demo [--ads] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
          " --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
@@ -76,6 +78,8 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "                    DWAppBundleKey and DWAppBundleId)\n"
          "  --data DIR        keep user defaults, secrets and documents in DIR (demo: a temporary\n"
          "                    folder, removed at exit)\n"
+         "  --play VIDEO      once launched, open the video with that id in the player (as a link to\n"
+         "                    a video does) and play it\n"
          "  --until-launched  exit once launched: 0 and the menu (\"<tag>\\t<title>\" per entry), or 1 and\n"
          "                    the alert or error that stopped the launch\n"
          "  --timeout S       give up after S seconds without a launch (default 30; exit 1)\n"

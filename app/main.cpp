@@ -238,6 +238,8 @@ private:
       std::cout.flush();
       return stop(0);
     }
+    if (!options_.playVideoID.empty())
+      if (auto menu = sdk->slideoutController()) menu->routeToVideoWithId(options_.playVideoID);
     // The demo prints each new screen once it has settled (two samples half
     // a second apart agree), so animations print only their end.
     if (options_.mode == ChannelAppCommandLine::Mode::Demo)

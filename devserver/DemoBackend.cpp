@@ -11,6 +11,7 @@
 
 #include "gfx/Color.h"
 #include "gfx/Image.h"
+#include "media/MediaClip.h"
 
 namespace devserver {
 
@@ -165,6 +166,19 @@ std::string drawThumbnail(double hue, int videoID) {
     for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x)
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) image.setPixel(x, y, sun);
   return png(image);
+}
+
+std::string mediaPath(int videoID) { return "/media/tidewater/" + std::to_string(videoID) + ".mp4"; }
+
+// The clip every demo video plays: a bar moving across a dark picture.
+std::string encodeClip() {
+  media::ClipSpec spec;
+  spec.seconds = DemoBackend::kClipSeconds;
+  spec.width = 320;
+  spec.height = 180;
+  spec.framesPerSecond = 10;
+  auto bytes = media::makeClip(spec);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string thumbnailPath(int videoID) { return "/assets/tidewater/thumbs/" + std::to_string(videoID) + ".png"; }
@@ -380,7 +394,7 @@ std::vector<nlohmann::json> DemoBackend::channelVideos(const std::string& channe
       out.push_back({{"id", v.id},
                      {"title", v.title},
                      {"description", v.description},
-                     {"url", mediaURL("/media/tidewater/" + std::to_string(v.id) + ".mp4")},
+                     {"url", mediaURL(mediaPath(v.id))},
                      {"thumbnail", mediaURL(thumbnailPath(v.id))},
                      {"embed", ""},
                      {"membed", ""},
@@ -539,6 +553,11 @@ void DemoBackend::install() {
       s.setHandler(thumbnailPath(v.id), picture(thumbnailPath(v.id), [hue = c.hue, id = v.id] {
                      return drawThumbnail(hue, id);
                    }));
+  auto clip = [pictures = pictures_](const RecordedRequest&) {
+    return Reply::text(pictures->get("clip", encodeClip), 200, "video/mp4");
+  };
+  for (const auto& c : catalogue())
+    for (const auto& v : c.videos) s.setHandler(mediaPath(v.id), clip);
   s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
 
   // ---- ads (asked for only when the ad configuration is on)

@@ -14,8 +14,9 @@
 //   details, featured, recent and all videos, search, channel list, project
 //   properties, a home page description, and every video's stream address
 //   ("urlapi/generate" and "urlapi/fetchURL");
-// - files: the logo and the video thumbnails (PNG, drawn at start) and the
-//   in-app page (HTML);
+// - files: the logo and the video thumbnails (PNG), the video every demo
+//   video plays (a kClipSeconds MPEG-4 clip in MP4, served in byte ranges),
+//   each made when first asked for, and the in-app page (HTML);
 // - ads: the ad server and the measurement beacon (AdServer).
 //
 // Every request is recorded by the underlying stub server; signed requests
@@ -38,6 +39,8 @@ public:
   static constexpr const char* kAppKey = "tidewater-demo-5f1c8e2a7b9d4c36";
   static constexpr const char* kBuildID = "4108";
   static constexpr const char* kChannelName = "Tidewater TV";
+  // The length of the clip that every demo video plays.
+  static constexpr double kClipSeconds = 6;
 
   DemoBackend();
   ~DemoBackend();

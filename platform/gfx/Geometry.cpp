@@ -116,6 +116,13 @@ Rect insetRect(const Rect& rect, const EdgeInsets& insets) {
               rect.size.height - insets.top - insets.bottom);
 }
 
+std::string stringFromRect(const Rect& rect) {
+  char text[128];
+  std::snprintf(text, sizeof text, "{{%g, %g}, {%g, %g}}", rect.origin.x, rect.origin.y, rect.size.width,
+                rect.size.height);
+  return text;
+}
+
 AffineTransform AffineTransform::rotation(double radians) {
   double s = std::sin(radians);
   double c = std::cos(radians);

@@ -115,6 +115,10 @@ struct EdgeInsets {
 // by left+right and top+bottom); no standardisation.
 Rect insetRect(const Rect& rect, const EdgeInsets& insets);
 
+// The platform's text form of a rectangle, "{{0, 64}, {320, 180.5}}" (the
+// shortest form of each number).
+std::string stringFromRect(const Rect& rect);
+
 struct AffineTransform {
   double a = 1;
   double b = 0;

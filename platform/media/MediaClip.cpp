@@ -155,6 +155,8 @@ private:
       const int r = avcodec_receive_packet(encoder_, packet_);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
+      // Every frame lasts one tick, the last one too (the clip's length).
+      if (packet_->duration <= 0) packet_->duration = 1;
       av_packet_rescale_ts(packet_, encoder_->time_base, stream->time_base);
       packet_->stream_index = stream->index;
       const int w = av_interleaved_write_frame(muxer_, packet_);

@@ -61,6 +61,11 @@ public:
   // Every open, oldest first, and the pre-roll requests.
   const std::vector<std::string>& openedAddresses() const { return opened_; }
   int prerollRequests() const { return prerollRequests_; }
+  // Forgets both (for measurements that must not count the record).
+  void clearRecord() {
+    opened_.clear();
+    prerollRequests_ = 0;
+  }
 
   ScriptedMedia();
 

@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/DemoBackend.h"
 #include "devserver/StubServer.h"
 #include "support/PlatformTest.h"
 
@@ -168,6 +169,24 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
+// A demo video plays to its end in real time; the screen dumps show the
+// player with its state and its time.
+TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
+  devserver::DemoBackend catalogue;
+  const auto videos = catalogue.allVideos();
+  ASSERT_FALSE(videos.empty());
+  const std::string id = std::to_string(videos[0]["id"].get<long>());
+  auto r = runChannelApp({"--demo", "--play", id, "--timeout", "90"}, 150, [](const std::string& out) {
+    return out.find("ended 0:06 / 0:06") != std::string::npos;
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("top DWVideoViewController"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("media::MoviePlayerView"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ended 0:06 / 0:06"), std::string::npos) << r.out;
+  // On the way: a dump while it played.
+  EXPECT_NE(r.out.find("playing 0:0"), std::string::npos) << r.out;
+}
+
 TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
   const std::string dead = "http://127.0.0.1:" + std::to_string(deadPort());
   auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
@@ -223,7 +242,7 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
 
   const std::vector<std::vector<std::string>> bad = {
       {}, {"--bogus"}, {"--demo", "--info", "x.json"}, {"--info"}, {"--info", "x.json"}, {"--demo", "--timeout", "0"},
-      {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}};
+      {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}, {"--demo", "--play"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);

@@ -10,8 +10,11 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "media/MoviePlayerController.h"
+#include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/ScreenDump.h"
 #include "ui/Window.h"
 #include "ui/testing/ApplicationDriver.h"
 
@@ -60,6 +63,39 @@ TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
     }
   }
   EXPECT_GE(groupEntries, 3u);
+  demo.stop();
+}
+
+// A demo video opened as a video route opens it: its stream address comes
+// from the demo backend, the clip it serves is probed for real, and the
+// player plays it to its end.
+TEST_F(DemoLaunchTest, ADemoVideoPlaysToItsEnd) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  advance(3.05);
+  const auto videos = demo.allVideos();
+  ASSERT_FALSE(videos.empty());
+  container()->routeToVideoWithId(std::to_string(videos[0]["id"].get<long>()));
+  std::shared_ptr<DWVideoViewController> player;
+  ASSERT_TRUE(runUntil([&] {
+    player = std::dynamic_pointer_cast<DWVideoViewController>(container()->contentController()->topViewController());
+    return player && player->player()->playbackState() == media::MoviePlaybackState::Playing;
+  }));
+  EXPECT_NEAR(player->player()->duration(), devserver::DemoBackend::kClipSeconds, 0.2);
+  EXPECT_EQ(player->player()->naturalSize(), gfx::Size(320, 180));
+  advance(2);
+  EXPECT_NE(ui::screenDump(delegate->window()).find("playing 0:02 / 0:06"), std::string::npos);
+  advance(devserver::DemoBackend::kClipSeconds);
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  const std::string screen = ui::screenDump(delegate->window());
+  EXPECT_NE(screen.find("top DWVideoViewController"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("media::MoviePlayerView"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("ended 0:06 / 0:06"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("'0:06'"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("'-0:00'"), std::string::npos) << screen;
+  EXPECT_TRUE(player->complete());
+  EXPECT_EQ(demo.server().requestsForPath("/analytics/metric/video/end").size(), 1u);
   demo.stop();
 }
 

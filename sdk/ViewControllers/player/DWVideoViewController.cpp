@@ -1,70 +1,506 @@
+// The player screen's state, creation, appearance and teardown, its
+// information labels and the layout of the video band in portrait.
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 
-#include "fnd/NotificationCenter.h"
+#include <cmath>
+
+#include "fnd/Device.h"
+#include "fnd/Log.h"
+#include "fnd/ProcessState.h"
+#include "media/AudioSession.h"
+#include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWTextFunctions.h"
+#include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
-#include "ui/Orientation.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace {
+
+struct PlayerVariables {
+  nlohmann::json values = nlohmann::json::object();
+};
+
+std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+
+}  // namespace
+
+// ===== Creation ================================================================================
+
+DWVideoViewController::DWVideoViewController() = default;
 
 std::shared_ptr<DWVideoViewController> DWVideoViewController::initWithVideo(std::shared_ptr<DWVideo> video) {
   auto vc = std::make_shared<DWVideoViewController>();
-  vc->video_ = std::move(video);
-  if (vc->video_ && vc->video_->title()) vc->setTitle(*vc->video_->title());
+  vc->setUpWithVideo(std::move(video));
   return vc;
 }
 
-void DWVideoViewController::stopAll() {
-  if (player_) player_->stop();
+void DWVideoViewController::setUpWithVideo(std::shared_ptr<DWVideo> video) {
+  auto* vc = this;
+  // 2. The back end.
+  vc->nativeYoutubeEnabled_ = config()->nativeYoutubeEnabled() && video && video->sourceType() &&
+                              fnd::asciiLowercase(*video->sourceType()) == "youtube";
+  // 3. The process-wide YouTube player variables.
+  fnd::shared<PlayerVariables>()->values = {
+      {"autoplay", DWUserManager::sharedManager()->settingAutoplayIsOn() ? 1 : 0},
+      {"disablekb", 1},
+      {"controls", 0},
+      {"playsinline", 1},
+      {"autohide", 1},
+      {"showinfo", 0},
+      {"modestbranding", 1},
+      {"enablejsapi", 1},
+      {"rel", 0},
+  };
+  // 4. Sound plays with the ring switch off.
+  vc->isFirstTimeInView_ = true;
+  media::AudioSession::sharedInstance()->setCategory(media::kAudioSessionCategoryPlayback);
+  // 5. The video and the flags.
+  vc->video_ = video ? std::move(video) : std::make_shared<DWVideo>();
+  if (IsEmpty(vc->video_->title())) vc->video_->setTitle(std::string());
+  vc->setTitle(vc->video_->title().value_or(""));
+  vc->complete_ = vc->started_ = vc->fetched_ = vc->extracted_ = false;
+  vc->shouldHideControls_ = true;
+  vc->lastSelectedTabIndex_ = 0;
+  // 6. The top band.
+  vc->backgroundHeight_ = fnd::Device::systemVersionNumber() >= 7.0 ? 64.0 : 44.0;
+  // 7. The observers made at creation.
+  vc->observePrerollEnd();
 }
 
-void DWVideoViewController::playerPause() {
-  if (player_) player_->pause();
+DWVideoViewController::~DWVideoViewController() {
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+  cancelPrerollWaitLimit();
+  if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
+  if (controlHideTimer_) controlHideTimer_->invalidate();
+  if (auto cast = chromecastTimer_.lock()) cast->invalidate();
+  if (ytPlayer_) ytPlayer_->setDelegate({});
 }
 
-std::shared_ptr<DWMoviePlayer> DWVideoViewController::player() {
-  if (!player_) player_ = std::make_shared<DWMoviePlayer>();
-  return player_;
+nlohmann::json DWVideoViewController::youTubePlayerVars() { return fnd::shared<PlayerVariables>()->values; }
+
+std::shared_ptr<DWVideoViewController> DWVideoViewController::self() {
+  return std::static_pointer_cast<DWVideoViewController>(shared_from_this());
 }
 
-void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
-  video_ = std::move(video);
-  setTitle(video_ && video_->title() ? *video_->title() : std::string());
-  player()->setContentURL(video_ ? video_->url() : std::nullopt);
+// Observers hold the screen weakly.
+void DWVideoViewController::observe(const char* name,
+                                    void (DWVideoViewController::*handler)(const fnd::Notification&),
+                                    const void* object) {
+  std::weak_ptr<DWVideoViewController> weak = std::static_pointer_cast<DWVideoViewController>(shared_from_this());
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, name,
+      [weak, handler](const fnd::Notification& n) {
+        if (auto s = weak.lock()) ((*s).*handler)(n);
+      },
+      object);
+}
+
+bool DWVideoViewController::usesYouTubeBackEnd() const {
+  return (video_ && video_->isFromYoutubeLink()) || nativeYoutubeEnabled_;
 }
 
 unsigned DWVideoViewController::supportedInterfaceOrientations() {
   if (needToForceRotate_) return ui::InterfaceOrientationMask::Landscape;
-  return ui::InterfaceOrientationMask::Portrait | ui::InterfaceOrientationMask::Landscape;
+  return ui::InterfaceOrientationMask::AllButUpsideDown;
 }
 
-void DWVideoViewController::viewDidAppear(bool /*animated*/) {
-  needToForceRotate_ = false;
+// ===== Views of the video band ===================================================================
+
+std::shared_ptr<ui::View> DWVideoViewController::activePlayerView() {
+  return usesYouTubeBackEnd() ? std::static_pointer_cast<ui::View>(ytPlayer()) : player()->view();
 }
+
+std::shared_ptr<ui::View> DWVideoViewController::blackBackingForPlayer() {
+  if (!blackBackingForPlayer_) {
+    blackBackingForPlayer_ = ui::make<ui::View>();
+    blackBackingForPlayer_->setBackgroundColor(gfx::Color::blackColor());
+    view()->addSubview(blackBackingForPlayer_);
+  }
+  return blackBackingForPlayer_;
+}
+
+std::shared_ptr<ui::ImageView> DWVideoViewController::thumb() {
+  if (DWUserManager::sharedManager()->settingAutoplayIsOn()) {
+    if (thumb_) thumb_->removeFromSuperview();
+    thumb_.reset();
+    return nullptr;
+  }
+  if (!thumb_) {
+    thumb_ = ui::make<ui::ImageView>();
+    thumb_->setBackgroundColor(gfx::Color::clearColor());
+    thumb_->setOpaque(false);
+    thumb_->setHidden(true);
+    thumb_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    thumb_->setClipsToBounds(true);
+    thumb_->setFrame(activePlayerView()->frame());
+    view()->addSubview(thumb_);
+  }
+  return thumb_;
+}
+
+std::shared_ptr<DWActivityIndicatorView> DWVideoViewController::activityIndicatorView() {
+  if (!activityIndicatorView_) {
+    activityIndicatorView_ = ui::make<DWActivityIndicatorView>();
+    activityIndicatorView_->setAutoresizingMask(
+        ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin |
+        ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleBottomMargin);
+    activityIndicatorView_->sizeToFit();
+    if (isViewLoaded()) activityIndicatorView_->setCenter(activePlayerView()->center());
+  }
+  return activityIndicatorView_;
+}
+
+void DWVideoViewController::pullBackCurtain() {
+  if (activityIndicatorView_) activityIndicatorView_->setCenter(activePlayerView()->center());
+}
+
+// ===== Information area ==========================================================================
+
+std::shared_ptr<ui::View> DWVideoViewController::infoContainerView() {
+  if (!infoContainerView_) {
+    infoContainerView_ = ui::make<ui::View>();
+    infoContainerView_->setBackgroundColor(config()->videoColorForSpecifier("background"));
+    view()->addSubview(infoContainerView_);
+  }
+  return infoContainerView_;
+}
+
+namespace {
+std::shared_ptr<ui::Label> infoLabel(double padSize, double phoneSize) {
+  auto label = ui::make<ui::Label>();
+  label->setFont(ui::Font::systemFontOfSize(DWIsPad() ? padSize : phoneSize));
+  label->setBackgroundColor(gfx::Color::clearColor());
+  label->setTextColor(DWConfigManager::sharedManager()->videoColorForSpecifier("text"));
+  label->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+  return label;
+}
+}  // namespace
+
+std::shared_ptr<ui::Label> DWVideoViewController::titleLabel() {
+  if (!titleLabel_) {
+    titleLabel_ = infoLabel(24, 15);
+    titleLabel_->setNumberOfLines(0);
+    titleLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    infoContainerView()->addSubview(titleLabel_);
+  }
+  return titleLabel_;
+}
+
+std::shared_ptr<ui::Label> DWVideoViewController::postedLabel() {
+  if (!postedLabel_) {
+    postedLabel_ = infoLabel(17, 12);
+    infoContainerView()->addSubview(postedLabel_);
+  }
+  return postedLabel_;
+}
+
+std::shared_ptr<ui::Label> DWVideoViewController::viewsLabel() {
+  if (!viewsLabel_) {
+    viewsLabel_ = infoLabel(18, 12);
+    viewsLabel_->setAdjustsFontSizeToFitWidth(true);
+    viewsLabel_->setMinimumScaleFactor(10.0 / 17.0);
+    viewsLabel_->setTextAlignment(ui::TextAlignment::Right);
+    infoContainerView()->addSubview(viewsLabel_);
+  }
+  return viewsLabel_;
+}
+
+std::shared_ptr<ui::Label> DWVideoViewController::likesLabel() {
+  if (!likesLabel_) {
+    likesLabel_ = infoLabel(17, 12);
+    likesLabel_->setText("0 likes");
+    likesLabel_->setAdjustsFontSizeToFitWidth(true);
+    likesLabel_->setMinimumScaleFactor(10.0 / 17.0);
+  }
+  if (!likesLabel_->superview()) infoContainerView()->addSubview(likesLabel_);
+  return likesLabel_;
+}
+
+std::shared_ptr<DWTabView> DWVideoViewController::tabView() {
+  if (!tabView_) {
+    tabView_ = ui::make<DWTabView>(gfx::Rect());
+    tabView_->setDelegate(std::static_pointer_cast<DWTabViewDelegate>(self()));
+    tabView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+    tabView_->setTabItemBackgroundColor(config()->videoColorForSpecifier("tab"));
+    tabView_->setTitleColor(config()->videoColorForSpecifier("tab_text"), ui::ControlState::Normal);
+  }
+  if (!tabView_->superview()) infoContainerView()->addSubview(tabView_);
+  return tabView_;
+}
+
+std::shared_ptr<ui::View> DWVideoViewController::contentView() {
+  if (!contentView_) {
+    contentView_ = ui::make<ui::View>();
+    contentView_->setBackgroundColor(config()->videoColorForSpecifier("tab_selected"));
+    infoContainerView()->addSubview(contentView_);
+  }
+  return contentView_;
+}
+
+void DWVideoViewController::fillVideoLabels() {
+  titleLabel()->setText(video_->title().value_or(""));
+  postedLabel()->setText(IsEmpty(video_->publishDate()) ? " "
+                                                         : "Posted " + DWRelativeTimeFromDate(video_->publishDate()));
+  viewsLabel()->setText(IsEmpty(video_->views()) ? " " : DWAddCommasToNumber(*video_->views()) + " Views");
+  likesLabel()->setText(IsEmpty(video_->likes()) ? " " : DWAddCommasToNumber(*video_->likes()) + " Likes");
+}
+
+void DWVideoViewController::initializeTabView() {
+  lastSelectedTabIndex_ = 999;
+  tabView()->selectTabAtIndex(0);
+  updateContentViewWithTabIndex(0);
+}
+
+// What a tab shows comes with the information pages.
+void DWVideoViewController::tabView(DWTabView&, std::int32_t, const std::optional<std::string>&) {}
 
 void DWVideoViewController::updateContentViewWithTabIndex(long index) {
   laidOutTabIndex_ = index;
+  lastSelectedTabIndex_ = index;
   ++layoutCount_;
 }
 
-std::shared_ptr<ui::Button> DWVideoViewController::controlWatchLater() {
-  if (!controlWatchLater_) controlWatchLater_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  return controlWatchLater_;
+// ===== Lifecycle =================================================================================
+
+void DWVideoViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  // 1.
+  isPreloadDisplayed_ = false;
+  lastSelectedTabIndex_ = 99;
+  lastOrientation_ = static_cast<long>(ui::Application::shared()->statusBarOrientation());
+  // 2.
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+  view()->setBackgroundColor(config()->videoColorForSpecifier("background"));
+  // 3. The back end's view, the black backing and the thumbnail.
+  if (usesYouTubeBackEnd()) {
+    ytPlayer();
+  } else {
+    player();
+  }
+  blackBackingForPlayer();
+  thumb();
+  // 4. Taps on the video.
+  addTapRecognizer(activePlayerView(), true);
+  addTapRecognizer(blackBackingForPlayer(), false);
+  if (thumb_) {
+    thumb_->setUserInteractionEnabled(true);
+    addTapRecognizer(thumb_, false);
+  }
+  // 5. The overlay and the information area.
+  addControls();
+  customBackButton();
+  fillVideoLabels();
+  // 7. The tabs.
+  if (config()->disableLogin())
+    tabView()->setupTabViewWithTitles({"DESCRIPTION", "MORE VIDEOS"});
+  else
+    tabView()->setupTabViewWithTitles({"DESCRIPTION", "COMMENTS", "MORE VIDEOS"});
+  contentView();
+  // 8.
+  registerForNotifications();
+  // 9.
+  initializeTabView();
+  // 10.
+  setTopControlsVisible(true);
+  pullBackCurtain();
+  needToLayoutEverything_ = true;
+  // 11. The cast placeholder.
+  chromePlaceholedImageView_ = ui::make<ui::ImageView>(DWGetImageFromBundle("chromecast_placeholder.png"));
+  chromePlaceholedImageView_->setBackgroundColor(gfx::Color::blackColor());
+  chromePlaceholLabel_ = ui::make<ui::Label>();
+  chromePlaceholLabel_->setTextColor(gfx::Color::whiteColor());
+  chromePlaceholLabel_->setTextAlignment(ui::TextAlignment::Center);
+  chromePlaceholLabel_->setNumberOfLines(0);
+  chromePlaceholedImageView_->addSubview(chromePlaceholLabel_);
+  chromePlaceholedImageView_->setHidden(true);
+  view()->addSubview(chromePlaceholedImageView_);
+  // 12.
+  bringSunviewsControls();
+  // 13.
+  updateButtonStates();
 }
 
-void DWVideoViewController::setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>&) {
-  controlWatchLater()->setSelected(activated);
+void DWVideoViewController::addTapRecognizer(const std::shared_ptr<ui::View>& target, bool withDelegate) {
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  std::weak_ptr<DWVideoViewController> weak = self();
+  tap->addTarget(this, [weak](ui::GestureRecognizer& g) {
+    if (auto s = weak.lock()) s->tapOnVideoPlayer(g);
+  });
+  if (withDelegate) tap->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(self()));
+  target->addGestureRecognizer(tap);
 }
 
-void DWVideoViewController::disableMenu() {
-  fnd::NotificationCenter::defaultCenter().post(kDWNotificationDisableMenu);
+void DWVideoViewController::bringSunviewsControls() {
+  auto v = view();
+  auto raise = [&](const std::shared_ptr<ui::View>& subview) {
+    if (subview && subview->superview() == v) v->bringSubviewToFront(subview);
+  };
+  raise(controlBackgroundBottom());
+  raise(chromePlaceholedImageView_);
+  raise(videoPlayButton());
+  raise(controlPreviousButton());
+  raise(controlNextButton());
+  raise(controlBackgroundBottom());
+  raise(controlFullscreen());
+  raise(controlPlay());
+  raise(controlScrubber());
+  controlScrubber()->setValue(controlScrubber()->minimumValue());
+  raise(controlLabelCurrentTime());
+  raise(controlLabelRemainingTime());
+  raise(controlBackgroundTop());
+  raise(customBackButton());
+  raise(controlWatchLater());
+  raise(controlShare());
+  raise(controlAirPlay());
+  raise(chromecastButton());
 }
 
-void DWVideoViewController::enableMenu() {
-  fnd::NotificationCenter::defaultCenter().post(kDWNotificationEnableMenu);
+void DWVideoViewController::viewWillAppear(bool animated) {
+  backButtonIsLocked_ = false;
+  infoContainerView()->setAlpha(1);
+  DWViewController::viewWillAppear(animated);
 }
 
-void DWVideoViewController::backButtonTapped() {
-  fnd::NotificationCenter::defaultCenter().post(kDWHomeViewNeedsToBeRotated);
-  if (!DWIsPad()) {
-    if (auto container = DWRootContentContainer()) container->rotateToPortrate();
+void DWVideoViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  // The band is laid out before anything measures it (the pre-roll's place).
+  view()->layoutIfNeeded();
+  if (needToLayoutEverything_) {
+    needToLayoutEverything_ = false;
+    layoutEverything();
+  }
+  if (auto container = DWRootContentContainer()) container->setAboutToShowLogin(false);
+  if (needToStop_) {
+    registerForNotifications();
+    needToPlay_ = true;
+  }
+  needToStop_ = false;
+  // Every appearance listens for the end of a pre-roll again.
+  observePrerollEnd();
+  infoContainerView()->setAlpha(1);
+  prepareToPlay();
+  if (showCommentsAtStart_) {
+    tabView()->selectTabAtIndex(1);
+    updateContentViewWithTabIndex(1);
+  }
+}
+
+void DWVideoViewController::viewWillDisappear(bool animated) {
+  infoContainerView()->setAlpha(0);
+  DWViewController::viewWillDisappear(animated);
+  if (config()->areBannerAdsEnabled()) letAdBannerViewHide(false);
+  needToStop_ = true;
+  needToPlay_ = false;
+  ui::Application::shared()->setStatusBarHidden(false);
+  if (auto cast = chromecastTimer_.lock()) cast->invalidate();
+  chromecastTimer_.reset();
+  if (auto channel = DriftWellBuilderSDK::mediaControlChannel(); channel && channel->isConnected()) channel->stop();
+  playerStop();
+}
+
+void DWVideoViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  if (started_ && !complete_) playerPause();
+  if (needToStop_) removeVideoNotifications();
+  fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitialNotification);
+  // A pre-roll still awaited keeps its observers (it may end while the
+  // screen is covered); appearing registers them again in any case.
+  if (!isWaitingForPrerollToComplete_) stopObservingPrerollEnd();
+  if (auto cast = chromecastTimer_.lock()) cast->invalidate();
+  chromecastTimer_.reset();
+}
+
+void DWVideoViewController::letAdBannerViewHide(bool hide) {
+  auto container = DWRootContentContainer();
+  if (!container) return;
+  if (auto banner = container->adView()) banner->setHidden(hide);
+  if (auto back = container->backAdView()) {
+    auto banner = container->adView();
+    back->setHidden(hide || !banner || banner->frame().height() <= 1);
+  }
+}
+
+// ===== Layout ====================================================================================
+
+void DWVideoViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  if (!needToLayoutEverything_) return;
+  needToLayoutEverything_ = false;
+  layoutEverything();
+}
+
+double DWVideoViewController::aspectRatio() {
+  if (started_ && player_) {
+    const auto size = player_->naturalSize();
+    if (size.width > 0 && size.height > 0) return size.width / size.height;
+  }
+  return kDefaultAspectRatio;
+}
+
+// The portrait band: the video under the top band at the view's width.
+void DWVideoViewController::layoutEverything() {
+  if (!isViewLoaded()) return;
+  auto v = view();
+  auto playerView = activePlayerView();
+  const double width = v->bounds().width();
+  playerView->setFrame(gfx::Rect(0, backgroundHeight_, width, width / aspectRatio()));
+  blackBackingForPlayer()->setFrame(gfx::Rect(0, backgroundHeight_, v->frame().width(), playerView->frame().height()));
+  if (iAdPrerollController_) iAdPrerollController_->view()->setFrame(playerView->frame());
+  if (thumb_) {
+    thumb_->setFrame(playerView->frame());
+    if (videoPlayButton_) videoPlayButton_->setCenter(thumb_->center());
+  }
+  if (activityIndicatorView_) {
+    activityIndicatorView_->sizeToFit();
+    activityIndicatorView_->setCenter(playerView->center());
+  }
+  finishLayout();
+  v->sendSubviewToBack(blackBackingForPlayer());
+}
+
+void DWVideoViewController::finishLayout() {
+  positionControls();
+  positionVideoInfo();
+  if (usesYouTubeBackEnd() && ytPlayer_)
+    ytPlayer_->setPlayerSize(ytPlayer_->frame().width(), ytPlayer_->frame().height());
+}
+
+void DWVideoViewController::positionVideoInfo() {
+  auto v = view();
+  auto playerView = activePlayerView();
+  const double top = playerView->frame().maxY();
+  auto container = infoContainerView();
+  container->setFrame(gfx::Rect(0, top, v->bounds().width(), std::max(0.0, v->bounds().height() - top)));
+  const double gap = DWIsPad() ? 20 : 5;
+  const double w = container->bounds().width();
+  auto title = titleLabel();
+  title->setFrame(gfx::Rect(5, 5, w - 10, 30));
+  title->sizeToFit();
+  auto posted = postedLabel();
+  posted->setFrame(gfx::Rect(5, gap + title->frame().maxY(), (v->bounds().width() - 15) / 3, 25));
+  posted->sizeToFit();
+  auto likes = likesLabel();
+  likes->setFrame(gfx::Rect(posted->frame().maxX() + 5, gap + title->frame().maxY(), posted->frame().maxX() + 10, 25));
+  likes->sizeToFit();
+  auto views = viewsLabel();
+  views->sizeToFit();
+  views->setFrame(gfx::Rect(w - 5 - views->frame().width(), gap + title->frame().maxY(), views->frame().width(), 25));
+  views->sizeToFit();
+  const bool link = video_->isFromYoutubeLink();
+  auto tabs = tabView();
+  tabs->setHidden(link);
+  tabs->setFrame(gfx::Rect(0, gap + posted->frame().maxY(), w, link ? 0 : (DWIsPad() ? 50 : 30)));
+  contentView()->setFrame(gfx::Rect(0, tabs->frame().maxY(), w, std::max(0.0, container->bounds().height() - tabs->frame().maxY())));
+  lastOrientation_ = static_cast<long>(ui::Application::shared()->statusBarOrientation());
+  if (isFirstTimeInView_) {
+    isFirstTimeInView_ = false;
+    pullBackCurtain();
   }
 }

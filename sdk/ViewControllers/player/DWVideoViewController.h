@@ -1,87 +1,434 @@
 #pragma once
-// The player screen of one video. What the menu container uses of it is here:
-// the video, the channel it came from, the back-to-home and forced-rotation
-// flags, stopping and pausing, the movie player, switching to another video,
-// the orientations it allows and the information tabs' layout. Playback
-// itself, the tabs' contents and the comments are not built yet.
+// The player screen: one video, played in the platform movie player or, for
+// a feed post's YouTube link and (when the configuration says so) any YouTube
+// video, in the YouTube player view; its loading spinner, thumbnail and big
+// play button while playback waits, its own control overlay, the information
+// area under the video, and the menu container's hooks.
 //
-// Posts "DWNotificationDisableMenu" / "DWNotificationEnableMenu" (object nil)
-// around rotation, full screen and playback, and "HomeViewNeedsToBeRotated"
-// from its back button.
+// The file is split by topic: the screen's state, creation and lifecycle
+// (DWVideoViewController.cpp), the playback flow from stream-address
+// resolution to the end report (+Playback), the YouTube back end (+YouTube)
+// and the control overlay (+Controls).
+//
+// Openers make it with initWithVideo, set `channel`, `videoFrom`,
+// `shouldBackToHome`, `showCommentsAtStart` and `needToForceRotate`, and push
+// or present it.
+//
+// Notifications posted: "DWNotificationDisableMenu" / "DWNotificationEnableMenu"
+// (the side menu's drag), "ShowDWIOPrerollAd" (userInfo "rect"),
+// "com.rodidiv.dwiossdk.dismissinterstitial", "HomeViewNeedsToBeRotated".
+//
+// Two waits of the original design are bounded here: a pre-roll that the ad
+// layer never answers ends kPrerollStartTimeLimit seconds after it was asked
+// for (kPrerollPlayTimeLimit once the ad layer reports that it started), and
+// a video that fails again after the one fallback to extraction, or whose
+// extraction fails, shows the failure text over its band instead of a
+// spinner that never stops.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "fnd/Data.h"
+#include "fnd/Error.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/RunLoop.h"
+#include "media/MoviePlayerController.h"
+#include "media/VolumeView.h"
+#include "media/YouTubePlayerView.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
-#include "sdk/ViewControllers/player/DWMoviePlayer.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/Views/DWTabView.h"
+#include "sdk/Views/catalogue/DWActivityIndicatorView.h"
 #include "ui/Button.h"
-#include "ui/ViewController.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Slider.h"
 
 inline constexpr const char* kDWNotificationDisableMenu = "DWNotificationDisableMenu";
 inline constexpr const char* kDWNotificationEnableMenu = "DWNotificationEnableMenu";
 inline constexpr const char* kDWHomeViewNeedsToBeRotated = "HomeViewNeedsToBeRotated";
+inline constexpr const char* kDWMoreVideosSelectedNotification = "DWMoreVideosSelected";
+inline constexpr const char* kDWIOPrerollCompleteNotification = "com.rodidiv.dwiossdk.prerollcomplete";
+inline constexpr const char* kDWIOPrerollStartedNotification = "com.rodidiv.dwiossdk.prerollstarted";
+inline constexpr const char* kDWIODismissInterstitialNotification = "com.rodidiv.dwiossdk.dismissinterstitial";
 
-class DWVideoViewController : public ui::ViewController {
+// User default set when the user asked never to be prompted for a rating.
+inline constexpr const char* kDWNeverRateThisAppKey = "neverRateThisApp";
+
+class DWVideoViewController : public DWViewController,
+                              public DWTabViewDelegate,
+                              public ui::GestureRecognizerDelegate,
+                              public media::YouTubePlayerViewDelegate {
 public:
   static constexpr long kInfoTab = 0;
   static constexpr long kCommentsTab = 1;
+  // The pre-roll wait: how long the ad layer may take to start an ad, and
+  // how long an ad it has started may run, before the video goes on.
+  static constexpr double kPrerollStartTimeLimit = 12.0;
+  static constexpr double kPrerollPlayTimeLimit = 120.0;
+  // The platform pre-roll: one that ends sooner showed no ad.
+  static constexpr double kPlatformPrerollMinimum = 0.5;
+  // Continuous play: the next video this long after the end.
+  static constexpr double kContinuousPlayDelay = 0.5;
+  // Controls hide this long after they show; the time labels tick this often.
+  static constexpr double kControlHideDelay = 6.0;
+  static constexpr double kTimeLabelInterval = 1.0;
+  static constexpr double kCastPositionInterval = 1.0;
+  // The rectangle of the pre-roll when nothing better is known.
+  static constexpr double kDefaultAspectRatio = 1.77;
+  // Shown over the video band when it cannot be played.
+  static constexpr const char* kPlaybackFailedText = "This video cannot be played right now.";
 
+  // ---- creation and the opener's settings
+
+  // A new screen for the video (the process-wide YouTube player variables
+  // are rebuilt for it).
   static std::shared_ptr<DWVideoViewController> initWithVideo(std::shared_ptr<DWVideo> video);
+  DWVideoViewController();
+  ~DWVideoViewController() override;
 
   const std::shared_ptr<DWVideo>& video() const { return video_; }
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
   void setChannel(std::shared_ptr<DWChannel> channel) { channel_ = std::move(channel); }
-  bool shouldBackToHome() const { return shouldBackToHome_; }
-  void setShouldBackToHome(bool value) { shouldBackToHome_ = value; }
-  bool needToForceRotate() const { return needToForceRotate_; }
-  void setNeedToForceRotate(bool value) { needToForceRotate_ = value; }
-  // Where the video was opened: 0 a channel list, 1 the home page's recent
-  // videos, 2 the home carousel.
+  // 0 a channel list, 1 the home page's recent list, 2 its featured carousel.
   std::int32_t videoFrom() const { return videoFrom_; }
   void setVideoFrom(std::int32_t from) { videoFrom_ = from; }
+  bool shouldBackToHome() const { return shouldBackToHome_; }
+  void setShouldBackToHome(bool value) { shouldBackToHome_ = value; }
+  bool showCommentsAtStart() const { return showCommentsAtStart_; }
+  void setShowCommentsAtStart(bool value) { showCommentsAtStart_ = value; }
+  bool needToForceRotate() const { return needToForceRotate_; }
+  void setNeedToForceRotate(bool value) { needToForceRotate_ = value; }
 
-  void stopAll();
-  void playerPause();
-  // Made on first access.
-  std::shared_ptr<DWMoviePlayer> player();
-  // Shows another video in this player.
-  void resetWithVideo(std::shared_ptr<DWVideo> video);
+  // The process-wide YouTube player variables (rebuilt by every initWithVideo).
+  static nlohmann::json youTubePlayerVars();
 
-  // 26 (portrait and both landscapes); landscape only while a forced
-  // rotation is pending.
-  unsigned supportedInterfaceOrientations() override;
-  void viewDidAppear(bool animated) override;
+  // ---- state
 
+  bool fetched() const { return fetched_; }
+  bool extracted() const { return extracted_; }
+  bool started() const { return started_; }
+  bool complete() const { return complete_; }
+  bool isDone() const { return isDone_; }
+  bool needToStop() const { return needToStop_; }
+  bool needToPlay() const { return needToPlay_; }
+  bool isPreloadDisplayed() const { return isPreloadDisplayed_; }
+  bool isWaitingForPrerollToComplete() const { return isWaitingForPrerollToComplete_; }
+  bool backButtonIsLocked() const { return backButtonIsLocked_; }
+  bool playButtonWasTapped() const { return playButtonWasTapped_; }
+  bool didNavigateToNextOrPrevVideo() const { return didNavigateToNextOrPrevVideo_; }
+  void setDidNavigateToNextOrPrevVideo(bool value) { didNavigateToNextOrPrevVideo_ = value; }
+  bool isApplicationWillEnterForeground() const { return isApplicationWillEnterForeground_; }
+  bool nativeYoutubeEnabled() const { return nativeYoutubeEnabled_; }
+  bool pauseFromShare() const { return pauseFromShare_; }
+  void setPauseFromShare(bool value) { pauseFromShare_ = value; }
+  bool isFirstTimeInView() const { return isFirstTimeInView_; }
+  void setIsFirstTimeInView(bool value) { isFirstTimeInView_ = value; }
+  bool shouldHideControls() const { return shouldHideControls_; }
+  void setShouldHideControls(bool value) { shouldHideControls_ = value; }
+  bool isScrubberBusy() const { return isScrubberBusy_; }
+  bool needToLayoutEverything() const { return needToLayoutEverything_; }
+  void setNeedToLayoutEverything(bool value) { needToLayoutEverything_ = value; }
+  bool isIPadFullscreen() const { return isIPadFullscreen_; }
+  bool isSearchActive() const { return isSearchActive_; }
+  void setIsSearchActive(bool value) { isSearchActive_ = value; }
+  // The video plays in the YouTube player view.
+  bool usesYouTubeBackEnd() const;
+  // A video that fails after the fallback shows kPlaybackFailedText.
+  bool playbackFailed() const { return playbackFailed_; }
+
+  const std::optional<std::string>& youtubeURL() const { return youtubeURL_; }
+  const std::optional<fnd::Data>& videoHTMLData() const { return videoHTMLData_; }
+  const std::string& videoPlayID() const { return videoPlayID_; }
+  double backgroundHeight() const { return backgroundHeight_; }
+  long lastOrientation() const { return lastOrientation_; }
   long selectedTabIndex() const { return selectedTabIndex_; }
   void setSelectedTabIndex(long index) { selectedTabIndex_ = index; }
-  // Lays out the information area for that tab (above the banner when banner
-  // ads are on); the last index laid out is kept.
+  long lastSelectedTabIndex() const { return lastSelectedTabIndex_; }
+  std::vector<std::shared_ptr<DWVideo>>& searchVideos() { return searchVideos_; }
+  const std::shared_ptr<fnd::Timer>& controlHideTimer() const { return controlHideTimer_; }
+  const std::shared_ptr<fnd::Timer>& controlTimeLabelUpdateTimer() const { return controlTimeLabelUpdateTimer_; }
+  std::shared_ptr<fnd::Timer> chromecastTimer() const { return chromecastTimer_.lock(); }
+
+  // ---- back ends (made on first use)
+
+  std::shared_ptr<media::MoviePlayerController> player();
+  std::shared_ptr<media::YouTubePlayerView> ytPlayer();
+  // Only while the platform's own pre-roll plays.
+  const std::shared_ptr<media::MoviePlayerViewController>& iAdPrerollController() const { return iAdPrerollController_; }
+  // The back end's view (the YouTube view or the movie player's).
+  std::shared_ptr<ui::View> activePlayerView();
+
+  // ---- views (made on first use)
+
+  std::shared_ptr<ui::View> blackBackingForPlayer();
+  // Only while the autoplay setting is off; asking while it is on drops it.
+  std::shared_ptr<ui::ImageView> thumb();
+  std::shared_ptr<DWActivityIndicatorView> activityIndicatorView();
+  const std::shared_ptr<DWActivityIndicatorView>& existingActivityIndicatorView() const { return activityIndicatorView_; }
+  std::shared_ptr<ui::View> infoContainerView();
+  std::shared_ptr<ui::Label> titleLabel();
+  std::shared_ptr<ui::Label> postedLabel();
+  std::shared_ptr<ui::Label> viewsLabel();
+  std::shared_ptr<ui::Label> likesLabel();
+  std::shared_ptr<DWTabView> tabView();
+  std::shared_ptr<ui::View> contentView();
+  const std::shared_ptr<ui::ImageView>& chromePlaceholedImageView() const { return chromePlaceholedImageView_; }
+  const std::shared_ptr<ui::Label>& chromePlaceholLabel() const { return chromePlaceholLabel_; }
+  const std::shared_ptr<ui::Label>& playbackFailedLabel() const { return playbackFailedLabel_; }
+
+  // ---- lifecycle
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+  bool shouldAutorotate() override { return true; }
+  // 26 (portrait and both landscapes); landscape only while a forced
+  // rotation is pending, so that the set is never empty.
+  unsigned supportedInterfaceOrientations() override;
+  bool shouldRotateToPortrait() override { return false; }
+
+  // Shows or hides the menu container's banner and its black backing (the
+  // backing only when the banner is more than 1 point high).
+  void letAdBannerViewHide(bool hide);
+  // Centres the spinner on the back end's view.
+  void pullBackCurtain();
+  // Selects the first tab and lays it out.
+  void initializeTabView();
+  // Raises the overlay above the video in its fixed order.
+  void bringSunviewsControls();
+
+  // ---- the playback flow
+
+  void prepareToPlay();
+  void fetchVideoURL();
+  void extractVideoURL();
+  void tryToPlay();
+  void playVideo();
+  void prerollComplete();
+  void prerollCompleted();
+  void prerollCompletedFailed();
+  void playerPlay();
+  void playerPause();
+  void playerStop();
+  void stopAll();
+  void tappedPlayButton(ui::Control* sender);
+  void showPlayerLoading(bool show);
+  void registerForNotifications();
+  void removeVideoNotifications();
+  void playerLoadStateDidChange(const fnd::Notification& notification);
+  void playbackStateChange(const fnd::Notification& notification);
+  void playbackDidFinish(const fnd::Notification& notification);
+  void applicationBecameActive(const fnd::Notification& notification);
+  void applicationWillEnterForeground(const fnd::Notification& notification);
+  void movieStartedPlaying();
+  void movieStopped();
+  void movieFinished();
+  void movieFailedWithError(const std::optional<fnd::Error>& error);
+  void logVideoStart();
+  void logVideoFinish();
+  // The pre-roll's rectangle in the key window's first subview.
+  gfx::Rect prerollRect();
+  // A cast receiver is connected (the device manager reports it).
+  bool isConnected() const;
+
+  // ---- switching videos and the other Parts' hooks
+
+  // Shows another video on this screen.
+  void resetWithVideo(std::shared_ptr<DWVideo> video);
+  // Next and previous in the more-videos list; continuous play calls next.
+  virtual void goToNextVideo(ui::Control* sender);
+  virtual void goToPrevVideo(ui::Control* sender);
+  // Lays out the information area for that tab; the last index laid out is kept.
   void updateContentViewWithTabIndex(long index);
   long laidOutTabIndex() const { return laidOutTabIndex_; }
   int layoutCount() const { return layoutCount_; }
-
-  // The like control (made on first use); selected while the video is on the
-  // user's likes list.
-  std::shared_ptr<ui::Button> controlWatchLater();
-  // Shows the like as set or not on the like control (`button` is not read):
-  // a like changed in a list is mirrored here.
+  // Shows the like as set or not (`button` is not read): a like changed in a
+  // list is mirrored here.
   void setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>& button);
+  void tappedWatchLaterButton(ui::Control* sender);
+  void tappedShareButton(ui::Control* sender);
+  void tappedSearchButton(ui::Control* sender);
+  void chooseDevice(ui::Control* sender);
+  // The cast parts: the receiver plays the video, its position is read.
+  virtual void castVideo();
+  void updateButtonStates();
+  void setChromecastPosition(fnd::Timer* timer);
 
-  // Rotation, full screen and playback switch the menu's drag off and on.
-  void disableMenu();
-  void enableMenu();
-  // Back button: asks the interface back to portrait.
-  void backButtonTapped();
+  // ---- the YouTube back end
+
+  void playerViewDidBecomeReady(media::YouTubePlayerView& view) override;
+  void playerViewDidChangeToState(media::YouTubePlayerView& view, media::YouTubePlayerState state) override;
+
+  // ---- the control overlay
+
+  void addControls();
+  std::shared_ptr<ui::Button> customBackButton();
+  std::shared_ptr<ui::Button> controlWatchLater();
+  std::shared_ptr<ui::Button> controlShare();
+  std::shared_ptr<ui::Button> controlSearchButton();
+  std::shared_ptr<media::VolumeView> controlAirPlay();
+  std::shared_ptr<ui::Button> chromecastButton();
+  std::shared_ptr<ui::View> controlBackgroundTop();
+  std::shared_ptr<ui::View> controlBackgroundBottom();
+  std::shared_ptr<ui::Button> controlPlay();
+  std::shared_ptr<ui::Label> controlLabelCurrentTime();
+  std::shared_ptr<ui::Slider> controlScrubber();
+  std::shared_ptr<ui::Label> controlLabelRemainingTime();
+  std::shared_ptr<ui::Button> controlFullscreen();
+  std::shared_ptr<ui::Button> controlPreviousButton();
+  std::shared_ptr<ui::Button> controlNextButton();
+  // Null while the autoplay setting is on.
+  std::shared_ptr<ui::Button> videoPlayButton();
+  void resetControlHideTimer();
+  void hideControls(fnd::Timer* timer);
+  void setTopControlsVisible(bool visible);
+  void setControlsVisible(bool visible);
+  void setControlsInvisible();
+  void startTimeLabelUpdateTimer();
+  void stopTimeLabelUpdateTimer();
+  void updateControlLabelTime(fnd::Timer* timer);
+  // "m:ss" or "h:mm:ss"; 0:00 for anything that is not a number above 0.
+  static std::string getTimeStringFromSeconds(double seconds);
+  // The scrubber's place for a time in a length: 0 unless both are numbers
+  // and the length is above 0.
+  static double scrubberFraction(double current, double duration);
+  void scrubberBeganScrubbing(ui::Control* sender);
+  void scrubberValueChanged(ui::Control* sender);
+  void scrubberDoneScrubbing(ui::Control* sender);
+  void customBackButtonTapped(ui::Control* sender);
+  void tappedFullscreenButton(ui::Control* sender);
+  void enterFullscreenIPad();
+  void exitFullscreenIPad();
+  void tapOnVideoPlayer(ui::GestureRecognizer& recognizer);
+  // The back end's length and time as the overlay reads them.
+  double playbackDuration();
+  double playbackCurrentTime();
+
+  // ---- layout (the portrait layout; full screen and landscape come with
+  // the rotation handling)
+
+  void layoutEverything();
+  void finishLayout();
+  void positionControls();
+  void positionVideoInfo();
+
+  // DWTabViewDelegate
+  void tabView(DWTabView& tabView, std::int32_t index, const std::optional<std::string>& title) override;
+
+protected:
+  // What initWithVideo does to a screen made with std::make_shared (for
+  // screens derived from this one).
+  void setUpWithVideo(std::shared_ptr<DWVideo> video);
 
 private:
+  std::shared_ptr<DWVideoViewController> self();
+  void observe(const char* name, void (DWVideoViewController::*handler)(const fnd::Notification&),
+               const void* object = nullptr);
+  void observePrerollEnd();
+  void stopObservingPrerollEnd();
+  void startPrerollWaitLimit(double seconds);
+  void cancelPrerollWaitLimit();
+  void playPlatformPreroll(const gfx::Rect& rect);
+  void postPrerollRequest(const gfx::Rect& rect);
+  void setBackLikeShareEnabled(bool enabled);
+  void setNextPreviousEnabled(bool enabled);
+  void showPlaybackFailed();
+  void hidePlaybackFailed();
+  void fillVideoLabels();
+  void loadThumbnail();
+  void fadeInPlayingView(const std::shared_ptr<ui::View>& playerView);
+  void scheduleContinuousPlay();
+  void dismissSelf();
+  double aspectRatio();
+  void addTapRecognizer(const std::shared_ptr<ui::View>& view, bool withDelegate);
+
   std::shared_ptr<DWVideo> video_;
   std::shared_ptr<DWChannel> channel_;
-  std::shared_ptr<DWMoviePlayer> player_;
-  std::shared_ptr<ui::Button> controlWatchLater_;
-  bool shouldBackToHome_ = false;
-  bool needToForceRotate_ = false;
   std::int32_t videoFrom_ = 0;
+  bool shouldBackToHome_ = false;
+  bool showCommentsAtStart_ = false;
+  bool needToForceRotate_ = false;
+
+  bool fetched_ = false;
+  bool extracted_ = false;
+  bool started_ = false;
+  bool complete_ = false;
+  bool isDone_ = false;
+  bool needToStop_ = false;
+  bool needToPlay_ = false;
+  bool isPreloadDisplayed_ = false;
+  bool isWaitingForPrerollToComplete_ = false;
+  bool backButtonIsLocked_ = false;
+  bool playButtonWasTapped_ = false;
+  bool didNavigateToNextOrPrevVideo_ = false;
+  bool isApplicationWillEnterForeground_ = false;
+  bool nativeYoutubeEnabled_ = false;
+  bool pauseFromShare_ = false;
+  bool isFirstTimeInView_ = true;
+  bool shouldHideControls_ = true;
+  bool isScrubberBusy_ = false;
+  bool needToLayoutEverything_ = false;
+  bool isIPadFullscreen_ = false;
+  bool isSearchActive_ = false;
+  bool playbackFailed_ = false;
+  bool videoNotificationsRegistered_ = false;
+
+  std::shared_ptr<media::MoviePlayerController> player_;
+  std::shared_ptr<media::YouTubePlayerView> ytPlayer_;
+  std::shared_ptr<media::MoviePlayerViewController> iAdPrerollController_;
+  std::optional<std::string> youtubeURL_;
+  std::optional<fnd::Data> videoHTMLData_;
+  std::string videoPlayID_;
+  std::shared_ptr<fnd::Timer> controlHideTimer_;
+  std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer_;
+  std::weak_ptr<fnd::Timer> chromecastTimer_;
+  fnd::TaskId prerollWaitLimit_ = 0;
+  double backgroundHeight_ = 64;
+  long lastOrientation_ = 1;
   long selectedTabIndex_ = kInfoTab;
+  long lastSelectedTabIndex_ = 0;
   long laidOutTabIndex_ = -1;
   int layoutCount_ = 0;
+  std::vector<std::shared_ptr<DWVideo>> searchVideos_;
+  std::shared_ptr<DWVideo> selectedVideo_;
+
+  std::shared_ptr<ui::View> blackBackingForPlayer_;
+  std::shared_ptr<ui::ImageView> thumb_;
+  std::shared_ptr<ui::Button> videoPlayButton_;
+  std::shared_ptr<DWActivityIndicatorView> activityIndicatorView_;
+  std::shared_ptr<ui::Button> customBackButton_;
+  std::shared_ptr<ui::Button> controlWatchLater_;
+  std::shared_ptr<ui::Button> controlShare_;
+  std::shared_ptr<ui::Button> controlSearchButton_;
+  std::shared_ptr<media::VolumeView> airPlayBtn_;
+  std::shared_ptr<ui::Button> chromecastButton_;
+  std::shared_ptr<ui::View> controlBackgroundTop_;
+  std::shared_ptr<ui::View> controlBackgroundBottom_;
+  std::shared_ptr<ui::Button> controlPlay_;
+  std::shared_ptr<ui::Label> controlLabelCurrentTime_;
+  std::shared_ptr<ui::Slider> controlScrubber_;
+  std::shared_ptr<ui::Label> controlLabelRemainingTime_;
+  std::shared_ptr<ui::Button> controlFullscreen_;
+  std::shared_ptr<ui::Button> controlPreviousButton_;
+  std::shared_ptr<ui::Button> controlNextButton_;
+  std::shared_ptr<ui::ImageView> chromePlaceholedImageView_;
+  std::shared_ptr<ui::Label> chromePlaceholLabel_;
+  std::shared_ptr<ui::Label> playbackFailedLabel_;
+  std::shared_ptr<ui::View> infoContainerView_;
+  std::shared_ptr<ui::Label> titleLabel_;
+  std::shared_ptr<ui::Label> postedLabel_;
+  std::shared_ptr<ui::Label> viewsLabel_;
+  std::shared_ptr<ui::Label> likesLabel_;
+  std::shared_ptr<DWTabView> tabView_;
+  std::shared_ptr<ui::View> contentView_;
 };

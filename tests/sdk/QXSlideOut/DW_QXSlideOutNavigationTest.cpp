@@ -40,11 +40,11 @@ protected:
     c->setChannelID(id);
     return c;
   }
-  // Drags the content from x 10 by dx points; released unless kept.
-  std::unique_ptr<ui::TouchSequence> drag(double dx, bool release = true) {
-    auto touch = std::make_unique<ui::TouchSequence>(window, gfx::Point(10, 300), 0);
+  // Drags the content from x 10 by dx points (at height y); released unless kept.
+  std::unique_ptr<ui::TouchSequence> drag(double dx, bool release = true, double y = 300) {
+    auto touch = std::make_unique<ui::TouchSequence>(window, gfx::Point(10, y), 0);
     const int steps = 4;
-    for (int i = 1; i <= steps; ++i) touch->moveTo(gfx::Point(10 + dx * i / steps, 300), 0.01 * i);
+    for (int i = 1; i <= steps; ++i) touch->moveTo(gfx::Point(10 + dx * i / steps, y), 0.01 * i);
     if (release) touch->end(0.1);
     return touch;
   }
@@ -320,15 +320,19 @@ TEST_F(DW_QXSlideOutNavigationTest, ZeroOrNonNumericSlideValueDoesNotBreakTheDra
 
 TEST_F(DW_QXSlideOutNavigationTest, TheFirstDragOverAPlayerPausesItOnce) {
   build();
-  auto player = DWVideoViewController::initWithVideo(std::make_shared<DWVideo>());
-  player->player()->setContentURL("http://media.example/a.mp4");
-  player->player()->play();
+  auto video = std::make_shared<DWVideo>();
+  video->setUrl("http://media.example/a.mp4");
+  auto player = DWVideoViewController::initWithVideo(video);
   container->contentController()->pushViewController(player, false);
-  drag(60, false);
-  EXPECT_FALSE(player->player()->isPlaying());
+  runUntilIdle();
+  const auto playing = media::MoviePlaybackState::Playing;
+  ASSERT_EQ(player->player()->playbackState(), playing);
+  // Below the player's controls and tabs.
+  drag(60, false, 480);
+  EXPECT_NE(player->player()->playbackState(), playing);
   player->player()->play();
-  drag(10, false);
-  EXPECT_TRUE(player->player()->isPlaying());  // the snapshot is held: no second pause
+  drag(10, false, 480);
+  EXPECT_EQ(player->player()->playbackState(), playing);  // the snapshot is held: no second pause
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, OpeningAndClosingDriveTheHomeCarouselAndTheDarkView) {

@@ -7,6 +7,7 @@
 
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
+#include "media/ScriptedMediaEngine.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
@@ -32,6 +33,8 @@ class SlideOutTest : public testing_support::PlatformTest {
 protected:
   void SetUp() override {
     PlatformTest::SetUp();
+    // Players opened by the menu play scripted media, never the network.
+    media::ScriptedMedia::install();
     fnd::DeviceProfile phone = fnd::DeviceProfile::phone();
     phone.screenBounds = {320, 568};
     fnd::Device::setCurrent(phone);

@@ -1,0 +1,470 @@
+// The playback flow of the player screen: resolution by source type, the
+// rating count, the pre-roll gate and its waits, the autoplay rule, the one
+// fallback per video, the failed state, continuous play, the analytics
+// reports and the screen being covered and shown again.
+#include <gtest/gtest.h>
+
+#include "fnd/Text.h"
+#include "fnd/UserDefaults.h"
+#include "media/AudioSession.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/ViewControllers/player/PlayerTestSupport.h"
+
+namespace player_test {
+namespace {
+
+using media::MoviePlaybackState;
+
+// A player that counts the steps of continuous play.
+class CountingPlayer : public DWVideoViewController {
+public:
+  static std::shared_ptr<CountingPlayer> make(std::shared_ptr<DWVideo> video) {
+    auto p = std::make_shared<CountingPlayer>();
+    p->setUpWithVideo(std::move(video));
+    return p;
+  }
+  void goToNextVideo(ui::Control* sender) override {
+    ++nextSteps;
+    DWVideoViewController::goToNextVideo(sender);
+  }
+  int nextSteps = 0;
+};
+
+class DWVideoViewControllerFlowTest : public PlayerTest {
+protected:
+  void enablePreroll(std::uint64_t frequency, bool platform = false) {
+    config()->setArePrerollAdsEnabled(true);
+    config()->setDwioAdFrequencyPreroll(frequency);
+    config()->setIAdPrerollEnable(platform);
+  }
+  static void endPreroll() { fnd::NotificationCenter::defaultCenter().post(kDWIOPrerollCompleteNotification); }
+  std::size_t prerollRequests() const { return postedCount("ShowDWIOPrerollAd"); }
+  std::optional<std::string> lastPrerollRect() const {
+    for (auto it = posted.rbegin(); it != posted.rend(); ++it)
+      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<std::string>("rect");
+    return std::nullopt;
+  }
+  std::shared_ptr<CountingPlayer> openCounting(const std::shared_ptr<DWVideo>& video,
+                                               std::shared_ptr<DWChannel> channel) {
+    auto p = CountingPlayer::make(video);
+    p->setChannel(std::move(channel));
+    harness->push(p);
+    runUntilIdle();
+    return p;
+  }
+  // Plays a stored video to its report, then leaves it.
+  void playOne(const std::string& id) {
+    auto p = open(storedVideo(id));
+    idle();
+    EXPECT_EQ(state(p), MoviePlaybackState::Playing) << id;
+    harness->pop();
+    idle();
+  }
+};
+
+TEST_F(DWVideoViewControllerFlowTest, SourceTypesPickTheBackendOrTheStoredAddress) {
+  const std::string backendAddress = media_url("from-backend.mp4");
+  backendAnswers(backendAddress);
+  struct Case {
+    std::optional<std::string> type;
+    bool throughBackend;
+  };
+  const std::vector<Case> cases = {
+      {"youtube", true}, {"YouTube", true}, {"YOUTUBE", true}, {"Dailymotion", true}, {"vimeo", true},
+      {"mp4", false},    {"", false},       {std::nullopt, false},
+  };
+  std::size_t generated = 0;
+  for (const auto& c : cases) {
+    auto v = storedVideo("9");
+    v->setSourceType(c.type);
+    auto p = open(v);
+    idle();
+    const std::string label = c.type.value_or("(none)");
+    const std::size_t now = server.requestsForPath(kGenerate).size();
+    EXPECT_EQ(now - generated, c.throughBackend ? 1u : 0u) << label;
+    generated = now;
+    EXPECT_EQ(p->player()->contentURL(), c.throughBackend ? backendAddress : *v->url()) << label;
+    EXPECT_EQ(state(p), MoviePlaybackState::Playing) << label;
+    EXPECT_FALSE(spinning(p)) << label;
+    harness->pop();
+    idle();
+  }
+}
+
+TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFrequencyThree) {
+  enablePreroll(3);
+  for (const char* id : {"1", "2", "3"}) playOne(id);
+  EXPECT_EQ(prerollRequests(), 0u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 3u);
+
+  // The fourth resolved video gets a pre-roll, which sets the count back.
+  auto p = open(storedVideo("4"));
+  EXPECT_EQ(prerollRequests(), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 0u);
+  EXPECT_TRUE(p->isWaitingForPrerollToComplete());
+  EXPECT_FALSE(p->customBackButton()->isEnabled());
+  EXPECT_TRUE(p->chromecastButton()->isHidden());
+  idle();
+  EXPECT_NE(state(p), MoviePlaybackState::Playing);
+  endPreroll();
+  idle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  EXPECT_TRUE(p->customBackButton()->isEnabled());
+  // Its own reported play counts.
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
+
+  // A play whose report fails does not count.
+  harness->pop();
+  failPlayReports = true;
+  playOne("5");
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
+  enablePreroll(0);
+  for (const char* id : {"1", "2"}) {
+    auto p = open(storedVideo(id));
+    EXPECT_TRUE(p->isPreloadDisplayed()) << id;
+    endPreroll();
+    idle();
+    EXPECT_EQ(state(p), MoviePlaybackState::Playing) << id;
+    harness->pop();
+    idle();
+  }
+  EXPECT_EQ(prerollRequests(), 2u);
+  const auto rect = lastPrerollRect();
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(*rect, "{{0, 64}, {320, 180.791}}");
+}
+
+TEST_F(DWVideoViewControllerFlowTest, AutoplayOffWaitsAndAPrerollStartsTheVideo) {
+  setAutoplay(false);
+  auto waiting = open(storedVideo("1"));
+  idle();
+  advance(30);
+  EXPECT_EQ(state(waiting), MoviePlaybackState::Stopped);
+  EXPECT_TRUE(media->openedAddresses().empty()) << "nothing is loaded before play";
+  ASSERT_TRUE(waiting->videoPlayButton());
+  EXPECT_TRUE(waiting->thumb());
+  // The user's tap starts it.
+  waiting->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  EXPECT_EQ(state(waiting), MoviePlaybackState::Playing);
+  harness->pop();
+  idle();
+
+  enablePreroll(0);
+  auto afterAd = open(storedVideo("2"));
+  EXPECT_EQ(prerollRequests(), 1u);
+  endPreroll();
+  runUntilIdle();
+  EXPECT_EQ(state(afterAd), MoviePlaybackState::Playing);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBackToTheAdLayer) {
+  enablePreroll(0, true);
+  struct Case {
+    std::optional<double> adLength;
+    bool fallsBack;
+  };
+  for (const Case& c : {Case{std::nullopt, true}, Case{0.4, true}, Case{0.5, false}, Case{8.0, false}}) {
+    media->setPrerollAdLength(c.adLength);
+    const auto before = prerollRequests();
+    auto p = DWVideoViewController::initWithVideo(storedVideo("1"));
+    harness->push(p);
+    ASSERT_TRUE(p->iAdPrerollController());
+    EXPECT_EQ(p->iAdPrerollController()->view()->superview(), p->view());
+    advance(c.adLength.value_or(0));
+    EXPECT_FALSE(p->iAdPrerollController());
+    EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
+    if (c.fallsBack) {
+      EXPECT_TRUE(p->isWaitingForPrerollToComplete());
+      EXPECT_EQ(lastPrerollRect(), gfx::stringFromRect(p->prerollRect()));
+      endPreroll();
+    }
+    runUntilIdle();
+    EXPECT_FALSE(p->isWaitingForPrerollToComplete());
+    EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+    harness->pop();
+    idle();
+  }
+}
+
+TEST_F(DWVideoViewControllerFlowTest, AnUnansweredPrerollEndsAfterItsTimeLimit) {
+  enablePreroll(0);
+  auto p = open(storedVideo("1"));
+  ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+  advance(DWVideoViewController::kPrerollStartTimeLimit - 0.1);
+  EXPECT_TRUE(p->isWaitingForPrerollToComplete());
+  EXPECT_FALSE(p->customBackButton()->isEnabled());
+  advance(0.1);
+  EXPECT_FALSE(p->isWaitingForPrerollToComplete());
+  EXPECT_TRUE(p->customBackButton()->isEnabled());
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+
+  // An ad that has started may run longer.
+  harness->pop();
+  idle();
+  auto q = open(storedVideo("2"));
+  advance(5);
+  fnd::NotificationCenter::defaultCenter().post(kDWIOPrerollStartedNotification);
+  advance(60);
+  EXPECT_TRUE(q->isWaitingForPrerollToComplete());
+  endPreroll();
+  EXPECT_FALSE(q->isWaitingForPrerollToComplete());
+}
+
+TEST_F(DWVideoViewControllerFlowTest, APrerollAskedAfterTheScreenOnceDisappearedIsStillHeard) {
+  auto p = open(storedVideo("1"));
+  idle();
+  auto cover = ui::make<ui::ViewController>();
+  p->presentViewController(cover, false);
+  runUntilIdle();
+  EXPECT_TRUE(p->needToStop());
+  cover->dismissViewControllerAnimated(false);
+  runUntilIdle();
+  EXPECT_FALSE(p->needToStop());
+  // The next video asks for a pre-roll.
+  enablePreroll(0);
+  p->resetWithVideo(storedVideo("2"));
+  ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+  fnd::NotificationCenter::defaultCenter().post(kDWPrerollShowVideoError);
+  EXPECT_FALSE(p->isWaitingForPrerollToComplete());
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, AVideoWaitingWhenCoveredStartsWhenShownAgain) {
+  setAutoplay(false);
+  auto p = open(storedVideo("1"));
+  idle();
+  auto cover = ui::make<ui::ViewController>();
+  p->presentViewController(cover, false);
+  runUntilIdle();
+  EXPECT_TRUE(p->needToStop());
+  EXPECT_FALSE(p->needToPlay());
+  cover->dismissViewControllerAnimated(false);
+  runUntilIdle();
+  EXPECT_TRUE(p->needToPlay());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+
+  // Covered while playing: stopped, its end handled, not resumed.
+  p->presentViewController(cover, false);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
+  EXPECT_TRUE(p->complete());
+  cover->dismissViewControllerAnimated(false);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, OneFallbackPerVideoForABackendFailure) {
+  backendRefuses();
+  const std::string extracted = media_url("extracted.mp4");
+  youtubeKnows("abc_DEF-123", extracted);
+  auto p = open(resolvedVideo());
+  idle();
+  EXPECT_TRUE(p->extracted() || state(p) == MoviePlaybackState::Playing);
+  EXPECT_EQ(p->player()->contentURL(), extracted);
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
+  EXPECT_FALSE(p->extracted()) << "cleared once playing";
+}
+
+TEST_F(DWVideoViewControllerFlowTest, ABackendFailureThenAPlayerErrorUseTheOneFallbackAndShowTheFailure) {
+  backendRefuses();
+  const std::string extracted = media_url("extracted.mp4");
+  youtubeKnows("abc_DEF-123", extracted);
+  media->script(extracted).fail(0.5);
+  auto p = open(resolvedVideo());
+  idle();
+  advance(0.5);
+  idle();
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
+  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_FALSE(spinning(p));
+  ASSERT_TRUE(p->playbackFailedLabel());
+  EXPECT_EQ(p->playbackFailedLabel()->superview(), p->view());
+  EXPECT_EQ(p->playbackFailedLabel()->text(), DWVideoViewController::kPlaybackFailedText);
+  // Stable: nothing changes while time passes.
+  advance(600);
+  idle();
+  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
+  EXPECT_EQ(media->openedAddresses().size(), 1u);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, APlayerErrorFallsBackOnceThenASecondErrorLeavesTheFailedState) {
+  const std::string fromBackend = media_url("backend.mp4");
+  const std::string extracted = media_url("extracted.mp4");
+  backendAnswers(fromBackend);
+  youtubeKnows("abc_DEF-123", extracted);
+  media->script(fromBackend).fail(1);
+  media->script(extracted).fail(1);
+  auto p = open(resolvedVideo());
+  idle();
+  advance(1);
+  idle();
+  EXPECT_TRUE(p->extracted());
+  EXPECT_EQ(p->player()->contentURL(), extracted);
+  advance(1);
+  idle();
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
+  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_FALSE(spinning(p));
+  EXPECT_TRUE(p->controlNextButton()->isUserInteractionEnabled());
+  // The user may try again: the label goes once it plays.
+  media->script(extracted) = media::MediaScript().ready(0, 30);
+  p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  EXPECT_FALSE(p->playbackFailed());
+  EXPECT_FALSE(p->playbackFailedLabel()->superview());
+}
+
+TEST_F(DWVideoViewControllerFlowTest, ADailymotionVideoTheBackendCannotNameEndsInTheFailedState) {
+  backendRefuses();
+  auto p = open(resolvedVideo("dailymotion", "x7tgad0"));
+  idle();
+  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_FALSE(spinning(p));
+}
+
+TEST_F(DWVideoViewControllerFlowTest, ContinuousPlayNeedsAChannelAndAVisibleInformationArea) {
+  auto channel = std::make_shared<DWChannel>();
+  channel->setChannelID(std::string("12"));
+  struct Case {
+    const char* name;
+    bool withChannel;
+    bool infoShows;
+    bool setting;
+    int expectedSteps;
+  };
+  for (const Case& c : {Case{"channel, info shows", true, true, true, 1}, Case{"no channel", false, true, true, 0},
+                        Case{"info hidden", true, false, true, 0}, Case{"setting off", true, true, false, 0}}) {
+    setContinuousPlay(c.setting);
+    media->script(media_url("1.mp4")) = media::MediaScript().ready(0, 20);
+    auto p = openCounting(storedVideo("1"), c.withChannel ? channel : nullptr);
+    idle();
+    ASSERT_EQ(state(p), MoviePlaybackState::Playing) << c.name;
+    if (!c.infoShows) p->infoContainerView()->setAlpha(0);
+    advance(20);
+    EXPECT_EQ(p->nextSteps, 0) << c.name;
+    EXPECT_TRUE(p->complete()) << c.name;
+    advance(DWVideoViewController::kContinuousPlayDelay);
+    EXPECT_EQ(p->nextSteps, c.expectedSteps) << c.name;
+    EXPECT_EQ(p->activePlayerView()->alpha(), 0) << c.name;
+    harness->pop();
+    idle();
+  }
+}
+
+TEST_F(DWVideoViewControllerFlowTest, PlayAndEndAreReportedOncePerVideo) {
+  media->script(media_url("1.mp4")) = media::MediaScript().ready(0, 10);
+  auto p = open(storedVideo("1"));
+  idle();
+  EXPECT_TRUE(p->started());
+  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
+  p->playerPause();
+  p->playerPlay();
+  idle();
+  advance(10);
+  idle();
+  EXPECT_TRUE(p->complete());
+  p->playerPlay();  // plays again from the start: no new reports
+  idle();
+  advance(10);
+  idle();
+  EXPECT_EQ(server.requestsForPath(analytics("video/play")).size(), 1u);
+  auto ends = server.requestsForPath(analytics("video/end"));
+  ASSERT_EQ(ends.size(), 1u);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, TheRatingCountGrowsPerResolvedVideoUnlessNeverAsked) {
+  config()->setRateMeEnabled(true);
+  config()->saveRateMeCount(4);
+  playOne("1");
+  EXPECT_EQ(config()->rateMeCount(), 5);
+  EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("rateMeCount"), 5);
+  fnd::UserDefaults::standard()->setBool(kDWNeverRateThisAppKey, true);
+  playOne("2");
+  EXPECT_EQ(config()->rateMeCount(), 5);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, AStallShowsTheSpinnerAndAUserPauseDoesNot) {
+  media->script(media_url("1.mp4")) = media::MediaScript().ready(0, 60).stall(5).progress(8);
+  auto p = open(storedVideo("1"));
+  idle();
+  EXPECT_FALSE(spinning(p));
+  advance(5);
+  EXPECT_TRUE(spinning(p));
+  advance(3);
+  EXPECT_FALSE(spinning(p));
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused);
+  EXPECT_FALSE(spinning(p));
+}
+
+TEST_F(DWVideoViewControllerFlowTest, AVideoFromAHomeBannerGoesBackWhenItFails) {
+  auto v = storedVideo("1");
+  media->script(*v->url()).fail(0.5);
+  auto p = DWVideoViewController::initWithVideo(v);
+  p->setShouldBackToHome(true);
+  harness->push(p);
+  runUntilIdle();
+  advance(0.5);
+  advance(1);
+  EXPECT_EQ(harness->menu->nav->topViewController(), root);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, TheCreationSetsTheAudioSessionAndThePlayerVariables) {
+  setAutoplay(false);
+  auto first = DWVideoViewController::initWithVideo(storedVideo("1"));
+  EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["autoplay"], 0);
+  setAutoplay(true);
+  auto second = DWVideoViewController::initWithVideo(storedVideo("2"));
+  // One dictionary for every screen.
+  EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["autoplay"], 1);
+  EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["controls"], 0);
+  EXPECT_EQ(DWVideoViewController::youTubePlayerVars().size(), 9u);
+  EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::kAudioSessionCategoryPlayback);
+  EXPECT_EQ(first->supportedInterfaceOrientations(), 26u);
+  first->setNeedToForceRotate(true);
+  EXPECT_NE(first->supportedInterfaceOrientations(), 0u);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, TheLabelsShowASpaceForWhatTheVideoLacks) {
+  fnd::setCurrentLocaleName("en_US");
+  auto bare = storedVideo("1");
+  auto p = open(bare);
+  EXPECT_EQ(p->titleLabel()->text(), "Video 1");
+  EXPECT_EQ(p->postedLabel()->text(), " ");
+  EXPECT_EQ(p->viewsLabel()->text(), " ");
+  EXPECT_EQ(p->likesLabel()->text(), " ");
+  harness->pop();
+  auto full = storedVideo("2");
+  full->setViews(1234567);
+  full->setLikes(1200);
+  full->setPublishDate(fnd::Date::now().addingSeconds(-7200));
+  auto q = open(full);
+  EXPECT_EQ(q->viewsLabel()->text(), "1,234,567 Views");
+  EXPECT_EQ(q->likesLabel()->text(), "1,200 Likes");
+  EXPECT_EQ(q->postedLabel()->text(), "Posted 2 hours ago");
+}
+
+TEST_F(DWVideoViewControllerFlowTest, TabsFollowTheLoginSetting) {
+  config()->setDisableLogin(true);
+  auto p = open(storedVideo("1"));
+  ASSERT_EQ(p->tabView()->tabItems().size(), 2u);
+  EXPECT_EQ(p->tabView()->tabItems()[1]->currentTitle(), "MORE VIDEOS");
+  harness->pop();
+  config()->setDisableLogin(false);
+  auto q = open(storedVideo("2"));
+  ASSERT_EQ(q->tabView()->tabItems().size(), 3u);
+  EXPECT_EQ(q->tabView()->tabItems()[1]->currentTitle(), "COMMENTS");
+}
+
+}  // namespace
+}  // namespace player_test

@@ -1,0 +1,180 @@
+// The YouTube back end of the player screen: which videos use it, the ready
+// callback under the autoplay rule, the end handled once, the spinner for the
+// player's own pauses only, and continuous play after its end.
+#include <gtest/gtest.h>
+
+#include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/ViewControllers/player/PlayerTestSupport.h"
+
+namespace player_test {
+namespace {
+
+using media::YouTubePlayerState;
+
+class CountingPlayer : public DWVideoViewController {
+public:
+  static std::shared_ptr<CountingPlayer> make(std::shared_ptr<DWVideo> video) {
+    auto p = std::make_shared<CountingPlayer>();
+    p->setUpWithVideo(std::move(video));
+    return p;
+  }
+  void goToNextVideo(ui::Control*) override { ++nextSteps; }
+  int nextSteps = 0;
+};
+
+class DWVideoViewControllerYouTubeTest : public PlayerTest {
+protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    address = media_url("yt-stream.mp4");
+    backendAnswers(address);
+  }
+  std::shared_ptr<DWVideo> linkVideo() {
+    auto v = resolvedVideo("YOUTUBE", "dQw4w9WgXcQ");
+    v->setIsFromYoutubeLink(true);
+    v->setDuration(30);
+    return v;
+  }
+  static YouTubePlayerState ytState(const std::shared_ptr<DWVideoViewController>& p) {
+    return p->ytPlayer()->playerState();
+  }
+  std::string address;
+};
+
+TEST_F(DWVideoViewControllerYouTubeTest, FeedLinksAndNativeYouTubeVideosUseTheYouTubeView) {
+  struct Case {
+    const char* name;
+    bool link;
+    bool nativeSetting;
+    std::string type;
+    bool youTube;
+  };
+  for (const Case& c : {Case{"feed link, setting off", true, false, "YOUTUBE", true},
+                        Case{"youtube, setting on", false, true, "YouTube", true},
+                        Case{"youtube, setting off", false, false, "youtube", false},
+                        Case{"vimeo, setting on", false, true, "vimeo", false}}) {
+    config()->setNativeYoutubeEnabled(c.nativeSetting);
+    auto v = resolvedVideo(c.type, "dQw4w9WgXcQ");
+    v->setIsFromYoutubeLink(c.link);
+    auto p = open(v);
+    idle();
+    EXPECT_EQ(p->usesYouTubeBackEnd(), c.youTube) << c.name;
+    if (c.youTube) {
+      EXPECT_EQ(p->ytPlayer()->videoId(), "dQw4w9WgXcQ") << c.name;
+      EXPECT_EQ(p->ytPlayer()->playerVars(), DWVideoViewController::youTubePlayerVars()) << c.name;
+      EXPECT_EQ(p->youtubeURL(), address) << c.name;
+      EXPECT_EQ(ytState(p), YouTubePlayerState::Playing) << c.name;
+      EXPECT_EQ(p->activePlayerView(), p->ytPlayer()) << c.name;
+    } else {
+      EXPECT_EQ(p->player()->contentURL(), address) << c.name;
+    }
+    EXPECT_TRUE(p->started()) << c.name;
+    harness->pop();
+    idle();
+  }
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, WithAutoplayOffTheReadyViewShowsTheBigPlayButtonAndWaits) {
+  setAutoplay(false);
+  auto p = open(linkVideo());
+  idle();
+  ASSERT_TRUE(p->ytPlayer()->isReady());
+  ASSERT_TRUE(p->videoPlayButton());
+  EXPECT_FALSE(p->videoPlayButton()->isHidden());
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Unknown);
+  EXPECT_EQ(p->existingActivityIndicatorView() ? p->existingActivityIndicatorView()->alpha() : 0, 0);
+  p->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Playing);
+  EXPECT_TRUE(p->videoPlayButton()->isHidden());
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, TheEndIsHandledOnceAtTheFirstUnstartedOrEndedState) {
+  auto p = open(linkVideo());
+  idle();
+  ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
+  idle();
+  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
+  p->ytPlayer()->stopVideo();
+  runUntilIdle();
+  idle();
+  EXPECT_TRUE(p->complete());
+  EXPECT_EQ(p->controlPlay()->currentImage()->bytes(), DWGetImageFromBundle("DWVideoPlay.png")->bytes());
+  p->playerPlay();
+  runUntilIdle();
+  advance(30);
+  idle();
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Ended);
+  EXPECT_EQ(server.requestsForPath(analytics("video/end")).size(), 1u);
+  EXPECT_EQ(server.requestsForPath(analytics("video/play")).size(), 1u);
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, AnUnstartedReportBeforeTheFirstPlayLeavesTheVideoWithoutAnEndReport) {
+  setAutoplay(false);
+  auto p = open(linkVideo());
+  idle();
+  p->ytPlayer()->stopVideo();
+  runUntilIdle();
+  EXPECT_TRUE(p->complete());
+  EXPECT_FALSE(p->started());
+  p->tappedPlayButton(nullptr);
+  runUntilIdle();
+  idle();
+  advance(30);
+  idle();
+  EXPECT_EQ(server.requestsForPath(analytics("video/play")).size(), 1u);
+  EXPECT_EQ(server.requestsForPath(analytics("video/end")).size(), 0u);
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, TheUsersPauseShowsNoSpinnerAPlayerPauseDoes) {
+  auto p = open(linkVideo());
+  idle();
+  ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
+  p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Paused);
+  EXPECT_FALSE(spinning(p));
+  EXPECT_FALSE(p->playButtonWasTapped());
+  p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Playing);
+  EXPECT_FALSE(spinning(p));
+  // The view pausing by itself (buffering trouble) shows the spinner.
+  p->ytPlayer()->pauseVideo();
+  runUntilIdle();
+  EXPECT_TRUE(spinning(p));
+  EXPECT_EQ(p->existingActivityIndicatorView()->center(), p->ytPlayer()->center());
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, ContinuousPlayAfterTheEndNeedsAChannelButNoVisibleInformationArea) {
+  auto channel = std::make_shared<DWChannel>();
+  channel->setChannelID(std::string("4"));
+  for (bool withChannel : {true, false}) {
+    auto p = CountingPlayer::make(linkVideo());
+    p->setChannel(withChannel ? channel : nullptr);
+    harness->push(p);
+    idle();
+    p->infoContainerView()->setAlpha(0);
+    advance(30);
+    runUntilIdle();
+    EXPECT_EQ(p->ytPlayer()->alpha(), 0);
+    advance(DWVideoViewController::kContinuousPlayDelay);
+    EXPECT_EQ(p->nextSteps, withChannel ? 1 : 0);
+    harness->pop();
+    idle();
+  }
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, TheOverlayReadsTheViewsLengthInWholeSeconds) {
+  auto v = linkVideo();
+  v->setDuration(125.8);
+  auto p = open(v);
+  idle();
+  advance(62);
+  EXPECT_EQ(p->playbackDuration(), 125);
+  EXPECT_EQ(p->controlLabelCurrentTime()->text(), "1:02");
+  EXPECT_EQ(p->controlLabelRemainingTime()->text(), "-1:03");
+}
+
+}  // namespace
+}  // namespace player_test
