@@ -83,6 +83,7 @@ TEST_F(DemoLaunchTest, ADemoVideoPlaysToItsEnd) {
   }));
   EXPECT_NEAR(player->player()->duration(), devserver::DemoBackend::kClipSeconds, 0.2);
   EXPECT_EQ(player->player()->naturalSize(), gfx::Size(320, 180));
+  ASSERT_TRUE(settle());  // the play report has its answer
   advance(2);
   EXPECT_NE(ui::screenDump(delegate->window()).find("playing 0:02 / 0:06"), std::string::npos);
   advance(devserver::DemoBackend::kClipSeconds);
