@@ -19,7 +19,8 @@ double sane(double seconds) { return std::isfinite(seconds) && seconds > 0 ? sec
 }  // namespace
 
 std::string clockText(double seconds) {
-  const auto s = static_cast<long long>(sane(seconds));
+  // Longer than any media: kept in range for the conversion.
+  const auto s = static_cast<long long>(std::min(sane(seconds), 1e12));
   char text[32];
   if (s >= 3600)
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);

@@ -432,15 +432,9 @@ void DWVideoViewController::updateControlLabelTime(fnd::Timer*) {
   positionControls();
 }
 
-std::string DWVideoViewController::getTimeStringFromSeconds(double seconds) {
-  const unsigned long s = std::isfinite(seconds) && seconds > 0 ? static_cast<unsigned long>(seconds) : 0;
-  char text[64];
-  if (s >= 3600)
-    std::snprintf(text, sizeof text, "%lu:%02lu:%02lu", s / 3600, (s / 60) % 60, s % 60);
-  else
-    std::snprintf(text, sizeof text, "%lu:%02lu", s / 60, s % 60);
-  return text;
-}
+// Whole seconds, hours and minutes unpadded at the front (59 s "0:59",
+// 3725 s "1:02:05"): the platform's clock text.
+std::string DWVideoViewController::getTimeStringFromSeconds(double seconds) { return media::clockText(seconds); }
 
 // ===== Scrubbing ==================================================================================
 

@@ -46,10 +46,7 @@ bool resolvedByBackend(const std::optional<std::string>& sourceType) {
 }
 
 std::shared_ptr<cast::MediaControlChannel> castChannel() { return DriftWellBuilderSDK::mediaControlChannel(); }
-bool castChannelConnected() {
-  auto channel = castChannel();
-  return channel && channel->isConnected();
-}
+bool castChannelConnected() { return DWVideoViewController::castReceiverPlays(); }
 
 }  // namespace
 
@@ -65,6 +62,11 @@ std::shared_ptr<media::MoviePlayerController> DWVideoViewController::player() {
   }
   if (isViewLoaded() && !player_->view()->superview()) view()->addSubview(player_->view());
   return player_;
+}
+
+bool DWVideoViewController::castReceiverPlays() {
+  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  return channel && channel->isConnected();
 }
 
 bool DWVideoViewController::isConnected() const {
@@ -515,45 +517,59 @@ void DWVideoViewController::fadeInPlayingView(const std::shared_ptr<ui::View>& p
 void DWVideoViewController::playbackStateChange(const fnd::Notification&) {
   if (!player_) return;
   switch (player_->playbackState()) {
-    case media::MoviePlaybackState::Stopped:
-      stopTimeLabelUpdateTimer();
-      movieStopped();
-      controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
-      break;
-    case media::MoviePlaybackState::Playing:
-      didNavigateToNextOrPrevVideo_ = false;
-      fadeInPlayingView(player_->view());
-      extracted_ = false;
-      startTimeLabelUpdateTimer();
-      movieStartedPlaying();
-      controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
-      playButtonWasTapped_ = false;
-      break;
-    case media::MoviePlaybackState::Paused:
-      if (!playButtonWasTapped_) {
-        showPlayerLoading(true);
-        activityIndicatorView()->setCenter(player_->view()->center());
-      }
-      stopTimeLabelUpdateTimer();
-      if (!isConnected() && !castChannelConnected())
-        controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
-      playButtonWasTapped_ = false;
-      break;
-    default:
-      break;
+    case media::MoviePlaybackState::Stopped: backEndStopped(); break;
+    case media::MoviePlaybackState::Playing: backEndPlaying(player_->view()); break;
+    case media::MoviePlaybackState::Paused: backEndPaused(player_->view()); break;
+    default: break;
   }
+}
+
+// ---- What both back ends report
+
+void DWVideoViewController::backEndStopped() {
+  stopTimeLabelUpdateTimer();
+  movieStopped();
+  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+}
+
+void DWVideoViewController::backEndPlaying(const std::shared_ptr<ui::View>& playerView) {
+  didNavigateToNextOrPrevVideo_ = false;
+  fadeInPlayingView(playerView);
+  extracted_ = false;
+  startTimeLabelUpdateTimer();
+  movieStartedPlaying();
+  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
+  playButtonWasTapped_ = false;
+}
+
+// A pause the user did not ask for is taken for stalling.
+void DWVideoViewController::backEndPaused(const std::shared_ptr<ui::View>& playerView) {
+  if (!playButtonWasTapped_) {
+    showPlayerLoading(true);
+    activityIndicatorView()->setCenter(playerView->center());
+  }
+  stopTimeLabelUpdateTimer();
+  if (!isConnected() && !castChannelConnected())
+    controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+  playButtonWasTapped_ = false;
+}
+
+// The end: the next video follows after a moment when continuous play
+// applies, else the spinner goes.
+void DWVideoViewController::backEndEnded(bool needsVisibleInformation) {
+  movieFinished();
+  if (DWUserManager::sharedManager()->settingContinuousPlayIsOn() && !didNavigateToNextOrPrevVideo_ && !isDone_ &&
+      channel_ && (!needsVisibleInformation || infoContainerView()->alpha() > 0))
+    scheduleContinuousPlay();
+  else
+    showPlayerLoading(false);
 }
 
 void DWVideoViewController::playbackDidFinish(const fnd::Notification& notification) {
   const long reason = notification.userInfo.value<long>(media::kMoviePlayerPlaybackDidFinishReasonUserInfoKey).value_or(-1);
   switch (reason) {
     case static_cast<long>(media::MovieFinishReason::PlaybackEnded):
-      movieFinished();
-      if (DWUserManager::sharedManager()->settingContinuousPlayIsOn() && !didNavigateToNextOrPrevVideo_ && !isDone_ &&
-          channel_ && infoContainerView()->alpha() > 0)
-        scheduleContinuousPlay();
-      else
-        showPlayerLoading(false);
+      backEndEnded(true);
       break;
     case static_cast<long>(media::MovieFinishReason::UserExited):
       movieFinished();

@@ -2,19 +2,9 @@
 // remote id with the process-wide player variables, and its two callbacks
 // mapped onto the playback flow's common reactions.
 #include "cast/CastState.h"
-#include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-
-namespace {
-
-bool castChannelConnected() {
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
-  return channel && channel->isConnected();
-}
-
-}  // namespace
 
 std::shared_ptr<media::YouTubePlayerView> DWVideoViewController::ytPlayer() {
   if (!ytPlayer_) {
@@ -31,7 +21,7 @@ void DWVideoViewController::playerViewDidBecomeReady(media::YouTubePlayerView& v
   layoutEverything();
   if (activityIndicatorView_) activityIndicatorView_->setAlpha(0);
   const bool autoplay = DWUserManager::sharedManager()->settingAutoplayIsOn();
-  if (autoplay && !isPreloadDisplayed_ && !isConnected() && !castChannelConnected()) {
+  if (autoplay && !isPreloadDisplayed_ && !isConnected() && !castReceiverPlays()) {
     playerPlay();
   } else if (!autoplay) {
     if (auto button = videoPlayButton()) button->setHidden(false);
@@ -46,38 +36,14 @@ void DWVideoViewController::playerViewDidChangeToState(media::YouTubePlayerView&
   switch (state) {
     case media::YouTubePlayerState::Unstarted:
       ytPlayer_->setAlpha(1);
-      stopTimeLabelUpdateTimer();
-      movieStopped();
-      controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+      backEndStopped();
       break;
     case media::YouTubePlayerState::Ended:
-      movieFinished();
       // Unlike the movie player's end, this needs no visible information area.
-      if (DWUserManager::sharedManager()->settingContinuousPlayIsOn() && !didNavigateToNextOrPrevVideo_ && !isDone_ &&
-          channel_)
-        scheduleContinuousPlay();
-      else
-        showPlayerLoading(false);
+      backEndEnded(false);
       break;
-    case media::YouTubePlayerState::Playing:
-      didNavigateToNextOrPrevVideo_ = false;
-      fadeInPlayingView(ytPlayer_);
-      extracted_ = false;
-      startTimeLabelUpdateTimer();
-      movieStartedPlaying();
-      controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
-      playButtonWasTapped_ = false;
-      break;
-    case media::YouTubePlayerState::Paused:
-      if (!playButtonWasTapped_) {
-        showPlayerLoading(true);
-        activityIndicatorView()->setCenter(ytPlayer_->center());
-      }
-      stopTimeLabelUpdateTimer();
-      if (!isConnected() && !castChannelConnected())
-        controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
-      playButtonWasTapped_ = false;
-      break;
+    case media::YouTubePlayerState::Playing: backEndPlaying(ytPlayer_); break;
+    case media::YouTubePlayerState::Paused: backEndPaused(ytPlayer_); break;
     case media::YouTubePlayerState::Buffering:
     case media::YouTubePlayerState::Cued:
     case media::YouTubePlayerState::Unknown:

@@ -240,6 +240,8 @@ public:
   gfx::Rect prerollRect();
   // A cast receiver is connected (the device manager reports it).
   bool isConnected() const;
+  // The facade's media control channel to a receiver is connected.
+  static bool castReceiverPlays();
 
   // ---- switching videos and the other Parts' hooks
 
@@ -348,6 +350,10 @@ private:
   void loadThumbnail();
   void fadeInPlayingView(const std::shared_ptr<ui::View>& playerView);
   void scheduleContinuousPlay();
+  void backEndStopped();
+  void backEndPlaying(const std::shared_ptr<ui::View>& playerView);
+  void backEndPaused(const std::shared_ptr<ui::View>& playerView);
+  void backEndEnded(bool needsVisibleInformation);
   void dismissSelf();
   double aspectRatio();
   void addTapRecognizer(const std::shared_ptr<ui::View>& view, bool withDelegate);

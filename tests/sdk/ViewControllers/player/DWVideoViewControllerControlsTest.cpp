@@ -33,6 +33,7 @@ TEST_F(DWVideoViewControllerControlsTest, TimeFormats) {
       {0, "0:00"},    {59, "0:59"},       {59.9, "0:59"},       {61, "1:01"},   {600, "10:00"},
       {3599, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"},   {36000, "10:00:00"},
       {-5, "0:00"},   {nan, "0:00"},      {inf, "0:00"},        {-inf, "0:00"},
+      {1e300, "277777777:46:40"},
   };
   for (const auto& [seconds, text] : cases)
     EXPECT_EQ(DWVideoViewController::getTimeStringFromSeconds(seconds), text) << seconds;

@@ -15,21 +15,6 @@ namespace {
 
 using media::MoviePlaybackState;
 
-// A player that counts the steps of continuous play.
-class CountingPlayer : public DWVideoViewController {
-public:
-  static std::shared_ptr<CountingPlayer> make(std::shared_ptr<DWVideo> video) {
-    auto p = std::make_shared<CountingPlayer>();
-    p->setUpWithVideo(std::move(video));
-    return p;
-  }
-  void goToNextVideo(ui::Control* sender) override {
-    ++nextSteps;
-    DWVideoViewController::goToNextVideo(sender);
-  }
-  int nextSteps = 0;
-};
-
 class DWVideoViewControllerFlowTest : public PlayerTest {
 protected:
   void enablePreroll(std::uint64_t frequency, bool platform = false) {

@@ -11,17 +11,6 @@ namespace {
 
 using media::YouTubePlayerState;
 
-class CountingPlayer : public DWVideoViewController {
-public:
-  static std::shared_ptr<CountingPlayer> make(std::shared_ptr<DWVideo> video) {
-    auto p = std::make_shared<CountingPlayer>();
-    p->setUpWithVideo(std::move(video));
-    return p;
-  }
-  void goToNextVideo(ui::Control*) override { ++nextSteps; }
-  int nextSteps = 0;
-};
-
 class DWVideoViewControllerYouTubeTest : public PlayerTest {
 protected:
   void SetUp() override {

@@ -23,6 +23,21 @@ using devserver::Reply;
 inline constexpr const char* kGenerate = "/dwbbuilder/client/urlapi/generate";
 inline constexpr const char* kFetch = "/dwbbuilder/client/urlapi/fetchURL";
 
+// A player that counts the steps to the next video (continuous play).
+class CountingPlayer : public DWVideoViewController {
+public:
+  static std::shared_ptr<CountingPlayer> make(std::shared_ptr<DWVideo> video) {
+    auto p = std::make_shared<CountingPlayer>();
+    p->setUpWithVideo(std::move(video));
+    return p;
+  }
+  void goToNextVideo(ui::Control* sender) override {
+    ++nextSteps;
+    DWVideoViewController::goToNextVideo(sender);
+  }
+  int nextSteps = 0;
+};
+
 class PlayerTest : public testing_support::ExtractionTest {
 protected:
   void SetUp() override {
