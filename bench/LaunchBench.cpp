@@ -76,9 +76,14 @@ struct Backend {
   }
 };
 
+// The application built beside this benchmark (the build folder holds both),
+// unless CHANNEL_APP names another. Found at run time: a path compiled in
+// would put the build folder in the cache key of every benchmark file.
 std::string app() {
-  const char* other = std::getenv("CHANNEL_APP");
-  return other && *other ? other : CHANNEL_APP_PATH;
+  if (const char* other = std::getenv("CHANNEL_APP"); other && *other) return other;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("channel-app") : (self.parent_path().parent_path() / "channel-app").string();
 }
 
 double helpCpu() {

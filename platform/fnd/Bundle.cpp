@@ -10,6 +10,7 @@
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "fnd/SourceDirectory.h"
 
 namespace fnd {
 
@@ -107,11 +108,8 @@ std::filesystem::path Bundle::resourcesDirectory() {
   if (const char* src = std::getenv("CHANNEL_SOURCE_DIR"); src && *src && isDirectory(std::filesystem::path(src) / "resources")) {
     return std::filesystem::path(src) / "resources";
   }
-#ifdef CHANNEL_DEFAULT_SOURCE_DIR
-  return std::filesystem::path(CHANNEL_DEFAULT_SOURCE_DIR) / "resources";
-#else
+  if (const char* built = buildSourceDirectory(); *built) return std::filesystem::path(built) / "resources";
   return std::filesystem::current_path() / "resources";
-#endif
 }
 
 std::filesystem::path Bundle::bundlePath() const { return isMain_ ? resourcesDirectory() : path_; }
