@@ -1,7 +1,11 @@
 #include "sdk/Managers/DWColorSchemes.h"
 
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "fnd/AtomicFile.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "support/PlatformTest.h"
@@ -74,6 +78,31 @@ TEST_F(DWColorSchemesTest, SettersWriteDefaultsButNotThisRunsFields) {
   // A fresh store (next run) still sees the stored colours.
   DWColorSchemes next;
   EXPECT_EQ(next.menuColorForSpecifier("background"), colorWithHexString("010203"));
+}
+
+// Every scheme and colour one description sets reaches the defaults file in
+// one write, however many keys it has.
+TEST_F(DWColorSchemesTest, OneDescriptionIsWrittenOnce) {
+  int writes = 0;
+  fnd::AtomicFile::setBeforeRenameHook([&](const std::filesystem::path&) {
+    ++writes;
+    return true;
+  });
+  nlohmann::json description = nlohmann::json::object();
+  const char* prefixes[] = {"header_", "menu_", "video_detail_", "video_list_", "settings_"};
+  for (int row = 0; row < 10; ++row)
+    for (const char* prefix : prefixes) description[prefix + std::to_string(row)] = "10203" + std::to_string(row);
+  schemes.parseColorSchema(description);
+  schemes.setLeadingColor("ABCDEF");
+  schemes.setBackgroundColor("FEDCBA");
+  EXPECT_EQ(writes, 0);  // not before the turn ends
+  runUntilIdle();
+  EXPECT_EQ(writes, 1);
+
+  fnd::UserDefaults stored(fnd::UserDefaults::standard()->path());
+  EXPECT_EQ(stored.objectForKey("DWMenuColors")->size(), 10u);
+  EXPECT_EQ(stored.objectForKey("DWSettingsColors")->size(), 10u);
+  EXPECT_EQ(stored.stringForKey(kDWBackgroundColorKey), "FEDCBA");
 }
 
 TEST_F(DWColorSchemesTest, VideoListOpacity) {
