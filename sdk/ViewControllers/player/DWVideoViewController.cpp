@@ -258,8 +258,12 @@ void DWVideoViewController::initializeTabView() {
   updateContentViewWithTabIndex(0);
 }
 
-// What a tab shows comes with the information pages.
-void DWVideoViewController::tabView(DWTabView&, std::int32_t, const std::optional<std::string>&) {}
+// A tab picked in the strip: editing ends and that tab is laid out.
+void DWVideoViewController::tabView(DWTabView&, std::int32_t index, const std::optional<std::string>&) {
+  if (isViewLoaded()) view()->endEditing(true);
+  selectedTabIndex_ = index;
+  updateContentViewWithTabIndex(index);
+}
 
 void DWVideoViewController::updateContentViewWithTabIndex(long index) {
   laidOutTabIndex_ = index;

@@ -182,8 +182,9 @@ TEST_F(DW_QXBannerAndGateTest, NarrowBannerIsCentredWithItsStripAndAFailureColla
 TEST_F(DW_QXBannerAndGateTest, HiddenBannerLeavesTheStripHiddenAndAPlayerOnTopIsLaidOutAgain) {
   build();
   auto player = DWVideoViewController::initWithVideo(std::make_shared<DWVideo>());
-  player->setSelectedTabIndex(DWVideoViewController::kCommentsTab);
   container->contentController()->pushViewController(player, false);
+  // The user has picked the second tab (loading the view selects the first).
+  player->setSelectedTabIndex(DWVideoViewController::kCommentsTab);
   auto banner = placeBanner(gfx::Size(320, 50));
   banner->setHidden(true);
   const int layouts = player->layoutCount();

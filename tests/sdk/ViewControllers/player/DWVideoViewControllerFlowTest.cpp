@@ -9,6 +9,7 @@
 #include "media/AudioSession.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "ui/Application.h"
 
 namespace player_test {
 namespace {
@@ -36,6 +37,17 @@ protected:
     harness->push(p);
     runUntilIdle();
     return p;
+  }
+  // A screen presented over the player (as the login screen is), and its going.
+  std::shared_ptr<ui::ViewController> cover(const std::shared_ptr<DWVideoViewController>& p) {
+    auto screen = ui::make<ui::ViewController>();
+    p->presentViewController(screen, false);
+    runUntilIdle();
+    return screen;
+  }
+  void uncover(const std::shared_ptr<ui::ViewController>& screen) {
+    screen->dismissViewControllerAnimated(false);
+    runUntilIdle();
   }
   // Plays a stored video to its report, then leaves it.
   void playOne(const std::string& id) {
@@ -203,12 +215,9 @@ TEST_F(DWVideoViewControllerFlowTest, AnUnansweredPrerollEndsAfterItsTimeLimit) 
 TEST_F(DWVideoViewControllerFlowTest, APrerollAskedAfterTheScreenOnceDisappearedIsStillHeard) {
   auto p = open(storedVideo("1"));
   idle();
-  auto cover = ui::make<ui::ViewController>();
-  p->presentViewController(cover, false);
-  runUntilIdle();
+  auto login = cover(p);
   EXPECT_TRUE(p->needToStop());
-  cover->dismissViewControllerAnimated(false);
-  runUntilIdle();
+  uncover(login);
   EXPECT_FALSE(p->needToStop());
   // The next video asks for a pre-roll.
   enablePreroll(0);
@@ -224,23 +233,18 @@ TEST_F(DWVideoViewControllerFlowTest, AVideoWaitingWhenCoveredStartsWhenShownAga
   setAutoplay(false);
   auto p = open(storedVideo("1"));
   idle();
-  auto cover = ui::make<ui::ViewController>();
-  p->presentViewController(cover, false);
-  runUntilIdle();
+  auto login = cover(p);
   EXPECT_TRUE(p->needToStop());
   EXPECT_FALSE(p->needToPlay());
-  cover->dismissViewControllerAnimated(false);
-  runUntilIdle();
+  uncover(login);
   EXPECT_TRUE(p->needToPlay());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
 
   // Covered while playing: stopped, its end handled, not resumed.
-  p->presentViewController(cover, false);
-  runUntilIdle();
+  login = cover(p);
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
   EXPECT_TRUE(p->complete());
-  cover->dismissViewControllerAnimated(false);
-  runUntilIdle();
+  uncover(login);
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
 }
 
@@ -449,6 +453,53 @@ TEST_F(DWVideoViewControllerFlowTest, TabsFollowTheLoginSetting) {
   auto q = open(storedVideo("2"));
   ASSERT_EQ(q->tabView()->tabItems().size(), 3u);
   EXPECT_EQ(q->tabView()->tabItems()[1]->currentTitle(), "COMMENTS");
+}
+
+TEST_F(DWVideoViewControllerFlowTest, APrerollEndingWhileTheAppComesBackLeavesTheStartToBecomingActive) {
+  enablePreroll(0);
+  auto p = open(storedVideo("1"));
+  ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  nc.post(ui::kApplicationWillEnterForegroundNotification);
+  EXPECT_TRUE(p->isApplicationWillEnterForeground());
+  endPreroll();
+  runUntilIdle();
+  EXPECT_FALSE(p->isWaitingForPrerollToComplete());
+  EXPECT_NE(state(p), MoviePlaybackState::Playing);
+  nc.post(ui::kApplicationDidBecomeActiveNotification);
+  runUntilIdle();
+  EXPECT_FALSE(p->isApplicationWillEnterForeground());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  // Once its end has been handled, coming back starts nothing.
+  advance(61);
+  idle();
+  ASSERT_TRUE(p->complete());
+  nc.post(ui::kApplicationWillEnterForegroundNotification);
+  nc.post(ui::kApplicationDidBecomeActiveNotification);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhenAsked) {
+  for (const bool loginDisabled : {false, true}) {
+    config()->setDisableLogin(loginDisabled);
+    auto p = DWVideoViewController::initWithVideo(storedVideo("1"));
+    p->setShowCommentsAtStart(true);
+    harness->push(p);
+    runUntilIdle();
+    EXPECT_EQ(p->laidOutTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->tabView()->currentTabIndex(), DWVideoViewController::kCommentsTab);
+    // The user picks the first tab, the login screen covers the player and goes.
+    p->tabView()->tabItems()[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(p->selectedTabIndex(), DWVideoViewController::kInfoTab);
+    EXPECT_EQ(p->laidOutTabIndex(), DWVideoViewController::kInfoTab);
+    uncover(cover(p));
+    EXPECT_EQ(p->laidOutTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    const std::string expected = loginDisabled ? "MORE VIDEOS" : "COMMENTS";
+    EXPECT_EQ(p->tabView()->tabItems()[p->tabView()->currentTabIndex()]->currentTitle(), expected);
+    harness->pop();
+    idle();
+  }
 }
 
 }  // namespace
