@@ -24,10 +24,10 @@ constexpr const char* kAboutPath = "/pages/tidewater/about.html";
 
 struct DemoVideo {
   int id;
-  const char* title;
-  const char* description;
+  std::string title;
+  std::string description;
   int minutes, seconds;
-  const char* published;  // yyyy-MM-ddTHH:mm:ss, UTC
+  std::string published;  // yyyy-MM-ddTHH:mm:ss, UTC
   long long views;
   int likes;
   int comments;
@@ -42,8 +42,10 @@ struct DemoChannel {
   std::vector<DemoVideo> videos;
 };
 
+std::vector<DemoChannel> withSessionArchive(std::vector<DemoChannel> channels);
+
 const std::vector<DemoChannel>& catalogue() {
-  static const std::vector<DemoChannel> channels = {
+  static const std::vector<DemoChannel> channels = withSessionArchive({
       {101,
        "Coastal Journeys",
        0.55,
@@ -87,7 +89,38 @@ const std::vector<DemoChannel>& catalogue() {
          40, "2026-02-20T20:00:00", 33045, 1920, 58, false},
         {5304, "Shanty Choir Rehearsal", "Thirty voices, one rowing boat's worth of harmony, and a lot of laughing.",
          13, 15, "2026-02-13T20:00:00", 28677, 1404, 40, false}}},
-  };
+  });
+  return channels;
+}
+
+// The back catalogue of the shanty sessions: with it the channel holds 30
+// videos, more than one page of "api/get_channelvideos" (24).
+std::vector<DemoChannel> withSessionArchive(std::vector<DemoChannel> channels) {
+  static const char* const songs[] = {
+      "Leave Her, Johnny",     "South Australia",     "Haul Away Joe",         "Blow the Man Down",
+      "Roll the Old Chariot",  "Spanish Ladies",      "Santiana",              "Bully in the Alley",
+      "The Leaving of Liverpool", "Rolling Down to Old Maui", "Whiskey Johnny", "Shenandoah",
+      "Randy Dandy-O",         "John Kanaka",         "Hanging Johnny",        "Strike the Bell",
+      "Sally Brown",           "Mingulay Boat Song",  "Paddy Doyle's Boots",   "Hilo Town",
+      "Lowlands Away",         "Pay Me My Money Down", "Rio Grande",           "Ten Thousand Miles Away",
+      "Good Morning, Ladies All", "Heave Away, My Johnny"};
+  static const char* const venues[] = {"the harbour wall", "the lifeboat station", "the fish market",
+                                       "the old rope works", "the ferry terminal"};
+  for (auto& c : channels) {
+    if (c.id != 103) continue;
+    int n = 0;
+    for (const char* song : songs) {
+      // One a day, going back from 12 February.
+      const int month = n < 12 ? 2 : 1;
+      const int day = n < 12 ? 12 - n : 31 - (n - 12);
+      char published[24];
+      std::snprintf(published, sizeof published, "2026-%02d-%02dT20:00:00", month, day);
+      c.videos.push_back({5305 + n, std::string(song) + " (Session Archive)",
+                          std::string("From the session archive: recorded live at ") + venues[n % 5] + ".",
+                          3 + n % 5, (17 * n) % 60, published, 9000 + 731LL * n, 300 + 17 * n, 5 + n % 9, false});
+      ++n;
+    }
+  }
   return channels;
 }
 

@@ -70,6 +70,9 @@ inline constexpr const char* kDWIOInterstitialComplete = DWAdInterstitialComplet
 inline constexpr const char* kDWIOInterstitialClosed = DWAdInterstitialClosedNotification;
 inline constexpr const char* kDWIOInterstitialFailed = DWAdInterstitialFailedNotification;
 inline constexpr const char* kDWIOPrerollFailed = DWAdPrerollFailedNotification;
+// Posted by the screens when an interstitial they waited for has ended, failed
+// or been closed: every interstitial view on screen closes itself.
+inline constexpr const char* kDWIODismissInterstitial = "com.rodidiv.dwiossdk.dismissinterstitial";
 
 // User-defaults keys.
 inline constexpr const char* kDWShowApplicationKey = "showApplication";

@@ -49,6 +49,10 @@ void GestureRecognizer::reset() {
 
 void GestureRecognizer::setState(GestureState s) {
   if ((s == GestureState::Began || (s == GestureState::Ended && state_ == GestureState::Possible))) {
+    if (!canBegin()) {
+      state_ = GestureState::Failed;
+      return;
+    }
     if (auto d = delegate(); d && !d->gestureRecognizerShouldBegin(*this)) {
       state_ = GestureState::Failed;
       return;

@@ -66,6 +66,9 @@ protected:
   // Moves to a state; Began and Ended ask the delegate's shouldBegin first
   // (refused: Failed) and every state but Possible/Failed calls the targets.
   void setState(GestureState s);
+  // The recogniser's own condition for beginning, asked before the
+  // delegate's (false: Failed).
+  virtual bool canBegin() { return true; }
   Touch lastTouch_;
   bool touching_ = false;
 
@@ -129,6 +132,10 @@ public:
   void touchEnded(const Touch& touch) override;
   void touchCancelled(const Touch& touch) override;
   void reset() override;
+
+protected:
+  // The finger's travel since the touch began (root coordinates).
+  gfx::Point travel() const { return {previous_.x - start_.x, previous_.y - start_.y}; }
 
 private:
   gfx::Point start_;          // root coordinates

@@ -136,9 +136,37 @@ void ScrollView::endDragging(gfx::Point velocity) {
   });
 }
 
+namespace {
+
+// A scroll view's drag begins only along an axis it can scroll (its content
+// is larger than its bounds, or it always bounces that way): a sideways drag
+// over a list that only scrolls up and down is left to the views around it.
+class ScrollPanGestureRecognizer : public PanGestureRecognizer {
+public:
+  explicit ScrollPanGestureRecognizer(std::weak_ptr<View> scrollView) : scrollView_(std::move(scrollView)) {}
+
+protected:
+  bool canBegin() override {
+    auto view = std::static_pointer_cast<ScrollView>(scrollView_.lock());
+    if (!view) return true;
+    const gfx::Point t = travel();
+    const gfx::Size size = view->bounds().size;
+    const gfx::Size content = view->contentSize();
+    const gfx::EdgeInsets inset = view->contentInset();
+    if (std::fabs(t.x) > std::fabs(t.y))
+      return view->alwaysBounceHorizontal() || content.width + inset.left + inset.right > size.width;
+    return view->alwaysBounceVertical() || content.height + inset.top + inset.bottom > size.height;
+  }
+
+private:
+  std::weak_ptr<View> scrollView_;
+};
+
+}  // namespace
+
 void ScrollView::attachPan() {
   if (pan_) return;
-  pan_ = std::make_shared<PanGestureRecognizer>();
+  pan_ = std::make_shared<ScrollPanGestureRecognizer>(weak_from_this());
   pan_->setEnabled(scrollEnabled_);
   std::weak_ptr<View> weak = weak_from_this();
   auto last = std::make_shared<gfx::Point>();

@@ -227,6 +227,16 @@ TEST_F(DemoBackendTest, ChannelVideosComeInPagesAndEndWithTheSoftEmptyPage) {
   ASSERT_TRUE(video->duration());
   EXPECT_TRUE(video->publishDate());
 
+  // The shanty sessions run over two pages of 24.
+  auto sessions = channelPage("103", 1);
+  ASSERT_TRUE(sessions && sessions->videos);
+  EXPECT_EQ(sessions->total, nlohmann::json(30));
+  EXPECT_EQ(sessions->videos->size(), 24u);
+  auto rest = channelPage("103", 2);
+  ASSERT_TRUE(rest && rest->videos);
+  EXPECT_EQ(rest->videos->size(), 6u);
+  EXPECT_EQ(rest->videos->back()->videoID(), "5330");
+
   // Past the last page: the "No Videos Found" refusal, an empty page.
   auto past = channelPage("101", 2);
   ASSERT_TRUE(past);

@@ -3,6 +3,7 @@
 #include "support/PlatformTest.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Synthetic.h"
@@ -153,6 +154,36 @@ TEST_F(GestureTest, TextFieldTakesFocusAndTyping) {
   window->endEditing(true);
   EXPECT_FALSE(field->isEditing());
   EXPECT_EQ(window->firstResponder(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A list that only scrolls up and down leaves sideways drags to the views
+// around it (a slide-out container's pan, for one); along an axis it can
+// scroll, it takes the drag itself.
+TEST_F(GestureTest, AScrollViewTakesOnlyDragsAlongAnAxisItCanScroll) {
+  auto container = ui::make<ui::View>(Rect(0, 0, 320, 480));
+  window->addSubview(container);
+  int containerPans = 0;
+  container->addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>([&](ui::GestureRecognizer& g) {
+    if (g.state() == ui::GestureState::Began) ++containerPans;
+  }));
+  auto list = ui::make<ui::ScrollView>(Rect(0, 0, 320, 480));
+  list->setContentSize({320, 2000});
+  container->addSubview(list);
+  list->addSubview(ui::make<ui::View>(Rect(0, 0, 320, 2000)));
+
+  ui::testing::pan(list, {100, 300}, {100, 200});
+  EXPECT_GE(list->contentOffset().y, 100) << "vertical: the list scrolls";
+  EXPECT_EQ(containerPans, 0);
+  ui::testing::pan(list, {10, 300}, {150, 305});
+  EXPECT_EQ(containerPans, 1) << "sideways: the container's";
+  EXPECT_EQ(list->contentOffset().x, 0);
+  list->setAlwaysBounceHorizontal(true);
+  ui::testing::pan(list, {10, 300}, {150, 305});
+  EXPECT_EQ(containerPans, 1) << "a list that bounces sideways keeps the drag";
 }
 
 }  // namespace

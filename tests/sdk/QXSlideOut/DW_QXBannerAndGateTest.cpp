@@ -98,7 +98,7 @@ TEST_F(DW_QXBannerAndGateTest, LiveStreamPageWaitsForTheInterstitialOtherRowsDoN
   center().post("com.rodidiv.dwiossdk.interstitialcomplete");
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
-  EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), 1u);
+  EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), 1u + loadedChannelPages());
   EXPECT_FALSE(container->selectedIndexPath());
   EXPECT_FALSE(container->interstitialComplete());
   advance(0.2);
@@ -133,7 +133,8 @@ TEST_F(DW_QXBannerAndGateTest, GateFromAClosedMenuEndsOnAFailedInterstitial) {
   advance(0.2);
   const auto dismissals = posts("com.rodidiv.dwiossdk.dismissinterstitial");
   center().post("com.rodidiv.dwiossdk.interstitialclosed");
-  EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), dismissals);
+  EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), dismissals + loadedChannelPages())
+      << "only the channel pages' own";
 }
 
 TEST_F(DW_QXBannerAndGateTest, WideBannerIsScaledDownToTheScreen) {

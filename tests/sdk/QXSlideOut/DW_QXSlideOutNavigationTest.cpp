@@ -223,6 +223,7 @@ TEST_F(DW_QXSlideOutNavigationTest, VideoRoutes) {
 
 TEST_F(DW_QXSlideOutNavigationTest, AboutToShowLoginLastsUntilPointThreeSecondsAfterPresentation) {
   build();
+  advance(0.2);  // the channel page shown clears the flag 0.1 s after it appeared
   container->showLoginScreen();
   EXPECT_TRUE(container->getAboutToShowLogin());
   runUntilIdle();
@@ -559,9 +560,12 @@ TEST_F(DW_QXSlideOutNavigationTest, GateStartedWhileTheMenuIsClosedNeverLeavesTh
   config->setDwioAdFrequencyInterstitial(0);
   build();
   ASSERT_FALSE(container->menuVisible());
-  // Another screen's interstitial ending while the menu is closed: ignored.
+  // Another screen's interstitial ending while the menu is closed: ignored
+  // (the channel pages dismiss it, the container does not).
+  auto journal = ui::testing::NotificationJournal::shared();
+  const auto before = journal->count("com.rodidiv.dwiossdk.dismissinterstitial");
   fnd::NotificationCenter::defaultCenter().post("com.rodidiv.dwiossdk.interstitialclosed");
-  EXPECT_NE(ui::testing::NotificationJournal::shared()->lastName(), "com.rodidiv.dwiossdk.dismissinterstitial");
+  EXPECT_EQ(journal->count("com.rodidiv.dwiossdk.dismissinterstitial"), before + loadedChannelPages());
   container->setSelectedIndexPath(*container->menuItems().indexPathForTag(1003));
   container->askToShowInterstitialAds();
   EXPECT_FALSE(container->view()->isUserInteractionEnabled());

@@ -11,6 +11,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -80,6 +81,15 @@ protected:
     auto p = container->menuItems().indexPathForTag(tag);
     EXPECT_TRUE(p) << tag;
     return *container->menuItems().entryAt(*p);
+  }
+  // Channel pages that have loaded their view: each of them also ends the
+  // interstitial gate (and posts its dismissal) on every ending notification.
+  std::size_t loadedChannelPages() const {
+    std::size_t n = 0;
+    for (const auto& s : container->menuItems().sections())
+      for (const auto& e : s.section)
+        if (std::dynamic_pointer_cast<DWChannelViewController>(e.controller) && e.controller->isViewLoaded()) ++n;
+    return n;
   }
   std::shared_ptr<ui::ViewController> topScreen() const {
     return container->contentController() ? container->contentController()->topViewController() : nullptr;

@@ -149,7 +149,7 @@ TEST_F(DWVideoCollectionViewCellTest, TheTileTakesTheFlagsItWasMadeWith) {
 }
 
 TEST_F(DWVideoCollectionViewCellTest, SignedOutATapOffersTheLoginScreen) {
-  testing_support::ScreenHarness harness(ui::make<DWChannelViewController>());
+  testing_support::ScreenHarness harness(ui::make<ui::ViewController>());
   for (const char* answer : {"Cancel", "Log in"}) {
     SCOPED_TRACE(answer);
     auto c = cell();
@@ -302,6 +302,7 @@ TEST_F(DWVideoCollectionViewCellTest, ALikeIsMirroredIntoTheOpenPlayerAndTheList
   testing_support::ScreenHarness harness(list);
   auto playing = video("5");
   auto player = DWVideoViewController::initWithVideo(playing);
+  list->setGoToDetails(true);  // the list opened the player: it keeps its videos
   harness.push(player);
 
   // The player's more-videos list holds its own record of the same video.
