@@ -103,9 +103,9 @@ public:
 
   // --- in-list rows: which video a grid row shows ---
   // Rows of the grid for the videos loaded.
-  long numberOfGridRows() const;
+  virtual long numberOfGridRows() const;
   // The list index shown by a grid row; none for a row that shows no video.
-  std::optional<std::size_t> videoIndexForGridRow(long row) const;
+  virtual std::optional<std::size_t> videoIndexForGridRow(long row) const;
 
   // --- the interstitial gate ---
   void askToShowInterstitialAds();
@@ -172,6 +172,7 @@ protected:
   void checkEndOfList(bool mayLoadMore);
   // Makes a player for the video with this page's settings and pushes it.
   void pushPlayer(const std::shared_ptr<DWVideo>& video, bool animated, bool showComments);
+  bool isGrid(const ui::ScrollView& view) const { return collectionView_ && &view == collectionView_.get(); }
   DWPagedList<DWVideo> list_;
 
 private:
@@ -181,7 +182,6 @@ private:
   void startInterstitialWait();
   void stopInterstitialWait();
   bool isSearchGrid(const ui::ScrollView& view) const { return searchTableView_ && &view == searchTableView_.get(); }
-  bool isGrid(const ui::ScrollView& view) const { return collectionView_ && &view == collectionView_.get(); }
 
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::CollectionView> collectionView_;

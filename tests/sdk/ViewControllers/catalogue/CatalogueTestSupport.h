@@ -71,6 +71,21 @@ protected:
     return c;
   }
 
+  // The backend's search: a query of n letters finds n - 1 videos (9000,
+  // 9001, ...); "zzz" and the empty query find nothing ("No Entry Found");
+  // "boom" fails.
+  void serveSearch() {
+    server.setHandler(kSearchPath, [](const devserver::RecordedRequest& r) {
+      const std::string q = r.param("query");
+      if (q == "boom") return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "Server error"}});
+      if (q == "zzz" || q.empty())
+        return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "No Entry Found"}});
+      nlohmann::json data = nlohmann::json::array();
+      for (long i = 0; i < static_cast<long>(q.size()) - 1; ++i) data.push_back(videoEntry(9000 + i));
+      return devserver::Reply::json({{"status", "SUCCESS"}, {"data", data}});
+    });
+  }
+
   std::vector<devserver::RecordedRequest> pageRequests() const { return server.requestsForPath(kChannelVideosPath); }
 
   // Waits until the network is idle and what it handed back has run.

@@ -513,15 +513,7 @@ protected:
   void SetUp() override {
     DWChannelViewControllerTest::SetUp();
     // "sea" finds two videos of another channel; "zzz" nothing; "boom" fails.
-    server.setHandler(testing_support::kSearchPath, [](const devserver::RecordedRequest& r) {
-      const std::string q = r.param("query");
-      if (q == "boom") return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "Server error"}});
-      if (q == "zzz" || q.empty())
-        return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "No Entry Found"}});
-      nlohmann::json data = nlohmann::json::array();
-      for (long i = 0; i < static_cast<long>(q.size()) - 1; ++i) data.push_back(testing_support::videoEntry(9000 + i));
-      return devserver::Reply::json({{"status", "SUCCESS"}, {"data", data}});
-    });
+    serveSearch();
     setChannel("7", 4, 4);
     showPage();
   }
