@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the channel-app executable:
 //
-//   channel-app --demo [--ads] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]
+//   channel-app --demo [--ads] [--tour] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]
 //   channel-app --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]
 //   channel-app --help
 #include <optional>
@@ -19,6 +19,7 @@ struct ChannelAppCommandLine {
   bool verbose = false;  // the log on standard error instead of a file
   bool ads = false;      // --ads: the demo channel shows ads
   std::string playVideoID;  // --play: a video opened in the player once launched
+  bool tour = false;        // --tour: the demo walks through the catalogue screens
 
   // The options, or the reason they are not usable.
   struct Result;

@@ -21,6 +21,7 @@
 
 #include "app/ChannelAppCommandLine.h"
 #include "app/DWAppDelegate.h"
+#include "app/DemoTour.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
@@ -113,6 +114,7 @@ public:
     ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
     if (timeout_) timeout_->invalidate();
     if (samples_) samples_->invalidate();
+    tour_.reset();
     ui::testing::ApplicationDriver::terminate();
     return finish(exitCode_);
   }
@@ -244,6 +246,14 @@ private:
     // a second apart agree), so animations print only their end.
     if (options_.mode == ChannelAppCommandLine::Mode::Demo)
       samples_ = fnd::Timer::scheduled(0.5, true, [this](fnd::Timer&) { sampleScreen(); });
+    if (options_.tour) {
+      // Each step leaves the screen time to settle and be printed.
+      tour_ = std::make_unique<DemoTour>();
+      tour_->start(kTourStepSeconds, [](const std::string& step) {
+        std::cout << "---- tour: " << step << " ----\n";
+        std::cout.flush();
+      });
+    }
   }
 
   void sampleScreen() {
@@ -272,6 +282,8 @@ private:
   std::shared_ptr<DWAppDelegate> delegate_;
   std::shared_ptr<fnd::Timer> timeout_;
   std::shared_ptr<fnd::Timer> samples_;
+  std::unique_ptr<DemoTour> tour_;
+  static constexpr double kTourStepSeconds = 4;
   bool launched_ = false;
   bool reportedAlert_ = false;
   int exitCode_ = 0;

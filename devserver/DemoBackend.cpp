@@ -324,7 +324,7 @@ nlohmann::json DemoBackend::buildDescription() const {
       {"homeEnabled", 0},
       {"hideSignUp", 1},
       {"loginDisabled", false},
-      {"watchLaterEnabled", 0},
+      {"watchLaterEnabled", 1},
       {"ytNativeEnabled", false},
       {"ratingEnabled", false},
       {"ui", {{"leadingColor", "#2E86AB"}, {"backgroundColor", "#102A43"}, {"logoImageUrl", logoURL()}}},
@@ -571,6 +571,18 @@ void DemoBackend::install() {
             lower(v["description"].get<std::string>()).find(query) != std::string::npos)
           data.push_back(v);
     if (data.empty()) return refusal("No Entry Found");
+    return success({{"data", data}});
+  });
+
+  // The signed-in user's likes (the featured videos); refused without a login.
+  s.setHandler(b + "user/getWatchLaterVideos", [all](const RecordedRequest& r) {
+    if (r.param("login_key").empty()) return refusal("Login Required");
+    nlohmann::json data = nlohmann::json::array();
+    for (auto v : *all) {
+      if (v["featured"] != 1) continue;
+      v["isWatchLater"] = 1;
+      data.push_back(std::move(v));
+    }
     return success({{"data", data}});
   });
 

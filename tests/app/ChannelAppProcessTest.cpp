@@ -146,7 +146,7 @@ TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
   ASSERT_NE(menu, out.end()) << r.out;
   std::vector<std::string> entries(menu + 1, out.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"1000\tCoastal Journeys", "1001\tHarbour Kitchens",
-                                               "1002\tSea Shanty Sessions", "1003\tAbout Tidewater",
+                                               "1002\tSea Shanty Sessions", "1003\tAbout Tidewater", "6\tFavs",
                                                "999873\tSign up", "2\tSettings"}));
   // The screen was printed once the splash had lifted, before the menu.
   auto screen = std::find(out.begin(), menu, "---- screen: launched ----");
@@ -242,7 +242,8 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
 
   const std::vector<std::vector<std::string>> bad = {
       {}, {"--bogus"}, {"--demo", "--info", "x.json"}, {"--info"}, {"--info", "x.json"}, {"--demo", "--timeout", "0"},
-      {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}, {"--demo", "--play"}};
+      {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}, {"--demo", "--play"},
+      {"--info", "x.json", "--data", "d", "--tour"}, {"--demo", "--tour", "--until-launched"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DWAppDelegate.h"
+#include "app/DemoTour.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
@@ -12,6 +13,10 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "media/MoviePlayerController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
+#include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
+#include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
+#include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/ScreenDump.h"
@@ -119,6 +124,52 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
   // The ad arrives and is measured; without ad views the screens hear "no ad".
   ASSERT_TRUE(runUntil([&] { return posted(kDWInterstitialShowVideoError) == 1; }));
   ASSERT_TRUE(runUntil([&] { return demo.adServer().beacons().size() == 1; }));
+  demo.stop();
+}
+
+TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchScreens) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  advance(3.05);
+  DemoTour tour;
+  ASSERT_EQ(tour.steps().size(), 7u);
+  auto content = container()->contentController();
+  auto top = [&] { return content->topViewController(); };
+
+  tour.runStep(0);
+  std::shared_ptr<DWChannelViewController> page;
+  ASSERT_TRUE(runUntil([&] {
+    page = std::dynamic_pointer_cast<DWChannelViewController>(top());
+    return page && page->channel() && page->channel()->channelID() == DemoTour::kChannelID && page->pages() == 1;
+  }));
+  EXPECT_EQ(page->videos().size(), 24u);
+  tour.runStep(1);
+  ASSERT_TRUE(runUntil([&] { return page->pages() == 2; })) << "the end of the first page asks for the second";
+  EXPECT_EQ(page->videos().size(), 30u);
+  tour.runStep(2);
+  tour.runStep(3);
+  ASSERT_TRUE(runUntil([&] { return !page->searchVideos().empty(); }));
+  EXPECT_TRUE(page->isSearchVisible());
+
+  tour.runStep(4);
+  ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<DWWatchLaterViewController>(top()) != nullptr; }));
+  ASSERT_TRUE(runUntil([&] {
+    for (const auto& a : ui::AlertJournal::shared()->visibleAlerts())
+      if (a->message() == "Please login to see Favs videos.") return true;
+    return false;
+  }));
+
+  tour.runStep(5);
+  std::shared_ptr<DWSearchViewController> search;
+  ASSERT_TRUE(runUntil([&] {
+    search = std::dynamic_pointer_cast<DWSearchViewController>(top());
+    return search && !search->searchVideos().empty();
+  }));
+  EXPECT_TRUE(ui::AlertJournal::shared()->visibleAlerts().empty());
+  tour.runStep(6);
+  ASSERT_TRUE(tour.searchAsYouType());
+  ASSERT_TRUE(runUntil([&] { return !tour.searchAsYouType()->videos().empty(); }));
+  EXPECT_EQ(tour.searchAsYouType()->searchBar()->text(), DemoTour::kTypedQuery);
   demo.stop();
 }
 
