@@ -83,7 +83,6 @@ DWChannelViewController::DWChannelViewController() = default;
 DWChannelViewController::~DWChannelViewController() {
   center().removeObserver(this);
   if (waitTimer_) fnd::RunLoop::main().cancel(waitTimer_);
-  if (searchOperation_) searchOperation_->cancel();
 }
 
 void DWChannelViewController::setChannel(std::shared_ptr<DWChannel> channel) {
@@ -660,10 +659,7 @@ void DWChannelViewController::hideSearchView() {
   auto v = view();
   if (!searchTableView_) return;
   // A search still under way is no longer wanted.
-  ++searchSerial_;
-  searchLoading_ = false;
-  if (searchOperation_) searchOperation_->cancel();
-  searchOperation_.reset();
+  search_.cancel();
   searchTextField_->resignFirstResponder();
   searchTableView_->setUserInteractionEnabled(false);
   auto bar = searchFieldContainerView_;
@@ -690,40 +686,26 @@ void DWChannelViewController::hideSearchView() {
 }
 
 void DWChannelViewController::loadSearchVideos() {
-  auto client = DWBuilderClient::sharedClient();
-  if (!client || !searchTextField_) return;
+  if (!searchTextField_) return;
   // The newest search wins: the one before is cancelled and its reply dropped.
-  const std::uint64_t serial = ++searchSerial_;
-  if (searchOperation_) searchOperation_->cancel();
-  searchLoading_ = true;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto current = [weak, serial] {
-    auto self = std::static_pointer_cast<DWChannelViewController>(weak.lock());
-    return self && self->searchSerial_ == serial ? self : nullptr;
-  };
-  searchOperation_ = client->searchVideosWithQuery(
+  auto page = [weak] { return std::static_pointer_cast<DWChannelViewController>(weak.lock()); };
+  search_.start(
       searchTextField_->text(),
-      [current](const std::vector<std::shared_ptr<DWVideo>>& videos) {
-        auto self = current();
+      [page](const std::vector<std::shared_ptr<DWVideo>>& videos) {
+        auto self = page();
         if (!self) return;
-        self->searchOperation_.reset();
         self->searchVideos_ = videos;
-        self->searchLoading_ = false;
         self->showLoading(false);
         self->searchTableView_->reloadData();
         self->searchTextField_->resignFirstResponder();
       },
-      [current](const fnd::Error&) {
-        auto self = current();
+      [page](const fnd::Error&) {
+        auto self = page();
         if (!self) return;
-        self->searchOperation_.reset();
-        ui::AlertView::make("Search Results",
-                            "Your search returned zero results. Please try again with a different search query.",
-                            std::string("OK"))
-            ->show();
+        DWVideoSearch::showFailureAlert();
         self->showLoading(false);
         self->searchTextField_->resignFirstResponder();
-        self->searchLoading_ = false;
       });
 }
 

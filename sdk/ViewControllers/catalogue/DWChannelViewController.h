@@ -33,6 +33,7 @@
 #include "fnd/RunLoop.h"
 #include "net/HTTPRequestOperation.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
@@ -80,7 +81,7 @@ public:
   long pages() const { return list_.pagesLoaded(); }
   std::optional<long long> totalCount() const { return list_.total(); }
   // A page or search request runs.
-  bool loading() const { return list_.isLoading() || searchLoading_; }
+  bool loading() const { return list_.isLoading() || search_.isRunning(); }
   const DWPagedList<DWVideo>& pagedList() const { return list_; }
 
   // The grid, made on first use; each use puts it in the view and makes the
@@ -194,7 +195,5 @@ private:
   std::shared_ptr<ui::Button> searchCancelButton_;
   std::shared_ptr<ui::CollectionView> searchTableView_;
   std::vector<std::shared_ptr<DWVideo>> searchVideos_;
-  bool searchLoading_ = false;
-  std::uint64_t searchSerial_ = 0;
-  net::OperationPtr searchOperation_;
+  DWVideoSearch search_;
 };

@@ -1,6 +1,5 @@
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
 
-#include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/CollectionViewFlowLayout.h"
@@ -23,7 +22,6 @@ DWSearchDisplayController::DWSearchDisplayController(std::shared_ptr<ui::SearchB
 
 DWSearchDisplayController::~DWSearchDisplayController() {
   if (pauseTimer_) pauseTimer_->invalidate();
-  if (searchOperation_) searchOperation_->cancel();
 }
 
 std::shared_ptr<ui::CollectionView> DWSearchDisplayController::collectionView() {
@@ -74,34 +72,20 @@ void DWSearchDisplayController::searchAfterPause() {
 
 void DWSearchDisplayController::search(const std::string& text) {
   // The search before is no longer wanted: cancelled, its reply dropped.
-  const std::uint64_t serial = ++searchSerial_;
-  if (searchOperation_) searchOperation_->cancel();
-  searchOperation_.reset();
-  auto client = DWBuilderClient::sharedClient();
-  if (!client) return;
   std::weak_ptr<ui::SearchDisplayController> weak = weak_from_this();
-  auto current = [weak, serial] {
-    auto self = std::static_pointer_cast<DWSearchDisplayController>(weak.lock());
-    return self && self->searchSerial_ == serial ? self : nullptr;
-  };
-  searchOperation_ = client->searchVideosWithQuery(
+  search_.start(
       text,
-      [current](const std::vector<std::shared_ptr<DWVideo>>& videos) {
-        auto self = current();
+      [weak](const std::vector<std::shared_ptr<DWVideo>>& videos) {
+        auto self = std::static_pointer_cast<DWSearchDisplayController>(weak.lock());
         if (!self) return;
-        self->searchOperation_.reset();
         self->videos_ = videos;
         // The grid reloads once this callback has returned.
-        std::weak_ptr<ui::SearchDisplayController> again = self->weak_from_this();
-        fnd::RunLoop::main().post([again] {
-          if (auto c = std::static_pointer_cast<DWSearchDisplayController>(again.lock()))
-            c->collectionView()->reloadData();
+        fnd::RunLoop::main().post([weak] {
+          if (auto c = std::static_pointer_cast<DWSearchDisplayController>(weak.lock())) c->collectionView()->reloadData();
         });
       },
-      [current](const fnd::Error&) {
-        // The results shown stay.
-        if (auto self = current()) self->searchOperation_.reset();
-      });
+      // A failed search keeps the results shown.
+      nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

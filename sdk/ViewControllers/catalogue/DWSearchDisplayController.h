@@ -13,6 +13,7 @@
 
 #include "fnd/RunLoop.h"
 #include "net/HTTPRequestOperation.h"
+#include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "ui/CollectionView.h"
 #include "ui/SearchDisplayController.h"
@@ -54,7 +55,7 @@ public:
   double pausesTimerInterval() const { return pausesTimerInterval_; }
   void setPausesTimerInterval(double seconds) { pausesTimerInterval_ = seconds; }
   const std::shared_ptr<fnd::Timer>& pauseTimer() const { return pauseTimer_; }
-  const net::OperationPtr& searchOperation() const { return searchOperation_; }
+  net::OperationPtr searchOperation() const { return search_.operation(); }
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_; }
   // The result grid, made on first use; every read fits it to the results
   // table again and puts it inside it.
@@ -83,8 +84,7 @@ private:
   bool pausesBeforeSearching_ = true;
   double pausesTimerInterval_ = kDefaultPauseInterval;
   std::shared_ptr<fnd::Timer> pauseTimer_;
-  net::OperationPtr searchOperation_;
-  std::uint64_t searchSerial_ = 0;
+  DWVideoSearch search_;
   std::vector<std::shared_ptr<DWVideo>> videos_;
   std::shared_ptr<ui::CollectionView> collectionView_;
   std::weak_ptr<DWSearchDisplayDelegate> searchDisplayDelegate_;

@@ -1,12 +1,10 @@
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
 
-#include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWMoreVideosCell.h"
-#include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 
 bool FindAndResignFirstResponder::findAndResignFirstResponder(ui::View& view) {
@@ -21,9 +19,7 @@ bool FindAndResignFirstResponder::findAndResignFirstResponder(ui::View& view) {
 
 DWSearchViewController::DWSearchViewController() { setTitle("Search"); }
 
-DWSearchViewController::~DWSearchViewController() {
-  if (searchOperation_) searchOperation_->cancel();
-}
+DWSearchViewController::~DWSearchViewController() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Views, made on first use
@@ -187,46 +183,29 @@ void DWSearchViewController::clearSearch() {
 
 void DWSearchViewController::loadSearchVideos() {
   // The newest search wins: the one before is cancelled and its reply dropped.
-  const std::uint64_t serial = ++searchSerial_;
-  if (searchOperation_) searchOperation_->cancel();
-  searchOperation_.reset();
   loading_ = true;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto current = [weak, serial] {
-    auto self = std::static_pointer_cast<DWSearchViewController>(weak.lock());
-    return self && self->searchSerial_ == serial ? self : nullptr;
-  };
-  auto failure = [current](const fnd::Error& error) {
-    auto self = current();
-    if (!self) return;
-    self->searchOperation_.reset();
-    self->searchTextField()->resignFirstResponder();
-    ui::AlertView::make("Search Results",
-                        "Your search returned zero results. Please try again with a different search query.",
-                        std::string("OK"))
-        ->show();
-    self->showError(error);
-    self->showLoading(false);
-    self->loading_ = false;
-  };
-  auto client = DWBuilderClient::sharedClient();
-  if (!client) {
-    failure(fnd::Error{DWBuilderAPIErrorDomain, DWBuilderApiErrorOffline, "No backend client"});
-    return;
-  }
-  searchOperation_ = client->searchVideosWithQuery(
+  auto screen = [weak] { return std::static_pointer_cast<DWSearchViewController>(weak.lock()); };
+  search_.start(
       searchTextField()->text(),
-      [current](const std::vector<std::shared_ptr<DWVideo>>& videos) {
-        auto self = current();
+      [screen](const std::vector<std::shared_ptr<DWVideo>>& videos) {
+        auto self = screen();
         if (!self) return;
-        self->searchOperation_.reset();
         self->searchVideos_ = videos;
         self->loading_ = false;
         self->showLoading(false);
         self->searchTableView()->reloadData();
         self->searchTextField()->resignFirstResponder();
       },
-      failure);
+      [screen](const fnd::Error& error) {
+        auto self = screen();
+        if (!self) return;
+        self->searchTextField()->resignFirstResponder();
+        DWVideoSearch::showFailureAlert();
+        self->showError(error);
+        self->showLoading(false);
+        self->loading_ = false;
+      });
 }
 
 bool DWSearchViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -9,11 +9,10 @@
 //
 // The newest search wins: a search started while another runs cancels it,
 // and a reply for an earlier search is dropped.
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "net/HTTPRequestOperation.h"
+#include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
@@ -88,6 +87,5 @@ private:
   std::shared_ptr<ui::SearchBar> searchBar_;
   bool loading_ = false;
   bool firstTime_ = true;
-  std::uint64_t searchSerial_ = 0;
-  net::OperationPtr searchOperation_;
+  DWVideoSearch search_;
 };
