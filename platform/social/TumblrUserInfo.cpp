@@ -1,64 +1,23 @@
 #include "social/TumblrClient.h"
 
-#include <algorithm>
 #include <vector>
 
-#include "fnd/Clock.h"
-#include "fnd/Crypto.h"
-#include "fnd/Device.h"
 #include "fnd/RunLoop.h"
-#include "fnd/Text.h"
 #include "net/HTTPRequestOperation.h"
 #include "net/OperationQueue.h"
+#include "social/OAuth1.h"
 
 namespace social {
 
-namespace {
-
-std::string oauthEscape(std::string_view text) { return fnd::percentEscape(text, fnd::kURLUnreservedChars); }
-
-}  // namespace
-
 std::string TumblrClient::authorizationHeader(const std::string& method, const std::string& url,
                                               const std::vector<std::pair<std::string, std::string>>& query) const {
-  std::optional<std::string> consumerKey, consumerSecret, token, tokenSecret;
+  oauth1::Credentials credentials;
   {
     std::lock_guard lock(mutex_);
-    consumerKey = consumerKey_;
-    consumerSecret = consumerSecret_;
-    token = token_;
-    tokenSecret = tokenSecret_;
+    credentials = {consumerKey_.value_or(""), consumerSecret_.value_or(""), token_.value_or(""),
+                   tokenSecret_.value_or("")};
   }
-  std::vector<std::pair<std::string, std::string>> oauth = {
-      {"oauth_consumer_key", consumerKey.value_or("")},
-      {"oauth_nonce", fnd::makeUUIDString()},
-      {"oauth_signature_method", "HMAC-SHA1"},
-      {"oauth_timestamp", std::to_string(static_cast<long long>(fnd::clock()->wallTime().secondsSince1970))},
-      {"oauth_version", "1.0"},
-  };
-  if (token && !token->empty()) oauth.emplace_back("oauth_token", *token);
-
-  // Signature base: method, address without query, and every parameter
-  // escaped and sorted.
-  std::vector<std::pair<std::string, std::string>> all;
-  for (const auto& [k, v] : oauth) all.emplace_back(oauthEscape(k), oauthEscape(v));
-  for (const auto& [k, v] : query) all.emplace_back(oauthEscape(k), oauthEscape(v));
-  std::sort(all.begin(), all.end());
-  std::string parameters;
-  for (const auto& [k, v] : all) {
-    if (!parameters.empty()) parameters += '&';
-    parameters += k + "=" + v;
-  }
-  const std::string base = method + "&" + oauthEscape(url) + "&" + oauthEscape(parameters);
-  const std::string key = oauthEscape(consumerSecret.value_or("")) + "&" + oauthEscape(tokenSecret.value_or(""));
-  oauth.emplace_back("oauth_signature", fnd::base64Encode(fnd::hmacSha1(key, base)));
-
-  std::string header = "OAuth ";
-  for (std::size_t i = 0; i < oauth.size(); ++i) {
-    if (i) header += ", ";
-    header += oauthEscape(oauth[i].first) + "=\"" + oauthEscape(oauth[i].second) + "\"";
-  }
-  return header;
+  return oauth1::authorizationHeader(method, url, query, credentials);
 }
 
 void TumblrClient::userInfo(UserInfoCallback callback) {

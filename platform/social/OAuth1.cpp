@@ -1,0 +1,133 @@
+#include "social/OAuth1.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "fnd/Clock.h"
+#include "fnd/Crypto.h"
+#include "fnd/Device.h"
+#include "fnd/Text.h"
+
+namespace social::oauth1 {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string formDecoded(std::string_view text) {
+  std::string plain(text);
+  std::replace(plain.begin(), plain.end(), '+', ' ');
+  return fnd::percentUnescapeLenient(plain);
+}
+
+}  // namespace
+
+std::string escape(std::string_view text) { return fnd::percentEscape(text, fnd::kURLUnreservedChars); }
+
+std::string baseStringURI(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const std::size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return std::string(url);
+  const std::string scheme = lowered(url.substr(0, schemeEnd));
+  std::string_view rest = url.substr(schemeEnd + 3);
+  const std::size_t pathStart = rest.find('/');
+  std::string_view authority = rest.substr(0, pathStart);
+  const std::string_view path = pathStart == std::string_view::npos ? std::string_view("/") : rest.substr(pathStart);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  std::string host = lowered(authority);
+  const std::size_t colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+    const std::string port = host.substr(colon + 1);
+    if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443") || port.empty()) host.resize(colon);
+  }
+  return scheme + "://" + host + std::string(path);
+}
+
+Parameters parseFormEncoded(std::string_view text) {
+  Parameters out;
+  while (!text.empty()) {
+    const std::size_t amp = text.find('&');
+    const std::string_view piece = text.substr(0, amp);
+    if (!piece.empty()) {
+      const std::size_t eq = piece.find('=');
+      out.emplace_back(formDecoded(piece.substr(0, eq)),
+                       eq == std::string_view::npos ? std::string() : formDecoded(piece.substr(eq + 1)));
+    }
+    if (amp == std::string_view::npos) break;
+    text.remove_prefix(amp + 1);
+  }
+  return out;
+}
+
+std::string signatureBaseString(std::string_view method, std::string_view url, const Parameters& parameters) {
+  Parameters all;
+  const std::size_t question = url.find('?');
+  if (question != std::string_view::npos) {
+    const std::string_view query = url.substr(question + 1);
+    for (auto& [k, v] : parseFormEncoded(query.substr(0, query.find('#')))) all.emplace_back(escape(k), escape(v));
+  }
+  for (const auto& [k, v] : parameters) {
+    if (k == "oauth_signature" || k == "realm") continue;
+    all.emplace_back(escape(k), escape(v));
+  }
+  std::sort(all.begin(), all.end());
+  std::string normalised;
+  for (const auto& [k, v] : all) {
+    if (!normalised.empty()) normalised += '&';
+    normalised += k + "=" + v;
+  }
+  std::string upper(method);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  return escape(upper) + "&" + escape(baseStringURI(url)) + "&" + escape(normalised);
+}
+
+std::string hmacSha1Signature(std::string_view baseString, std::string_view consumerSecret,
+                              std::string_view tokenSecret) {
+  const std::string key = escape(consumerSecret) + "&" + escape(tokenSecret);
+  return fnd::base64Encode(fnd::hmacSha1(key, baseString));
+}
+
+Parameters protocolParameters(const Credentials& credentials, const Protocol& protocol) {
+  Parameters oauth = {
+      {"oauth_consumer_key", credentials.consumerKey},
+      {"oauth_nonce", protocol.nonce},
+      {"oauth_signature_method", "HMAC-SHA1"},
+      {"oauth_timestamp", protocol.timestamp},
+  };
+  if (!credentials.token.empty()) oauth.emplace_back("oauth_token", credentials.token);
+  if (protocol.withVersion) oauth.emplace_back("oauth_version", "1.0");
+  oauth.insert(oauth.end(), protocol.extra.begin(), protocol.extra.end());
+  return oauth;
+}
+
+std::string authorizationHeader(std::string_view method, std::string_view url, const Parameters& bodyParameters,
+                                const Credentials& credentials, const Protocol& protocol) {
+  Parameters oauth = protocolParameters(credentials, protocol);
+  Parameters signed_ = oauth;
+  signed_.insert(signed_.end(), bodyParameters.begin(), bodyParameters.end());
+  const std::string signature = hmacSha1Signature(signatureBaseString(method, url, signed_),
+                                                  credentials.consumerSecret, credentials.tokenSecret);
+  oauth.emplace_back("oauth_signature", signature);
+  std::string header = "OAuth ";
+  for (std::size_t i = 0; i < oauth.size(); ++i) {
+    if (i) header += ", ";
+    header += escape(oauth[i].first) + "=\"" + escape(oauth[i].second) + "\"";
+  }
+  return header;
+}
+
+std::string authorizationHeader(std::string_view method, std::string_view url, const Parameters& bodyParameters,
+                                const Credentials& credentials, Parameters extra) {
+  std::string nonce = fnd::makeUUIDString();
+  nonce.erase(std::remove(nonce.begin(), nonce.end(), '-'), nonce.end());
+  Protocol protocol{std::move(nonce),
+                    std::to_string(static_cast<long long>(fnd::clock()->wallTime().secondsSince1970)), true,
+                    std::move(extra)};
+  return authorizationHeader(method, url, bodyParameters, credentials, protocol);
+}
+
+}  // namespace social::oauth1
