@@ -1,0 +1,187 @@
+#include "devserver/TwitterStub.h"
+
+#include <algorithm>
+
+#include "fnd/Text.h"
+#include "social/OAuth1.h"
+
+namespace devserver {
+
+namespace {
+
+// The name="value" pairs of an "OAuth ..." header, decoded.
+social::oauth1::Parameters headerParameters(const std::string& header) {
+  social::oauth1::Parameters out;
+  if (header.rfind("OAuth ", 0) != 0) return out;
+  std::size_t at = 6;
+  while (at < header.size()) {
+    while (at < header.size() && (header[at] == ' ' || header[at] == ',')) ++at;
+    const std::size_t eq = header.find("=\"", at);
+    if (eq == std::string::npos) break;
+    const std::size_t close = header.find('"', eq + 2);
+    if (close == std::string::npos) break;
+    out.emplace_back(fnd::percentUnescapeLenient(header.substr(at, eq - at)),
+                     fnd::percentUnescapeLenient(header.substr(eq + 2, close - eq - 2)));
+    at = close + 1;
+  }
+  return out;
+}
+
+std::string valueOf(const social::oauth1::Parameters& parameters, const std::string& name) {
+  for (const auto& [k, v] : parameters)
+    if (k == name) return v;
+  return {};
+}
+
+Reply twitterError(int code, const std::string& message, int status) {
+  return Reply::json({{"errors", {{{"code", code}, {"message", message}}}}}, status);
+}
+
+}  // namespace
+
+TwitterStub::TwitterStub(StubServer& server) : server_(server) {
+  server_.setHandler("/1.1/friendships/lookup.json", [this](const RecordedRequest& r) {
+    return checked(r, [this, &r] {
+      std::lock_guard lock(mutex_);
+      const std::string name = r.param("screen_name");
+      nlohmann::json connections = nlohmann::json::array();
+      connections.push_back(following_.count(name) ? "following" : "none");
+      return Reply::json(nlohmann::json::array({{{"screen_name", name}, {"connections", connections}}}));
+    });
+  });
+  auto friendship = [this](bool follow) {
+    return [this, follow](const RecordedRequest& r) {
+      return checked(r, [this, &r, follow] {
+        std::lock_guard lock(mutex_);
+        const std::string name = r.form.count("screen_name") ? r.form.at("screen_name") : std::string();
+        if (name.empty()) return twitterError(108, "Cannot find specified user.", 404);
+        if (follow) following_.insert(name); else following_.erase(name);
+        return Reply::json({{"screen_name", name}});
+      });
+    };
+  };
+  server_.setHandler("/1.1/friendships/create.json", friendship(true));
+  server_.setHandler("/1.1/friendships/destroy.json", friendship(false));
+  server_.setHandler("/1.1/statuses/update.json", [this](const RecordedRequest& r) {
+    return checked(r, [this, &r] {
+      std::lock_guard lock(mutex_);
+      const std::string text = r.form.count("status") ? r.form.at("status") : std::string();
+      if (std::find(statuses_.begin(), statuses_.end(), text) != statuses_.end())
+        return twitterError(187, "Status is a duplicate.", 403);
+      statuses_.push_back(text);
+      nlohmann::json tweet = {{"id_str", std::to_string(1000 + statuses_.size())}, {"text", text}};
+      if (r.form.count("in_reply_to_status_id")) tweet["in_reply_to_status_id_str"] = r.form.at("in_reply_to_status_id");
+      return Reply::json(tweet);
+    });
+  });
+  auto favorite = [this](bool mark) {
+    return [this, mark](const RecordedRequest& r) {
+      return checked(r, [this, &r, mark] {
+        std::lock_guard lock(mutex_);
+        const std::string id = r.form.count("id") ? r.form.at("id") : std::string();
+        if (mark) favorites_.insert(id); else favorites_.erase(id);
+        return Reply::json({{"id_str", id}, {"favorited", mark}});
+      });
+    };
+  };
+  server_.setHandler("/1.1/favorites/create.json", favorite(true));
+  server_.setHandler("/1.1/favorites/destroy.json", favorite(false));
+  server_.setHandler("/1.1/search/tweets.json", [this](const RecordedRequest& r) {
+    return checked(r, [this] {
+      std::lock_guard lock(mutex_);
+      return Reply::json({{"statuses", searchResults_}, {"search_metadata", {{"count", 100}}}});
+    });
+  });
+}
+
+nlohmann::json TwitterStub::infoSettings() const { return {{"DWTwitterAPIHost", server_.baseURL()}}; }
+
+void TwitterStub::setConsumer(std::string key, std::string secret) {
+  std::lock_guard lock(mutex_);
+  consumerKey_ = std::move(key);
+  consumerSecret_ = std::move(secret);
+}
+
+std::string TwitterStub::addUser(const std::string& screenName, const std::string& userID,
+                                 const std::string& tokenKey, const std::string& tokenSecret) {
+  std::lock_guard lock(mutex_);
+  tokens_[tokenKey] = {tokenSecret, screenName, userID};
+  return "oauth_token=" + social::oauth1::escape(tokenKey) +
+         "&oauth_token_secret=" + social::oauth1::escape(tokenSecret) + "&user_id=" + social::oauth1::escape(userID) +
+         "&screen_name=" + social::oauth1::escape(screenName);
+}
+
+void TwitterStub::setFollowing(const std::string& screenName, bool following) {
+  std::lock_guard lock(mutex_);
+  if (following) following_.insert(screenName); else following_.erase(screenName);
+}
+
+bool TwitterStub::isFollowing(const std::string& screenName) const {
+  std::lock_guard lock(mutex_);
+  return following_.count(screenName) != 0;
+}
+
+void TwitterStub::addTweet(const std::string& tweetID) {
+  {
+    std::lock_guard lock(mutex_);
+    tweets_.insert(tweetID);
+  }
+  server_.setHandler("/1.1/statuses/retweet/" + tweetID + ".json", [this, tweetID](const RecordedRequest& r) {
+    return checked(r, [this, &tweetID] {
+      std::lock_guard lock(mutex_);
+      if (!retweeted_.insert(tweetID).second) return twitterError(327, "You have already retweeted this Tweet.", 403);
+      return Reply::json({{"id_str", "rt" + tweetID}, {"retweeted", true}});
+    });
+  });
+}
+
+#define TWITTER_STUB_COPY(Type, Getter, field) \
+  Type TwitterStub::Getter() const {           \
+    std::lock_guard lock(mutex_);              \
+    return field;                              \
+  }
+TWITTER_STUB_COPY(std::set<std::string>, retweeted, retweeted_)
+TWITTER_STUB_COPY(std::set<std::string>, favorites, favorites_)
+TWITTER_STUB_COPY(std::vector<std::string>, statuses, statuses_)
+TWITTER_STUB_COPY(std::size_t, rejectedCount, rejected_)
+#undef TWITTER_STUB_COPY
+
+void TwitterStub::setSearchResults(nlohmann::json statuses) {
+  std::lock_guard lock(mutex_);
+  searchResults_ = std::move(statuses);
+}
+
+bool TwitterStub::isSignedRequest(const RecordedRequest& request) const {
+  const auto header = request.header("Authorization");
+  if (!header) return false;
+  social::oauth1::Parameters parameters = headerParameters(*header);
+  const std::string signature = valueOf(parameters, "oauth_signature");
+  if (signature.empty() || valueOf(parameters, "oauth_signature_method") != "HMAC-SHA1") return false;
+  std::string consumerSecret, tokenSecret;
+  {
+    std::lock_guard lock(mutex_);
+    if (valueOf(parameters, "oauth_consumer_key") != consumerKey_) return false;
+    consumerSecret = consumerSecret_;
+    auto user = tokens_.find(valueOf(parameters, "oauth_token"));
+    if (user == tokens_.end()) return false;
+    tokenSecret = user->second.secret;
+  }
+  const auto type = request.header("Content-Type");
+  if (type && type->rfind("application/x-www-form-urlencoded", 0) == 0) {
+    for (auto& pair : social::oauth1::parseFormEncoded(request.body)) parameters.push_back(std::move(pair));
+  }
+  const std::string base =
+      social::oauth1::signatureBaseString(request.method, server_.baseURL() + request.target, parameters);
+  return social::oauth1::hmacSha1Signature(base, consumerSecret, tokenSecret) == signature;
+}
+
+Reply TwitterStub::checked(const RecordedRequest& request, const std::function<Reply()>& answer) {
+  if (!isSignedRequest(request)) {
+    std::lock_guard lock(mutex_);
+    ++rejected_;
+    return twitterError(32, "Could not authenticate you.", 401);
+  }
+  return answer();
+}
+
+}  // namespace devserver

@@ -1,0 +1,107 @@
+#pragma once
+// The Twitter API client: one shared instance holding the application's
+// consumer pair and the user's access token (parsed from the access-token
+// reply body, which its delegate keeps across launches), and the REST 1.1
+// calls, signed with OAuth 1.0a. Every call runs off the main loop, waits at
+// most 30 s for its reply and answers on the main loop.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Error.h"
+
+namespace net {
+class HTTPClient;
+}
+
+namespace social {
+
+// Keeps the access-token body across launches for the client.
+class TwitterAccessTokenDelegate {
+public:
+  virtual ~TwitterAccessTokenDelegate() = default;
+  virtual void storeAccessToken(const std::string& body) = 0;
+  virtual std::optional<std::string> loadAccessToken() = 0;
+  virtual void twitterEngineControllerDidCancel() = 0;
+};
+
+class TwitterClient {
+public:
+  // The API's host unless the Info dictionary names another under
+  // "DWTwitterAPIHost".
+  static constexpr const char* kDefaultAPIHost = "https://api.twitter.com";
+  static constexpr const char* kErrorDomain = "TwitterClientErrorDomain";
+  static constexpr double kRequestTimeout = 30;
+
+  static std::shared_ptr<TwitterClient> sharedInstance();
+
+  std::string apiHost() const;
+
+  // The application's consumer, set once for the life of the process.
+  void setConsumer(std::string key, std::string secret);
+  std::optional<std::string> consumerKey() const;
+  std::optional<std::string> consumerSecret() const;
+
+  void setDelegate(std::weak_ptr<TwitterAccessTokenDelegate> delegate);
+
+  // A consumer and an access token whose key and secret are both non-empty;
+  // without a token the stored body is loaded through the delegate first.
+  bool isAuthorized();
+  // Parses an access-token body ("oauth_token", "oauth_token_secret",
+  // "screen_name", "user_id"), keeps it and hands it to the delegate to store.
+  void storeAccessTokenBody(const std::string& body);
+  // Sets the token from a stored body without storing it again.
+  void setAccessTokenFromBody(const std::string& body);
+  // Stores the empty string through the delegate, then drops the token.
+  void clearAccessToken();
+  std::string screenName() const;
+  std::string userID() const;
+  std::string tokenKey() const;
+  std::string tokenSecret() const;
+
+  void setIncludeEntities(bool include);
+
+  // A call's outcome: the decoded reply or an error value.
+  using Result = std::variant<nlohmann::json, fnd::Error>;
+  using Callback = std::function<void(const Result& result)>;
+
+  void lookupFriendship(const std::string& screenName, Callback callback);
+  void follow(const std::string& screenName, bool follow, Callback callback);
+  void retweet(const std::string& tweetID, Callback callback);
+  // A tweet, or with a non-empty id a reply to that tweet.
+  void updateStatus(const std::string& text, const std::string& inReplyToID, Callback callback);
+  void favorite(const std::string& tweetID, bool mark, Callback callback);
+  void searchTweets(const std::string& query, Callback callback);
+
+  static fnd::Error notAuthorizedError();
+  static fnd::Error badRequestError();
+  static fnd::Error noContentError();
+  static fnd::Error multipleErrors(const nlohmann::json& errors);
+  // The outcome of one reply: 204 for status 304 or higher or an empty
+  // body, 418 for a non-empty "errors" array, else the decoded reply.
+  static Result resultOfReply(int statusCode, const std::string& body);
+
+private:
+  struct Token {
+    std::string key, secret, screenName, userID;
+  };
+  static Token parseBody(const std::string& body);
+  bool hasToken() const;
+  void send(const std::string& method, const std::string& path, const nlohmann::json& parameters,
+            Callback callback);
+  std::shared_ptr<net::HTTPClient> http();
+
+  mutable std::mutex mutex_;
+  std::optional<std::string> consumerKey_, consumerSecret_;
+  Token token_;
+  bool includeEntities_ = false;
+  std::weak_ptr<TwitterAccessTokenDelegate> delegate_;
+  std::shared_ptr<net::HTTPClient> http_;
+};
+
+}  // namespace social
