@@ -45,11 +45,15 @@ void DriftWellBuilderSDK::launchSimulatorWithOptions(const std::optional<nlohman
     check->checkVersion();
   });
 
-  if (IsEmpty(DWConfigManager::sharedManager()->simulatorAccessToken())) {
-    navController_->presentViewController(std::make_shared<DWSimulatorLoginViewController>(), false, [weak] {
-      if (auto self = weak.lock()) self->removeSplash();
-    });
-  }
+  if (IsEmpty(DWConfigManager::sharedManager()->simulatorAccessToken())) presentSimulatorLogin();
+}
+
+void DriftWellBuilderSDK::presentSimulatorLogin() {
+  if (!navController_ || navController_->presentedViewController()) return;
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  navController_->presentViewController(std::make_shared<DWSimulatorLoginViewController>(), false, [weak] {
+    if (auto self = weak.lock()) self->removeSplash();
+  });
 }
 
 void DriftWellBuilderSDK::logoutFromSimulator() {

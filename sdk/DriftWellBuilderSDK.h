@@ -235,6 +235,9 @@ public:
 
   void launchSimulatorWithOptions(const std::optional<nlohmann::json>& options);
   void logoutFromSimulator();
+  // The owner login, presented without animation over the project list's
+  // navigation (nothing when something is presented there already).
+  void presentSimulatorLogin();
   void clearAppData();
 
   // ===== Properties ====================================================================

@@ -192,10 +192,11 @@ std::string DWConfigManager::decrypt(const std::optional<std::string>& text) con
   return removeJunkFromString(AES128DecryptWithKey(*text, decryptKey()).value_or(""));
 }
 
-std::optional<std::string> DWConfigManager::AES128DecryptWithKey(const std::string& text, const std::string& keyText) {
+std::optional<std::string> DWConfigManager::AES128DecryptWithKey(const std::string& text, const std::string& keyText,
+                                                                 bool checkPadding) {
   fnd::Data key = fnd::dataFromString(keyText);
   key.resize(16, 0);
-  const std::optional<fnd::Data> plain = fnd::aes128EcbDecrypt(fnd::base64Decode(text), key, /*pkcs7Padding=*/false);
+  const std::optional<fnd::Data> plain = fnd::aes128EcbDecrypt(fnd::base64Decode(text), key, checkPadding);
   if (!plain) return std::nullopt;
   std::string decoded = fnd::stringFromData(*plain);
   if (!fnd::isValidUtf8(decoded)) return std::nullopt;

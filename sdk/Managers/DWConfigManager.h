@@ -66,8 +66,11 @@ public:
   // The enciphered text (standard Base64; other characters skipped)
   // deciphered with AES-128 in ECB mode without padding removal, the key
   // being the key text's UTF-8 bytes, at most 16, zero-filled to 16; read as
-  // UTF-8. Nothing when it does not decipher or is no UTF-8 text.
-  static std::optional<std::string> AES128DecryptWithKey(const std::string& text, const std::string& key);
+  // UTF-8. Nothing when it does not decipher or is no UTF-8 text. With
+  // `checkPadding` the PKCS#7 padding is checked and removed: a wrong key or
+  // a damaged text then gives nothing rather than garbage.
+  static std::optional<std::string> AES128DecryptWithKey(const std::string& text, const std::string& key,
+                                                         bool checkPadding = false);
   // The text without any character outside the printable ASCII range 32...126.
   static std::string removeJunkFromString(const std::string& text);
 

@@ -7,9 +7,14 @@
 #include "cast/CastState.h"
 #include "fnd/SecretStore.h"
 #include "fnd/Calendar.h"
+#include "fnd/Crypto.h"
+#include "fnd/Device.h"
 #include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/NavigationController.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -175,12 +180,19 @@ TEST_F(PreviewTest, LoginSecondLaunchAndDoubleLogout) {
   EXPECT_TRUE(sdk()->isCurtainLifted());
   EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
 
-  // The owner logs in and runs a project.
+  // The owner logs in (on a system that keeps the credentials) and runs a project.
   fnd::Bundle::main()->setInfoValue("DWAppBundleId", "preview-host");
-  std::dynamic_pointer_cast<DWSimulatorLoginViewController>(nav->presentedViewController())
-      ->loginSucceeded("TOKEN", "owner@example.com", "pw");
+  auto device = fnd::Device::current();
+  device.systemVersion = "8.4";
+  fnd::Device::setCurrent(device);
+  server.setJSONReply(builder("clientadmin/login"), json{{"status", "SUCCESS"}, {"authToken", "TOKEN"}});
+  server.setJSONReply(builder("clientadmin/getProjectsPaginated"), json{{"status", "SUCCESS"}, {"projects", json::array()}, {"total", 0}});
+  auto login = std::dynamic_pointer_cast<DWSimulatorLoginViewController>(nav->presentedViewController());
+  login->emailField()->setText("owner@example.com");
+  login->passwordField()->setText("pw");
+  login->loginButtonPressed();
+  ASSERT_TRUE(runUntil([&] { return requests(builder("clientadmin/getProjectsPaginated")) == 1; }));
   advance(1);
-  EXPECT_EQ(sdk()->simulatorProjectsListController()->loadCount(), 1);
   EXPECT_TRUE(fnd::SecretStore::shared()->get("preview-host"));
   sdk()->simulatorProjectsListController()->launchProject(testing_support::kTestAppKey, testing_support::kTestBuildID);
   EXPECT_TRUE(curtainShown());
@@ -224,6 +236,47 @@ TEST_F(PreviewTest, StoppingTheProjectShowsTheListAgain) {
   EXPECT_EQ(rootNav()->topViewController(), sdk()->simulatorProjectsListController());
   EXPECT_FALSE(rootNav()->presentedViewController());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+}
+
+TEST_F(PreviewTest, OwnerLoginListLaunchAndStopRoundTrip) {
+  // The backend hands out the project's key enciphered under the preview key.
+  fnd::Data key = fnd::dataFromString(std::string(testing_support::kTestPreviewKey).substr(0, 16));
+  const auto cipher = fnd::aes128EcbEncrypt(fnd::dataFromString(testing_support::kTestAppKey), key);
+  server.setJSONReply(builder("clientadmin/login"), json{{"status", "SUCCESS"}, {"authToken", "TOKEN"}});
+  server.setJSONReply(builder("clientadmin/getProjectsPaginated"),
+                      json{{"status", "SUCCESS"},
+                           {"total", 1},
+                           {"projects", json::array({json{{"id", std::stol(testing_support::kTestBuildID)},
+                                                          {"name", "Demo"},
+                                                          {"description", "The demo channel"},
+                                                          {"thumb", ""},
+                                                          {"appkey", fnd::base64Encode(*cipher)}}})}});
+  launch();
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  runUntilIdle();
+  auto login = std::dynamic_pointer_cast<DWSimulatorLoginViewController>(rootNav()->presentedViewController());
+  ASSERT_TRUE(login);
+  login->emailField()->setText("owner@example.com");
+  login->passwordField()->setText("pw");
+  login->loginButtonPressed();
+  auto list = sdk()->simulatorProjectsListController();
+  ASSERT_TRUE(runUntil([&] { return list->projects().count() == 1; }));
+  advance(1);
+  EXPECT_FALSE(rootNav()->presentedViewController());
+
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(DriftWellSDKAppBuildID(), testing_support::kTestBuildID);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+  advance(3.05);
+
+  // The menu's "Stop Simulation" returns to the list, the owner still logged in.
+  sdk()->slideoutController()->switchToControllerTagged(kDWMenuTagStopSimulation);
+  ASSERT_TRUE(runUntil([&] { return rootNav() != nullptr; }));
+  runUntilIdle();
+  EXPECT_EQ(rootNav()->topViewController(), list);
+  EXPECT_FALSE(rootNav()->presentedViewController());
 }
 
 TEST_F(PreviewTest, StoredOwnerTokenShowsTheListWithoutLogin) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
@@ -23,6 +24,17 @@ double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom roo
   const double limit = viewHeight - room.allowance;
   const double bottom = fieldBottom + room.margin;
   return bottom <= limit ? 0 : bottom - limit;
+}
+
+void DWMoveViewUpForKeyboard(const std::shared_ptr<ui::View>& view, double shift) {
+  const gfx::Rect moved = view->frame().offset(0, -shift);
+  ui::View::animate(kDWKeyboardMoveDuration, [view, moved] { view->setFrame(moved); });
+}
+
+void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view) {
+  const auto screen = fnd::Device::current().screenBounds;
+  ui::View::animate(kDWKeyboardMoveDuration,
+                    [view, screen] { view->setFrame(gfx::Rect(0, 0, screen.width, screen.height)); });
 }
 
 void DWAddKeyboardNotifications(const void* owner,

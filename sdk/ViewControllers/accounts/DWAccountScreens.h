@@ -35,6 +35,11 @@ DWKeyboardRoom DWKeyboardRoomForDevice();
 // already, else fieldBottom + margin - (viewHeight - allowance).
 double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom room);
 
+// The view's frame moved up by `shift`, and back to the main screen's
+// bounds, each animated over the keyboard's move duration.
+void DWMoveViewUpForKeyboard(const std::shared_ptr<ui::View>& view, double shift);
+void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view);
+
 // Registers `owner` for the beginning of editing of any text field
 // ("UITextFieldTextDidBeginEditingNotification") and for the keyboard's
 // will-show and will-hide announcements, whoever sends them. The owner

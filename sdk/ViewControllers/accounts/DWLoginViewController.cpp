@@ -245,17 +245,9 @@ void DWLoginViewController::responderDidBecomeActive(const std::shared_ptr<ui::T
   shiftValue_ = DWKeyboardShift(field->frame().maxY(), view()->frame().height(), DWKeyboardRoomForDevice());
 }
 
-void DWLoginViewController::keyboardWillShow() {
-  auto v = view();
-  const gfx::Rect moved = v->frame().offset(0, -shiftValue_);
-  ui::View::animate(kDWKeyboardMoveDuration, [v, moved] { v->setFrame(moved); });
-}
+void DWLoginViewController::keyboardWillShow() { DWMoveViewUpForKeyboard(view(), shiftValue_); }
 
-void DWLoginViewController::keyboardWillHide() {
-  auto v = view();
-  const auto screen = fnd::Device::current().screenBounds;
-  ui::View::animate(kDWKeyboardMoveDuration, [v, screen] { v->setFrame(gfx::Rect(0, 0, screen.width, screen.height)); });
-}
+void DWLoginViewController::keyboardWillHide() { DWMoveViewBackToScreen(view()); }
 
 bool DWLoginViewController::textFieldShouldReturn(ui::TextField& field) {
   field.resignFirstResponder();
