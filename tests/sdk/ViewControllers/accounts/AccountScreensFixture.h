@@ -18,6 +18,7 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -82,24 +83,12 @@ protected:
     return email;
   }
 
-  // A finger down and up on the middle of the view.
-  static void tap(const std::shared_ptr<ui::View>& view) {
-    ASSERT_TRUE(view);
-    const auto b = view->bounds();
-    ui::testing::tap(view, gfx::Point(b.midX(), b.midY()));
-  }
-  // The field takes the keyboard, is cleared and gets the text.
+  static void tap(const std::shared_ptr<ui::View>& view) { testing_support::tapMiddle(view); }
   static void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
-    field->becomeFirstResponder();
-    field->setText("");
-    field->insertText(text);
+    testing_support::typeInto(field, text);
   }
-
-  static std::shared_ptr<ui::AlertView> topAlert() { return ui::AlertJournal::shared()->topAlert(); }
-  static std::string topAlertText() {
-    auto alert = topAlert();
-    return alert ? alert->title() + " / " + alert->message() : "<none>";
-  }
+  static std::shared_ptr<ui::AlertView> topAlert() { return testing_support::topAlert(); }
+  static std::string topAlertText() { return testing_support::topAlertText(); }
 
   std::shared_ptr<testing_support::HarnessAppDelegate> appDelegate =
       std::make_shared<testing_support::HarnessAppDelegate>();

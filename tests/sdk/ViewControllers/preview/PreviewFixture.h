@@ -18,6 +18,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
+#include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -102,21 +103,12 @@ protected:
     return server.requestsForPath(adminPath(endpoint));
   }
 
-  static void tap(const std::shared_ptr<ui::View>& view) {
-    ASSERT_TRUE(view);
-    const auto b = view->bounds();
-    ui::testing::tap(view, gfx::Point(b.midX(), b.midY()));
-  }
+  static void tap(const std::shared_ptr<ui::View>& view) { testing_support::tapMiddle(view); }
   static void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
-    field->becomeFirstResponder();
-    field->setText("");
-    field->insertText(text);
+    testing_support::typeInto(field, text);
   }
-  static std::shared_ptr<ui::AlertView> topAlert() { return ui::AlertJournal::shared()->topAlert(); }
-  static std::string topAlertText() {
-    auto alert = topAlert();
-    return alert ? alert->title() + " / " + alert->message() : "<none>";
-  }
+  static std::shared_ptr<ui::AlertView> topAlert() { return testing_support::topAlert(); }
+  static std::string topAlertText() { return testing_support::topAlertText(); }
   // Fills the owner login and taps "Login"; waits for what the network does.
   void signIn(const std::shared_ptr<DWSimulatorLoginViewController>& login, const std::string& email,
               const std::string& password) {
