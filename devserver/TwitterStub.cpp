@@ -40,6 +40,9 @@ Reply twitterError(int code, const std::string& message, int status) {
 }  // namespace
 
 TwitterStub::TwitterStub(StubServer& server) : server_(server) {
+  server_.setHandler("/oauth/request_token", [this](const RecordedRequest& r) { return requestToken(r); });
+  server_.setHandler("/oauth/authorize", [this](const RecordedRequest& r) { return authorizePage(r); });
+  server_.setHandler("/oauth/access_token", [this](const RecordedRequest& r) { return accessToken(r); });
   server_.setHandler("/1.1/friendships/lookup.json", [this](const RecordedRequest& r) {
     return checked(r, [this, &r] {
       std::lock_guard lock(mutex_);
@@ -106,9 +109,7 @@ std::string TwitterStub::addUser(const std::string& screenName, const std::strin
                                  const std::string& tokenKey, const std::string& tokenSecret) {
   std::lock_guard lock(mutex_);
   tokens_[tokenKey] = {tokenSecret, screenName, userID};
-  return "oauth_token=" + social::oauth1::escape(tokenKey) +
-         "&oauth_token_secret=" + social::oauth1::escape(tokenSecret) + "&user_id=" + social::oauth1::escape(userID) +
-         "&screen_name=" + social::oauth1::escape(screenName);
+  return bodyOfUserLocked(tokenKey);
 }
 
 void TwitterStub::setFollowing(const std::string& screenName, bool following) {
@@ -151,20 +152,21 @@ void TwitterStub::setSearchResults(nlohmann::json statuses) {
   searchResults_ = std::move(statuses);
 }
 
-bool TwitterStub::isSignedRequest(const RecordedRequest& request) const {
+bool TwitterStub::verify(const RecordedRequest& request, const std::string& consumerKey,
+                         const std::string& consumerSecret,
+                         const std::map<std::string, std::string>& tokenSecrets) const {
   const auto header = request.header("Authorization");
   if (!header) return false;
   social::oauth1::Parameters parameters = headerParameters(*header);
   const std::string signature = valueOf(parameters, "oauth_signature");
   if (signature.empty() || valueOf(parameters, "oauth_signature_method") != "HMAC-SHA1") return false;
-  std::string consumerSecret, tokenSecret;
-  {
-    std::lock_guard lock(mutex_);
-    if (valueOf(parameters, "oauth_consumer_key") != consumerKey_) return false;
-    consumerSecret = consumerSecret_;
-    auto user = tokens_.find(valueOf(parameters, "oauth_token"));
-    if (user == tokens_.end()) return false;
-    tokenSecret = user->second.secret;
+  if (valueOf(parameters, "oauth_consumer_key") != consumerKey) return false;
+  std::string tokenSecret;
+  const std::string token = valueOf(parameters, "oauth_token");
+  if (!token.empty()) {
+    auto known = tokenSecrets.find(token);
+    if (known == tokenSecrets.end()) return false;
+    tokenSecret = known->second;
   }
   const auto type = request.header("Content-Type");
   if (type && type->rfind("application/x-www-form-urlencoded", 0) == 0) {
@@ -173,6 +175,131 @@ bool TwitterStub::isSignedRequest(const RecordedRequest& request) const {
   const std::string base =
       social::oauth1::signatureBaseString(request.method, server_.baseURL() + request.target, parameters);
   return social::oauth1::hmacSha1Signature(base, consumerSecret, tokenSecret) == signature;
+}
+
+bool TwitterStub::isSignedRequest(const RecordedRequest& request) const {
+  std::string key, secret;
+  std::map<std::string, std::string> secrets;
+  {
+    std::lock_guard lock(mutex_);
+    key = consumerKey_;
+    secret = consumerSecret_;
+    for (const auto& [token, user] : tokens_) secrets[token] = user.secret;
+  }
+  // Every API call carries a user's token.
+  const auto header = request.header("Authorization");
+  if (!header || valueOf(headerParameters(*header), "oauth_token").empty()) return false;
+  return verify(request, key, secret, secrets);
+}
+
+std::string TwitterStub::bodyOfUserLocked(const std::string& tokenKey) const {
+  auto user = tokens_.find(tokenKey);
+  if (user == tokens_.end()) return {};
+  return "oauth_token=" + social::oauth1::escape(tokenKey) +
+         "&oauth_token_secret=" + social::oauth1::escape(user->second.secret) +
+         "&user_id=" + social::oauth1::escape(user->second.userID) +
+         "&screen_name=" + social::oauth1::escape(user->second.screenName);
+}
+
+void TwitterStub::setWebLoginUser(const std::string& tokenKey) {
+  std::lock_guard lock(mutex_);
+  webLoginUser_ = tokenKey;
+}
+
+void TwitterStub::setPIN(std::string pin) {
+  std::lock_guard lock(mutex_);
+  pin_ = std::move(pin);
+}
+
+social::SystemTwitterAccount TwitterStub::addSystemAccount(const std::string& username,
+                                                           const std::string& userTokenKey) {
+  std::lock_guard lock(mutex_);
+  const std::string token = "device-" + std::to_string(++issued_);
+  const std::string secret = "device-secret-" + std::to_string(issued_);
+  systemAccounts_[token] = {secret, userTokenKey};
+  return {username, {kSystemConsumerKey, kSystemConsumerSecret, token, secret}};
+}
+
+void TwitterStub::setReverseAuthBody(std::optional<std::string> body) {
+  std::lock_guard lock(mutex_);
+  reverseAuthBody_ = std::move(body);
+}
+
+Reply TwitterStub::requestToken(const RecordedRequest& r) {
+  std::string key, secret;
+  {
+    std::lock_guard lock(mutex_);
+    key = consumerKey_;
+    secret = consumerSecret_;
+  }
+  if (!verify(r, key, secret, {})) {
+    std::lock_guard lock(mutex_);
+    ++rejected_;
+    return Reply::text("Failed to validate oauth signature and token", 401);
+  }
+  std::lock_guard lock(mutex_);
+  const std::string n = std::to_string(++issued_);
+  if (r.form.count("x_auth_mode") && r.form.at("x_auth_mode") == "reverse_auth") {
+    // The signed header the device account sends on.
+    return Reply::text("OAuth oauth_consumer_key=\"" + key + "\", oauth_nonce=\"n" + n +
+                       "\", oauth_signature=\"s" + n + "\", oauth_signature_method=\"HMAC-SHA1\", "
+                       "oauth_timestamp=\"1\", oauth_token=\"reverse-" + n + "\", oauth_version=\"1.0\"");
+  }
+  const std::string token = "request-" + n, tokenSecret = "request-secret-" + n;
+  requestTokens_[token] = tokenSecret;
+  return Reply::text("oauth_token=" + token + "&oauth_token_secret=" + tokenSecret + "&oauth_callback_confirmed=true");
+}
+
+Reply TwitterStub::authorizePage(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  const std::string token = r.param("oauth_token");
+  if (!requestTokens_.count(token)) return Reply::text("<html><body>Invalid request token.</body></html>", 403, "text/html");
+  if (r.has("authorize")) {
+    return Reply::text("<html><body><p>Enter this PIN to complete the authorization.</p><code id=\"oauth-pin\">" +
+                           pin_ + "</code></body></html>",
+                       200, "text/html");
+  }
+  const std::string self = "/oauth/authorize?oauth_token=" + token;
+  return Reply::text("<html><body><form action=\"" + self + "\" method=\"post\"><p>Authorize the application to "
+                     "use your account?</p></form><a id=\"allow\" href=\"" + self +
+                         "&amp;authorize=1\">Authorize app</a> <a id=\"cancel\" href=\"" + self +
+                         "&amp;cancel=1\">Cancel</a></body></html>",
+                     200, "text/html");
+}
+
+Reply TwitterStub::accessToken(const RecordedRequest& r) {
+  std::string key, secret;
+  std::map<std::string, std::string> requestSecrets, deviceSecrets;
+  {
+    std::lock_guard lock(mutex_);
+    key = consumerKey_;
+    secret = consumerSecret_;
+    requestSecrets = requestTokens_;
+    for (const auto& [token, account] : systemAccounts_) deviceSecrets[token] = account.secret;
+  }
+  const auto header = r.header("Authorization");
+  const auto parameters = header ? headerParameters(*header) : social::oauth1::Parameters{};
+  if (r.form.count("x_reverse_auth_target")) {
+    if (!verify(r, kSystemConsumerKey, kSystemConsumerSecret, deviceSecrets) || r.form.at("x_reverse_auth_target") != key ||
+        !r.form.count("x_reverse_auth_parameters") || r.form.at("x_reverse_auth_parameters").rfind("OAuth ", 0) != 0) {
+      std::lock_guard lock(mutex_);
+      ++rejected_;
+      return Reply::text("Invalid reverse auth request", 401);
+    }
+    std::lock_guard lock(mutex_);
+    if (reverseAuthBody_) return Reply::text(*reverseAuthBody_);
+    auto account = systemAccounts_.find(valueOf(parameters, "oauth_token"));
+    return Reply::text(bodyOfUserLocked(account->second.userToken));
+  }
+  if (!verify(r, key, secret, requestSecrets)) {
+    std::lock_guard lock(mutex_);
+    ++rejected_;
+    return Reply::text("Invalid request token", 401);
+  }
+  std::lock_guard lock(mutex_);
+  requestTokens_.erase(valueOf(parameters, "oauth_token"));
+  if (valueOf(parameters, "oauth_verifier") != pin_) return Reply::text("Invalid oauth_verifier parameter", 401);
+  return Reply::text(bodyOfUserLocked(webLoginUser_));
 }
 
 Reply TwitterStub::checked(const RecordedRequest& request, const std::function<Reply()>& answer) {

@@ -4,10 +4,14 @@
 // knows (a bad one gets 401 with Twitter's "Could not authenticate you."
 // error), and answers the friendship lookup, follow and unfollow, retweet,
 // status update (a repeated text is refused as a duplicate), favourites and
-// the tweet search from a small in-memory account.
+// the tweet search from a small in-memory account. It also hands out tokens:
+// the web PIN login (request token, an authorisation page with "Authorize
+// app" and "Cancel" links, a page with the PIN, the PIN's exchange) and
+// reverse authentication for the device accounts it made.
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/StubServer.h"
+#include "social/AccountStore.h"
 
 namespace devserver {
 
@@ -22,6 +27,10 @@ class TwitterStub {
 public:
   // Installs the routes on the (started) server.
   explicit TwitterStub(StubServer& server);
+
+  // The system's own consumer, with which the device accounts sign.
+  static constexpr const char* kSystemConsumerKey = "system-consumer-key";
+  static constexpr const char* kSystemConsumerSecret = "system-consumer-secret";
 
   // {"DWTwitterAPIHost": the server's address}.
   nlohmann::json infoSettings() const;
@@ -31,6 +40,15 @@ public:
   // id; returns the access-token reply body a login hands out.
   std::string addUser(const std::string& screenName, const std::string& userID, const std::string& tokenKey,
                       const std::string& tokenSecret);
+
+  // The web login's user (a token added with addUser) and its PIN.
+  void setWebLoginUser(const std::string& tokenKey);
+  void setPIN(std::string pin);
+  // A device account whose reverse authentication yields the user of
+  // `userTokenKey`.
+  social::SystemTwitterAccount addSystemAccount(const std::string& username, const std::string& userTokenKey);
+  // Reverse authentication answers with this body instead (a broken reply).
+  void setReverseAuthBody(std::optional<std::string> body);
 
   void setFollowing(const std::string& screenName, bool following);
   bool isFollowing(const std::string& screenName) const;
@@ -51,6 +69,13 @@ public:
 
 private:
   Reply checked(const RecordedRequest& request, const std::function<Reply()>& answer);
+  // The signature check with a given consumer and the token secrets it knows.
+  bool verify(const RecordedRequest& request, const std::string& consumerKey, const std::string& consumerSecret,
+              const std::map<std::string, std::string>& tokenSecrets) const;
+  Reply requestToken(const RecordedRequest& request);
+  Reply authorizePage(const RecordedRequest& request);
+  Reply accessToken(const RecordedRequest& request);
+  std::string bodyOfUserLocked(const std::string& tokenKey) const;
 
   StubServer& server_;
   mutable std::mutex mutex_;
@@ -63,6 +88,14 @@ private:
   std::vector<std::string> statuses_;
   nlohmann::json searchResults_ = nlohmann::json::array();
   std::size_t rejected_ = 0;
+  std::string webLoginUser_, pin_ = "4242424";
+  std::map<std::string, std::string> requestTokens_;  // token -> secret
+  struct SystemAccount {
+    std::string secret, userToken;
+  };
+  std::map<std::string, SystemAccount> systemAccounts_;  // account token -> account
+  std::optional<std::string> reverseAuthBody_;
+  int issued_ = 0;
 };
 
 }  // namespace devserver

@@ -14,12 +14,16 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Error.h"
+#include "social/OAuth1.h"
 
 namespace net {
 class HTTPClient;
 }
 
 namespace social {
+
+struct SystemTwitterAccount;
+class TwitterLoginViewController;
 
 // Keeps the access-token body across launches for the client.
 class TwitterAccessTokenDelegate {
@@ -30,7 +34,7 @@ public:
   virtual void twitterEngineControllerDidCancel() = 0;
 };
 
-class TwitterClient {
+class TwitterClient : public std::enable_shared_from_this<TwitterClient> {
 public:
   // The API's host unless the Info dictionary names another under
   // "DWTwitterAPIHost".
@@ -48,6 +52,7 @@ public:
   std::optional<std::string> consumerSecret() const;
 
   void setDelegate(std::weak_ptr<TwitterAccessTokenDelegate> delegate);
+  std::shared_ptr<TwitterAccessTokenDelegate> delegate() const;
 
   // A consumer and an access token whose key and secret are both non-empty;
   // without a token the stored body is loaded through the delegate first.
@@ -78,6 +83,24 @@ public:
   void favorite(const std::string& tweetID, bool mark, Callback callback);
   void searchTweets(const std::string& query, Callback callback);
 
+  // The web PIN login's screen; the completion gets the login's result (it
+  // is not called when the screen is cancelled or the login refused).
+  std::shared_ptr<TwitterLoginViewController> makeLoginScreen(std::function<void(bool success)> completion);
+  // A request token for the web login (consumer only, callback "oob"): the
+  // token and its secret, or none.
+  using RequestTokenCallback = std::function<void(const std::optional<std::pair<std::string, std::string>>& token)>;
+  void obtainRequestToken(RequestTokenCallback callback);
+  std::string authorizeURL(const std::string& requestToken) const;
+  // Exchanges the PIN for the access token, which is kept and stored.
+  void exchangePIN(const std::string& requestToken, const std::string& requestSecret, const std::string& pin,
+                   std::function<void(bool success)> callback);
+  // An access-token body for the application's consumer from a device
+  // account: a reverse-auth request token, then the account's own signed
+  // access-token request. None when a step fails or the reply lacks the
+  // token pair. The body is not kept: the caller stores it.
+  using ReverseAuthCallback = std::function<void(const std::optional<std::string>& body)>;
+  void reverseAuthenticate(const SystemTwitterAccount& account, ReverseAuthCallback callback);
+
   static fnd::Error notAuthorizedError();
   static fnd::Error badRequestError();
   static fnd::Error noContentError();
@@ -95,6 +118,10 @@ private:
   void send(const std::string& method, const std::string& path, const nlohmann::json& parameters,
             Callback callback);
   std::shared_ptr<net::HTTPClient> http();
+  // A signed POST with an urlencoded body; the reply's body, or none on a
+  // failure or an unsuccessful status.
+  void sendForm(const std::string& path, const oauth1::Parameters& form, const oauth1::Credentials& credentials,
+                oauth1::Parameters extraOAuth, std::function<void(std::optional<std::string> body)> callback);
 
   mutable std::mutex mutex_;
   std::optional<std::string> consumerKey_, consumerSecret_;

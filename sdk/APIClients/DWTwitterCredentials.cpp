@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "fnd/ProcessState.h"
+#include "sdk/Managers/DWTwitterCore.h"
 
 namespace {
 std::mutex gMutex;
@@ -25,7 +26,8 @@ std::optional<std::pair<std::string, std::string>> DWTwitterCredentials() {
     std::lock_guard lock(gMutex);
     p = provider();
   }
-  return p ? p() : std::nullopt;
+  if (p) return p();
+  return DWTwitterCore::sharedManager()->accessToken();
 }
 
 void DWSetTwitterCredentialsProvider(DWTwitterCredentialsProvider p) {

@@ -1,7 +1,6 @@
 #pragma once
 // The Twitter access token (key and secret) while the Twitter service is
-// authorized. The Twitter feed subsystem installs the provider; without one
-// the service counts as not authorized.
+// authorized: the Twitter session's, unless a provider is installed.
 #include <functional>
 #include <optional>
 #include <string>
