@@ -207,14 +207,15 @@ std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::carouselCell(ui::C
   std::shared_ptr<DWVideo> entry;
   if (arrangement.isBannerItem(ip.item())) {
     entry = DWVideo::initWithEntry({{"title", ""}, {"thumbnail", ""}});
+    auto bannerTile = bannerCell_ ? bannerCell_->thumbnailView() : nullptr;
     if (thumbView_ && thumbView_->animatedImage()) {
       tile->imageView()->setAnimatedImage(thumbView_->animatedImage());
-    } else if (bannerCell_) {
-      auto bannerTile = bannerCell_->thumbnailView();
-      if (auto picture = bannerTile->imageView()->image()) {
-        tile->imageView()->setImage(picture);
-        if (entry) entry->setTitle(bannerTile->titleLabel()->text());
-      }
+    } else if (bannerTile && bannerTile->imageView()->image()) {
+      tile->imageView()->setImage(bannerTile->imageView()->image());
+      if (entry) entry->setTitle(bannerTile->titleLabel()->text());
+    } else if (thumbView_ && thumbView_->image()) {
+      // A still image banner: the picture the banner view shows.
+      tile->imageView()->setImage(thumbView_->image());
     }
   } else if (auto index = arrangement.videoIndexForItem(ip.item())) {
     entry = featureVideos_[*index];

@@ -44,6 +44,10 @@ DWHomeViewController::~DWHomeViewController() {
     collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>());
     collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>());
   }
+  if (collectionViewVideos_) {
+    collectionViewVideos_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>());
+    collectionViewVideos_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>());
+  }
   if (collectionViewSlider_) {
     collectionViewSlider_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>());
     collectionViewSlider_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>());
@@ -63,6 +67,11 @@ std::shared_ptr<DWHomeViewController> DWHomeViewController::self() {
 void DWHomeViewController::viewDidLoad() {
   DWViewController::viewDidLoad();
   view()->setMultipleTouchEnabled(true);
+  collectionViewVideos()->setMultipleTouchEnabled(true);
+  collectionSlideBack_ = ui::make<ui::View>(gfx::Rect{});
+  collectionSlideBack_->setBackgroundColor(DWIsPad() ? config()->videoListColorForSpecifier("background")
+                                                     : gfx::Color::clearColor());
+  view()->addSubview(collectionSlideBack_);
   view()->setBackgroundColor(config()->videoListColorForSpecifier("background"));
   reloadHomePageAfterTimeInterval(kHomeReloadInterval);
 }
@@ -145,7 +154,10 @@ void DWHomeViewController::getHome() {
 
 void DWHomeViewController::homeReplyReceived(const nlohmann::json& reply) {
   collectionViewSlider();
+  collectionViewVideos();
+  placeListBelowCarousel();
   loadFeaturedVideos();
+  reloadRecentVideos();
   if (!reply.is_null()) {
     auto children = fnd::jsonArray(reply, "children");
     channels_ = children ? *children : nlohmann::json::array();
@@ -272,6 +284,7 @@ std::shared_ptr<ui::AnimatedImageView> DWHomeViewController::thumbView() {
 
 long DWHomeViewController::collectionViewNumberOfItemsInSection(ui::CollectionView& view, long) {
   if (&view == collectionViewSlider_.get()) return carouselArrangement().itemCount();
+  if (&view == collectionViewVideos_.get()) return static_cast<long>(videos_.count());
   if (&view == collectionView_.get()) return static_cast<long>(channelsContent_.size());
   return 0;
 }
@@ -279,6 +292,7 @@ long DWHomeViewController::collectionViewNumberOfItemsInSection(ui::CollectionVi
 std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::collectionViewCellForItemAtIndexPath(
     ui::CollectionView& view, ui::IndexPath ip) {
   if (&view == collectionViewSlider_.get()) return carouselCell(view, ip);
+  if (&view == collectionViewVideos_.get()) return recentVideoCell(view, ip);
   auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(
       view.dequeueReusableCellWithReuseIdentifier(kDWVideoCollectionViewCellIdentifier, ip));
   if (!cell) return ui::make<ui::CollectionViewCell>();
@@ -299,11 +313,13 @@ std::optional<gfx::Size> DWHomeViewController::collectionViewLayoutSizeForItemAt
                                                                                           ui::CollectionViewLayout&,
                                                                                           ui::IndexPath) {
   if (&view == collectionViewSlider_.get()) return gfx::Size(this->view()->bounds().width(), usefullSpace_.height() * 0.5);
+  if (&view == collectionViewVideos_.get()) return recentVideoItemSize();
   return sizeForCollectionViewItem(view);
 }
 
 void DWHomeViewController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView& view, ui::IndexPath ip) {
   if (&view == collectionViewSlider_.get()) return carouselItemSelected(ip);
+  if (&view == collectionViewVideos_.get()) return recentVideoSelected(ip);
   if (&view == collectionView_.get()) {
     if (ip.item() >= 0 && static_cast<std::size_t>(ip.item()) < channelsContent_.size())
       openTile(channelsContent_[static_cast<std::size_t>(ip.item())]);
@@ -340,17 +356,21 @@ bool DWHomeViewController::showTileInCell(const DWHomeTile& tile, const std::opt
 
 void DWHomeViewController::scrollViewDidScroll(ui::ScrollView& view) {
   if (&view == collectionViewSlider_.get()) return carouselDidScroll(*collectionViewSlider_);
+  if (&view == collectionViewVideos_.get()) return recentListDidScroll(*collectionViewVideos_);
 }
 
 void DWHomeViewController::scrollViewWillBeginDragging(ui::ScrollView& view) {
   if (&view == collectionViewSlider_.get()) timerCount_ = DWHomeCarouselArrangement::kHoldCount;
+  if (&view == collectionViewVideos_.get()) recentListWillBeginDragging(*collectionViewVideos_);
 }
 
-void DWHomeViewController::scrollViewDidEndDragging(ui::ScrollView& view, bool) {
+void DWHomeViewController::scrollViewDidEndDragging(ui::ScrollView& view, bool willDecelerate) {
   if (&view == collectionViewSlider_.get()) timerCount_ = 0;
+  if (&view == collectionViewVideos_.get() && !willDecelerate) scollViewVideosOptimizeFrame();
 }
 
 void DWHomeViewController::scrollViewDidEndDecelerating(ui::ScrollView& view) {
+  if (&view == collectionViewVideos_.get()) return scollViewVideosOptimizeFrame();
   if (&view != collectionViewSlider_.get()) return;
   resumeLabelAnimation();
   if (thumbView_) {

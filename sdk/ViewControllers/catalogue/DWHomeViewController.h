@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/RunLoop.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
@@ -43,6 +44,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
+#include "ui/Touch.h"
 
 inline constexpr const char* kDWHomeLoadingCompletedNotification = "HomeLoadingCompletedNotification";
 inline constexpr const char* kDWHomePageItemSelectedNotification = "HomePageItemSelected";
@@ -194,6 +196,36 @@ public:
   // parse)}; none for an empty reply.
   static std::optional<nlohmann::json> getProjectSettingsData(const std::optional<nlohmann::json>& reply);
 
+  // ---- the recent-videos list (under the carousel; rises over it when dragged)
+
+  // The list, made on first use; asking for it puts it in the page and makes
+  // the page its data source and delegate.
+  std::shared_ptr<ui::CollectionView> collectionViewVideos();
+  const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_.items(); }
+  long pages() const { return videos_.pagesLoaded(); }
+  // The backend's "total" of recent videos (none counts as 0).
+  std::optional<long long> totalCount() const { return videos_.total(); }
+  // A page of the list is on its way (the list's own flag: the rows of the
+  // grid never hold it).
+  bool loading() const { return videos_.isLoading(); }
+  // Asks for the next page (nothing while one is on its way).
+  void loadVideos();
+  // Page 1 again; the videos shown stay until it arrives.
+  void reloadRecentVideos();
+  void reloadCollectionView(bool animated);
+  void stopRefresh();
+  // Back at its top, the raised list settles below the carousel.
+  void scollViewVideosOptimizeFrame();
+  const std::shared_ptr<ui::View>& collectionSlideBack() const { return collectionSlideBack_; }
+  // The list's row size: one column on phones, two on iPads.
+  gfx::Size recentVideoItemSize();
+
+  // A touch that begins on a label of the list drags the list by hand.
+  void touchesBegan(const ui::Touch& touch) override;
+  void touchesMoved(const ui::Touch& touch) override;
+  void touchesEnded(const ui::Touch& touch) override;
+  bool dragging() const { return dragging_; }
+
   // ---- lifecycle
 
   void viewDidLoad() override;
@@ -247,6 +279,19 @@ private:
   // Opens the player for a video of the carousel or the recent list.
   void openVideo(const std::shared_ptr<DWVideo>& video, std::int32_t from);
   std::shared_ptr<DWHomeViewController> self();
+  // The carousel's bottom edge (0 while there is no carousel).
+  double carouselBottom() const;
+  // A settled list takes its place below the carousel.
+  void placeListBelowCarousel();
+  void requestRecentVideos(const DWPageTicket& ticket);
+  void recentVideosReceived(const DWPageTicket& ticket, const nlohmann::json& reply);
+  void recentVideosFailed(const DWPageTicket& ticket, const fnd::Error& error);
+  std::shared_ptr<ui::CollectionViewCell> recentVideoCell(ui::CollectionView& list, ui::IndexPath ip);
+  void recentVideoSelected(ui::IndexPath ip);
+  void recentListWillBeginDragging(ui::CollectionView& list);
+  void recentListDidScroll(ui::CollectionView& list);
+  // The load-more band and the room for the banner ad at the list's end.
+  void recentListEndStep(ui::CollectionView& list);
   // The banner's picture in the banner view (with the banner's tap), and the
   // carousel's banner tiles taking it.
   void showBannerPicture(const std::shared_ptr<gfx::Image>& image, bool animated);
@@ -288,4 +333,12 @@ private:
   std::shared_ptr<ui::ImageView> headerLogoView_;
   // The header image asked for last: an earlier one that arrives is dropped.
   std::uint64_t headerRequest_ = 0;
+
+  DWPagedList<DWVideo> videos_;
+  std::shared_ptr<ui::CollectionView> collectionViewVideos_;
+  std::shared_ptr<ui::View> collectionSlideBack_;
+  // The hand drag of the list: on, and where it began (in the list).
+  bool dragging_ = false;
+  float oldX_ = 0;
+  float oldY_ = 0;
 };

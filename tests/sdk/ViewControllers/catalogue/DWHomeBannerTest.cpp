@@ -9,6 +9,7 @@
 #include "fnd/Paths.h"
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "support/GifWriter.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -153,6 +154,31 @@ TEST_F(DWHomeBannerTest, TheNoticeWaitsForTheBannerAndTheGridInEitherOrder) {
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(home->thumbView()->image()) << "the banner view shows the picture";
   }
+}
+
+TEST_F(DWHomeBannerTest, TheCarouselsBannerTilesShowTheBannerPicture) {
+  servePicture("/pictures/42/still.png");
+  replyList("api/get_featured_videos", {1, 2});
+  replyWithImageBanner("/pictures/42/still.png");
+  load();
+  auto carousel = home->collectionViewSlider();
+  ASSERT_EQ(home->collectionViewNumberOfItemsInSection(*carousel, 0), 5) << "F2, banner, F1, F2, banner";
+  for (long item : {1L, 4L}) {
+    SCOPED_TRACE(item);
+    auto tile = std::dynamic_pointer_cast<DWHomeCollectionViewCell>(
+        home->collectionViewCellForItemAtIndexPath(*carousel, ui::IndexPath::forItem(item, 0)));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->imageView()->image(), home->thumbView()->image());
+    EXPECT_EQ(tile->video()->title(), std::optional<std::string>(""));
+  }
+
+  serveGif("/pictures/7/moving.gif");
+  replyWithImageBanner("/pictures/7/moving.gif");
+  load();
+  auto tile = std::dynamic_pointer_cast<DWHomeCollectionViewCell>(
+      home->collectionViewCellForItemAtIndexPath(*carousel, ui::IndexPath::forItem(1, 0)));
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->imageView()->animatedImage(), home->thumbView()->animatedImage()) << "an animated banner plays";
 }
 
 TEST_F(DWHomeBannerTest, AFailedBannerPictureStillCountsAsLoaded) {
