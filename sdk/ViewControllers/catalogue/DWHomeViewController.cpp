@@ -129,6 +129,11 @@ void DWHomeViewController::getHome() {
   bannerDataIsLoaded_ = false;
   completionPosted_ = false;
   channels_ = nlohmann::json::array();
+  // A page of the recent videos asked for by an earlier load is not wanted.
+  if (videos_.isLoading()) {
+    videos_.cancelRequests();
+    if (isViewLoaded()) showLoadingMore(false);
+  }
 
   std::weak_ptr<DWHomeViewController> weak = self();
   auto failed = [weak, load](const fnd::Error&) {

@@ -126,23 +126,25 @@ TEST_F(DWHomeRecentVideosTest, TheHourlyReloadAfterThreePagesShowsPageOne) {
 }
 
 TEST_F(DWHomeRecentVideosTest, APageOfAnEarlierLoadIsDropped) {
-  auto served = std::make_shared<int>(0);
-  server.setHandler(std::string(kBuilder) + "api/get_recent_videos", [served](const devserver::RecordedRequest& r) {
-    if (r.param("p") == "0") return devserver::Reply::json({{"status", "SUCCESS"}, {"data", nlohmann::json::array()}});
-    const int first = ++*served == 1 ? 100 : 200;
-    return devserver::Reply::json({{"status", "SUCCESS"}, {"data", videoEntries({first, first + 1})}, {"total", 2}});
-  });
-  replyList("api/get_featured_videos", {901});
-  auto held = hold("api/get_recent_videos");
+  replyList("api/get_recent_videos", {100, 101});
+  auto pages = hold("api/get_recent_videos");
   home->getHome();
-  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return pages->heldCount() == 1; }));
+  // A newer load starts while the earlier load's page is on its way.
+  auto homes = hold("api/get_home");
   home->getHome();
-  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 2; }));
-  ASSERT_TRUE(held->releaseOne());
-  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 2 && held->heldCount() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return homes->heldCount() == 1; }));
+  const std::size_t inFlight = fnd::RunLoop::main().workInFlight();
+  ASSERT_TRUE(pages->releaseOne());
+  // The earlier load's page has come once its transfer has ended.
+  ASSERT_TRUE(runUntil([&] { return fnd::RunLoop::main().workInFlight() < inFlight; }));
   runUntilIdle();
   EXPECT_TRUE(home->videos().empty()) << "the earlier load's page never fills the list";
-  held->open();
+  EXPECT_FALSE(home->loading());
+
+  replyList("api/get_recent_videos", {200, 201});
+  pages->open();
+  homes->open();
   ASSERT_TRUE(settle());
   ASSERT_EQ(home->videos().size(), 2u);
   EXPECT_EQ(home->videos()[0]->videoID(), std::optional<std::string>("200"));
