@@ -49,6 +49,8 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
       options.ads = true;
     } else if (a == "--tour") {
       options.tour = true;
+    } else if (a == "--preview") {
+      options.preview = true;
     } else {
       return {std::nullopt, "unknown argument \"" + a + "\""};
     }
@@ -60,6 +62,7 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
   if (demo && info) return {std::nullopt, "--demo and --info exclude each other"};
   if (!demo && !info) return {std::nullopt, "give --demo or --info FILE"};
   if (options.ads && !demo) return {std::nullopt, "--ads goes with --demo"};
+  if (options.preview && !demo) return {std::nullopt, "--preview goes with --demo"};
   if (options.tour && (!demo || options.untilLaunched))
     return {std::nullopt, "--tour goes with --demo, without --until-launched"};
   if (info && options.dataDir.empty()) return {std::nullopt, "--info needs --data DIR"};
@@ -69,7 +72,7 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
 
 std::string ChannelAppCommandLine::usage(const std::string& program) {
   return "usage: " + program +
-         " --demo [--ads] [--tour] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]\n"
+         " --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
          " --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
@@ -78,6 +81,8 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "  --demo            start the built-in demo channel on 127.0.0.1 and launch against it;\n"
          "                    the screen is printed when the splash has lifted and after every change\n"
          "  --ads             (with --demo) the demo channel's ad configuration turns ads on\n"
+         "  --preview         (with --demo) start in preview mode: the demo owner logs in, the project list\n"
+         "                    shows, and the owner's project (the demo channel) is launched\n"
          "  --tour            (with --demo) after the launch, walk through the catalogue screens: a channel\n"
          "                    paged to its end, its search overlay, the likes list, the search screen\n"
          "  --info FILE       launch with the Info dictionary in FILE (a JSON object naming the hosts,\n"

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the channel-app executable:
 //
-//   channel-app --demo [--ads] [--tour] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]
+//   channel-app --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]
 //   channel-app --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]
 //   channel-app --help
 #include <optional>
@@ -20,6 +20,7 @@ struct ChannelAppCommandLine {
   bool ads = false;      // --ads: the demo channel shows ads
   std::string playVideoID;  // --play: a video opened in the player once launched
   bool tour = false;        // --tour: the demo walks through the catalogue screens
+  bool preview = false;     // --preview: the demo starts in preview mode (owner login, project list)
 
   // The options, or the reason they are not usable.
   struct Result;

@@ -21,6 +21,7 @@
 
 #include "app/ChannelAppCommandLine.h"
 #include "app/DWAppDelegate.h"
+#include "app/DemoPreviewWalk.h"
 #include "app/DemoTour.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
@@ -108,12 +109,19 @@ public:
     if (!loadInfo()) return finish(1);
 
     watchTheLaunch();
+    if (options_.preview) {
+      // The host of preview mode sets the facade's flag before the launch.
+      DriftWellBuilderSDK::sharedSDK()->setIsSimulator(true);
+      walk_ = std::make_unique<DemoPreviewWalk>(devserver::DemoBackend::kOwnerEmail,
+                                                devserver::DemoBackend::kOwnerPassword);
+    }
     launch();
     fnd::RunLoop::main().run();
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
     if (timeout_) timeout_->invalidate();
     if (samples_) samples_->invalidate();
+    if (walkTimer_) walkTimer_->invalidate();
     tour_.reset();
     ui::testing::ApplicationDriver::terminate();
     return finish(exitCode_);
@@ -213,7 +221,7 @@ private:
   // lifted); a timer stands for the timeout.
   void watchTheLaunch() {
     fnd::NotificationCenter::defaultCenter().addObserver(this, kDWCurtainLiftedNotification,
-                                                         [this](const fnd::Notification&) { launched(); });
+                                                         [this](const fnd::Notification&) { curtainLifted(); });
     ui::AlertJournal::shared()->setAlertShownHandler([this](const std::shared_ptr<ui::AlertView>& alert) {
       if (launched_ || reportedAlert_ || !alert || alert->title() != kDWConnectionErrorTitle) return;
       reportedAlert_ = true;
@@ -226,6 +234,22 @@ private:
       std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
       if (options_.untilLaunched) stop(1);
     });
+  }
+
+  // In preview mode the curtain first lifts over the owner login: the walk
+  // prints it and signs in, prints the project list and launches the
+  // owner's project, whose own curtain lifting is the launch.
+  void curtainLifted() {
+    if (!walk_ || walk_->step() == DemoPreviewWalk::Step::Launching) return launched();
+    if (!walkTimer_) walkTimer_ = fnd::Timer::scheduled(0.25, true, [this](fnd::Timer& timer) { walkPreview(timer); });
+  }
+
+  void walkPreview(fnd::Timer& timer) {
+    const auto step = walk_->step();
+    if (step == DemoPreviewWalk::Step::OwnerLogin && DemoPreviewWalk::ownerLogin()) printScreen("owner login");
+    if (step == DemoPreviewWalk::Step::ProjectList && DemoPreviewWalk::loadedProjectList()) printScreen("project list");
+    walk_->advance();
+    if (walk_->step() == DemoPreviewWalk::Step::Launching) timer.invalidate();
   }
 
   void launched() {
@@ -282,6 +306,8 @@ private:
   std::shared_ptr<DWAppDelegate> delegate_;
   std::shared_ptr<fnd::Timer> timeout_;
   std::shared_ptr<fnd::Timer> samples_;
+  std::unique_ptr<DemoPreviewWalk> walk_;
+  std::shared_ptr<fnd::Timer> walkTimer_;
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
   bool launched_ = false;

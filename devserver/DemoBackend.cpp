@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+#include "fnd/Crypto.h"
+#include "fnd/Device.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
 #include "media/MediaClip.h"
@@ -264,6 +266,7 @@ bool DemoBackend::start() {
   if (server_.isRunning()) return true;
   if (!server_.start()) return false;
   server_.setAppKey(kAppKey);
+  server_.setPreviewKey(kPreviewKey);
   install();
   return true;
 }
@@ -294,6 +297,7 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"CFBundleShortVersionString", "1.0"},
       {"DWAppBundleKey", kAppKey},
       {"DWAppBundleId", kBuildID},
+      {"DWPreviewKey", kPreviewKey},
       {"DW_DEBUG", false},
       {"DWBuilderProductionHost", base},
       {"DWBuilderDevelopmentHost", base},
@@ -315,6 +319,18 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"APPLE_ID", ""},
       {"FacebookAppID", ""},
   };
+}
+
+nlohmann::json DemoBackend::ownerProjects() const {
+  // The app key enciphered as the backend hands it out: AES-128 (PKCS#7)
+  // under the first 16 characters of the preview key, in Base64.
+  const fnd::Data key = fnd::dataFromString(std::string(kPreviewKey).substr(0, 16));
+  const auto cipher = fnd::aes128EcbEncrypt(fnd::dataFromString(kAppKey), key);
+  return nlohmann::json::array({{{"id", std::stol(kBuildID)},
+                                 {"name", kChannelName},
+                                 {"description", "The demo channel: coastal travel, cooking and music"},
+                                 {"thumb", logoURL()},
+                                 {"appkey", cipher ? fnd::base64Encode(*cipher) : std::string()}}});
 }
 
 nlohmann::json DemoBackend::buildDescription() const {
@@ -486,6 +502,38 @@ void DemoBackend::install() {
   for (const char* p : {"session/end", "log/updated", "log/event", "share", "video/end", "log/notification",
                         "log/notification_success"})
     s.setReply(a + p, Reply::text("OK"));
+
+  // ---- builder: preview mode (the owner's token is made at each login)
+  auto ownerToken = std::make_shared<std::string>();
+  auto tokenMutex = std::make_shared<std::mutex>();
+  s.setHandler(b + "clientadmin/login", [ownerToken, tokenMutex](const RecordedRequest& r) {
+    if (r.param("username") != kOwnerEmail || r.param("password") != kOwnerPassword)
+      return refusal("Invalid username or password");
+    std::lock_guard lock(*tokenMutex);
+    *ownerToken = fnd::makeUUIDString();
+    return success({{"authToken", *ownerToken}});
+  });
+  auto ownerPage = [this, ownerToken, tokenMutex](const RecordedRequest& r, const std::string& keyword) {
+    {
+      std::lock_guard lock(*tokenMutex);
+      if (ownerToken->empty() || r.param("authToken") != *ownerToken) return refusal("Invalid authToken");
+    }
+    nlohmann::json matching = nlohmann::json::array();
+    for (const auto& project : ownerProjects())
+      if (lower(project["name"].get<std::string>()).find(lower(keyword)) != std::string::npos)
+        matching.push_back(project);
+    const long perPage = positive(r.param("rpp"), 20);
+    const std::size_t first = static_cast<std::size_t>((positive(r.param("pn"), 1) - 1) * perPage);
+    nlohmann::json page = nlohmann::json::array();
+    for (std::size_t i = first; i < matching.size() && i < first + static_cast<std::size_t>(perPage); ++i)
+      page.push_back(matching[i]);
+    if (page.empty() && !keyword.empty()) return refusal("No Projects Found");
+    return success({{"projects", page}, {"total", matching.size()}});
+  };
+  s.setHandler(b + "clientadmin/getProjectsPaginated",
+               [ownerPage](const RecordedRequest& r) { return ownerPage(r, ""); });
+  s.setHandler(b + "clientadmin/searchProjects",
+               [ownerPage](const RecordedRequest& r) { return ownerPage(r, r.param("search_keyword")); });
 
   // ---- builder: configuration
   s.setJSONReply(b + "api/get_build_info", buildDescription());

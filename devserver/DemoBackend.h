@@ -7,6 +7,8 @@
 //
 // - analytics: installation id, session start and end, update, event, share,
 //   play and notification reports;
+// - builder (preview mode): the owner login ("clientadmin/login") and the
+//   owner's projects by page and by search, the demo channel among them;
 // - builder: build description (colours, logo, no home page, sign-up screen
 //   hidden), ad configuration (every kind of ad off, unless the demo runs
 //   with ads on: then interstitial, pre-roll and in-list ads), channel groups (three
@@ -39,6 +41,12 @@ public:
   static constexpr const char* kAppKey = "tidewater-demo-5f1c8e2a7b9d4c36";
   static constexpr const char* kBuildID = "4108";
   static constexpr const char* kChannelName = "Tidewater TV";
+  // Preview mode: the key the preview requests are signed with (and the
+  // owner's app keys enciphered under), and the channel owner whose one
+  // project is the demo channel.
+  static constexpr const char* kPreviewKey = "5e0b7c3a9-2d4f-4a61-8c7e-3b9f0d2a6e14";
+  static constexpr const char* kOwnerEmail = "owner@tidewater.example";
+  static constexpr const char* kOwnerPassword = "tidewater";
   // The length of the clip that every demo video plays.
   static constexpr double kClipSeconds = 6;
 
@@ -71,6 +79,8 @@ public:
   nlohmann::json adConfiguration() const;
   nlohmann::json channelGroups() const;
   nlohmann::json homePage() const;
+  // The owner's projects as the preview project list receives them.
+  nlohmann::json ownerProjects() const;
   // The video entries of one channel (all pages), empty for an unknown one.
   std::vector<nlohmann::json> channelVideos(const std::string& channelID) const;
   // Every video entry of every channel, in channel order.

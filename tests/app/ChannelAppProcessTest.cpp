@@ -155,6 +155,24 @@ TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
   EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
 }
 
+TEST_F(ChannelAppProcessTest, DemoInPreviewModeWalksFromTheOwnerLoginToTheChannel) {
+  auto r = runChannelApp({"--demo", "--preview", "--until-launched", "--timeout", "90"}, 150);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  auto out = lines(r.out);
+  auto login = std::find(out.begin(), out.end(), "---- screen: owner login ----");
+  auto list = std::find(login, out.end(), "---- screen: project list ----");
+  auto launched = std::find(list, out.end(), "---- screen: launched ----");
+  auto menu = std::find(launched, out.end(), "---- menu ----");
+  ASSERT_NE(menu, out.end()) << r.out;
+  auto shows = [](auto from, auto to, const std::string& text) {
+    return std::find_if(from, to, [&](const std::string& l) { return l.find(text) != std::string::npos; }) != to;
+  };
+  EXPECT_TRUE(shows(login, list, "placeholder 'Email'")) << r.out;
+  EXPECT_TRUE(shows(list, launched, "'Tidewater TV'")) << r.out;
+  EXPECT_NE(std::find(menu, out.end(), "1000\tCoastal Journeys"), out.end()) << r.out;
+  EXPECT_EQ(r.out.find("tidewater-demo-5f1c8e2a7b9d4c36"), std::string::npos);  // the key is not shown
+}
+
 TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out) {
     return out.find("---- screen: launched ----") != std::string::npos;
@@ -243,7 +261,8 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
   const std::vector<std::vector<std::string>> bad = {
       {}, {"--bogus"}, {"--demo", "--info", "x.json"}, {"--info"}, {"--info", "x.json"}, {"--demo", "--timeout", "0"},
       {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}, {"--demo", "--play"},
-      {"--info", "x.json", "--data", "d", "--tour"}, {"--demo", "--tour", "--until-launched"}};
+      {"--info", "x.json", "--data", "d", "--tour"}, {"--demo", "--tour", "--until-launched"},
+      {"--info", "x.json", "--data", "d", "--preview"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);

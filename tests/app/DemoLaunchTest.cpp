@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/DWAppDelegate.h"
+#include "app/DemoPreviewWalk.h"
+#include "sdk/Common/DWSDKValues.h"
+#include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
@@ -49,6 +52,26 @@ protected:
   devserver::DemoBackend demo;
   std::shared_ptr<DWAppDelegate> delegate;
 };
+
+TEST_F(DemoLaunchTest, PreviewWalkLaunchesTheOwnersProject) {
+  DriftWellBuilderSDK::sharedSDK()->setIsSimulator(true);
+  launch();
+  DemoPreviewWalk walk(devserver::DemoBackend::kOwnerEmail, devserver::DemoBackend::kOwnerPassword);
+  ASSERT_TRUE(runUntil([&] { return DemoPreviewWalk::ownerLogin() != nullptr; }));
+  EXPECT_FALSE(container());
+  ASSERT_TRUE(walk.advance());
+  ASSERT_TRUE(runUntil([&] {
+    advance(0.25);
+    return DemoPreviewWalk::loadedProjectList() != nullptr;
+  }));
+  EXPECT_EQ(DemoPreviewWalk::loadedProjectList()->projects().count(), 1u);
+  ASSERT_TRUE(walk.advance());
+  EXPECT_EQ(walk.step(), DemoPreviewWalk::Step::Launching);
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(DriftWellSDKAppBuildID(), devserver::DemoBackend::kBuildID);
+  EXPECT_EQ(DriftWellSDKAppKey(), devserver::DemoBackend::kAppKey);
+  demo.stop();
+}
 
 TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   launch();

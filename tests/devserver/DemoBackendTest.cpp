@@ -85,6 +85,48 @@ protected:
   DemoBackend backend;
 };
 
+TEST_F(DemoBackendTest, TheOwnerLogsInAndFindsTheDemoChannelAmongTheProjects) {
+  std::optional<fnd::Error> refused;
+  EXPECT_FALSE(call(
+      [&](auto ok, auto fail) { client()->loginToSimulatorWithEmail(DemoBackend::kOwnerEmail, "wrong", ok, fail); },
+      &refused));
+  EXPECT_TRUE(refused);
+  refused.reset();
+  EXPECT_FALSE(call([&](auto ok, auto fail) { client()->getProjectsWithAccessToken("guessed", 1, 20, ok, fail); },
+                    &refused));
+  EXPECT_TRUE(refused);
+
+  auto login = call([&](auto ok, auto fail) {
+    client()->loginToSimulatorWithEmail(DemoBackend::kOwnerEmail, DemoBackend::kOwnerPassword, ok, fail);
+  });
+  ASSERT_TRUE(login);
+  const std::string token = login->value("authToken", "");
+  ASSERT_FALSE(token.empty());
+  auto page = call([&](auto ok, auto fail) { client()->getProjectsWithAccessToken(token, 1, 20, ok, fail); });
+  ASSERT_TRUE(page);
+  EXPECT_EQ((*page)["total"], 1);
+  ASSERT_EQ((*page)["projects"].size(), 1u);
+  const auto project = (*page)["projects"][0];
+  EXPECT_EQ(project["name"], DemoBackend::kChannelName);
+  EXPECT_EQ(std::to_string(project["id"].get<long>()), DemoBackend::kBuildID);
+  // The app key deciphers under the preview key's first 16 characters.
+  const auto appKey = DWConfigManager::AES128DecryptWithKey(project["appkey"].get<std::string>(),
+                                                            std::string(DemoBackend::kPreviewKey).substr(0, 16), true);
+  EXPECT_EQ(appKey, std::optional<std::string>(DemoBackend::kAppKey));
+
+  auto found = call([&](auto ok, auto fail) {
+    client()->searchProjectsWithAccessToken(token, 1, 20, "name", "tidewater", ok, fail);
+  });
+  ASSERT_TRUE(found);
+  EXPECT_EQ((*found)["projects"].size(), 1u);
+  refused.reset();
+  EXPECT_FALSE(call([&](auto ok, auto fail) {
+    client()->searchProjectsWithAccessToken(token, 1, 20, "name", "no such project", ok, fail);
+  }, &refused));
+  EXPECT_TRUE(refused);
+  expectEverySignatureValid();
+}
+
 TEST_F(DemoBackendTest, InfoDictionaryPointsEveryHostHere) {
   auto info = backend.infoDictionary();
   for (const char* key : {"DWBuilderProductionHost", "DWBuilderDevelopmentHost", "DWAnalyticsProductionHost",
