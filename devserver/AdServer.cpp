@@ -53,7 +53,9 @@ std::string AdServer::url(const std::string& path) const { return server_.baseUR
 std::string AdServer::trackingURL(const std::string& event) const { return url(kTrackingPrefix + event); }
 
 nlohmann::json AdServer::infoSettings() const {
-  return {{"DWIOAdServerURL", server_.baseURL()}, {"DWIOMeasurementHost", server_.baseURL()}};
+  return {{"DWIOAdServerURL", server_.baseURL()},
+          {"DWIOMeasurementHost", server_.baseURL()},
+          {"DWIOWebURL", server_.baseURL() + "/"}};
 }
 
 nlohmann::json AdServer::adReply(bool interactive) const {

@@ -1,0 +1,184 @@
+#include "media/QueuePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fnd/Clock.h"
+#include "fnd/NotificationCenter.h"
+
+namespace media {
+namespace {
+double now() { return fnd::clock()->monotonic(); }
+}  // namespace
+
+// ---- asset
+
+URLAsset::~URLAsset() {
+  if (engine_) engine_->close();
+}
+
+void URLAsset::loadValuesAsynchronously(std::function<void()> completion) {
+  if (completion) completions_.push_back(std::move(completion));
+  if (loaded_) {
+    std::weak_ptr<URLAsset> weak = weak_from_this();
+    postToMainUnlessReset([weak] {
+      if (auto self = weak.lock()) self->finish();
+    });
+    return;
+  }
+  if (engine_) return;  // already loading
+  engine_ = MediaEngine::make();
+  engine_->open(url_, weak_from_this());
+}
+
+void URLAsset::mediaEngineDidBecomeReady(const MediaInfo& info) {
+  if (loaded_) return;
+  loaded_ = playable_ = true;
+  duration_ = std::isfinite(info.duration) && info.duration > 0 ? info.duration : 0;
+  finish();
+}
+
+void URLAsset::mediaEngineDidFail(const fnd::Error& error) {
+  if (loaded_) return;
+  loaded_ = true;
+  playable_ = false;
+  error_ = error;
+  finish();
+}
+
+void URLAsset::finish() {
+  if (engine_) {
+    engine_->close();
+    engine_.reset();
+  }
+  auto completions = std::move(completions_);
+  completions_.clear();
+  for (auto& c : completions) c();
+}
+
+// ---- item
+
+std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
+  if (!asset_ || !asset_->isPlayable()) return {};
+  return {TimeRange{0, asset_->duration()}};
+}
+
+// ---- queue player
+
+QueuePlayer::~QueuePlayer() { cancelEnd(); }
+
+void QueuePlayer::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item) {
+  items_.clear();
+  if (item) items_.push_back(std::move(item));
+  currentItemChanged();
+}
+
+void QueuePlayer::insertItemAfterItem(std::shared_ptr<PlayerItem> item, const std::shared_ptr<PlayerItem>& after) {
+  if (!item) return;
+  const bool wasEmpty = items_.empty();
+  auto at = std::find(items_.begin(), items_.end(), after);
+  if (after && at != items_.end()) items_.insert(at + 1, std::move(item));
+  else items_.push_back(std::move(item));
+  if (wasEmpty) currentItemChanged();
+}
+
+void QueuePlayer::advanceToNextItem() {
+  if (items_.empty()) return;
+  items_.erase(items_.begin());
+  currentItemChanged();
+}
+
+void QueuePlayer::play() {
+  if (playing_ || !currentItem()) return;
+  const double d = currentItem()->duration();
+  if (d > 0 && position_ >= d) return;  // at the end: seek first
+  playing_ = true;
+  anchor_ = now();
+  scheduleEnd();
+}
+
+void QueuePlayer::pause() {
+  if (!playing_) return;
+  position_ = currentTime();
+  playing_ = false;
+  cancelEnd();
+}
+
+double QueuePlayer::currentTime() const {
+  double t = position_;
+  if (playing_) t += now() - anchor_;
+  if (auto item = currentItem(); item && item->duration() > 0) t = std::min(t, item->duration());
+  return std::max(0.0, t);
+}
+
+void QueuePlayer::seekToTime(double seconds) {
+  if (std::isnan(seconds)) return;
+  double t = std::max(0.0, seconds);
+  if (auto item = currentItem(); item && item->duration() > 0) t = std::min(t, item->duration());
+  position_ = t;
+  anchor_ = now();
+  if (playing_) scheduleEnd();
+}
+
+QueuePlayer::ObserverId QueuePlayer::addLoadedTimeRangesObserver(RangesObserver observer, bool initial) {
+  const ObserverId id = nextObserver_++;
+  observers_[id] = observer;
+  if (initial && observer) {
+    auto item = currentItem();
+    observer(item ? std::optional(item->loadedTimeRanges()) : std::nullopt);
+  }
+  return id;
+}
+
+bool QueuePlayer::removeLoadedTimeRangesObserver(ObserverId id) { return observers_.erase(id) > 0; }
+
+void QueuePlayer::currentItemChanged() {
+  cancelEnd();
+  playing_ = false;
+  position_ = 0;
+  anchor_ = now();
+  auto item = currentItem();
+  const auto ranges = item ? std::optional(item->loadedTimeRanges()) : std::nullopt;
+  // An observer may remove itself or others meanwhile.
+  std::vector<ObserverId> ids;
+  for (const auto& [id, _] : observers_) ids.push_back(id);
+  for (auto id : ids) {
+    auto it = observers_.find(id);
+    if (it == observers_.end()) continue;
+    auto observer = it->second;
+    if (observer) observer(ranges);
+  }
+}
+
+void QueuePlayer::scheduleEnd() {
+  cancelEnd();
+  auto item = currentItem();
+  if (!item || item->duration() <= 0) return;
+  const double left = std::max(0.0, item->duration() - position_);
+  std::weak_ptr<QueuePlayer> weak = weak_from_this();
+  std::weak_ptr<PlayerItem> weakItem = item;
+  endTask_ = fnd::dispatchAfter(left, [weak, weakItem] {
+    auto self = weak.lock();
+    auto ended = weakItem.lock();
+    if (!self || !ended) return;
+    self->endTask_ = 0;
+    self->position_ = ended->duration();
+    self->playing_ = false;
+    fnd::NotificationCenter::defaultCenter().post(kPlayerItemDidPlayToEndTimeNotification, ended);
+  });
+}
+
+void QueuePlayer::cancelEnd() {
+  if (endTask_) fnd::RunLoop::main().cancel(endTask_);
+  endTask_ = 0;
+}
+
+// ---- layer
+
+std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(std::shared_ptr<QueuePlayer> player) {
+  auto layer = std::make_shared<PlayerLayer>();
+  layer->setPlayer(std::move(player));
+  return layer;
+}
+
+}  // namespace media
