@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "adsdk/DWHTTPRequestOperation.h"
+#include "adsdk/DWEndCardView.h"
 #include "adsdk/DWIOLogging.h"
 #include "adsdk/DWIOSDK.h"
+#include "adsdk/DWIOTracking.h"
 #include "fnd/Bundle.h"
-#include "fnd/Text.h"
 #include "net/ImageLoading.h"
-#include "net/URL.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
 
 namespace {
-
-// What may stand in a tracking address as it is: a fragment's characters and
-// "%", so that escapes already in it stay.
-const std::string kTrackingAllowedChars = fnd::kURLFragmentAllowedChars + "%";
 
 // The texts of a JSON list, in order; other elements are left out.
 std::vector<std::string> textsOf(const nlohmann::json& list) {
@@ -27,12 +22,6 @@ std::vector<std::string> textsOf(const nlohmann::json& list) {
   for (const auto& item : list)
     if (item.is_string()) out.push_back(item.get<std::string>());
   return out;
-}
-
-std::string stringValue(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // Whole seconds, halves away from zero.
@@ -155,6 +144,15 @@ std::shared_ptr<media::PlayerLayer> DWVideoAdView::player() {
   addSubview(playerContainer_);
   sendSubviewToBack(playerContainer_);
   return player_;
+}
+
+std::shared_ptr<DWEndCardView> DWVideoAdView::endCardView() {
+  if (!endCardView_) {
+    endCardView_ = DWEndCardView::initWithAdResponse(adResponse_);
+    endCardView_->setAlpha(0);
+    addSubview(endCardView_);
+  }
+  return endCardView_;
 }
 
 media::QueuePlayer* DWVideoAdView::queuePlayer() const { return player_ ? player_->player().get() : nullptr; }
@@ -308,28 +306,7 @@ void DWVideoAdView::showCloseButton() {
 
 // ---- tracking and taps
 
-void DWVideoAdView::makeTrackingCalls(const DWAdResponse::List& addresses) {
-  if (!addresses || !addresses->is_array()) return;
-  for (const auto& entry : *addresses) {
-    if (!entry.is_string()) {
-      DWIOSafeLog("Skipped a tracking address that is not a text");
-      continue;
-    }
-    const auto& text = entry.get_ref<const std::string&>();
-    if (text.empty()) continue;
-    const std::string escaped = fnd::percentEscape(text, kTrackingAllowedChars);
-    auto url = net::URL::parse(escaped);
-    if (!url || !url->isHTTP()) {
-      DWIOSafeLog("Skipped a tracking address that is not http or https: %s", text.c_str());
-      continue;
-    }
-    auto request = std::make_shared<net::URLRequest>();
-    request->url = escaped;
-    DWHTTPRequestOperation::startOperationWithRequestTimesRetrySuccessFailure(
-        request, 3, [](const DWURLRequestPtr&, const DWHTTPRequestOperation::Response&, const fnd::Data&) {},
-        [](const DWURLRequestPtr&, const DWHTTPRequestOperation::Response&, const fnd::Error&) {});
-  }
-}
+void DWVideoAdView::makeTrackingCalls(const DWAdResponse::List& addresses) { DWIOMakeTrackingCalls(addresses); }
 
 void DWVideoAdView::showInteractiveIcons() {
   addTapGestureRecognizerForLogo();
@@ -345,7 +322,7 @@ void DWVideoAdView::showInteractiveIcons() {
       addTapGestureRecognizerForIcon(icon);
       icon->setUserInteractionEnabled(true);
       iconArray_.push_back(icon);
-      const std::string iconURL = stringValue(element, "IconUrl");
+      const std::string iconURL = DWIOElementText(element, "IconUrl");
       if (!iconURL.empty()) net::setImageWithURL(icon, iconURL);
     }
   }
@@ -424,20 +401,10 @@ void DWVideoAdView::performIconAction(ui::GestureRecognizer& recognizer) {
   const nlohmann::json* found = interactiveElementOfIcon(view.get());
   if (!found) return;
   const nlohmann::json element = *found;  // dismissing may drop the icons
-  const std::string type = stringValue(element, kInteractiveKeyType);
-  std::string address = stringValue(element, kInteractiveKeyURL);
-  if (type == kInteractiveTypePhone) {
-    std::string digits;
-    for (char c : address)
-      if (std::string_view("0123456789-+()").find(c) != std::string_view::npos) digits += c;
-    address = "tel:" + digits;
-  }
+  const std::string address = DWIOInteractiveElementAddress(element);
   auto self = shared_from_this();
   dismiss();
-  auto tracking = element.is_object() && element.contains(kInteractiveKeyTracking)
-                      ? DWAdResponse::List(element[kInteractiveKeyTracking])
-                      : DWAdResponse::List();
-  makeTrackingCalls(tracking);
+  makeTrackingCalls(DWIOElementTracking(element));
   ui::Application::shared()->openURL(address);
 }
 

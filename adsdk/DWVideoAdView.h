@@ -42,6 +42,8 @@ inline constexpr const char* kDriftwellIOWebURL = "DWIOWebURL";
 // neither has it.
 std::shared_ptr<gfx::Image> DWIOGetImageFromBundle(const std::string& name);
 
+class DWEndCardView;
+
 class DWVideoAdView : public ui::View, public ui::GestureRecognizerDelegate {
 public:
   ~DWVideoAdView() override;
@@ -64,6 +66,9 @@ public:
   std::shared_ptr<ui::TapGestureRecognizer> videoTapGestureRecognizer() const { return videoTapGestureRecognizer_; }
   const std::shared_ptr<DWAdResponse>& adResponse() const { return adResponse_; }
   void setAdResponse(std::shared_ptr<DWAdResponse> ad) { adResponse_ = std::move(ad); }
+  // The end card for the reply: transparent, the topmost subview.
+  std::shared_ptr<DWEndCardView> endCardView();
+  void setEndCardView(std::shared_ptr<DWEndCardView> v) { endCardView_ = std::move(v); }
   // True when the SDK's bundle lacks "close.png", so that the images come
   // from the fallback bundle.
   bool isVistaSDK() const { return isVistaSDK_; }
@@ -142,6 +147,7 @@ private:
   std::shared_ptr<ui::TapGestureRecognizer> videoTapGestureRecognizer_;
   std::shared_ptr<ui::TapGestureRecognizer> logoTapGestureRecognizer_;
   std::shared_ptr<DWAdResponse> adResponse_;
+  std::shared_ptr<DWEndCardView> endCardView_;
   bool isVistaSDK_ = false;
 
   // The run loop keeps a running clock (and through it the view) alive.

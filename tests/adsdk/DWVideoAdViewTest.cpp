@@ -244,6 +244,7 @@ TEST_F(AdVideoViewTest, TrackingSkipsEmptyAndNonWebAddressesAndLogsTheLatter) {
 
 TEST_F(AdVideoViewTest, FailedTrackingIsSentAgainUpToThreeTimes) {
   auto view = show(reply());
+  settle();  // the start's own calls are through
   ads.failNextTrackingCalls(10);
   view->makeTrackingCalls(json{ads.trackingURL("ClickTracking")});
   EXPECT_EQ(sent("ClickTracking"), 4u);

@@ -1,0 +1,24 @@
+#pragma once
+// What the ad views share about tracking calls and interactive elements.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "adsdk/DWAdResponse.h"
+
+// Sends one tracking request per address text of the list, each through the
+// retrying request layer with 3 retries; nothing waits for them. Empty texts
+// are skipped; a text that is not an http or https address is skipped with a
+// log line. Characters that may not stand in an address are escaped, escapes
+// already in it stay.
+void DWIOMakeTrackingCalls(const DWAdResponse::List& addresses);
+
+// The address an interactive element opens: for a "phone" element "tel:"
+// and the characters "0123456789-+()" of its "ActionUrl", in their order;
+// for any other its "ActionUrl" unchanged (empty when it has none).
+std::string DWIOInteractiveElementAddress(const nlohmann::json& element);
+
+// The element's text at `key`, empty when absent or not a text.
+std::string DWIOElementText(const nlohmann::json& element, const char* key);
+// The element's "Tracking" list, none when absent.
+DWAdResponse::List DWIOElementTracking(const nlohmann::json& element);
