@@ -216,6 +216,9 @@ std::string encodeClip() {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+// The home page's banner picture.
+constexpr const char* kBannerPath = "/assets/tidewater/home/banner.png";
+
 std::string thumbnailPath(int videoID) { return "/assets/tidewater/thumbs/" + std::to_string(videoID) + ".png"; }
 
 // The page "urlapi/generate" answers for a video, which "urlapi/fetchURL"
@@ -337,7 +340,7 @@ nlohmann::json DemoBackend::buildDescription() const {
   return {
       {"status", "SUCCESS"},
       {"name", kChannelName},
-      {"homeEnabled", 0},
+      {"homeEnabled", 1},
       {"hideSignUp", 1},
       {"loginDisabled", false},
       {"watchLaterEnabled", 1},
@@ -421,13 +424,21 @@ nlohmann::json DemoBackend::channelGroups() const {
 }
 
 nlohmann::json DemoBackend::homePage() const {
-  const nlohmann::json groups = channelGroups();
-  nlohmann::json children = groups["groups"][0]["children"];
+  // One home row for each video channel, in menu order.
+  nlohmann::json children = nlohmann::json::array();
+  for (const auto& c : catalogue())
+    children.push_back({{"channelId", c.id}, {"channelName", c.name}, {"contentType", "CHANNEL"}, {"subType", "VIDEOS"}});
   return {{"status", "SUCCESS"},
           {"children", children},
           {"landingImage", ""},
-          {"thumb", ""},
-          {"homeJSON", R"({"banner":{"status":"DISABLED","type":"NONE"}})"},
+          {"thumb", url(kBannerPath)},
+          // An image banner whose tap opens the first channel.
+          {"homeJSON", nlohmann::json{{"banner",
+                                       {{"status", "ENABLED"},
+                                        {"type", "IMAGE"},
+                                        {"direct_type", "CHANNEL"},
+                                        {"direct_source", children.empty() ? nlohmann::json() : children[0]["channelId"]}}}}
+                           .dump()},
           {"headerType", "TEXT"},
           {"headerImage", ""},
           {"headerText", kChannelName}};
@@ -641,6 +652,7 @@ void DemoBackend::install() {
     };
   };
   s.setHandler(kLogoPath, picture(kLogoPath, drawLogo));
+  s.setHandler(kBannerPath, picture(kBannerPath, [] { return drawThumbnail(0.55, 3); }));
   for (const auto& c : catalogue())
     for (const auto& v : c.videos)
       s.setHandler(thumbnailPath(v.id), picture(thumbnailPath(v.id), [hue = c.hue, id = v.id] {

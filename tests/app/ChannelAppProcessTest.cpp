@@ -145,7 +145,8 @@ TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
   auto menu = std::find(out.begin(), out.end(), "---- menu ----");
   ASSERT_NE(menu, out.end()) << r.out;
   std::vector<std::string> entries(menu + 1, out.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"1000\tCoastal Journeys", "1001\tHarbour Kitchens",
+  // The home page's entry (tag 4) has no title of its own.
+  EXPECT_EQ(entries, (std::vector<std::string>{"4\t", "1000\tCoastal Journeys", "1001\tHarbour Kitchens",
                                                "1002\tSea Shanty Sessions", "1003\tAbout Tidewater", "6\tFavs",
                                                "999873\tSign up", "2\tSettings"}));
   // The screen was printed once the splash had lifted, before the menu.

@@ -17,6 +17,7 @@
 #include "media/MoviePlayerController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
+#include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
@@ -79,6 +80,16 @@ TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   EXPECT_FALSE(DWConfigManager::sharedManager()->areAdsEnabled());
   auto sdk = DriftWellBuilderSDK::sharedSDK();
   EXPECT_FALSE(sdk->isCurtainLifted());
+  // The curtain waits for the home page: its rows, banner, carousel and
+  // recent videos come from the demo backend.
+  auto home = container()->homeViewController();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(runUntil([&] { return home->isAllHomeDataLoaded() && home->videos().size() == 10; }));
+  ASSERT_TRUE(runUntil([&] { return home->featureVideos().size() >= 3; }));
+  EXPECT_TRUE(home->hasBanner());
+  EXPECT_TRUE(home->thumbView()->image()) << "the banner picture";
+  EXPECT_EQ(home->channelsContent().size(), 3u);
+  for (const auto& tile : home->channelsContent()) EXPECT_EQ(tile.type, std::optional<std::string>("VIDEO"));
   advance(3.05);
   EXPECT_TRUE(sdk->isCurtainLifted());
   for (const auto& alert : ui::AlertJournal::shared()->alerts()) {

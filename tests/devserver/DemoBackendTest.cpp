@@ -1,7 +1,7 @@
 // The demo backend, spoken to through the application's own clients: every
 // reply the launch needs passes their signing, envelope and parsing, and
-// gives the configuration store a channel application without home page or
-// ads.
+// gives the configuration store a channel application with a home page and
+// without ads.
 #include "devserver/DemoBackend.h"
 
 #include "adsdk/DWAdResponse.h"
@@ -144,13 +144,13 @@ TEST_F(DemoBackendTest, InfoDictionaryPointsEveryHostHere) {
   }
 }
 
-TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithoutHomePageOrAds) {
+TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithAHomePageAndWithoutAds) {
   auto build = call([&](auto ok, auto fail) { client()->getBuildInfowithSuccess(ok, fail); });
   ASSERT_TRUE(build);
   auto config = DWConfigManager::sharedManager();
   config->setAppKey(DemoBackend::kAppKey);
   config->setBuildInfo(*build);
-  EXPECT_FALSE(config->homeEnabled());
+  EXPECT_TRUE(config->homeEnabled());
   EXPECT_TRUE(config->hideSignUp());
   EXPECT_FALSE(config->disableLogin());
   EXPECT_EQ(config->applicationName(), DemoBackend::kChannelName);
@@ -379,7 +379,16 @@ TEST_F(DemoBackendTest, ListsAndSearch) {
 
   auto home = call([&](auto ok, auto fail) { client()->getHomewithSuccess(ok, fail); });
   ASSERT_TRUE(home);
-  EXPECT_EQ((*home)["children"].size(), 3u);
+  ASSERT_EQ((*home)["children"].size(), 3u);
+  for (const auto& row : (*home)["children"]) {
+    EXPECT_EQ(row["contentType"], "CHANNEL");
+    EXPECT_TRUE(row.contains("channelId") && row.contains("channelName"));
+  }
+  const auto banner = nlohmann::json::parse((*home)["homeJSON"].get<std::string>())["banner"];
+  EXPECT_EQ(banner["status"], "ENABLED");
+  EXPECT_EQ(banner["type"], "IMAGE");
+  EXPECT_EQ(banner["direct_source"], (*home)["children"][0]["channelId"]);
+  EXPECT_EQ((*home)["thumb"].get<std::string>().rfind(backend.baseURL(), 0), 0u) << "the banner picture is local";
 }
 
 TEST_F(DemoBackendTest, LogoIsAPNG) {
