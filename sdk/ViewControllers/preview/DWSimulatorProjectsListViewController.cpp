@@ -155,6 +155,10 @@ void DWSimulatorProjectsListViewController::viewWillAppear(bool animated) {
   }
   DriftWellBuilderSDK::sharedSDK()->removeSplash();
   view()->setBackgroundColor(gfx::Color::whiteColor());
+  setRefreshColor();
+}
+
+void DWSimulatorProjectsListViewController::setRefreshColor() {
   auto refresh = refreshControl();
   refresh->setTintColor(gfx::Color::blackColor());
   ui::TextAttributes black;

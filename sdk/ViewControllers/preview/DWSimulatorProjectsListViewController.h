@@ -72,6 +72,8 @@ public:
   void viewWillAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
   void setupSearchElements();
+  // The pull-to-refresh control in black on the white list.
+  void setRefreshColor();
 
   // --- the list ---
   // Loads the next page; without an access token the owner login shows.

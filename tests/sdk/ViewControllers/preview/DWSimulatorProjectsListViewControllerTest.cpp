@@ -129,6 +129,7 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, RowsShowNameDescriptionAndBlan
   EXPECT_EQ(cell->imageView()->image(), screen->placeHolderImage());  // no "thumb"
   EXPECT_EQ(cell->imageView()->layer().cornerRadius(), 8);
   EXPECT_EQ(screen->placeHolderImage()->size(), gfx::Size(57, 57));
+  EXPECT_EQ(screen->refreshControl()->tintColor(), std::optional<gfx::Color>(gfx::Color::blackColor()));
 
   screen->logout();
   // The table is not reloaded: it still counts three rows, and each is blank.
