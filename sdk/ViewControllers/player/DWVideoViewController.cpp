@@ -72,11 +72,13 @@ void DWVideoViewController::setUpWithVideo(std::shared_ptr<DWVideo> video) {
   vc->backgroundHeight_ = fnd::Device::systemVersionNumber() >= 7.0 ? 64.0 : 44.0;
   // 7. The observers made at creation.
   vc->observePrerollEnd();
+  vc->observeSwitching();
 }
 
 DWVideoViewController::~DWVideoViewController() {
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
   cancelPrerollWaitLimit();
+  cancelInterstitialWaitLimit();
   if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
   if (controlHideTimer_) controlHideTimer_->invalidate();
   if (auto cast = chromecastTimer_.lock()) cast->invalidate();

@@ -24,6 +24,14 @@
 // a video that fails again after the one fallback to extraction, or whose
 // extraction fails, shows the failure text over its band instead of a
 // spinner that never stops.
+//
+// Switching (+Switching): a MORE VIDEOS choice counts one interstitial view
+// and, when one is due, waits for the interstitial to end with the screen
+// taking no touches; when no interstitial has started kInterstitialWaitLimit
+// seconds after the request, the screen takes touches again and switches.
+// A choice is shown once: an interstitial that ends later (another screen's)
+// does not show it again. Next and previous with an empty list change
+// nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +50,7 @@
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
 #include "sdk/Views/DWTabView.h"
 #include "sdk/Views/catalogue/DWActivityIndicatorView.h"
 #include "ui/Button.h"
@@ -76,6 +85,10 @@ public:
   static constexpr double kPlatformPrerollMinimum = 0.5;
   // Continuous play: the next video this long after the end.
   static constexpr double kContinuousPlayDelay = 0.5;
+  // How long a MORE VIDEOS choice waits for its interstitial to start.
+  static constexpr double kInterstitialWaitLimit = 10.0;
+  // The information area fades in this long after a switch.
+  static constexpr double kResetFadeDuration = 1.0;
   // Controls hide this long after they show; the time labels tick this often.
   static constexpr double kControlHideDelay = 6.0;
   static constexpr double kTimeLabelInterval = 1.0;
@@ -247,9 +260,24 @@ public:
 
   // Shows another video on this screen.
   void resetWithVideo(std::shared_ptr<DWVideo> video);
-  // Next and previous in the more-videos list; continuous play calls next.
+  // Next and previous in the more-videos list (wrapping round; from a video
+  // outside it both go to its last video); continuous play calls next.
   virtual void goToNextVideo(ui::Control* sender);
   virtual void goToPrevVideo(ui::Control* sender);
+  // "DWMoreVideosSelected": the choice of userInfo "videoId" in the list.
+  void selectedVideoWithInfo(const fnd::Notification& notification);
+  // Asks the ad layer for an interstitial when one is due.
+  void askToShowInterstitialAds();
+  // The interstitial ended (or never started): the held choice is shown.
+  void reEnableView(const fnd::Notification& notification);
+  // The first tab, the information area fading in.
+  void resetToDescription();
+  // The MORE VIDEOS list; made on first use when the screen has a channel or
+  // was opened from the home page, null otherwise.
+  std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController();
+  // The MORE VIDEOS choice waiting for its interstitial.
+  const std::shared_ptr<DWVideo>& selectedVideo() const { return selectedVideo_; }
+  bool isWaitingForInterstitial() const { return interstitialWaitLimit_ != 0; }
   // Lays out the information area for that tab; the last index laid out is kept.
   void updateContentViewWithTabIndex(long index);
   long laidOutTabIndex() const { return laidOutTabIndex_; }
@@ -337,6 +365,11 @@ private:
   void observe(const char* name, void (DWVideoViewController::*handler)(const fnd::Notification&),
                const void* object = nullptr);
   void observePrerollEnd();
+  void observeSwitching();
+  void goToVideoAtStep(bool next);
+  void startInterstitialWaitLimit();
+  void cancelInterstitialWaitLimit();
+  void switchToSelectedVideo();
   void stopObservingPrerollEnd();
   void startPrerollWaitLimit(double seconds);
   void cancelPrerollWaitLimit();
@@ -399,6 +432,8 @@ private:
   std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer_;
   std::weak_ptr<fnd::Timer> chromecastTimer_;
   fnd::TaskId prerollWaitLimit_ = 0;
+  fnd::TaskId interstitialWaitLimit_ = 0;
+  std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController_;
   double backgroundHeight_ = 64;
   long lastOrientation_ = 1;
   long selectedTabIndex_ = kInfoTab;
