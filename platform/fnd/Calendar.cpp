@@ -60,4 +60,15 @@ CalendarDifference calendarDifference(Date from, Date to, const std::string& tim
   return difference;
 }
 
+Date dateByAddingYears(Date date, int years, const std::string& timeZone) {
+  auto calendar = calendarIn(timeZone);
+  if (!calendar) return date;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(toUDate(date), status);
+  calendar->add(UCAL_YEAR, years, status);
+  const UDate moved = calendar->getTime(status);
+  if (U_FAILURE(status)) return date;
+  return Date{moved / 1000.0};
+}
+
 }  // namespace fnd

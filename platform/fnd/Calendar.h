@@ -34,4 +34,8 @@ struct CalendarDifference {
 // months). Negative when `to` is earlier than `from`.
 CalendarDifference calendarDifference(Date from, Date to, const std::string& timeZone = currentTimeZoneName());
 
+// The same moment `years` calendar years later (earlier when negative); a
+// 29 February becomes 28 February in a common year.
+Date dateByAddingYears(Date date, int years, const std::string& timeZone = currentTimeZoneName());
+
 }  // namespace fnd

@@ -1,5 +1,5 @@
 #pragma once
-// A text with attribute runs (colour, font, link), as labels, buttons and the
+// A text with attribute runs (colour, font, link, underline), as labels, buttons and the
 // refresh control's title keep it.
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@ struct TextAttributes {
   std::optional<gfx::Color> backgroundColor;
   std::optional<Font> font;
   std::optional<std::string> link;
+  std::optional<bool> underline;
   friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 
@@ -44,6 +45,7 @@ struct AttributedString {
       if (r.attributes.backgroundColor) out.backgroundColor = r.attributes.backgroundColor;
       if (r.attributes.font) out.font = r.attributes.font;
       if (r.attributes.link) out.link = r.attributes.link;
+      if (r.attributes.underline) out.underline = r.attributes.underline;
     }
     return out;
   }

@@ -9,11 +9,15 @@
 #include "net/URL.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWInputValidator.h"
+#include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -82,7 +86,7 @@ void DWShowWelcomeAlert(const std::string& title) {
   showAlertAndDismiss(alert, static_cast<float>(kDWWelcomeAlertSeconds));
 }
 
-void DWSetShadowForObject(ui::View& view) {
+void setShadowForObject(ui::View& view) {
   auto& layer = view.layer();
   layer.setShadowOpacity(0.75);
   layer.setShadowRadius(2);
@@ -112,6 +116,37 @@ void DWShowOKAlert(const std::string& title, const std::string& message, std::fu
 bool DWIsWebAddress(const std::string& address) {
   const auto url = net::URL::parse(address);
   return url && url->isHTTP() && !url->host.empty();
+}
+
+void DWColorTitleForForm(ui::Button& button, const std::string& email, const std::string& password) {
+  const bool complete = DWInputValidator::validateEmailAddress(email) &&
+                        DWInputValidator::validatePassword(password, kDWMinimumPasswordLength);
+  button.setTitleColor(complete ? colorWithHexString(kDWCompleteFormTitleColor) : gfx::Color::whiteColor());
+}
+
+void DWHandFacebookLoginToLanding(ui::ViewController& screen) {
+  screen.dismissViewControllerAnimated(false, [] {
+    if (auto landing = std::dynamic_pointer_cast<DWLoginViewController>(DWWindowRootPresentedScreen()))
+      landing->facebookLogin();
+  });
+}
+
+void DWLeaveLoginAsGuest(ui::ViewController& screen) {
+  DWUserManager::sharedManager()->setLoginType(std::nullopt);
+  screen.dismissViewControllerAnimated(false, [] {
+    if (auto landing = DWWindowRootPresentedScreen()) landing->dismissViewControllerAnimated(true);
+  });
+}
+
+std::shared_ptr<ui::Button> DWMakeFacebookLoginButton() {
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setBackgroundImage(DWGetImageFromBundle("FBSignInButton.png"));
+  button->setTitle("Log in with Facebook");
+  button->titleLabel()->setFont(ui::Font::fontWithName("SFUIText-Light", 18));
+  button->setTitleEdgeInsets(gfx::EdgeInsets(0, 20, 0, 0));
+  button->setTitleShadowColor(gfx::Color::darkGrayColor());
+  button->titleLabel()->setShadowOffset(gfx::Size(1, 1));
+  return button;
 }
 
 void DWStyleFormField(ui::TextField& field, const std::string& placeholder, double minimumFontSize) {

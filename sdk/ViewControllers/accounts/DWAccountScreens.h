@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gfx/Image.h"
+#include "ui/Button.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -65,7 +66,9 @@ inline constexpr double kDWWelcomeAlertSeconds = 1.5;
 
 // The shadow of titles and lines on the account screens: black, opacity
 // 0.75, radius 2, offset (0, 0.5).
-void DWSetShadowForObject(ui::View& view);
+void setShadowForObject(ui::View& view);
+// The same shadow on a button's title label.
+inline void setShadowForLabel(ui::View& label) { setShadowForObject(label); }
 
 // The logo the configuration store keeps, as an image; null when none is
 // cached or its data is no picture.
@@ -81,6 +84,24 @@ void DWShowOKAlert(const std::string& title, const std::string& message, std::fu
 // True for an http or https address: the only ones a stored photo address
 // is fetched from.
 bool DWIsWebAddress(const std::string& address);
+
+// "Log in with Facebook" on "FBSignInButton.png": "SFUIText-Light" 18, the
+// title 20 pt in from the left with a dark-grey shadow offset (1, 1).
+std::shared_ptr<ui::Button> DWMakeFacebookLoginButton();
+
+// The send button's title of the e-mail login and sign-up forms: "00aced"
+// while the address passes the validator and the password has at least 6
+// characters, white otherwise.
+inline constexpr unsigned kDWMinimumPasswordLength = 6;
+inline constexpr const char* kDWCompleteFormTitleColor = "00aced";
+void DWColorTitleForForm(ui::Button& button, const std::string& email, const std::string& password);
+
+// From a screen presented over the login landing screen: closes it at once,
+// then has the landing screen run its Facebook sign-in.
+void DWHandFacebookLoginToLanding(ui::ViewController& screen);
+// From a screen presented over the login landing screen: forgets the stored
+// login type, closes it at once and then the landing screen, animated.
+void DWLeaveLoginAsGuest(ui::ViewController& screen);
 
 // The look of the account forms' text fields: white, a 1-pt "7a7a7a" border
 // with corner radius 4, centred dark-grey "SFUIText-Light" 18 that shrinks

@@ -63,8 +63,8 @@ void DWEmailLoginViewController::loadView() {
   addKeyboardNotifications();
   UIInit();
   for (const auto& button : {buttonCancel_, buttonLogin_, buttonTryAsGuest_, buttonForgot_})
-    DWSetShadowForObject(*button->titleLabel());
-  DWSetShadowForObject(*separatorView_);
+    setShadowForObject(*button->titleLabel());
+  setShadowForObject(*separatorView_);
 }
 
 void DWEmailLoginViewController::headerTopView() {
@@ -101,14 +101,8 @@ void DWEmailLoginViewController::UIInit() {
   };
   auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
 
-  buttonFB_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  buttonFB_ = DWMakeFacebookLoginButton();
   buttonFB_->setFrame(gfx::Rect(W / 2 - 140, H / 2 - 22 - (isShortScreen() ? 45 : 0), 280, 50));
-  buttonFB_->setBackgroundImage(DWGetImageFromBundle("FBSignInButton.png"));
-  buttonFB_->setTitle("Log in with Facebook");
-  buttonFB_->titleLabel()->setFont(ui::Font::fontWithName("SFUIText-Light", 18));
-  buttonFB_->setTitleEdgeInsets(gfx::EdgeInsets(0, 20, 0, 0));
-  buttonFB_->setTitleShadowColor(gfx::Color::darkGrayColor());
-  buttonFB_->titleLabel()->setShadowOffset(gfx::Size(1, 1));
   buttonFB_->addTarget(this, on(&DWEmailLoginViewController::facebookLogin), ui::ControlEvents::TouchUpInside);
   v->addSubview(buttonFB_);
 
@@ -149,9 +143,7 @@ void DWEmailLoginViewController::UIInit() {
 // --- the form ---------------------------------------------------------------------------
 
 void DWEmailLoginViewController::textFieldDidChange() {
-  const bool complete = DWInputValidator::validateEmailAddress(emailField_->text()) &&
-                        DWInputValidator::validatePassword(passwordField_->text(), kMinimumPasswordLength);
-  buttonLogin_->setTitleColor(complete ? colorWithHexString(kCompleteTitleColor) : gfx::Color::whiteColor());
+  DWColorTitleForForm(*buttonLogin_, emailField_->text(), passwordField_->text());
 }
 
 bool DWEmailLoginViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -320,19 +312,9 @@ void DWEmailLoginViewController::didSuceed() {
 
 // --- hand-overs -------------------------------------------------------------------------
 
-void DWEmailLoginViewController::facebookLogin() {
-  dismissViewControllerAnimated(false, [] {
-    if (auto landing = std::dynamic_pointer_cast<DWLoginViewController>(DWWindowRootPresentedScreen()))
-      landing->facebookLogin();
-  });
-}
+void DWEmailLoginViewController::facebookLogin() { DWHandFacebookLoginToLanding(*this); }
 
-void DWEmailLoginViewController::guestButtonPressed() {
-  user()->setLoginType(std::nullopt);
-  dismissViewControllerAnimated(false, [] {
-    if (auto landing = DWWindowRootPresentedScreen()) landing->dismissViewControllerAnimated(true);
-  });
-}
+void DWEmailLoginViewController::guestButtonPressed() { DWLeaveLoginAsGuest(*this); }
 
 // --- keyboard ---------------------------------------------------------------------------
 

@@ -20,11 +20,9 @@
 
 class DWEmailLoginViewController : public DWViewController, public ui::TextFieldDelegate {
 public:
-  static constexpr unsigned kMinimumPasswordLength = 6;
+  static constexpr unsigned kMinimumPasswordLength = kDWMinimumPasswordLength;
   // The backend's "responseCode" values of a disabled account.
   static constexpr long kAccountDisabledCodes[] = {10015, 10020};
-  // The "Sign Me In" title once the form is complete.
-  static constexpr const char* kCompleteTitleColor = "00aced";
 
   DWEmailLoginViewController() = default;
   ~DWEmailLoginViewController() override;

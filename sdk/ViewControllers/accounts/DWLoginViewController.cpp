@@ -75,12 +75,12 @@ void DWLoginViewController::loadView() {
   signInLabel_->setFont(ui::Font::boldSystemFontOfSize(18));
   signInLabel_->setTextColor(gfx::Color::whiteColor());
   signInLabel_->setTextAlignment(ui::TextAlignment::Center);
-  DWSetShadowForObject(*signInLabel_);
+  setShadowForObject(*signInLabel_);
   v->addSubview(signInLabel_);
 
   separatorView_ = ui::make<ui::View>();
   separatorView_->setBackgroundColor(gfx::Color::whiteColor());
-  DWSetShadowForObject(*separatorView_);
+  setShadowForObject(*separatorView_);
   v->addSubview(separatorView_);
 
   buttonSignup_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -92,7 +92,7 @@ void DWLoginViewController::loadView() {
   buttonLogin_->setTitle("Log In");
   buttonLogin_->setTitleColor(gfx::Color::whiteColor());
   buttonLogin_->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
-  DWSetShadowForObject(*buttonLogin_->titleLabel());
+  setShadowForObject(*buttonLogin_->titleLabel());
   buttonLogin_->addTarget(this, action(&DWLoginViewController::loginButtonPressed), ui::ControlEvents::TouchUpInside);
   v->addSubview(buttonLogin_);
 
@@ -102,7 +102,7 @@ void DWLoginViewController::loadView() {
   buttonGuest_->setTitle(kGuestTitle);
   buttonGuest_->setAccessibilityIdentifier("TRY_LOGIN_BTN");
   buttonGuest_->setAccessibilityLabel("TRY_LOGIN_BTN");
-  DWSetShadowForObject(*buttonGuest_->titleLabel());
+  setShadowForObject(*buttonGuest_->titleLabel());
   buttonGuest_->addTarget(this, action(&DWLoginViewController::guestButtonPressed), ui::ControlEvents::TouchUpInside);
   v->addSubview(buttonGuest_);
 }

@@ -49,4 +49,17 @@ TEST_F(CalendarTest, DifferenceInMonthsDaysHoursMinutes) {
   }
 }
 
+TEST_F(CalendarTest, CalendarYearsBackKeepTheDayOrTakeTheMonthsLast) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2026-12-13 10:00", "2013-12-13 10:00"},
+      {"2024-02-29 08:30", "2011-02-28 08:30"},
+  };
+  const fnd::DateFormatter format("yyyy-MM-dd HH:mm", "Europe/Paris");
+  for (const auto& [from, to] : cases) {
+    const auto date = format.parse(from);
+    ASSERT_TRUE(date) << from;
+    EXPECT_EQ(format.format(fnd::dateByAddingYears(*date, -13, "Europe/Paris")), to);
+  }
+}
+
 }  // namespace

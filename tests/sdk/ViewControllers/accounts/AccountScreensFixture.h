@@ -19,6 +19,8 @@
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "support/FormInput.h"
+#include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
+#include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -81,6 +83,27 @@ protected:
     auto email = std::dynamic_pointer_cast<DWEmailLoginViewController>(landing->presentedViewController());
     EXPECT_TRUE(email);
     return email;
+  }
+
+  // The landing screen's sign-up, after the presentation's animation.
+  std::shared_ptr<DWRegisterViewController> showSignUp() {
+    auto landing = showLanding();
+    if (!landing) return nullptr;
+    tap(landing->buttonSignup());
+    advance(ui::ViewController::kTransitionDuration);
+    auto screen = std::dynamic_pointer_cast<DWRegisterViewController>(landing->presentedViewController());
+    EXPECT_TRUE(screen);
+    return screen;
+  }
+  // The e-mail login's "Forgot password?", after the presentation's animation.
+  std::shared_ptr<DWPasswordResetViewController> showPasswordReset() {
+    auto email = showEmailLogin();
+    if (!email) return nullptr;
+    tap(email->buttonForgot());
+    advance(ui::ViewController::kTransitionDuration);
+    auto screen = std::dynamic_pointer_cast<DWPasswordResetViewController>(email->presentedViewController());
+    EXPECT_TRUE(screen);
+    return screen;
   }
 
   static void tap(const std::shared_ptr<ui::View>& view) { testing_support::tapMiddle(view); }
