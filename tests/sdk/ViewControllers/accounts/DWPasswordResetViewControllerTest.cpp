@@ -4,6 +4,7 @@
 
 #include "fnd/RunLoop.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(DWPasswordResetViewControllerTest, OnlyAValidAddressIsSent) {
       EXPECT_FALSE(reset->emailField()->isFirstResponder());
       EXPECT_TRUE(reset->buttonSend()->isUserInteractionEnabled());
     }
-    ui::AlertJournal::shared()->tapButton("OK");
+    ui::testing::tapAlertButton("OK");
     container->dismissViewControllerAnimated(false);
     runUntilIdle();
   }
@@ -83,7 +84,7 @@ TEST_F(DWPasswordResetViewControllerTest, OKSendsOnTouchDownWithoutALoggedInUser
   EXPECT_EQ(topAlertText(),
             "Check Your Email / You have been sent an email with instructions on how to reset your password.");
   // The alert's "OK" ends the screen, back on the e-mail login.
-  ui::AlertJournal::shared()->tapButton("OK");
+  ui::testing::tapAlertButton("OK");
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(std::dynamic_pointer_cast<DWEmailLoginViewController>(
       container->presentedViewController()->presentedViewController()));
@@ -107,7 +108,7 @@ TEST_F(DWPasswordResetViewControllerTest, AnyFailureSaysUnrecognizedAndTheAddres
     EXPECT_EQ(reset->emailField()->text(), "ann@example.com");
     EXPECT_TRUE(reset->emailField()->isUserInteractionEnabled());
     EXPECT_TRUE(reset->buttonSend()->isUserInteractionEnabled());
-    ui::AlertJournal::shared()->tapButton("OK");
+    ui::testing::tapAlertButton("OK");
   }
 }
 

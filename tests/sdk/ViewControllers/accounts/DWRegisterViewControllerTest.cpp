@@ -8,6 +8,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(DWRegisterViewControllerTest, TheAddressIsCheckedBeforeThePassword) {
       EXPECT_EQ(registrations().size(), before + 1);
       EXPECT_EQ(topAlertText(), kCheckYourEmail);
     }
-    ui::AlertJournal::shared()->tapButton("OK");
+    ui::testing::tapAlertButton("OK");
     container->dismissViewControllerAnimated(false);
     runUntilIdle();
   }
@@ -132,7 +133,7 @@ TEST_F(DWRegisterViewControllerTest, SuccessOffersTheAddressToTheLandingAndOKClo
   signUp(screen, "ann@example.com", "secret1");
   EXPECT_EQ(topAlertText(), kCheckYourEmail);
   EXPECT_FALSE(screen->isRegistering());
-  ui::AlertJournal::shared()->tapButton("OK");
+  ui::testing::tapAlertButton("OK");
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_EQ(container->presentedViewController(), landing);
   EXPECT_FALSE(landing->presentedViewController());
@@ -168,7 +169,7 @@ TEST_F(DWRegisterViewControllerTest, RefusalsTable) {
     EXPECT_TRUE(screen->buttonBirthdate()->isUserInteractionEnabled());
     EXPECT_EQ(screen->firstNameField()->text(), "Ann");
     EXPECT_EQ(screen->emailField()->text(), "ann@example.com");
-    while (ui::AlertJournal::shared()->topAlert()) ui::AlertJournal::shared()->tapButton(0);
+    while (ui::AlertJournal::shared()->topAlert()) ui::testing::tapAlertButton(0L);
   }
 }
 
@@ -371,7 +372,7 @@ TEST_F(DWRegisterViewControllerTest, ThePrivacyPolicyOpensInTheBrowser) {
   auto screen = showSignUp();
   tap(screen->privacyButton());
   EXPECT_EQ(topAlertText(), "Error / Could not open video");
-  ui::AlertJournal::shared()->tapButton("OK");
+  ui::testing::tapAlertButton("OK");
 
   auto info = fnd::Bundle::main()->infoDictionary();
   info[DWRegisterViewController::kPrivacyPolicyURLKey] = "http://127.0.0.1/legal/privacy policy é.html";
