@@ -51,6 +51,8 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
       options.tour = true;
     } else if (a == "--preview") {
       options.preview = true;
+    } else if (a == "--walk") {
+      options.walk = true;
     } else {
       return {std::nullopt, "unknown argument \"" + a + "\""};
     }
@@ -65,6 +67,9 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
   if (options.preview && !demo) return {std::nullopt, "--preview goes with --demo"};
   if (options.tour && (!demo || options.untilLaunched))
     return {std::nullopt, "--tour goes with --demo, without --until-launched"};
+  if (options.walk &&
+      (!demo || options.untilLaunched || options.tour || options.preview || !options.playVideoID.empty()))
+    return {std::nullopt, "--walk goes with --demo, without --until-launched, --tour, --preview or --play"};
   if (info && options.dataDir.empty()) return {std::nullopt, "--info needs --data DIR"};
   options.mode = demo ? Mode::Demo : Mode::Info;
   return {options, ""};
@@ -72,7 +77,7 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
 
 std::string ChannelAppCommandLine::usage(const std::string& program) {
   return "usage: " + program +
-         " --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]\n"
+         " --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO | --walk] [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
          " --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]\n"
          "       " + program +
@@ -91,10 +96,13 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "                    folder, removed at exit)\n"
          "  --play VIDEO      once launched, open the video with that id in the player (as a link to\n"
          "                    a video does) and play it\n"
+         "  --walk            (with --demo) once launched, sign up, log in, sign out and log in again\n"
+         "                    through the account screens, printing each screen; exit 0 after the last\n"
+         "                    step, or 1 naming the step whose screen never came\n"
          "  --until-launched  exit once launched: 0 and the menu (\"<tag>\\t<title>\" per entry), or 1 and\n"
          "                    the alert or error that stopped the launch\n"
          "  --timeout S       give up after S seconds without a launch (default 30; exit 1)\n"
          "  --verbose         write the log to standard error (else to DIR/channel-app.log)\n"
          "\n"
-         "Without --until-launched the application runs until interrupted (Ctrl-C).\n";
+         "Without --until-launched or --walk the application runs until interrupted (Ctrl-C).\n";
 }

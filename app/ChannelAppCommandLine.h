@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the channel-app executable:
 //
-//   channel-app --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO] [--until-launched] [--timeout S] [--verbose]
+//   channel-app --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO | --walk] [--until-launched] [--timeout S] [--verbose]
 //   channel-app --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]
 //   channel-app --help
 #include <optional>
@@ -21,6 +21,7 @@ struct ChannelAppCommandLine {
   std::string playVideoID;  // --play: a video opened in the player once launched
   bool tour = false;        // --tour: the demo walks through the catalogue screens
   bool preview = false;     // --preview: the demo starts in preview mode (owner login, project list)
+  bool walk = false;        // --walk: a walk through the account screens once launched, then the end
 
   // The options, or the reason they are not usable.
   struct Result;

@@ -20,12 +20,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ChannelAppCommandLine.h"
+#include "app/DemoWalk.h"
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
 #include "app/DemoTour.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
+#include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
@@ -123,6 +125,8 @@ public:
     if (samples_) samples_->invalidate();
     if (walkTimer_) walkTimer_->invalidate();
     tour_.reset();
+    walk_.reset();
+    accountWalk_.reset();
     ui::testing::ApplicationDriver::terminate();
     return finish(exitCode_);
   }
@@ -264,6 +268,7 @@ private:
       std::cout.flush();
       return stop(0);
     }
+    if (options_.walk) return startWalk();
     if (!options_.playVideoID.empty())
       if (auto menu = sdk->slideoutController()) menu->routeToVideoWithId(options_.playVideoID);
     // The demo prints each new screen once it has settled (two samples half
@@ -278,6 +283,23 @@ private:
         std::cout.flush();
       });
     }
+  }
+
+  // The account walk prints the screen at each of its steps; the account it
+  // makes has a password of this run only.
+  void startWalk() {
+    accountWalk_ = std::make_unique<DemoWalk>([this](const std::string& step) { printScreen(step); },
+                                       [this](bool ok, const std::string& step) {
+                                         if (ok) {
+                                           std::cout << "---- walk done ----\n";
+                                           std::cout.flush();
+                                           return stop(0);
+                                         }
+                                         std::cerr << "channel-app: the walk stopped: no \"" << step
+                                                   << "\" screen\n";
+                                         stop(1);
+                                       });
+    accountWalk_->start(DemoWalk::accountSteps("tw-" + fnd::makeUUIDString().substr(0, 13)));
   }
 
   void sampleScreen() {
@@ -310,6 +332,7 @@ private:
   std::shared_ptr<fnd::Timer> walkTimer_;
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
+  std::unique_ptr<DemoWalk> accountWalk_;
   bool launched_ = false;
   bool reportedAlert_ = false;
   int exitCode_ = 0;

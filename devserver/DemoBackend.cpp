@@ -665,6 +665,9 @@ void DemoBackend::install() {
     for (const auto& v : c.videos) s.setHandler(mediaPath(v.id), clip);
   s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
 
+  // ---- builder: user accounts
+  accounts_.install(s, b);
+
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();
 }

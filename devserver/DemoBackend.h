@@ -15,7 +15,8 @@
 //   video channels and an in-app page), channel videos by page, video
 //   details, featured, recent and all videos, search, channel list, project
 //   properties, a home page description, and every video's stream address
-//   ("urlapi/generate" and "urlapi/fetchURL");
+//   ("urlapi/generate" and "urlapi/fetchURL"), and user accounts kept in
+//   memory (DemoAccounts: sign-up, login, profile, password reset);
 // - files: the logo and the video thumbnails (PNG), the video every demo
 //   video plays (a kClipSeconds MPEG-4 clip in MP4, served in byte ranges),
 //   each made when first asked for, and the in-app page (HTML);
@@ -31,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/AdServer.h"
+#include "devserver/DemoAccounts.h"
 #include "devserver/StubServer.h"
 
 namespace devserver {
@@ -64,6 +66,7 @@ public:
   StubServer& server() { return server_; }
   const StubServer& server() const { return server_; }
   AdServer& adServer() { return adServer_; }
+  DemoAccounts& accounts() { return accounts_; }
 
   // Ads on: the ad configuration offers interstitial, pre-roll and in-list
   // ads from the ad server here (off by default; may change at any time).
@@ -106,6 +109,7 @@ private:
   StubServer server_;
   std::shared_ptr<Pictures> pictures_;
   AdServer adServer_{server_};
+  DemoAccounts accounts_;
   std::atomic<bool> adsEnabled_{false};
 };
 

@@ -174,6 +174,26 @@ TEST_F(ChannelAppProcessTest, DemoInPreviewModeWalksFromTheOwnerLoginToTheChanne
   EXPECT_EQ(r.out.find("tidewater-demo-5f1c8e2a7b9d4c36"), std::string::npos);  // the key is not shown
 }
 
+TEST_F(ChannelAppProcessTest, DemoWalkSignsUpSignsOutAndLogsInAgain) {
+  auto r = runChannelApp({"--demo", "--walk", "--timeout", "90"}, 240);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto out = lines(r.out);
+  std::vector<std::string> screens;
+  for (const auto& line : out)
+    if (line.rfind("---- screen: ", 0) == 0) screens.push_back(line.substr(13, line.size() - 18));
+  const std::vector<std::string> expected = {
+      "launched",         "menu with Sign up", "login landing",     "sign-up",
+      "birth-date wheel", "birth date chosen", "gender wheel",      "sign-up filled in",
+      "check your email", "login landing",     "e-mail login",      "welcome",
+      "menu with Sign Out", "signed out",      "menu with Sign up again", "login landing again",
+      "e-mail login again", "welcome again"};
+  EXPECT_EQ(screens, expected);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "---- walk done ----");
+  EXPECT_NE(r.out.find("Welcome Back, Robin!"), std::string::npos);
+  EXPECT_NE(r.out.find("Check Your Email"), std::string::npos);
+}
+
 TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out) {
     return out.find("---- screen: launched ----") != std::string::npos;
@@ -263,7 +283,9 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
       {}, {"--bogus"}, {"--demo", "--info", "x.json"}, {"--info"}, {"--info", "x.json"}, {"--demo", "--timeout", "0"},
       {"--demo", "--timeout", "soon"}, {"--info", "x.json", "--data", "d", "--ads"}, {"--demo", "--play"},
       {"--info", "x.json", "--data", "d", "--tour"}, {"--demo", "--tour", "--until-launched"},
-      {"--info", "x.json", "--data", "d", "--preview"}};
+      {"--info", "x.json", "--data", "d", "--preview"},
+      {"--info", "x.json", "--data", "d", "--walk"}, {"--demo", "--walk", "--until-launched"},
+      {"--demo", "--walk", "--play", "5101"}, {"--demo", "--walk", "--tour"}, {"--demo", "--walk", "--preview"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);

@@ -7,12 +7,15 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
+#include "app/DemoWalk.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
+#include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "media/MoviePlayerController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
@@ -204,6 +207,33 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   ASSERT_TRUE(tour.searchAsYouType());
   ASSERT_TRUE(runUntil([&] { return !tour.searchAsYouType()->videos().empty(); }));
   EXPECT_EQ(tour.searchAsYouType()->searchBar()->text(), DemoTour::kTypedQuery);
+  demo.stop();
+}
+
+TEST_F(DemoLaunchTest, TheAccountWalkSignsUpSignsOutAndLogsInAgain) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  std::vector<std::string> reached;
+  std::optional<std::pair<bool, std::string>> ended;
+  DemoWalk walk([&](const std::string& name) { reached.push_back(name); },
+                [&](bool ok, const std::string& name) { ended = {ok, name}; });
+  const std::string password = "walk-" + fnd::makeUUIDString().substr(0, 8);
+  walk.start(DemoWalk::accountSteps(password));
+  ASSERT_TRUE(runUntil([&] { return ended.has_value(); }, 120));
+  EXPECT_TRUE(ended->first) << "stopped at " << ended->second;
+  EXPECT_EQ(reached.size(), DemoWalk::accountSteps(password).size());
+
+  EXPECT_EQ(demo.accounts().accountCount(), 1u);
+  auto user = DWUserManager::sharedManager();
+  EXPECT_TRUE(user->isUserLoggedIn());
+  EXPECT_EQ(user->getEmail(), DemoWalk::kEmail);
+  EXPECT_EQ(user->getUserValueByKey("firstName"), DemoWalk::kFirstName);
+  EXPECT_EQ(user->getUserValueByKey("gender"), "FEMALE");
+  EXPECT_EQ(user->getUserValueByKey("birthday"), "04-05-1990");
+  const auto logins = demo.server().requestsForPath("/dwbbuilder/client/user/login");
+  EXPECT_EQ(logins.size(), 2u);
+  // The password went to the backend, and nowhere into the log.
+  EXPECT_EQ(fnd::logJournal().find(password), std::string::npos);
   demo.stop();
 }
 

@@ -1,0 +1,144 @@
+#include "devserver/DemoAccounts.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "fnd/Crypto.h"
+#include "fnd/Device.h"
+
+namespace devserver {
+
+namespace {
+
+Reply ok(nlohmann::json body = nlohmann::json::object()) {
+  body["status"] = "SUCCESS";
+  return Reply::json(body);
+}
+
+Reply refused(const std::string& details, std::optional<int> code = std::nullopt) {
+  nlohmann::json body = {{"status", "ERROR"}, {"error_details", details}};
+  if (code) body["responseCode"] = *code;
+  return Reply::json(body);
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string valueOf(const std::map<std::string, std::string>& fields, const std::string& key) {
+  auto it = fields.find(key);
+  return it == fields.end() ? std::string() : it->second;
+}
+
+// A value the client sends for what the user never chose.
+std::string chosen(const std::string& value) { return value == "(null)" ? std::string() : value; }
+
+std::string digest(const std::string& salt, const std::string& password) {
+  return fnd::sha256Hex(salt + ":" + password);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> parseQuotedBody(std::string_view body) {
+  std::map<std::string, std::string> fields;
+  std::size_t i = 0;
+  // One quoted text from body[i] == '\'' on; false at a fault.
+  auto quoted = [&](std::string& out) {
+    if (i >= body.size() || body[i] != '\'') return false;
+    for (++i; i < body.size(); ++i) {
+      if (body[i] == '\\' && i + 1 < body.size()) {
+        out += body[++i];
+      } else if (body[i] == '\'') {
+        ++i;
+        return true;
+      } else {
+        out += body[i];
+      }
+    }
+    return false;
+  };
+  auto skipBlanks = [&] {
+    while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i]))) ++i;
+  };
+  skipBlanks();
+  if (i < body.size() && body[i] == '{') ++i;
+  while (true) {
+    skipBlanks();
+    std::string key, value;
+    if (!quoted(key)) break;
+    skipBlanks();
+    if (i >= body.size() || body[i] != ':') break;
+    ++i;
+    skipBlanks();
+    if (!quoted(value)) break;
+    fields[key] = value;
+    skipBlanks();
+    if (i >= body.size() || body[i] != ',') break;
+    ++i;
+  }
+  return fields;
+}
+
+void DemoAccounts::install(StubServer& server, const std::string& builderPrefix) {
+  server.setHandler(builderPrefix + "user/register", [this](const RecordedRequest& r) { return registerUser(r); });
+  server.setHandler(builderPrefix + "user/login", [this](const RecordedRequest& r) { return login(r); });
+  server.setHandler(builderPrefix + "user/get", [this](const RecordedRequest& r) { return profile(r); });
+  server.setHandler(builderPrefix + "user/resetPassword", [this](const RecordedRequest& r) { return resetPassword(r); });
+}
+
+std::size_t DemoAccounts::accountCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return byEmail_.size();
+}
+
+Reply DemoAccounts::registerUser(const RecordedRequest& request) {
+  const auto fields = parseQuotedBody(request.body);
+  const std::string email = lower(valueOf(fields, "email"));
+  const std::string password = valueOf(fields, "password");
+  if (email.find('@') == std::string::npos || password.size() < 6) return refused("Invalid email or password");
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (byEmail_.count(email)) return refused("Email address is already exist.", kAddressTakenCode);
+  Account account;
+  account.id = std::to_string(nextID_++);
+  account.loginKey = "demo-" + fnd::sha256Hex(fnd::makeUUIDString()).substr(0, 24);
+  account.salt = fnd::makeUUIDString();
+  account.passwordDigest = digest(account.salt, password);
+  account.firstName = valueOf(fields, "firstName");
+  account.lastName = valueOf(fields, "lastName");
+  account.birthday = chosen(valueOf(fields, "birthday"));
+  account.gender = chosen(valueOf(fields, "gender"));
+  byEmail_[email] = account;
+  return ok();
+}
+
+Reply DemoAccounts::login(const RecordedRequest& request) {
+  const auto fields = parseQuotedBody(request.body);
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = byEmail_.find(lower(valueOf(fields, "email")));
+  if (it == byEmail_.end() || digest(it->second.salt, valueOf(fields, "password")) != it->second.passwordDigest)
+    return refused("Wrong email or password");
+  return ok({{"id", std::stoll(it->second.id)}, {"loginKey", it->second.loginKey}});
+}
+
+Reply DemoAccounts::profile(const RecordedRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [email, account] : byEmail_)
+    if (account.id == request.param("id") && account.loginKey == request.param("login_key"))
+      return ok({{"id", std::stoll(account.id)},
+                 {"email", email},
+                 {"firstName", account.firstName},
+                 {"lastName", account.lastName},
+                 {"birthday", account.birthday},
+                 {"gender", account.gender},
+                 {"thumb", ""}});
+  return refused("User not found");
+}
+
+Reply DemoAccounts::resetPassword(const RecordedRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!byEmail_.count(lower(request.param("email")))) return refused("Email not found");
+  return ok();
+}
+
+}  // namespace devserver

@@ -1,0 +1,112 @@
+// The demo channel's accounts, spoken to through the application's own
+// backend client: registration, login, profile and password reset.
+#include "devserver/DemoAccounts.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/DemoBackend.h"
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWQuotedBody.h"
+#include "sdk/Common/DWSDKValues.h"
+#include "support/PlatformTest.h"
+
+namespace {
+
+using devserver::DemoAccounts;
+using devserver::DemoBackend;
+using devserver::parseQuotedBody;
+
+TEST(DemoAccountsBodyTest, QuotedBodiesReadBackWhatWasQuoted) {
+  const std::string tricky = "it's a \\ and a ', 'x':'y";
+  const std::string body = "{'email':'" + dw::quoted(tricky) + "', 'password':'p\\'w','empty':''} ";
+  const auto fields = parseQuotedBody(body);
+  EXPECT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields.at("email"), tricky);
+  EXPECT_EQ(fields.at("password"), "p'w");
+  EXPECT_EQ(fields.at("empty"), "");
+  EXPECT_FALSE(fields.count("x"));
+
+  const std::pair<const char*, std::size_t> malformed[] = {
+      {"", 0}, {"{", 0}, {"{'a':'1'", 1}, {"{'a':'1' 'b':'2'}", 1}, {"{'a':1}", 0}, {"{'a':'unended", 0},
+  };
+  for (const auto& [text, count] : malformed) EXPECT_EQ(parseQuotedBody(text).size(), count) << text;
+}
+
+class DemoAccountsTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(backend.start());
+    fnd::Bundle::setMainInfo(backend.infoDictionary());
+    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+    DWSetDriftWellSDKAppKey(DemoBackend::kAppKey);
+    DWSetDriftWellSDKAppBuildID(DemoBackend::kBuildID);
+    ASSERT_NE(client(), nullptr);
+  }
+  void TearDown() override {
+    backend.stop();
+    PlatformTest::TearDown();
+  }
+  static std::shared_ptr<DWBuilderClient> client() { return DWBuilderClient::sharedClient(); }
+
+  struct Outcome {
+    std::optional<nlohmann::json> reply;
+    std::optional<fnd::Error> error;
+  };
+  template <typename Send>
+  Outcome call(Send send) {
+    Outcome out;
+    bool done = false;
+    send([&](const nlohmann::json& r) { out.reply = r, done = true; },
+         [&](const fnd::Error& e) { out.error = e, done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return out;
+  }
+  Outcome signUp(const std::string& email, const std::string& password) {
+    return call([&](auto ok, auto fail) {
+      client()->registerUserWithFirstName("Robin", "O'Shore", email, password, "(null)", "FEMALE", ok, fail);
+    });
+  }
+  Outcome logIn(const std::string& email, const std::string& password) {
+    return call([&](auto ok, auto fail) { client()->loginWithEmail(email, password, ok, fail); });
+  }
+
+  DemoBackend backend;
+};
+
+TEST_F(DemoAccountsTest, AnAccountSignsUpOnceAndLogsInWithItsPasswordOnly) {
+  ASSERT_TRUE(signUp("Robin@Tidewater.example", "tide's\\1").reply);
+  // The same address again, in another case: the backend's 10002.
+  auto again = signUp("robin@tidewater.example", "another1");
+  ASSERT_TRUE(again.error);
+  EXPECT_EQ(again.error->userInfo[DWBuilderErrorDescriptionKey]["responseCode"], DemoAccounts::kAddressTakenCode);
+  EXPECT_TRUE(signUp("not-an-address", "secret1").error);
+
+  EXPECT_TRUE(logIn("robin@tidewater.example", "tide's\\2").error);
+  EXPECT_TRUE(logIn("nobody@tidewater.example", "tide's\\1").error);
+  auto login = logIn("robin@tidewater.example", "tide's\\1");
+  ASSERT_TRUE(login.reply);
+  const auto id = (*login.reply)["id"];
+  const auto key = (*login.reply)["loginKey"].get<std::string>();
+  ASSERT_TRUE(id.is_number());
+
+  auto profile = call([&](auto ok, auto fail) { client()->getUserWithUserLoginId(id.dump(), key, ok, fail); });
+  ASSERT_TRUE(profile.reply);
+  EXPECT_EQ((*profile.reply)["firstName"], "Robin");
+  EXPECT_EQ((*profile.reply)["lastName"], "O'Shore");
+  EXPECT_EQ((*profile.reply)["gender"], "FEMALE");
+  EXPECT_EQ((*profile.reply)["birthday"], "");
+  EXPECT_TRUE(call([&](auto ok, auto fail) { client()->getUserWithUserLoginId(id.dump(), "wrong", ok, fail); }).error);
+
+  EXPECT_TRUE(call([&](auto ok, auto fail) {
+                client()->requestPasswordResetWithEmail("robin@tidewater.example", "", ok, fail);
+              }).reply);
+  EXPECT_TRUE(call([&](auto ok, auto fail) {
+                client()->requestPasswordResetWithEmail("nobody@tidewater.example", "", ok, fail);
+              }).error);
+  EXPECT_EQ(backend.accounts().accountCount(), 1u);
+}
+
+}  // namespace
