@@ -34,6 +34,8 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
       info = true;
     } else if (a == "--data") {
       if (!value(options.dataDir)) return {std::nullopt, "--data needs a folder"};
+    } else if (a == "--script") {
+      if (!value(options.scriptFile)) return {std::nullopt, "--script needs a file"};
     } else if (a == "--until-launched") {
       options.untilLaunched = true;
     } else if (a == "--timeout") {
@@ -71,20 +73,23 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
       (!demo || options.untilLaunched || options.tour || options.preview || !options.playVideoID.empty()))
     return {std::nullopt, "--walk goes with --demo, without --until-launched, --tour, --preview or --play"};
   if (info && options.dataDir.empty()) return {std::nullopt, "--info needs --data DIR"};
+  if (options.untilLaunched && !options.scriptFile.empty())
+    return {std::nullopt, "--until-launched and --script exclude each other"};
   options.mode = demo ? Mode::Demo : Mode::Info;
   return {options, ""};
 }
 
 std::string ChannelAppCommandLine::usage(const std::string& program) {
   return "usage: " + program +
-         " --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO | --walk] [--until-launched] [--timeout S] [--verbose]\n"
+         " --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO | --walk]\n"
+         "       [--until-launched | --script FILE] [--timeout S] [--verbose]\n"
          "       " + program +
-         " --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]\n"
+         " --info FILE --data DIR [--until-launched | --script FILE] [--timeout S] [--verbose]\n"
          "       " + program +
          " --help\n"
          "\n"
          "  --demo            start the built-in demo channel on 127.0.0.1 and launch against it;\n"
-         "                    the screen is printed when the splash has lifted and after every change\n"
+         "                    the screen is printed when the splash has lifted\n"
          "  --ads             (with --demo) the demo channel's ad configuration turns ads on\n"
          "  --preview         (with --demo) start in preview mode: the demo owner logs in, the project list\n"
          "                    shows, and the owner's project (the demo channel) is launched\n"
@@ -101,8 +106,14 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "                    step, or 1 naming the step whose screen never came\n"
          "  --until-launched  exit once launched: 0 and the menu (\"<tag>\\t<title>\" per entry), or 1 and\n"
          "                    the alert or error that stopped the launch\n"
+         "  --script FILE     run the commands in FILE (one a line, # starts a comment), then those of\n"
+         "                    standard input when it is a terminal or a pipe\n"
          "  --timeout S       give up after S seconds without a launch (default 30; exit 1)\n"
          "  --verbose         write the log to standard error (else to DIR/channel-app.log)\n"
          "\n"
-         "Without --until-launched or --walk the application runs until interrupted (Ctrl-C).\n";
+         "Once launched, the application takes commands (tap TEXT, menu, select TAG, back, help, quit ...)\n"
+         "from the script and from standard input when it is a terminal or a pipe, and answers each with\n"
+         "the screen; it ends with quit or at the end of that input. Without any input (and without\n"
+         "--until-launched or --walk) it runs until interrupted (Ctrl-C), printing the screen whenever it\n"
+         "changes.\n";
 }

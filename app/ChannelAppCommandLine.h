@@ -1,8 +1,9 @@
 #pragma once
 // The command line of the channel-app executable:
 //
-//   channel-app --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO | --walk] [--until-launched] [--timeout S] [--verbose]
-//   channel-app --info FILE --data DIR [--until-launched] [--timeout S] [--verbose]
+//   channel-app --demo [--ads] [--tour] [--preview] [--data DIR] [--play VIDEO | --walk]
+//                      [--until-launched | --script FILE] [--timeout S] [--verbose]
+//   channel-app --info FILE --data DIR [--until-launched | --script FILE] [--timeout S] [--verbose]
 //   channel-app --help
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct ChannelAppCommandLine {
   Mode mode = Mode::Help;
   std::string infoFile;  // --info
   std::string dataDir;   // --data (empty: a temporary folder, demo only)
+  std::string scriptFile;  // --script: commands run before those of standard input
   bool untilLaunched = false;
   double timeoutSeconds = 30;
   bool verbose = false;  // the log on standard error instead of a file

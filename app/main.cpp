@@ -1,9 +1,15 @@
 // channel-app: the host application. It reads its Info dictionary from a JSON
 // file (or, with --demo, writes one for the embedded demo backend), keeps its
 // defaults, secrets and documents in a data folder, hands the launch to the
-// application delegate and runs the main loop on the real clock.
+// application delegate and runs the main loop on the real clock. Once
+// launched, a person drives the headless screen with commands from a script
+// and standard input (ui/testing/Console.h), each answered with the readable
+// screen.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -20,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ChannelAppCommandLine.h"
+#include "app/ChannelAppConsole.h"
 #include "app/DemoWalk.h"
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
@@ -28,6 +35,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
 #include "fnd/Device.h"
+#include "fnd/LineReader.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
@@ -36,9 +44,10 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
-#include "ui/ScreenDump.h"
+#include "ui/ReadableScreen.h"
 #include "ui/Window.h"
 #include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/Console.h"
 
 namespace {
 
@@ -109,6 +118,7 @@ public:
     }
     if (options_.mode == ChannelAppCommandLine::Mode::Demo && !startDemo()) return finish(1);
     if (!loadInfo()) return finish(1);
+    if (!options_.untilLaunched && !options_.walk && !openConsole()) return finish(1);
 
     watchTheLaunch();
     if (options_.preview) {
@@ -122,11 +132,12 @@ public:
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
     if (timeout_) timeout_->invalidate();
-    if (samples_) samples_->invalidate();
     if (walkTimer_) walkTimer_->invalidate();
     tour_.reset();
     walk_.reset();
     accountWalk_.reset();
+    for (auto& reader : readers_) reader->stop();
+    console_.reset();
     ui::testing::ApplicationDriver::terminate();
     return finish(exitCode_);
   }
@@ -201,6 +212,68 @@ private:
     ui::testing::ApplicationDriver::becomeActive();
   }
 
+  // Commands come from the script, then from standard input when it is a
+  // terminal or a pipe; each source is read on a thread of its own. With no
+  // source the console only prints the screen when it changes.
+  bool openConsole() {
+    console_ = ui::testing::Console::make([this] { return window(); },
+                                          [](const std::string& text) {
+                                            std::cout << text;
+                                            std::cout.flush();
+                                          });
+    addChannelAppCommands(*console_);
+    console_->setQuitHandler([this] { stop(0); });
+    struct stat in {};
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    readsStandardInput_ = terminal || (fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode));
+    const bool script = !options_.scriptFile.empty();
+    console_->setWatchesWhileIdle(readsStandardInput_ || !script);
+    if (script) {
+      const int fd = open(options_.scriptFile.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat file {};
+      if (fd < 0 || fstat(fd, &file) != 0 || S_ISDIR(file.st_mode)) {
+        if (fd >= 0) close(fd);
+        std::cerr << "channel-app: cannot read the script " << options_.scriptFile << "\n";
+        return false;
+      }
+      readLines(fd, true, [this] { readStandardInput(); });
+    } else {
+      readStandardInput();
+    }
+    return true;
+  }
+
+  void readStandardInput() {
+    if (!readsStandardInput_) {
+      if (!options_.scriptFile.empty()) console_->endOfInput();
+      return;
+    }
+    console_->setInteractive(isatty(STDIN_FILENO) == 1);
+    readLines(STDIN_FILENO, false, [this] { console_->endOfInput(); });
+  }
+
+  void readLines(int fd, bool closeAtEnd, std::function<void()> atEnd) {
+    readers_.push_back(fnd::LineReader::start(
+        fd, closeAtEnd,
+        [this](const std::string& line) {
+          if (console_) console_->enqueue(line);
+        },
+        [this, atEnd = std::move(atEnd)] {
+          if (console_) atEnd();
+        }));
+  }
+
+  // Commands run once the launch has ended: the curtain lifted, the alert
+  // that stopped it, or the timeout.
+  void startConsole(const std::string& label) {
+    if (!console_ || consoleStarted_) return;
+    consoleStarted_ = true;
+    console_->showScreen(label);
+    if (readsStandardInput_ && isatty(STDIN_FILENO) == 1)
+      std::cout << "Type a command and Enter (help lists them, quit ends).\n";
+    console_->start();
+  }
+
   std::shared_ptr<ui::Window> window() const {
     auto app = ui::Application::shared();
     if (auto key = app->keyWindow()) return key;
@@ -208,10 +281,7 @@ private:
   }
 
   void printScreen(const std::string& label) {
-    auto w = window();
-    lastScreen_ = w ? ui::screenDump(w) : std::string();
-    std::cout << "---- screen: " << label << " ----\n" << lastScreen_;
-    if (!lastScreen_.empty() && lastScreen_.back() != '\n') std::cout << "\n";
+    std::cout << "---- screen: " << label << " ----\n" << ui::readableScreen(window());
     std::cout.flush();
   }
 
@@ -231,12 +301,14 @@ private:
       reportedAlert_ = true;
       std::cerr << "channel-app: the launch stopped at the alert \"" << alert->title() << "\": " << alert->message()
                 << "\n";
-      if (options_.untilLaunched) stop(1);
+      if (options_.untilLaunched) return stop(1);
+      startConsole("launch stopped");
     });
     timeout_ = fnd::Timer::scheduled(options_.timeoutSeconds, false, [this](fnd::Timer&) {
       if (launched_) return;
       std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
-      if (options_.untilLaunched) stop(1);
+      if (options_.untilLaunched) return stop(1);
+      startConsole("not launched");
     });
   }
 
@@ -261,8 +333,8 @@ private:
     launched_ = true;
     if (timeout_) timeout_->invalidate();
     auto sdk = DriftWellBuilderSDK::sharedSDK();
-    if (options_.mode == ChannelAppCommandLine::Mode::Demo) printScreen("launched");
     if (options_.untilLaunched) {
+      if (options_.mode == ChannelAppCommandLine::Mode::Demo) printScreen("launched");
       if (options_.mode == ChannelAppCommandLine::Mode::Demo) std::cout << "---- menu ----\n";
       std::cout << menuLines(sdk->slideoutController());
       std::cout.flush();
@@ -271,10 +343,6 @@ private:
     if (options_.walk) return startWalk();
     if (!options_.playVideoID.empty())
       if (auto menu = sdk->slideoutController()) menu->routeToVideoWithId(options_.playVideoID);
-    // The demo prints each new screen once it has settled (two samples half
-    // a second apart agree), so animations print only their end.
-    if (options_.mode == ChannelAppCommandLine::Mode::Demo)
-      samples_ = fnd::Timer::scheduled(0.5, true, [this](fnd::Timer&) { sampleScreen(); });
     if (options_.tour) {
       // Each step leaves the screen time to settle and be printed.
       tour_ = std::make_unique<DemoTour>();
@@ -283,6 +351,7 @@ private:
         std::cout.flush();
       });
     }
+    startConsole("launched");
   }
 
   // The account walk prints the screen at each of its steps; the account it
@@ -300,13 +369,6 @@ private:
                                          stop(1);
                                        });
     accountWalk_->start(DemoWalk::accountSteps("tw-" + fnd::makeUUIDString().substr(0, 13)));
-  }
-
-  void sampleScreen() {
-    auto w = window();
-    std::string now = w ? ui::screenDump(w) : std::string();
-    if (now != lastScreen_ && now == lastSample_) printScreen("changed");
-    lastSample_ = now;
   }
 
   int finish(int code) {
@@ -327,16 +389,18 @@ private:
   std::unique_ptr<devserver::DemoBackend> demo_;
   std::shared_ptr<DWAppDelegate> delegate_;
   std::shared_ptr<fnd::Timer> timeout_;
-  std::shared_ptr<fnd::Timer> samples_;
   std::unique_ptr<DemoPreviewWalk> walk_;
   std::shared_ptr<fnd::Timer> walkTimer_;
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
   std::unique_ptr<DemoWalk> accountWalk_;
+  std::shared_ptr<ui::testing::Console> console_;
+  std::vector<std::shared_ptr<fnd::LineReader>> readers_;
+  bool readsStandardInput_ = false;
+  bool consoleStarted_ = false;
   bool launched_ = false;
   bool reportedAlert_ = false;
   int exitCode_ = 0;
-  std::string lastScreen_, lastSample_;
 };
 
 }  // namespace

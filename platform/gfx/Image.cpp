@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -246,6 +247,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   if (!image) {
     image = imageNamedInDirectory(root, name, scale);
     if (!image) return nullptr;
+    std::string stem = std::filesystem::path(name).filename().string();
+    for (const char* suffix : {".png", ".jpg", ".jpeg", ".gif", "@2x", "@3x"})
+      if (const std::size_t n = std::strlen(suffix); stem.size() > n && stem.compare(stem.size() - n, n, suffix) == 0)
+        stem.resize(stem.size() - n);
+    image->setName(stem);
     cache->store(key, image);
   }
   return std::make_shared<Image>(*image);

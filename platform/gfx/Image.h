@@ -128,6 +128,11 @@ public:
   bool hasAlpha() const { return hasAlpha_; }
   void setHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
   void setScale(double scale) { scale_ = scale > 0 ? scale : 1; }
+  // The resource name it was found by (named(): the file's name without
+  // folder, scale suffix or extension, "menu_home"); empty for other images.
+  // People reading the screen know an icon by it.
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
   void setOrientation(ImageOrientation orientation) { orientation_ = orientation; }
 
   // Raw pixels (RGBA, 4 × pixelWidth bytes per row).
@@ -187,6 +192,7 @@ private:
   ImageOrientation orientation_ = ImageOrientation::Up;
   bool hasAlpha_ = true;
   std::vector<std::uint8_t> pixels_;
+  std::string name_;
   std::vector<std::shared_ptr<Image>> frames_;
   std::vector<double> durations_;
 };

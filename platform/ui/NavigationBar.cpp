@@ -1,6 +1,9 @@
 #include "ui/NavigationBar.h"
 
 #include "fnd/ProcessState.h"
+#include "ui/Control.h"
+#include "ui/Font.h"
+#include "ui/Touch.h"
 
 namespace ui {
 
@@ -95,6 +98,65 @@ std::shared_ptr<BarButtonItem> NavigationBar::currentBackButton() const {
   if (!top->leftBarButtonItems().empty() && !top->leftItemsSupplementBackButton()) return nullptr;
   if (auto b = back->backBarButtonItem()) return b;
   return std::make_shared<BarButtonItem>(back->title().empty() ? "Back" : back->title(), BarButtonItemStyle::Plain);
+}
+
+namespace {
+
+constexpr double kItemMargin = 8;
+constexpr double kItemPadding = 8;
+constexpr double kBackIndicatorWidth = 13;
+
+double itemWidth(const BarButtonItem& item) {
+  if (auto custom = item.customView()) return custom->frame().width();
+  if (item.width() > 0) return item.width();
+  if (!item.title().empty())
+    return TextMetrics::widthOfLine(item.title(), Font::systemFontOfSize(17)) + 2 * kItemPadding;
+  if (auto image = item.image(); image && !image->isEmpty()) return image->size().width + 2 * kItemPadding;
+  return 44;
+}
+
+}  // namespace
+
+std::vector<NavigationBar::ItemPlace> NavigationBar::itemPlaces() const {
+  std::vector<ItemPlace> places;
+  auto top = topItem();
+  if (!top) return places;
+  const double height = bounds().height();
+  double x = kItemMargin;
+  auto placeLeft = [&](std::shared_ptr<BarButtonItem> item, double width, bool back) {
+    places.push_back({std::move(item), gfx::Rect(x, 0, width, height), back});
+    x += width + kItemMargin;
+  };
+  if (auto back = currentBackButton()) {
+    const double width = itemWidth(*back) + (back->customView() ? 0 : kBackIndicatorWidth);
+    placeLeft(back, width, true);
+  }
+  for (auto& item : top->leftBarButtonItems())
+    if (item) placeLeft(item, itemWidth(*item), false);
+  double right = bounds().width() - kItemMargin;
+  for (auto& item : top->rightBarButtonItems()) {
+    if (!item) continue;
+    const double width = itemWidth(*item);
+    right -= width;
+    places.push_back({item, gfx::Rect(right, 0, width, height), false});
+    right -= kItemMargin;
+  }
+  return places;
+}
+
+void NavigationBar::touchesEnded(const Touch& touch) {
+  const gfx::Point p = touch.locationInView(this);
+  for (const auto& place : itemPlaces()) {
+    if (!place.frame.contains(p)) continue;
+    if (place.isBackButton) {
+      if (backAction_) backAction_();
+    } else if (auto control = std::dynamic_pointer_cast<Control>(place.item->customView())) {
+      if (control->isEnabled()) control->sendActionsForControlEvents(ControlEvents::TouchUpInside);
+    } else {
+      place.item->sendAction();
+    }
+    return;
+  }
 }
 
 std::string NavigationBar::dumpDescription() const {

@@ -5,6 +5,7 @@
 // Appearance: NavigationBar::appearance() holds shared defaults (cleared with
 // the process state); a bar answers with its own value when it has one set,
 // else with the appearance's.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,27 @@ public:
   // top item hides it.
   std::shared_ptr<BarButtonItem> currentBackButton() const;
 
+  // Where the top item's buttons sit, in the bar's coordinates: the back
+  // button and then the left items from the left edge, the right items from
+  // the right edge. An item is as wide as its custom view, its own width, or
+  // its title (in the bar's 17-point font) or image plus padding.
+  struct ItemPlace {
+    std::shared_ptr<BarButtonItem> item;
+    gfx::Rect frame;
+    bool isBackButton = false;
+  };
+  std::vector<ItemPlace> itemPlaces() const;
+  // What the back button does (the navigation controller pops its top screen).
+  void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+
+  // The bar keeps its touches: one that ends on an item sends the item's
+  // action (a custom control gets TouchUpInside), on the back button the back
+  // action; elsewhere it does nothing.
+  void touchesBegan(const Touch&) override {}
+  void touchesMoved(const Touch&) override {}
+  void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch&) override {}
+
   gfx::Size sizeThatFits(gfx::Size size) const override { return {size.width, 44}; }
   std::string dumpDescription() const override;
 
@@ -74,6 +96,7 @@ private:
   std::shared_ptr<gfx::Image> backIndicator_;
   bool backIndicatorSet_ = false;
   std::vector<std::shared_ptr<NavigationItem>> items_;
+  std::function<void()> backAction_;
 };
 
 }  // namespace ui

@@ -32,6 +32,10 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
     if (navigationBarClass_) bar_ = navigationBarClass_();
     if (!bar_) bar_ = make<NavigationBar>();
     bar_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    bar_->setBackAction([weak] {
+      if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popViewControllerAnimated(true);
+    });
     syncBarItems();
   }
   return bar_;

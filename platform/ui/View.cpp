@@ -181,10 +181,19 @@ void View::insertAt(const std::shared_ptr<View>& view, std::size_t index) {
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
   view->superview_ = weak_from_this();
+  view->linkSubviews();
   view->didMoveToSuperview();
   didAddSubview(view.get());
   if (newWindow) view->notifyWindowChange(newWindow.get(), true);
   view->setNeedsLayout();
+}
+
+void View::linkSubviews() {
+  for (auto& sub : subviews_) {
+    if (!sub->superview_.expired()) continue;
+    sub->superview_ = weak_from_this();
+    sub->linkSubviews();
+  }
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertAt(view, subviews_.size()); }

@@ -271,6 +271,10 @@ public:
   std::string className() const;
   // Extra text for the screen dump line (a label's text, a button's title).
   virtual std::string dumpDescription() const { return {}; }
+  // A line the readable screen (ui/ReadableScreen.h) shows for this view, for
+  // a state a person sees that is not text: a player's "player: playing 0:03
+  // / 0:06". Empty: nothing of its own.
+  virtual std::string readableState() const { return {}; }
 
   // --- animations (virtual clock) ---
   // Runs `animations` at once (end values are readable immediately); the
@@ -301,6 +305,9 @@ private:
     }
   }
   void insertAt(const std::shared_ptr<View>& view, std::size_t index);
+  // Subviews added while this view was being made (in a constructor, before
+  // it was shared) have no link back to it; they get it once it is inserted.
+  void linkSubviews();
   void detach();
   void autoresizeSubviews(gfx::Size oldSize);
   void notifyWindowChange(Window* newWindow, bool did);

@@ -18,113 +18,22 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ChannelAppProcess.h"
 #include "devserver/DemoBackend.h"
 #include "devserver/StubServer.h"
 #include "support/PlatformTest.h"
 
 namespace {
 
-struct ProcessResult {
-  int exitCode = -1;  // -1: killed at the deadline
-  std::string out, err;
-};
-
-// The executable under test: CTest names it in CHANNEL_APP_PATH; run by hand,
-// the test looks beside its own build folder.
-std::string channelAppPath() {
-  if (const char* path = std::getenv("CHANNEL_APP_PATH"); path && *path) return path;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("channel-app") : (self.parent_path().parent_path() / "channel-app").string();
-}
-
-// Runs the executable with `args`, collecting both outputs; kills it after
-// `deadlineSeconds` of real time. Once `interruptWhen` holds for the standard
-// output so far, the process gets SIGTERM.
-ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
-                            const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
-  ProcessResult result;
-  int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
-  std::vector<std::string> all = {channelAppPath()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outPipe[1], STDOUT_FILENO);
-    dup2(errPipe[1], STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
-  bool killed = false, interrupted = false;
-  while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      kill(pid, SIGKILL);
-      killed = true;
-      break;
-    }
-    if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        if (!interrupted && interruptWhen && interruptWhen(result.out)) {
-          interrupted = true;
-          kill(pid, SIGTERM);
-        }
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  return result;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-// A loopback port with nothing listening on it.
-int deadPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  int port = 9;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(s);
-  return port;
-}
+using app_process::deadPort;
+using app_process::lines;
+using app_process::runChannelApp;
 
 class ChannelAppProcessTest : public ::testing::Test {
 protected:
@@ -208,22 +117,33 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
-// A demo video plays to its end in real time; the screen dumps show the
-// player with its state and its time.
+// A demo video plays to its end in real time; the screen shows the player
+// with its state and its time as it plays, and without it once it has ended.
 TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   devserver::DemoBackend catalogue;
   const auto videos = catalogue.allVideos();
   ASSERT_FALSE(videos.empty());
   const std::string id = std::to_string(videos[0]["id"].get<long>());
-  auto r = runChannelApp({"--demo", "--play", id, "--timeout", "90"}, 150, [](const std::string& out) {
-    return out.find("ended 0:06 / 0:06") != std::string::npos;
+  const std::string title = videos[0]["title"].get<std::string>();
+  // The first whole screen printed after the last one that shows the video playing.
+  auto afterTheEnd = [](const std::string& out) -> std::optional<std::string> {
+    const auto last = out.rfind("player: playing ");
+    const auto next = last == std::string::npos ? last : out.find("---- screen: changed ----\n", last);
+    const auto end = next == std::string::npos ? next : out.find("[Menu_button]", next);
+    if (end == std::string::npos) return std::nullopt;
+    return out.substr(next, end - next);
+  };
+  auto r = runChannelApp({"--demo", "--play", id, "--timeout", "90"}, 150, [&](const std::string& out) {
+    auto screen = afterTheEnd(out);
+    return screen && screen->find("player:") == std::string::npos;
   });
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("top DWVideoViewController"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("media::MoviePlayerView"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("ended 0:06 / 0:06"), std::string::npos) << r.out;
-  // On the way: a dump while it played.
-  EXPECT_NE(r.out.find("playing 0:0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("== " + title + " ==\n[Back]"), std::string::npos) << r.out;
+  for (const char* second : {"0:00", "0:02"})
+    EXPECT_NE(r.out.find(std::string("player: playing ") + second + " / 0:06\n"), std::string::npos) << r.out;
+  const auto ended = afterTheEnd(r.out);
+  ASSERT_TRUE(ended) << r.out;
+  EXPECT_NE(ended->find(title), std::string::npos) << *ended;
 }
 
 TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
@@ -285,7 +205,8 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
       {"--info", "x.json", "--data", "d", "--tour"}, {"--demo", "--tour", "--until-launched"},
       {"--info", "x.json", "--data", "d", "--preview"},
       {"--info", "x.json", "--data", "d", "--walk"}, {"--demo", "--walk", "--until-launched"},
-      {"--demo", "--walk", "--play", "5101"}, {"--demo", "--walk", "--tour"}, {"--demo", "--walk", "--preview"}};
+      {"--demo", "--walk", "--play", "5101"}, {"--demo", "--walk", "--tour"}, {"--demo", "--walk", "--preview"},
+      {"--demo", "--script"}, {"--demo", "--until-launched", "--script", "x.txt"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);

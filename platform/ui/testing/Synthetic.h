@@ -1,5 +1,7 @@
 #pragma once
-// Synthetic touches for tests. Application code never includes this header.
+// Synthetic touches for tests and for the terminal console that stands in
+// for the touch screen (ui/testing/Console.h). Screens never include this
+// header.
 // Points are in the given view's coordinates; the touch goes to the root of
 // the view's tree (its window) and is hit-tested from there. Timestamps come
 // from the main loop's clock; the clock itself is not moved.

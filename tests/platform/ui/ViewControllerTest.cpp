@@ -3,6 +3,7 @@
 #include "fnd/ProcessState.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
@@ -90,6 +91,39 @@ TEST_F(ViewControllerTest, PushAndPopRunTheLifecycleInOrder) {
   EXPECT_EQ(b->parentViewController(), nullptr);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
   EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);
+}
+
+TEST_F(ViewControllerTest, TheBarsButtonsTakeTouches) {
+  auto a = ui::make<Screen>("A", &log);
+  auto b = ui::make<Screen>("B", &log);
+  int edits = 0, customs = 0;
+  b->navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+      "Edit", ui::BarButtonItemStyle::Plain, [&](ui::BarButtonItem&) { ++edits; }));
+  auto custom = ui::make<ui::Button>(gfx::Rect(0, 0, 44, 44));
+  custom->addTarget(nullptr, [&](ui::Control&) { ++customs; }, ui::ControlEvents::TouchUpInside);
+  b->navigationItem()->setLeftItemsSupplementBackButton(true);
+  b->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(custom));
+  auto nav = ui::NavigationController::withRoot(a);
+  auto w = showInWindow(nav);
+  nav->pushViewController(b, false);
+
+  // The back button ("A" is untitled: "Back") from the left edge, the custom
+  // item after it, "Edit" at the right edge; the bar lies under the status bar.
+  auto places = nav->navigationBar()->itemPlaces();
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_TRUE(places[0].isBackButton);
+  EXPECT_EQ(places[0].frame, gfx::Rect(8, 0, 63, 44));  // 4 letters × 8.5 + 16 padding + 13 indicator
+  EXPECT_EQ(places[1].frame, gfx::Rect(79, 0, 44, 44));
+  EXPECT_EQ(places[2].frame, gfx::Rect(w->bounds().width() - 8 - 50, 0, 50, 44));
+  ui::testing::tap(w, {w->bounds().width() - 30, 40});
+  ui::testing::tap(w, {100, 40});
+  ui::testing::tap(w, {200, 40});  // the title: nothing
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(customs, 1);
+  EXPECT_EQ(nav->topViewController(), b);
+  ui::testing::tap(w, {20, 40});
+  advance(ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(nav->topViewController(), a);
 }
 
 TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleControllers) {

@@ -104,6 +104,27 @@ TEST_F(ViewTest, CoordinateConversionBetweenViewsAndWindow) {
   EXPECT_EQ(window->hitTest({20, 0}), window);  // above a's visible bounds
 }
 
+// A view that adds its parts in its constructor, before it is shared.
+struct MadeWithParts : ui::View {
+  std::shared_ptr<ui::View> inner = ui::make<ui::View>(Rect(5, 5, 20, 20));
+  std::shared_ptr<ui::Label> part = ui::make<ui::Label>(Rect(10, 0, 50, 20));
+  MadeWithParts() {
+    inner->addSubview(part);
+    addSubview(inner);
+  }
+};
+
+TEST_F(ViewTest, PartsAddedInAConstructorAreLinkedOnceTheViewIsInserted) {
+  auto window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
+  auto view = ui::make<MadeWithParts>();
+  view->setFrame(Rect(0, 100, 200, 40));
+  window->addSubview(view);
+  EXPECT_EQ(view->inner->superview(), view);
+  EXPECT_EQ(view->part->superview(), view->inner);
+  EXPECT_EQ(view->part->window(), window);
+  EXPECT_EQ(view->part->convertPointToView({0, 0}, nullptr), Point(15, 105));
+}
+
 TEST_F(ViewTest, AutoresizingFollowsTheSuperviewSize) {
   auto parent = ui::make<ui::View>(Rect(0, 0, 300, 300));
   auto fill = ui::make<ui::View>(Rect(10, 10, 280, 280));

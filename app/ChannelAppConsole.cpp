@@ -1,0 +1,111 @@
+#include "app/ChannelAppConsole.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "ui/Button.h"
+#include "ui/ReadableScreen.h"
+#include "ui/TableView.h"
+#include "ui/testing/Console.h"
+
+namespace {
+
+using Container = DW_QXSlideOutNavigationController;
+using Step = ui::testing::Console::Step;
+
+std::shared_ptr<ui::Button> menuButton(const Container& container) {
+  if (!container.tabBar()) return nullptr;
+  for (const auto& view : container.tabBar()->subviews())
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view);
+        button && button->accessibilityIdentifier() == "Menu_button")
+      return button;
+  return nullptr;
+}
+
+// Taps the menu button; false (and the step failed) when it is not in sight.
+bool tapMenuButton(ui::testing::Console& console, const Container& container, Step& step) {
+  if (!console.screenTakesTouches(step)) return false;
+  auto button = menuButton(container);
+  const auto reading = console.read();
+  const ui::ScreenItem* item = button ? ui::testing::Console::itemForView(reading, button.get()) : nullptr;
+  if (!item) {
+    step.fail("the menu button is not on the screen");
+    return false;
+  }
+  console.tapAt({item->frame.midX(), item->frame.midY()});
+  return true;
+}
+
+std::string entryList(const Container& container) {
+  std::string out;
+  for (const auto& section : container.menuItems().sections())
+    for (const auto& entry : section.section)
+      out += (out.empty() ? "" : ", ") + std::to_string(entry.tag) + " " + entry.title;
+  return out;
+}
+
+void tapEntry(ui::testing::Console& console, const DW_QXIndexPath& path, const std::string& title, Step& step) {
+  auto container = Container::rootContainer();
+  auto table = container ? container->tableView() : nullptr;
+  if (!table) return step.fail("the menu is gone");
+  if (!console.screenTakesTouches(step)) return;
+  const ui::IndexPath row{static_cast<long>(path.section), static_cast<long>(path.row)};
+  auto cell = table->cellForRowAtIndexPath(row);
+  if (!cell) {
+    table->scrollToRowAtIndexPath(row, ui::TableViewScrollPosition::Middle, false);
+    table->layoutIfNeeded();
+    cell = table->cellForRowAtIndexPath(row);
+  }
+  const auto reading = console.read();
+  for (const auto& shown : reading.rows)
+    if (cell && shown.cell == cell) return console.tapAt({shown.frame.midX(), shown.frame.midY()});
+  step.fail("the menu entry \"" + title + "\" is not on the screen");
+}
+
+}  // namespace
+
+void addChannelAppCommands(ui::testing::Console& console) {
+  console.addCommand("menu", "menu", "open or close the side menu", [&console](const std::string&, Step& step) {
+    auto container = Container::rootContainer();
+    if (!container) return step.fail("there is no side menu yet");
+    tapMenuButton(console, *container, step);
+  });
+
+  console.addCommand(
+      "select", "select [TAG]", "open the side menu's entry with this tag (alone: list the entries)",
+      [&console](const std::string& argument, Step& step) {
+        auto container = Container::rootContainer();
+        if (!container) return step.fail("there is no side menu yet");
+        if (argument.empty()) {
+          std::string list;
+          for (const auto& section : container->menuItems().sections())
+            for (const auto& entry : section.section) list += std::to_string(entry.tag) + "\t" + entry.title + "\n";
+          return step.answer(list.empty() ? "the menu has no entries" : list);
+        }
+        char* end = nullptr;
+        const long tag = std::strtol(argument.c_str(), &end, 10);
+        const auto path = argument.empty() || *end
+                              ? std::nullopt
+                              : container->menuItems().indexPathForTag(static_cast<std::int32_t>(tag));
+        const auto* entry = path ? container->menuItems().entryAt(*path) : nullptr;
+        if (!entry)
+          return step.fail("no menu entry is tagged \"" + argument + "\"; the entries: " + entryList(*container));
+        const std::string title = entry->title;
+        const DW_QXIndexPath at = *path;
+        auto pick = [&console, at, title](Step& next) { tapEntry(console, at, title, next); };
+        if (container->menuVisible()) return pick(step);
+        if (tapMenuButton(console, *container, step)) step.then(pick);
+      });
+
+  console.setLocation([&console] {
+    std::string where = ui::screenTitle(console.window());
+    if (auto container = Container::rootContainer(); container && container->menuVisible()) where += " (menu)";
+    return where;
+  });
+  console.setNotes([]() -> std::vector<std::string> {
+    if (auto container = Container::rootContainer(); container && container->menuVisible())
+      return {"(the side menu is open: menu closes it)"};
+    return {};
+  });
+}

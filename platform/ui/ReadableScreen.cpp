@@ -1,0 +1,450 @@
+#include "ui/ReadableScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/ActionSheet.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/CollectionViewCell.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/SearchBar.h"
+#include "ui/Switch.h"
+#include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+#include "xml/HTMLDocument.h"
+
+namespace ui {
+
+namespace {
+
+// Below this a view is taken as not seen; at or above the other, as hiding
+// what lies under it.
+constexpr double kInvisibleAlpha = 0.05;
+constexpr double kOpaqueAlpha = 0.95;
+// A web page shows at most this much of its text.
+constexpr std::size_t kPageTextLimit = 400;
+
+// Runs of white space become one space; none at either end.
+std::string collapseSpace(const std::string& text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+// Cut at a character boundary (UTF-8) and marked.
+std::string clip(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t at = limit;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  text.resize(at);
+  return text + "...";
+}
+
+std::string buttonText(const Button& button) {
+  if (auto t = collapseSpace(button.currentTitle()); !t.empty()) return t;
+  if (auto t = collapseSpace(button.accessibilityLabel()); !t.empty()) return t;
+  if (auto image = button.currentImage(); image && !image->name().empty()) return image->name();
+  if (auto image = button.currentBackgroundImage(); image && !image->name().empty()) return image->name();
+  return "button";
+}
+
+std::string barItemText(const BarButtonItem& item) {
+  if (auto t = collapseSpace(item.title()); !t.empty()) return t;
+  if (auto custom = item.customView()) {
+    if (auto button = std::dynamic_pointer_cast<Button>(custom)) return buttonText(*button);
+    if (auto t = collapseSpace(custom->accessibilityLabel()); !t.empty()) return t;
+  }
+  if (auto image = item.image(); image && !image->name().empty()) return image->name();
+  return "button";
+}
+
+// The title and the body text of a web page.
+std::vector<std::string> pageTexts(const WebView& web) {
+  std::vector<std::string> out;
+  if (web.isLoading() && web.html().empty()) return {"(loading the page)"};
+  auto document = xml::HTMLDocument::parse(web.html());
+  if (!document) return out;
+  if (auto title = document->firstElementForXPathQuery("//title")) {
+    if (auto t = collapseSpace(title->content); !t.empty()) out.push_back(t);
+  }
+  if (auto body = document->firstElementForXPathQuery("//body")) {
+    if (auto t = collapseSpace(body->content); !t.empty()) out.push_back(clip(t, kPageTextLimit));
+  }
+  return out;
+}
+
+class Reader {
+public:
+  explicit Reader(ScreenReading& out) : out_(out) {}
+
+  void read(const std::shared_ptr<Window>& window) {
+    walk(window, window->bounds(), 1, -1, nullptr);
+    dropCovered();
+  }
+
+  std::shared_ptr<NavigationBar> titleBar() const { return bar_; }
+
+private:
+  struct Candidate {
+    ScreenItem item;
+    std::size_t paintIndex;
+  };
+  struct Cover {
+    gfx::Rect frame;
+    std::size_t paintIndex;
+    const View* view;
+  };
+
+  // Text cut down to a sliver cannot be read: half a line (or half the
+  // thing, when smaller) must show either way.
+  static bool readable(const gfx::Rect& full, const gfx::Rect& visible) {
+    if (visible.isEmpty()) return false;
+    return visible.height() >= 0.5 * std::min(full.height(), 20.0) &&
+           visible.width() >= 0.5 * std::min(full.width(), 20.0);
+  }
+
+  // The item, or null when there is nothing to read (no text, or too
+  // little of it in sight).
+  ScreenItem* add(ScreenItem::Kind kind, std::string text, const std::shared_ptr<View>& view, const gfx::Rect& full,
+                  const gfx::Rect& visible, long row, std::size_t paintIndex) {
+    if (text.empty() || !readable(full, visible)) return nullptr;
+    ScreenItem item;
+    item.kind = kind;
+    item.text = std::move(text);
+    item.frame = visible;
+    item.view = view;
+    item.row = row;
+    if (auto window = view->window()) item.focused = window->firstResponder() == view;
+    candidates_.push_back({std::move(item), paintIndex});
+    return &candidates_.back().item;
+  }
+
+  void walk(const std::shared_ptr<View>& view, const gfx::Rect& clip, double parentAlpha, long row,
+            const View* consumedBy) {
+    if (view->isHidden()) return;
+    const double alpha = parentAlpha * view->alpha();
+    if (alpha < kInvisibleAlpha) return;
+    const gfx::Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    const gfx::Rect visible = frame.intersection(clip);
+    const std::size_t index = paintIndex_++;
+    if (auto bg = view->backgroundColor();
+        bg && bg->alpha() >= kOpaqueAlpha && alpha >= kOpaqueAlpha && !visible.isEmpty())
+      covers_.push_back({visible, index, view.get()});
+
+    bool takesSubviews = false;
+    if (!consumedBy) takesSubviews = readView(view, frame, visible, row, index);
+
+    if (!visible.isEmpty() &&
+        (std::dynamic_pointer_cast<TableViewCell>(view) || std::dynamic_pointer_cast<CollectionViewCell>(view))) {
+      bool selected = false;
+      if (auto c = std::dynamic_pointer_cast<TableViewCell>(view)) selected = c->isSelected();
+      if (auto c = std::dynamic_pointer_cast<CollectionViewCell>(view)) selected = c->isSelected();
+      row = static_cast<long>(out_.rows.size());
+      out_.rows.push_back({view, visible, selected});
+    }
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        scroll && !visible.isEmpty() && scroll->isScrollEnabled() && !std::dynamic_pointer_cast<TextView>(view)) {
+      const gfx::Point low = scroll->minimumContentOffset(), high = scroll->maximumContentOffset();
+      scrollCandidates_.push_back({{view, visible, high.x - low.x > 1, high.y - low.y > 1}, index});
+    }
+
+    const gfx::Rect inner = view->clipsToBounds() ? visible : clip;
+    if (view->clipsToBounds() && visible.isEmpty()) return;
+    const View* consumed = consumedBy ? consumedBy : (takesSubviews ? view.get() : nullptr);
+    for (const auto& sub : view->subviews()) walk(sub, inner, alpha, row, consumed);
+  }
+
+  // Adds what this view shows; true when it stands for its subviews too.
+  bool readView(const std::shared_ptr<View>& view, const gfx::Rect& frame, const gfx::Rect& visible, long row,
+                std::size_t index) {
+    using Kind = ScreenItem::Kind;
+    auto put = [&](Kind kind, std::string text) { return add(kind, std::move(text), view, frame, visible, row, index); };
+    if (auto state = view->readableState(); !state.empty()) put(Kind::State, collapseSpace(state));
+    if (auto button = std::dynamic_pointer_cast<Button>(view)) {
+      if (auto* item = put(Kind::Button, buttonText(*button))) {
+        item->enabled = button->isEnabled();
+        item->selected = button->isSelected();
+      }
+      return true;
+    }
+    if (auto toggle = std::dynamic_pointer_cast<Switch>(view)) {
+      put(Kind::Switch, toggle->isOn() ? "on" : "off");
+      return true;
+    }
+    if (auto field = std::dynamic_pointer_cast<TextField>(view)) {
+      std::string text = collapseSpace(field->text());
+      if (field->isSecureTextEntry()) text = std::string(std::min<std::size_t>(field->text().size(), 12), '*');
+      if (field->text().empty()) text = collapseSpace(field->placeholder());
+      put(Kind::Field, text.empty() ? " " : text);
+      return true;
+    }
+    if (auto search = std::dynamic_pointer_cast<SearchBar>(view)) {
+      std::string text = collapseSpace(search->text().empty() ? search->placeholder() : search->text());
+      put(Kind::Field, text.empty() ? "search" : text);
+      return true;
+    }
+    if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
+      const std::string text = collapseSpace(textView->text());
+      if (textView->isEditable())
+        put(Kind::Field, text.empty() ? " " : text);
+      else
+        put(Kind::Text, text);
+      return true;
+    }
+    if (auto label = std::dynamic_pointer_cast<Label>(view)) {
+      put(Kind::Text, collapseSpace(label->text()));
+      return false;
+    }
+    if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
+      for (auto& text : pageTexts(*web)) put(Kind::Text, std::move(text));
+      return true;
+    }
+    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
+      if (spinner->isAnimating()) put(Kind::Busy, "loading");
+      return false;
+    }
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view); bar && !visible.isEmpty()) {
+      bar_ = bar;
+      barPaintIndex_ = index;
+      out_.titleBarFrame = visible;
+      for (const auto& place : bar->itemPlaces()) {
+        const gfx::Rect itemFrame = bar->convertRectToView(place.frame, nullptr);
+        if (auto* item = add(place.isBackButton ? Kind::BackButton : Kind::Button, barItemText(*place.item), view,
+                             itemFrame, itemFrame.intersection(visible), row, index)) {
+          item->inTitleBar = true;
+          item->enabled = place.item->isEnabled();
+        }
+      }
+    }
+    return false;
+  }
+
+  bool isCovered(const gfx::Rect& frame, std::size_t paintIndex, const View* own) const {
+    const gfx::Point centre{frame.midX(), frame.midY()};
+    return std::any_of(covers_.begin(), covers_.end(), [&](const Cover& cover) {
+      return cover.paintIndex > paintIndex && cover.frame.contains(centre) &&
+             !(own && (cover.view == own || cover.view->isDescendantOfView(own)));
+    });
+  }
+
+  void dropCovered() {
+    for (auto& candidate : candidates_)
+      if (!isCovered(candidate.item.frame, candidate.paintIndex, candidate.item.view.get()))
+        out_.items.push_back(std::move(candidate.item));
+    for (auto& [scroll, paintIndex] : scrollCandidates_)
+      if (!isCovered(scroll.frame, paintIndex, scroll.view.get())) out_.scrollViews.push_back(std::move(scroll));
+    if (bar_ && isCovered(out_.titleBarFrame, barPaintIndex_, bar_.get())) {
+      bar_.reset();
+      out_.titleBarFrame = gfx::Rect::null();
+    }
+  }
+
+  ScreenReading& out_;
+  std::vector<Candidate> candidates_;
+  std::vector<Cover> covers_;
+  std::vector<std::pair<ScreenScrollView, std::size_t>> scrollCandidates_;
+  std::size_t paintIndex_ = 0;
+  std::shared_ptr<NavigationBar> bar_;
+  std::size_t barPaintIndex_ = 0;
+};
+
+// Reading order: top to bottom by line, then left to right. Two things share
+// a line when they overlap by half the taller one's height.
+bool sameLine(const gfx::Rect& a, const gfx::Rect& b) {
+  const double overlap = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+  return overlap > 0 && overlap >= 0.5 * std::max(a.height(), b.height());
+}
+
+std::string itemText(const ScreenItem& item) {
+  using Kind = ScreenItem::Kind;
+  switch (item.kind) {
+    case Kind::Text:
+      return item.text;
+    case Kind::Button:
+      return "[" + item.text + (item.selected ? " (selected)" : "") + (item.enabled ? "" : " (disabled)") + "]";
+    case Kind::BackButton:
+      return "[< " + item.text + "]";
+    case Kind::Field:
+      return "{" + item.text + (item.focused ? "|" : "") + "}";
+    case Kind::Switch:
+      return "(" + item.text + ")";
+    case Kind::State:
+      return item.text;
+    case Kind::Busy:
+      return "(" + item.text + ")";
+  }
+  return item.text;
+}
+
+}  // namespace
+
+std::shared_ptr<ViewController> shownViewController(const std::shared_ptr<Window>& window) {
+  if (!window) return nullptr;
+  auto vc = window->rootViewController();
+  for (int depth = 0; vc && depth < 64; ++depth) {
+    if (auto presented = vc->presentedViewController()) {
+      vc = presented;
+    } else if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc); nav && nav->topViewController()) {
+      vc = nav->topViewController();
+    } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(vc); tabs && tabs->selectedViewController()) {
+      vc = tabs->selectedViewController();
+    } else {
+      // The last child shown (a container's content is its shown child).
+      std::shared_ptr<ViewController> next;
+      for (auto& child : vc->childViewControllers()) {
+        auto v = child->viewIfLoaded();
+        if (v && v->window() && !v->isHidden() && child->appearanceState() != AppearanceState::Disappeared)
+          next = child;
+      }
+      if (!next) break;
+      vc = next;
+    }
+  }
+  return vc;
+}
+
+std::string screenTitle(const std::shared_ptr<Window>& window) {
+  auto vc = shownViewController(window);
+  if (!vc) return {};
+  if (!vc->title().empty()) return collapseSpace(vc->title());
+  return collapseSpace(vc->navigationItem()->title());
+}
+
+ScreenReading readScreen(const std::shared_ptr<Window>& window) {
+  ScreenReading out;
+  if (!window) return out;
+  window->layoutIfNeeded();
+  Reader reader(out);
+  reader.read(window);
+  if (auto bar = reader.titleBar(); bar && bar->topItem() && !bar->topItem()->title().empty())
+    out.title = collapseSpace(bar->topItem()->title());
+  else
+    out.title = screenTitle(window);
+  std::stable_sort(out.items.begin(), out.items.end(), [](const ScreenItem& a, const ScreenItem& b) {
+    if (a.inTitleBar != b.inTitleBar) return a.inTitleBar;
+    if (std::lround(a.frame.minY()) != std::lround(b.frame.minY())) return a.frame.minY() < b.frame.minY();
+    return a.frame.minX() < b.frame.minX();
+  });
+  out.keyboardShown = window->isKeyboardShown();
+  std::stable_sort(out.scrollViews.begin(), out.scrollViews.end(), [](const auto& a, const auto& b) {
+    return a.frame.width() * a.frame.height() > b.frame.width() * b.frame.height();
+  });
+  if (!out.scrollViews.empty()) {
+    const auto& scroll = static_cast<const ScrollView&>(*out.scrollViews.front().view);
+    const double y = scroll.contentOffset().y;
+    out.moreAbove = y > scroll.minimumContentOffset().y + 1;
+    out.moreBelow = y < scroll.maximumContentOffset().y - 1;
+  }
+  auto journal = AlertJournal::shared();
+  for (auto& alert : journal->visibleAlerts()) {
+    ScreenDialog d{"alert", collapseSpace(alert->title()), collapseSpace(alert->message()), {}};
+    for (long i = 0; i < alert->numberOfButtons(); ++i) d.buttons.push_back(alert->buttonTitleAtIndex(i));
+    out.dialogs.push_back(std::move(d));
+  }
+  for (auto& sheet : journal->visibleActionSheets()) {
+    ScreenDialog d{"action sheet", collapseSpace(sheet->title()), "", {}};
+    for (long i = 0; i < sheet->numberOfButtons(); ++i) d.buttons.push_back(sheet->buttonTitleAtIndex(i));
+    out.dialogs.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::string ScreenReading::text() const {
+  std::string out;
+  // The title bar: its buttons around the title.
+  std::string left, right;
+  for (const auto& item : items) {
+    if (!item.inTitleBar) continue;
+    std::string& side = item.frame.midX() < titleBarFrame.midX() ? left : right;
+    side += itemText(item) + "  ";
+  }
+  out += left + "== " + (title.empty() ? "(no title)" : title) + " ==";
+  if (!right.empty()) out += "  " + right.substr(0, right.size() - 2);
+  out += "\n";
+
+  // The body: list rows one a line, other things grouped by visual line.
+  struct Block {
+    gfx::Rect frame;
+    long row;
+    std::vector<const ScreenItem*> parts;
+  };
+  std::vector<Block> blocks;
+  for (const auto& item : items) {
+    if (item.inTitleBar) continue;
+    if (item.row >= 0) {
+      auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.row == item.row; });
+      if (it != blocks.end()) {
+        it->parts.push_back(&item);
+        continue;
+      }
+      blocks.push_back({rows[static_cast<std::size_t>(item.row)].frame, item.row, {&item}});
+    } else {
+      blocks.push_back({item.frame, -1, {&item}});
+    }
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+    if (std::lround(a.frame.minY()) != std::lround(b.frame.minY())) return a.frame.minY() < b.frame.minY();
+    return a.frame.minX() < b.frame.minX();
+  });
+  std::vector<std::string> lines;
+  const Block* lineStart = nullptr;
+  for (const auto& block : blocks) {
+    if (block.row >= 0) {
+      std::string line = rows[static_cast<std::size_t>(block.row)].selected ? "* " : "- ";
+      std::string parts;
+      for (const auto* part : block.parts) parts += (parts.empty() ? "" : " | ") + itemText(*part);
+      lines.push_back(line + parts);
+      lineStart = nullptr;
+      continue;
+    }
+    const std::string text = itemText(*block.parts.front());
+    // The texts of one view (a web page's title and body) are lines of their own.
+    if (lineStart && lineStart->parts.front()->view != block.parts.front()->view &&
+        sameLine(lineStart->frame, block.frame)) {
+      lines.back() += "  " + text;
+    } else {
+      lines.push_back(text);
+      lineStart = &block;
+    }
+  }
+  if (lines.empty()) lines.push_back("(nothing to read)");
+  for (const auto& line : lines) out += line + "\n";
+
+  if (moreAbove || moreBelow) {
+    out += std::string("(more ") +
+           (moreAbove && moreBelow ? "above and below"
+            : moreAbove            ? "above"
+                                   : "below") +
+           ": scroll " + (moreBelow ? "down" : "up") + ")\n";
+  }
+  if (keyboardShown) out += "(keyboard up: type TEXT)\n";
+  for (const auto& dialog : dialogs) {
+    out += "-- " + dialog.kind + (dialog.title.empty() ? "" : ": " + dialog.title) + " --\n";
+    if (!dialog.message.empty()) out += dialog.message + "\n";
+    std::string buttons;
+    for (const auto& b : dialog.buttons) buttons += (buttons.empty() ? "[" : "  [") + b + "]";
+    if (!buttons.empty()) out += buttons + "\n";
+  }
+  return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,103 @@
+#pragma once
+// What a person would see on a window now, read off the view tree: the title
+// bar, the texts, buttons, fields and list rows in reading order, the states
+// that are not text (a player's state and time, a busy indicator), and the
+// alerts and action sheets on top. Unlike the screen dump it leaves out what
+// cannot be seen: hidden or transparent views, what lies outside its clipping
+// ancestors or the window, and what an opaque view painted later covers.
+//
+// It is generic over the kit: labels, buttons, text fields, text views,
+// search bars, switches, table and collection cells, the navigation bar, web
+// pages, activity indicators; any other view tells its own state through
+// View::readableState().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/Geometry.h"
+
+namespace ui {
+
+class View;
+class ViewController;
+class Window;
+
+struct ScreenItem {
+  enum class Kind {
+    Text,        // a label, a text view, a web page's text
+    Button,      // a button or a bar button
+    BackButton,  // the navigation bar's back button
+    Field,       // a text field or search bar: its text, else its placeholder
+    Switch,      // "on" or "off"
+    State,       // a line a view tells of itself (a player's state and time)
+    Busy,        // a running activity indicator
+  };
+  Kind kind = Kind::Text;
+  std::string text;
+  // The visible part, in window coordinates: a tap at its centre touches it.
+  gfx::Rect frame;
+  // The view showing it (the bar for a bar button).
+  std::shared_ptr<View> view;
+  // The list row (table or collection cell) it belongs to: an index into
+  // ScreenReading::rows, or -1.
+  long row = -1;
+  bool inTitleBar = false;
+  bool enabled = true;
+  bool selected = false;  // a selected button (a toggle that is on)
+  bool focused = false;   // the first responder
+};
+
+struct ScreenRow {
+  std::shared_ptr<View> cell;
+  gfx::Rect frame;  // visible part, window coordinates
+  bool selected = false;
+};
+
+// A scroll view in sight that scrolls.
+struct ScreenScrollView {
+  std::shared_ptr<View> view;
+  gfx::Rect frame;                    // visible part, window coordinates
+  bool across = false, down = false;  // its content is wider / taller than it
+};
+
+// An alert or action sheet on top of the window.
+struct ScreenDialog {
+  std::string kind;  // "alert" or "action sheet"
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;
+};
+
+struct ScreenReading {
+  // The title bar's title, else the title of the screen on top.
+  std::string title;
+  // The navigation bar shown (window coordinates), null when none.
+  gfx::Rect titleBarFrame = gfx::Rect::null();
+  // In reading order: top to bottom, then left to right.
+  std::vector<ScreenItem> items;
+  std::vector<ScreenRow> rows;
+  // Largest first.
+  std::vector<ScreenScrollView> scrollViews;
+  std::vector<ScreenDialog> dialogs;
+  bool keyboardShown = false;
+  // The largest scroll view has content above / below what it shows.
+  bool moreAbove = false, moreBelow = false;
+
+  // The readable view: a title line ("== Title =="), then one line per
+  // visual line or list row ("- " a row, "* " the selected row), with
+  // buttons as "[Title]", fields as "{text}", switches as "(on)"/"(off)",
+  // then the dialogs and hints.
+  std::string text() const;
+};
+
+ScreenReading readScreen(const std::shared_ptr<Window>& window);
+inline std::string readableScreen(const std::shared_ptr<Window>& window) { return readScreen(window).text(); }
+
+// The controller a person is looking at: from the window's root, the
+// presented controller, a navigation controller's top controller, or the
+// child that is shown, as deep as it goes.
+std::shared_ptr<ViewController> shownViewController(const std::shared_ptr<Window>& window);
+// Its title, else its navigation item's title (empty when none).
+std::string screenTitle(const std::shared_ptr<Window>& window);
+
+}  // namespace ui

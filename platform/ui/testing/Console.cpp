@@ -1,0 +1,537 @@
+#include "ui/testing/Console.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "fnd/RunLoop.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/ScreenDump.h"
+#include "ui/SearchBar.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+#include "ui/testing/Dialogs.h"
+#include "ui/testing/Synthetic.h"
+
+namespace ui::testing {
+
+namespace {
+
+double now() { return fnd::RunLoop::main().clock()->monotonic(); }
+
+std::string trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// For comparing what a person types with what the screen reads: ASCII
+// letters in lower case, runs of spaces as one.
+std::string fold(const std::string& s) {
+  std::string out;
+  bool space = false;
+  for (char c : trim(s)) {
+    if (c == ' ' || c == '\t') {
+      space = true;
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// Words split at spaces; "double" or 'single' quotes keep spaces in a word.
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : s) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) out.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) out.push_back(word);
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count && i < parts.size(); ++i) out += (i ? " " : "") + parts[i];
+  return out;
+}
+
+std::optional<double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<std::size_t> ordinal(const std::string& s) {
+  if (s.empty() || s.size() > 6 ||
+      !std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return std::nullopt;
+  const auto v = static_cast<std::size_t>(std::strtoul(s.c_str(), nullptr, 10));
+  return v >= 1 ? std::optional<std::size_t>(v) : std::nullopt;
+}
+
+// The things that read `text`: exactly (letter case and spacing aside), else
+// containing it.
+std::vector<const ScreenItem*> itemsReading(const ScreenReading& reading, const std::string& text) {
+  const std::string wanted = fold(text);
+  std::vector<const ScreenItem*> exact, partial;
+  if (wanted.empty()) return exact;
+  for (const auto& item : reading.items) {
+    if (item.kind == ScreenItem::Kind::State || item.kind == ScreenItem::Kind::Busy) continue;
+    const std::string has = fold(item.text);
+    if (has == wanted)
+      exact.push_back(&item);
+    else if (has.find(wanted) != std::string::npos)
+      partial.push_back(&item);
+  }
+  return exact.empty() ? partial : exact;
+}
+
+// The button of a dialog reading `text` (exactly, else containing it), or -1.
+long dialogButton(const ScreenDialog& dialog, const std::string& text) {
+  const std::string wanted = fold(text);
+  long partial = -1;
+  for (std::size_t i = 0; i < dialog.buttons.size(); ++i) {
+    const std::string has = fold(dialog.buttons[i]);
+    if (has == wanted) return static_cast<long>(i);
+    if (partial < 0 && !wanted.empty() && has.find(wanted) != std::string::npos) partial = static_cast<long>(i);
+  }
+  return partial;
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// The refusal while a dialog takes every touch.
+std::string dialogIsUp(const ScreenDialog& dialog) {
+  std::string buttons;
+  for (const auto& b : dialog.buttons) buttons += " [" + b + "]";
+  return "the " + dialog.kind + " " + inQuotes(dialog.title) + " is up: tap one of its buttons:" + buttons;
+}
+
+}  // namespace
+
+struct Console::Settling {
+  double started = 0;
+  int quietSamples = 0;
+  std::string last;
+  std::function<void()> then;
+};
+
+std::shared_ptr<Console> Console::make(std::function<std::shared_ptr<Window>()> window,
+                                       std::function<void(const std::string&)> output) {
+  return std::shared_ptr<Console>(new Console(std::move(window), std::move(output)));
+}
+
+Console::Console(std::function<std::shared_ptr<Window>()> window, std::function<void(const std::string&)> output)
+    : window_(std::move(window)), output_(std::move(output)) {
+  addBuiltIns();
+}
+
+Console::~Console() = default;
+
+void Console::addBuiltIns() {
+  addCommand("tap", "tap TEXT [N] | tap X Y", "touch what reads TEXT (the Nth of several), or the point X Y",
+             [this](const std::string& a, Step& s) { tap(a, s); });
+  addCommand("swipe", "swipe [left|right|up|down]", "a quick flick that way (left when not said)",
+             [this](const std::string& a, Step& s) { swipe(a, s, false); });
+  addCommand("scroll", "scroll [down|up|left|right]", "drag the largest list most of a page (down when not said)",
+             [this](const std::string& a, Step& s) { swipe(a, s, true); });
+  addCommand("back", "back", "the back button", [this](const std::string&, Step& s) { back(s); });
+  addCommand("type", "type TEXT", "type into the field being edited (\\n at the end: the return key)",
+             [this](const std::string& a, Step& s) { type(a, s); });
+  addCommand("wait", "wait SECONDS", "let the application run on, then show the screen",
+             [this](const std::string& a, Step& s) { wait(a, s); });
+  addCommand("dump", "dump", "the full view tree of the window",
+             [this](const std::string&, Step& s) { s.answer(screenDump(window())); });
+  addCommand("help", "help", "this list", [this](const std::string&, Step& s) { s.answer(help()); });
+  addCommand("quit", "quit", "end the application", [](const std::string&, Step& s) { s.quit(); });
+}
+
+void Console::addCommand(const std::string& name, const std::string& usage, const std::string& summary,
+                         Handler handler) {
+  Command command{fold(name), usage, summary, std::move(handler)};
+  auto it = std::find_if(commands_.begin(), commands_.end(), [&](const Command& c) { return c.name == command.name; });
+  if (it != commands_.end())
+    *it = std::move(command);
+  else
+    commands_.push_back(std::move(command));
+}
+
+// ------------------------------------------------------------------ reading
+
+ScreenReading Console::read() const { return readScreen(window()); }
+
+std::string Console::screenText() const {
+  std::string out = read().text();
+  if (notes_)
+    for (const auto& note : notes_()) out += note + "\n";
+  return out;
+}
+
+std::string Console::prompt() const {
+  const std::string where = location_ ? location_() : screenTitle(window());
+  return where.empty() ? "> " : where + "> ";
+}
+
+std::string Console::help() const {
+  std::size_t width = 0;
+  for (const auto& c : commands_) width = std::max(width, c.usage.size());
+  std::string out = "Commands (each answers with the screen once the application has settled):\n";
+  for (const auto& c : commands_)
+    out += "  " + c.usage + std::string(width + 2 - c.usage.size(), ' ') + c.summary + "\n";
+  out +=
+      "TEXT is matched without regard to letter case; quote it to keep spaces (\"Top 10\").\n"
+      "On the screen: [a button]  {a field}  (on)/(off) a switch  - a list row  * the selected row.\n";
+  return out;
+}
+
+const ScreenItem* Console::itemForView(const ScreenReading& reading, const View* view) {
+  for (const auto& item : reading.items)
+    if (item.view.get() == view) return &item;
+  return nullptr;
+}
+
+void Console::showScreen(const std::string& label) {
+  lastShown_ = idleSignature();
+  print("---- screen: " + label + " ----\n" + screenText());
+}
+
+void Console::print(const std::string& text) const {
+  if (output_ && !text.empty()) output_(text);
+}
+
+// ------------------------------------------------------------------ running
+
+void Console::enqueue(const std::string& line) {
+  if (quitting_) return;
+  queue_.push_back({line, !interactive_});
+  runNext();
+}
+
+void Console::endOfInput() {
+  ended_ = true;
+  runNext();
+}
+
+void Console::start() {
+  if (started_) return;
+  started_ = true;
+  lastShown_ = idleSignature();
+  runNext();
+}
+
+std::function<void()> Console::guarded(std::function<void(Console&)> f) {
+  std::weak_ptr<Console> weak = weak_from_this();
+  return [weak, f = std::move(f)] {
+    if (auto self = weak.lock()) f(*self);
+  };
+}
+
+void Console::runNext() {
+  if (!started_ || running_ || quitting_) return;
+  while (!queue_.empty()) {
+    const std::string line = trim(queue_.front().text);
+    const bool echo = queue_.front().echo;
+    queue_.pop_front();
+    if (line.empty() || line.front() == '#') continue;
+    running_ = true;
+    ++idleGeneration_;
+    if (echo) print(prompt() + line + "\n");
+    run(line);
+    return;
+  }
+  if (ended_) {
+    quitting_ = true;
+    if (quit_) quit_();
+    return;
+  }
+  becomeIdle();
+}
+
+void Console::run(const std::string& line) {
+  const auto space = line.find_first_of(" \t");
+  const std::string name = fold(line.substr(0, space));
+  const std::string argument = space == std::string::npos ? std::string() : trim(line.substr(space));
+  auto it = std::find_if(commands_.begin(), commands_.end(), [&](const Command& c) { return c.name == name; });
+  if (it == commands_.end()) {
+    print("error: unknown command " + inQuotes(line.substr(0, space)) + " (help lists the commands)\n");
+    return finishCommand("");
+  }
+  Step step;
+  it->handler(argument, step);
+  carryOn(step);
+}
+
+void Console::carryOn(Step& step) {
+  if (!step.error_.empty()) return finishCommand("error: " + step.error_ + "\n");
+  if (step.quit_) {
+    quitting_ = true;
+    running_ = false;
+    queue_.clear();
+    if (quit_) quit_();
+    return;
+  }
+  if (step.next_) {
+    settle(guarded([next = std::move(step.next_)](Console& c) {
+      Step following;
+      next(following);
+      c.carryOn(following);
+    }));
+    return;
+  }
+  if (step.hasAnswer_) {
+    std::string text = step.answer_;
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    return finishCommand(text);
+  }
+  if (step.wait_ > 0) {
+    fnd::RunLoop::main().postAfter(step.wait_, guarded([](Console& c) { c.answerScreen(); }));
+    return;
+  }
+  settle(guarded([](Console& c) { c.answerScreen(); }));
+}
+
+void Console::answerScreen() {
+  lastShown_ = idleSignature();
+  finishCommand(screenText());
+}
+
+void Console::finishCommand(const std::string& text) {
+  print(text);
+  running_ = false;
+  runNext();
+}
+
+void Console::settle(std::function<void()> then) {
+  auto settling = std::make_shared<Settling>();
+  settling->started = now();
+  settling->then = std::move(then);
+  fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
+}
+
+// Settled: no work in flight and the same screen (the full dump, controller
+// states included) over kQuietTime; or kSettleLimit has passed.
+void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
+  const auto w = window();
+  std::string screen = w ? screenDump(w) : std::string();
+  const bool busy = fnd::RunLoop::main().workInFlight() > 0;
+  settling->quietSamples = !busy && screen == settling->last ? settling->quietSamples + 1 : 0;
+  settling->last = std::move(screen);
+  if (settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9 || now() - settling->started >= kSettleLimit) {
+    auto then = std::move(settling->then);
+    then();
+    return;
+  }
+  fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
+}
+
+void Console::becomeIdle() {
+  if (interactive_) print(prompt());
+  if (!watches_) return;
+  const std::uint64_t generation = ++idleGeneration_;
+  lastIdleSample_.clear();
+  fnd::RunLoop::main().postAfter(kIdleSampleInterval, guarded([generation](Console& c) { c.sampleIdle(generation); }));
+}
+
+// What the idle watch compares: the readable screen without the lines views
+// tell of themselves (a player's clock ticks every second).
+std::string Console::idleSignature() const {
+  auto reading = read();
+  std::erase_if(reading.items, [](const ScreenItem& item) { return item.kind == ScreenItem::Kind::State; });
+  return reading.text();
+}
+
+void Console::sampleIdle(std::uint64_t generation) {
+  if (generation != idleGeneration_ || !isIdle()) return;
+  const std::string signature = idleSignature();
+  if (signature != lastShown_ && signature == lastIdleSample_) {
+    lastShown_ = signature;
+    print(std::string(interactive_ ? "\n" : "") + "---- screen: changed ----\n" + screenText());
+    if (interactive_) print(prompt());
+  }
+  lastIdleSample_ = signature;
+  fnd::RunLoop::main().postAfter(kIdleSampleInterval, guarded([generation](Console& c) { c.sampleIdle(generation); }));
+}
+
+void Console::tapAt(gfx::Point point) {
+  if (auto w = window()) ui::testing::tap(w, point);
+}
+
+bool Console::screenTakesTouches(Step& step) const {
+  const auto dialogs = read().dialogs;
+  if (dialogs.empty()) return true;
+  step.fail(dialogIsUp(dialogs.back()));
+  return false;
+}
+
+// ------------------------------------------------------------------ commands
+
+void Console::tap(const std::string& argument, Step& step) {
+  const auto w = words(argument);
+  if (w.empty()) return step.fail("tap what? say tap TEXT, tap TEXT N or tap X Y");
+  const auto reading = read();
+  const std::string text = join(w, w.size());
+
+  // A dialog on top takes every tap.
+  if (!reading.dialogs.empty()) {
+    const auto& dialog = reading.dialogs.back();
+    long index = dialogButton(dialog, text);
+    if (index < 0 && w.size() >= 2)
+      if (ordinal(w.back())) index = dialogButton(dialog, join(w, w.size() - 1));
+    if (index < 0) return step.fail(dialogIsUp(dialog));
+    const bool tapped = dialog.kind == "alert" ? tapAlertButton(index)
+                                               : tapButton(AlertJournal::shared()->topActionSheet(), index);
+    if (!tapped) step.fail("the " + dialog.kind + " took no tap");
+    return;
+  }
+
+  if (w.size() == 2) {
+    auto x = number(w[0]), y = number(w[1]);
+    if (x && y) {
+      const auto window = this->window();
+      if (!window || !window->bounds().contains({*x, *y}))
+        return step.fail("the point " + w[0] + " " + w[1] + " is off the screen");
+      return tapAt({*x, *y});
+    }
+  }
+
+  std::string wanted = text;
+  std::size_t index = 0;
+  auto found = itemsReading(reading, wanted);
+  if (found.empty() && w.size() >= 2) {
+    if (auto n = ordinal(w.back())) {
+      wanted = join(w, w.size() - 1);
+      found = itemsReading(reading, wanted);
+      index = *n;
+    }
+  }
+  if (found.empty()) return step.fail("nothing on the screen reads " + inQuotes(wanted));
+  if (index == 0 && found.size() > 1)
+    return step.fail(std::to_string(found.size()) + " things on the screen read " + inQuotes(wanted) +
+                     ": say which, as in \"tap " + wanted + " 2\"");
+  if (index > found.size())
+    return step.fail("only " + std::to_string(found.size()) + " thing" + (found.size() == 1 ? "" : "s") +
+                     " on the screen read" + (found.size() == 1 ? "s " : " ") + inQuotes(wanted));
+  const ScreenItem& item = *found[index ? index - 1 : 0];
+  tapAt({item.frame.midX(), item.frame.midY()});
+}
+
+void Console::swipe(const std::string& argument, Step& step, bool scroll) {
+  const std::string dir = argument.empty() ? (scroll ? "down" : "left") : fold(argument);
+  if (dir != "left" && dir != "right" && dir != "up" && dir != "down")
+    return step.fail(inQuotes(argument) + " is no direction: say left, right, up or down");
+  const auto window = this->window();
+  if (!window) return step.fail("there is no window");
+  const auto reading = read();
+  if (!screenTakesTouches(step)) return;
+  const bool vertical = dir == "up" || dir == "down";
+  const ScreenScrollView* target = nullptr;
+  for (const auto& s : reading.scrollViews)
+    if (vertical ? s.down : s.across) {
+      target = &s;
+      break;
+    }
+  if (scroll && !target)
+    return step.fail(std::string("nothing on the screen scrolls ") + (vertical ? "up or down" : "sideways"));
+  const gfx::Rect area = target ? target->frame : window->bounds();
+  const double cx = area.midX(), cy = area.midY();
+  const double distance = (scroll ? 0.7 : 0.6) * (vertical ? area.height() : area.width());
+  // A scroll names where the content goes into view, so the finger moves the
+  // other way; a swipe names the finger's way.
+  double dx = 0, dy = 0;
+  if (dir == "left") dx = -1;
+  if (dir == "right") dx = 1;
+  if (dir == "up") dy = -1;
+  if (dir == "down") dy = 1;
+  if (scroll) dx = -dx, dy = -dy;
+  const gfx::Point from{cx - dx * distance / 2, cy - dy * distance / 2};
+  const gfx::Point to{cx + dx * distance / 2, cy + dy * distance / 2};
+  if (scroll)
+    pan(window, from, to, 10, 0.5);
+  else
+    pan(window, from, to, 4, 0.12);
+}
+
+void Console::back(Step& step) {
+  const auto reading = read();
+  if (!screenTakesTouches(step)) return;
+  const ScreenItem* button = nullptr;
+  for (const auto& item : reading.items)
+    if (item.kind == ScreenItem::Kind::BackButton) {
+      button = &item;
+      break;
+    }
+  if (!button)
+    for (const auto& item : reading.items)
+      if (item.kind == ScreenItem::Kind::Button && (fold(item.text) == "back" || fold(item.text) == "<")) {
+        button = &item;
+        break;
+      }
+  if (!button) return step.fail("there is no back button on this screen");
+  tapAt({button->frame.midX(), button->frame.midY()});
+}
+
+void Console::type(const std::string& argument, Step& step) {
+  std::string text = argument;
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+    text = text.substr(1, text.size() - 2);
+  bool pressReturn = false;
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\n") == 0) {
+    pressReturn = true;
+    text.resize(text.size() - 2);
+  }
+  if (text.empty() && !pressReturn) return step.fail("type what? say type TEXT");
+
+  std::shared_ptr<View> responder;
+  if (auto alert = AlertJournal::shared()->topAlert(); alert && alert->alertViewStyle() != AlertViewStyle::Default)
+    responder = alert->textFieldAtIndex(0);
+  else if (auto w = window())
+    responder = w->firstResponder();
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+    if (!text.empty()) field->insertText(text);
+    if (pressReturn) field->returnKey();
+  } else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) {
+    textView->insertText(text + (pressReturn ? "\n" : ""));
+  } else if (auto search = std::dynamic_pointer_cast<SearchBar>(responder)) {
+    if (!text.empty()) search->insertText(text);
+    if (pressReturn) search->clickSearchButton();
+  } else {
+    step.fail("nothing takes typing now: tap a text field first");
+  }
+}
+
+void Console::wait(const std::string& argument, Step& step) {
+  auto seconds = number(trim(argument));
+  if (!seconds || *seconds <= 0 || *seconds > kMaxWait)
+    return step.fail("wait how long? say wait SECONDS (above 0, at most " + std::to_string(static_cast<int>(kMaxWait)) +
+                     ")");
+  step.waitFor(*seconds);
+}
+
+}  // namespace ui::testing

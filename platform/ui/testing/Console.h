@@ -1,0 +1,176 @@
+#pragma once
+// A person at the headless screen: commands typed in a terminal, piped in or
+// read from a script, each done through the same touch and gesture path as
+// the synthetic touches (ui/testing/Synthetic.h), and answered with the
+// readable screen (ui/ReadableScreen.h) once the application has settled.
+//
+//   tap TEXT [N]    the control, cell or label reading TEXT (the Nth of several)
+//   tap X Y         the point (window coordinates)
+//   swipe [DIR]     a quick flick (left, right, up, down; left when not said)
+//   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
+//   back            the back button
+//   type TEXT       into the first responder ("\n" at the end: the return key)
+//   wait SECONDS    the application runs on for that long
+//   dump            the full screen dump
+//   help, quit
+// The host adds its own commands (the side menu's, say) with addCommand.
+//
+// Commands run one after another on the main loop: each step waits until the
+// application has settled (no work in flight and the screen unchanged for
+// kQuietTime) or kSettleLimit has passed. A bad line answers with one line
+// "error: ..." and the console goes on; nothing a line says stops the
+// application but quit.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/Geometry.h"
+#include "ui/ReadableScreen.h"
+
+namespace ui {
+class Window;
+namespace testing {
+
+class Console : public std::enable_shared_from_this<Console> {
+public:
+  static constexpr double kSampleInterval = 0.1;
+  static constexpr double kQuietTime = 0.3;
+  static constexpr double kSettleLimit = 10;
+  static constexpr double kIdleSampleInterval = 0.5;
+  static constexpr double kMaxWait = 3600;
+
+  // What one step of a command asks for next. A step that asks for nothing
+  // is answered with the readable screen once the application has settled.
+  class Step {
+  public:
+    // Ends the command with a one-line error.
+    void fail(std::string message) { error_ = std::move(message); }
+    // Runs `next` once the application has settled.
+    void then(std::function<void(Step&)> next) { next_ = std::move(next); }
+    // Answers after this many seconds of the application running.
+    void waitFor(double seconds) { wait_ = seconds; }
+    // Answers with this text in place of the readable screen.
+    void answer(std::string text) {
+      answer_ = std::move(text);
+      hasAnswer_ = true;
+    }
+    void quit() { quit_ = true; }
+
+  private:
+    friend class Console;
+    std::string error_;
+    std::function<void(Step&)> next_;
+    double wait_ = 0;
+    std::string answer_;
+    bool hasAnswer_ = false;
+    bool quit_ = false;
+  };
+  // `argument` is the rest of the line after the command's name, trimmed.
+  using Handler = std::function<void(const std::string& argument, Step& step)>;
+
+  // `window` gives the window commands act on (the key window, say);
+  // `output` takes every piece of text the console prints.
+  static std::shared_ptr<Console> make(std::function<std::shared_ptr<Window>()> window,
+                                       std::function<void(const std::string&)> output);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // --- set-up ------------------------------------------------------------------
+  // A command of the host; it replaces a built-in one of the same name.
+  void addCommand(const std::string& name, const std::string& usage, const std::string& summary, Handler handler);
+  // Where the person is, for the prompt ("Coastal Journeys"); the screen's
+  // title by default.
+  void setLocation(std::function<std::string()> location) { location_ = std::move(location); }
+  // Lines the host adds under every readable screen ("(the side menu is open)").
+  void setNotes(std::function<std::vector<std::string>()> notes) { notes_ = std::move(notes); }
+  // Runs once for quit, or at the end of input once the last command has run.
+  void setQuitHandler(std::function<void()> handler) { quit_ = std::move(handler); }
+  // A terminal: the prompt is printed when the console waits for a line.
+  // Otherwise every line (as it was when it came) is echoed after the prompt
+  // before it runs.
+  void setInteractive(bool interactive) { interactive_ = interactive; }
+  // While waiting for input, a change of the screen (a state line's ticking
+  // aside) is printed once it has settled.
+  void setWatchesWhileIdle(bool watches) { watches_ = watches; }
+
+  // --- input -------------------------------------------------------------------
+  // Lines queue until start().
+  void enqueue(const std::string& line);
+  // No more lines come: quit once the queued ones have run.
+  void endOfInput();
+  // Commands run from now on (after the application's launch).
+  void start();
+  // Started, and no command running or queued.
+  bool isIdle() const { return started_ && !running_ && queue_.empty(); }
+
+  // --- for commands ------------------------------------------------------------
+  std::shared_ptr<Window> window() const { return window_ ? window_() : nullptr; }
+  ScreenReading read() const;
+  // The readable screen with the host's notes.
+  std::string screenText() const;
+  std::string prompt() const;
+  std::string help() const;
+  // A finger's tap at a point of the window.
+  void tapAt(gfx::Point point);
+  // False, with the step failed, while an alert or action sheet takes every
+  // touch (the screen under it cannot be touched).
+  bool screenTakesTouches(Step& step) const;
+  // The item of the reading a view shows, if it is in sight.
+  static const ScreenItem* itemForView(const ScreenReading& reading, const View* view);
+  // Prints "---- screen: LABEL ----" and the readable screen.
+  void showScreen(const std::string& label);
+
+private:
+  struct Command {
+    std::string name, usage, summary;
+    Handler handler;
+  };
+  struct Settling;
+  Console(std::function<std::shared_ptr<Window>()> window, std::function<void(const std::string&)> output);
+  void addBuiltIns();
+  void print(const std::string& text) const;
+  void runNext();
+  void run(const std::string& line);
+  void carryOn(Step& step);
+  void finishCommand(const std::string& text);
+  void settle(std::function<void()> then);
+  void sampleSettling(const std::shared_ptr<Settling>& settling);
+  void answerScreen();
+  void becomeIdle();
+  void sampleIdle(std::uint64_t generation);
+  std::string idleSignature() const;
+  std::function<void()> guarded(std::function<void(Console&)> f);
+
+  void tap(const std::string& argument, Step& step);
+  void swipe(const std::string& argument, Step& step, bool scroll);
+  void back(Step& step);
+  void type(const std::string& argument, Step& step);
+  void wait(const std::string& argument, Step& step);
+
+  std::function<std::shared_ptr<Window>()> window_;
+  std::function<void(const std::string&)> output_;
+  std::function<std::string()> location_;
+  std::function<std::vector<std::string>()> notes_;
+  std::function<void()> quit_;
+  std::vector<Command> commands_;
+  struct Line {
+    std::string text;
+    bool echo;
+  };
+  std::deque<Line> queue_;
+  bool started_ = false;
+  bool running_ = false;
+  bool ended_ = false;
+  bool quitting_ = false;
+  bool interactive_ = false;
+  bool watches_ = false;
+  std::uint64_t idleGeneration_ = 0;
+  std::string lastShown_, lastIdleSample_;
+};
+
+}  // namespace testing
+}  // namespace ui

@@ -1,0 +1,99 @@
+// The side menu's commands on the demo channel launched in this process, on
+// the virtual clock: they go through the menu's own button and rows.
+#include <gtest/gtest.h>
+
+#include "app/ChannelAppConsole.h"
+#include "app/DWAppDelegate.h"
+#include "devserver/DemoBackend.h"
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "support/PlatformTest.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+#include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/Console.h"
+
+namespace {
+
+class ChannelAppConsoleTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(demo.start());
+    fnd::Bundle::setMainInfo(demo.infoDictionary());
+    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+    ui::Application::shared()->setDelegate(delegate);
+    ui::testing::ApplicationDriver::finishLaunching();
+    ui::testing::ApplicationDriver::becomeActive();
+    ASSERT_TRUE(runUntil([&] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }, 30));
+    console = ui::testing::Console::make([this] { return delegate->window(); },
+                                         [this](const std::string& text) { out += text; });
+    addChannelAppCommands(*console);
+    console->start();
+  }
+  void TearDown() override {
+    console.reset();
+    demo.stop();
+    PlatformTest::TearDown();
+  }
+
+  std::string run(const std::string& line) {
+    out.clear();
+    console->enqueue(line);
+    EXPECT_TRUE(runUntil([&] { return console->isIdle(); }, 30)) << out;
+    return out;
+  }
+  std::shared_ptr<DW_QXSlideOutNavigationController> container() const {
+    return DW_QXSlideOutNavigationController::rootContainer();
+  }
+
+  devserver::DemoBackend demo;
+  std::shared_ptr<DWAppDelegate> delegate = std::make_shared<DWAppDelegate>();
+  std::shared_ptr<ui::testing::Console> console;
+  std::string out;
+};
+
+TEST_F(ChannelAppConsoleTest, MenuOpensAndClosesTheSideMenuThroughItsButton) {
+  const std::string opened = run("menu");
+  EXPECT_TRUE(container()->menuVisible());
+  EXPECT_EQ(opened.rfind("Coastal Journeys> menu\n== Coastal Journeys ==\nChannels\n* Coastal Journeys\n"
+                         "- Harbour Kitchens\n- Sea Shanty Sessions\n",
+                         0),
+            0u)
+      << opened;
+  EXPECT_NE(opened.find("(the side menu is open: menu closes it)\n"), std::string::npos) << opened;
+  EXPECT_EQ(console->prompt(), "Coastal Journeys (menu)> ");
+
+  const std::string closed = run("menu");
+  EXPECT_FALSE(container()->menuVisible());
+  EXPECT_EQ(closed.find("Harbour Kitchens"), std::string::npos) << closed;
+  EXPECT_EQ(console->prompt(), "Coastal Journeys> ");
+}
+
+TEST_F(ChannelAppConsoleTest, SelectOpensTheMenuAndTapsTheEntry) {
+  const std::string selected = run("select 1002");
+  EXPECT_FALSE(container()->menuVisible());
+  EXPECT_EQ(selected.rfind("Coastal Journeys> select 1002\n== Sea Shanty Sessions ==\n", 0), 0u) << selected;
+  EXPECT_EQ(container()->currentViewController()->title(), "Sea Shanty Sessions");
+
+  // From the open menu the entry is tapped at once.
+  run("menu");
+  run("select 1001");
+  EXPECT_EQ(container()->currentViewController()->title(), "Harbour Kitchens");
+}
+
+TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
+  const std::string list = run("select");
+  EXPECT_NE(list.find("1000\tCoastal Journeys\n1001\tHarbour Kitchens\n"), std::string::npos) << list;
+  for (const std::string tag : {"77", "first", "1000x"}) {
+    const std::string refused = run("select " + tag);
+    EXPECT_NE(refused.find("error: no menu entry is tagged \"" + tag + "\"; the entries: 1000 Coastal Journeys, "),
+              std::string::npos)
+        << refused;
+  }
+  EXPECT_EQ(container()->currentViewController()->title(), "Coastal Journeys");
+}
+
+}  // namespace

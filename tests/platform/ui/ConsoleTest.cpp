@@ -1,0 +1,280 @@
+// The terminal console: commands through the touch path, answers once the
+// application has settled, one-line errors, dialogs, typing, scrolling, the
+// host's commands, waiting, quitting and the idle watch.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "KitViews.h"
+#include "support/PlatformTest.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+#include "ui/testing/Console.h"
+
+namespace {
+
+using gfx::Rect;
+using kit_views::button;
+using kit_views::label;
+using Console = ui::testing::Console;
+
+struct Numbers : ui::TableViewDataSource {
+  long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 40; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tv, ui::IndexPath ip) override {
+    auto cell = tv.dequeueReusableCellWithIdentifierForIndexPath("Cell", ip);
+    cell->textLabel()->setText("Number " + std::to_string(ip.row));
+    return cell;
+  }
+};
+
+struct Changing : ui::View {
+  using View::View;
+  std::string state = "player: playing 0:01";
+  std::string readableState() const override { return state; }
+};
+
+class ConsoleTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    home = screen("Home");
+    auto v = home->view();
+    v->addSubview(button("Open", Rect(10, 80, 100, 30), [this] { nav->pushViewController(screen("Detail"), true); }));
+    v->addSubview(button("Like", Rect(10, 120, 60, 30), [this] { log.push_back("like 1"); }));
+    v->addSubview(button("Like", Rect(100, 120, 60, 30), [this] { log.push_back("like 2"); }));
+    field = ui::make<ui::TextField>(Rect(10, 160, 200, 30));
+    field->setPlaceholder("Search");
+    field->addTarget(
+        nullptr, [this](ui::Control&) { log.push_back("return"); }, ui::ControlEvents::EditingDidEndOnExit);
+    v->addSubview(field);
+    status = label("idle", Rect(10, 200, 200, 20));
+    v->addSubview(status);
+    nav = ui::NavigationController::withRoot(home);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    console = Console::make([this] { return window; }, [this](const std::string& text) { out += text; });
+    console->setQuitHandler([this] { ++quits; });
+    console->start();
+    runUntilIdle();
+  }
+
+  std::shared_ptr<ui::ViewController> screen(const std::string& title) {
+    auto vc = ui::make<ui::ViewController>();
+    vc->setTitle(title);
+    vc->view()->setBackgroundColor(gfx::Color::whiteColor());
+    return vc;
+  }
+
+  // Runs the lines and returns what the console printed for them.
+  std::string run(const std::vector<std::string>& lines) {
+    out.clear();
+    for (const auto& line : lines) console->enqueue(line);
+    EXPECT_TRUE(runUntil([&] { return console->isIdle() || quits > 0; }, 30)) << out;
+    return out;
+  }
+
+  std::shared_ptr<ui::Window> window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
+  std::shared_ptr<ui::NavigationController> nav;
+  std::shared_ptr<ui::ViewController> home;
+  std::shared_ptr<ui::TextField> field;
+  std::shared_ptr<ui::Label> status;
+  std::shared_ptr<Console> console;
+  std::vector<std::string> log;
+  std::string out;
+  int quits = 0;
+};
+
+TEST_F(ConsoleTest, ATapByTextGoesThroughTheTouchPathAndTheAnswerWaitsForTheTransition) {
+  EXPECT_EQ(run({"tap open"}),
+            "Home> tap open\n"
+            "[< Home]  == Detail ==\n"
+            "(nothing to read)\n");
+  EXPECT_EQ(nav->topViewController()->title(), "Detail");
+  EXPECT_EQ(nav->topViewController()->appearanceState(), ui::AppearanceState::Appeared);
+
+  // The back button is the bar's: the touch pops the screen.
+  const std::string back = run({"back"});
+  EXPECT_EQ(back.substr(0, back.find('\n', back.find('\n') + 1) + 1), "Detail> back\n== Home ==\n") << back;
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(ConsoleTest, BadLinesAnswerWithOneLineAndTheConsoleGoesOn) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"bogus", "error: unknown command \"bogus\" (help lists the commands)"},
+      {"tap", "error: tap what? say tap TEXT, tap TEXT N or tap X Y"},
+      {"tap Nowhere", "error: nothing on the screen reads \"Nowhere\""},
+      {"tap 10 900", "error: the point 10 900 is off the screen"},
+      {"wait soon", "error: wait how long? say wait SECONDS (above 0, at most 3600)"},
+      {"swipe sideways", "error: \"sideways\" is no direction: say left, right, up or down"},
+      {"scroll", "error: nothing on the screen scrolls up or down"},
+      {"type hello", "error: nothing takes typing now: tap a text field first"},
+      {"back", "error: there is no back button on this screen"},
+  };
+  for (const auto& [line, error] : cases) {
+    EXPECT_EQ(run({line}), "Home> " + line + "\n" + error + "\n") << line;
+  }
+  EXPECT_TRUE(log.empty());
+  // Blank lines and comments are passed over; the console still answers.
+  const std::string help = run({"", "# a comment", "help"});
+  EXPECT_EQ(help.rfind("Home> help\nCommands", 0), 0u) << help;
+  EXPECT_NE(help.find("tap TEXT [N] | tap X Y"), std::string::npos);
+  EXPECT_EQ(quits, 0);
+}
+
+TEST_F(ConsoleTest, SeveralThingsReadingTheTextWantAnIndex) {
+  const std::string both = run({"tap like"});
+  EXPECT_NE(both.find("error: 2 things on the screen read \"like\": say which, as in \"tap like 2\""),
+            std::string::npos)
+      << both;
+  run({"tap Like 2", "tap LIKE 1"});
+  EXPECT_EQ(log, (std::vector<std::string>{"like 2", "like 1"}));
+  EXPECT_NE(run({"tap Like 3"}).find("error: only 2 things on the screen read \"Like\""), std::string::npos);
+  // A point touches what is there.
+  run({"tap 30 135"});
+  EXPECT_EQ(log.back(), "like 1");
+}
+
+TEST_F(ConsoleTest, TypingGoesToTheFieldTappedAndTheReturnKeyEndsIt) {
+  const std::string typed = run({"tap Search", "type coastal walks\\n"});
+  EXPECT_EQ(field->text(), "coastal walks");
+  EXPECT_EQ(log, (std::vector<std::string>{"return"}));
+  EXPECT_NE(typed.find("{coastal walks|}"), std::string::npos) << typed;
+  EXPECT_NE(typed.find("(keyboard up: type TEXT)"), std::string::npos) << typed;
+}
+
+TEST_F(ConsoleTest, ScrollDragsTheListAndSwipeFlicksSideways) {
+  auto numbers = std::make_shared<Numbers>();
+  auto table = ui::make<ui::TableView>(Rect(0, 240, 320, 240));
+  table->setDataSource(numbers);
+  home->view()->addSubview(table);
+  auto strip = ui::make<ui::ScrollView>(Rect(0, 64, 320, 10));
+  strip->setContentSize({960, 10});
+  home->view()->addSubview(strip);
+  table->reloadData();
+
+  const std::string down = run({"scroll"});
+  EXPECT_GT(table->contentOffset().y, 100);
+  EXPECT_EQ(down.find("Number 0\n"), std::string::npos) << down;
+  run({"scroll up", "scroll up", "scroll up"});
+  EXPECT_EQ(table->contentOffset().y, 0);
+
+  run({"swipe left"});
+  EXPECT_GT(strip->contentOffset().x, 100);
+  run({"swipe right"});
+  EXPECT_LT(strip->contentOffset().x, 100);
+}
+
+TEST_F(ConsoleTest, AnAlertTakesEveryTap) {
+  long tapped = -1;
+  ui::AlertView::make("Connection Error", "Please reconnect.", std::string("Cancel"), {"Retry"},
+                      [&](ui::AlertView&, long index) { tapped = index; })
+      ->show();
+  const std::string refused = run({"tap Open", "back", "swipe"});
+  EXPECT_NE(refused.find("error: the alert \"Connection Error\" is up: tap one of its buttons: [Cancel] [Retry]"),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_NE(run({"wait 0.1"}).find("-- alert: Connection Error --\nPlease reconnect.\n[Cancel]  [Retry]\n"),
+            std::string::npos);
+
+  const std::string retried = run({"tap retry"});
+  EXPECT_EQ(tapped, 1);
+  EXPECT_EQ(retried.find("-- alert"), std::string::npos) << retried;
+}
+
+TEST_F(ConsoleTest, TheAnswerWaitsForWorkInFlight) {
+  home->view()->addSubview(button("Load", Rect(200, 80, 100, 30), [this] {
+    fnd::RunLoop::main().beginWork();
+    std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      fnd::RunLoop::main().post([this] {
+        status->setText("loaded");
+        fnd::RunLoop::main().endWork();
+      });
+    }).detach();
+  }));
+  const std::string loaded = run({"tap Load"});
+  EXPECT_NE(loaded.find("\nloaded\n"), std::string::npos) << loaded;
+}
+
+TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
+  int ticks = 0;
+  auto timer =
+      fnd::Timer::scheduled(0.05, true, [&](fnd::Timer&) { status->setText("tick " + std::to_string(++ticks)); });
+  const double started = clock->monotonic();
+  const std::string answer = run({"tap Like 1"});
+  EXPECT_NE(answer.find("tick "), std::string::npos) << answer;
+  EXPECT_GE(clock->monotonic() - started, Console::kSettleLimit);
+  EXPECT_LT(clock->monotonic() - started, Console::kSettleLimit + 1);
+  timer->invalidate();
+}
+
+TEST_F(ConsoleTest, WaitLetsTheApplicationRunOn) {
+  fnd::RunLoop::main().postAfter(1.5, [this] { status->setText("later"); });
+  const double started = clock->monotonic();
+  const std::string waited = run({"wait 2"});
+  EXPECT_NE(waited.find("\nlater\n"), std::string::npos) << waited;
+  EXPECT_GE(clock->monotonic() - started, 2);
+}
+
+TEST_F(ConsoleTest, HostCommandsRunTheirStepsInTurnAndSetThePrompt) {
+  std::vector<std::string> steps;
+  console->addCommand("open", "open", "open the detail screen twice over",
+                      [&](const std::string& arg, Console::Step& step) {
+                        steps.push_back("first " + arg);
+                        console->tapAt({60, 95});
+                        step.then([&](Console::Step& next) {
+                          steps.push_back("then on " + nav->topViewController()->title());
+                          next.answer("opened");
+                        });
+                      });
+  console->setLocation([] { return std::string("somewhere"); });
+  console->setNotes([] { return std::vector<std::string>{"(a note)"}; });
+  EXPECT_EQ(run({"open now"}), "somewhere> open now\nopened\n");
+  EXPECT_EQ(steps, (std::vector<std::string>{"first now", "then on Detail"}));
+  EXPECT_NE(run({"wait 0.1"}).find("(nothing to read)\n(a note)\n"), std::string::npos);
+  EXPECT_NE(console->help().find("open                         open the detail screen twice over"), std::string::npos)
+      << console->help();
+}
+
+TEST_F(ConsoleTest, QuitAndTheEndOfInputEndTheConsole) {
+  run({"quit", "tap Open"});
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);  // nothing after quit runs
+
+  auto second = Console::make([this] { return window; }, [this](const std::string& text) { out += text; });
+  int ended = 0;
+  second->setQuitHandler([&] { ++ended; });
+  second->enqueue("tap Open");  // queued until started
+  second->endOfInput();
+  EXPECT_EQ(ended, 0);
+  second->start();
+  EXPECT_TRUE(runUntil([&] { return ended > 0; }, 30));
+  EXPECT_EQ(nav->topViewController()->title(), "Detail");
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ConsoleTest, WhileIdleAChangedScreenIsPrintedOnceButAStateTickIsNot) {
+  auto player = ui::make<Changing>(Rect(0, 300, 320, 100));
+  home->view()->addSubview(player);
+  console->setWatchesWhileIdle(true);
+  run({"wait 0.1"});
+  out.clear();
+  player->state = "player: playing 0:02";
+  advance(2);
+  EXPECT_EQ(out, "");
+  status->setText("a new line");
+  advance(2);
+  EXPECT_EQ(out,
+            "---- screen: changed ----\n== Home ==\n[Open]\n[Like]  [Like]\n{Search}\na new line\n"
+            "player: playing 0:02\n");
+}
+
+}  // namespace

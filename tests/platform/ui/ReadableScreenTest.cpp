@@ -1,0 +1,209 @@
+// The readable screen: what a person sees, in reading order, and only that.
+#include <gtest/gtest.h>
+
+#include "KitViews.h"
+#include "support/PlatformTest.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ReadableScreen.h"
+#include "ui/Switch.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+#include "ui/testing/Dialogs.h"
+
+namespace {
+
+using gfx::Rect;
+using kit_views::button;
+using kit_views::label;
+
+class ReadableScreenTest : public testing_support::PlatformTest {
+protected:
+  // A window showing `screen` under a navigation bar, after `below` (when
+  // given): the bar then has a back button.
+  void show(const std::shared_ptr<ui::ViewController>& screen, const std::shared_ptr<ui::ViewController>& below = {}) {
+    nav = ui::NavigationController::withRoot(below ? below : screen);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    if (below) nav->pushViewController(screen, false);
+    runUntilIdle();
+  }
+  std::shared_ptr<ui::ViewController> screen(const std::string& title) {
+    auto vc = ui::make<ui::ViewController>();
+    vc->setTitle(title);
+    vc->view()->setBackgroundColor(gfx::Color::whiteColor());
+    return vc;
+  }
+
+  std::shared_ptr<ui::Window> window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+struct Status : ui::View {
+  using View::View;
+  std::string readableState() const override { return "player: playing 0:03 / 0:06"; }
+};
+
+TEST_F(ReadableScreenTest, TitleBarTextsButtonsFieldsAndSwitchesInReadingOrder) {
+  auto vc = screen("Message");
+  auto v = vc->view();
+  v->addSubview(label("Second line", Rect(10, 120, 200, 20)));
+  v->addSubview(label("First   line", Rect(10, 80, 200, 20)));
+  v->addSubview(button("Reply", Rect(10, 160, 80, 30)));
+  auto forward = button("Forward", Rect(100, 165, 80, 30));
+  forward->setEnabled(false);
+  v->addSubview(forward);
+  auto field = ui::make<ui::TextField>(Rect(10, 210, 200, 30));
+  field->setPlaceholder("Your answer");
+  v->addSubview(field);
+  auto toggle = ui::make<ui::Switch>(Rect(220, 210, 51, 31));
+  toggle->setOn(true);
+  v->addSubview(toggle);
+  auto icon = ui::make<ui::Button>(Rect(10, 260, 40, 40));
+  auto image = gfx::Image::make(8, 8);
+  image->setName("menu_home");
+  icon->setImage(image);
+  v->addSubview(icon);
+  v->addSubview(ui::make<Status>(Rect(0, 320, 320, 100)));
+  vc->navigationItem()->setRightBarButtonItem(
+      std::make_shared<ui::BarButtonItem>("Edit", ui::BarButtonItemStyle::Plain));
+  show(vc, screen("Inbox"));
+
+  EXPECT_EQ(ui::readableScreen(window),
+            "[< Inbox]  == Message ==  [Edit]\n"
+            "First line\n"
+            "Second line\n"
+            "[Reply]  [Forward (disabled)]\n"
+            "{Your answer}  (on)\n"
+            "[menu_home]\n"
+            "player: playing 0:03 / 0:06\n");
+
+  field->becomeFirstResponder();
+  field->insertText("Fine");
+  EXPECT_NE(ui::readableScreen(window).find("{Fine|}  (on)\n"), std::string::npos) << ui::readableScreen(window);
+  EXPECT_NE(ui::readableScreen(window).find("(keyboard up: type TEXT)"), std::string::npos);
+}
+
+TEST_F(ReadableScreenTest, WhatCannotBeSeenIsLeftOut) {
+  auto vc = screen("Seen");
+  auto v = vc->view();
+  auto hidden = label("hidden", Rect(10, 80, 100, 20));
+  hidden->setHidden(true);
+  v->addSubview(hidden);
+  auto faded = label("faded", Rect(10, 100, 100, 20));
+  faded->setAlpha(0);
+  v->addSubview(faded);
+  auto box = ui::make<ui::View>(Rect(0, 130, 100, 30));
+  box->setClipsToBounds(true);
+  box->addSubview(label("clipped", Rect(150, 0, 100, 20)));
+  box->addSubview(label("inside", Rect(0, 0, 100, 20)));
+  v->addSubview(box);
+  v->addSubview(label("off the window", Rect(10, 600, 100, 20)));
+  v->addSubview(label("under a card", Rect(10, 200, 100, 20)));
+  auto card = ui::make<ui::View>(Rect(0, 190, 320, 50));
+  card->setBackgroundColor(gfx::Color::blackColor());
+  v->addSubview(card);
+  v->addSubview(label("under a veil", Rect(10, 260, 100, 20)));
+  auto veil = ui::make<ui::View>(Rect(0, 250, 320, 50));
+  veil->setBackgroundColor(gfx::Color::blackColor());
+  veil->setAlpha(0.5);
+  v->addSubview(veil);
+  v->addSubview(label("under glass", Rect(10, 320, 100, 20)));
+  auto glass = ui::make<ui::View>(Rect(0, 310, 320, 50));
+  glass->setBackgroundColor(gfx::Color::clearColor());
+  v->addSubview(glass);
+  show(vc);
+  // The bar is hidden: the screen's title stands in for it.
+  nav->setNavigationBarHidden(true);
+
+  EXPECT_EQ(ui::readableScreen(window),
+            "== Seen ==\n"
+            "inside\n"
+            "under a veil\n"
+            "under glass\n");
+}
+
+// Two sections (the second with a titled header) of rows, one selected.
+struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+  long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  long tableViewNumberOfRowsInSection(ui::TableView&, long s) override { return s == 0 ? 2 : 20; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tv, ui::IndexPath ip) override {
+    auto cell = tv.dequeueReusableCellWithIdentifierForIndexPath("Cell", ip);
+    cell->textLabel()->setText("Row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+    return cell;
+  }
+  std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView&, long s) override {
+    return s == 1 ? std::optional<std::string>("Later") : std::nullopt;
+  }
+};
+
+TEST_F(ReadableScreenTest, ListRowsWithTheSelectedOneAndWhatLiesBelow) {
+  auto vc = screen("List");
+  auto rows = std::make_shared<Rows>();
+  auto table = ui::make<ui::TableView>(Rect(0, 64, 320, 200));
+  table->setDataSource(rows);
+  table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
+  vc->view()->addSubview(table);
+  show(vc);
+  table->reloadData();
+  table->selectRowAtIndexPath(ui::IndexPath{0, 1}, false, ui::TableViewScrollPosition::None);
+
+  // 44-point rows: 0.0, 0.1, the header, then as many of section 1 as fit in
+  // 200 points; the last one partly.
+  EXPECT_EQ(ui::readableScreen(window),
+            "== List ==\n"
+            "- Row 0.0\n"
+            "* Row 0.1\n"
+            "Later\n"
+            "- Row 1.0\n"
+            "- Row 1.1\n"
+            "(more below: scroll down)\n");
+  auto reading = ui::readScreen(window);
+  ASSERT_EQ(reading.scrollViews.size(), 1u);
+  EXPECT_TRUE(reading.scrollViews[0].down);
+  EXPECT_FALSE(reading.scrollViews[0].across);
+
+  table->setContentOffset({0, table->maximumContentOffset().y});
+  const std::string end = ui::readableScreen(window);
+  EXPECT_EQ(end.find("Row 0.0"), std::string::npos) << end;
+  EXPECT_NE(end.find("- Row 1.19\n(more above: scroll up)\n"), std::string::npos) << end;
+}
+
+TEST_F(ReadableScreenTest, DialogsAndBusyIndicators) {
+  auto vc = screen("Busy");
+  auto spinner = ui::make<ui::ActivityIndicatorView>();
+  spinner->setFrame(Rect(140, 200, 20, 20));
+  spinner->startAnimating();
+  vc->view()->addSubview(spinner);
+  show(vc);
+  auto alert = ui::AlertView::make("Connection Error", "Please reconnect.", std::string("Cancel"), {"Retry"});
+  alert->show();
+
+  EXPECT_EQ(ui::readableScreen(window),
+            "== Busy ==\n"
+            "(loading)\n"
+            "-- alert: Connection Error --\n"
+            "Please reconnect.\n"
+            "[Cancel]  [Retry]\n");
+  ui::testing::tapButton(alert, 1);
+  spinner->stopAnimating();
+  EXPECT_EQ(ui::readableScreen(window), "== Busy ==\n(nothing to read)\n");
+}
+
+TEST_F(ReadableScreenTest, TheShownScreenIsFoundThroughContainersAndPresentations) {
+  auto first = screen("First");
+  show(first);
+  EXPECT_EQ(ui::screenTitle(window), "First");
+  auto modal = screen("Modal");
+  first->presentViewController(modal, false);
+  runUntilIdle();
+  EXPECT_EQ(ui::shownViewController(window), modal);
+  EXPECT_EQ(ui::screenTitle(window), "Modal");
+}
+
+}  // namespace
