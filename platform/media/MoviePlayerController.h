@@ -68,11 +68,13 @@ inline constexpr const char* kMoviePlayerErrorUserInfoKey = "error";
 class MoviePlayerController;
 
 // The player's view: it shows what plays (in the screen dump: the state and
-// the time, "playing 0:03 / 0:06").
+// the time, "playing 0:03 / 0:06"; on the readable screen "player: playing
+// 0:03 / 0:06").
 class MoviePlayerView : public ui::View {
 public:
   explicit MoviePlayerView(std::weak_ptr<MoviePlayerController> player) : player_(std::move(player)) {}
   std::string dumpDescription() const override;
+  std::string readableState() const override { return "player: " + dumpDescription(); }
 
 private:
   std::weak_ptr<MoviePlayerController> player_;

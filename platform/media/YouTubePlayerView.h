@@ -73,8 +73,9 @@ public:
 
   void setVideoLength(double seconds);
 
-  // "youtube <id> playing 0:03 / 0:06".
+  // "youtube <id> playing 0:03 / 0:06" (readable: "player: youtube ...").
   std::string dumpDescription() const override;
+  std::string readableState() const override { return "player: " + dumpDescription(); }
 
 private:
   void changeState(YouTubePlayerState state);

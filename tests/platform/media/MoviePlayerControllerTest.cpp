@@ -10,6 +10,8 @@
 #include "media/ScriptedMediaEngine.h"
 #include "support/MediaFixtures.h"
 #include "support/PlatformTest.h"
+#include "ui/ReadableScreen.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -226,6 +228,13 @@ TEST_F(MoviePlayerControllerTest, TheViewShowsTheStateAndAScreenHoldsThePlayer) 
   EXPECT_EQ(screen->moviePlayer()->view()->dumpDescription(), "loading");
   advance(0);
   EXPECT_EQ(screen->moviePlayer()->view()->dumpDescription(), "playing 0:00 / 1:00");
+  // A person reading the screen sees the same.
+  auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->setRootViewController(screen);
+  window->makeKeyAndVisible();
+  advance(3);
+  EXPECT_NE(ui::readableScreen(window).find("\nplayer: playing 0:03 / 1:00\n"), std::string::npos)
+      << ui::readableScreen(window);
 }
 
 // The default engine: the content is probed for real (here over HTTP from a
