@@ -23,6 +23,7 @@ namespace {
 using gfx::Rect;
 using kit_views::button;
 using kit_views::label;
+using kit_views::screen;
 using Console = ui::testing::Console;
 
 struct Numbers : ui::TableViewDataSource {
@@ -63,13 +64,6 @@ protected:
     console->setQuitHandler([this] { ++quits; });
     console->start();
     runUntilIdle();
-  }
-
-  std::shared_ptr<ui::ViewController> screen(const std::string& title) {
-    auto vc = ui::make<ui::ViewController>();
-    vc->setTitle(title);
-    vc->view()->setBackgroundColor(gfx::Color::whiteColor());
-    return vc;
   }
 
   // Runs the lines and returns what the console printed for them.

@@ -6,6 +6,7 @@
 
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/ViewController.h"
 
 namespace kit_views {
 
@@ -22,6 +23,14 @@ inline std::shared_ptr<ui::Button> button(const std::string& title, gfx::Rect fr
   b->setTitle(title);
   if (action) b->addTarget(nullptr, [action](ui::Control&) { action(); }, ui::ControlEvents::TouchUpInside);
   return b;
+}
+
+// A screen titled `title` whose view is white (opaque: it hides what is under it).
+inline std::shared_ptr<ui::ViewController> screen(const std::string& title) {
+  auto vc = ui::make<ui::ViewController>();
+  vc->setTitle(title);
+  vc->view()->setBackgroundColor(gfx::Color::whiteColor());
+  return vc;
 }
 
 }  // namespace kit_views

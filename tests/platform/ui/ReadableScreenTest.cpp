@@ -21,6 +21,7 @@ namespace {
 using gfx::Rect;
 using kit_views::button;
 using kit_views::label;
+using kit_views::screen;
 
 class ReadableScreenTest : public testing_support::PlatformTest {
 protected:
@@ -33,13 +34,6 @@ protected:
     if (below) nav->pushViewController(screen, false);
     runUntilIdle();
   }
-  std::shared_ptr<ui::ViewController> screen(const std::string& title) {
-    auto vc = ui::make<ui::ViewController>();
-    vc->setTitle(title);
-    vc->view()->setBackgroundColor(gfx::Color::whiteColor());
-    return vc;
-  }
-
   std::shared_ptr<ui::Window> window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
   std::shared_ptr<ui::NavigationController> nav;
 };
