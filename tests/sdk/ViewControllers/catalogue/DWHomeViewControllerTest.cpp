@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
@@ -124,11 +127,14 @@ TEST_F(DWHomeViewControllerTest, EachRowIsAskedForOneTileOfItsFirstPage) {
   EXPECT_EQ(home->itemsCount(), 8);
   const auto asked = requestsFor("api/get_channelvideos");
   ASSERT_EQ(asked.size(), 8u) << "only the first eight rows";
+  std::set<std::string> channels;
   for (const auto& request : asked) {
     EXPECT_EQ(request.param("rpp"), "1");
     EXPECT_EQ(request.param("p"), "1");
+    channels.insert(request.param("channel_id"));
   }
-  EXPECT_EQ(asked.front().param("channel_id"), "1");
+  // The eight requests run side by side and reach the server in any order.
+  EXPECT_EQ(channels, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
   EXPECT_EQ(home->channelsContent().size(), 8u);
   EXPECT_EQ(notices, 1);
 }
