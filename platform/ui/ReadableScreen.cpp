@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "ui/ActionSheet.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -15,6 +18,7 @@
 #include "ui/SearchBar.h"
 #include "ui/Switch.h"
 #include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -97,7 +101,7 @@ public:
   explicit Reader(ScreenReading& out) : out_(out) {}
 
   void read(const std::shared_ptr<Window>& window) {
-    walk(window, window->bounds(), 1, -1, nullptr);
+    walk(window, window->bounds(), 1, -1, -1, nullptr);
     dropCovered();
   }
 
@@ -126,6 +130,7 @@ private:
   // little of it in sight).
   ScreenItem* add(ScreenItem::Kind kind, std::string text, const std::shared_ptr<View>& view, const gfx::Rect& full,
                   const gfx::Rect& visible, long row, std::size_t paintIndex) {
+    const long list = list_;
     if (text.empty() || !readable(full, visible)) return nullptr;
     ScreenItem item;
     item.kind = kind;
@@ -133,13 +138,17 @@ private:
     item.frame = visible;
     item.view = view;
     item.row = row;
+    item.list = list;
     if (auto window = view->window()) item.focused = window->firstResponder() == view;
     candidates_.push_back({std::move(item), paintIndex});
     return &candidates_.back().item;
   }
 
-  void walk(const std::shared_ptr<View>& view, const gfx::Rect& clip, double parentAlpha, long row,
+  void walk(const std::shared_ptr<View>& view, const gfx::Rect& clip, double parentAlpha, long row, long list,
             const View* consumedBy) {
+    if (list < 0 && (std::dynamic_pointer_cast<TableView>(view) || std::dynamic_pointer_cast<CollectionView>(view)))
+      list = lists_++;
+    list_ = list;
     if (view->isHidden()) return;
     const double alpha = parentAlpha * view->alpha();
     if (alpha < kInvisibleAlpha) return;
@@ -170,7 +179,7 @@ private:
     const gfx::Rect inner = view->clipsToBounds() ? visible : clip;
     if (view->clipsToBounds() && visible.isEmpty()) return;
     const View* consumed = consumedBy ? consumedBy : (takesSubviews ? view.get() : nullptr);
-    for (const auto& sub : view->subviews()) walk(sub, inner, alpha, row, consumed);
+    for (const auto& sub : view->subviews()) walk(sub, inner, alpha, row, list, consumed);
   }
 
   // Adds what this view shows; true when it stands for its subviews too.
@@ -263,6 +272,8 @@ private:
   std::vector<Cover> covers_;
   std::vector<std::pair<ScreenScrollView, std::size_t>> scrollCandidates_;
   std::size_t paintIndex_ = 0;
+  long lists_ = 0;  // lists met so far
+  long list_ = -1;  // the list of the view being read
   std::shared_ptr<NavigationBar> bar_;
   std::size_t barPaintIndex_ = 0;
 };
@@ -386,6 +397,7 @@ std::string ScreenReading::text() const {
     gfx::Rect frame;
     long row;
     std::vector<const ScreenItem*> parts;
+    long list = -1;
   };
   std::vector<Block> blocks;
   for (const auto& item : items) {
@@ -396,15 +408,26 @@ std::string ScreenReading::text() const {
         it->parts.push_back(&item);
         continue;
       }
-      blocks.push_back({rows[static_cast<std::size_t>(item.row)].frame, item.row, {&item}});
+      blocks.push_back({rows[static_cast<std::size_t>(item.row)].frame, item.row, {&item}, item.list});
     } else {
-      blocks.push_back({item.frame, -1, {&item}});
+      blocks.push_back({item.frame, -1, {&item}, item.list});
     }
   }
-  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
-    if (std::lround(a.frame.minY()) != std::lround(b.frame.minY())) return a.frame.minY() < b.frame.minY();
-    return a.frame.minX() < b.frame.minX();
-  });
+  // A list reads as one piece, where its first line is: the rows of a side
+  // menu and of the page beside it are not interleaved.
+  std::map<long, std::pair<long, double>> listPlace;  // list: top, left
+  for (const auto& block : blocks) {
+    if (block.list < 0) continue;
+    const std::pair<long, double> place{std::lround(block.frame.minY()), block.frame.minX()};
+    auto [it, added] = listPlace.emplace(block.list, place);
+    if (!added) it->second = std::min(it->second, place);
+  }
+  auto key = [&](const Block& b) {
+    const std::pair<long, double> own{std::lround(b.frame.minY()), b.frame.minX()};
+    const auto place = b.list < 0 ? own : listPlace.at(b.list);
+    return std::tuple(place.first, place.second, b.list, own.first, own.second);
+  };
+  std::stable_sort(blocks.begin(), blocks.end(), [&](const Block& a, const Block& b) { return key(a) < key(b); });
   std::vector<std::string> lines;
   const Block* lineStart = nullptr;
   for (const auto& block : blocks) {

@@ -41,6 +41,9 @@ struct ScreenItem {
   // The list row (table or collection cell) it belongs to: an index into
   // ScreenReading::rows, or -1.
   long row = -1;
+  // The list (table or collection view, the outermost one) it is shown in:
+  // a number for each list in sight, or -1.
+  long list = -1;
   bool inTitleBar = false;
   bool enabled = true;
   bool selected = false;  // a selected button (a toggle that is on)

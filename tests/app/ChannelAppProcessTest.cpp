@@ -77,8 +77,8 @@ TEST_F(ChannelAppProcessTest, DemoInPreviewModeWalksFromTheOwnerLoginToTheChanne
   auto shows = [](auto from, auto to, const std::string& text) {
     return std::find_if(from, to, [&](const std::string& l) { return l.find(text) != std::string::npos; }) != to;
   };
-  EXPECT_TRUE(shows(login, list, "placeholder 'Email'")) << r.out;
-  EXPECT_TRUE(shows(list, launched, "'Tidewater TV'")) << r.out;
+  EXPECT_TRUE(shows(login, list, "{Email}")) << r.out;
+  EXPECT_TRUE(shows(list, launched, "- Tidewater TV")) << r.out;
   EXPECT_NE(std::find(menu, out.end(), "1000\tCoastal Journeys"), out.end()) << r.out;
   EXPECT_EQ(r.out.find("tidewater-demo-5f1c8e2a7b9d4c36"), std::string::npos);  // the key is not shown
 }

@@ -168,6 +168,34 @@ TEST_F(ReadableScreenTest, ListRowsWithTheSelectedOneAndWhatLiesBelow) {
   EXPECT_NE(end.find("- Row 1.19\n(more above: scroll up)\n"), std::string::npos) << end;
 }
 
+// Two lists side by side (a side menu and the page beside it) each read as
+// one piece, from its first line down, though their rows share heights.
+TEST_F(ReadableScreenTest, ListsSideBySideAreNotInterleaved) {
+  auto vc = screen("Side by side");
+  auto rows = std::make_shared<Rows>();
+  auto menu = ui::make<ui::TableView>(Rect(0, 64, 150, 100));
+  auto page = ui::make<ui::TableView>(Rect(160, 74, 160, 100));
+  for (const auto& table : {menu, page}) {
+    table->setDataSource(rows);
+    table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
+    vc->view()->addSubview(table);
+  }
+  vc->view()->addSubview(label("Below both", Rect(0, 300, 320, 20)));
+  show(vc);
+  menu->reloadData();
+  page->reloadData();
+  EXPECT_EQ(ui::readableScreen(window),
+            "== Side by side ==\n"
+            "- Row 0.0\n"
+            "- Row 0.1\n"
+            "Later\n"
+            "- Row 0.0\n"
+            "- Row 0.1\n"
+            "Later\n"
+            "Below both\n"
+            "(more below: scroll down)\n");
+}
+
 TEST_F(ReadableScreenTest, DialogsAndBusyIndicators) {
   auto vc = screen("Busy");
   auto spinner = ui::make<ui::ActivityIndicatorView>();
