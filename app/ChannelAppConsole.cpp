@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/Button.h"
 #include "ui/ReadableScreen.h"
 #include "ui/TableView.h"
@@ -100,7 +101,12 @@ void addChannelAppCommands(ui::testing::Console& console) {
 
   console.setLocation([&console] {
     std::string where = ui::screenTitle(console.window());
-    if (auto container = Container::rootContainer(); container && container->menuVisible()) where += " (menu)";
+    auto container = Container::rootContainer();
+    // The home page shows its header in the bar instead of a title.
+    if (where.empty() && container && container->homeViewController() &&
+        container->currentViewController() == std::static_pointer_cast<ui::ViewController>(container->homeViewController()))
+      where = "Home";
+    if (container && container->menuVisible()) where += " (menu)";
     return where;
   });
   console.setNotes([]() -> std::vector<std::string> {

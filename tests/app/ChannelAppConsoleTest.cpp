@@ -9,6 +9,7 @@
 #include "fnd/Device.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -55,33 +56,35 @@ protected:
   std::string out;
 };
 
+// The demo launches to its home page, whose bar shows a header, not a title.
 TEST_F(ChannelAppConsoleTest, MenuOpensAndClosesTheSideMenuThroughItsButton) {
+  EXPECT_EQ(console->prompt(), "Home> ");
   const std::string opened = run("menu");
   EXPECT_TRUE(container()->menuVisible());
-  EXPECT_EQ(opened.rfind("Coastal Journeys> menu\n== Coastal Journeys ==\nChannels\n* Coastal Journeys\n"
-                         "- Harbour Kitchens\n- Sea Shanty Sessions\n",
-                         0),
-            0u)
+  EXPECT_EQ(opened.rfind("Home> menu\n", 0), 0u) << opened;
+  EXPECT_NE(opened.find("Channels\n- Coastal Journeys\n- Harbour Kitchens\n- Sea Shanty Sessions\nThe channel\n"),
+            std::string::npos)
       << opened;
   EXPECT_NE(opened.find("(the side menu is open: menu closes it)\n"), std::string::npos) << opened;
-  EXPECT_EQ(console->prompt(), "Coastal Journeys (menu)> ");
+  EXPECT_EQ(console->prompt(), "Home (menu)> ");
 
   const std::string closed = run("menu");
   EXPECT_FALSE(container()->menuVisible());
   EXPECT_EQ(closed.find("Harbour Kitchens"), std::string::npos) << closed;
-  EXPECT_EQ(console->prompt(), "Coastal Journeys> ");
+  EXPECT_EQ(console->prompt(), "Home> ");
 }
 
 TEST_F(ChannelAppConsoleTest, SelectOpensTheMenuAndTapsTheEntry) {
   const std::string selected = run("select 1002");
   EXPECT_FALSE(container()->menuVisible());
-  EXPECT_EQ(selected.rfind("Coastal Journeys> select 1002\n== Sea Shanty Sessions ==\n", 0), 0u) << selected;
+  EXPECT_EQ(selected.rfind("Home> select 1002\n== Sea Shanty Sessions ==\n", 0), 0u) << selected;
   EXPECT_EQ(container()->currentViewController()->title(), "Sea Shanty Sessions");
 
   // From the open menu the entry is tapped at once.
   run("menu");
   run("select 1001");
   EXPECT_EQ(container()->currentViewController()->title(), "Harbour Kitchens");
+  EXPECT_EQ(console->prompt(), "Harbour Kitchens> ");
 }
 
 TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
@@ -89,11 +92,13 @@ TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
   EXPECT_NE(list.find("1000\tCoastal Journeys\n1001\tHarbour Kitchens\n"), std::string::npos) << list;
   for (const std::string tag : {"77", "first", "1000x"}) {
     const std::string refused = run("select " + tag);
-    EXPECT_NE(refused.find("error: no menu entry is tagged \"" + tag + "\"; the entries: 1000 Coastal Journeys, "),
-              std::string::npos)
+    EXPECT_EQ(refused.rfind("Home> select " + tag + "\nerror: no menu entry is tagged \"" + tag + "\"; the entries: ", 0),
+              0u)
         << refused;
+    EXPECT_NE(refused.find("1000 Coastal Journeys, 1001 Harbour Kitchens, "), std::string::npos) << refused;
   }
-  EXPECT_EQ(container()->currentViewController()->title(), "Coastal Journeys");
+  EXPECT_EQ(container()->currentViewController(),
+            std::static_pointer_cast<ui::ViewController>(container()->homeViewController()));
 }
 
 }  // namespace

@@ -63,19 +63,20 @@ TEST_F(ChannelAppScriptTest, AScriptWalksTheDemoThroughItsMenu) {
   auto r = runChannelApp({"--demo", "--script", writeScript(script), "--timeout", "90"}, 240);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
 
-  // The launched screen: the first channel under its title, the bottom bar.
-  ASSERT_NE(r.out.find("---- screen: launched ----\n== Coastal Journeys ==\n"), std::string::npos) << r.out;
+  // The launched screen: the home page with its carousel, the bottom bar.
+  ASSERT_NE(r.out.find("---- screen: launched ----\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[Menu_button]  [menu_home]  [menu_heart]  [menu_search]\n"), std::string::npos) << r.out;
   const auto a = answers(r.out, commands);
   ASSERT_EQ(a.size(), commands.size()) << r.out;
 
-  // menu: the side menu with the selected channel and the groups' headers.
-  EXPECT_EQ(a[0].prompt, "Coastal Journeys> ");
-  EXPECT_NE(a[0].text.find("Channels\n* Coastal Journeys\n- Harbour Kitchens\n- Sea Shanty Sessions\n"),
+  // menu: the side menu with the groups' headers.
+  EXPECT_EQ(a[0].prompt, "Home> ");
+  EXPECT_NE(a[0].text.find("Channels\n- Coastal Journeys\n- Harbour Kitchens\n- Sea Shanty Sessions\n"),
             std::string::npos)
       << a[0].text;
   EXPECT_NE(a[0].text.find("(the side menu is open: menu closes it)"), std::string::npos);
   // select: the menu closes on the channel chosen.
-  EXPECT_EQ(a[1].prompt, "Coastal Journeys (menu)> ");
+  EXPECT_EQ(a[1].prompt, "Home (menu)> ");
   EXPECT_EQ(a[1].text.rfind("== Harbour Kitchens ==\n", 0), 0u) << a[1].text;
   EXPECT_EQ(a[1].text.find("Sea Shanty Sessions"), std::string::npos) << a[1].text;
   // A tap on a row of the open menu.
