@@ -340,7 +340,10 @@ private:
       std::cout.flush();
       return stop(0);
     }
-    if (options_.walk) return startWalk();
+    if (options_.walk) {
+      printScreen("launched");
+      return startWalk();
+    }
     if (!options_.playVideoID.empty())
       if (auto menu = sdk->slideoutController()) menu->routeToVideoWithId(options_.playVideoID);
     if (options_.tour) {
