@@ -22,3 +22,9 @@ std::shared_ptr<ui::ViewController> DWTopMostViewController() {
 std::shared_ptr<DWContentContainer> DWRootContentContainer() {
   return std::dynamic_pointer_cast<DWContentContainer>(DWRootViewController());
 }
+
+double DWRootBannerHeight() {
+  auto container = DWRootContentContainer();
+  auto banner = container ? container->adView() : nullptr;
+  return banner ? banner->frame().height() : 0;
+}

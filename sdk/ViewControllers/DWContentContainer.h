@@ -63,3 +63,6 @@ std::shared_ptr<ui::ViewController> DWRootViewController();
 std::shared_ptr<ui::ViewController> DWTopMostViewController();
 // The root screen as the content container, or null when it is none.
 std::shared_ptr<DWContentContainer> DWRootContentContainer();
+// The height of the banner the root container holds, 0 when it holds none:
+// what a list gives up at its end to show the banner below it.
+double DWRootBannerHeight();

@@ -413,11 +413,8 @@ void DWChannelViewController::checkEndOfList(bool mayLoadMore) {
       loadVideos();
       break;
     case DWListEndAction::MakeRoomForBanner: {
-      auto container = DWRootContentContainer();
-      auto banner = container ? container->adView() : nullptr;
-      const double bannerHeight = banner ? banner->frame().height() : 0;
       auto f = grid->frame();
-      f.size.height = v->frame().height() - bannerHeight;
+      f.size.height = v->frame().height() - DWRootBannerHeight();
       grid->setFrame(f);
       v->setBackgroundColor(grid->backgroundColor());
       break;

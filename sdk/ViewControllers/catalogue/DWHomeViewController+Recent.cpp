@@ -249,9 +249,7 @@ void DWHomeViewController::recentListEndStep(ui::CollectionView& list) {
       loadVideos();
       break;
     case DWListEndAction::MakeRoomForBanner: {
-      auto container = DWRootContentContainer();
-      auto ad = container ? container->adView() : nullptr;
-      frame.size.height = view()->frame().height() - b - (ad ? ad->frame().height() : 0);
+      frame.size.height = view()->frame().height() - b - DWRootBannerHeight();
       list.setFrame(frame);
       break;
     }
