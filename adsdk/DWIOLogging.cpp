@@ -7,21 +7,10 @@
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 
-namespace {
-
-void replaceEvery(std::string& text, const std::string& what, const std::string& with) {
-  if (what.empty()) return;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
-}  // namespace
-
 std::string DWIOLoggableText(const std::string& text) {
-  std::string out = text;
   const std::string identifier = fnd::Device::current().advertisingIdentifier;
-  replaceEvery(out, identifier, "<advertising identifier>");
-  replaceEvery(out, fnd::percentEscapeQuery(identifier), "<advertising identifier>");
+  std::string out = fnd::replaceOccurrences(text, identifier, "<advertising identifier>");
+  out = fnd::replaceOccurrences(out, fnd::percentEscapeQuery(identifier), "<advertising identifier>");
   // An address, with its "@" as it is or escaped once or twice.
   static const fnd::Regex email("[A-Za-z0-9._%+-]+(?:@|%40|%2540)[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*",
                                 fnd::Regex::kCaseInsensitive);
