@@ -204,10 +204,7 @@ void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
   likesLabel()->setText(IsEmpty(video_->likes()) ? " " : DWAddCommasToNumber(*video_->likes()) + " likes");
   controlLabelCurrentTime()->setText("0:00");
   controlLabelRemainingTime()->setText("0:00");
-  if (config()->disableLogin())
-    tabView()->setupTabViewWithTitles({"DESCRIPTION", "MORE VIDEOS"});
-  else
-    tabView()->setupTabViewWithTitles({"DESCRIPTION", "COMMENTS", "MORE VIDEOS"});
+  setUpTabTitles();
   needToLayoutEverything_ = true;
   view()->setNeedsLayout();
   // 8.

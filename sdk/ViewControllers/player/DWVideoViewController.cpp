@@ -254,6 +254,13 @@ void DWVideoViewController::fillVideoLabels() {
   likesLabel()->setText(IsEmpty(video_->likes()) ? " " : DWAddCommasToNumber(*video_->likes()) + " Likes");
 }
 
+void DWVideoViewController::setUpTabTitles() {
+  if (config()->disableLogin())
+    tabView()->setupTabViewWithTitles({"DESCRIPTION", "MORE VIDEOS"});
+  else
+    tabView()->setupTabViewWithTitles({"DESCRIPTION", "COMMENTS", "MORE VIDEOS"});
+}
+
 void DWVideoViewController::initializeTabView() {
   lastSelectedTabIndex_ = 999;
   tabView()->selectTabAtIndex(0);
@@ -304,10 +311,7 @@ void DWVideoViewController::viewDidLoad() {
   customBackButton();
   fillVideoLabels();
   // 7. The tabs.
-  if (config()->disableLogin())
-    tabView()->setupTabViewWithTitles({"DESCRIPTION", "MORE VIDEOS"});
-  else
-    tabView()->setupTabViewWithTitles({"DESCRIPTION", "COMMENTS", "MORE VIDEOS"});
+  setUpTabTitles();
   contentView();
   // 8.
   registerForNotifications();

@@ -215,6 +215,8 @@ public:
   void letAdBannerViewHide(bool hide);
   // Centres the spinner on the back end's view.
   void pullBackCurtain();
+  // Titles the tab strip: no COMMENTS tab where login is off.
+  void setUpTabTitles();
   // Selects the first tab and lays it out.
   void initializeTabView();
   // Raises the overlay above the video in its fixed order.
