@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "devserver/DemoBackend.h"
-#include "fnd/Bundle.h"
-#include "fnd/Device.h"
+#include "devserver/DemoBackendFixture.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWQuotedBody.h"
-#include "sdk/Common/DWSDKValues.h"
-#include "support/PlatformTest.h"
 
 namespace {
 
@@ -34,46 +31,16 @@ TEST(DemoAccountsBodyTest, QuotedBodiesReadBackWhatWasQuoted) {
   for (const auto& [text, count] : malformed) EXPECT_EQ(parseQuotedBody(text).size(), count) << text;
 }
 
-class DemoAccountsTest : public testing_support::PlatformTest {
+class DemoAccountsTest : public testing_support::DemoBackendFixture {
 protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    ASSERT_TRUE(backend.start());
-    fnd::Bundle::setMainInfo(backend.infoDictionary());
-    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
-    DWSetDriftWellSDKAppKey(DemoBackend::kAppKey);
-    DWSetDriftWellSDKAppBuildID(DemoBackend::kBuildID);
-    ASSERT_NE(client(), nullptr);
-  }
-  void TearDown() override {
-    backend.stop();
-    PlatformTest::TearDown();
-  }
-  static std::shared_ptr<DWBuilderClient> client() { return DWBuilderClient::sharedClient(); }
-
-  struct Outcome {
-    std::optional<nlohmann::json> reply;
-    std::optional<fnd::Error> error;
-  };
-  template <typename Send>
-  Outcome call(Send send) {
-    Outcome out;
-    bool done = false;
-    send([&](const nlohmann::json& r) { out.reply = r, done = true; },
-         [&](const fnd::Error& e) { out.error = e, done = true; });
-    EXPECT_TRUE(runUntil([&] { return done; }));
-    return out;
-  }
   Outcome signUp(const std::string& email, const std::string& password) {
-    return call([&](auto ok, auto fail) {
+    return outcomeOf([&](auto ok, auto fail) {
       client()->registerUserWithFirstName("Robin", "O'Shore", email, password, "(null)", "FEMALE", ok, fail);
     });
   }
   Outcome logIn(const std::string& email, const std::string& password) {
-    return call([&](auto ok, auto fail) { client()->loginWithEmail(email, password, ok, fail); });
+    return outcomeOf([&](auto ok, auto fail) { client()->loginWithEmail(email, password, ok, fail); });
   }
-
-  DemoBackend backend;
 };
 
 TEST_F(DemoAccountsTest, AnAccountSignsUpOnceAndLogsInWithItsPasswordOnly) {
@@ -92,18 +59,20 @@ TEST_F(DemoAccountsTest, AnAccountSignsUpOnceAndLogsInWithItsPasswordOnly) {
   const auto key = (*login.reply)["loginKey"].get<std::string>();
   ASSERT_TRUE(id.is_number());
 
-  auto profile = call([&](auto ok, auto fail) { client()->getUserWithUserLoginId(id.dump(), key, ok, fail); });
+  auto profile = outcomeOf([&](auto ok, auto fail) { client()->getUserWithUserLoginId(id.dump(), key, ok, fail); });
   ASSERT_TRUE(profile.reply);
   EXPECT_EQ((*profile.reply)["firstName"], "Robin");
   EXPECT_EQ((*profile.reply)["lastName"], "O'Shore");
   EXPECT_EQ((*profile.reply)["gender"], "FEMALE");
   EXPECT_EQ((*profile.reply)["birthday"], "");
-  EXPECT_TRUE(call([&](auto ok, auto fail) { client()->getUserWithUserLoginId(id.dump(), "wrong", ok, fail); }).error);
+  EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) {
+                client()->getUserWithUserLoginId(id.dump(), "wrong", ok, fail);
+              }).error);
 
-  EXPECT_TRUE(call([&](auto ok, auto fail) {
+  EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) {
                 client()->requestPasswordResetWithEmail("robin@tidewater.example", "", ok, fail);
               }).reply);
-  EXPECT_TRUE(call([&](auto ok, auto fail) {
+  EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) {
                 client()->requestPasswordResetWithEmail("nobody@tidewater.example", "", ok, fail);
               }).error);
   EXPECT_EQ(backend.accounts().accountCount(), 1u);

@@ -12,56 +12,32 @@
 #include <optional>
 #include <set>
 
-#include "fnd/Bundle.h"
-#include "fnd/Device.h"
+#include "devserver/DemoBackendFixture.h"
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "net/Errors.h"
 #include "net/Transfer.h"
 #include "sdk/APIClients/DWBuilderClient.h"
-#include "sdk/Common/DWSDKValues.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/Extractors/DWVideoURLFetchOperation.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "support/PlatformTest.h"
 
 namespace {
 
 using devserver::DemoBackend;
 
-class DemoBackendTest : public testing_support::PlatformTest {
+class DemoBackendTest : public testing_support::DemoBackendFixture {
 protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    ASSERT_TRUE(backend.start());
-    fnd::Bundle::setMainInfo(backend.infoDictionary());
-    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
-    auto info = fnd::Bundle::main();
-    DWSetDriftWellSDKAppKey(info->infoString("DWAppBundleKey").value_or(""));
-    DWSetDriftWellSDKAppBuildID(info->infoString("DWAppBundleId").value_or(""));
-    ASSERT_NE(client(), nullptr);
-  }
-  void TearDown() override {
-    backend.stop();
-    PlatformTest::TearDown();
-  }
-
-  std::shared_ptr<DWBuilderClient> client() { return DWBuilderClient::sharedClient(); }
-
-  // Sends one builder call and waits for its outcome.
+  // Sends one builder call and returns its reply; a failure is expected only
+  // where the caller asks for it through `error`.
   template <typename Send>
   std::optional<nlohmann::json> call(Send send, std::optional<fnd::Error>* error = nullptr) {
-    std::optional<nlohmann::json> reply;
-    std::optional<fnd::Error> failure;
-    bool done = false;
-    send([&](const nlohmann::json& r) { reply = r, done = true; },
-         [&](const fnd::Error& e) { failure = e, done = true; });
-    EXPECT_TRUE(runUntil([&] { return done; }));
-    if (error) *error = failure;
-    EXPECT_FALSE(failure && !error) << failure->localizedDescription;
-    return reply;
+    auto out = outcomeOf(send);
+    if (error) *error = out.error;
+    EXPECT_FALSE(out.error && !error) << out.error->localizedDescription;
+    return out.reply;
   }
 
   std::optional<DWVideoPage> channelPage(const std::string& channelID, long page) {
@@ -82,7 +58,6 @@ protected:
       EXPECT_NE(r.signature, devserver::SignatureCheck::Invalid) << r.path;
   }
 
-  DemoBackend backend;
 };
 
 TEST_F(DemoBackendTest, TheOwnerLogsInAndFindsTheDemoChannelAmongTheProjects) {
