@@ -143,6 +143,15 @@ int positive(const std::string& text, int fallback) {
   return value > 0 ? value : fallback;
 }
 
+// Page `page` (from 1) of `items` in pages of `size`: empty past the end.
+nlohmann::json pageOf(const std::vector<nlohmann::json>& items, int page, int size) {
+  const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
+  nlohmann::json out = nlohmann::json::array();
+  for (std::size_t i = first; i < items.size() && i < first + static_cast<std::size_t>(size); ++i)
+    out.push_back(items[i]);
+  return out;
+}
+
 Reply success(nlohmann::json body) {
   body["status"] = "SUCCESS";
   return Reply::json(body);
@@ -529,15 +538,11 @@ void DemoBackend::install() {
       std::lock_guard lock(*tokenMutex);
       if (ownerToken->empty() || r.param("authToken") != *ownerToken) return refusal("Invalid authToken");
     }
-    nlohmann::json matching = nlohmann::json::array();
+    std::vector<nlohmann::json> matching;
     for (const auto& project : ownerProjects())
       if (lower(project["name"].get<std::string>()).find(lower(keyword)) != std::string::npos)
         matching.push_back(project);
-    const long perPage = positive(r.param("rpp"), 20);
-    const std::size_t first = static_cast<std::size_t>((positive(r.param("pn"), 1) - 1) * perPage);
-    nlohmann::json page = nlohmann::json::array();
-    for (std::size_t i = first; i < matching.size() && i < first + static_cast<std::size_t>(perPage); ++i)
-      page.push_back(matching[i]);
+    const auto page = pageOf(matching, positive(r.param("pn"), 1), positive(r.param("rpp"), 20));
     if (page.empty() && !keyword.empty()) return refusal("No Projects Found");
     return success({{"projects", page}, {"total", matching.size()}});
   };
@@ -570,13 +575,8 @@ void DemoBackend::install() {
     auto it = byChannel->find(r.param("channel_id"));
     if (it == byChannel->end()) return refusal("No Videos Found");
     const auto& videos = it->second;
-    const int page = positive(r.param("p"), 1);
-    const int size = positive(r.param("rpp"), kDefaultPageSize);
-    const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
-    if (first >= videos.size()) return refusal("No Videos Found");
-    const std::size_t last = std::min(videos.size(), first + static_cast<std::size_t>(size));
-    nlohmann::json data = nlohmann::json::array();
-    for (std::size_t i = first; i < last; ++i) data.push_back(videos[i]);
+    auto data = pageOf(videos, positive(r.param("p"), 1), positive(r.param("rpp"), kDefaultPageSize));
+    if (data.empty()) return refusal("No Videos Found");
     return success({{"total", videos.size()}, {"data", data}});
   });
   s.setHandler(b + "api/get_video", [all](const RecordedRequest& r) {
@@ -594,12 +594,7 @@ void DemoBackend::install() {
       std::stable_sort(videos.begin(), videos.end(), [](const nlohmann::json& x, const nlohmann::json& y) {
         return x["publishdate"].get<std::string>() > y["publishdate"].get<std::string>();
       });
-      const int page = positive(r.param("p"), 1);
-      const int size = positive(r.param("rpp"), 10);
-      const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
-      nlohmann::json data = nlohmann::json::array();
-      for (std::size_t i = first; i < videos.size() && i < first + static_cast<std::size_t>(size); ++i)
-        data.push_back(videos[i]);
+      auto data = pageOf(videos, positive(r.param("p"), 1), positive(r.param("rpp"), 10));
       return success({{"total", videos.size()}, {"data", data}});
     };
   };
