@@ -82,7 +82,7 @@ void DWVideoViewController::reEnableView(const fnd::Notification& notification) 
   DWLog("reEnableView %s", notification.name.c_str());
   cancelInterstitialWaitLimit();
   if (isViewLoaded()) view()->setUserInteractionEnabled(true);
-  post(kDWIODismissInterstitialNotification);
+  post(kDWIODismissInterstitial);
   switchToSelectedVideo();
 }
 

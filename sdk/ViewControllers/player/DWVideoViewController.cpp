@@ -419,7 +419,7 @@ void DWVideoViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
   if (started_ && !complete_) playerPause();
   if (needToStop_) removeVideoNotifications();
-  fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitialNotification);
+  fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
   // A pre-roll still awaited keeps its observers (it may end while the
   // screen is covered); appearing registers them again in any case.
   if (!isWaitingForPrerollToComplete_) stopObservingPrerollEnd();

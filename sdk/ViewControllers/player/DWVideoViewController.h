@@ -65,7 +65,6 @@ inline constexpr const char* kDWHomeViewNeedsToBeRotated = "HomeViewNeedsToBeRot
 inline constexpr const char* kDWMoreVideosSelectedNotification = "DWMoreVideosSelected";
 inline constexpr const char* kDWIOPrerollCompleteNotification = "com.rodidiv.dwiossdk.prerollcomplete";
 inline constexpr const char* kDWIOPrerollStartedNotification = "com.rodidiv.dwiossdk.prerollstarted";
-inline constexpr const char* kDWIODismissInterstitialNotification = "com.rodidiv.dwiossdk.dismissinterstitial";
 
 // User default set when the user asked never to be prompted for a rating.
 inline constexpr const char* kDWNeverRateThisAppKey = "neverRateThisApp";
