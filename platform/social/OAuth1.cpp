@@ -12,12 +12,6 @@ namespace social::oauth1 {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 std::string formDecoded(std::string_view text) {
   std::string plain(text);
   std::replace(plain.begin(), plain.end(), '+', ' ');
@@ -32,13 +26,13 @@ std::string baseStringURI(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
   const std::size_t schemeEnd = url.find("://");
   if (schemeEnd == std::string_view::npos) return std::string(url);
-  const std::string scheme = lowered(url.substr(0, schemeEnd));
+  const std::string scheme = fnd::asciiLowercase(url.substr(0, schemeEnd));
   std::string_view rest = url.substr(schemeEnd + 3);
   const std::size_t pathStart = rest.find('/');
   std::string_view authority = rest.substr(0, pathStart);
   const std::string_view path = pathStart == std::string_view::npos ? std::string_view("/") : rest.substr(pathStart);
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
-  std::string host = lowered(authority);
+  std::string host = fnd::asciiLowercase(authority);
   const std::size_t colon = host.rfind(':');
   if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
     const std::string port = host.substr(colon + 1);
