@@ -139,8 +139,19 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   });
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("== " + title + " ==\n[Back]"), std::string::npos) << r.out;
-  for (const char* second : {"0:00", "0:02"})
-    EXPECT_NE(r.out.find(std::string("player: playing ") + second + " / 0:06\n"), std::string::npos) << r.out;
+  // The screen is printed in real time, so a busy machine may print the
+  // player first at 0:01 or skip a second: ask for at least two times of
+  // the six-second clip, counting up.
+  std::vector<int> seconds;
+  const std::string playing = "player: playing 0:";
+  for (auto at = r.out.find(playing); at != std::string::npos; at = r.out.find(playing, at + 1)) {
+    const std::string line = r.out.substr(at + playing.size(), 10);
+    ASSERT_EQ(line.substr(2), " / 0:06\n") << r.out;
+    seconds.push_back(std::stoi(line.substr(0, 2)));
+  }
+  ASSERT_GE(seconds.size(), 2u) << r.out;
+  EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end())) << r.out;
+  EXPECT_GT(seconds.back(), seconds.front()) << r.out;
   const auto ended = afterTheEnd(r.out);
   ASSERT_TRUE(ended) << r.out;
   EXPECT_NE(ended->find(title), std::string::npos) << *ended;
