@@ -6,13 +6,14 @@
 #include <string>
 
 DWPageTicket DWPageRequests::begin(long page, bool refresh) {
-  DWPageTicket ticket{++serial_, page, refresh};
+  DWPageTicket ticket{++serial_, page, refresh, page <= 1 ? std::string() : cursor_};
+  if (page <= 1) ended_ = false;
   running_ = ticket;
   return ticket;
 }
 
 std::optional<DWPageTicket> DWPageRequests::beginNextPage() {
-  if (running_) return std::nullopt;
+  if (running_ || ended_) return std::nullopt;
   return begin(pages_ + 1, false);
 }
 
@@ -28,6 +29,8 @@ void DWPageRequests::cancelRequests() { running_.reset(); }
 void DWPageRequests::forget() {
   running_.reset();
   pages_ = 0;
+  cursor_.clear();
+  ended_ = false;
 }
 
 bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total) {
@@ -37,6 +40,13 @@ bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::opt
     pages_ = ticket.page;
     total_ = total;
   }
+  return true;
+}
+
+bool DWPageRequests::finishFeedPage(const DWPageTicket& ticket, std::string nextCursor, bool ended) {
+  if (!finish(ticket, true, std::nullopt)) return false;
+  cursor_ = std::move(nextCursor);
+  ended_ = ended;
   return true;
 }
 

@@ -11,6 +11,30 @@
 // (release), changes nothing and says so, so the screen leaves its views
 // alone. At most one request counts as running; beginNextPage and
 // beginRefresh send nothing while one runs, beginReload takes over from it.
+// Whatever the outcome (a page, an empty page, a failure), receive or fail
+// ends the request, so isLoading and isRefreshing never stay set.
+//
+// Feeds page by a cursor instead of a page number: the reply names where the
+// next page starts ("before" = the last reply's "minId", Instagram's
+// "maxId"), and some replies say the feed has ended. A feed screen:
+//   - holds a DWPagedList<Record> and takes isLoading / isRefreshing as its
+//     loading and refreshing flags (no flags of its own);
+//   - on a pull or an appearance that reloads: beginRefresh() (nothing while
+//     a request runs) or beginReload(); the ticket's cursor is "" for page 1;
+//     the shown items stay until that page's reply arrives;
+//   - at the load-more band: DWListEndActionFor with hasMore = hasNextFeedPage(),
+//     then beginNextPage(), which sends ticket.cursor (the last reply's
+//     cursor) and asks nothing once the feed has ended;
+//   - on a reply: where the feed repeats the last shown entry at the top of
+//     the next page, DWDropOverlappingFirst on the reply's entries; then
+//     receiveFeedPage(ticket, records, reply cursor, ended), which page 1
+//     makes the whole list and a later page appends to; a false return (the
+//     screen was left, or a newer load started) means: touch nothing;
+//   - on a failure: fail(ticket): items, cursor and end stay as they were, so
+//     the same page is asked for again;
+//   - on leaving: release(), which drops the reply of a running request.
+// Feeds paging by offset use pagesLoaded() or count() for the offset.
+// A reload (beginReload, beginRefresh) clears the end of the feed.
 //
 // The end of a list (the load-more band under the content, and the room made
 // for a banner ad once everything is loaded) is decided by DWListEndAction.
@@ -18,6 +42,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +56,8 @@ struct DWPageTicket {
   long page = 0;
   // A reload from page 1 started by a pull (or another refresh).
   bool refresh = false;
+  // For a feed paged by cursor: where the page starts ("" for page 1).
+  std::string cursor;
 };
 
 // The request side of a paged list: pages loaded, the total the backend
@@ -48,7 +75,14 @@ public:
   // The next page is page 1 again (the items stay until it arrives).
   void resetPages() { pages_ = 0; }
 
-  // The next page (pages loaded + 1); nothing while a request runs.
+  // A feed's cursor for the next page: "" until a reply named one.
+  const std::string& cursor() const { return cursor_; }
+  // The feed said it has nothing after the last page (beginNextPage then
+  // asks nothing); a reload clears it.
+  bool atEnd() const { return ended_; }
+
+  // The next page (pages loaded + 1, from the feed's cursor); nothing while
+  // a request runs or once the feed has ended.
   std::optional<DWPageTicket> beginNextPage();
   // Page 1 for a refresh; nothing while a request runs.
   std::optional<DWPageTicket> beginRefresh();
@@ -69,6 +103,8 @@ public:
 protected:
   // Ends the ticket's request; false (and nothing changed) when it is stale.
   bool finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total);
+  // Ends a feed page's request with the cursor of the page after it.
+  bool finishFeedPage(const DWPageTicket& ticket, std::string nextCursor, bool ended);
   void forget();
 
 private:
@@ -77,6 +113,8 @@ private:
   std::optional<long long> total_;
   std::optional<DWPageTicket> running_;
   std::uint64_t serial_ = 0;
+  std::string cursor_;
+  bool ended_ = false;
 };
 
 template <class T>
@@ -99,26 +137,64 @@ public:
   // that is no longer wanted.
   bool receive(const DWPageTicket& ticket, Items page, std::optional<long long> total) {
     if (!finish(ticket, true, total)) return false;
-    if (ticket.page <= 1) {
-      items_ = std::move(page);
-    } else {
-      items_.insert(items_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-    }
+    place(ticket, std::move(page));
     return true;
   }
-  // A failed request: the items and pages stay. False for a stale ticket.
+  // A feed page for the ticket: page 1 replaces the items, a later page is
+  // appended (an empty page appends nothing and ends the request all the
+  // same); the cursor becomes the reply's and the feed ends when the reply
+  // says so. False, and nothing changed, for a reply no longer wanted.
+  bool receiveFeedPage(const DWPageTicket& ticket, Items page, std::string nextCursor, bool ended = false) {
+    if (!finishFeedPage(ticket, std::move(nextCursor), ended)) return false;
+    place(ticket, std::move(page));
+    return true;
+  }
+  // Items shown and the feed not ended: reaching the end asks for more.
+  bool hasNextFeedPage() const { return !items_.empty() && !atEnd(); }
+
+  // A failed request: the items, pages and cursor stay. False for a stale ticket.
   bool fail(const DWPageTicket& ticket) { return finish(ticket, false, std::nullopt); }
 
-  // Lets the items go: no items, no pages, and the reply of a running
-  // request is dropped.
+  // Lets the items go: no items, no pages, no cursor, and the reply of a
+  // running request is dropped.
   void release() {
     forget();
     items_.clear();
   }
 
 private:
+  void place(const DWPageTicket& ticket, Items page) {
+    if (ticket.page <= 1) {
+      items_ = std::move(page);
+    } else {
+      items_.insert(items_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    }
+  }
   Items items_;
 };
+
+// Feeds whose next page starts with the last entry already shown.
+enum class DWPageOverlap {
+  // The page does not start with the last shown entry (or nothing is shown).
+  None,
+  // It did: that first entry was dropped, the rest is new.
+  FirstDropped,
+  // The page held only the last shown entry: nothing new (it is emptied).
+  OnlyOverlap,
+};
+
+// Drops the page's first entry when its key equals lastKey (the key of the
+// last entry shown; none when nothing is shown). keyOf gives an entry's key,
+// or none when it has none (which never matches).
+template <class Entry, class KeyOf>
+DWPageOverlap DWDropOverlappingFirst(std::vector<Entry>& page, const std::optional<std::string>& lastKey,
+                                     KeyOf&& keyOf) {
+  if (page.empty() || !lastKey) return DWPageOverlap::None;
+  const std::optional<std::string> first = keyOf(page.front());
+  if (!first || *first != *lastKey) return DWPageOverlap::None;
+  page.erase(page.begin());
+  return page.empty() ? DWPageOverlap::OnlyOverlap : DWPageOverlap::FirstDropped;
+}
 
 // What reaching (or leaving) the end of a list asks for.
 enum class DWListEndAction {

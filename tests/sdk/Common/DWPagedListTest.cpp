@@ -191,4 +191,132 @@ TEST(DWPagedListTest, EndOfListActions) {
   EXPECT_EQ(DWListEndActionFor(empty), A::None) << "no content, no band";
 }
 
+// A feed paged by cursor, step by step: what each step sends and leaves.
+TEST(DWPagedListTest, FeedPagesByCursor) {
+  enum Op { Next, Refresh, Reload, Receive, Fail, ReceiveStale, Release };
+  struct Step {
+    const char* name;
+    Op op;
+    // Next / Refresh / Reload: whether a request starts, and the cursor it sends.
+    bool starts;
+    const char* sends;
+    // Receive: the page's first number and size, the reply's cursor, its end.
+    int first, size;
+    const char* replyCursor;
+    bool replyEnds;
+    // Afterwards.
+    std::vector<int> shown;
+    const char* cursor;
+    bool atEnd, loading, refreshing;
+  };
+  const Step steps[] = {
+      {"first page asks with an empty cursor", Next, true, "", 0, 0, "", false, {}, "", false, true, false},
+      {"no second request while one runs", Next, false, "", 0, 0, "", false, {}, "", false, true, false},
+      {"a pull while loading starts nothing", Refresh, false, "", 0, 0, "", false, {}, "", false, true, false},
+      {"first page shown, cursor kept", Receive, false, "", 1, 3, "c1", false, {1, 2, 3}, "c1", false, false, false},
+      {"next page sends the reply's cursor", Next, true, "c1", 0, 0, "", false, {1, 2, 3}, "c1", false, true, false},
+      {"a failed page keeps cursor and items", Fail, false, "", 0, 0, "", false, {1, 2, 3}, "c1", false, false, false},
+      {"the same page again", Next, true, "c1", 0, 0, "", false, {1, 2, 3}, "c1", false, true, false},
+      {"an empty page ends the request", Receive, false, "", 0, 0, "c2", false, {1, 2, 3}, "c2", false, false, false},
+      {"then the cursor of that reply", Next, true, "c2", 0, 0, "", false, {1, 2, 3}, "c2", false, true, false},
+      {"a page appended; the feed ends", Receive, false, "", 4, 2, "", true, {1, 2, 3, 4, 5}, "", true, false, false},
+      {"after the end nothing is asked", Next, false, "", 0, 0, "", false, {1, 2, 3, 4, 5}, "", true, false, false},
+      {"a pull reloads from the start", Refresh, true, "", 0, 0, "", false, {1, 2, 3, 4, 5}, "", false, true, true},
+      {"a failed reload keeps the list", Fail, false, "", 0, 0, "", false, {1, 2, 3, 4, 5}, "", false, false, false},
+      {"a pull again", Refresh, true, "", 0, 0, "", false, {1, 2, 3, 4, 5}, "", false, true, true},
+      {"its page replaces the list", Receive, false, "", 9, 2, "c9", false, {9, 10}, "c9", false, false, false},
+      {"next page", Next, true, "c9", 0, 0, "", false, {9, 10}, "c9", false, true, false},
+      {"a reload takes over", Reload, true, "", 0, 0, "", false, {9, 10}, "c9", false, true, false},
+      {"the older reply is dropped", ReceiveStale, false, "", 50, 3, "x", false, {9, 10}, "c9", false, true, false},
+      {"the reload's page", Receive, false, "", 20, 1, "c20", false, {20}, "c20", false, false, false},
+      {"next page, then the screen is left", Next, true, "c20", 0, 0, "", false, {20}, "c20", false, true, false},
+      {"leaving lets everything go", Release, false, "", 0, 0, "", false, {}, "", false, false, false},
+      {"the page arriving after leaving is dropped", ReceiveStale, false, "", 30, 2, "x", false, {}, "", false, false,
+       false},
+      {"coming back starts from the first page", Next, true, "", 0, 0, "", false, {}, "", false, true, false},
+  };
+  List list;
+  std::optional<DWPageTicket> running, older;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    switch (s.op) {
+      case Next:
+      case Refresh:
+      case Reload: {
+        auto t = s.op == Next ? list.beginNextPage() : s.op == Refresh ? list.beginRefresh()
+                                                                       : std::optional(list.beginReload());
+        EXPECT_EQ(t.has_value(), s.starts);
+        if (t) {
+          EXPECT_EQ(t->cursor, s.sends);
+          older = running;
+          running = t;
+        }
+        break;
+      }
+      case Receive:
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(list.receiveFeedPage(*running, items(s.first, s.size), s.replyCursor, s.replyEnds));
+        break;
+      case Fail:
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(list.fail(*running));
+        break;
+      case ReceiveStale: {
+        ASSERT_TRUE(running);
+        const DWPageTicket stale = list.isCurrent(*running) ? older.value() : *running;
+        EXPECT_FALSE(list.receiveFeedPage(stale, items(s.first, s.size), s.replyCursor, true));
+        EXPECT_FALSE(list.fail(stale));
+        break;
+      }
+      case Release:
+        list.release();
+        break;
+    }
+    EXPECT_EQ(numbers(list), s.shown);
+    EXPECT_EQ(list.cursor(), s.cursor);
+    EXPECT_EQ(list.atEnd(), s.atEnd);
+    EXPECT_EQ(list.isLoading(), s.loading);
+    EXPECT_EQ(list.isRefreshing(), s.refreshing);
+  }
+}
+
+TEST(DWPagedListTest, FeedHasANextPageOnlyWithItemsBeforeItsEnd) {
+  List list;
+  EXPECT_FALSE(list.hasNextFeedPage()) << "nothing shown";
+  auto t = list.beginNextPage();
+  list.receiveFeedPage(*t, items(0, 2), "c");
+  EXPECT_TRUE(list.hasNextFeedPage());
+  t = list.beginNextPage();
+  list.receiveFeedPage(*t, {}, "", true);
+  EXPECT_FALSE(list.hasNextFeedPage()) << "the feed ended";
+  EXPECT_EQ(list.count(), 2u);
+}
+
+TEST(DWPagedListTest, OverlappingFirstEntries) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> page;
+    std::optional<std::string> last;
+    DWPageOverlap overlap;
+    std::vector<std::string> left;
+  };
+  using O = DWPageOverlap;
+  const Row rows[] = {
+      {"first entry repeats the last shown", {"7", "6", "5"}, "7", O::FirstDropped, {"6", "5"}},
+      {"a lone repeated entry", {"7"}, "7", O::OnlyOverlap, {}},
+      {"no repeat", {"6", "5"}, "7", O::None, {"6", "5"}},
+      {"a repeat further down is kept", {"6", "7"}, "7", O::None, {"6", "7"}},
+      {"nothing shown yet", {"7", "6"}, std::nullopt, O::None, {"7", "6"}},
+      {"an empty page", {}, "7", O::None, {}},
+      {"an entry without a key never matches", {"", "6"}, "", O::None, {"", "6"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto page = r.page;
+    auto keyOf = [](const std::string& e) { return e.empty() ? std::nullopt : std::optional<std::string>(e); };
+    EXPECT_EQ(DWDropOverlappingFirst(page, r.last, keyOf), r.overlap);
+    EXPECT_EQ(page, r.left);
+  }
+}
+
 }  // namespace
