@@ -55,6 +55,7 @@ void MoviePlayerController::setContentURL(std::optional<std::string> url) {
   error_.reset();
   setPlaybackState(MoviePlaybackState::Stopped);
   setLoadState(MovieLoadState::Unknown);
+  setReadyForDisplay(false);
   if (shouldAutoplay_ && contentURL_) {
     wantsPlay_ = true;
     prepareToPlay();
@@ -158,6 +159,7 @@ void MoviePlayerController::mediaEngineDidBecomeReady(const MediaInfo& info) {
   duration_ = sane(info.duration);
   naturalSize_ = info.naturalSize;
   setLoadState(MovieLoadState::Playable | MovieLoadState::PlaythroughOK);
+  setReadyForDisplay(ready_);
   // An observer of the load state may have played, stopped or changed the
   // content meanwhile.
   if (ready_ && wantsPlay_ && !stalled_ && playbackState_ != MoviePlaybackState::Playing) startPlaying();
@@ -195,6 +197,7 @@ void MoviePlayerController::mediaEngineDidFail(const fnd::Error& error) {
   error_ = error;
   setPlaybackState(MoviePlaybackState::Stopped);
   setLoadState(MovieLoadState::Unknown);
+  setReadyForDisplay(false);
   postFinish(MovieFinishReason::PlaybackError, error);
 }
 
@@ -256,6 +259,13 @@ void MoviePlayerController::setLoadState(unsigned state) {
   loadState_ = state;
   auto self = shared_from_this();
   fnd::NotificationCenter::defaultCenter().post(kMoviePlayerLoadStateDidChangeNotification, self);
+}
+
+void MoviePlayerController::setReadyForDisplay(bool ready) {
+  if (ready == readyForDisplay_) return;
+  readyForDisplay_ = ready;
+  auto self = shared_from_this();
+  fnd::NotificationCenter::defaultCenter().post(kMoviePlayerReadyForDisplayDidChangeNotification, self);
 }
 
 void MoviePlayerController::postFinish(MovieFinishReason reason, const std::optional<fnd::Error>& error) {

@@ -6,6 +6,8 @@
 //
 // - kMoviePlayerLoadStateDidChangeNotification: loadState() changed;
 // - kMoviePlayerPlaybackStateDidChangeNotification: playbackState() changed;
+// - kMoviePlayerReadyForDisplayDidChangeNotification: isReadyForDisplay()
+//   changed;
 // - kMoviePlayerPlaybackDidFinishNotification: playback ended (reason
 //   PlaybackEnded), failed (PlaybackError, with the error under "error") or
 //   was left by the user (UserExited), the reason under
@@ -60,6 +62,8 @@ enum class MovieControlStyle { None, Embedded, Fullscreen, Default };
 inline constexpr const char* kMoviePlayerPlaybackStateDidChangeNotification =
     "MoviePlayerPlaybackStateDidChangeNotification";
 inline constexpr const char* kMoviePlayerLoadStateDidChangeNotification = "MoviePlayerLoadStateDidChangeNotification";
+inline constexpr const char* kMoviePlayerReadyForDisplayDidChangeNotification =
+    "MoviePlayerReadyForDisplayDidChangeNotification";
 inline constexpr const char* kMoviePlayerPlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinishNotification";
 inline constexpr const char* kMoviePlayerPlaybackDidFinishReasonUserInfoKey =
     "MoviePlayerPlaybackDidFinishReasonUserInfoKey";
@@ -109,6 +113,9 @@ public:
   // number is ignored.
   void setCurrentPlaybackTime(double seconds);
   gfx::Size naturalSize() const { return naturalSize_; }
+  // True once the content can show its first picture (the media is ready),
+  // until the content changes or fails; reported before playback starts.
+  bool isReadyForDisplay() const { return readyForDisplay_; }
   // The last failure, until the content changes.
   const std::optional<fnd::Error>& error() const { return error_; }
 
@@ -147,6 +154,7 @@ private:
   void reachEnd();
   void setPlaybackState(MoviePlaybackState state);
   void setLoadState(unsigned state);
+  void setReadyForDisplay(bool ready);
   void postFinish(MovieFinishReason reason, const std::optional<fnd::Error>& error);
 
   std::optional<std::string> contentURL_;
@@ -156,6 +164,7 @@ private:
   bool stalled_ = false;
   bool ended_ = false;
   bool wantsPlay_ = false;
+  bool readyForDisplay_ = false;
   MoviePlaybackState playbackState_ = MoviePlaybackState::Stopped;
   unsigned loadState_ = MovieLoadState::Unknown;
   double duration_ = 0;

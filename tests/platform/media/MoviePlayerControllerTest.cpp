@@ -292,3 +292,44 @@ TEST_F(ProbingMoviePlayerTest, NoPlatformPrerollWithoutAnAdNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoviePlayerControllerTest, ReadyForDisplayIsReportedOnceTheMediaIsReadyBeforePlaybackStarts) {
+  scripts->script(kURL).ready(0.5, 10);
+  std::vector<std::string> order;
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  nc.addObserver(
+      this, media::kMoviePlayerReadyForDisplayDidChangeNotification,
+      [&](const fnd::Notification&) { order.push_back(player->isReadyForDisplay() ? "display" : "no display"); },
+      player.get());
+  nc.addObserver(
+      this, media::kMoviePlayerPlaybackStateDidChangeNotification,
+      [&](const fnd::Notification&) { order.push_back("state " + std::to_string(static_cast<long>(player->playbackState()))); },
+      player.get());
+  player->setContentURL(kURL);
+  player->play();
+  advance(0.4);
+  EXPECT_FALSE(player->isReadyForDisplay());
+  advance(0.1);
+  EXPECT_TRUE(player->isReadyForDisplay());
+  EXPECT_EQ(order, (std::vector<std::string>{"display", "state 1"}));
+
+  player->stop();  // a stop keeps the picture
+  EXPECT_TRUE(player->isReadyForDisplay());
+  order.clear();
+  player->setContentURL(std::string("https://cdn.example/other.mp4"));
+  EXPECT_FALSE(player->isReadyForDisplay());
+  EXPECT_EQ(order, (std::vector<std::string>{"no display"}));
+
+  scripts->script("https://cdn.example/bad.mp4").ready(0.1, 5).fail(0.2);
+  player->setContentURL(std::string("https://cdn.example/bad.mp4"));
+  player->play();
+  advance(0.15);
+  EXPECT_TRUE(player->isReadyForDisplay());
+  advance(0.1);
+  EXPECT_FALSE(player->isReadyForDisplay());
+  nc.removeObserver(this);
+}
+
+}  // namespace
