@@ -1,8 +1,12 @@
 #pragma once
-// The Instagram client: made from an application's client id, it takes the
-// access token from the login redirect ("ig<client id>://authorize#
-// access_token=...") and tells its session delegate how the login went. The
-// token is held in memory only; whoever keeps it across launches stores it.
+// The Instagram client: made from an application's client id, it builds the
+// address of the login page (implicit grant, with a fresh "state" for each
+// login), takes the access token from the login redirect ("ig<client id>://
+// authorize#access_token=...&state=...") and tells its session delegate how
+// the login went. A redirect counts only with the state of the login under
+// way, so an address opened from elsewhere cannot log the user in to an
+// account of someone else's. The token is held in memory only; whoever keeps
+// it across launches stores it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +44,23 @@ public:
   // The address the login page sends the user back to: "ig<client id>://authorize".
   std::string redirectURI() const;
 
+  // Starts a login: a new state (which replaces that of an earlier login)
+  // and the address of the login page `authorizePage` ("https://host/oauth/
+  // authorize/") asking for a token with the scopes (joined by "+").
+  std::string authorizationURL(const std::string& authorizePage, const std::string& scope);
+  // The state of the login under way; empty when none is.
+  const std::string& pendingState() const { return pendingState_; }
+  // Whether `url` is this client's redirect ("ig<client id>://authorize",
+  // then the end, "#", "?" or "/").
+  bool isRedirectURL(const std::string& url) const;
+  // Whether `url` is this client's redirect carrying the pending state.
+  bool isRedirectOfPendingLogin(const std::string& url) const;
+
   // Handles the login redirect: YES when `url` is this client's redirect.
-  // With an "access_token" (in the fragment or the query) the token is kept
-  // and the delegate hears igDidLogin; otherwise igDidNotLogin, cancelled
-  // when the "error" is "access_denied".
+  // Only a redirect with the pending state acts, and ends that login: with
+  // an "access_token" (in the fragment or the query) the token is kept and
+  // the delegate hears igDidLogin; otherwise igDidNotLogin, cancelled when
+  // the "error" is "access_denied". Any other redirect is ignored.
   bool handleOpenURL(const std::string& url);
 
   // Forgets the token and tells the delegate (igDidLogout).
@@ -54,6 +71,7 @@ private:
   std::weak_ptr<InstagramSessionDelegate> sessionDelegate_;
   std::weak_ptr<InstagramRequestDelegate> requestDelegate_;
   std::optional<std::string> accessToken_;
+  std::string pendingState_;
 };
 
 }  // namespace social

@@ -4,6 +4,7 @@
 
 #include "LaunchFixture.h"
 #include "fnd/SecretStore.h"
+#include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
@@ -156,11 +157,19 @@ TEST_F(PushTest, UrlSchemes) {
 // "ig://authorize#access_token=%FF" once aborted the application of any
 // channel without an Instagram client id: the decoded token was not text,
 // and storing it threw. Such a token is ignored; the secret store still works.
+// An opened redirect counts only with the state of a login under way.
 TEST_F(PushTest, AnOpenedURLWithATokenThatIsNotTextIsIgnored) {
   launched();
-  EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=%FF"));
+  auto instagram = DWConfigManager::sharedManager()->instagram();
+  auto state = [&] {
+    instagram->authorizationURL("https://ig.example/oauth/authorize/", "likes");
+    return "&state=" + instagram->pendingState();
+  };
+  EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=%FF" + state()));
   EXPECT_FALSE(user()->instagramAccessToken());
   EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=tok%C3%A9"));
+  EXPECT_FALSE(user()->instagramAccessToken());
+  EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=tok%C3%A9" + state()));
   EXPECT_EQ(user()->instagramAccessToken(), "tok\xC3\xA9");
   EXPECT_EQ(fnd::SecretStore(fnd::SecretStore::shared()->path()).get(DWUserManager::kInstagramAccessTokenKey).value_or(""),
             user()->instagramAccessToken().value_or("-"));

@@ -449,7 +449,8 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
   fnd::NotificationCenter::defaultCenter().addObserver(this, "DWInstagramDidLoginNotification",
                                                        [&](const fnd::Notification&) { ++logins; });
   EXPECT_FALSE(config()->instagramHandleOpenURL("fb123://authorize#access_token=x"));
-  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#error=access_denied"));
+  const std::string state = "&state=" + (ig->authorizationURL("https://ig.example/oauth/authorize/", "likes"), ig->pendingState());
+  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#error=access_denied" + state));
   EXPECT_EQ(logins, 0);
   EXPECT_FALSE(DWUserManager::sharedManager()->instagramAccessToken());
 
@@ -467,7 +468,8 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
     advance(0.1);
     EXPECT_FALSE(alert->isVisible());
   };
-  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1"));
+  ig->authorizationURL("https://ig.example/oauth/authorize/", "likes");
+  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1&state=" + ig->pendingState()));
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(DWUserManager::sharedManager()->instagramAccessToken(), "tok+1");
   expectBriefAlert("Logged In", "You have logged in with Instagram");

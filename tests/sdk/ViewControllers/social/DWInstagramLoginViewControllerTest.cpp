@@ -1,0 +1,195 @@
+#include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/InstagramStub.h"
+#include "devserver/StubServer.h"
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/SecretStore.h"
+#include "fnd/UserDefaults.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "support/PlatformTest.h"
+#include "support/ScreenHarness.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationItem.h"
+#include "ui/testing/NotificationJournal.h"
+
+namespace {
+
+using testing_support::posted;
+
+constexpr const char* kClient = "igclient";
+constexpr const char* kToken = "IGQ.token+1";
+
+class DWInstagramLoginViewControllerTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(server.start());
+    stub = std::make_unique<devserver::InstagramStub>(server);
+    stub->setClient(kClient, kToken);
+    const auto settings = stub->infoSettings();
+    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    DWConfigManager::sharedManager()->storedBuildInfo()["instagram"] = {{"app_id", kClient}};
+    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+  }
+  void TearDown() override {
+    harness.reset();
+    stub.reset();
+    server.stop();
+    PlatformTest::TearDown();
+  }
+  std::shared_ptr<ui::ViewController> presented() const { return harness->menu->presentedViewController(); }
+  // Opens a login screen and waits for the login page.
+  std::shared_ptr<DWInstagramLoginViewController> openLogin() {
+    auto screen = DWInstagramLoginViewController::init();
+    screen->connectInstagram();
+    EXPECT_EQ(presented(), screen);
+    EXPECT_TRUE(runUntil([&] { return screen->webView() && screen->webView()->html().find("Authorize") != std::string::npos; }));
+    return screen;
+  }
+  // The address of a link of the page shown, as the page writes it.
+  static std::string link(const DWInstagramLoginViewController& screen, const std::string& id) {
+    const std::string& html = screen.webView()->html();
+    const std::string marker = "id=\"" + id + "\" href=\"";
+    const std::size_t start = html.find(marker);
+    if (start == std::string::npos) return {};
+    std::string href = html.substr(start + marker.size(), html.find('"', start + marker.size()) - start - marker.size());
+    for (std::size_t at; (at = href.find("&amp;")) != std::string::npos;) href.replace(at, 5, "&");
+    return href;
+  }
+  std::string state() const { return DWConfigManager::sharedManager()->instagram()->pendingState(); }
+  std::optional<std::string> storedToken() const { return DWUserManager::sharedManager()->instagramAccessToken(); }
+
+  devserver::StubServer server;
+  std::unique_ptr<devserver::InstagramStub> stub;
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+};
+
+TEST_F(DWInstagramLoginViewControllerTest, TheLoginPageAsksForATokenWithAFreshState) {
+  auto screen = openLogin();
+  EXPECT_EQ(screen->toolbar()->topItem()->title(), "Instagram Login");
+  EXPECT_EQ(screen->toolbar()->frame().height(), 64);
+  auto requests = server.requestsForPath("/oauth/authorize/");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("client_id"), kClient);
+  EXPECT_EQ(requests[0].param("redirect_uri"), "igigclient://authorize");
+  EXPECT_EQ(requests[0].param("response_type"), "token");
+  EXPECT_EQ(requests[0].param("display"), "touch");
+  EXPECT_NE(requests[0].query.find("scope=comments+relationships+likes"), std::string::npos) << requests[0].query;
+  const std::string first = requests[0].param("state");
+  EXPECT_GE(first.size(), 32u);
+  EXPECT_EQ(first, state());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+
+  screen->close();
+  settle();
+  advance(1);
+  auto again = openLogin();
+  EXPECT_NE(server.requestsForPath("/oauth/authorize/").back().param("state"), first);
+}
+
+TEST_F(DWInstagramLoginViewControllerTest, ASuccessfulLoginStoresTheTokenBeforeItPostsAndCloses) {
+  std::optional<std::string> tokenWhenPosted;
+  fnd::NotificationCenter::defaultCenter().addObserver(this, DWConfigManager::kInstagramDidLoginNotification,
+                                                       [&](const fnd::Notification&) { tokenWhenPosted = storedToken(); });
+  auto screen = openLogin();
+  auto web = screen->webView();
+  const std::string redirect = link(*screen, "authorize");
+  ASSERT_TRUE(redirect.starts_with("igigclient://authorize#access_token="));
+  web->followLink(redirect);
+
+  EXPECT_EQ(tokenWhenPosted, kToken);
+  EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 1u);
+  EXPECT_EQ(fnd::SecretStore::shared()->get(DWUserManager::kInstagramAccessTokenKey), kToken);
+  EXPECT_EQ(fnd::UserDefaults::standard()->objectForKey(DWUserManager::kInstagramAccessTokenKey), std::nullopt);
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Logged In");
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
+  EXPECT_EQ(screen->webView(), nullptr);
+  // The redirect was never loaded, and the same redirect again does nothing.
+  EXPECT_FALSE(web->request() && web->request()->url.starts_with("ig"));
+  DWUserManager::sharedManager()->setInstagramAccessToken(std::string("later"));
+  EXPECT_TRUE(DWConfigManager::sharedManager()->instagramHandleOpenURL(redirect));
+  EXPECT_EQ(storedToken(), "later");
+}
+
+TEST_F(DWInstagramLoginViewControllerTest, CancelBeforeThePageHasLoadedKeepsTheStoredToken) {
+  DWUserManager::sharedManager()->setInstagramAccessToken(std::string("kept"));
+  auto held = server.holdReplies("/oauth/authorize/");
+  auto screen = DWInstagramLoginViewController::init();
+  screen->connectInstagram();
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
+  ASSERT_TRUE(screen->toolbar()->topItem()->leftBarButtonItem()->sendAction());
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
+  EXPECT_EQ(screen->webView(), nullptr);
+  held->open();
+  settle();
+  EXPECT_EQ(storedToken(), "kept");
+  EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 0u);
+}
+
+// Only the application's own redirect with the state of this login logs in;
+// nothing else that begins with "ig" is handed over or loaded.
+TEST_F(DWInstagramLoginViewControllerTest, ARedirectWithAWrongStateOrAddressIsRefused) {
+  auto screen = openLogin();
+  const std::string good = state();
+  struct Case {
+    std::string url;
+  };
+  for (const Case& c : {Case{"igigclient://authorize#access_token=evil&state=0000"},
+                        Case{"igigclient://authorize#access_token=evil"},
+                        Case{"igigclient://authorize#access_token=evil&state="},
+                        Case{"igother://authorize#access_token=evil&state=" + good},
+                        Case{"igigclientx://authorize#access_token=evil&state=" + good},
+                        Case{"igigclient://authorizeX#access_token=evil&state=" + good},
+                        Case{"IGevil://authorize#access_token=evil&state=" + good}}) {
+    ui::WebRequest request(c.url);
+    EXPECT_FALSE(screen->webViewShouldStartLoadWithRequestNavigationType(*screen->webView(), request,
+                                                                         ui::WebViewNavigationType::LinkClicked))
+        << c.url;
+    EXPECT_EQ(storedToken(), std::nullopt) << c.url;
+    EXPECT_EQ(state(), good) << c.url;
+  }
+  EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 0u);
+  EXPECT_EQ(presented(), screen);
+  EXPECT_TRUE(screen->webViewShouldStartLoadWithRequestNavigationType(
+      *screen->webView(), ui::WebRequest(server.baseURL() + "/accounts/login/"), ui::WebViewNavigationType::LinkClicked));
+}
+
+TEST_F(DWInstagramLoginViewControllerTest, ARefusedLoginLeavesTheScreenOpenWithoutAMessage) {
+  auto screen = openLogin();
+  screen->webView()->followLink(link(*screen, "deny"));
+  settle();
+  advance(2);
+  EXPECT_EQ(presented(), screen);
+  EXPECT_EQ(storedToken(), std::nullopt);
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 0u);
+}
+
+TEST_F(DWInstagramLoginViewControllerTest, BeforeSystemSevenTheBarIs44High) {
+  auto profile = fnd::Device::current();
+  profile.systemVersion = "6.1";
+  fnd::Device::setCurrent(profile);
+  auto screen = openLogin();
+  EXPECT_EQ(screen->toolbar()->frame().height(), 44);
+  EXPECT_EQ(screen->webView()->frame().minY(), 44);
+}
+
+// Every open login screen closes on the login.
+TEST_F(DWInstagramLoginViewControllerTest, TheLoginNotificationClosesTheScreen) {
+  auto screen = openLogin();
+  fnd::NotificationCenter::defaultCenter().post(DWConfigManager::kInstagramDidLoginNotification);
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
+}
+
+}  // namespace
