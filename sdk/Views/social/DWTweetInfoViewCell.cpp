@@ -20,20 +20,6 @@ ui::Font descriptionFont() { return ui::Font::systemFontOfSize(fnd::Device::isPa
 
 std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
 
-// A count with the locale's grouping; a count sent as text is read first.
-std::string groupedCount(const nlohmann::json& data, const char* key) {
-  if (!data.is_object() || !data.contains(key)) return "";
-  const auto& value = data[key];
-  if (auto grouped = DWAddCommasToNumber(value)) return *grouped;
-  if (value.is_string()) {
-    if (auto number = DWDecimalNumberFromString(value.get<std::string>())) {
-      return DWAddCommasToNumber(static_cast<long long>(*number));
-    }
-    return value.get<std::string>();
-  }
-  return "";
-}
-
 // On a phone the cover's last path component becomes "mobile_retina".
 std::string coverAddress(const std::string& url) {
   if (fnd::Device::isPad()) return url;
@@ -166,8 +152,8 @@ void DWTweetInfoViewCell::configureTweetInfoCellWithData(const nlohmann::json& d
   }
 
   usernameLabel_->setText("@" + name());
-  followingValueLbl_->setText(groupedCount(data_, "friends"));
-  followersValueLbl_->setText(groupedCount(data_, "followers"));
+  followingValueLbl_->setText(DWGroupedCount(data_, "friends"));
+  followersValueLbl_->setText(DWGroupedCount(data_, "followers"));
 
   const std::string cover = text(data_, "coverImage");
   if (!IsEmpty(cover)) {

@@ -1,0 +1,22 @@
+#include "sdk/Views/social/DWVineAccountCell.h"
+
+std::shared_ptr<DWVineAccountCell> DWVineAccountCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
+  auto cell = ui::make<DWVineAccountCell>(style, reuseIdentifier);
+  cell->setup();
+  return cell;
+}
+
+DWVineAccountCell::DWVineAccountCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : DWFeedAccountCell(variant(), style, reuseIdentifier) {}
+
+DWFeedAccountCell::Variant DWVineAccountCell::variant() {
+  Variant v;
+  v.countFormat = "%@ loops";
+  v.countKey = "loopCount";
+  v.avatarKeys = {"thumbnailBig"};
+  v.keepsAvatarWithoutAddress = true;
+  v.selectedFollowImage = "DWFollowing.png";
+  v.followStateFromData = true;
+  v.followButtonShown = true;
+  return v;
+}
