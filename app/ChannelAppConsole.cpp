@@ -4,6 +4,10 @@
 #include <string>
 
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
+#include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
+#include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/Button.h"
 #include "ui/ReadableScreen.h"
@@ -64,6 +68,19 @@ void tapEntry(ui::testing::Console& console, const DW_QXIndexPath& path, const s
   step.fail("the menu entry \"" + title + "\" is not on the screen");
 }
 
+// The account screen on top of the window's root, by the name a person
+// knows it by; empty when none is.
+std::string accountScreenName(const std::shared_ptr<Container>& container) {
+  if (!container) return {};
+  std::shared_ptr<ui::ViewController> top = container;
+  while (auto presented = top->presentedViewController()) top = presented;
+  if (std::dynamic_pointer_cast<DWLoginViewController>(top)) return "Login";
+  if (std::dynamic_pointer_cast<DWRegisterViewController>(top)) return "Sign up";
+  if (std::dynamic_pointer_cast<DWEmailLoginViewController>(top)) return "Log In";
+  if (std::dynamic_pointer_cast<DWPasswordResetViewController>(top)) return "Password reset";
+  return {};
+}
+
 }  // namespace
 
 void addChannelAppCommands(ui::testing::Console& console) {
@@ -102,6 +119,8 @@ void addChannelAppCommands(ui::testing::Console& console) {
   console.setLocation([&console] {
     std::string where = ui::screenTitle(console.window());
     auto container = Container::rootContainer();
+    // The account screens come over the menu without a title of their own.
+    if (auto named = accountScreenName(container); where.empty() && !named.empty()) return named;
     // The home page shows its header in the bar instead of a title.
     if (where.empty() && container && container->homeViewController() &&
         container->currentViewController() == std::static_pointer_cast<ui::ViewController>(container->homeViewController()))

@@ -6,7 +6,8 @@
 //   select TAG    the menu entry with this tag (the menu opens first)
 //
 // Both go through the menu's own button and rows, as a finger would. The
-// prompt says when the menu is open, and the readable screen notes it.
+// prompt says when the menu is open, and the readable screen notes it; over
+// an account screen (the login landing at launch, say) the prompt names it.
 #include <memory>
 
 namespace ui::testing {

@@ -10,6 +10,7 @@
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "ui/AlertView.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -96,8 +97,26 @@ DemoWalk::~DemoWalk() {
   if (timer_) timer_->invalidate();
 }
 
+bool DemoWalk::tryItOutFirst() {
+  auto landing = topScreen<DWLoginViewController>();
+  if (!landing) return false;
+  const auto& button = landing->buttonGuest();
+  const auto bounds = button->bounds();
+  return ui::testing::tap(button, {bounds.midX(), bounds.midY()}) == button;
+}
+
+std::vector<DemoWalk::Step> DemoWalk::guestSteps(std::function<void()> then) {
+  return {
+      {"login landing at launch",
+       [] { return topScreen<DWLoginViewController>() != nullptr || nothingPresented(); },
+       [] { tryItOutFirst(); }},
+      {"trying it out first", [] { return nothingPresented(); }, std::move(then)},
+  };
+}
+
 std::vector<DemoWalk::Step> DemoWalk::accountSteps(const std::string& password) {
-  std::vector<Step> steps = {
+  std::vector<Step> steps = guestSteps([] {});
+  std::vector<Step> signUp = {
       {"menu with Sign up", [] { return accountEntryReads("Sign up"); }, selectAccountEntry},
       {"login landing", [] { return topScreen<DWLoginViewController>() != nullptr; },
        [] { topScreen<DWLoginViewController>()->signupButtonPressed(); }},
@@ -146,6 +165,7 @@ std::vector<DemoWalk::Step> DemoWalk::accountSteps(const std::string& password) 
       {"check your email", [] { return alertTitled("Check Your Email") != nullptr; },
        [] { ui::testing::tapAlertButton("OK"); }},
   };
+  steps.insert(steps.end(), signUp.begin(), signUp.end());
   auto first = logInSteps(password, "");
   steps.insert(steps.end(), first.begin(), first.end());
   steps.push_back({"menu with Sign Out", [] { return accountEntryReads("Sign Out"); }, selectAccountEntry});

@@ -1,8 +1,9 @@
 #pragma once
 // A scripted walk through the demo channel's account screens, as a person
-// would take it: the menu's "Sign up" entry, the sign-up form, the mail
-// alert, the e-mail login with the new account, "Sign Out" from the menu,
-// and the login again through "Sign up". Each step waits (polling on the
+// would take it: past the login landing shown at launch ("I want to try it
+// out first"), the menu's "Sign up" entry, the sign-up form, the mail alert,
+// the e-mail login with the new account, "Sign Out" from the menu, and the
+// login again through "Sign up". Each step waits (polling on the
 // main loop) until the screen it needs is there and settled, reports it,
 // then acts through the screens' own controls and actions. Like the host,
 // which stands in for the system, the walk stands in for a person: it taps
@@ -38,6 +39,13 @@ public:
 
   // The walk of the account screens; `password` is the new account's.
   static std::vector<Step> accountSteps(const std::string& password);
+  // Past the login landing that the launch puts up (when it does) as a
+  // person tries the channel first, then `then` once nothing covers the
+  // menu: the demo's other drivers (a video to play, the tour) start so.
+  static std::vector<Step> guestSteps(std::function<void()> then);
+  // Taps the guest button of the login landing on top, as a finger would;
+  // false when no landing is on top.
+  static bool tryItOutFirst();
 
   void start(std::vector<Step> steps);
   bool isRunning() const { return timer_ != nullptr; }

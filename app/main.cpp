@@ -134,6 +134,7 @@ public:
     if (timeout_) timeout_->invalidate();
     if (walkTimer_) walkTimer_->invalidate();
     tour_.reset();
+    guestWalk_.reset();
     walk_.reset();
     accountWalk_.reset();
     for (auto& reader : readers_) reader->stop();
@@ -344,8 +345,20 @@ private:
       printScreen("launched");
       return startWalk();
     }
+    startConsole("launched");
+    // A video to play and the tour go past the login landing first, as a
+    // person trying the channel would.
+    if (options_.playVideoID.empty() && !options_.tour) return;
+    guestWalk_ = std::make_unique<DemoWalk>(nullptr, [](bool ok, const std::string& step) {
+      if (!ok) std::cerr << "channel-app: no \"" << step << "\" screen\n";
+    });
+    guestWalk_->start(DemoWalk::guestSteps([this] { startDrivers(); }));
+  }
+
+  void startDrivers() {
     if (!options_.playVideoID.empty())
-      if (auto menu = sdk->slideoutController()) menu->routeToVideoWithId(options_.playVideoID);
+      if (auto menu = DriftWellBuilderSDK::sharedSDK()->slideoutController())
+        menu->routeToVideoWithId(options_.playVideoID);
     if (options_.tour) {
       // Each step leaves the screen time to settle and be printed.
       tour_ = std::make_unique<DemoTour>();
@@ -354,7 +367,6 @@ private:
         std::cout.flush();
       });
     }
-    startConsole("launched");
   }
 
   // The account walk prints the screen at each of its steps; the account it
@@ -397,6 +409,7 @@ private:
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
   std::unique_ptr<DemoWalk> accountWalk_;
+  std::unique_ptr<DemoWalk> guestWalk_;
   std::shared_ptr<ui::testing::Console> console_;
   std::vector<std::shared_ptr<fnd::LineReader>> readers_;
   bool readsStandardInput_ = false;

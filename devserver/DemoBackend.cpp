@@ -350,7 +350,7 @@ nlohmann::json DemoBackend::buildDescription() const {
       {"status", "SUCCESS"},
       {"name", kChannelName},
       {"homeEnabled", 1},
-      {"hideSignUp", 1},
+      {"hideSignUp", 0},
       {"loginDisabled", false},
       {"watchLaterEnabled", 1},
       {"ytNativeEnabled", false},

@@ -33,6 +33,12 @@ protected:
                                          [this](const std::string& text) { out += text; });
     addChannelAppCommands(*console);
     console->start();
+    // The launch puts the login landing up; a person trying the channel
+    // first passes it with its guest button.
+    EXPECT_EQ(console->prompt(), "Login> ");
+    const std::string guest = run("tap I want to try it out first");
+    EXPECT_EQ(guest.find("[I want to try it out first]"), std::string::npos) << guest;
+    EXPECT_FALSE(container()->presentedViewController());
   }
   void TearDown() override {
     console.reset();

@@ -58,10 +58,12 @@ TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
   EXPECT_EQ(entries, (std::vector<std::string>{"4\t", "1000\tCoastal Journeys", "1001\tHarbour Kitchens",
                                                "1002\tSea Shanty Sessions", "1003\tAbout Tidewater", "6\tFavs",
                                                "999873\tSign up", "2\tSettings"}));
-  // The screen was printed once the splash had lifted, before the menu.
+  // The screen was printed once the splash had lifted, before the menu: the
+  // login landing over the home page.
   auto screen = std::find(out.begin(), menu, "---- screen: launched ----");
   ASSERT_NE(screen, menu) << r.out;
   EXPECT_GT(menu - screen, 1);
+  EXPECT_NE(std::find(screen, menu, "[I want to try it out first]"), menu) << r.out;
   EXPECT_NE(r.err.find("127.0.0.1"), std::string::npos) << r.err;
 }
 
@@ -91,7 +93,8 @@ TEST_F(ChannelAppProcessTest, DemoWalkSignsUpSignsOutAndLogsInAgain) {
   for (const auto& line : out)
     if (line.rfind("---- screen: ", 0) == 0) screens.push_back(line.substr(13, line.size() - 18));
   const std::vector<std::string> expected = {
-      "launched",         "menu with Sign up", "login landing",     "sign-up",
+      "launched",         "login landing at launch", "trying it out first",
+      "menu with Sign up", "login landing",     "sign-up",
       "birth-date wheel", "birth date chosen", "gender wheel",      "sign-up filled in",
       "check your email", "login landing",     "e-mail login",      "welcome",
       "menu with Sign Out", "signed out",      "menu with Sign up again", "login landing again",
@@ -99,6 +102,14 @@ TEST_F(ChannelAppProcessTest, DemoWalkSignsUpSignsOutAndLogsInAgain) {
   EXPECT_EQ(screens, expected);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), "---- walk done ----");
+  // The walk met the login landing at launch and went on as a guest first.
+  auto landing = std::find(out.begin(), out.end(), "---- screen: login landing at launch ----");
+  auto guest = std::find(landing, out.end(), "---- screen: trying it out first ----");
+  ASSERT_NE(guest, out.end()) << r.out;
+  EXPECT_NE(std::find(landing, guest, "[I want to try it out first]"), guest) << r.out;
+  auto next = std::find_if(guest + 1, out.end(), [](const std::string& l) { return l.rfind("---- screen: ", 0) == 0; });
+  EXPECT_EQ(std::find(guest, next, "[I want to try it out first]"), next) << r.out;
+  EXPECT_NE(std::find(guest, next, "[Menu_button]  [menu_home]  [menu_heart]  [menu_search]"), next) << r.out;
   EXPECT_NE(r.out.find("Welcome Back, Robin!"), std::string::npos);
   EXPECT_NE(r.out.find("Check Your Email"), std::string::npos);
 }

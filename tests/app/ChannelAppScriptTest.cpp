@@ -54,20 +54,33 @@ protected:
 };
 
 TEST_F(ChannelAppScriptTest, AScriptWalksTheDemoThroughItsMenu) {
-  const std::vector<std::string> commands = {"menu",        "select 1001", "menu",        "tap \"Sea Shanty Sessions\"",
-                                             "select 1003", "back",        "tap Nowhere", "bogus",
-                                             "help",        "quit"};
+  const std::vector<std::string> commands = {"tap I want to try it out first",
+                                             "menu",
+                                             "select 1001",
+                                             "menu",
+                                             "tap \"Sea Shanty Sessions\"",
+                                             "select 1003",
+                                             "back",
+                                             "tap Nowhere",
+                                             "bogus",
+                                             "help",
+                                             "quit"};
   std::vector<std::string> script = {"# a walk through the demo's menu", ""};
   script.insert(script.end(), commands.begin(), commands.end());
   script.push_back("menu");  // after quit: never run
   auto r = runChannelApp({"--demo", "--script", writeScript(script), "--timeout", "90"}, 240);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
 
-  // The launched screen: the home page with its carousel, the bottom bar.
-  ASSERT_NE(r.out.find("---- screen: launched ----\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("[Menu_button]  [menu_home]  [menu_heart]  [menu_search]\n"), std::string::npos) << r.out;
-  const auto a = answers(r.out, commands);
-  ASSERT_EQ(a.size(), commands.size()) << r.out;
+  // The launched screen: the login landing over the home page.
+  ASSERT_NE(r.out.find("---- screen: launched ----\n== (no title) ==\nJoin With\n"), std::string::npos) << r.out;
+  const auto all = answers(r.out, commands);
+  ASSERT_EQ(all.size(), commands.size()) << r.out;
+  // Trying it out first: the home page with its carousel, the bottom bar.
+  EXPECT_EQ(all[0].prompt, "Login> ");
+  EXPECT_NE(all[0].text.find("[Menu_button]  [menu_home]  [menu_heart]  [menu_search]\n"), std::string::npos)
+      << all[0].text;
+  EXPECT_EQ(all[0].text.find("Join With"), std::string::npos) << all[0].text;
+  const std::vector<Answer> a(all.begin() + 1, all.end());
 
   // menu: the side menu with the groups' headers.
   EXPECT_EQ(a[0].prompt, "Home> ");
@@ -121,11 +134,13 @@ TEST_F(ChannelAppScriptTest, ALaunchStoppedAtItsAlertTakesTheTapOnItsButton) {
 }
 
 TEST_F(ChannelAppScriptTest, CommandsPipedInRunAndTheEndOfInputEndsTheApplication) {
-  auto r = runChannelApp({"--demo", "--timeout", "90"}, 240, nullptr, std::string("menu\nselect 1002\n"));
+  auto r = runChannelApp({"--demo", "--timeout", "90"}, 240, nullptr,
+                         std::string("tap I want to try it out first\nmenu\nselect 1002\n"));
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const auto a = answers(r.out, {"menu", "select 1002"});
-  ASSERT_EQ(a.size(), 2u) << r.out;
-  EXPECT_EQ(a[1].text.rfind("== Sea Shanty Sessions ==\n", 0), 0u) << a[1].text;
+  const auto a = answers(r.out, {"tap I want to try it out first", "menu", "select 1002"});
+  ASSERT_EQ(a.size(), 3u) << r.out;
+  EXPECT_EQ(a[0].prompt, "Login> ");
+  EXPECT_EQ(a[2].text.rfind("== Sea Shanty Sessions ==\n", 0), 0u) << a[2].text;
 }
 
 TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnce) {

@@ -24,6 +24,7 @@
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
+#include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/ScreenDump.h"
@@ -52,6 +53,15 @@ protected:
   }
   bool waitForMenu() {
     return runUntil([&] { return container() && container()->menuItems().indexPathForTag(1000).has_value(); });
+  }
+  // The launch puts the login landing up over the menu; a person trying the
+  // channel first taps its guest button.
+  void tryItOutFirst() {
+    ASSERT_TRUE(runUntil([&] {
+      return std::dynamic_pointer_cast<DWLoginViewController>(container()->presentedViewController()) != nullptr;
+    }));
+    ASSERT_TRUE(DemoWalk::tryItOutFirst());
+    ASSERT_TRUE(runUntil([&] { return !container()->presentedViewController(); }));
   }
   devserver::DemoBackend demo;
   std::shared_ptr<DWAppDelegate> delegate;
@@ -164,10 +174,23 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
   demo.stop();
 }
 
+TEST_F(DemoLaunchTest, TheLaunchShowsTheLoginLandingWhichTheGuestButtonPasses) {
+  launch();
+  ASSERT_TRUE(waitForMenu());
+  advance(3.05);
+  EXPECT_TRUE(DriftWellBuilderSDK::sharedSDK()->isCurtainLifted());
+  tryItOutFirst();
+  EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
+  EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
+  EXPECT_FALSE(DemoWalk::tryItOutFirst()) << "no landing left to pass";
+  demo.stop();
+}
+
 TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchScreens) {
   launch();
   ASSERT_TRUE(waitForMenu());
   advance(3.05);
+  tryItOutFirst();
   DemoTour tour;
   ASSERT_EQ(tour.steps().size(), 7u);
   auto content = container()->contentController();

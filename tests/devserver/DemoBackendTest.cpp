@@ -119,14 +119,14 @@ TEST_F(DemoBackendTest, InfoDictionaryPointsEveryHostHere) {
   }
 }
 
-TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithAHomePageAndWithoutAds) {
+TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithAHomePageSignUpAndWithoutAds) {
   auto build = call([&](auto ok, auto fail) { client()->getBuildInfowithSuccess(ok, fail); });
   ASSERT_TRUE(build);
   auto config = DWConfigManager::sharedManager();
   config->setAppKey(DemoBackend::kAppKey);
   config->setBuildInfo(*build);
   EXPECT_TRUE(config->homeEnabled());
-  EXPECT_TRUE(config->hideSignUp());
+  EXPECT_FALSE(config->hideSignUp()) << "the launch offers the login landing";
   EXPECT_FALSE(config->disableLogin());
   EXPECT_EQ(config->applicationName(), DemoBackend::kChannelName);
   EXPECT_EQ(config->logoImageUrl(), backend.logoURL());
