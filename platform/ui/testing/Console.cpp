@@ -359,11 +359,15 @@ void Console::becomeIdle() {
   fnd::RunLoop::main().postAfter(kIdleSampleInterval, guarded([generation](Console& c) { c.sampleIdle(generation); }));
 }
 
-// What the idle watch compares: the readable screen without the lines views
-// tell of themselves (a player's clock ticks every second).
+// What the idle watch compares: the readable screen with the lines views
+// tell of themselves read without their figures (a player's clock ticks
+// every second), so a state that comes, goes or changes its words (playing,
+// ended) still counts as a change.
 std::string Console::idleSignature() const {
   auto reading = read();
-  std::erase_if(reading.items, [](const ScreenItem& item) { return item.kind == ScreenItem::Kind::State; });
+  for (auto& item : reading.items)
+    if (item.kind == ScreenItem::Kind::State)
+      std::erase_if(item.text, [](char c) { return c >= '0' && c <= '9'; });
   return reading.text();
 }
 

@@ -255,7 +255,7 @@ TEST_F(ConsoleTest, QuitAndTheEndOfInputEndTheConsole) {
   EXPECT_EQ(ended, 1);
 }
 
-TEST_F(ConsoleTest, WhileIdleAChangedScreenIsPrintedOnceButAStateTickIsNot) {
+TEST_F(ConsoleTest, WhileIdleAChangedScreenIsPrintedOnceButAStateTickIsNotWhileItsWordsChangingIs) {
   auto player = ui::make<Changing>(Rect(0, 300, 320, 100));
   home->view()->addSubview(player);
   console->setWatchesWhileIdle(true);
@@ -269,6 +269,18 @@ TEST_F(ConsoleTest, WhileIdleAChangedScreenIsPrintedOnceButAStateTickIsNot) {
   EXPECT_EQ(out,
             "---- screen: changed ----\n== Home ==\n[Open]\n[Like]  [Like]\n{Search}\na new line\n"
             "player: playing 0:02\n");
+
+  // A state that changes its words, or goes, is a change of the screen.
+  out.clear();
+  player->state = "player: ended 0:06";
+  advance(2);
+  EXPECT_NE(out.find("---- screen: changed ----\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("player: ended 0:06\n"), std::string::npos) << out;
+  out.clear();
+  player->state.clear();
+  advance(2);
+  EXPECT_NE(out.find("---- screen: changed ----\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("player:"), std::string::npos) << out;
 }
 
 }  // namespace
