@@ -12,3 +12,8 @@ class AlertView;
 // Returns at once (always 0). Callable from any thread; the alert is kept
 // alive until the dismissal has run.
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds);
+
+// The message of the prompts that offer a Facebook login before an action
+// that needs one (the Facebook and RSS feeds).
+inline constexpr const char* loginRequiredMessage =
+    "You need to be logged in Facebook to do this action. Do you want to log in now?";

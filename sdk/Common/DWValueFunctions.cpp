@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "fnd/Device.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 
 bool IsEmpty(const nlohmann::json& value) {
   if (value.is_null()) return true;
@@ -56,6 +58,11 @@ std::string DWDescriptionValue(double value) {
 }
 
 bool DWIsPad() { return fnd::Device::isPad(); }
+
+double DWApplicationWindowWidth() {
+  if (auto window = ui::Application::shared()->keyWindow()) return window->bounds().size.width;
+  return fnd::Device::current().screenBounds.width;
+}
 
 bool DWIOSVersionIsAtLeast(int majorVersion) {
   const std::string version = fnd::Device::current().systemVersion;

@@ -95,6 +95,8 @@ std::string DWDescriptionValue(double value);
 // --- Device --------------------------------------------------------------------
 // True on a tablet.
 bool DWIsPad();
+// The application window's width (the screen's before there is a window).
+double DWApplicationWindowWidth();
 // True when the system's major version (the first dot-separated component of
 // the version text, read as an integer) is at least `majorVersion`.
 bool DWIOSVersionIsAtLeast(int majorVersion);

@@ -9,6 +9,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "net/Fetch.h"
+#include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -21,11 +22,7 @@ namespace {
 // Relative addresses in a post resolve against this; nothing is fetched from it.
 constexpr const char* kMeasuringBaseURL = "about:blank";
 
-// The application window's width (the screen's before there is a window).
-double windowWidth() {
-  if (auto window = ui::Application::shared()->keyWindow()) return window->bounds().size.width;
-  return fnd::Device::current().screenBounds.width;
-}
+double windowWidth() { return DWApplicationWindowWidth(); }
 
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 

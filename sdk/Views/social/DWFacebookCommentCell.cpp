@@ -1,0 +1,227 @@
+#include "sdk/Views/social/DWFacebookCommentCell.h"
+
+#include <algorithm>
+
+#include "fnd/Json.h"
+#include "fnd/NotificationCenter.h"
+#include "net/ImageLoading.h"
+#include "net/URL.h"
+#include "sdk/Common/DWCommon.h"
+#include "ui/Font.h"
+
+namespace {
+
+constexpr double kTextInset = 80;
+
+std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+
+}  // namespace
+
+bool DWCommentTextIsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+std::shared_ptr<DWFacebookCommentCell> DWFacebookCommentCell::initWithStyle(ui::TableViewCellStyle style,
+                                                                            const std::string& reuseIdentifier) {
+  auto cell = std::make_shared<DWFacebookCommentCell>(style, reuseIdentifier);
+  cell->build();
+  return cell;
+}
+
+std::shared_ptr<DWFacebookCommentCell> DWFacebookCommentCell::initWithFrame(const gfx::Rect& frame) {
+  auto cell = std::make_shared<DWFacebookCommentCell>(ui::TableViewCellStyle::Default, std::string());
+  cell->setFrame(frame);
+  cell->build();
+  return cell;
+}
+
+DWFacebookCommentCell::DWFacebookCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : TableViewCell(style, reuseIdentifier) {}
+
+void DWFacebookCommentCell::build() {
+  contentView()->setBackgroundColor(colorWithHexString("DCE1E6"));
+  setup();
+}
+
+std::shared_ptr<DWFacebookCommentCell> DWFacebookCommentCell::cellOf(const ui::View& view) {
+  for (auto v = view.superview(); v; v = v->superview())
+    if (auto cell = std::dynamic_pointer_cast<DWFacebookCommentCell>(v)) return cell;
+  return nullptr;
+}
+
+void DWFacebookCommentCell::addViewIfNeeded(const std::shared_ptr<ui::View>& view) {
+  if (view && !view->superview()) contentView()->addSubview(view);
+}
+
+std::shared_ptr<ui::ImageView> DWFacebookCommentCell::profilePicture() {
+  if (!profilePicture_) profilePicture_ = ui::make<ui::ImageView>();
+  addViewIfNeeded(profilePicture_);
+  return profilePicture_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookCommentCell::titleLabel() {
+  if (!titleLabel_) {
+    titleLabel_ = ui::make<ui::Label>();
+    titleLabel_->setFont(ui::Font::boldSystemFontOfSize(14));
+    titleLabel_->setTextColor(gfx::Color::darkGrayColor());
+    titleLabel_->setBackgroundColor(gfx::Color::clearColor());
+  }
+  addViewIfNeeded(titleLabel_);
+  return titleLabel_;
+}
+
+std::shared_ptr<ui::TextView> DWFacebookCommentCell::descriptionView() {
+  if (!descriptionView_) {
+    descriptionView_ = ui::make<ui::TextView>();
+    descriptionView_->setFont(ui::Font::systemFontOfSize(13));
+    descriptionView_->setTextColor(gfx::Color::darkGrayColor());
+    descriptionView_->setBackgroundColor(gfx::Color::clearColor());
+    descriptionView_->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+    descriptionView_->setEditable(false);
+    descriptionView_->setScrollEnabled(false);
+    descriptionView_->setDelegate(std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this()));
+  }
+  addViewIfNeeded(descriptionView_);
+  return descriptionView_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookCommentCell::postedLabel() {
+  if (!postedLabel_) {
+    postedLabel_ = ui::make<ui::Label>();
+    postedLabel_->setFont(ui::Font::systemFontOfSize(10));
+    postedLabel_->setTextAlignment(ui::TextAlignment::Left);
+    postedLabel_->setTextColor(gfx::Color::grayColor());
+    postedLabel_->setBackgroundColor(gfx::Color::clearColor());
+  }
+  addViewIfNeeded(postedLabel_);
+  return postedLabel_;
+}
+
+std::shared_ptr<ui::Button> DWFacebookCommentCell::likeButton() {
+  if (!likeButton_) {
+    likeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    likeButton_->setFrame({0, 0, 60, 18});
+    likeButton_->setTitle("Like", ui::ControlState::Normal);
+    likeButton_->setTitle("Unike", ui::ControlState::Selected);
+    likeButton_->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(13));
+    likeButton_->setTitleColor(colorWithHexString("6b7992"), ui::ControlState::Normal);
+    likeButton_->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
+    likeButton_->setHidden(true);
+    std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
+    likeButton_->addTarget(
+        this,
+        [weak](ui::Control& sender) {
+          auto self = weak.lock();
+          auto delegate = self ? self->delegate() : nullptr;
+          if (delegate) delegate->actionLikeComment(static_cast<ui::Button&>(sender));
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  addViewIfNeeded(likeButton_);
+  return likeButton_;
+}
+
+void DWFacebookCommentCell::setup() {
+  const auto subviews = contentView()->subviews();
+  for (const auto& view : subviews) view->removeFromSuperview();
+  profilePicture();
+  titleLabel();
+  descriptionView();
+  postedLabel();
+  likeButton();
+  dateFormat_ = std::make_unique<fnd::DateFormatter>(DW_GMTDateFormatter());
+}
+
+std::shared_ptr<ui::TextView> DWFacebookCommentCell::configureDescriptionView(std::shared_ptr<ui::TextView> view) {
+  if (!view) return view;
+  view->setFont(ui::Font::systemFontOfSize(13));
+  view->setFrame({0, 0, DWApplicationWindowWidth() - kTextInset, 9999});
+  view->sizeToFit();
+  view->setTextColor(gfx::Color::darkGrayColor());
+  return view;
+}
+
+double DWFacebookCommentCell::heightForCellWithData(const nlohmann::json& data) {
+  const std::string message = text(data, "message");
+  if (DWCommentTextIsBlank(message)) return kFixedHeight;
+  auto view = ui::make<ui::TextView>();
+  view->setText(message);
+  return configureDescriptionView(view)->frame().height() + kFixedHeight;
+}
+
+void DWFacebookCommentCell::configureCellWithData(const nlohmann::json& data) {
+  setup();
+  ++generation_;
+  dataDictionary_ = data.is_object() ? data : nlohmann::json::object();
+  commentId_ = DWSetStringWithStringAndNullCheck("", fnd::jsonValue(dataDictionary_, "id")
+                                                         ? dataDictionary_["id"]
+                                                         : nlohmann::json());
+
+  auto picture = profilePicture();
+  picture->setImage(nullptr);
+  const std::string thumb = text(dataDictionary_, "userThumb");
+  if (!thumb.empty()) {
+    std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
+    const unsigned asked = generation_;
+    net::setImageWithURLRequest(
+        picture, net::imageRequestWithURL(thumb), nullptr,
+        [weak, asked](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
+                      std::shared_ptr<gfx::Image> image) {
+          auto self = weak.lock();
+          if (self && self->generation_ == asked) self->profilePicture_->setImage(image);
+        },
+        nullptr);
+  }
+
+  titleLabel()->setText(text(dataDictionary_, "userName"));
+  const std::string message = text(dataDictionary_, "message");
+  auto description = descriptionView();
+  description->setText(message);
+  if (!DWCommentTextIsBlank(message)) configureDescriptionView(description);
+
+  // "2015-03-12T10:22:33" reads as "2015-03-12-10:22:33".
+  std::string created = text(dataDictionary_, "createdTime");
+  std::replace(created.begin(), created.end(), 'T', '-');
+  const auto date = dateFormat_->parse(created);
+  postedLabel()->setText(date ? "Posted " + DWRelativeTimeFromDate(date) : std::string());
+
+  liked_ = fnd::jsonBool(dataDictionary_, "userLikes").value_or(false);
+  likeButton()->setSelected(liked_);
+  setNeedsLayout();
+}
+
+void DWFacebookCommentCell::incrementLikes() {
+  liked_ = !liked_;
+  dataDictionary_["userLikes"] = liked_;
+  likeButton()->setSelected(liked_);
+}
+
+void DWFacebookCommentCell::actionLike(ui::Button*) {
+  fnd::Dictionary info;
+  info.set("commentId", commentId_);
+  info.set("cell_liked", liked_);
+  fnd::NotificationCenter::defaultCenter().post(kDWFacebookLikeCommentNotification, info);
+}
+
+bool DWFacebookCommentCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
+  const auto parsed = net::URL::parse(url);
+  return parsed && parsed->isHTTP();
+}
+
+void DWFacebookCommentCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  const double W = DWApplicationWindowWidth();
+  auto content = contentView();
+  profilePicture()->setFrame({10, 10, 50, 50});
+  auto name = titleLabel();
+  name->setFrame({70, 10, content->frame().maxX() - 80, 20});
+  auto description = descriptionView();
+  const bool blank = DWCommentTextIsBlank(description->text());
+  const double textHeight = blank ? 0 : description->sizeThatFits({W - kTextInset, 9999}).height;
+  description->setFrame({70, name->frame().maxY(), W - kTextInset, textHeight});
+  const double below = description->frame().maxY() + 10;
+  auto like = likeButton();
+  like->setFrame({70, below, 36, 18});
+  like->setHidden(true);
+  postedLabel()->setFrame({70, below, 200, 18});
+}

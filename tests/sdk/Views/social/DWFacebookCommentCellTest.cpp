@@ -1,0 +1,118 @@
+#include "sdk/Views/social/DWFacebookCommentCell.h"
+
+#include <gtest/gtest.h>
+
+#include "fnd/NotificationCenter.h"
+#include "sdk/Common/DWCommon.h"
+#include "support/PlatformTest.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace {
+
+class DWFacebookCommentCellTest : public testing_support::PlatformTest {
+protected:
+  void showWindow(double width) {
+    window = ui::make<ui::Window>(gfx::Rect(0, 0, width, 480));
+    window->makeKeyAndVisible();
+  }
+  std::shared_ptr<DWFacebookCommentCell> cell(const nlohmann::json& data) {
+    auto c = DWFacebookCommentCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookCommentCell");
+    c->setFrame({0, 0, 300, DWFacebookCommentCell::heightForCellWithData(data)});
+    c->configureCellWithData(data);
+    c->layoutSubviews();
+    return c;
+  }
+  std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(DWFacebookCommentCellTest, HeightsFollowTheTextAtTheWindowsWidth) {
+  const std::string longText(400, 'a');
+  struct Row {
+    const char* name;
+    const char* message;
+    bool onlyFixed;
+  };
+  const Row rows[] = {
+      {"no message", "", true},
+      {"only spaces", "    ", true},
+      {"a short text", "Lovely film", false},
+      {"a long text", "word word word word word word word word word word word word word word word word", false},
+  };
+  showWindow(320);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const nlohmann::json data = {{"message", r.message}};
+    const double height = DWFacebookCommentCell::heightForCellWithData(data);
+    auto c = cell(data);
+    const auto text = c->descriptionView()->frame();
+    if (r.onlyFixed) {
+      EXPECT_EQ(height, 68);
+      EXPECT_EQ(text.height(), 0) << "an empty text area";
+    } else {
+      EXPECT_GT(height, 68);
+      EXPECT_DOUBLE_EQ(text.height(), height - 68);
+    }
+    EXPECT_EQ(text.width(), 240) << "the window's width less 80";
+    EXPECT_EQ(c->postedLabel()->frame(), gfx::Rect(70, text.maxY() + 10, 200, 18));
+  }
+  // The text column follows the window, not the row.
+  showWindow(768);
+  auto wide = cell({{"message", "Lovely film"}});
+  EXPECT_EQ(wide->descriptionView()->frame().width(), 688);
+  EXPECT_EQ(wide->frame().width(), 300);
+}
+
+TEST_F(DWFacebookCommentCellTest, PostedLineReadsTheTimeInGMT) {
+  const auto created = DWDateFromUTCDateString("2015-03-12T10:22:33");
+  ASSERT_TRUE(created);
+  auto c = cell({{"createdTime", "2015-03-12T10:22:33"}, {"userName", "Ann"}, {"id", "c1"}});
+  EXPECT_EQ(c->dateFormat().parse("2015-03-12-10:22:33"), created);
+  EXPECT_EQ(c->postedLabel()->text(), "Posted " + DWRelativeTimeFromDate(created));
+  EXPECT_EQ(c->titleLabel()->text(), "Ann");
+  EXPECT_EQ(c->commentId(), "c1");
+  // A time the pattern cannot read leaves the line empty.
+  EXPECT_EQ(cell({{"createdTime", "yesterday"}})->postedLabel()->text(), "");
+}
+
+TEST_F(DWFacebookCommentCellTest, IncrementLikesTwiceComesBack) {
+  for (bool likes : {false, true}) {
+    SCOPED_TRACE(likes);
+    auto c = cell({{"userLikes", likes}, {"id", "c2"}});
+    EXPECT_EQ(c->liked(), likes);
+    EXPECT_EQ(c->likeButton()->isSelected(), likes);
+    c->incrementLikes();
+    EXPECT_EQ(c->liked(), !likes);
+    EXPECT_EQ(c->dataDictionary()["userLikes"], !likes);
+    EXPECT_EQ(c->likeButton()->isSelected(), !likes);
+    c->incrementLikes();
+    EXPECT_EQ(c->liked(), likes);
+    EXPECT_EQ(c->dataDictionary()["userLikes"], likes);
+    EXPECT_EQ(c->likeButton()->isSelected(), likes);
+    EXPECT_TRUE(c->likeButton()->isHidden());
+  }
+}
+
+TEST_F(DWFacebookCommentCellTest, LikeNotificationAndLinks) {
+  auto c = cell({{"userLikes", true}, {"id", "c3"}});
+  std::optional<fnd::Dictionary> heard;
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, kDWFacebookLikeCommentNotification, [&](const fnd::Notification& n) { heard = n.userInfo; });
+  c->actionLike(nullptr);
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(*heard->get<std::string>("commentId"), "c3");
+  EXPECT_EQ(*heard->get<bool>("cell_liked"), true);
+
+  struct Row {
+    const char* url;
+    bool opens;
+  };
+  const Row rows[] = {{"https://example.com/a", true}, {"http://example.com", true}, {"javascript:alert(1)", false},
+                      {"file:///etc/passwd", false},   {"tel:123", false},           {"", false}};
+  for (const auto& r : rows) EXPECT_EQ(c->textViewShouldInteractWithURL(*c->descriptionView(), r.url), r.opens) << r.url;
+  EXPECT_EQ(c->descriptionView()->dataDetectorTypes(), ui::DataDetectorTypes::Link);
+  EXPECT_FALSE(c->descriptionView()->isEditable());
+}
+
+}  // namespace
