@@ -108,3 +108,18 @@ TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
 }
 
 }  // namespace
+
+// A channel's video opens in the player with its information area: its
+// tabs, and its channel's other videos under MORE VIDEOS; at its end the
+// next video of that list plays.
+TEST_F(ChannelAppConsoleTest, ThePlayerShowsItsTabsAndMoreVideosAndGoesOnToTheNextVideo) {
+  run("select 1000");
+  const std::string opened = run("tap \"Lighthouses of the Outer Banks\"");
+  EXPECT_NE(opened.find("[DESCRIPTION (selected)]  [COMMENTS]  [MORE VIDEOS]\n"), std::string::npos) << opened;
+  const std::string more = run("tap \"MORE VIDEOS\"");
+  EXPECT_NE(more.find("[MORE VIDEOS (selected)]\n- Lighthouses of the Outer Banks | "), std::string::npos) << more;
+  EXPECT_NE(more.find("- Sea Kayaking the Fjord Coast | "), std::string::npos) << more;
+  const std::string next = run("wait 8");
+  EXPECT_NE(next.find("== Sea Kayaking the Fjord Coast =="), std::string::npos) << next;
+  EXPECT_NE(next.find("[DESCRIPTION (selected)]"), std::string::npos) << next;
+}

@@ -1,33 +1,90 @@
 #pragma once
-// The player's MORE VIDEOS list: the videos of the player's source loaded so
-// far, in the backend's order. Tapping one posts "DWMoreVideosSelected"
-// (userInfo "videoId") for the player, and the player's next and previous
-// controls step through `videos`. The list lives as long as its player and
-// keeps its videos when the player switches to another one.
+// The player's MORE VIDEOS list: a grid of other videos of the player's
+// source (its channel, the home page's featured carousel or the backend's
+// latest videos), loaded page by page as the user scrolls to its end.
+// Tapping a video posts "DWMoreVideosSelected" (userInfo "videoId") for the
+// player, which switches to it; the player's next and previous controls step
+// through `videos`. The list lives as long as its player and keeps its
+// videos, pages and scroll position when the player switches to another one.
 //
-// Its grid, its paging from the backend and its place under the tabs come
-// with the player's information tabs; until then the list holds what it is
-// given.
+// Grid: two columns (three on a pad held sideways), the item height following
+// the 320:175 picture plus room for the title; a failed page is asked for
+// again the next time the end is reached.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "ui/CollectionView.h"
+#include "ui/CollectionViewFlowLayout.h"
+#include "ui/ViewController.h"
 
-class DWMoreVideosCollectionViewController {
+// Posted (object nil, userInfo {"videoId": the tapped video's id}) when a
+// video of the list is tapped.
+inline constexpr const char* kDWMoreVideosSelectedNotification = "DWMoreVideosSelected";
+
+class DWMoreVideosCollectionViewController : public ui::ViewController,
+                                             public ui::CollectionViewDataSource,
+                                             public ui::CollectionViewDelegateFlowLayout {
 public:
-  std::vector<std::shared_ptr<DWVideo>>& videos() { return videos_; }
-  const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_; }
-  void setVideos(std::vector<std::shared_ptr<DWVideo>> videos) { videos_ = std::move(videos); }
+  // Where the player was opened, which picks the list's source.
+  static constexpr std::int32_t kFromChannel = 0;
+  static constexpr std::int32_t kFromRecentList = 1;
+  static constexpr std::int32_t kFromCarousel = 2;
+
+  // A list whose grid fills the rectangle.
+  static std::shared_ptr<DWMoreVideosCollectionViewController> initWithLayoutRect(const gfx::Rect& rect);
+  DWMoreVideosCollectionViewController();
+
+  // The grid's flow layout for a list of that frame.
+  static std::shared_ptr<ui::CollectionViewFlowLayout> generateLayoutWithFrame(const gfx::Rect& frame);
+  // The grid's item size for a list that wide.
+  static gfx::Size itemSizeForWidth(double width);
+  // The grid takes the rectangle after a change of size, keeping its scroll
+  // position.
+  void relayoutCollectionView(const gfx::Rect& rect);
+
+  std::shared_ptr<ui::CollectionView> collectionView();
+
+  const std::vector<std::shared_ptr<DWVideo>>& videos() const { return list_.items(); }
+  void setVideos(std::vector<std::shared_ptr<DWVideo>> videos) { list_.setItems(std::move(videos)); }
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
   void setChannel(std::shared_ptr<DWChannel> channel) { channel_ = std::move(channel); }
   // 0 a channel page, 1 the home page's recent list, 2 its featured carousel.
   std::int32_t videoFrom() const { return videoFrom_; }
   void setVideoFrom(std::int32_t from) { videoFrom_ = from; }
+  long pages() const { return list_.pagesLoaded(); }
+  bool loading() const { return list_.isLoading(); }
+  // The total the backend named with the last page (0 without one).
+  long long totalCount() const { return list_.total().value_or(0); }
+
+  // Asks for the next page (nothing while one is under way).
+  void loadVideos();
+
+  void loadView() override;
+
+  long collectionViewNumberOfItemsInSection(ui::CollectionView& cv, long section) override;
+  std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& cv,
+                                                                              ui::IndexPath ip) override;
+  std::optional<gfx::Size> collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& cv,
+                                                                      ui::CollectionViewLayout& layout,
+                                                                      ui::IndexPath ip) override;
+  void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& cv, ui::IndexPath ip) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
 private:
-  std::vector<std::shared_ptr<DWVideo>> videos_;
+  std::shared_ptr<DWMoreVideosCollectionViewController> self();
+  void pageReceived(const DWPageTicket& ticket, std::vector<std::shared_ptr<DWVideo>> page,
+                    const std::optional<nlohmann::json>& total);
+  void pageFailed(const DWPageTicket& ticket);
+
+  DWPagedList<DWVideo> list_;
   std::shared_ptr<DWChannel> channel_;
-  std::int32_t videoFrom_ = 0;
+  std::int32_t videoFrom_ = kFromChannel;
+  std::shared_ptr<ui::CollectionView> collectionView_;
 };

@@ -40,15 +40,6 @@ void DWVideoViewController::observeSwitching() {
   });
 }
 
-std::shared_ptr<DWMoreVideosCollectionViewController> DWVideoViewController::moreVideosViewController() {
-  if (!moreVideosViewController_ && (channel_ || videoFrom_ != 0)) {
-    moreVideosViewController_ = std::make_shared<DWMoreVideosCollectionViewController>();
-    moreVideosViewController_->setChannel(channel_);
-    moreVideosViewController_->setVideoFrom(videoFrom_);
-  }
-  return moreVideosViewController_;
-}
-
 // ===== A choice in the MORE VIDEOS list ===========================================================
 
 void DWVideoViewController::selectedVideoWithInfo(const fnd::Notification& notification) {
@@ -205,16 +196,13 @@ void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
   controlLabelCurrentTime()->setText("0:00");
   controlLabelRemainingTime()->setText("0:00");
   setUpTabTitles();
+  // 11.
+  remakeDescriptionView();
   needToLayoutEverything_ = true;
   view()->setNeedsLayout();
   // 8.
   prepareToPlay();
-  // 12.
+  // 12, 13.
   resetToDescription();
-}
-
-void DWVideoViewController::resetToDescription() {
-  tabView()->selectTabAtIndex(0);
-  auto content = contentView();
-  ui::View::animate(kResetFadeDuration, [content] { content->setAlpha(1); });
+  reloadComments();
 }

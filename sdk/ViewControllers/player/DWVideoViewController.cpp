@@ -237,47 +237,12 @@ std::shared_ptr<DWTabView> DWVideoViewController::tabView() {
   return tabView_;
 }
 
-std::shared_ptr<ui::View> DWVideoViewController::contentView() {
-  if (!contentView_) {
-    contentView_ = ui::make<ui::View>();
-    contentView_->setBackgroundColor(config()->videoColorForSpecifier("tab_selected"));
-    infoContainerView()->addSubview(contentView_);
-  }
-  return contentView_;
-}
-
 void DWVideoViewController::fillVideoLabels() {
   titleLabel()->setText(video_->title().value_or(""));
   postedLabel()->setText(IsEmpty(video_->publishDate()) ? " "
                                                          : "Posted " + DWRelativeTimeFromDate(video_->publishDate()));
   viewsLabel()->setText(IsEmpty(video_->views()) ? " " : DWAddCommasToNumber(*video_->views()) + " Views");
   likesLabel()->setText(IsEmpty(video_->likes()) ? " " : DWAddCommasToNumber(*video_->likes()) + " Likes");
-}
-
-void DWVideoViewController::setUpTabTitles() {
-  if (config()->disableLogin())
-    tabView()->setupTabViewWithTitles({"DESCRIPTION", "MORE VIDEOS"});
-  else
-    tabView()->setupTabViewWithTitles({"DESCRIPTION", "COMMENTS", "MORE VIDEOS"});
-}
-
-void DWVideoViewController::initializeTabView() {
-  lastSelectedTabIndex_ = 999;
-  tabView()->selectTabAtIndex(0);
-  updateContentViewWithTabIndex(0);
-}
-
-// A tab picked in the strip: editing ends and that tab is laid out.
-void DWVideoViewController::tabView(DWTabView&, std::int32_t index, const std::optional<std::string>&) {
-  if (isViewLoaded()) view()->endEditing(true);
-  selectedTabIndex_ = index;
-  updateContentViewWithTabIndex(index);
-}
-
-void DWVideoViewController::updateContentViewWithTabIndex(long index) {
-  laidOutTabIndex_ = index;
-  lastSelectedTabIndex_ = index;
-  ++layoutCount_;
 }
 
 // ===== Lifecycle =================================================================================
@@ -508,6 +473,7 @@ void DWVideoViewController::positionVideoInfo() {
   tabs->setHidden(link);
   tabs->setFrame(gfx::Rect(0, gap + posted->frame().maxY(), w, link ? 0 : (DWIsPad() ? 50 : 30)));
   contentView()->setFrame(gfx::Rect(0, tabs->frame().maxY(), w, std::max(0.0, container->bounds().height() - tabs->frame().maxY())));
+  updateContentViewWithTabIndex(tabs->currentTabIndex());
   lastOrientation_ = static_cast<long>(ui::Application::shared()->statusBarOrientation());
   if (isFirstTimeInView_) {
     isFirstTimeInView_ = false;

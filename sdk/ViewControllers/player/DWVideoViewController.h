@@ -7,8 +7,9 @@
 //
 // The file is split by topic: the screen's state, creation and lifecycle
 // (DWVideoViewController.cpp), the playback flow from stream-address
-// resolution to the end report (+Playback), the YouTube back end (+YouTube)
-// and the control overlay (+Controls).
+// resolution to the end report (+Playback), the YouTube back end (+YouTube),
+// the control overlay (+Controls), the information area's tabs and pages
+// (+Tabs) and switching videos (+Switching).
 //
 // Openers make it with initWithVideo, set `channel`, `videoFrom`,
 // `shouldBackToHome`, `showCommentsAtStart` and `needToForceRotate`, and push
@@ -58,11 +59,11 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Slider.h"
+#include "ui/TextView.h"
 
 inline constexpr const char* kDWNotificationDisableMenu = "DWNotificationDisableMenu";
 inline constexpr const char* kDWNotificationEnableMenu = "DWNotificationEnableMenu";
 inline constexpr const char* kDWHomeViewNeedsToBeRotated = "HomeViewNeedsToBeRotated";
-inline constexpr const char* kDWMoreVideosSelectedNotification = "DWMoreVideosSelected";
 inline constexpr const char* kDWIOPrerollCompleteNotification = "com.rodidiv.dwiossdk.prerollcomplete";
 inline constexpr const char* kDWIOPrerollStartedNotification = "com.rodidiv.dwiossdk.prerollstarted";
 
@@ -190,7 +191,12 @@ public:
   std::shared_ptr<ui::Label> viewsLabel();
   std::shared_ptr<ui::Label> likesLabel();
   std::shared_ptr<DWTabView> tabView();
+  // Holds the pages of the tabs side by side.
   std::shared_ptr<ui::View> contentView();
+  // The description page (the video's description without its HTML tags).
+  std::shared_ptr<ui::TextView> descriptionView();
+  // The COMMENTS page's screen, made on first use; none where login is off.
+  std::shared_ptr<ui::ViewController> commentController();
   const std::shared_ptr<ui::ImageView>& chromePlaceholedImageView() const { return chromePlaceholedImageView_; }
   const std::shared_ptr<ui::Label>& chromePlaceholLabel() const { return chromePlaceholLabel_; }
   const std::shared_ptr<ui::Label>& playbackFailedLabel() const { return playbackFailedLabel_; }
@@ -279,10 +285,18 @@ public:
   // The MORE VIDEOS choice waiting for its interstitial.
   const std::shared_ptr<DWVideo>& selectedVideo() const { return selectedVideo_; }
   bool isWaitingForInterstitial() const { return interstitialWaitLimit_ != 0; }
-  // Lays out the information area for that tab; the last index laid out is kept.
+  // Places the pages for that tab at once (the page in view at x 0, the
+  // others beside it, transparent); the index is kept in lastSelectedTabIndex.
   void updateContentViewWithTabIndex(long index);
-  long laidOutTabIndex() const { return laidOutTabIndex_; }
-  int layoutCount() const { return layoutCount_; }
+  // The page a tab shows (index 1 is MORE VIDEOS where login is off).
+  enum class InfoPage { Description, Comments, MoreVideos };
+  static InfoPage pageForTab(long index);
+  // Where the pages lie for a tab in a content view W wide, and their alphas.
+  struct PagePlacement {
+    double descriptionX, commentsX, moreVideosX;
+    double descriptionAlpha, commentsAlpha, moreVideosAlpha;
+  };
+  static PagePlacement pagePlacementForTab(long index, double W);
   // Shows the like as set or not (`button` is not read): a like changed in a
   // list is mirrored here.
   void setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>& button);
@@ -381,6 +395,9 @@ private:
   void showPlaybackFailed();
   void hidePlaybackFailed();
   void fillVideoLabels();
+  void remakeDescriptionView();
+  std::shared_ptr<ui::ViewController> makeCommentController();
+  void reloadComments();
   void loadThumbnail();
   void fadeInPlayingView(const std::shared_ptr<ui::View>& playerView);
   void scheduleContinuousPlay();
@@ -439,8 +456,6 @@ private:
   long lastOrientation_ = 1;
   long selectedTabIndex_ = kInfoTab;
   long lastSelectedTabIndex_ = 0;
-  long laidOutTabIndex_ = -1;
-  int layoutCount_ = 0;
   std::vector<std::shared_ptr<DWVideo>> searchVideos_;
   std::shared_ptr<DWVideo> selectedVideo_;
 
@@ -473,4 +488,6 @@ private:
   std::shared_ptr<ui::Label> likesLabel_;
   std::shared_ptr<DWTabView> tabView_;
   std::shared_ptr<ui::View> contentView_;
+  std::shared_ptr<ui::TextView> descriptionView_;
+  std::shared_ptr<ui::ViewController> commentController_;
 };

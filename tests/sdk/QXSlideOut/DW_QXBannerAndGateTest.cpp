@@ -188,13 +188,16 @@ TEST_F(DW_QXBannerAndGateTest, HiddenBannerLeavesTheStripHiddenAndAPlayerOnTopIs
   player->setSelectedTabIndex(DWVideoViewController::kCommentsTab);
   auto banner = placeBanner(gfx::Size(320, 50));
   banner->setHidden(true);
-  const int layouts = player->layoutCount();
+  const double pageHeight = player->contentView()->frame().height();
   banner->finishLoading();
   EXPECT_TRUE(container->backAdView()->isHidden());
-  EXPECT_EQ(player->layoutCount(), layouts + 1);
-  EXPECT_EQ(player->laidOutTabIndex(), DWVideoViewController::kCommentsTab);
+  // The pages of the picked tab are laid out again, the banner's height left free.
+  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(player->descriptionView()->frame().height(), std::max(0.0, pageHeight - 50));
+  player->updateContentViewWithTabIndex(DWVideoViewController::kInfoTab);
   banner->failLoading(fnd::Error{"ads", 1, "no fill"});
-  EXPECT_EQ(player->layoutCount(), layouts + 2);
+  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(player->descriptionView()->frame().height(), pageHeight);
 }
 
 TEST_F(DW_QXBannerAndGateTest, DismissedFullScreenAdTurnsTheInterfaceBackToPortrait) {

@@ -487,14 +487,14 @@ TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhe
     p->setShowCommentsAtStart(true);
     harness->push(p);
     runUntilIdle();
-    EXPECT_EQ(p->laidOutTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
     EXPECT_EQ(p->tabView()->currentTabIndex(), DWVideoViewController::kCommentsTab);
     // The user picks the first tab, the login screen covers the player and goes.
     p->tabView()->tabItems()[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(p->selectedTabIndex(), DWVideoViewController::kInfoTab);
-    EXPECT_EQ(p->laidOutTabIndex(), DWVideoViewController::kInfoTab);
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kInfoTab);
     uncover(cover(p));
-    EXPECT_EQ(p->laidOutTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
     const std::string expected = loginDisabled ? "MORE VIDEOS" : "COMMENTS";
     EXPECT_EQ(p->tabView()->tabItems()[p->tabView()->currentTabIndex()]->currentTitle(), expected);
     harness->pop();

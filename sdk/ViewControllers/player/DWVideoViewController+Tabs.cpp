@@ -1,0 +1,163 @@
+// The information area's tabs and pages: the tab strip's titles, the three
+// pages side by side in the content view (the description, the comments
+// screen, the MORE VIDEOS list) and which of them is in view for a tab.
+#include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWTextFunctions.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/player/DWVideoViewController.h"
+
+namespace {
+
+std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+
+}  // namespace
+
+// ===== The pages ==================================================================================
+
+std::shared_ptr<ui::View> DWVideoViewController::contentView() {
+  if (!contentView_) {
+    contentView_ = ui::make<ui::View>();
+    contentView_->setBackgroundColor(config()->videoColorForSpecifier("tab_selected"));
+    infoContainerView()->addSubview(contentView_);
+    descriptionView();
+    if (!video_->isFromYoutubeLink()) {
+      if (auto comments = commentController()) {
+        comments->view()->setFrame(contentView_->bounds());
+        contentView_->addSubview(comments->view());
+        reloadComments();
+      }
+      if (auto more = moreVideosViewController()) contentView_->addSubview(more->view());
+    }
+  }
+  return contentView_;
+}
+
+std::shared_ptr<ui::TextView> DWVideoViewController::descriptionView() {
+  auto content = contentView();
+  if (!descriptionView_) {
+    descriptionView_ = ui::make<ui::TextView>(content->bounds());
+    descriptionView_->setFont(ui::Font::systemFontOfSize(DWIsPad() ? 17 : 13));
+    descriptionView_->setBackgroundColor(gfx::Color::clearColor());
+    descriptionView_->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+    descriptionView_->setTextColor(config()->videoColorForSpecifier("description"));
+    if (auto text = DWStringByStrippingHTML(video_->videoDescription()); !IsEmpty(text)) descriptionView_->setText(*text);
+    descriptionView_->setEditable(false);
+    content->addSubview(descriptionView_);
+  }
+  content->sendSubviewToBack(descriptionView_);
+  return descriptionView_;
+}
+
+// Made again for another video: the description of the new one.
+void DWVideoViewController::remakeDescriptionView() {
+  if (descriptionView_) descriptionView_->removeFromSuperview();
+  descriptionView_.reset();
+  descriptionView()->setText(DWStringByStrippingHTML(video_->videoDescription()).value_or(""));
+}
+
+std::shared_ptr<ui::ViewController> DWVideoViewController::commentController() {
+  if (config()->disableLogin()) return nullptr;
+  if (!commentController_) {
+    commentController_ = makeCommentController();
+    commentController_->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                                    ui::Autoresizing::FlexibleHeight);
+  }
+  return commentController_;
+}
+
+// The COMMENTS page's screen. Until the comments screen takes this place,
+// the page is an empty screen of its own.
+std::shared_ptr<ui::ViewController> DWVideoViewController::makeCommentController() {
+  return std::make_shared<ui::ViewController>();
+}
+
+// The COMMENTS page loads the comments of the video shown.
+void DWVideoViewController::reloadComments() {}
+
+// Made on first use when the screen has a channel or was opened from the
+// home page; it starts loading at once.
+std::shared_ptr<DWMoreVideosCollectionViewController> DWVideoViewController::moreVideosViewController() {
+  if (!moreVideosViewController_ && (channel_ || videoFrom_ != 0)) {
+    const gfx::Rect bounds = contentView_ ? contentView_->bounds() : gfx::Rect();
+    moreVideosViewController_ = DWMoreVideosCollectionViewController::initWithLayoutRect(bounds);
+    moreVideosViewController_->setChannel(channel_);
+    moreVideosViewController_->setVideoFrom(videoFrom_);
+    moreVideosViewController_->loadVideos();
+  }
+  return moreVideosViewController_;
+}
+
+// ===== Tabs =======================================================================================
+
+void DWVideoViewController::setUpTabTitles() {
+  if (config()->disableLogin())
+    tabView()->setupTabViewWithTitles({"DESCRIPTION", "MORE VIDEOS"});
+  else
+    tabView()->setupTabViewWithTitles({"DESCRIPTION", "COMMENTS", "MORE VIDEOS"});
+}
+
+void DWVideoViewController::initializeTabView() {
+  lastSelectedTabIndex_ = 999;
+  tabView()->selectTabAtIndex(0);
+  updateContentViewWithTabIndex(0);
+}
+
+// A tab picked in the strip: editing ends and that tab is laid out at once.
+void DWVideoViewController::tabView(DWTabView&, std::int32_t index, const std::optional<std::string>&) {
+  if (isViewLoaded()) view()->endEditing(true);
+  selectedTabIndex_ = index;
+  updateContentViewWithTabIndex(index);
+}
+
+DWVideoViewController::InfoPage DWVideoViewController::pageForTab(long index) {
+  if (index == 0) return InfoPage::Description;
+  if (index == 1) return config()->disableLogin() ? InfoPage::MoreVideos : InfoPage::Comments;
+  return InfoPage::MoreVideos;
+}
+
+DWVideoViewController::PagePlacement DWVideoViewController::pagePlacementForTab(long index, double W) {
+  switch (pageForTab(index)) {
+    case InfoPage::Description:
+      return {0, W, 2 * W, 1, 0, 0};
+    case InfoPage::Comments:
+      return {-W, 0, W, 0, 1, 0};
+    case InfoPage::MoreVideos:
+      break;
+  }
+  return {-2 * W, -W, 0, 0, 0, 1};
+}
+
+// The pages of the tab side by side, the banner's height left free under
+// the description and the MORE VIDEOS list.
+void DWVideoViewController::updateContentViewWithTabIndex(long index) {
+  auto content = contentView();
+  const gfx::Rect frame = content->frame();
+  const double W = frame.width();
+  const double H = frame.height();
+  const double B = DWRootBannerHeight();
+  const PagePlacement place = pagePlacementForTab(index, W);
+  auto description = descriptionView();
+  description->setFrame(gfx::Rect(place.descriptionX, 0, W, std::max(0.0, H - B)));
+  auto comments = commentController_;
+  if (comments) comments->view()->setFrame(gfx::Rect(place.commentsX, 0, W, H));
+  auto more = moreVideosViewController_;
+  if (more) {
+    const gfx::Rect bounds = content->bounds();
+    // The list's view is its grid: it is given its whole frame, so that it
+    // keeps its place beside the other pages.
+    more->relayoutCollectionView(
+        gfx::Rect(place.moreVideosX, 0, bounds.width(), std::max(0.0, bounds.height() - 5 - B)));
+  }
+  description->setAlpha(place.descriptionAlpha);
+  if (comments) comments->view()->setAlpha(place.commentsAlpha);
+  if (more) more->collectionView()->setAlpha(place.moreVideosAlpha);
+  lastSelectedTabIndex_ = index;
+}
+
+void DWVideoViewController::resetToDescription() {
+  tabView()->selectTabAtIndex(0);
+  auto content = contentView();
+  ui::View::animate(kResetFadeDuration, [content] { content->setAlpha(1); });
+}
