@@ -209,9 +209,12 @@ TEST_F(DWChannelViewControllerTest, ComingBackFromThePlayerKeepsListAndScroll) {
   ASSERT_TRUE(player);
   EXPECT_EQ(player->video(), page->videos()[3]);
   EXPECT_EQ(player->channel(), page->channel());
+  // The player's MORE VIDEOS list asks for the channel's first page too.
+  waitForReplies();
+  const std::size_t asked = pageRequests().size();
   harness->pop();
   runUntilIdle();
-  EXPECT_EQ(pageRequests().size(), 1u) << "no reload";
+  EXPECT_EQ(pageRequests().size(), asked) << "no reload";
   EXPECT_EQ(page->videos().size(), 24u);
   EXPECT_EQ(grid->contentOffset().y, 600);
   EXPECT_FALSE(page->goToDetails());
@@ -221,7 +224,7 @@ TEST_F(DWChannelViewControllerTest, ComingBackFromThePlayerKeepsListAndScroll) {
   EXPECT_TRUE(page->videos().empty());
   harness->menu->nav->setViewControllers({page}, false);
   waitForReplies();
-  EXPECT_EQ(pageRequests().size(), 2u);
+  EXPECT_EQ(pageRequests().size(), asked + 1);
   EXPECT_EQ(pageRequests().back().param("p"), "1");
   EXPECT_EQ(page->videos().size(), 24u);
 }
@@ -607,10 +610,12 @@ TEST_F(DWChannelSearchOverlayTest, AResultPlaysAtOnceWithThePagesChannel) {
   EXPECT_EQ(interstitialAsks, 0);
   EXPECT_FALSE(page->isSearchVisible());
   advance(0.5);
+  waitForReplies();
+  const std::size_t asked = pageRequests().size();
   harness->pop();
   runUntilIdle();
   EXPECT_TRUE(page->searchVideos().empty()) << "the results went with the overlay";
-  EXPECT_EQ(pageRequests().size(), 1u) << "back from the player: no reload";
+  EXPECT_EQ(pageRequests().size(), asked) << "back from the player: no reload";
 }
 
 TEST_F(DWChannelSearchOverlayTest, OnlyTheNewestSearchFillsTheResults) {

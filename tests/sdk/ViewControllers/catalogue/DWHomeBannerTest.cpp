@@ -316,6 +316,8 @@ TEST_F(DWHomeBannerTest, BannerTaps) {
   auto videos = channel("3", "CHANNEL");
   configure({internal, external, videos});
   reply("api/get_video", {{"id", 77}, {"title", "Storm"}, {"thumbnail", ""}});
+  // The player's MORE VIDEOS list of the banner's channel.
+  replyList("api/get_channelvideos", {77, 78});
   auto app = ui::Application::shared();
   struct Case {
     const char* name;
