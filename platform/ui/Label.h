@@ -22,7 +22,7 @@ public:
   virtual void setText(const std::string& t);
   const std::optional<AttributedString>& attributedText() const { return attributed_; }
   // Sets the text too.
-  void setAttributedText(std::optional<AttributedString> a);
+  virtual void setAttributedText(std::optional<AttributedString> a);
   const Font& font() const { return font_; }
   void setFont(const Font& f);
   const gfx::Color& textColor() const { return textColor_; }

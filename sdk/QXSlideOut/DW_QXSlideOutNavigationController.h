@@ -178,7 +178,8 @@ public:
   void switchToSelectedVideo(const std::shared_ptr<DWVideo>& video, const std::shared_ptr<DWChannel>& channel);
   void showLoginScreen() override;
   void showYoutubeVideo(const std::shared_ptr<DWVideo>& video);
-  void showYoutubeVideoFromUrl(const std::string& link, const std::string& title, const std::string& description);
+  void showYoutubeVideoFromUrl(const std::string& link, const std::string& title,
+                               const std::string& description) override;
 
   // --- slide mechanics ------------------------------------------------------------------
   void toggleMenu();

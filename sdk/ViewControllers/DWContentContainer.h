@@ -8,6 +8,7 @@
 // screens and managers need not include the container itself.
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,9 @@ public:
                                                 const std::shared_ptr<DWVideo>& video) = 0;
   // Forces portrait.
   virtual void rotateToPortrate() = 0;
+  // Plays a YouTube page address in the player (opens other links with the system).
+  virtual void showYoutubeVideoFromUrl(const std::string& link, const std::string& title,
+                                       const std::string& description) = 0;
   // The profile entry's icon: the image, or the menu's avatar for none.
   virtual void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image) = 0;
 };

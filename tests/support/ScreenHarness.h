@@ -4,6 +4,7 @@
 // fills. Screens are pushed without animation, so appearances run at once.
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,14 @@ public:
     channelSwitches.emplace_back(channel, video);
   }
   void rotateToPortrate() override { ++portraitRotations; }
+  struct YouTubeLink {
+    std::string link, title, description;
+  };
+  std::vector<YouTubeLink> youTubeLinks;
+  void showYoutubeVideoFromUrl(const std::string& link, const std::string& title,
+                               const std::string& description) override {
+    youTubeLinks.push_back({link, title, description});
+  }
   void updateProfileIconWithImage(std::shared_ptr<gfx::Image> image) override { profileIcons.push_back(std::move(image)); }
   std::vector<std::shared_ptr<gfx::Image>> profileIcons;
 };

@@ -1,0 +1,70 @@
+#pragma once
+// A label that finds links (and the other kinds of data its detector types
+// name) in its text, draws them in the link colour and reports a tapped one
+// to its delegate. Detection runs whenever the text changes; an attributed
+// text keeps its own runs, the links' colour and address are added on top.
+//
+// The detector knows web addresses ("http://", "https://", "www."), e-mail
+// addresses (as "mailto:") and telephone numbers (as "tel:").
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Label.h"
+#include "ui/TextView.h"
+
+namespace ui {
+
+class AttributedLabel;
+
+class AttributedLabelDelegate {
+public:
+  virtual ~AttributedLabelDelegate() = default;
+  virtual void attributedLabelDidSelectLinkWithURL(AttributedLabel& /*label*/, const std::string& /*url*/) {}
+};
+
+class AttributedLabel : public Label {
+public:
+  struct Link {
+    std::size_t location = 0;  // byte offsets into the text
+    std::size_t length = 0;
+    std::string url;
+    unsigned type = DataDetectorTypes::None;
+    friend bool operator==(const Link&, const Link&) = default;
+  };
+
+  AttributedLabel();
+  explicit AttributedLabel(const gfx::Rect& frame);
+
+  std::shared_ptr<AttributedLabelDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<AttributedLabelDelegate> d) { delegate_ = std::move(d); }
+  unsigned dataDetectorTypes() const { return detectorTypes_; }
+  void setDataDetectorTypes(unsigned types);
+  const gfx::Color& linkColor() const { return linkColor_; }
+  void setLinkColor(const gfx::Color& c);
+
+  void setText(const std::string& t) override;
+  // The text with its runs; the detected links are added to it.
+  void setAttributedText(std::optional<AttributedString> a) override;
+
+  // The links found in the current text, left to right.
+  const std::vector<Link>& links() const { return links_; }
+  // The link drawn at a point of the label's bounds, if any.
+  std::optional<Link> linkAtPoint(gfx::Point p) const;
+  // What every detector type finds in a text.
+  static std::vector<Link> detectLinks(const std::string& text, unsigned types);
+
+  void touchesEnded(const Touch& touch) override;
+
+private:
+  void detect();
+
+  std::weak_ptr<AttributedLabelDelegate> delegate_;
+  unsigned detectorTypes_ = DataDetectorTypes::Link;
+  gfx::Color linkColor_ = gfx::Color::blueColor();
+  std::optional<AttributedString> base_;  // the text as given, before the links
+  std::vector<Link> links_;
+};
+
+}  // namespace ui

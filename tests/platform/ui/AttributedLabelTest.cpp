@@ -1,0 +1,78 @@
+#include "ui/AttributedLabel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/PlatformTest.h"
+#include "ui/Window.h"
+#include "ui/testing/Synthetic.h"
+
+namespace {
+
+class AttributedLabelTest : public testing_support::PlatformTest {};
+
+using Link = ui::AttributedLabel::Link;
+namespace Types = ui::DataDetectorTypes;
+
+TEST_F(AttributedLabelTest, DetectsWhatItsTypesName) {
+  const struct {
+    std::string text;
+    unsigned types;
+    std::vector<std::string> urls;
+  } rows[] = {
+      {"see https://a.example/x?y=1, then", Types::Link, {"https://a.example/x?y=1"}},
+      {"www.tide.example.", Types::Link, {"http://www.tide.example"}},
+      {"mail crew@tide.example", Types::Link, {"mailto:crew@tide.example"}},
+      {"call +44 20 7946 0958 today", Types::PhoneNumber, {"tel:+442079460958"}},
+      {"call +44 20 7946 0958 at http://a.example", Types::All, {"tel:+442079460958", "http://a.example"}},
+      {"call +44 20 7946 0958", Types::Link, {}},
+      {"no links, 2026 here", Types::All, {}},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> urls;
+    for (const auto& link : ui::AttributedLabel::detectLinks(row.text, row.types)) urls.push_back(link.url);
+    EXPECT_EQ(urls, row.urls) << row.text;
+  }
+}
+
+TEST_F(AttributedLabelTest, LinksDrawnInTheLinkColourOverTheGivenRuns) {
+  auto label = ui::make<ui::AttributedLabel>();
+  label->setLinkColor(gfx::Color::redColor());
+  ui::TextAttributes green;
+  green.foregroundColor = gfx::Color::greenColor();
+  label->setAttributedText(ui::AttributedString("go to https://a.example now", green));
+  ASSERT_EQ(label->links().size(), 1u);
+  const auto& shown = *label->attributedText();
+  EXPECT_EQ(shown.attributesAt(0).foregroundColor, gfx::Color::greenColor());
+  EXPECT_EQ(shown.attributesAt(8).foregroundColor, gfx::Color::redColor());
+  EXPECT_EQ(shown.attributesAt(8).link, std::make_optional<std::string>("https://a.example"));
+  label->setText("plain");
+  EXPECT_TRUE(label->links().empty());
+}
+
+struct Recorder : ui::AttributedLabelDelegate {
+  std::vector<std::string> urls;
+  void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) override {
+    urls.push_back(url);
+  }
+};
+
+TEST_F(AttributedLabelTest, ATapOnALinkOnItsSecondLineReachesTheDelegate) {
+  auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  auto label = ui::make<ui::AttributedLabel>(gfx::Rect(0, 0, 100, 0));
+  label->setFont(ui::Font::systemFontOfSize(20));  // 10 points a character
+  label->setNumberOfLines(0);
+  label->setText("first line www.b.example");
+  label->setFrame({0, 0, 100, label->sizeThatFits({100, 0}).height});
+  window->addSubview(label);
+  window->makeKeyAndVisible();
+  auto recorder = std::make_shared<Recorder>();
+  label->setDelegate(recorder);
+  const double line = label->font().lineHeight();
+  ASSERT_GE(label->frame().height(), 2 * line);
+  ui::testing::tap(label, {5, line / 2});  // "first"
+  EXPECT_TRUE(recorder->urls.empty());
+  ui::testing::tap(label, {15, label->frame().height() - line / 2});
+  EXPECT_EQ(recorder->urls, std::vector<std::string>{"http://www.b.example"});
+}
+
+}  // namespace
