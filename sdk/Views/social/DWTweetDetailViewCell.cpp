@@ -175,13 +175,6 @@ void DWTweetDetailViewCell::makePlayButton() {
   contentView()->addSubview(videoThumbBtn_);
 }
 
-const nlohmann::json* DWTweetDetailViewCell::firstMedia() const {
-  if (!data_.is_object() || !data_.contains("media")) return nullptr;
-  const auto& media = data_["media"];
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
-  return &media[0];
-}
-
 void DWTweetDetailViewCell::configureTweetCellWithData(const nlohmann::json& data) {
   data_ = data.is_object() ? data : nlohmann::json::object();
   const nlohmann::json user = fnd::jsonObject(data_, "user").value_or(nlohmann::json::object());
@@ -191,14 +184,7 @@ void DWTweetDetailViewCell::configureTweetCellWithData(const nlohmann::json& dat
   usernameLabel_->setText("@" + text(user, "user_screen_name"));
   dateLabel_->setText(DWTwitterFullTimeFromDate(DWDateFromUTCDateString(text(data_, "createdAt"))));
 
-  favoriteBtn_->setBackgroundImage(
-      DWGetImageFromBundle(fnd::jsonBool(data_, "isLiked").value_or(false) ? "tweetFavActive.png"
-                                                                           : "tweetFavUnactive.png"),
-      ui::ControlState::Normal);
-  retweetBtn_->setBackgroundImage(
-      DWGetImageFromBundle(fnd::jsonBool(data_, "isUserReTweeted").value_or(false) ? "retweetActive.png"
-                                                                                   : "retweetUnactive.png"),
-      ui::ControlState::Normal);
+  DWShowTweetActionStates(*retweetBtn_, *favoriteBtn_, data_);
 
   textLabel_->setAttributedText(DWTweetTextWithMentions(text(data_, "description"), *textLabel_));
 
@@ -224,10 +210,7 @@ std::shared_ptr<ui::ImageView> DWTweetDetailViewCell::correctedPictureView(const
 
 void DWTweetDetailViewCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
                                                   const nlohmann::json& data) {
-  const nlohmann::json* media = nullptr;
-  if (data.is_object() && data.contains("media") && data["media"].is_array() && !data["media"].empty() &&
-      data["media"][0].is_object())
-    media = &data["media"][0];
+  const nlohmann::json* media = DWFirstTweetMedia(data);
   if (!media) return;
   if (image && image->size().width > 0 && image->size().height > 0 && showsPicture(text(*media, "mediaType"))) {
     const gfx::Size picture = image->size();
@@ -250,7 +233,7 @@ void DWTweetDetailViewCell::setImageToPictureView(const std::shared_ptr<gfx::Ima
 }
 
 void DWTweetDetailViewCell::openVideo() {
-  const nlohmann::json* media = firstMedia();
+  const nlohmann::json* media = DWFirstTweetMedia(data_);
   if (!media) return;
   if (text(*media, "sourceType") == "VINE") {
     playVineVideo();
@@ -273,7 +256,7 @@ void DWTweetDetailViewCell::openVideo() {
 }
 
 void DWTweetDetailViewCell::playVineVideo() {
-  const nlohmann::json* media = firstMedia();
+  const nlohmann::json* media = DWFirstTweetMedia(data_);
   if (!media) return;
   if (videoThumbBtn_) {
     videoThumbBtn_->removeFromSuperview();
@@ -299,8 +282,7 @@ void DWTweetDetailViewCell::stopPlay() {
 }
 
 void DWTweetDetailViewCell::attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) {
-  auto app = ui::Application::shared();
-  if (app->canOpenURL(url)) app->openURL(url);
+  DWOpenTweetLink(url);
 }
 
 void DWTweetDetailViewCell::retweetBtnAction() {
@@ -336,7 +318,7 @@ void DWTweetDetailViewCell::layoutSubviews() {
 
   bool pictureShown = false;
   bool video = false;
-  const nlohmann::json* media = firstMedia();
+  const nlohmann::json* media = DWFirstTweetMedia(data_);
   if (media && !text(*media, "sourceType").empty() && thumbnailView_->image()) {
     const std::string kind = text(*media, "mediaType");
     if (showsPicture(kind)) {

@@ -94,7 +94,6 @@ public:
 private:
   void build();
   void makePlayButton();
-  const nlohmann::json* firstMedia() const;
 
   std::weak_ptr<DWTweetDetailViewCellDelegate> delegate_;
   nlohmann::json data_ = nlohmann::json::object();

@@ -34,13 +34,6 @@ nlohmann::json object(const nlohmann::json& data, const char* key) {
   return fnd::jsonObject(data, key).value_or(nlohmann::json::object());
 }
 
-const nlohmann::json* firstMediaOf(const nlohmann::json& data) {
-  if (!data.is_object() || !data.contains("media")) return nullptr;
-  const auto& media = data["media"];
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
-  return &media[0];
-}
-
 // A text opening with an address gets one space in front.
 std::string shownTweetText(const std::string& title) {
   if (title.size() >= 5 && (title.compare(0, 5, "http:") == 0 || title.compare(0, 5, "https") == 0))
@@ -173,17 +166,10 @@ void DWTweetItemViewCell::configureCellWithData(const nlohmann::json& data,
       DWShortRelativeTimeFromDateWithFormat(DWDateFromUTCDateString(text(data_, "createdAt")), kDateFormat));
   setTweetText(shownTweetText(text(data_, "title")));
 
-  favoriteBtn_->setBackgroundImage(
-      DWGetImageFromBundle(fnd::jsonBool(data_, "isLiked").value_or(false) ? "tweetFavActive.png"
-                                                                           : "tweetFavUnactive.png"),
-      ui::ControlState::Normal);
-  retweetBtn_->setBackgroundImage(
-      DWGetImageFromBundle(fnd::jsonBool(data_, "isUserReTweeted").value_or(false) ? "retweetActive.png"
-                                                                                   : "retweetUnactive.png"),
-      ui::ControlState::Normal);
+  DWShowTweetActionStates(*retweetBtn_, *favoriteBtn_, data_);
   expandBtn_->setAttributedTitle(underlined(isExpanded_ ? "Hide" : "Expand"), ui::ControlState::Normal);
 
-  if (const nlohmann::json* media = firstMediaOf(data_)) {
+  if (const nlohmann::json* media = DWFirstTweetMedia(data_)) {
     const std::string kind = text(*media, "mediaType");
     if (kind == "VIDEO") {
       const std::string url = text(*media, "url");
@@ -226,7 +212,7 @@ void DWTweetItemViewCell::lookUpVinePost(const std::string& postID) {
       [weak, asked](const nlohmann::json& reply) {
         auto self = weak.lock();
         if (!self || self->generation_ != asked) return;
-        const nlohmann::json* media = firstMediaOf(self->data_);
+        const nlohmann::json* media = DWFirstTweetMedia(self->data_);
         if (text(self->data_, "subType") != "VIDEO" || !media || text(*media, "sourceType") != "VINE") return;
         auto records = fnd::jsonArray(fnd::jsonObject(reply, "data").value_or(nlohmann::json::object()), "records");
         if (!records || records->empty() || !(*records)[0].is_object()) return;
@@ -276,8 +262,7 @@ void DWTweetItemViewCell::favoriteBtnAction() {
 }
 
 void DWTweetItemViewCell::attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) {
-  auto app = ui::Application::shared();
-  if (app->canOpenURL(url)) app->openURL(url);
+  DWOpenTweetLink(url);
 }
 
 void DWTweetItemViewCell::layoutSubviews() {

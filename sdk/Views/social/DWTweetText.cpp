@@ -1,5 +1,9 @@
 #include "sdk/Views/social/DWTweetText.h"
 
+#include "fnd/Json.h"
+#include "sdk/Common/DWResourceFunctions.h"
+#include "ui/Application.h"
+
 const fnd::Regex& UserNameRegularExpression() {
   static const fnd::Regex expression(R"(\s@[1-9a-zA-Z_]+)", fnd::Regex::kCaseInsensitive);
   return expression;
@@ -15,4 +19,31 @@ ui::AttributedString DWTweetTextWithMentions(const std::string& text, const ui::
   for (const auto& match : UserNameRegularExpression().allMatches(text))
     out.addAttributes(match.range().location, match.range().length, black);
   return out;
+}
+
+const nlohmann::json* DWFirstTweetMedia(const nlohmann::json& tweet) {
+  if (!tweet.is_object() || !tweet.contains("media")) return nullptr;
+  const auto& media = tweet["media"];
+  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
+  return &media[0];
+}
+
+void DWShowTweetRetweeted(ui::Button& retweetButton, bool retweeted) {
+  retweetButton.setBackgroundImage(DWGetImageFromBundle(retweeted ? "retweetActive.png" : "retweetUnactive.png"),
+                                   ui::ControlState::Normal);
+}
+
+void DWShowTweetLiked(ui::Button& favoriteButton, bool liked) {
+  favoriteButton.setBackgroundImage(DWGetImageFromBundle(liked ? "tweetFavActive.png" : "tweetFavUnactive.png"),
+                                    ui::ControlState::Normal);
+}
+
+void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const nlohmann::json& tweet) {
+  DWShowTweetRetweeted(retweetButton, fnd::jsonBool(tweet, "isUserReTweeted").value_or(false));
+  DWShowTweetLiked(favoriteButton, fnd::jsonBool(tweet, "isLiked").value_or(false));
+}
+
+void DWOpenTweetLink(const std::string& url) {
+  auto app = ui::Application::shared();
+  if (app->canOpenURL(url)) app->openURL(url);
 }

@@ -1,10 +1,15 @@
 #pragma once
-// What the tweet rows share about a tweet's text: the mention expression and
-// the text with its mentions drawn black over the label's own look.
+// What the tweet rows share: the mention expression, the text with its
+// mentions drawn black over the label's own look, a tweet's first media
+// entry, the retweet and favourite button pictures, and tapped links.
+#include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "fnd/Text.h"
 #include "ui/AttributedString.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 
 // "\s@[1-9a-zA-Z_]+", case-insensitive, made once for the process. A mention
@@ -13,3 +18,16 @@ const fnd::Regex& UserNameRegularExpression();
 
 // The text in the label's font and colour, every mention in black.
 ui::AttributedString DWTweetTextWithMentions(const std::string& text, const ui::Label& label);
+
+// The tweet's first "media" entry when it is a dictionary; null otherwise.
+const nlohmann::json* DWFirstTweetMedia(const nlohmann::json& tweet);
+
+// "retweetActive.png" / "retweetUnactive.png" and "tweetFavActive.png" /
+// "tweetFavUnactive.png" as the buttons' backgrounds, from the tweet's
+// "isUserReTweeted" and "isLiked".
+void DWShowTweetRetweeted(ui::Button& retweetButton, bool retweeted);
+void DWShowTweetLiked(ui::Button& favoriteButton, bool liked);
+void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const nlohmann::json& tweet);
+
+// A link tapped in a tweet: opened with the system when it can open it.
+void DWOpenTweetLink(const std::string& url);
