@@ -280,6 +280,7 @@ bool DemoBackend::start() {
   server_.setAppKey(kAppKey);
   server_.setPreviewKey(kPreviewKey);
   install();
+  if (!facebook_) facebook_ = std::make_unique<FacebookPageStub>(server_);
   return true;
 }
 
@@ -327,6 +328,7 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"TumblrAPIBaseURL", base},
       {"DWIOAdServerURL", base},
       {"DWIOMeasurementHost", base},
+      {"DWFacebookGraphHost", base},
       {"DWNetworkStatus", "wifi"},
       {"APPLE_ID", ""},
       {"FacebookAppID", ""},
@@ -426,6 +428,12 @@ nlohmann::json DemoBackend::channelGroups() const {
                                                  {"name", "About Tidewater"},
                                                  {"pageAction", "INTERNAL"},
                                                  {"pageContentUrl", url(kAboutPath)},
+                                                 {"thumb", ""},
+                                                 {"order", order++}},
+                                                {{"contentId", std::stol(kFacebookFeedID)},
+                                                 {"contentType", "FEED"},
+                                                 {"subType", "FACEBOOK"},
+                                                 {"name", "Tidewater on Facebook"},
                                                  {"thumb", ""},
                                                  {"order", order++}}});
   return {{"status", "SUCCESS"},

@@ -33,6 +33,7 @@
 
 #include "devserver/AdServer.h"
 #include "devserver/DemoAccounts.h"
+#include "devserver/FacebookPageStub.h"
 #include "devserver/StubServer.h"
 
 namespace devserver {
@@ -51,6 +52,8 @@ public:
   static constexpr const char* kOwnerPassword = "tidewater";
   // The length of the clip that every demo video plays.
   static constexpr double kClipSeconds = 6;
+  // The menu entry of the channel's Facebook page feed.
+  static constexpr const char* kFacebookFeedID = "301";
 
   DemoBackend();
   ~DemoBackend();
@@ -67,6 +70,9 @@ public:
   const StubServer& server() const { return server_; }
   AdServer& adServer() { return adServer_; }
   DemoAccounts& accounts() { return accounts_; }
+  // The channel's Facebook page (its feed through the social proxy, and the
+  // Graph calls); null until started.
+  FacebookPageStub* facebookPage() { return facebook_.get(); }
 
   // Ads on: the ad configuration offers interstitial, pre-roll and in-list
   // ads from the ad server here (off by default; may change at any time).
@@ -110,6 +116,7 @@ private:
   std::shared_ptr<Pictures> pictures_;
   AdServer adServer_{server_};
   DemoAccounts accounts_;
+  std::unique_ptr<FacebookPageStub> facebook_;
   std::atomic<bool> adsEnabled_{false};
 };
 

@@ -143,6 +143,22 @@ TEST_F(ChannelAppScriptTest, CommandsPipedInRunAndTheEndOfInputEndsTheApplicatio
   EXPECT_EQ(a[2].text.rfind("== Sea Shanty Sessions ==\n", 0), 0u) << a[2].text;
 }
 
+TEST_F(ChannelAppScriptTest, AScriptOpensTheFacebookPageFeed) {
+  const std::vector<std::string> commands = {"tap I want to try it out first", "menu", "select 1004", "scroll down",
+                                             "quit"};
+  auto r = runChannelApp({"--demo", "--script", writeScript(commands), "--timeout", "90"}, 240);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto a = answers(r.out, commands);
+  ASSERT_EQ(a.size(), commands.size()) << r.out;
+  // The page's header row, then its posts with their kind and age.
+  EXPECT_NE(a[1].text.find("- Tidewater on Facebook\n"), std::string::npos) << a[1].text;
+  EXPECT_EQ(a[2].text.rfind("== Tidewater on Facebook ==\n", 0), 0u) << a[2].text;
+  EXPECT_NE(a[2].text.find("Tidewater TV"), std::string::npos) << a[2].text;
+  EXPECT_NE(a[2].text.find("people talking about this"), std::string::npos) << a[2].text;
+  EXPECT_NE(a[2].text.find("Shared a picture"), std::string::npos) << a[2].text;
+  EXPECT_NE(a[3].text.find("from the harbour."), std::string::npos) << a[3].text;
+}
+
 TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnce) {
   auto r = runChannelApp({"--demo", "--script", (dir.path() / "missing.txt").string()}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;

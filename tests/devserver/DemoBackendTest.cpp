@@ -201,7 +201,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {
     EXPECT_TRUE(group["name"].is_string());
     for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
   }
-  ASSERT_EQ(channels.size(), 4u);
+  ASSERT_EQ(channels.size(), 5u);
   std::set<std::string> ids;
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
@@ -214,12 +214,15 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {
   EXPECT_EQ(channels[3]->channelType(), "PAGE");
   EXPECT_EQ(channels[3]->pageAction(), "INTERNAL");
   EXPECT_EQ(channels[3]->pageContentUrl().value_or("").rfind(backend.baseURL(), 0), 0u);
+  EXPECT_EQ(channels[4]->channelType(), "FEED");
+  EXPECT_EQ(channels[4]->subtype(), "FACEBOOK");
+  EXPECT_EQ(channels[4]->channelID(), devserver::DemoBackend::kFacebookFeedID);
 
   // The store takes the same reply as its channel list.
   auto config = DWConfigManager::sharedManager();
   config->setChannelsWithData(*groups);
   ASSERT_TRUE(config->channels());
-  EXPECT_EQ(config->channels()->size(), 4u);
+  EXPECT_EQ(config->channels()->size(), 5u);
 
   // The in-app page is served.
   net::URLRequest request;

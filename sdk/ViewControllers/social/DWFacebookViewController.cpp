@@ -1,7 +1,448 @@
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
+#include <cstdlib>
+
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/RunLoop.h"
+#include "fnd/Text.h"
+#include "net/HTTPClient.h"
+#include "net/ImageLoading.h"
+#include "net/URL.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+
+namespace {
+
+fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+
+// The post's id in the feed (its source entry's "id").
+std::optional<std::string> postID(const nlohmann::json& entry) { return fnd::jsonString(entry, "id"); }
+
+}  // namespace
+
+DWFacebookViewController::DWFacebookViewController() { profilePicture_ = ui::make<ui::ImageView>(); }
+
+DWFacebookViewController::~DWFacebookViewController() {
+  center().removeObserver(this);
+  for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
+    if (view) view->removeFromSuperview();
+}
+
+std::shared_ptr<DWFacebookViewController> DWFacebookViewController::self() {
+  return std::static_pointer_cast<DWFacebookViewController>(shared_from_this());
+}
+
 void DWFacebookViewController::setChannel(std::shared_ptr<DWChannel> channel) {
+  if (channel == channel_) return;
   channel_ = std::move(channel);
-  page_ = 0;
-  setTitle(channel_ && channel_->name() ? *channel_->name() : std::string());
+  if (channel_) setTitle(channel_->name().value_or(""));
+}
+
+std::string DWFacebookViewController::channelID() const {
+  return channel_ ? channel_->channelID().value_or("") : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and appearance
+
+std::shared_ptr<ui::TableView> DWFacebookViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setBackgroundColor(gfx::Color::clearColor());
+    tableView_->setSeparatorColor(gfx::Color::clearColor());
+    tableView_->setSeparatorInset({});
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    view()->addSubview(tableView_);
+  }
+  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
+  return tableView_;
+}
+
+void DWFacebookViewController::loadView() {
+  DWViewController::loadView();
+  tableView();
+}
+
+void DWFacebookViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  // Connection changes need nothing of this screen: the backend client tells the user.
+  center().addObserver(this, net::kHTTPClientReachabilityDidChangeNotification, [](const fnd::Notification&) {});
+  center().addObserver(this, kDWFacebookShowDetail, [](const fnd::Notification&) {});
+  firstTime_ = true;
+  view()->setBackgroundColor(DWBackgroundColor());
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto refresh = refreshControl();
+  refresh->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) s->reloadContent();
+      },
+      ui::ControlEvents::ValueChanged);
+  tableView()->addSubview(refresh);
+}
+
+void DWFacebookViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  if (tableView_) tableView_->setFrame(view()->bounds());
+}
+
+void DWFacebookViewController::viewWillAppear(bool animated) {
+  DWViewController::viewWillAppear(animated);
+  if (goToDetails()) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    fnd::RunLoop::main().post([weak] {
+      if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) s->reloadVisibleRows();
+    });
+  }
+}
+
+void DWFacebookViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  if (!goToDetails()) {
+    DWAnalyticsManager::sharedManager()->logEventScreenType("SOCIAL", navigationItem()->title());
+    if (!observingPlay_) {
+      std::weak_ptr<ui::ViewController> weak = weak_from_this();
+      center().addObserver(this, kDWFacebookPlayVideo, [weak](const fnd::Notification& n) {
+        if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) s->playVideo(n);
+      });
+      observingPlay_ = true;
+    }
+  }
+  tableView();
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  if (firstTime_ || !goToDetails()) {
+    firstTime_ = false;
+    reloadContent();
+  }
+  setGoToDetails(false);
+  if (auto container = DWRootContentContainer()) container->setNeedToBackToLastController(false);
+}
+
+void DWFacebookViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  auto container = DWRootContentContainer();
+  if (!container || goToDetails() || container->getAboutToShowLogin()) return;
+  // Left for another menu entry: the next appearance starts from the first page.
+  center().removeObserver(this, kDWFacebookPlayVideo);
+  observingPlay_ = false;
+  if (tableView_) tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>());
+  list_.release();
+  feedInfo_.reset();
+  profilePicture_.reset();
+  setRefreshing(false);
+  hideLoadingViews();
+}
+
+void DWFacebookViewController::hideLoadingViews() {
+  showLoading(false);
+  showLoadingMore(false);
+}
+
+void DWFacebookViewController::reloadVisibleRows() {
+  if (!tableView_) return;
+  tableView_->reloadRowsAtIndexPaths(tableView_->indexPathsForVisibleRows(), ui::TableViewRowAnimation::None);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void DWFacebookViewController::reloadContent() {
+  if (refreshing() || loading()) return;
+  auto ticket = list_.beginRefresh();
+  if (!ticket) return;
+  setRefreshing(true);
+  profilePicture_ = ui::make<ui::ImageView>();
+  loadFeedInfo();
+}
+
+void DWFacebookViewController::loadFeedInfo() {
+  // The information is the first step of the running reload (or a new one).
+  const DWPageTicket ticket =
+      list_.runningRequest() && list_.runningRequest()->page <= 1 ? *list_.runningRequest() : list_.beginReload(refreshing());
+  showLoading(true);
+  auto client = DWBuilderClient::sharedClient();
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto screen = [weak] { return std::static_pointer_cast<DWFacebookViewController>(weak.lock()); };
+  auto failure = [screen, ticket](const fnd::Error&) {
+    if (auto s = screen()) s->endFailedLoad(ticket);
+  };
+  if (!client) return failure(fnd::Error{});
+  client->getFeedInfoWithIdSuccessFailure(
+      channelID(),
+      [screen, ticket](const nlohmann::json& reply) {
+        auto s = screen();
+        if (!s || !s->list_.isCurrent(ticket)) return;
+        const nlohmann::json* info = fnd::jsonValue(reply, "info");
+        if (info && info->is_null()) {
+          ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"))->show();
+          s->endFailedLoad(ticket);
+          auto table = s->tableView();
+          ui::View::animate(kTableFadeSeconds, [table] { table->setAlpha(0); });
+          return;
+        }
+        s->feedInfo_ = info && info->is_object() ? *info : nlohmann::json::object();
+        if (auto thumb = fnd::jsonString(*s->feedInfo_, "thumbnailSmall"); thumb && s->profilePicture_)
+          net::setImageWithURL(s->profilePicture_, *thumb);
+        s->tableView()->reloadData();
+        s->sendContent(ticket, kPageSize, nullptr);
+      },
+      failure);
+}
+
+void DWFacebookViewController::endFailedLoad(const DWPageTicket& ticket) {
+  if (!list_.fail(ticket)) return;
+  hideLoadingViews();
+  if (refreshing()) stopRefresh();
+}
+
+void DWFacebookViewController::loadContentAfterIdWithLimit(const std::string& cursor, int limit,
+                                                           Completion completion) {
+  std::optional<DWPageTicket> ticket;
+  if (cursor.empty() || list_.empty())
+    ticket = list_.beginReload(refreshing());
+  else
+    ticket = list_.beginNextPage();
+  if (!ticket) return;
+  sendContent(*ticket, limit, std::move(completion));
+}
+
+void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit, Completion completion) {
+  auto table = tableView();
+  if (table->alpha() < 1) ui::View::animate(kTableFadeSeconds, [table] { table->setAlpha(1); });
+  auto client = DWBuilderClient::sharedClient();
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto screen = [weak] { return std::static_pointer_cast<DWFacebookViewController>(weak.lock()); };
+  // A "Not Found" reply to a request with the user's credentials drops them
+  // and reads the feed once more without them; never again without them.
+  auto user = DWUserManager::sharedManager();
+  const bool withCredentials = !user->facebookToken().empty() && !user->facebookSecret().empty();
+  auto failure = [screen, ticket, withCredentials](const fnd::Error& error) {
+    auto s = screen();
+    if (!s || !s->list_.isCurrent(ticket)) return;
+    s->endFailedLoad(ticket);
+    s->setRefreshing(false);
+    if (error.localizedDescription == "Not Found" && withCredentials) {
+      s->showLoading(true);
+      DWUserManager::sharedManager()->cleanFacebookInfo();
+      s->reloadContent();
+    }
+  };
+  if (!client) return failure(fnd::Error{});
+  client->getFeedWithIdBeforeItemLimitSuccessFailure(
+      channelID(), ticket.cursor, limit,
+      [screen, ticket, completion](const nlohmann::json& reply) {
+        auto s = screen();
+        if (!s || !s->list_.isCurrent(ticket)) return;
+        std::vector<nlohmann::json> entries;
+        if (auto result = fnd::jsonArray(reply, "result"))
+          for (const auto& entry : *result)
+            if (entry.is_object()) entries.push_back(entry);
+        // A reply without a cursor names no next page: the feed ends there.
+        const auto cursor = fnd::jsonString(reply, "minId");
+        std::optional<std::string> lastShown;
+        if (ticket.page > 1 && !s->list_.empty()) lastShown = postID(s->list_.items().back()->originalDict());
+        if (DWDropOverlappingFirst(entries, lastShown, postID) == DWPageOverlap::OnlyOverlap) {
+          // Nothing newer than the last post shown: the next scroll asks again.
+          s->list_.receiveFeedPage(ticket, {}, cursor.value_or(""), !cursor || cursor->empty());
+          s->hideLoadingViews();
+          return;
+        }
+        s->buildPage(ticket, std::move(entries), cursor.value_or(""), completion);
+      },
+      failure);
+}
+
+void DWFacebookViewController::buildPage(const DWPageTicket& ticket, std::vector<nlohmann::json> entries,
+                                         std::string cursor, Completion completion) {
+  showLoading(true);
+  showLoadingMore(true);
+  struct Build {
+    DWPagedList<DWSocialItem>::Items items;
+    std::size_t reported = 0;
+  };
+  auto build = std::make_shared<Build>();
+  const std::size_t count = entries.size();
+  if (count == 0) return showPage(ticket, {}, std::move(cursor), std::move(completion));
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto finish = [weak, ticket, build, count, cursor = std::move(cursor), completion] {
+    if (++build->reported < count) return;
+    if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock()))
+      s->showPage(ticket, std::move(build->items), cursor, completion);
+  };
+  for (const auto& entry : entries) {
+    auto item = DWSocialItem::initWithInfoDict(entry);
+    build->items.push_back(item);
+    item->preloadImagesWithComplitionHandler(finish);
+  }
+}
+
+void DWFacebookViewController::showPage(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items items,
+                                        std::string cursor, Completion completion) {
+  const bool ended = cursor.empty();
+  if (!list_.receiveFeedPage(ticket, std::move(items), std::move(cursor), ended)) return;
+  if (refreshing()) {
+    // The refresh ends instead (the completion of a reload after a login too).
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    fnd::RunLoop::main().post([weak] {
+      if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) s->stopRefresh();
+    });
+    return;
+  }
+  tableView()->reloadData();
+  hideLoadingViews();
+  if (completion) completion();
+}
+
+void DWFacebookViewController::stopRefresh() {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  fnd::RunLoop::main().post([weak] {
+    auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock());
+    if (!s) return;
+    if (s->tableView_) s->tableView_->reloadData();
+    if (!std::getenv("isUITest")) s->refreshControl()->endRefreshing();
+    s->setRefreshing(false);
+    s->hideLoadingViews();
+  });
+}
+
+void DWFacebookViewController::reloadContentAfterLoginWithCompletion(Completion completion) {
+  const int shown = static_cast<int>(list_.count());
+  const DWPageTicket ticket = list_.beginReload(false);
+  showLoading(true);
+  sendContent(ticket, shown > 0 ? shown : kPageSize, std::move(completion));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table
+
+long DWFacebookViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  if (section == 0) return feedInfo_ && !IsEmpty(*feedInfo_) ? 1 : 0;
+  if (section == 1) return static_cast<long>(list_.count());
+  return 0;
+}
+
+double DWFacebookViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  if (ip.section == 0) return DWFacebookAccountCell::heightForCellWithData(feedInfo_.value_or(nlohmann::json()));
+  if (ip.section == 1) {
+    // A row past the loaded posts (the list changed under the table) is empty.
+    auto post = ip.row < 0 ? nullptr : list_.itemAt(static_cast<std::size_t>(ip.row));
+    return post ? DWFacebookPostCell::heightForCellWithSocialItem(post) : 0;
+  }
+  return 0;
+}
+
+std::shared_ptr<ui::TableViewCell> DWFacebookViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                           ui::IndexPath ip) {
+  if (ip.section == 0) {
+    auto cell = std::dynamic_pointer_cast<DWFacebookAccountCell>(
+        table.dequeueReusableCellWithIdentifier(DWFacebookAccountCell::kReuseIdentifier));
+    if (!cell) {
+      cell = DWFacebookAccountCell::initWithStyle(ui::TableViewCellStyle::Default,
+                                                   DWFacebookAccountCell::kReuseIdentifier);
+      cell->setDelegate(std::static_pointer_cast<DWFacebookAccountCellDelegate>(self()));
+    }
+    cell->configureCellWithData(feedInfo_.value_or(nlohmann::json::object()));
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(
+      table.dequeueReusableCellWithIdentifier(DWFacebookPostCell::kReuseIdentifier));
+  if (!cell) {
+    cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, DWFacebookPostCell::kReuseIdentifier);
+    cell->setDelegate(std::static_pointer_cast<DWFacebookPostCellDelegate>(self()));
+  }
+  cell->setIndexPath(ip);
+  auto post = ip.row < 0 ? nullptr : list_.itemAt(static_cast<std::size_t>(ip.row));
+  if (post) {
+    cell->configureCellWithSocialItem(post);
+    loadRowImages(cell, post);
+  }
+  return cell;
+}
+
+void DWFacebookViewController::loadRowImages(const std::shared_ptr<DWFacebookPostCell>& cell,
+                                             const std::shared_ptr<DWSocialItem>& post) {
+  std::weak_ptr<DWFacebookPostCell> weakCell = cell;
+  const auto* user = fnd::jsonValue(post->originalDict(), "user");
+  if (auto avatar = user ? fnd::jsonString(*user, "profile_thumbnail") : std::nullopt; avatar && !avatar->empty())
+    net::setImageWithURL(cell->profilePhoto(), *avatar);
+  const auto& media = post->mediaInfoArray();
+  if (!media.is_array() || media.empty() || !media[0].is_object()) return;
+  const std::string kind = fnd::jsonString(media[0], "mediaType").value_or("");
+  const char* key = kind == "PICTURE" ? "fullImage" : (kind == "VIDEO" || kind == "LINK") ? "thumb" : nullptr;
+  if (!key) return;
+  const std::string address =
+      DWSetStringWithStringAndNullCheck("", media[0].contains(key) ? media[0][key] : nlohmann::json());
+  if (address.empty()) return;
+  std::weak_ptr<DWSocialItem> weakPost = post;
+  net::setImageWithURLRequest(
+      cell->pictureView(), net::imageRequestWithURL(address), nullptr,
+      [weakCell, weakPost](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
+                           std::shared_ptr<gfx::Image> image) {
+        auto c = weakCell.lock();
+        if (c) c->setImageToPictureView(image, weakPost.lock());
+      },
+      nullptr);
+}
+
+void DWFacebookViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  table.deselectRowAtIndexPath(ip, false);
+}
+
+void DWFacebookViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (!tableView_ || &scrollView != tableView_.get()) return;
+  auto v = viewIfLoaded();
+  if (!v) return;
+  DWListEndState s;
+  s.visibleBounds = tableView_->bounds();
+  s.contentHeight = tableView_->contentSize().height;
+  s.bandWidth = v->frame().width();
+  s.listHeight = tableView_->frame().height();
+  s.fullHeight = s.listHeight;
+  s.loading = loading();
+  s.hasMore = list_.hasNextFeedPage();
+  if (DWListEndActionFor(s) != DWListEndAction::LoadNextPage) return;
+  showLoadingMore(true);
+  loadContentAfterIdWithLimit(list_.cursor(), kPageSize, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Videos
+
+void DWFacebookViewController::playVideo(const fnd::Notification& notification) {
+  const auto* url = notification.userInfo.get<std::string>("url");
+  const auto* source = notification.userInfo.get<std::string>("sourceURL");
+  const std::string escaped = fnd::percentEscape(url ? *url : "", fnd::kURLAllowedChars + "%");
+  const bool file = escaped.find(".mp4") != std::string::npos || escaped.find(".m4v") != std::string::npos ||
+                    escaped.find(".mov") != std::string::npos;
+  auto app = ui::Application::shared();
+  auto web = [](const std::string& address) {
+    const auto parsed = net::URL::parse(address);
+    return parsed && parsed->isHTTP();
+  };
+  if (file) {
+    if (!web(escaped) || !app->canOpenURL(escaped)) {
+      ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
+      return;
+    }
+    setGoToDetails(true);
+    moviePlayer_ = std::make_shared<media::MoviePlayerController>();
+    moviePlayer_->setContentURL(escaped);
+    moviePlayer_->setControlStyle(media::MovieControlStyle::Embedded);
+    moviePlayer_->setShouldAutoplay(true);
+    moviePlayer_->play();
+    auto player = moviePlayer_->view();
+    player->setFrame(view()->bounds());
+    view()->addSubview(player);
+    return;
+  }
+  if (source && web(*source) && app->canOpenURL(*source)) app->openURL(*source);
 }

@@ -1,23 +1,156 @@
 #pragma once
-// The Facebook feed screen of a menu entry. It knows its channel; the feed itself
-// (loading, cells, details) is not built yet, so the screen stays empty.
+// The Facebook page of a menu entry: a header row with the page (cover,
+// picture, name, counts) and the page's posts, ten at a time, read from the
+// builder backend's social proxy with the user's Facebook token and secret
+// when the user has them. The posts page by the proxy's "minId" cursor
+// (sent back as "before"; a later page starts with the last post already
+// shown, which is dropped), the next page is asked for at the end of the
+// list, a pull or an appearance that does not come back from a post or a
+// video reloads from the page information on (the shown posts stay until
+// the new first page has arrived), and a page is shown once every post of it
+// knows its picture's size. Left for another menu entry the screen lets its
+// list go; a reply that arrives afterwards, or after a newer load, is
+// dropped.
+//
+// The write operations of the rows (likes, comments, shares, the page like,
+// behind a Facebook log-in gate) are the screen's side of the rows'
+// delegate interfaces (DWFacebookViewController+Actions.cpp).
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "fnd/NotificationCenter.h"
+#include "media/MoviePlayerController.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
-#include "ui/ViewController.h"
+#include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/Views/social/DWFacebookAccountCell.h"
+#include "sdk/Views/social/DWFacebookPostCell.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
+#include "ui/TextView.h"
 
-class DWFacebookViewController : public ui::ViewController {
+class DWFacebookViewController : public DWViewController,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public DWFacebookAccountCellDelegate,
+                                 public DWFacebookPostCellDelegate {
 public:
-  DWFacebookViewController() = default;
+  using Completion = std::function<void()>;
+  static constexpr int kPageSize = 10;
+  static constexpr double kTableFadeSeconds = 0.35;
+
+  DWFacebookViewController();
+  ~DWFacebookViewController() override;
 
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
-  // Stores the channel, starts paging from the first page and takes the
-  // channel's name as the title.
+  // A different channel is kept and, unless null, names the screen.
   void setChannel(std::shared_ptr<DWChannel> channel);
-  // The feed page to load next (0: the first).
-  int page() const { return page_; }
+
+  // --- the list ---
+  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
+  // The cursor of the next page ("" before the first page).
+  const std::string& minId() const { return list_.cursor(); }
+  // The page information; none until it has arrived.
+  const std::optional<nlohmann::json>& feedInfo() const { return feedInfo_; }
+  bool loading() const { return list_.isLoading(); }
+  bool firstTime() const { return firstTime_; }
+  const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
+  const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
+  // The table, made on first use; each use makes the screen its data source
+  // and delegate.
+  std::shared_ptr<ui::TableView> tableView();
+
+  // A full reload from the page information, unless a load runs.
+  void reloadContent();
+  void loadFeedInfo();
+  // Asks for the page after `cursor` ("" for the first) with `limit` posts;
+  // the completion runs once its posts are shown.
+  void loadContentAfterIdWithLimit(const std::string& cursor, int limit, Completion completion);
+  // Ends a reload (on the next loop turn).
+  void stopRefresh();
+  // The posts again (as many as were shown) after a Facebook login, then
+  // the completion.
+  void reloadContentAfterLoginWithCompletion(Completion completion);
+  // "DWFacebookPlayVideo": a video file plays here, any other address opens
+  // outside the application.
+  void playVideo(const fnd::Notification& notification);
+
+  // --- actions (DWFacebookViewController+Actions.cpp) ---
+  void actionLike(ui::Button& sender) override;
+  void actionComment(ui::Button& sender) override;
+  void actionShare(ui::Button& sender) override;
+  void actionLikeRootItem(ui::Button& sender) override;
+  void setGoToDetails(bool g) override { DWViewController::setGoToDetails(g); }
+  void finishComment();
+  void showCommentsBox();
+  void hideCommentsBox();
+  void openGraphPostLikeWithPath(const std::string& path, const nlohmann::json& parameters, bool like);
+  void openGraphPostCommentWithPath(const std::string& path, const nlohmann::json& parameters);
+  static std::shared_ptr<ui::AlertView> fbShareResultAlertWithError(bool error);
+  // The link a share of the post carries.
+  static std::string shareLinkForPost(const DWSocialItem& post);
+  const std::shared_ptr<DWFacebookPostCell>& cellForCommenting() const { return cellForCommenting_; }
+  const std::shared_ptr<ui::TextView>& commentBox() const { return commentBox_; }
+  const std::shared_ptr<ui::View>& backdrop() const { return backdrop_; }
+  const std::shared_ptr<ui::Button>& sendCommentButton() const { return sendCommentButton_; }
+  const std::shared_ptr<ui::Button>& cancelCommentButton() const { return cancelCommentButton_; }
+  const std::shared_ptr<ui::View>& commentControlBackground() const { return commentControlBackground_; }
+
+  // --- screen ---
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+
+  // --- table ---
+  long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  long tableViewNumberOfRowsInSection(ui::TableView& table, long section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
 private:
+  enum class Gate { Share, Other };
+  void sendContent(const DWPageTicket& ticket, int limit, Completion completion);
+  void buildPage(const DWPageTicket& ticket, std::vector<nlohmann::json> entries, std::string cursor,
+                 Completion completion);
+  void showPage(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items items, std::string cursor,
+                Completion completion);
+  void endFailedLoad(const DWPageTicket& ticket);
+  void hideLoadingViews();
+  void loadRowImages(const std::shared_ptr<DWFacebookPostCell>& cell, const std::shared_ptr<DWSocialItem>& post);
+  void reloadVisibleRows();
+  std::string channelID() const;
+  // Runs `action` at once with an open Facebook session, else after the
+  // user agreed to log in and the login succeeded.
+  void behindLoginGate(Gate gate, Completion action);
+  void makeCommentBox();
+  void share(const std::shared_ptr<DWSocialItem>& post);
+  std::shared_ptr<DWFacebookViewController> self();
+
+  DWPagedList<DWSocialItem> list_;
   std::shared_ptr<DWChannel> channel_;
-  int page_ = 0;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::optional<nlohmann::json> feedInfo_;
+  std::shared_ptr<ui::ImageView> profilePicture_;
+  std::shared_ptr<media::MoviePlayerController> moviePlayer_;
+  bool firstTime_ = false;
+  bool observingPlay_ = false;
+
+  std::shared_ptr<DWFacebookPostCell> cellForCommenting_;
+  std::shared_ptr<ui::TextView> commentBox_;
+  std::shared_ptr<ui::View> backdrop_;
+  std::shared_ptr<ui::Button> sendCommentButton_;
+  std::shared_ptr<ui::Button> cancelCommentButton_;
+  std::shared_ptr<ui::View> commentControlBackground_;
 };

@@ -1,0 +1,82 @@
+#pragma once
+// A local stand-in for one Facebook page as the application meets it: the
+// builder backend's social proxy for the page's feed ("social/getInfo" and
+// "social/getContent" under "/dwbbuilder/client/") and the Graph calls of
+// the feed's actions, on one StubServer.
+//
+// Feed: posts newest first, paged by "before" and "limit". A page starts at
+// the post named by "before" (inclusive, as the real proxy does: the first
+// entry of a later page is the last one of the page before) and its "minId"
+// is the id of its last post; the empty "before" asks for the newest page.
+// Once the posts are exhausted, the reply holds that last post alone.
+//
+// Graph: POST and DELETE "/<post>/likes", POST "/<post>/comments",
+// POST "/me/feed", POST "/<page>/likes", GET "/me" and "/me/permissions"
+// (every permission granted). Every call needs an
+// access token the stub knows (else 400 with an OAuth error, code 190); a
+// like of a liked post, or an unlike of one not liked, gets the Graph error
+// "Viewer already likes / does not like the object".
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/StubServer.h"
+
+namespace devserver {
+
+class FacebookPageStub {
+public:
+  static constexpr const char* kInfoPath = "/dwbbuilder/client/social/getInfo";
+  static constexpr const char* kContentPath = "/dwbbuilder/client/social/getContent";
+  static constexpr const char* kViewerAlreadyLikes = "Viewer already likes / does not like the object";
+
+  // Installs the routes on the (started) server; the page has `posts` posts
+  // ("post-1" the newest), each with a picture served by the stub.
+  FacebookPageStub(StubServer& server, std::string pageID = "1500", int posts = 23);
+
+  // {"DWFacebookGraphHost": the server's address}.
+  nlohmann::json infoSettings() const;
+
+  const std::string& pageID() const { return pageID_; }
+  // The page information ("info" of "social/getInfo").
+  nlohmann::json pageInfo() const;
+  // Replaces the page information; null makes "info" null.
+  void setPageInfo(nlohmann::json info);
+  // The post entries, newest first.
+  std::vector<nlohmann::json> posts() const;
+  void setPosts(std::vector<nlohmann::json> posts);
+  // A post entry as the proxy delivers it (a picture post with its size).
+  nlohmann::json postEntry(int number, const std::string& subType = "PICTURE") const;
+  // Feed requests carrying a Facebook token get "Not Found" while set.
+  void setNotFoundWithToken(bool on) { notFoundWithToken_ = on; }
+
+  void addAccessToken(const std::string& token);
+  bool isLiked(const std::string& postID) const;
+  std::vector<std::string> comments(const std::string& postID) const;
+  std::vector<std::string> sharedLinks() const;
+  std::size_t pageLikes() const;
+
+private:
+  Reply content(const RecordedRequest& request);
+  Reply graph(const RecordedRequest& request, const std::function<Reply()>& answer);
+  void routePost(const std::string& postID);
+
+  StubServer& server_;
+  std::string pageID_;
+  mutable std::mutex mutex_;
+  std::optional<nlohmann::json> info_;
+  std::vector<nlohmann::json> posts_;
+  std::set<std::string> tokens_;
+  std::set<std::string> liked_;
+  std::map<std::string, std::vector<std::string>> comments_;
+  std::vector<std::string> shared_;
+  std::size_t pageLikes_ = 0;
+  bool notFoundWithToken_ = false;
+};
+
+}  // namespace devserver

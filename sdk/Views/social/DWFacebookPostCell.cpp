@@ -1,0 +1,434 @@
+#include "sdk/Views/social/DWFacebookPostCell.h"
+
+#include <algorithm>
+
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/NotificationCenter.h"
+#include "net/URL.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/Application.h"
+#include "ui/Font.h"
+
+namespace {
+
+constexpr const char* kTitleColor = "38536E";
+constexpr const char* kYouTubeDomain = "youtube.com";
+
+double screenWidth() { return fnd::Device::current().screenBounds.width; }
+
+std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+
+const nlohmann::json* firstMedia(const DWSocialItem& post) {
+  const auto& media = post.mediaInfoArray();
+  return media.is_array() && !media.empty() && media[0].is_object() ? &media[0] : nullptr;
+}
+
+std::string subtypeOf(const DWSocialItem& post) {
+  return post.subtype().is_string() ? post.subtype().get<std::string>() : std::string();
+}
+
+std::string description(const DWSocialItem& post) {
+  return post.socDescription().is_string() ? post.socDescription().get<std::string>() : std::string();
+}
+
+// Heights of the link title and description for `width`.
+double measured(const std::string& value, const ui::Font& font, double width) {
+  if (value.empty()) return 0;
+  auto label = ui::make<ui::Label>();
+  label->setFont(font);
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+  label->setText(value);
+  return label->sizeThatFits({width, 1e9}).height;
+}
+
+std::string withCount(const nlohmann::json& stats, const char* key, const char* format) {
+  const auto* value = fnd::jsonValue(stats, key);
+  std::string count = value ? DWAddCommasToNumber(*value).value_or("0") : "0";
+  std::string out = format;
+  out.replace(out.find("%@"), 2, count);
+  return out;
+}
+
+bool isYouTubePage(const std::string& url) {
+  return !url.empty() && url.find(std::string(kYouTubeDomain) + "/") != std::string::npos;
+}
+
+}  // namespace
+
+std::shared_ptr<DWFacebookPostCell> DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle style,
+                                                                      const std::string& reuseIdentifier) {
+  return std::make_shared<DWFacebookPostCell>(style, reuseIdentifier);
+}
+
+DWFacebookPostCell::DWFacebookPostCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : TableViewCell(style, reuseIdentifier), dateFormat_(DW_GMTDateFormatter()) {}
+
+std::shared_ptr<DWFacebookPostCell> DWFacebookPostCell::cellOf(const ui::View& view) {
+  for (auto v = view.superview(); v; v = v->superview())
+    if (auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(v)) return cell;
+  return nullptr;
+}
+
+gfx::Size DWFacebookPostCell::initialMediaSize() {
+  const double side = DWApplicationWindowWidth() - 20;
+  return {side, side};
+}
+
+std::shared_ptr<ui::TextView> DWFacebookPostCell::configureDescriptionView(std::shared_ptr<ui::TextView> view) {
+  if (!view) return view;
+  view->setFont(ui::Font::boldSystemFontOfSize(13));
+  view->setFrame({0, 0, initialMediaSize().width - 20, 9999});
+  view->sizeToFit();
+  view->setTextColor(gfx::Color::darkGrayColor());
+  return view;
+}
+
+double DWFacebookPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post) {
+  if (!post) return 0;
+  const double W = screenWidth();
+  double h = 70;
+  const std::string body = description(*post);
+  if (!body.empty()) {
+    auto view = ui::make<ui::TextView>();
+    view->setText(body);
+    configureDescriptionView(view)->sizeToFit();
+    h = view->frame().height() + 70 + 10;
+  }
+  const std::string kind = subtypeOf(*post);
+  if (kind != "PICTURE" && kind != "VIDEO" && kind != "LINK") return h + kBottomBand;
+  const nlohmann::json* first = firstMedia(*post);
+  const nlohmann::json* size = first ? fnd::jsonValue(*first, "fullImageSize") : nullptr;
+  const double w = size ? fnd::jsonNumber(*size, "width").value_or(0) : 0;
+  const double s = size ? fnd::jsonNumber(*size, "height").value_or(0) : 0;
+  if (w <= 0 || s <= 0) return h + 10 + kBottomBand;
+  const double shown = s * ((W - 20) / w);
+  const bool withText = (kind == "VIDEO" || kind == "LINK") && !text(*first, "description").empty();
+  if (kind == "PICTURE" || kind == "VIDEO") h += shown;
+  if (kind == "LINK" && !withText) h += 100;
+  if (withText) {
+    const bool pad = fnd::Device::isPad();
+    const double titleHeight = measured(text(*first, "title"), ui::Font::systemFontOfSize(pad ? 16 : 14), W - 130);
+    const double textHeight = measured(text(*first, "description"), ui::Font::systemFontOfSize(pad ? 14 : 12), W - 130);
+    h += std::max(titleHeight + textHeight + 30, 100.0);
+  }
+  return h + 10 + kBottomBand;
+}
+
+std::string DWFacebookPostCell::postedLine(const DWSocialItem& post) {
+  std::string created = text(post.originalDict(), "createdAt");
+  std::replace(created.begin(), created.end(), 'T', '-');
+  const auto date = DW_GMTDateFormatter().parse(created);
+  std::string kind = fnd::asciiLowercase(subtypeOf(post));
+  if (kind == "text") kind = "status update";
+  return "Shared a " + kind + " " + DWRelativeTimeFromDate(date);
+}
+
+void DWFacebookPostCell::addIfNeeded(const std::shared_ptr<ui::View>& view) {
+  if (view && !view->superview()) contentView()->addSubview(view);
+}
+
+std::shared_ptr<ui::ImageView> DWFacebookPostCell::profilePhoto() {
+  if (!profilePhoto_) profilePhoto_ = ui::make<ui::ImageView>();
+  addIfNeeded(profilePhoto_);
+  return profilePhoto_;
+}
+
+std::shared_ptr<ui::ImageView> DWFacebookPostCell::pictureView() {
+  if (!pictureView_) {
+    pictureView_ = ui::make<ui::ImageView>();
+    pictureView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    pictureView_->setBackgroundColor(colorWithHexString("DCE1E6"));
+  }
+  addIfNeeded(pictureView_);
+  return pictureView_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookPostCell::usernameLabel() {
+  if (!usernameLabel_) {
+    usernameLabel_ = ui::make<ui::Label>();
+    usernameLabel_->setFont(ui::Font::boldSystemFontOfSize(16));
+    usernameLabel_->setAdjustsFontSizeToFitWidth(true);
+    usernameLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    usernameLabel_->setNumberOfLines(0);
+    usernameLabel_->setTextColor(colorWithHexString(kTitleColor));
+  }
+  addIfNeeded(usernameLabel_);
+  return usernameLabel_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookPostCell::postedLabel() {
+  if (!postedLabel_) {
+    postedLabel_ = ui::make<ui::Label>();
+    postedLabel_->setFont(ui::Font::systemFontOfSize(12));
+    postedLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    postedLabel_->setAdjustsFontSizeToFitWidth(true);
+    postedLabel_->setNumberOfLines(0);
+    postedLabel_->setTextColor(colorWithHexString(kTitleColor));
+  }
+  addIfNeeded(postedLabel_);
+  return postedLabel_;
+}
+
+std::shared_ptr<ui::TextView> DWFacebookPostCell::descriptionView() {
+  if (!descriptionView_) {
+    descriptionView_ = ui::make<ui::TextView>();
+    descriptionView_->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+    descriptionView_->setEditable(false);
+    descriptionView_->setScrollEnabled(false);
+    descriptionView_->setBackgroundColor(gfx::Color::clearColor());
+    descriptionView_->setDelegate(std::static_pointer_cast<DWFacebookPostCell>(shared_from_this()));
+  }
+  addIfNeeded(descriptionView_);
+  return descriptionView_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookPostCell::likesLabel() {
+  if (!likesLabel_) {
+    likesLabel_ = ui::make<ui::Label>();
+    likesLabel_->setFont(ui::Font::systemFontOfSize(12));
+    likesLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    likesLabel_->setNumberOfLines(0);
+    likesLabel_->setTextColor(colorWithHexString(kTitleColor));
+  }
+  addIfNeeded(likesLabel_);
+  return likesLabel_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookPostCell::commentsLabel() {
+  if (!commentsLabel_) {
+    commentsLabel_ = ui::make<ui::Label>();
+    commentsLabel_->setFont(ui::Font::systemFontOfSize(12));
+    commentsLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    commentsLabel_->setNumberOfLines(0);
+    commentsLabel_->setTextColor(colorWithHexString(kTitleColor));
+    commentsLabel_->setTextAlignment(ui::TextAlignment::Right);
+  }
+  addIfNeeded(commentsLabel_);
+  return commentsLabel_;
+}
+
+std::shared_ptr<ui::View> DWFacebookPostCell::actionBackgroundView() {
+  if (!actionBackgroundView_) {
+    actionBackgroundView_ = ui::make<ui::View>();
+    actionBackgroundView_->setBackgroundColor(colorWithHexString("DCE1E6"));
+  }
+  addIfNeeded(actionBackgroundView_);
+  return actionBackgroundView_;
+}
+
+std::shared_ptr<ui::Button> DWFacebookPostCell::arrowButton() {
+  if (!arrowButton_) {
+    arrowButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    arrowButton_->setImage(DWGetImageFromBundle("DWFacebookArrow.png"), ui::ControlState::Normal);
+    arrowButton_->sizeToFit();
+  }
+  addIfNeeded(arrowButton_);
+  arrowButton_->setUserInteractionEnabled(false);
+  return arrowButton_;
+}
+
+std::shared_ptr<ui::Button> DWFacebookPostCell::videoPlayButton() {
+  if (!videoPlayButton_) {
+    videoPlayButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    videoPlayButton_->setImage(DWGetImageFromBundle("DWPlay.png"), ui::ControlState::Normal);
+    videoPlayButton_->sizeToFit();
+    std::weak_ptr<DWFacebookPostCell> weak = std::static_pointer_cast<DWFacebookPostCell>(shared_from_this());
+    videoPlayButton_->addTarget(
+        this,
+        [weak](ui::Control&) {
+          if (auto self = weak.lock()) self->playVideo();
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  addIfNeeded(videoPlayButton_);
+  return videoPlayButton_;
+}
+
+std::shared_ptr<ui::Button> DWFacebookPostCell::actionButton(std::shared_ptr<ui::Button>& button, const char* title,
+                                                             void (DWFacebookPostCellDelegate::*action)(ui::Button&)) {
+  if (!button) {
+    button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setTitle(std::string(title), ui::ControlState::Normal);
+    std::weak_ptr<DWFacebookPostCell> weak = std::static_pointer_cast<DWFacebookPostCell>(shared_from_this());
+    button->addTarget(
+        this,
+        [weak, action](ui::Control& sender) {
+          auto self = weak.lock();
+          auto delegate = self ? self->delegate() : nullptr;
+          if (delegate) ((*delegate).*action)(static_cast<ui::Button&>(sender));
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  actionBackgroundView()->addSubview(button);
+  button->setHidden(true);
+  return button;
+}
+
+std::shared_ptr<ui::Button> DWFacebookPostCell::likeButton() {
+  auto button = actionButton(likeButton_, "Like", &DWFacebookPostCellDelegate::actionLike);
+  button->setTitle(std::string("Unlike"), ui::ControlState::Selected);
+  return button;
+}
+
+std::shared_ptr<ui::Button> DWFacebookPostCell::commentButton() {
+  return actionButton(commentButton_, "Comment", &DWFacebookPostCellDelegate::actionComment);
+}
+
+std::shared_ptr<ui::Button> DWFacebookPostCell::shareButton() {
+  return actionButton(shareButton_, "Share", &DWFacebookPostCellDelegate::actionShare);
+}
+
+bool DWFacebookPostCell::hasDescription() const { return mySocialItem_ && !description(*mySocialItem_).empty(); }
+bool DWFacebookPostCell::hasPicture() const { return mySocialItem_ && subtypeOf(*mySocialItem_) == "PICTURE"; }
+bool DWFacebookPostCell::hasVideo() const { return mySocialItem_ && subtypeOf(*mySocialItem_) == "VIDEO"; }
+
+void DWFacebookPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post) {
+  contentView()->setBackgroundColor(gfx::Color::whiteColor());
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  profilePhoto();
+  usernameLabel();
+  postedLabel();
+  arrowButton();
+  actionBackgroundView();
+  likesLabel();
+  commentsLabel();
+  likeButton();
+  commentButton();
+  shareButton();
+  mySocialItem_ = post;
+  if (!post) return;
+  liked_ = post->isLiked();
+  likeButton_->setSelected(liked_);
+  const auto* user = fnd::jsonValue(post->originalDict(), "user");
+  usernameLabel()->setText(user ? text(*user, "user") : std::string());
+  postedLabel()->setText(postedLine(*post));
+  updateCounts();
+  if (hasDescription()) {
+    auto view = descriptionView();
+    view->setText(description(*post));
+    configureDescriptionView(view);
+  }
+  setNeedsLayout();
+}
+
+void DWFacebookPostCell::updateCounts() {
+  const auto& stats = mySocialItem_ ? mySocialItem_->statsDict() : nlohmann::json::object();
+  likesLabel()->setText(withCount(stats, "likes", "%@ likes"));
+  commentsLabel()->setText(withCount(stats, "comments", "%@ comments"));
+}
+
+void DWFacebookPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
+                                               const std::shared_ptr<DWSocialItem>& post) {
+  if (!post || post != mySocialItem_ || !image) return;
+  const nlohmann::json* first = firstMedia(*post);
+  if (!first) return;
+  const std::string kind = text(*first, "mediaType");
+  if (kind != "PICTURE" && kind != "LINK" && kind != "VIDEO") return;
+  const double target = screenWidth() - 20;
+  const double width = image->size().width;
+  if (width > 0 && target > 0)
+    pictureView()->setImage(gfx::Image::imageWithImage(*image, image->scale() / (target / width), image->orientation()));
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void DWFacebookPostCell::incrementLikes() {
+  liked_ = !liked_;
+  likeButton()->setSelected(liked_);
+  if (!mySocialItem_) return;
+  mySocialItem_->setIsLiked(liked_);
+  auto& stats = mySocialItem_->statsDict();
+  if (!stats.is_object()) stats = nlohmann::json::object();
+  const double likes = fnd::jsonNumber(stats, "likes").value_or(0) + (liked_ ? 1 : -1);
+  stats["likes"] = static_cast<long long>(std::max(0.0, likes));
+  updateCounts();
+}
+
+void DWFacebookPostCell::playVideo() {
+  if (!mySocialItem_) return;
+  const nlohmann::json* first = firstMedia(*mySocialItem_);
+  if (!first) return;
+  const std::string url = text(*first, "url"), source = text(*first, "sourceURL");
+  std::string youtube = isYouTubePage(url) ? url : std::string();
+  if (isYouTubePage(source)) youtube = source;
+  if (!youtube.empty()) {
+    if (auto d = delegate()) d->setGoToDetails(true);
+    if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(DWRootViewController()))
+      menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"), text(*first, "description"));
+    return;
+  }
+  fnd::Dictionary info;
+  info.set("url", url);
+  info.set("sourceURL", source);
+  const bool onDetail = arrowButton()->alpha() < 1;
+  fnd::NotificationCenter::defaultCenter().post(onDetail ? kDWFacebookPlayVideoDetail : kDWFacebookPlayVideo, info);
+}
+
+void DWFacebookPostCell::setDetailButtonEnabled(bool enabled) {
+  auto arrow = arrowButton();
+  arrow->setAlpha(enabled ? 1 : 0);
+}
+
+bool DWFacebookPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
+  if (url.find(kYouTubeDomain) != std::string::npos) {
+    if (auto d = delegate()) d->setGoToDetails(true);
+    if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(DWRootViewController()))
+      menu->showYoutubeVideoFromUrl(url, "", "");
+    return false;
+  }
+  const auto parsed = net::URL::parse(url);
+  return parsed && parsed->isHTTP();
+}
+
+void DWFacebookPostCell::prepareForReuse() {
+  if (pictureView_) pictureView_->removeFromSuperview();
+  pictureView_.reset();
+  if (videoPlayButton_) videoPlayButton_->removeFromSuperview();
+  videoPlayButton_.reset();
+  if (descriptionView_) descriptionView_->removeFromSuperview();
+  descriptionView_.reset();
+  TableViewCell::prepareForReuse();
+}
+
+void DWFacebookPostCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  auto content = contentView();
+  auto avatar = profilePhoto();
+  avatar->setFrame({10, 10, 50, 50});
+  auto arrow = arrowButton();
+  const double a = arrow->sizeThatFits({0, 0}).width;
+  arrow->setFrame({bounds().width() - a, 10, a, a});
+  auto name = usernameLabel();
+  name->setFrame({70, 10, std::max(0.0, arrow->frame().minX() - 70), 25});
+  postedLabel()->setFrame({70, name->frame().maxY(), name->frame().width(), 25});
+  gfx::Rect last = avatar->frame();
+  if (hasDescription()) {
+    auto body = descriptionView();
+    const gfx::Size size = body->sizeThatFits({DWApplicationWindowWidth() - 40, 9999});
+    body->setFrame({10, avatar->frame().maxY() + 10, DWApplicationWindowWidth() - 40, size.height});
+    last = body->frame();
+  }
+  if ((hasPicture() || hasVideo()) && pictureView_ && pictureView_->image()) {
+    const gfx::Size size = pictureView_->image()->size();
+    pictureView_->setFrame({10, last.maxY() + 10, size.width, size.height});
+    pictureView_->setCenter({content->bounds().midX(), pictureView_->center().y});
+    if (hasVideo()) {
+      auto play = videoPlayButton();
+      play->setCenter(pictureView_->center());
+      content->bringSubviewToFront(play);
+    }
+  } else if (videoPlayButton_) {
+    videoPlayButton_->setHidden(true);
+  }
+  if (videoPlayButton_ && hasVideo() && pictureView_ && pictureView_->image()) videoPlayButton_->setHidden(false);
+  auto bar = actionBackgroundView();
+  bar->setFrame({0, bounds().height() - kActionBarHeight, bounds().width(), kActionBarHeight});
+  const double B = (content->bounds().width() - 30) / 2;
+  likesLabel()->setFrame({10, bar->frame().minY() - 10 - 18, B, 18});
+  commentsLabel()->setFrame({content->bounds().maxX() - B - 10, bar->frame().minY() - 10 - 18, B, 18});
+  content->bringSubviewToFront(bar);
+}

@@ -1,0 +1,496 @@
+#include "sdk/ViewControllers/social/DWFacebookViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/FacebookPageStub.h"
+#include "facebook/Request.h"
+#include "facebook/Session.h"
+#include "fnd/Bundle.h"
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "support/FacebookLoginScript.h"
+#include "support/ScreenHarness.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/RefreshControl.h"
+#include "ui/testing/Dialogs.h"
+
+namespace {
+
+using devserver::FacebookPageStub;
+using nlohmann::json;
+
+constexpr const char* kFeedID = "301";
+constexpr const char* kPicture = "/facebook/picture.png";
+
+class DWFacebookViewControllerTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    fnd::Bundle::setMainInfo({{"DWBuilderProductionHost", server.baseURL()},
+                              {"DWAnalyticsProductionHost", server.baseURL()},
+                              {fb::kGraphHostInfoKey, server.baseURL()},
+                              {"FacebookAppID", "4242"},
+                              {"CFBundleVersion", "1.0"},
+                              {"CFBundleIdentifier", "com.example.channel"},
+                              {"CFBundleDisplayName", "Channel"}});
+    page = std::make_unique<FacebookPageStub>(server);
+    page->addAccessToken("tok-1");
+    server.setJSONReply("/dwbbuilder/client/user/register", {{"status", "SUCCESS"}, {"id", 55}, {"loginKey", "lk"}});
+    server.setJSONReply("/dwbbuilder/client/user/get", {{"status", "SUCCESS"}});
+    const json entry = {{"contentId", 301}, {"contentType", "FEED"}, {"subType", "FACEBOOK"}, {"name", "On Facebook"}};
+    const json groups = {{"status", "SUCCESS"},
+                         {"groups", json::array({{{"name", "Social"}, {"children", json::array({entry})}}})}};
+    DWConfigManager::sharedManager()->setChannelsWithData(groups);
+    channel = DWChannel::initWithEntry(entry);
+    script = std::make_unique<testing_support::FacebookLoginScript>();
+  }
+  void TearDown() override {
+    harness.reset();
+    screen.reset();
+    BackendTest::TearDown();
+  }
+
+  void show(bool wait = true) {
+    screen = ui::make<DWFacebookViewController>();
+    screen->setChannel(channel);
+    harness = std::make_unique<testing_support::ScreenHarness>(screen);
+    if (wait) settleAll();
+  }
+  void settleAll() {
+    ASSERT_TRUE(settle());
+    runUntilIdle();
+    advance(0.01);
+    ASSERT_TRUE(settle());
+    runUntilIdle();
+  }
+  std::vector<devserver::RecordedRequest> contentRequests() const {
+    return server.requestsForPath(FacebookPageStub::kContentPath);
+  }
+  std::vector<devserver::RecordedRequest> infoRequests() const {
+    return server.requestsForPath(FacebookPageStub::kInfoPath);
+  }
+  long rows(long section) { return screen->tableView()->numberOfRowsInSection(section); }
+  std::vector<std::string> shownIDs() const {
+    std::vector<std::string> out;
+    for (const auto& p : screen->socialItems().items()) out.push_back(p->originalDict().value("id", ""));
+    return out;
+  }
+  std::string post(int n) const { return page->pageID() + "_post-" + std::to_string(n); }
+  void scrollToEnd() {
+    auto table = screen->tableView();
+    table->layoutIfNeeded();
+    const double end = std::max(0.0, table->contentSize().height - table->bounds().height());
+    table->setContentOffset({0, std::max(0.0, end - 1)});
+    table->setContentOffset({0, end});
+  }
+  void signIn() {
+    script->push(fb::LoginResult::granted("tok-1", {"public_profile", "email", "publish_actions"}, "10"));
+    bool done = false;
+    DWUserManager::sharedManager()->facebookLoginWithSuccess([&](const auto&) { done = true; },
+                                                            [&](const auto&) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    settleAll();
+  }
+  std::shared_ptr<DWFacebookPostCell> row(long index) {
+    screen->tableView()->scrollToRowAtIndexPath({1, index}, ui::TableViewScrollPosition::Top, false);
+    return std::dynamic_pointer_cast<DWFacebookPostCell>(screen->tableView()->cellForRowAtIndexPath({1, index}));
+  }
+  std::shared_ptr<ui::AlertView> topAlert() const { return ui::AlertJournal::shared()->topAlert(); }
+
+  std::unique_ptr<FacebookPageStub> page;
+  std::unique_ptr<testing_support::FacebookLoginScript> script;
+  std::shared_ptr<DWChannel> channel;
+  std::shared_ptr<DWFacebookViewController> screen;
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+};
+
+TEST_F(DWFacebookViewControllerTest, FirstPageAfterThePageInformationAndEveryPicture) {
+  auto pictures = server.holdReplies(kPicture);
+  show(false);
+  ASSERT_TRUE(runUntil([&] { return contentRequests().size() == 1 && pictures->heldCount() > 0; }));
+  runUntilIdle();
+  const auto request = contentRequests()[0];
+  EXPECT_EQ(request.param("feed_id"), kFeedID);
+  EXPECT_TRUE(request.has("before"));
+  EXPECT_EQ(request.param("before"), "");
+  EXPECT_EQ(request.param("limit"), "10");
+  EXPECT_EQ(infoRequests().size(), 1u);
+  EXPECT_EQ(rows(0), 1) << "the header row as soon as the information is in";
+  EXPECT_EQ(rows(1), 0) << "no post before every picture is known";
+  EXPECT_TRUE(screen->loading());
+  pictures->open();
+  settleAll();
+  EXPECT_EQ(rows(1), 10);
+  EXPECT_FALSE(screen->loading());
+  EXPECT_FALSE(screen->refreshing());
+  EXPECT_EQ(screen->minId(), post(10));
+  EXPECT_EQ(screen->title(), "On Facebook");
+}
+
+TEST_F(DWFacebookViewControllerTest, LaterPagesDropTheRepeatedPostAndTheLonePageEndsNothing) {
+  show();
+  ASSERT_EQ(rows(1), 10);
+  struct Step {
+    std::string sentBefore;
+    std::size_t shown;
+  };
+  const Step steps[] = {
+      {post(10), 19},  // 10 again + 9 new
+      {post(19), 23},  // 19 again + 4 new
+      {post(23), 23},  // 23 alone: nothing new
+      {post(23), 23},  // the next scroll asks again
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.sentBefore);
+    const auto before = contentRequests().size();
+    scrollToEnd();
+    settleAll();
+    ASSERT_EQ(contentRequests().size(), before + 1);
+    EXPECT_EQ(contentRequests().back().param("before"), s.sentBefore);
+    EXPECT_EQ(screen->socialItems().count(), s.shown);
+    EXPECT_FALSE(screen->loading());
+    EXPECT_FALSE(screen->showingMore());
+  }
+  const auto ids = shownIDs();
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "no post twice";
+}
+
+TEST_F(DWFacebookViewControllerTest, PullWhileLoadingDoesNothingAndWhenIdleStartsAgain) {
+  show();
+  auto held = server.holdReplies(FacebookPageStub::kContentPath);
+  scrollToEnd();
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  screen->reloadContent();
+  EXPECT_EQ(infoRequests().size(), 1u) << "a pull while a page loads";
+  held->open();
+  settleAll();
+  ASSERT_EQ(screen->socialItems().count(), 19u);
+
+  auto info = server.holdReplies(FacebookPageStub::kInfoPath);
+  screen->refreshControl()->beginRefreshing();
+  screen->reloadContent();
+  ASSERT_TRUE(runUntil([&] { return info->arrivedCount() == 1; }));
+  EXPECT_TRUE(screen->refreshing());
+  EXPECT_EQ(screen->socialItems().count(), 19u) << "the shown posts stay until the new page";
+  info->open();
+  settleAll();
+  EXPECT_EQ(contentRequests().back().param("before"), "");
+  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_FALSE(screen->refreshing());
+  EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+}
+
+TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingStartsAgain) {
+  show();
+  scrollToEnd();
+  settleAll();
+  ASSERT_EQ(screen->socialItems().count(), 19u);
+  auto config = DWConfigManager::sharedManager();
+  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto requests = contentRequests().size();
+
+  screen->setGoToDetails(true);
+  harness->push(ui::make<ui::ViewController>());
+  harness->pop();
+  settleAll();
+  EXPECT_EQ(contentRequests().size(), requests) << "no reload coming back from a detail";
+  EXPECT_EQ(screen->socialItems().count(), 19u);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
+  EXPECT_FALSE(screen->goToDetails());
+
+  harness->push(ui::make<ui::ViewController>());
+  EXPECT_TRUE(screen->socialItems().empty()) << "left for another entry";
+  EXPECT_FALSE(screen->feedInfo());
+  harness->pop();
+  settleAll();
+  EXPECT_EQ(contentRequests().back().param("before"), "");
+  EXPECT_EQ(screen->socialItems().count(), 10u);
+}
+
+TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
+  auto held = server.holdReplies(FacebookPageStub::kContentPath);
+  show(false);
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  harness->push(ui::make<ui::ViewController>());
+  held->open();
+  settleAll();
+  EXPECT_TRUE(screen->socialItems().empty());
+  EXPECT_FALSE(screen->loading());
+  EXPECT_EQ(rows(1), 0);
+}
+
+TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
+  page->setPageInfo(nullptr);
+  const auto alerts = alertCount();
+  show();
+  EXPECT_EQ(alertCount(), alerts + 1);
+  EXPECT_EQ(topAlert()->title(), "Error");
+  EXPECT_EQ(topAlert()->message(), "There was a problem retreiving the data.");
+  EXPECT_TRUE(contentRequests().empty());
+  advance(1);
+  EXPECT_EQ(screen->tableView()->alpha(), 0);
+  EXPECT_FALSE(screen->loading());
+  EXPECT_FALSE(screen->refreshing());
+  EXPECT_FALSE(screen->loadingView());
+
+  // An empty feed: an empty list and no spinner left running.
+  ui::testing::tapAlertButton("OK");
+  page->setPageInfo(page->postEntry(0));
+  page->setPosts({});
+  screen->reloadContent();
+  settleAll();
+  advance(1);
+  EXPECT_EQ(screen->tableView()->alpha(), 1);
+  EXPECT_EQ(rows(1), 0);
+  EXPECT_FALSE(screen->loading());
+  EXPECT_FALSE(screen->refreshing());
+  EXPECT_FALSE(screen->loadingView());
+}
+
+TEST_F(DWFacebookViewControllerTest, RowsPastTheLoadedPostsAreEmpty) {
+  show();
+  auto& table = *screen->tableView();
+  EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(table, {1, 10}), 0);
+  auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(screen->tableViewCellForRowAtIndexPath(table, {1, 42}));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->mySocialItem());
+  screen->tableViewDidSelectRowAtIndexPath(table, {1, 42});
+  EXPECT_GT(screen->tableViewHeightForRowAtIndexPath(table, {1, 9}), 0);
+}
+
+TEST_F(DWFacebookViewControllerTest, NotFoundDropsTheCredentialsOnce) {
+  auto user = DWUserManager::sharedManager();
+  user->setFacebookToken(std::string("fb-token"));
+  user->setFacebookSecret(std::string("fb-secret"));
+  page->setNotFoundWithToken(true);
+  server.setJSONReply(FacebookPageStub::kContentPath, {{"status", "ERROR"}, {"error_details", "Not Found"}});
+  show();
+  settleAll();
+  const auto requests = contentRequests();
+  ASSERT_EQ(requests.size(), 2u) << "once with the credentials, once without, then no more";
+  EXPECT_EQ(requests[0].param("device_token"), "fb-token");
+  EXPECT_FALSE(requests[1].has("device_token"));
+  EXPECT_EQ(user->facebookToken(), "");
+  EXPECT_FALSE(screen->loading());
+  EXPECT_FALSE(screen->loadingView());
+}
+
+TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
+  show();
+  struct Row {
+    const char* url;
+    const char* source;
+    bool player;
+    const char* opened;
+    bool alert;
+  };
+  const Row rows[] = {
+      {"http://video.example/clip.mov", "http://facebook.example/v", true, nullptr, false},
+      {"http://video.example/page", "http://facebook.example/v", false, "http://facebook.example/v", false},
+      {"http://video.example/page", "javascript:alert(1)", false, nullptr, false},
+      {"file:///clip.mp4", "", false, nullptr, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.url);
+    auto app = ui::Application::shared();
+    const auto opened = app->openedURLs().size();
+    const auto alerts = alertCount();
+    screen->setGoToDetails(false);
+    fnd::Dictionary info;
+    info.set("url", std::string(r.url));
+    info.set("sourceURL", std::string(r.source));
+    const auto before = screen->moviePlayer();
+    fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideo, info);
+    EXPECT_EQ(screen->moviePlayer() != before, r.player);
+    EXPECT_EQ(screen->goToDetails(), r.player);
+    if (r.opened) {
+      ASSERT_EQ(app->openedURLs().size(), opened + 1);
+      EXPECT_EQ(app->openedURLs().back(), r.opened);
+    } else {
+      EXPECT_EQ(app->openedURLs().size(), opened);
+    }
+    EXPECT_EQ(alertCount(), alerts + (r.alert ? 1 : 0));
+    if (r.alert) {
+      EXPECT_EQ(topAlert()->message(), "Could not open video");
+    }
+  }
+}
+
+// ---- actions
+
+TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesTheTappedPost) {
+  show();
+  scrollToEnd();
+  settleAll();
+  ASSERT_EQ(screen->socialItems().count(), 19u);
+  auto cell = row(2);
+  ASSERT_TRUE(cell);
+  screen->actionLike(*cell->likeButton());
+  auto gate = topAlert();
+  ASSERT_TRUE(gate);
+  EXPECT_EQ(gate->title(), "Login Required");
+  EXPECT_EQ(gate->message(), loginRequiredMessage);
+  EXPECT_TRUE(harness->menu->backToLastController);
+  const auto contents = contentRequests().size();
+  script->push(fb::LoginResult::granted("tok-1", {"public_profile", "email", "publish_actions"}, "10"));
+  ASSERT_TRUE(ui::testing::tapButton(gate, "Log in"));
+  ASSERT_TRUE(runUntil([&] { return page->isLiked(post(3)); }));
+  settleAll();
+  ASSERT_GT(contentRequests().size(), contents);
+  EXPECT_EQ(contentRequests()[contents].param("limit"), "19") << "as many posts as were shown";
+  EXPECT_EQ(contentRequests()[contents].param("before"), "");
+  EXPECT_EQ(topAlert()->title(), "Posted");
+  EXPECT_EQ(topAlert()->message(), "Successfully Liked on Facebook");
+  EXPECT_FALSE(screen->cellForCommenting());
+}
+
+TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
+  signIn();
+  show();
+  struct Row {
+    bool likedOnFacebook;
+    bool cellLiked;
+    const char* title;
+    const char* message;
+  };
+  const Row rows[] = {
+      {false, false, "Posted", "Successfully Liked on Facebook"},
+      {true, false, "Posted", "Successfully Liked on Facebook"},  // Facebook: "Viewer already likes"
+      {true, true, "Posted", "Successfully Unliked on Facebook"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.message);
+    auto cell = row(0);
+    ASSERT_TRUE(cell);
+    if (cell->liked() != r.cellLiked) cell->incrementLikes();
+    if (page->isLiked(post(1)) != r.likedOnFacebook) {
+      fb::Request(nullptr, post(1) + "/likes", {{"access_token", "tok-1"}}, r.likedOnFacebook ? "POST" : "DELETE")
+          .startWithCompletionHandler([](auto&&...) {});
+      settleAll();
+    }
+    const long likes = cell->mySocialItem()->statsDict().value("likes", 0L);
+    screen->actionLike(*cell->likeButton());
+    ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
+    EXPECT_EQ(topAlert()->title(), r.title);
+    EXPECT_EQ(topAlert()->message(), r.message);
+    EXPECT_EQ(cell->liked(), !r.cellLiked);
+    EXPECT_EQ(cell->mySocialItem()->statsDict().value("likes", 0L), likes + (r.cellLiked ? -1 : 1));
+    EXPECT_EQ(screen->socialItems().itemAt(0), cell->mySocialItem());
+  }
+  // A refusal of another kind.
+  page->addAccessToken("tok-1");
+  server.setJSONReply("/" + post(1) + "/likes", {{"error", {{"message", "Unsupported post request"}, {"code", 100}}}},
+                      400);
+  auto cell = row(0);
+  screen->actionLike(*cell->likeButton());
+  ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
+  EXPECT_EQ(topAlert()->title(), "Error");
+  EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "OK!");
+}
+
+TEST_F(DWFacebookViewControllerTest, CommentsEmptyAndCancelled) {
+  signIn();
+  show();
+  auto cell = row(1);
+  ASSERT_TRUE(cell);
+  screen->actionComment(*cell->commentButton());
+  ASSERT_TRUE(screen->commentBox());
+  advance(1);
+  EXPECT_EQ(screen->commentBox()->alpha(), 1);
+  EXPECT_DOUBLE_EQ(screen->backdrop()->alpha(), 0.75);
+  EXPECT_EQ(screen->commentBox()->frame(), gfx::Rect(20, 84, 280, 140));
+  screen->commentBox()->setText("Lovely");
+  screen->hideCommentsBox();
+  advance(1);
+  EXPECT_EQ(screen->commentBox()->alpha(), 0);
+  screen->actionComment(*cell->commentButton());
+  advance(1);
+  EXPECT_EQ(screen->commentBox()->text(), "Lovely") << "cancel keeps the text";
+
+  const auto commented = cell->mySocialItem();
+  const long comments = commented->statsDict().value("comments", 0L);
+  screen->commentBox()->setText("");
+  screen->finishComment();
+  ASSERT_TRUE(runUntil([&] { return page->comments(post(2)).size() == 1; }));
+  settleAll();
+  EXPECT_EQ(page->comments(post(2))[0], "") << "an empty box posts an empty message";
+  EXPECT_EQ(topAlert()->message(), "Your comment was posted!");
+  EXPECT_EQ(commented->statsDict().value("comments", 0L), comments + 1);
+  advance(1);
+  EXPECT_EQ(screen->commentBox()->alpha(), 0);
+}
+
+TEST_F(DWFacebookViewControllerTest, ShareLinks) {
+  struct Row {
+    const char* name;
+    json entry;
+    const char* link;
+  };
+  auto picture = page->postEntry(1, "PICTURE");
+  auto video = page->postEntry(2, "VIDEO");
+  auto empty = page->postEntry(3, "LINK");
+  empty["media"] = json::array();
+  const Row rows[] = {
+      {"a picture: its source", picture, "https://facebook.example/1500_post-1/source"},
+      {"a video: its source", video, "https://facebook.example/1500_post-2/source"},
+      {"a link without media: the post's own address", empty, "https://facebook.example/1500_post-3"},
+      {"a status: the post's address", page->postEntry(4, "text"), "https://facebook.example/1500_post-4"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    DWSocialItem post;
+    post.setOriginalDict(r.entry);
+    EXPECT_EQ(DWFacebookViewController::shareLinkForPost(post), r.link);
+  }
+}
+
+TEST_F(DWFacebookViewControllerTest, ShareAfterALoginAndThePageLikeLoggedOut) {
+  show();
+  auto cell = row(0);
+  ASSERT_TRUE(cell);
+  screen->actionShare(*cell->shareButton());
+  auto gate = topAlert();
+  ASSERT_TRUE(gate);
+  EXPECT_EQ(gate->title(), "Please Log In");
+  EXPECT_EQ(gate->buttonTitleAtIndex(gate->firstOtherButtonIndex()), "Yes");
+  script->push(fb::LoginResult::granted("tok-1", {"public_profile", "email", "publish_actions"}, "10"));
+  ASSERT_TRUE(ui::testing::tapButton(gate, "Yes"));
+  ASSERT_TRUE(runUntil([&] { return page->sharedLinks().size() == 1; }));
+  settleAll();
+  EXPECT_EQ(page->sharedLinks()[0], "https://facebook.example/1500_post-1/source");
+  bool toldLoggedIn = false;
+  for (const auto& a : ui::AlertJournal::shared()->alerts())
+    toldLoggedIn = toldLoggedIn || a->message() == "You are now logged into Facebook.";
+  EXPECT_TRUE(toldLoggedIn);
+  EXPECT_EQ(topAlert()->message(), "Post is shared");
+
+  // The page like goes out with the session's token; logged out, with an empty one and no word.
+  fb::Session::activeSession()->closeAndClearTokenInformation();
+  const auto alerts = alertCount();
+  auto header = std::dynamic_pointer_cast<DWFacebookAccountCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  screen->tableView()->setContentOffset({0, 0});
+  header = std::dynamic_pointer_cast<DWFacebookAccountCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(header);
+  screen->actionLikeRootItem(*header->likeButton());
+  ASSERT_TRUE(runUntil([&] { return !server.requestsForPath("/1500/likes").empty(); }));
+  settleAll();
+  const auto like = server.requestsForPath("/1500/likes").back();
+  EXPECT_EQ(like.method, "POST");
+  ASSERT_TRUE(like.form.count("access_token"));
+  EXPECT_EQ(like.form.at("access_token"), "");
+  EXPECT_EQ(alertCount(), alerts);
+  EXPECT_EQ(DWFacebookViewController::fbShareResultAlertWithError(true)->message(), "Can't share to Facebook");
+}
+
+TEST_F(DWFacebookViewControllerTest, SettingTheSameChannelKeepsTheTitle) {
+  auto s = ui::make<DWFacebookViewController>();
+  s->setChannel(channel);
+  s->setTitle("Changed");
+  s->setChannel(channel);
+  EXPECT_EQ(s->title(), "Changed");
+}
+
+}  // namespace
