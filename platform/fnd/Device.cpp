@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
@@ -96,6 +97,14 @@ DeviceProfile Device::current() {
 void Device::setCurrent(const DeviceProfile& profile) {
   std::lock_guard lock(gMutex);
   gCurrent = profile;
+}
+
+void Device::setOrientation(DeviceOrientation orientation) {
+  auto profile = current();
+  if (profile.orientation == orientation) return;
+  profile.orientation = orientation;
+  setCurrent(profile);
+  NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification);
 }
 
 double Device::systemVersionNumber() {

@@ -9,6 +9,9 @@ enum class DeviceIdiom { Phone, Pad };
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
+// Posted on the default centre (object: none) when the device turns.
+inline constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
 struct ScreenSize {
   double width = 0;
   double height = 0;
@@ -45,6 +48,9 @@ public:
   static DeviceProfile current();
   // Cleared by resetProcessState().
   static void setCurrent(const DeviceProfile& profile);
+  // The device turns: the profile takes the orientation and the change is
+  // posted (nothing happens when it already had it).
+  static void setOrientation(DeviceOrientation orientation);
 
   static bool isPad() { return current().idiom == DeviceIdiom::Pad; }
   // The leading number of the system version ("9.3" → 9.3, "10" → 10).

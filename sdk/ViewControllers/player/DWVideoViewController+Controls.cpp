@@ -520,20 +520,14 @@ void DWVideoViewController::enterFullscreenIPad() {
   needToLayoutEverything_ = true;
   resetControlHideTimer();
   view()->setNeedsLayout();
-  if (auto container = DWRootContentContainer()) {
-    if (auto banner = container->adView()) banner->setHidden(true);
-    if (auto back = container->backAdView()) back->setHidden(true);
-  }
+  letAdBannerViewHide(true);
 }
 
 void DWVideoViewController::exitFullscreenIPad() {
   isIPadFullscreen_ = false;
   needToLayoutEverything_ = true;
   view()->setNeedsLayout();
-  if (auto container = DWRootContentContainer()) {
-    if (auto banner = container->adView()) banner->setHidden(false);
-    if (auto back = container->backAdView()) back->setHidden(false);
-  }
+  letAdBannerViewHide(false);
 }
 
 // ===== A tap on the video =========================================================================

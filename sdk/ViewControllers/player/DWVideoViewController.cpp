@@ -108,11 +108,6 @@ bool DWVideoViewController::usesYouTubeBackEnd() const {
   return (video_ && video_->isFromYoutubeLink()) || nativeYoutubeEnabled_;
 }
 
-unsigned DWVideoViewController::supportedInterfaceOrientations() {
-  if (needToForceRotate_) return ui::InterfaceOrientationMask::Landscape;
-  return ui::InterfaceOrientationMask::AllButUpsideDown;
-}
-
 // ===== Views of the video band ===================================================================
 
 std::shared_ptr<ui::View> DWVideoViewController::activePlayerView() {
@@ -341,6 +336,7 @@ void DWVideoViewController::viewWillAppear(bool animated) {
   backButtonIsLocked_ = false;
   infoContainerView()->setAlpha(1);
   DWViewController::viewWillAppear(animated);
+  layoutForDeviceOrientationOnAppearance();
 }
 
 void DWVideoViewController::viewDidAppear(bool animated) {
@@ -399,84 +395,5 @@ void DWVideoViewController::letAdBannerViewHide(bool hide) {
   if (auto back = container->backAdView()) {
     auto banner = container->adView();
     back->setHidden(hide || !banner || banner->frame().height() <= 1);
-  }
-}
-
-// ===== Layout ====================================================================================
-
-void DWVideoViewController::viewDidLayoutSubviews() {
-  DWViewController::viewDidLayoutSubviews();
-  if (!needToLayoutEverything_) return;
-  needToLayoutEverything_ = false;
-  layoutEverything();
-}
-
-double DWVideoViewController::aspectRatio() {
-  if (started_ && player_) {
-    const auto size = player_->naturalSize();
-    if (size.width > 0 && size.height > 0) return size.width / size.height;
-  }
-  return kDefaultAspectRatio;
-}
-
-// The portrait band: the video under the top band at the view's width.
-void DWVideoViewController::layoutEverything() {
-  if (!isViewLoaded()) return;
-  auto v = view();
-  auto playerView = activePlayerView();
-  const double width = v->bounds().width();
-  playerView->setFrame(gfx::Rect(0, backgroundHeight_, width, width / aspectRatio()));
-  blackBackingForPlayer()->setFrame(gfx::Rect(0, backgroundHeight_, v->frame().width(), playerView->frame().height()));
-  if (iAdPrerollController_) iAdPrerollController_->view()->setFrame(playerView->frame());
-  if (thumb_) {
-    thumb_->setFrame(playerView->frame());
-    if (videoPlayButton_) videoPlayButton_->setCenter(thumb_->center());
-  }
-  if (activityIndicatorView_) {
-    activityIndicatorView_->sizeToFit();
-    activityIndicatorView_->setCenter(playerView->center());
-  }
-  finishLayout();
-  v->sendSubviewToBack(blackBackingForPlayer());
-}
-
-void DWVideoViewController::finishLayout() {
-  positionControls();
-  positionVideoInfo();
-  if (usesYouTubeBackEnd() && ytPlayer_)
-    ytPlayer_->setPlayerSize(ytPlayer_->frame().width(), ytPlayer_->frame().height());
-}
-
-void DWVideoViewController::positionVideoInfo() {
-  auto v = view();
-  auto playerView = activePlayerView();
-  const double top = playerView->frame().maxY();
-  auto container = infoContainerView();
-  container->setFrame(gfx::Rect(0, top, v->bounds().width(), std::max(0.0, v->bounds().height() - top)));
-  const double gap = DWIsPad() ? 20 : 5;
-  const double w = container->bounds().width();
-  auto title = titleLabel();
-  title->setFrame(gfx::Rect(5, 5, w - 10, 30));
-  title->sizeToFit();
-  auto posted = postedLabel();
-  posted->setFrame(gfx::Rect(5, gap + title->frame().maxY(), (v->bounds().width() - 15) / 3, 25));
-  posted->sizeToFit();
-  auto likes = likesLabel();
-  likes->setFrame(gfx::Rect(posted->frame().maxX() + 5, gap + title->frame().maxY(), posted->frame().maxX() + 10, 25));
-  likes->sizeToFit();
-  auto views = viewsLabel();
-  views->sizeToFit();
-  views->setFrame(gfx::Rect(w - 5 - views->frame().width(), gap + title->frame().maxY(), views->frame().width(), 25));
-  views->sizeToFit();
-  const bool link = video_->isFromYoutubeLink();
-  auto tabs = tabView();
-  tabs->setHidden(link);
-  tabs->setFrame(gfx::Rect(0, gap + posted->frame().maxY(), w, link ? 0 : (DWIsPad() ? 50 : 30)));
-  contentView()->setFrame(gfx::Rect(0, tabs->frame().maxY(), w, std::max(0.0, container->bounds().height() - tabs->frame().maxY())));
-  updateContentViewWithTabIndex(tabs->currentTabIndex());
-  lastOrientation_ = static_cast<long>(ui::Application::shared()->statusBarOrientation());
-  if (isFirstTimeInView_) {
-    isFirstTimeInView_ = false;
-    pullBackCurtain();
   }
 }

@@ -59,6 +59,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Slider.h"
+#include "ui/TextField.h"
 #include "ui/TextView.h"
 
 inline constexpr const char* kDWNotificationDisableMenu = "DWNotificationDisableMenu";
@@ -210,8 +211,8 @@ public:
   void viewDidDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
   bool shouldAutorotate() override { return true; }
-  // 26 (portrait and both landscapes); landscape only while a forced
-  // rotation is pending, so that the set is never empty.
+  // 26 (portrait and both landscapes); portrait alone while a forced turn
+  // is pending, so that the interface stays upright under the turned view.
   unsigned supportedInterfaceOrientations() override;
   bool shouldRotateToPortrait() override { return false; }
 
@@ -359,13 +360,29 @@ public:
   double playbackDuration();
   double playbackCurrentTime();
 
-  // ---- layout (the portrait layout; full screen and landscape come with
-  // the rotation handling)
+  // ---- layout, full screen and rotation
 
+  // The video band's four layouts.
+  enum class BandLayout { Portrait, PortraitFullscreen, PadLandscape, LandscapeFullscreen };
+  static BandLayout bandLayoutFor(bool pad, ui::InterfaceOrientation statusBar, bool fullscreen);
+  // In full screen the video is this much taller than the view.
+  static constexpr double kFullscreenOverhang = 5;
+  // A pad held sideways shows the video at this share of the width.
+  static constexpr double kPadInsetVideoWidth = 0.7;
+
+  // The video band, then finishLayout.
   void layoutEverything();
+  // The controls, the information area, the YouTube view's size.
   void finishLayout();
   void positionControls();
   void positionVideoInfo();
+  // The information area and the bottom controls vanish at once.
+  void hideStuff();
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
+  // The first device turn after an appearance on a phone ends a forced turn.
+  void orientationChanged(const fnd::Notification& notification);
+  // The text field that began editing last (null once the keyboard hid).
+  const std::shared_ptr<ui::TextField>& activeInput() const { return activeInput_; }
 
   // DWTabViewDelegate
   void tabView(DWTabView& tabView, std::int32_t index, const std::optional<std::string>& title) override;
@@ -408,6 +425,8 @@ private:
   void dismissSelf();
   double aspectRatio();
   void addTapRecognizer(const std::shared_ptr<ui::View>& view, bool withDelegate);
+  void layoutForDeviceOrientationOnAppearance();
+  void resignActiveInput();
 
   std::shared_ptr<DWVideo> video_;
   std::shared_ptr<DWChannel> channel_;
@@ -490,4 +509,5 @@ private:
   std::shared_ptr<ui::View> contentView_;
   std::shared_ptr<ui::TextView> descriptionView_;
   std::shared_ptr<ui::ViewController> commentController_;
+  std::shared_ptr<ui::TextField> activeInput_;
 };
