@@ -371,8 +371,9 @@ TEST_F(DW_QXSlideOutNavigationTest, OrientationMasks) {
   auto player = DWVideoViewController::initWithVideo(std::make_shared<DWVideo>());
   container->setContentViewController(player);
   EXPECT_EQ(container->supportedInterfaceOrientations(), 26u);
+  // A forced turn held by the player's own transform: the interface stays upright.
   player->setNeedToForceRotate(true);
-  EXPECT_EQ(container->supportedInterfaceOrientations(), 24u);
+  EXPECT_EQ(container->supportedInterfaceOrientations(), 2u);
   container->setAboutToShowLogin(true);
   EXPECT_EQ(container->supportedInterfaceOrientations(), 6u);
 }
