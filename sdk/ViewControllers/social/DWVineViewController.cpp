@@ -1,7 +1,409 @@
+// The Vine feed: loading, the rows, scrolling with its auto-play rule, and
+// the inline player's loop.
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 
+#include <cstdlib>
+
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/RunLoop.h"
+#include "net/ImageLoading.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
+#include "sdk/ViewControllers/social/DWVineAutoPlay.h"
+
+namespace {
+
+std::string postCellIdentifier(ui::IndexPath ip) {
+  return "DWVinePostCell" + std::to_string(ip.section) + std::to_string(ip.row);
+}
+
+std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+
+}  // namespace
+
+DWVineViewController::~DWVineViewController() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+
 void DWVineViewController::setChannel(std::shared_ptr<DWChannel> channel) {
+  if (channel == channel_) return;
   channel_ = std::move(channel);
-  page_ = 0;
-  setTitle(channel_ && channel_->name() ? *channel_->name() : std::string());
+  if (!channel_) return;
+  socialItems_.resetPages();
+  setTitle(channel_->name().value_or(""));
+}
+
+long DWVineViewController::playerRow() const { return moviePlayer_ ? moviePlayer_->view()->tag() : 0; }
+
+// ---------------------------------------------------------------- screen
+
+std::shared_ptr<ui::TableView> DWVineViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setBackgroundColor(gfx::Color::clearColor());
+    tableView_->setSeparatorColor(gfx::Color::clearColor());
+    tableView_->setSeparatorInset(gfx::EdgeInsets::zero());
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    view()->addSubview(tableView_);
+  }
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
+  return tableView_;
+}
+
+void DWVineViewController::loadView() {
+  DWViewController::loadView();
+  tableView();
+}
+
+void DWVineViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  firstTime_ = true;
+  setGoToDetails(false);
+  view()->setBackgroundColor(DWBackgroundColor());
+  std::weak_ptr<DWVineViewController> weak = self();
+  auto control = refreshControl();
+  control->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto screen = weak.lock()) screen->reloadContent();
+      },
+      ui::ControlEvents::ValueChanged);
+  tableView()->addSubview(control);
+}
+
+void DWVineViewController::viewDidLayoutSubviews() {
+  // After the end of the feed the list keeps the room it made for the banner.
+  if (!endOfFeed() && tableView_) tableView_->setFrame(view()->bounds());
+}
+
+void DWVineViewController::viewWillAppear(bool animated) {
+  DWViewController::viewWillAppear(animated);
+  if (!goToDetails()) return;
+  std::weak_ptr<DWVineViewController> weak = self();
+  fnd::RunLoop::main().post([weak] {
+    auto screen = weak.lock();
+    if (!screen || !screen->tableView_) return;
+    screen->tableView_->reloadRowsAtIndexPaths(screen->tableView_->indexPathsForVisibleRows(),
+                                                ui::TableViewRowAnimation::None);
+  });
+}
+
+void DWVineViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  if (!goToDetails()) DWAnalyticsManager::sharedManager()->logEventScreenType("SOCIAL", navigationItem()->title());
+  tableView();
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  if (firstTime_ || !goToDetails()) {
+    firstTime_ = false;
+    reloadContentWithCompletionBlock(nullptr);
+  }
+  setGoToDetails(false);
+}
+
+void DWVineViewController::viewWillDisappear(bool animated) {
+  DWViewController::viewWillDisappear(animated);
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void DWVineViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  if (moviePlayer_) moviePlayer_->stop();
+  if (fnd::Device::isPad()) setGoToDetails(false);
+}
+
+// ---------------------------------------------------------------- loading
+
+void DWVineViewController::reloadContent() { reloadContentWithCompletionBlock(nullptr); }
+
+void DWVineViewController::reloadContentWithCompletionBlock(std::function<void()> completion) {
+  if (refreshing() || loading()) return;
+  setRefreshing(true);
+  socialItems_.resetPages();
+  loadVineUserDataWithCompletionBlock(std::move(completion));
+}
+
+void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<void()> completion) {
+  loadingInfo_ = true;
+  showLoading(true);
+  auto client = DWBuilderClient::sharedClient();
+  if (!channel_ || !client) return;
+  const auto generation = ++infoGeneration_;
+  std::weak_ptr<DWVineViewController> weak = self();
+  client->getFeedInfoWithIdVineKeySuccessFailure(
+      channel_->channelID().value_or(""), DWUserManager::sharedManager()->vineKey(),
+      [weak, generation, completion](const nlohmann::json& reply) {
+        auto screen = weak.lock();
+        if (!screen || generation != screen->infoGeneration_) return;
+        const auto info = fnd::jsonObject(reply, "info");
+        if (!info) {
+          DWShowOKAlert("Error", "There was a problem retreiving the data.");
+          screen->loadingInfo_ = false;
+          screen->showLoading(false);
+          if (screen->refreshing()) screen->stopRefresh();
+          screen->fadeTable(0);
+          return;
+        }
+        screen->feedInfo_ = *info;
+        screen->loadingInfo_ = false;
+        screen->loadContentWithCompletionBlock(completion);
+      },
+      [weak, generation](const fnd::Error&) {
+        auto screen = weak.lock();
+        if (!screen || generation != screen->infoGeneration_) return;
+        screen->loadingInfo_ = false;
+        screen->showLoading(false);
+        if (screen->refreshing()) screen->stopRefresh();
+      });
+}
+
+void DWVineViewController::loadContentWithCompletionBlock(std::function<void()> completion) {
+  // The first page of a reload (which reads the feed from its start again,
+  // its end included), else the page after the last one received.
+  std::optional<DWPageTicket> ticket;
+  if (socialItems_.pagesLoaded() == 0) ticket = socialItems_.beginReload(refreshing());
+  else ticket = socialItems_.beginNextPage();
+  if (!ticket) return;
+  showLoading(true);
+  showLoadingMore(true);
+  if (tableView()->alpha() < 1) fadeTable(1);
+  requestPage(*ticket, std::move(completion));
+}
+
+void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function<void()> completion) {
+  auto client = DWBuilderClient::sharedClient();
+  if (!channel_ || !client) return;
+  std::weak_ptr<DWVineViewController> weak = self();
+  client->getFeedWithIdPageSuccessFailure(
+      channel_->channelID().value_or(""), ticket.page,
+      [weak, ticket, completion](const nlohmann::json& reply) {
+        if (auto screen = weak.lock()) screen->pageReceived(ticket, reply, completion);
+      },
+      [weak, ticket](const fnd::Error&) {
+        if (auto screen = weak.lock()) screen->pageFailed(ticket);
+      });
+}
+
+void DWVineViewController::pageReceived(const DWPageTicket& ticket, const nlohmann::json& reply,
+                                        const std::function<void()>& completion) {
+  DWPagedList<nlohmann::json>::Items page;
+  if (auto result = fnd::jsonArray(reply, "result"))
+    for (const auto& entry : *result)
+      if (entry.is_object()) page.push_back(std::make_shared<nlohmann::json>(entry));
+  const long received = static_cast<long>(page.size());
+  const bool firstPage = ticket.page <= 1;
+  // An empty page after the first ends the feed.
+  if (!socialItems_.receiveFeedPage(ticket, std::move(page), "", received == 0 && !firstPage)) return;
+  if (received == 0 && firstPage)
+    DWShowOKAlert("Warning", "This channel does not have any video. Please try a different channel");
+  tableView()->reloadData();
+  endLoading();
+  if (completion) completion();
+  const long shown = static_cast<long>(socialItems_.count());
+  startAfterPage(firstPage ? 0 : shown - 1 - received);
+}
+
+void DWVineViewController::pageFailed(const DWPageTicket& ticket) {
+  if (!socialItems_.fail(ticket)) return;
+  endLoading();
+}
+
+void DWVineViewController::endLoading() {
+  showLoading(false);
+  showLoadingMore(false);
+  if (refreshing()) stopRefresh();
+}
+
+void DWVineViewController::startAfterPage(long row) {
+  if (row < 0 || !tableView_) return;
+  const ui::IndexPath ip{1, row};
+  const auto visible = tableView_->indexPathsForVisibleRows();
+  if (std::find(visible.begin(), visible.end(), ip) == visible.end()) return;
+  auto cell = std::dynamic_pointer_cast<DWVinePostCell>(tableView_->cellForRowAtIndexPath(ip));
+  if (!cell) return;
+  std::weak_ptr<DWVinePostCell> weakCell = cell;
+  fnd::dispatchAfter(DWVineAutoPlay::kStartDelay, [weakCell] {
+    if (auto c = weakCell.lock()) c->playVideo();
+  });
+}
+
+void DWVineViewController::stopRefresh() {
+  std::weak_ptr<DWVineViewController> weak = self();
+  fnd::RunLoop::main().post([weak] {
+    auto screen = weak.lock();
+    if (!screen) return;
+    if (screen->tableView_) screen->tableView_->reloadData();
+    if (!std::getenv("isUITest")) screen->refreshControl()->endRefreshing();
+    screen->setRefreshing(false);
+    screen->showLoading(false);
+    screen->showLoadingMore(false);
+  });
+}
+
+void DWVineViewController::fadeTable(double alpha) {
+  auto table = tableView();
+  ui::View::animate(kTableFadeDuration, [table, alpha] { table->setAlpha(alpha); });
+}
+
+// ---------------------------------------------------------------- rows
+
+long DWVineViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  if (section == 0) return IsEmpty(feedInfo_) ? 0 : 1;
+  if (section == 1) return static_cast<long>(socialItems_.count());
+  return 0;
+}
+
+double DWVineViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  if (ip.section == 0) return DWVineAccountCell::heightForCellWithData(feedInfo_);
+  if (ip.section == 1) {
+    auto post = socialItems_.itemAt(static_cast<std::size_t>(ip.row));
+    return DWVinePostCell::heightForCellWithVinePost(post ? *post : nlohmann::json::object());
+  }
+  return 0;
+}
+
+std::shared_ptr<ui::TableViewCell> DWVineViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                        ui::IndexPath ip) {
+  if (ip.section == 0) return accountCell(table);
+  return postCell(table, ip);
+}
+
+std::shared_ptr<ui::TableViewCell> DWVineViewController::accountCell(ui::TableView& table) {
+  auto cell = std::dynamic_pointer_cast<DWVineAccountCell>(
+      table.dequeueReusableCellWithIdentifier(DWVineAccountCell::kReuseIdentifier));
+  if (!cell) {
+    cell = DWVineAccountCell::initWithStyle(ui::TableViewCellStyle::Default, DWVineAccountCell::kReuseIdentifier);
+    cell->setDelegate(std::weak_ptr<DWFeedAccountCellDelegate>(self()));
+  }
+  cell->configureCellWithData(feedInfo_);
+  return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> DWVineViewController::postCell(ui::TableView& table, ui::IndexPath ip) {
+  const auto identifier = postCellIdentifier(ip);
+  auto cell = std::dynamic_pointer_cast<DWVinePostCell>(table.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) {
+    cell = DWVinePostCell::initWithStyle(ui::TableViewCellStyle::Default, identifier);
+    cell->setDelegate(std::weak_ptr<DWVinePostCellDelegate>(self()));
+  }
+  const long r = ip.row;
+  // One player at a time, and only near the rows on screen.
+  const long t = playerRow();
+  if (moviePlayer_ && (r - t >= 2 || t - r >= 2)) {
+    moviePlayer_->view()->removeFromSuperview();
+    moviePlayer_->stop();
+  }
+  currentPCell_ = cell;
+  yForPreparingCell_ =
+      static_cast<float>(DWVineAutoPlay::referenceLine(currentCellNum_, r, cell->frame(), table.bounds()));
+  currentCellNum_ = r;
+  cell->setIndexPath(ip);
+  if (auto post = socialItems_.itemAt(static_cast<std::size_t>(r))) {
+    cell->configureCellWithSocialItem(*post);
+    loadPictures(cell, *post);
+  }
+  return cell;
+}
+
+void DWVineViewController::loadPictures(const std::shared_ptr<DWVinePostCell>& cell, const nlohmann::json& post) {
+  std::weak_ptr<DWVinePostCell> weakCell = cell;
+  const auto user = fnd::jsonObject(post, "user");
+  const std::string avatar = user ? text(*user, "profile_thumbnail") : "";
+  if (!avatar.empty()) {
+    net::setImageWithURLRequest(
+        cell->profilePhoto(), net::imageRequestWithURL(avatar), nullptr,
+        [weakCell](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
+                   std::shared_ptr<gfx::Image> image) {
+          if (auto c = weakCell.lock()) c->profilePhoto()->setImage(std::move(image));
+        },
+        nullptr);
+  }
+  const auto media = fnd::jsonArray(post, "media");
+  const std::string thumb = media && !media->empty() && (*media)[0].is_object() ? text((*media)[0], "thumb") : "";
+  if (!thumb.empty()) {
+    net::setImageWithURLRequest(
+        cell->pictureView(), net::imageRequestWithURL(thumb), nullptr,
+        [weakCell](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
+                   std::shared_ptr<gfx::Image> image) {
+          if (auto c = weakCell.lock()) c->setImageToPictureView(image);
+        },
+        nullptr);
+  }
+}
+
+void DWVineViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  table.deselectRowAtIndexPath(ip, true);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void DWVineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  const auto bounds = scrollView.bounds();
+  const double contentHeight = scrollView.contentSize().height;
+  const auto viewBounds = view()->bounds();
+  auto table = tableView();
+  const bool bannerAds = DWConfigManager::sharedManager()->areBannerAdsEnabled();
+
+  DWListEndState end;
+  end.visibleBounds = bounds;
+  end.contentHeight = contentHeight;
+  end.bandWidth = viewBounds.width();
+  end.listHeight = table->frame().height();
+  end.fullHeight = viewBounds.height();
+  end.loading = loading();
+  end.hasMore = socialItems_.hasNextFeedPage();
+  end.bannerAdsEnabled = bannerAds;
+  const bool atEnd =
+      contentHeight > 0 &&
+      !bounds.intersection(gfx::Rect(0, contentHeight, viewBounds.width(), kDWListEndBandHeight)).isNull();
+  switch (DWListEndActionFor(end)) {
+    case DWListEndAction::LoadNextPage:
+      loadContentWithCompletionBlock(nullptr);
+      break;
+    case DWListEndAction::MakeRoomForBanner: {
+      auto frame = table->frame();
+      frame.size.height = viewBounds.height() - DWRootBannerHeight();
+      table->setFrame(frame);
+      break;
+    }
+    case DWListEndAction::RestoreHeight: {
+      auto frame = table->frame();
+      frame.size.height = viewBounds.height();
+      table->setFrame(frame);
+      break;
+    }
+    case DWListEndAction::None:
+      break;
+  }
+  if (atEnd) return;
+
+  const auto chosen = DWVineAutoPlay::choice(currentCellNum_, preparingCellNum_, playerRow(), yForPreparingCell_,
+                                             bounds.minY(), bounds.height());
+  if (!chosen) return;
+  preparingCellNum_ = *chosen;
+  preparingCell_ = currentPCell_;
+  std::weak_ptr<DWVineViewController> weak = self();
+  const long row = *chosen;
+  fnd::dispatchAfter(DWVineAutoPlay::kStartDelay, [weak, row] {
+    if (auto screen = weak.lock()) screen->playVideoInPreparingCell(row);
+  });
+}
+
+void DWVineViewController::playVideoInPreparingCell(long row) {
+  const long t = playerRow();
+  if (preparingCellNum_ != row || row == t) return;
+  if (moviePlayer_) moviePlayer_->stop();
+  // The row that held the player shows its picture again, if it still exists.
+  if (tableView_ && t >= 0 && t < tableView_->numberOfRowsInSection(1))
+    tableView_->reloadRowsAtIndexPaths({{1, t}}, ui::TableViewRowAnimation::None);
+  if (preparingCell_) preparingCell_->playVideo();
+}
+
+void DWVineViewController::moviePlayerDidFinish(const fnd::Notification& notification) {
+  DWLoopVinePlayer(*this, notification);
 }

@@ -1,0 +1,300 @@
+// The Vine feed's actions: like and unlike a post, comment on a post in an
+// overlay, follow and unfollow the account, and the Vine login they may need.
+// Likes and follows count only with a Vine key that is not empty; a comment
+// needs only a stored key. After a login from the "Login Required" alert a
+// pending follow, else a pending like, is carried out.
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
+#include "sdk/ViewControllers/social/DWVineViewController.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr const char* kNotValidCredentials = "Not Valid Credentials";
+constexpr double kCommentBoxWidth = 280;
+constexpr double kCommentBoxHeight = 140;
+constexpr double kCommentButtonHeight = 50;
+
+std::shared_ptr<ui::Window> keyWindow() { return ui::Application::shared()->keyWindow(); }
+
+// A confirmation without buttons that goes away by itself.
+void confirm(const std::string& title, const std::string& message, float seconds) {
+  auto alert = ui::AlertView::make(title, message);
+  alert->show();
+  showAlertAndDismiss(alert, seconds);
+}
+
+long long likesOf(const nlohmann::json& post) {
+  const auto stats = fnd::jsonObject(post, "stats");
+  return stats ? fnd::jsonIntegerValue(*stats, "likes") : 0;
+}
+
+}  // namespace
+
+void DWVineViewController::askForLogin(bool DWVineViewController::*pending) {
+  std::weak_ptr<DWVineViewController> weak = self();
+  ui::AlertView::make("Login Required", "You need to be logged in to do this action. Do you want to log in now?",
+                      std::string("Cancel"), {"Log in"},
+                      [weak, pending](ui::AlertView& alert, long index) {
+                        if (index == alert.cancelButtonIndex()) return;
+                        fnd::RunLoop::main().post([weak, pending] {
+                          auto screen = weak.lock();
+                          if (!screen) return;
+                          if (pending) screen.get()->*pending = true;
+                          screen->vineLoginViewController()->show();
+                        });
+                      })
+      ->show();
+}
+
+std::shared_ptr<DWVineLoginViewController> DWVineViewController::vineLoginViewController() {
+  if (!vineLoginViewController_) vineLoginViewController_ = ui::make<DWVineLoginViewController>();
+  setGoToDetails(true);
+  vineLoginViewController_->setDelegate(std::weak_ptr<DWVineLoginViewControllerDelegate>(self()));
+  return vineLoginViewController_;
+}
+
+// ---------------------------------------------------------------- like
+
+void DWVineViewController::actionLike(ui::View& sender) {
+  auto cell = DWVinePostCell::cellForSender(sender);
+  if (!cell) return;
+  currentCell_ = cell;
+  const bool afterLogin = dynamic_cast<DWVinePostCell*>(&sender) != nullptr;
+  if (IsEmpty(DWUserManager::sharedManager()->vineKey())) return askForLogin(&DWVineViewController::needsToLike_);
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) return;
+  const bool like = !fnd::jsonTruthy(cell->myVineDict(), "isLiked");
+  std::weak_ptr<DWVineViewController> weak = self();
+  std::weak_ptr<DWVinePostCell> weakCell = cell;
+  client->vineLike(
+      cell->postId(), like,
+      [weak, weakCell, afterLogin](const nlohmann::json&) {
+        auto screen = weak.lock();
+        auto c = weakCell.lock();
+        if (screen && c) screen->likeReplied(c, afterLogin);
+      },
+      [](const fnd::Error&) {
+        DWShowOKAlert("Cannot Like", "There was a problem. Could not like on Vine at this time");
+      });
+}
+
+void DWVineViewController::likeReplied(const std::shared_ptr<DWVinePostCell>& cell, bool afterLogin) {
+  const nlohmann::json& shown = cell->myVineDict();
+  const bool wasLiked = fnd::jsonTruthy(shown, "isLiked");
+  const std::string word = wasLiked ? "Unliked" : "Liked";
+  // The reply may come after a reload has emptied, shortened or reordered
+  // the list: only the post the row still shows is changed.
+  const auto row = static_cast<std::size_t>(std::max(0L, cell->indexPath().row));
+  auto post = cell->indexPath().row >= 0 ? socialItems_.itemAt(row) : nullptr;
+  if (post && fnd::jsonString(*post, "id").value_or("") == cell->postId()) {
+    const long long likes = likesOf(shown) + (wasLiked ? -1 : 1);
+    nlohmann::json stats = fnd::jsonObject(*post, "stats").value_or(nlohmann::json::object());
+    stats["likes"] = likes;
+    (*post)["stats"] = stats;
+    (*post)["isLiked"] = !wasLiked;
+    cell->setMyVineDict(*post);
+    cell->likeButton()->setSelected(!wasLiked);
+    cell->likesLabel()->setText(DWAddCommasToNumber(likes) + " likes");
+  }
+  const std::string done = "Successfully " + word + " on Vine";
+  confirm("Posted", afterLogin ? "Login Successfully. " + done : done, kLikeConfirmationSeconds);
+}
+
+// ---------------------------------------------------------------- follow
+
+void DWVineViewController::actionFollow(ui::Button& sender) { actionFollow(&sender); }
+
+void DWVineViewController::actionFollow(ui::Button* sender) {
+  if (IsEmpty(DWUserManager::sharedManager()->vineKey())) return askForLogin(&DWVineViewController::needsToFollow_);
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) return;
+  const bool afterLogin = sender == nullptr;
+  const bool follow = !fnd::jsonTruthy(feedInfo_, "following");
+  std::string userID = fnd::jsonString(feedInfo_, "id").value_or("");
+  if (userID.empty() && feedInfo_.is_object() && feedInfo_.contains("id") && feedInfo_["id"].is_number())
+    userID = feedInfo_["id"].dump();
+  std::weak_ptr<DWVineViewController> weak = self();
+  client->vineFollow(
+      userID, follow,
+      [weak, afterLogin](const nlohmann::json&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        const bool following = !fnd::jsonTruthy(screen->feedInfo_, "following");
+        if (screen->feedInfo_.is_object()) screen->feedInfo_["following"] = following;
+        if (screen->tableView_ && screen->tableView_->numberOfRowsInSection(0) > 0)
+          screen->tableView_->reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
+        const std::string message = std::string(following ? "You are now following" : "You are no longer following") +
+                                    " '" + fnd::jsonString(screen->feedInfo_, "name").value_or("") + "'";
+        confirm("", afterLogin ? "Login Successfully. " + message : message, kFollowConfirmationSeconds);
+      },
+      [](const fnd::Error&) {
+        DWShowOKAlert("Cannot Follow", "There was a problem. Could not follow on Vine at this time");
+      });
+}
+
+// ---------------------------------------------------------------- comment
+
+void DWVineViewController::actionComment(DWVinePostCell& cell) {
+  cellForCommenting_ = std::static_pointer_cast<DWVinePostCell>(cell.shared_from_this());
+  // A stored key, even an empty one, is enough to comment.
+  if (!DWUserManager::sharedManager()->vineKey()) return askForLogin(nullptr);
+  showCommentsBox();
+}
+
+void DWVineViewController::finishComment() {
+  auto client = DWBuilderClient::sharedClient();
+  if (!client || !cellForCommenting_) return;
+  const std::string postID = fnd::jsonString(cellForCommenting_->myVineDict(), "id").value_or(cellForCommenting_->postId());
+  std::weak_ptr<DWVineViewController> weak = self();
+  client->vineComment(
+      postID, commentBox()->text(),
+      [weak](const nlohmann::json&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->hideCommentsBox();
+        confirm("Posted", "Your comment was posted", kCommentConfirmationSeconds);
+      },
+      [weak](const fnd::Error&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->hideCommentsBox();
+        DWShowOKAlert("Cannot Comment", "We encountered a problem with sending the comment");
+      });
+}
+
+std::shared_ptr<ui::TextView> DWVineViewController::commentBox() {
+  makeCommentOverlay();
+  return commentBox_;
+}
+
+void DWVineViewController::makeCommentOverlay() {
+  auto window = keyWindow();
+  if (!window) return;
+  const auto bounds = window->bounds();
+  std::weak_ptr<DWVineViewController> weak = self();
+  auto button = [&weak](const std::string& title, void (DWVineViewController::*action)()) {
+    auto b = ui::Button::buttonWithType(ui::ButtonType::System);
+    b->setTitle(title);
+    b->setBackgroundColor(gfx::Color::lightGrayColor());
+    b->setAlpha(0);
+    b->addTarget(
+        nullptr,
+        [weak, action](ui::Control&) {
+          if (auto screen = weak.lock()) (screen.get()->*action)();
+        },
+        ui::ControlEvents::TouchUpInside);
+    return b;
+  };
+  if (!backdrop_) {
+    backdrop_ = ui::make<ui::View>(bounds);
+    backdrop_->setBackgroundColor(gfx::Color::blackColor());
+    backdrop_->setAlpha(0);
+  }
+  if (!commentBox_) {
+    commentBox_ = ui::make<ui::TextView>();
+    commentBox_->setFrame(fnd::Device::isPad()
+                              ? gfx::Rect(bounds.midX() - kCommentBoxWidth / 2, bounds.midY() - kCommentBoxHeight / 2,
+                                          kCommentBoxWidth, kCommentBoxHeight)
+                              : gfx::Rect(20, 84, kCommentBoxWidth, kCommentBoxHeight));
+    commentBox_->layer().setCornerRadius(2);
+    commentBox_->setClipsToBounds(true);
+    commentBox_->setAlpha(0);
+  }
+  const auto box = commentBox_->frame();
+  if (!commentControlBackground_) {
+    commentControlBackground_ =
+        ui::make<ui::View>(gfx::Rect(box.minX() - 5, box.minY() - 5, box.width() + 10, box.height() + 60));
+    commentControlBackground_->setBackgroundColor(gfx::Color::lightGrayColor());
+    commentControlBackground_->layer().setCornerRadius(2);
+    commentControlBackground_->setClipsToBounds(true);
+    commentControlBackground_->setAlpha(0);
+  }
+  if (!cancelCommentButton_) {
+    cancelCommentButton_ = button("Cancel", &DWVineViewController::hideCommentsBox);
+    cancelCommentButton_->setFrame(gfx::Rect(box.minX(), box.maxY(), box.width() / 3, kCommentButtonHeight));
+  }
+  if (!sendCommentButton_) {
+    sendCommentButton_ = button("Send", &DWVineViewController::finishComment);
+    sendCommentButton_->setFrame(
+        gfx::Rect(box.maxX() - box.width() / 3, box.maxY(), box.width() / 3, kCommentButtonHeight));
+  }
+  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
+           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
+    if (!v->superview()) window->addSubview(v);
+}
+
+void DWVineViewController::showCommentsBox() {
+  auto box = commentBox();
+  auto window = keyWindow();
+  if (!box || !window || box->alpha() > 0) return;
+  // Each comment starts from an empty box.
+  box->setText("");
+  box->setUserInteractionEnabled(true);
+  sendCommentButton_->setUserInteractionEnabled(true);
+  cancelCommentButton_->setUserInteractionEnabled(true);
+  box->becomeFirstResponder();
+  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
+           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
+    window->bringSubviewToFront(v);
+  auto self = this->self();
+  ui::View::animate(kCommentBoxFadeDuration, [self] {
+    self->commentBox_->setAlpha(1);
+    self->backdrop_->setAlpha(0.75);
+    self->sendCommentButton_->setAlpha(1);
+    self->cancelCommentButton_->setAlpha(1);
+    self->commentControlBackground_->setAlpha(0.85);
+  });
+}
+
+void DWVineViewController::hideCommentsBox() {
+  auto window = keyWindow();
+  if (!commentBox_ || !window || commentBox_->alpha() <= 0) return;
+  commentBox_->setUserInteractionEnabled(false);
+  sendCommentButton_->setUserInteractionEnabled(false);
+  cancelCommentButton_->setUserInteractionEnabled(false);
+  commentBox_->resignFirstResponder();
+  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
+           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
+    window->sendSubviewToBack(v);
+  auto self = this->self();
+  ui::View::animate(kCommentBoxFadeDuration, [self] {
+    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             self->backdrop_, self->commentControlBackground_, self->commentBox_, self->sendCommentButton_,
+             self->cancelCommentButton_})
+      v->setAlpha(0);
+  });
+}
+
+// ---------------------------------------------------------------- login
+
+void DWVineViewController::vineLoginWithUsername(const std::string& username, const std::string& password) {
+  auto client = DWBuilderClient::sharedClient();
+  if (!client) return;
+  std::weak_ptr<DWVineViewController> weak = self();
+  client->vineLogin(
+      username, password,
+      [weak](const nlohmann::json&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (screen->needsToFollow_) {
+          screen->needsToFollow_ = false;
+          screen->actionFollow(nullptr);
+        } else if (screen->needsToLike_ && screen->currentCell_) {
+          screen->needsToLike_ = false;
+          auto cell = screen->currentCell_;
+          screen->actionLike(*cell);
+        }
+      },
+      [](const fnd::Error& error) {
+        if (error.localizedDescription == kNotValidCredentials)
+          DWShowOKAlert("", "That Email or Password is incorrect");
+        else
+          DWShowOKAlert("Vine login error", "Cannot login to Vine at this time");
+      });
+}
