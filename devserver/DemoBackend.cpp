@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
@@ -270,7 +271,15 @@ struct DemoBackend::Pictures {
   }
 };
 
-DemoBackend::DemoBackend() : pictures_(std::make_shared<Pictures>()) {}
+// The demo Vine account's likes, comments and follow.
+struct DemoBackend::VineState {
+  mutable std::mutex mutex;
+  std::set<std::string> liked;
+  std::map<std::string, int> comments;
+  bool following = false;
+};
+
+DemoBackend::DemoBackend() : pictures_(std::make_shared<Pictures>()), vine_(std::make_shared<VineState>()) {}
 
 DemoBackend::~DemoBackend() { stop(); }
 
@@ -281,6 +290,7 @@ bool DemoBackend::start() {
   server_.setPreviewKey(kPreviewKey);
   install();
   if (!facebook_) facebook_ = std::make_unique<FacebookPageStub>(server_);
+  routeSocialFeeds();
   return true;
 }
 
@@ -436,6 +446,12 @@ nlohmann::json DemoBackend::channelGroups() const {
                                                  {"name", "Tidewater on Facebook"},
                                                  {"thumb", ""},
                                                  {"order", order++}}});
+  about.push_back({{"contentId", kVineFeedID},
+                   {"contentType", "FEED"},
+                   {"subType", "VINES"},
+                   {"name", kVineFeedName},
+                   {"thumb", ""},
+                   {"order", order++}});
   return {{"status", "SUCCESS"},
           {"groups", {{{"name", "Channels"}, {"children", channels}}, {{"name", "The channel"}, {"children", about}}}}};
 }
@@ -670,9 +686,106 @@ void DemoBackend::install() {
 
   // ---- builder: user accounts
   accounts_.install(s, b);
+  installVine();
 
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();
+}
+
+// ---- the Vine feed: the account, its posts (the demo videos as Vine posts,
+// playing the demo clip) and the backend's Vine service, with the likes,
+// comments and follow of the demo Vine account kept in memory.
+
+namespace {
+
+constexpr const char* kVineUserKey = "tidewater-vine-user-key";
+constexpr const char* kVineAccountID = "930417";
+
+}  // namespace
+
+nlohmann::json DemoBackend::vineAccount() const {
+  std::lock_guard lock(vine_->mutex);
+  return {{"id", kVineAccountID},      {"name", "Tidewater Kitchen"}, {"loopCount", 1284310},
+          {"following", vine_->following}, {"thumbnailBig", logoURL()}};
+}
+
+std::vector<nlohmann::json> DemoBackend::vinePosts() const {
+  std::vector<nlohmann::json> posts;
+  std::lock_guard lock(vine_->mutex);
+  for (const auto& c : catalogue()) {
+    for (const auto& v : c.videos) {
+      if (posts.size() == 14) return posts;
+      const std::string id = "tw-vine-" + std::to_string(v.id);
+      const bool liked = vine_->liked.count(id) != 0;
+      const auto comments = vine_->comments.find(id);
+      posts.push_back(
+          {{"id", id},
+           {"user", {{"user", "tidewaterkitchen"}, {"user_screen_name", "Tidewater Kitchen"},
+                     {"profile_thumbnail", logoURL()}}},
+           {"createdAt", v.published},
+           {"description", v.title},
+           {"isLiked", liked},
+           {"stats", {{"likes", v.likes / 10 + (liked ? 1 : 0)},
+                      {"comments", v.comments / 10 + (comments == vine_->comments.end() ? 0 : comments->second)},
+                      {"loops", v.views}}},
+           // A query after ".mp4", as Vine's addresses carry one.
+           {"media", {{{"mediaType", "VIDEO"},
+                       {"thumb", mediaURL(thumbnailPath(v.id))},
+                       {"sourceURL", mediaURL(mediaPath(v.id)) + "?versionId=1"}}}}});
+    }
+  }
+  return posts;
+}
+
+void DemoBackend::routeSocialFeeds() {
+  // The social proxy answers for the feed its "feed_id" names: the Vine feed
+  // here, any other the Facebook page.
+  const std::string vine = std::to_string(kVineFeedID);
+  server_.setHandler(std::string(kBuilder) + "social/getInfo", [this, vine](const RecordedRequest& r) {
+    if (r.param("feed_id") == vine) return success({{"info", vineAccount()}});
+    return facebook_->info(r);
+  });
+  server_.setHandler(std::string(kBuilder) + "social/getContent", [this, vine](const RecordedRequest& r) {
+    if (r.param("feed_id") == vine)
+      return success({{"result", pageOf(vinePosts(), positive(r.param("pn"), 1),
+                                        positive(r.param("limit"), kVinePostsPerPage))}});
+    return facebook_->content(r);
+  });
+}
+
+void DemoBackend::installVine() {
+  auto& s = server_;
+  const std::string b = kBuilder;
+  // The Vine service: the demo Vine account logs in; the rest needs its key.
+  s.setHandler(b + "vineService/vineLogin", [](const RecordedRequest& r) {
+    const auto fields = parseQuotedBody(r.body);
+    const auto name = fields.find("userName");
+    const auto password = fields.find("password");
+    if (name == fields.end() || password == fields.end() || lower(name->second) != kVineEmail ||
+        password->second != kVinePassword)
+      return refusal("Not Valid Credentials");
+    return success({{"userKey", kVineUserKey}});
+  });
+  auto withKey = [vine = vine_](std::function<void(VineState&, const RecordedRequest&)> change) {
+    return [vine, change](const RecordedRequest& r) {
+      if (r.param("userKey") != kVineUserKey) return refusal("Not Valid Credentials");
+      std::lock_guard lock(vine->mutex);
+      change(*vine, r);
+      return success({});
+    };
+  };
+  s.setHandler(b + "vineService/vineLike",
+               withKey([](VineState& v, const RecordedRequest& r) { v.liked.insert(r.param("postId")); }));
+  s.setHandler(b + "vineService/vineUnlike",
+               withKey([](VineState& v, const RecordedRequest& r) { v.liked.erase(r.param("postId")); }));
+  s.setHandler(b + "vineService/vineComment",
+               withKey([](VineState& v, const RecordedRequest& r) { ++v.comments[r.param("postId")]; }));
+  s.setHandler(b + "vineService/vineFollow", withKey([](VineState& v, const RecordedRequest& r) {
+                 if (r.param("userId") == kVineAccountID) v.following = true;
+               }));
+  s.setHandler(b + "vineService/vineUnfollow", withKey([](VineState& v, const RecordedRequest& r) {
+                 if (r.param("userId") == kVineAccountID) v.following = false;
+               }));
 }
 
 }  // namespace devserver

@@ -17,6 +17,9 @@
 //   properties, a home page description, and every video's stream address
 //   ("urlapi/generate" and "urlapi/fetchURL"), and user accounts kept in
 //   memory (DemoAccounts: sign-up, login, profile, password reset);
+// - builder: the Vine feed "Harbour Vines" (its account and pages of posts
+//   that play the demo clip) and the backend's Vine service (login with the
+//   demo Vine account, likes, unlikes, comments, follows, kept in memory);
 // - files: the logo and the video thumbnails (PNG), the video every demo
 //   video plays (a kClipSeconds MPEG-4 clip in MP4, served in byte ranges),
 //   each made when first asked for, and the in-app page (HTML);
@@ -54,6 +57,12 @@ public:
   static constexpr double kClipSeconds = 6;
   // The menu entry of the channel's Facebook page feed.
   static constexpr const char* kFacebookFeedID = "301";
+  // The Vine feed's menu entry and the Vine account its service accepts.
+  static constexpr int kVineFeedID = 302;
+  static constexpr const char* kVineFeedName = "Harbour Vines";
+  static constexpr const char* kVineEmail = "vine@tidewater.example";
+  static constexpr const char* kVinePassword = "tidewater";
+  static constexpr int kVinePostsPerPage = 10;
 
   DemoBackend();
   ~DemoBackend();
@@ -94,6 +103,10 @@ public:
   std::vector<nlohmann::json> channelVideos(const std::string& channelID) const;
   // Every video entry of every channel, in channel order.
   std::vector<nlohmann::json> allVideos() const;
+  // The Vine feed's account and all its posts, as served now (likes and
+  // the follow as the demo Vine account left them).
+  nlohmann::json vineAccount() const;
+  std::vector<nlohmann::json> vinePosts() const;
   // The logo's address and its PNG bytes (drawn on first use).
   std::string logoURL() const;
   std::string logoPNG() const;
@@ -104,6 +117,8 @@ public:
 
 private:
   void install();
+  void installVine();
+  void routeSocialFeeds();
   std::string url(const std::string& path) const;
   // Addresses inside video records: the records rewrite "http://" to
   // "https://", and this backend speaks plain HTTP on the loopback address,
@@ -112,8 +127,10 @@ private:
   std::string mediaURL(const std::string& path) const;
 
   struct Pictures;
+  struct VineState;
   StubServer server_;
   std::shared_ptr<Pictures> pictures_;
+  std::shared_ptr<VineState> vine_;
   AdServer adServer_{server_};
   DemoAccounts accounts_;
   std::unique_ptr<FacebookPageStub> facebook_;

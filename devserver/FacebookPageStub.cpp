@@ -40,10 +40,7 @@ FacebookPageStub::FacebookPageStub(StubServer& server, std::string pageID, int p
   for (int i = 1; i <= posts; ++i) entries.push_back(postEntry(i, i % 5 == 0 ? "text" : "PICTURE"));
   setPosts(std::move(entries));
   server_.setReply(kPicturePath, Reply::text(pictureBytes(), 200, "image/png"));
-  server_.setHandler(kInfoPath, [this](const RecordedRequest&) {
-    std::lock_guard lock(mutex_);
-    return Reply::json({{"status", "SUCCESS"}, {"info", info_ ? *info_ : nlohmann::json()}});
-  });
+  server_.setHandler(kInfoPath, [this](const RecordedRequest& r) { return info(r); });
   server_.setHandler(kContentPath, [this](const RecordedRequest& r) { return content(r); });
   server_.setHandler("/me", [this](const RecordedRequest& r) {
     return graph(r, [] {
@@ -162,6 +159,11 @@ Reply FacebookPageStub::graph(const RecordedRequest& request, const std::functio
     if (!tokens_.count(token)) return graphError(190, "Invalid OAuth access token.");
   }
   return answer();
+}
+
+Reply FacebookPageStub::info(const RecordedRequest&) const {
+  std::lock_guard lock(mutex_);
+  return Reply::json({{"status", "SUCCESS"}, {"info", info_ ? *info_ : nlohmann::json()}});
 }
 
 Reply FacebookPageStub::content(const RecordedRequest& request) {

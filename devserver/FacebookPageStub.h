@@ -55,6 +55,10 @@ public:
   // Feed requests carrying a Facebook token get "Not Found" while set.
   void setNotFoundWithToken(bool on) { notFoundWithToken_ = on; }
 
+  // The proxy's replies, for a server that routes other feeds as well.
+  Reply info(const RecordedRequest& request) const;
+  Reply content(const RecordedRequest& request);
+
   void addAccessToken(const std::string& token);
   bool isLiked(const std::string& postID) const;
   std::vector<std::string> comments(const std::string& postID) const;
@@ -62,7 +66,6 @@ public:
   std::size_t pageLikes() const;
 
 private:
-  Reply content(const RecordedRequest& request);
   Reply graph(const RecordedRequest& request, const std::function<Reply()>& answer);
   void routePost(const std::string& postID);
 

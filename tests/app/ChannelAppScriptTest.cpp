@@ -64,6 +64,7 @@ TEST_F(ChannelAppScriptTest, AScriptWalksTheDemoThroughItsMenu) {
                                              "tap Nowhere",
                                              "bogus",
                                              "help",
+                                             "select 1005",
                                              "quit"};
   std::vector<std::string> script = {"# a walk through the demo's menu", ""};
   script.insert(script.end(), commands.begin(), commands.end());
@@ -103,8 +104,13 @@ TEST_F(ChannelAppScriptTest, AScriptWalksTheDemoThroughItsMenu) {
   EXPECT_EQ(a[6].text, "error: nothing on the screen reads \"Nowhere\"\n");
   EXPECT_EQ(a[7].text, "error: unknown command \"bogus\" (help lists the commands)\n");
   EXPECT_NE(a[8].text.find("select [TAG]"), std::string::npos) << a[8].text;
+  // The Vine feed: its account row, then its posts.
   EXPECT_EQ(a[9].prompt, "About Tidewater> ");
-  EXPECT_EQ(a[9].text, "");
+  EXPECT_EQ(a[9].text.rfind("== Harbour Vines ==\n", 0), 0u) << a[9].text;
+  EXPECT_NE(a[9].text.find("Tidewater Kitchen"), std::string::npos) << a[9].text;
+  EXPECT_NE(a[9].text.find(" loops"), std::string::npos) << a[9].text;
+  EXPECT_EQ(a[10].prompt, "Harbour Vines> ");
+  EXPECT_EQ(a[10].text, "");
 }
 
 TEST_F(ChannelAppScriptTest, ALaunchStoppedAtItsAlertTakesTheTapOnItsButton) {

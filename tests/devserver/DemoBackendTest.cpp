@@ -192,7 +192,7 @@ TEST_F(DemoBackendTest, WithAdsOnTheConfigurationOffersEveryVideoAdFromTheLocalA
   EXPECT_EQ((*off)["adStatus"], "DISABLED");
 }
 
-TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {
+TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndTwoFeeds) {
   auto groups = call([&](auto ok, auto fail) { client()->getGroupsWithSuccess(ok, fail); });
   ASSERT_TRUE(groups);
   ASSERT_TRUE(groups->contains("groups"));
@@ -201,7 +201,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {
     EXPECT_TRUE(group["name"].is_string());
     for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
   }
-  ASSERT_EQ(channels.size(), 5u);
+  ASSERT_EQ(channels.size(), 6u);
   std::set<std::string> ids;
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
@@ -217,12 +217,15 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAndAPage) {
   EXPECT_EQ(channels[4]->channelType(), "FEED");
   EXPECT_EQ(channels[4]->subtype(), "FACEBOOK");
   EXPECT_EQ(channels[4]->channelID(), devserver::DemoBackend::kFacebookFeedID);
+  EXPECT_EQ(channels[5]->channelType(), "FEED");
+  EXPECT_EQ(channels[5]->subtype(), "VINES");
+  EXPECT_EQ(channels[5]->channelID(), std::to_string(DemoBackend::kVineFeedID));
 
   // The store takes the same reply as its channel list.
   auto config = DWConfigManager::sharedManager();
   config->setChannelsWithData(*groups);
   ASSERT_TRUE(config->channels());
-  EXPECT_EQ(config->channels()->size(), 5u);
+  EXPECT_EQ(config->channels()->size(), 6u);
 
   // The in-app page is served.
   net::URLRequest request;

@@ -28,7 +28,14 @@ std::string text(const nlohmann::json& object, const char* key) { return fnd::js
 
 }  // namespace
 
-DWVineViewController::~DWVineViewController() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+DWVineViewController::~DWVineViewController() { stopObserving(); }
+
+void DWVineViewController::stopObserving() {
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this);
+  // The player's reports are watched under the screen's player-owner side.
+  center.removeObserver(static_cast<DWVinePlayerOwner*>(this));
+}
 
 void DWVineViewController::setChannel(std::shared_ptr<DWChannel> channel) {
   if (channel == channel_) return;
@@ -108,7 +115,7 @@ void DWVineViewController::viewDidAppear(bool animated) {
 
 void DWVineViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
-  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+  stopObserving();
 }
 
 void DWVineViewController::viewDidDisappear(bool animated) {
@@ -197,15 +204,22 @@ void DWVineViewController::pageReceived(const DWPageTicket& ticket, const nlohma
       if (entry.is_object()) page.push_back(std::make_shared<nlohmann::json>(entry));
   const long received = static_cast<long>(page.size());
   const bool firstPage = ticket.page <= 1;
-  // An empty page after the first ends the feed.
-  if (!socialItems_.receiveFeedPage(ticket, std::move(page), "", received == 0 && !firstPage)) return;
+  if (!socialItems_.isCurrent(ticket)) return;
   if (received == 0 && firstPage)
     DWShowOKAlert("Warning", "This channel does not have any video. Please try a different channel");
+  if (!loadSocialItems(ticket, std::move(page), completion)) return;
+  const long shown = static_cast<long>(socialItems_.count());
+  startAfterPage(firstPage ? 0 : shown - 1 - received);
+}
+
+bool DWVineViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<nlohmann::json>::Items page,
+                                           const std::function<void()>& completion) {
+  const bool ended = page.empty() && ticket.page > 1;
+  if (!socialItems_.receiveFeedPage(ticket, std::move(page), "", ended)) return false;
   tableView()->reloadData();
   endLoading();
   if (completion) completion();
-  const long shown = static_cast<long>(socialItems_.count());
-  startAfterPage(firstPage ? 0 : shown - 1 - received);
+  return true;
 }
 
 void DWVineViewController::pageFailed(const DWPageTicket& ticket) {

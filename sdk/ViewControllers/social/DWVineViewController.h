@@ -141,6 +141,11 @@ private:
   void requestPage(const DWPageTicket& ticket, std::function<void()> completion);
   void pageReceived(const DWPageTicket& ticket, const nlohmann::json& reply, const std::function<void()>& completion);
   void pageFailed(const DWPageTicket& ticket);
+  // A page's posts into the list (an empty page after the first ends the
+  // feed), the list reloaded, the loading ended and the callback run; false
+  // for a reply no longer wanted.
+  bool loadSocialItems(const DWPageTicket& ticket, DWPagedList<nlohmann::json>::Items page,
+                       const std::function<void()>& completion);
   void endLoading();
   void startAfterPage(long row);
   void fadeTable(double alpha);
@@ -152,6 +157,8 @@ private:
   void askForLogin(bool DWVineViewController::*pending);
   void likeReplied(const std::shared_ptr<DWVinePostCell>& cell, bool afterLogin);
   void makeCommentOverlay();
+  // Every notification this screen watches, its player's reports included.
+  void stopObserving();
 
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::TableView> tableView_;

@@ -262,6 +262,19 @@ TEST_F(VineFeedTest, AtTheEndOfTheFeedTheListMakesRoomForTheBannerOnceAndTakesIt
   EXPECT_EQ(table()->frame().height(), full);
 }
 
+TEST_F(VineFeedTest, LeavingTheScreenStopsThePlayerForGood) {
+  servePage(1, 0, 3);
+  show();
+  advance(1);
+  auto player = screen->moviePlayer();
+  ASSERT_TRUE(player);
+  ASSERT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
+  screen->setGoToDetails(true);
+  harness->push(ui::make<ui::ViewController>());
+  advance(1);
+  EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Stopped);
+}
+
 TEST_F(VineFeedTest, ComingBackFromAScreenOnTopReloadsNothing) {
   servePage(1, 0, 3);
   show();
