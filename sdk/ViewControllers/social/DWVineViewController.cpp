@@ -411,6 +411,8 @@ void DWVineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void DWVineViewController::playVideoInPreparingCell(long row) {
   const long t = playerRow();
   if (preparingCellNum_ != row || row == t) return;
+  // A reload may have taken the chosen row away meanwhile.
+  if (row >= static_cast<long>(socialItems_.count())) return;
   if (moviePlayer_) moviePlayer_->stop();
   // The row that held the player shows its picture again, if it still exists.
   if (tableView_ && t >= 0 && t < tableView_->numberOfRowsInSection(1))

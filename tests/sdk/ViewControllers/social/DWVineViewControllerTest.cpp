@@ -222,6 +222,24 @@ TEST_F(VineFeedTest, ADelayedStartWhoseChoiceChangedMeanwhileDoesNothing) {
   EXPECT_EQ(screen->playerRow(), 0);
 }
 
+TEST_F(VineFeedTest, ADelayedStartWhoseRowAReloadTookAwayDoesNothing) {
+  servePage(1, 0, 6);
+  show();
+  advance(1);
+  scrollTo(kPostHeight * 0.5);
+  scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
+  ASSERT_EQ(screen->preparingCellNum(), 1);
+  servePage(1, 0, 1);
+  screen->reloadContent();
+  settle();
+  ASSERT_EQ(screen->socialItems().count(), 1u);
+  advance(0.5);
+  const auto& opened = media->openedAddresses();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), videoOf(1)), 0);
+  ASSERT_TRUE(screen->moviePlayer());
+  EXPECT_EQ(screen->moviePlayer()->contentURL(), videoOf(0));  // the reloaded page's first post
+}
+
 TEST_F(VineFeedTest, APlayerTwoRowsAwayFromARowHandedOutIsDetachedAndStopped) {
   servePage(1, 0, 6);
   show();

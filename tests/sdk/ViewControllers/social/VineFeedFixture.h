@@ -49,7 +49,7 @@ protected:
     profile.screenBounds = {kScreenWidth, 480};
     fnd::Device::setCurrent(profile);
     fnd::setCurrentLocaleName(std::string("en_US"));
-    media::ScriptedMedia::install();
+    media = &media::ScriptedMedia::install();
     account = {{"id", "9001"}, {"name", "Harbour Kitchens"}, {"following", false}, {"loopCount", 1234567},
                {"thumbnailBig", ""}};
     server.setHandler(builderPath("social/getInfo"), [this](const devserver::RecordedRequest&) {
@@ -110,6 +110,7 @@ protected:
   static std::string topAlertText() { return testing_support::topAlertText(); }
   static void tapAlertButton(const std::string& title) { EXPECT_TRUE(ui::testing::tapAlertButton(title)) << title; }
 
+  media::ScriptedMedia* media = nullptr;
   nlohmann::json account;
   std::map<long, nlohmann::json> pages;
   long failingPage = 0;
