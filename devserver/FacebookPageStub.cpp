@@ -37,11 +37,15 @@ FacebookPageStub::FacebookPageStub(StubServer& server, std::string pageID, int p
                          {"thumbnailBig", server_.baseURL() + kPicturePath},
                          {"coverImage", ""}};
   std::vector<nlohmann::json> entries;
-  for (int i = 1; i <= posts; ++i) entries.push_back(postEntry(i, i % 5 == 0 ? "text" : "PICTURE"));
+  for (int i = 1; i <= posts; ++i) {
+    entries.push_back(postEntry(i, i % 5 == 0 ? "text" : "PICTURE"));
+    commentCounts_[entries.back()["id"].get<std::string>()] = i % 3;
+  }
   setPosts(std::move(entries));
   server_.setReply(kPicturePath, Reply::text(pictureBytes(), 200, "image/png"));
   server_.setHandler(kInfoPath, [this](const RecordedRequest& r) { return info(r); });
   server_.setHandler(kContentPath, [this](const RecordedRequest& r) { return content(r); });
+  server_.setHandler(kCommentsPath, [this](const RecordedRequest& r) { return commentPage(r); });
   server_.setHandler("/me", [this](const RecordedRequest& r) {
     return graph(r, [] {
       return Reply::json({{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}});
@@ -185,6 +189,28 @@ Reply FacebookPageStub::content(const RecordedRequest& request) {
     result.push_back(posts_[i]);
   const std::string minId = result.empty() ? before : result.back().value("id", std::string());
   return Reply::json({{"status", "SUCCESS"}, {"result", result}, {"minId", minId}});
+}
+
+void FacebookPageStub::setCommentCount(const std::string& postID, int count) {
+  std::lock_guard lock(mutex_);
+  commentCounts_[postID] = count;
+}
+
+Reply FacebookPageStub::commentPage(const RecordedRequest& request) {
+  std::lock_guard lock(mutex_);
+  const auto it = commentCounts_.find(request.param("content_id"));
+  const int total = it == commentCounts_.end() ? 0 : it->second;
+  const int page = std::max(1, std::atoi(request.param("pn").c_str()));
+  const int size = std::max(1, std::atoi(request.param("rpp").c_str()));
+  nlohmann::json result = nlohmann::json::array();
+  for (int i = (page - 1) * size; i < total && i < page * size; ++i)
+    result.push_back({{"id", "c" + std::to_string(i + 1)},
+                      {"userName", "Viewer " + std::to_string(i + 1)},
+                      {"userThumb", ""},
+                      {"message", "Comment " + std::to_string(i + 1)},
+                      {"createdTime", "2015-03-12T10:22:33"},
+                      {"userLikes", false}});
+  return Reply::json({{"status", "SUCCESS"}, {"count", result.size()}, {"result", result}});
 }
 
 void FacebookPageStub::addAccessToken(const std::string& token) {

@@ -10,6 +10,9 @@
 // is the id of its last post; the empty "before" asks for the newest page.
 // Once the posts are exhausted, the reply holds that last post alone.
 //
+// Comments: "social/getComments" by "content_id", "pn" and "rpp"; "count"
+// is the number of comments in the page (0 past the last one).
+//
 // Graph: POST and DELETE "/<post>/likes", POST "/<post>/comments",
 // POST "/me/feed", POST "/<page>/likes", GET "/me" and "/me/permissions"
 // (every permission granted). Every call needs an
@@ -33,6 +36,7 @@ class FacebookPageStub {
 public:
   static constexpr const char* kInfoPath = "/dwbbuilder/client/social/getInfo";
   static constexpr const char* kContentPath = "/dwbbuilder/client/social/getContent";
+  static constexpr const char* kCommentsPath = "/dwbbuilder/client/social/getComments";
   static constexpr const char* kViewerAlreadyLikes = "Viewer already likes / does not like the object";
 
   // Installs the routes on the (started) server; the page has `posts` posts
@@ -54,6 +58,8 @@ public:
   nlohmann::json postEntry(int number, const std::string& subType = "PICTURE") const;
   // Feed requests carrying a Facebook token get "Not Found" while set.
   void setNotFoundWithToken(bool on) { notFoundWithToken_ = on; }
+  // The post gets `count` comments ("c1" the first).
+  void setCommentCount(const std::string& postID, int count);
 
   // The proxy's replies, for a server that routes other feeds as well.
   Reply info(const RecordedRequest& request) const;
@@ -66,6 +72,7 @@ public:
   std::size_t pageLikes() const;
 
 private:
+  Reply commentPage(const RecordedRequest& request);
   Reply graph(const RecordedRequest& request, const std::function<Reply()>& answer);
   void routePost(const std::string& postID);
 
@@ -77,6 +84,7 @@ private:
   std::set<std::string> tokens_;
   std::set<std::string> liked_;
   std::map<std::string, std::vector<std::string>> comments_;
+  std::map<std::string, int> commentCounts_;
   std::vector<std::string> shared_;
   std::size_t pageLikes_ = 0;
   bool notFoundWithToken_ = false;

@@ -5,16 +5,16 @@
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
-#include "fnd/Text.h"
 #include "net/HTTPClient.h"
 #include "net/ImageLoading.h"
-#include "net/URL.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
+#include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 
@@ -76,7 +76,10 @@ void DWFacebookViewController::viewDidLoad() {
   DWViewController::viewDidLoad();
   // Connection changes need nothing of this screen: the backend client tells the user.
   center().addObserver(this, net::kHTTPClientReachabilityDidChangeNotification, [](const fnd::Notification&) {});
-  center().addObserver(this, kDWFacebookShowDetail, [](const fnd::Notification&) {});
+  std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+  center().addObserver(this, kDWFacebookShowDetail, [weakSelf](const fnd::Notification& n) {
+    if (auto s = std::static_pointer_cast<DWFacebookViewController>(weakSelf.lock())) s->showDetail(n);
+  });
   firstTime_ = true;
   view()->setBackgroundColor(DWBackgroundColor());
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -256,29 +259,29 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
           s->hideLoadingViews();
           return;
         }
-        s->buildPage(ticket, std::move(entries), cursor.value_or(""), completion);
+        s->loadSocialItems(ticket, std::move(entries), cursor.value_or(""), completion);
       },
       failure);
 }
 
-void DWFacebookViewController::buildPage(const DWPageTicket& ticket, std::vector<nlohmann::json> entries,
-                                         std::string cursor, Completion completion) {
+void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, std::vector<nlohmann::json> feedItems,
+                                               std::string cursor, Completion completion) {
   showLoading(true);
   showLoadingMore(true);
   struct Build {
     DWPagedList<DWSocialItem>::Items items;
-    std::size_t reported = 0;
+    std::size_t loadedSocialItemsCount = 0;
   };
   auto build = std::make_shared<Build>();
-  const std::size_t count = entries.size();
+  const std::size_t count = feedItems.size();
   if (count == 0) return showPage(ticket, {}, std::move(cursor), std::move(completion));
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto finish = [weak, ticket, build, count, cursor = std::move(cursor), completion] {
-    if (++build->reported < count) return;
+    if (++build->loadedSocialItemsCount < count) return;
     if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock()))
       s->showPage(ticket, std::move(build->items), cursor, completion);
   };
-  for (const auto& entry : entries) {
+  for (const auto& entry : feedItems) {
     auto item = DWSocialItem::initWithInfoDict(entry);
     build->items.push_back(item);
     item->preloadImagesWithComplitionHandler(finish);
@@ -395,6 +398,20 @@ void DWFacebookViewController::loadRowImages(const std::shared_ptr<DWFacebookPos
 
 void DWFacebookViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
   table.deselectRowAtIndexPath(ip, false);
+  auto post = ip.section == 1 && ip.row >= 0 ? list_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr;
+  auto nav = navigationController();
+  if (!post || !nav) return;
+  auto detail = ui::make<DWFacebookDetailViewController>();
+  detail->setSi(post);
+  detail->setTitle(title());
+  if (auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(table.cellForRowAtIndexPath(ip))) {
+    detail->setImage(cell->pictureView()->image());
+    detail->setAvatar(cell->profilePhoto()->image());
+  }
+  detail->setFeedId(channelID());
+  detail->setDelegate(std::static_pointer_cast<DWFacebookDetailViewControllerDelegate>(self()));
+  setGoToDetails(true);
+  nav->pushViewController(detail, true);
 }
 
 void DWFacebookViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -420,29 +437,15 @@ void DWFacebookViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void DWFacebookViewController::playVideo(const fnd::Notification& notification) {
   const auto* url = notification.userInfo.get<std::string>("url");
   const auto* source = notification.userInfo.get<std::string>("sourceURL");
-  const std::string escaped = fnd::percentEscape(url ? *url : "", fnd::kURLAllowedChars + "%");
-  const bool file = escaped.find(".mp4") != std::string::npos || escaped.find(".m4v") != std::string::npos ||
-                    escaped.find(".mov") != std::string::npos;
-  auto app = ui::Application::shared();
-  auto web = [](const std::string& address) {
-    const auto parsed = net::URL::parse(address);
-    return parsed && parsed->isHTTP();
-  };
-  if (file) {
-    if (!web(escaped) || !app->canOpenURL(escaped)) {
+  const std::string escaped = DWEscapedVideoAddress(url ? *url : "");
+  if (DWIsVideoFileAddress(escaped)) {
+    if (!DWCanOpenWebAddress(escaped)) {
       ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
       return;
     }
     setGoToDetails(true);
-    moviePlayer_ = std::make_shared<media::MoviePlayerController>();
-    moviePlayer_->setContentURL(escaped);
-    moviePlayer_->setControlStyle(media::MovieControlStyle::Embedded);
-    moviePlayer_->setShouldAutoplay(true);
-    moviePlayer_->play();
-    auto player = moviePlayer_->view();
-    player->setFrame(view()->bounds());
-    view()->addSubview(player);
+    moviePlayer_ = DWStartMoviePlayer(escaped, *view());
     return;
   }
-  if (source && web(*source) && app->canOpenURL(*source)) app->openURL(*source);
+  if (source && DWCanOpenWebAddress(*source)) ui::Application::shared()->openURL(*source);
 }

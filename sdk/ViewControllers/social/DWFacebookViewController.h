@@ -28,6 +28,7 @@
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
 #include "sdk/Views/social/DWFacebookAccountCell.h"
 #include "sdk/Views/social/DWFacebookPostCell.h"
 #include "ui/AlertView.h"
@@ -40,7 +41,8 @@ class DWFacebookViewController : public DWViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public DWFacebookAccountCellDelegate,
-                                 public DWFacebookPostCellDelegate {
+                                 public DWFacebookPostCellDelegate,
+                                 public DWFacebookDetailViewControllerDelegate {
 public:
   using Completion = std::function<void()>;
   static constexpr int kPageSize = 10;
@@ -77,10 +79,12 @@ public:
   void stopRefresh();
   // The posts again (as many as were shown) after a Facebook login, then
   // the completion.
-  void reloadContentAfterLoginWithCompletion(Completion completion);
+  void reloadContentAfterLoginWithCompletion(Completion completion) override;
   // "DWFacebookPlayVideo": a video file plays here, any other address opens
   // outside the application.
   void playVideo(const fnd::Notification& notification);
+  // "DWFacebookShowDetail": nothing (a tap on a row opens its post).
+  void showDetail(const fnd::Notification&) {}
 
   // --- actions (DWFacebookViewController+Actions.cpp) ---
   void actionLike(ui::Button& sender) override;
@@ -122,8 +126,10 @@ public:
 private:
   enum class Gate { Share, Other };
   void sendContent(const DWPageTicket& ticket, int limit, Completion completion);
-  void buildPage(const DWPageTicket& ticket, std::vector<nlohmann::json> entries, std::string cursor,
-                 Completion completion);
+  // Makes the page's records and shows them once every record has preloaded
+  // its picture.
+  void loadSocialItems(const DWPageTicket& ticket, std::vector<nlohmann::json> feedItems, std::string cursor,
+                       Completion completion);
   void showPage(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items items, std::string cursor,
                 Completion completion);
   void endFailedLoad(const DWPageTicket& ticket);

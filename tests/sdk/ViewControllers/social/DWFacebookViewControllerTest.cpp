@@ -485,6 +485,34 @@ TEST_F(DWFacebookViewControllerTest, ShareAfterALoginAndThePageLikeLoggedOut) {
   EXPECT_EQ(DWFacebookViewController::fbShareResultAlertWithError(true)->message(), "Can't share to Facebook");
 }
 
+TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
+  show();
+  auto cell = row(1);
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(runUntil([&] { return cell->pictureView()->image() != nullptr; }));
+  screen->tableView()->userSelectRowAtIndexPath({1, 1});
+  auto detail = std::dynamic_pointer_cast<DWFacebookDetailViewController>(harness->menu->nav->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->si(), screen->socialItems().itemAt(1));
+  EXPECT_EQ(detail->title(), "On Facebook");
+  EXPECT_EQ(detail->feedId(), kFeedID);
+  EXPECT_TRUE(detail->image()) << "the row's picture";
+  EXPECT_EQ(detail->delegate(), screen);
+  advance(1);
+  settleAll();
+  EXPECT_EQ(server.requestsForPath(FacebookPageStub::kCommentsPath).size(), 1u);
+  // Back on the feed: no reload.
+  const auto contents = contentRequests().size();
+  harness->pop();
+  advance(1);
+  settleAll();
+  EXPECT_EQ(contentRequests().size(), contents);
+  EXPECT_EQ(screen->socialItems().count(), 10u);
+  // The header row opens nothing.
+  screen->tableView()->userSelectRowAtIndexPath({0, 0});
+  EXPECT_EQ(harness->menu->nav->topViewController(), screen);
+}
+
 TEST_F(DWFacebookViewControllerTest, SettingTheSameChannelKeepsTheTitle) {
   auto s = ui::make<DWFacebookViewController>();
   s->setChannel(channel);

@@ -1,0 +1,149 @@
+#include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/FacebookPageStub.h"
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "support/ScreenHarness.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+
+namespace {
+
+using devserver::FacebookPageStub;
+
+class DWFacebookDetailViewControllerTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    page = std::make_unique<FacebookPageStub>(server);
+  }
+  void TearDown() override {
+    harness.reset();
+    BackendTest::TearDown();
+  }
+  // The detail screen of post 1 (of type VIDEO), pushed over a plain screen.
+  void show(int comments, bool wait = true) {
+    auto entry = page->postEntry(1, "VIDEO");
+    entry["type"] = "FACEBOOK";
+    page->setCommentCount(entry["id"], comments);
+    post = DWSocialItem::initWithInfoDict(entry);
+    detail = ui::make<DWFacebookDetailViewController>();
+    detail->setSi(post);
+    detail->setFeedId("301");
+    detail->setAvatar(gfx::Image::make(50, 50, gfx::Color::redColor()));
+    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+    harness->push(detail);
+    if (wait) settleAll();
+  }
+  void settleAll() {
+    ASSERT_TRUE(settle());
+    runUntilIdle();
+  }
+  void scrollToEnd() {
+    auto table = detail->tableView();
+    table->layoutIfNeeded();
+    const double end = std::max(0.0, table->contentSize().height - table->bounds().height());
+    table->setContentOffset({0, end + 1});
+    table->setContentOffset({0, end});
+  }
+  std::vector<devserver::RecordedRequest> commentRequests() const {
+    return server.requestsForPath(FacebookPageStub::kCommentsPath);
+  }
+
+  std::unique_ptr<FacebookPageStub> page;
+  std::shared_ptr<DWSocialItem> post;
+  std::shared_ptr<DWFacebookDetailViewController> detail;
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+};
+
+TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
+  struct Row {
+    int comments;
+    long pages;
+    long rows;
+  };
+  const Row rows[] = {{0, 0, 0}, {3, 1, 3}, {75, 3, 75}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.comments);
+    server.clearRequests();
+    show(r.comments);
+    for (int i = 0; i < 4; ++i) {
+      scrollToEnd();
+      settleAll();
+    }
+    EXPECT_EQ(detail->pages(), r.pages);
+    EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), r.rows);
+    EXPECT_TRUE(detail->loadedComments());
+    EXPECT_FALSE(detail->loading());
+    EXPECT_FALSE(detail->loadingView());
+    const auto requests = commentRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].param("content_id"), page->pageID() + "_post-1");
+    EXPECT_EQ(requests[0].param("content_type"), "FACEBOOK");
+    EXPECT_EQ(requests[0].param("rpp"), "25");
+    // Past the last page the same next page is asked again.
+    EXPECT_EQ(requests.back().param("pn"), std::to_string(r.pages + 1));
+    if (r.rows) {
+      EXPECT_EQ(detail->commentsArray().itemAt(static_cast<std::size_t>(r.rows - 1))->value("id", ""),
+                "c" + std::to_string(r.rows));
+    }
+  }
+}
+
+TEST_F(DWFacebookDetailViewControllerTest, NothingMoreIsAskedWhileARequestRuns) {
+  auto held = server.holdReplies(FacebookPageStub::kCommentsPath);
+  page->setCommentCount(page->pageID() + "_post-1", 60);
+  show(60, false);
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  scrollToEnd();
+  scrollToEnd();
+  detail->loadComments();
+  EXPECT_EQ(held->arrivedCount(), 1u);
+  held->open();
+  settleAll();
+  EXPECT_EQ(detail->pages(), 1);
+}
+
+TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheComments) {
+  show(3);
+  auto config = DWConfigManager::sharedManager();
+  const auto views = config->dwioCurrentViewInterstitialCount();
+  auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->arrowButton()->alpha(), 0);
+  EXPECT_EQ(cell->profilePhoto()->image(), detail->avatar());
+  cell->playVideo();
+  ASSERT_TRUE(detail->moviePlayer()) << "the row's play button addresses this screen";
+  EXPECT_TRUE(detail->goToDetails());
+  const auto requests = commentRequests().size();
+  harness->push(ui::make<ui::ViewController>());
+  harness->pop();
+  settleAll();
+  EXPECT_EQ(commentRequests().size(), requests);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views);
+  EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), 3);
+
+  // An address that cannot be opened.
+  fnd::Dictionary info;
+  info.set("url", std::string("javascript:alert(1)"));
+  const auto alerts = alertCount();
+  fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideoDetail, info);
+  EXPECT_EQ(alertCount(), alerts + 1);
+  EXPECT_EQ(ui::AlertJournal::shared()->topAlert()->message(), "Could not open video");
+}
+
+TEST_F(DWFacebookDetailViewControllerTest, LeavingBackwardsStopsListening) {
+  show(0);
+  harness->pop();
+  EXPECT_FALSE(detail->tableView()->tableDelegate());
+  const auto player = detail->moviePlayer();
+  fnd::Dictionary info;
+  info.set("url", std::string("http://video.example/clip.mp4"));
+  fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideoDetail, info);
+  EXPECT_EQ(detail->moviePlayer(), player);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "sdk/Views/social/DWFacebookPostCell.h"
+
+#include <gtest/gtest.h>
+
+#include "fnd/Device.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/Text.h"
+#include "sdk/Common/DWCommon.h"
+#include "support/PlatformTest.h"
+#include "ui/TextView.h"
+
+namespace {
+
+using nlohmann::json;
+
+json media(const std::string& kind, std::optional<json> size, const std::string& description = "") {
+  json m = {{"mediaType", kind},
+            {"url", "https://facebook.example/m"},
+            {"sourceURL", "https://facebook.example/s"},
+            {"title", "A title"},
+            {"description", description}};
+  if (size) m["fullImageSize"] = *size;
+  return m;
+}
+
+std::shared_ptr<DWSocialItem> post(const std::string& subType, const std::string& text, json mediaList) {
+  auto item = std::make_shared<DWSocialItem>();
+  json entry = {{"id", "p1"},
+                {"subType", subType},
+                {"createdAt", "2015-03-12T10:22:33"},
+                {"user", {{"user", "Tidewater TV"}}},
+                {"media", mediaList}};
+  item->setOriginalDict(entry);
+  item->setSubtype(subType);
+  item->setSocDescription(text.empty() ? json() : json(text));
+  item->setMediaInfoArray(mediaList);
+  item->setStatsDict({{"likes", 1234}, {"comments", 5}});
+  return item;
+}
+
+class DWFacebookPostCellTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+    fnd::setCurrentLocaleName("en_US");
+  }
+  static double textHeight(const std::string& text) {
+    auto view = ui::make<ui::TextView>();
+    view->setText(text);
+    return DWFacebookPostCell::configureDescriptionView(view)->frame().height();
+  }
+};
+
+TEST_F(DWFacebookPostCellTest, HeightsByKindOfPost) {
+  const double W = fnd::Device::current().screenBounds.width;
+  const json size = {{"width", 64}, {"height", 48}};
+  const double picture = 48 * ((W - 20) / 64);
+  const std::string text = "A post about the harbour";
+  struct Row {
+    const char* name;
+    std::shared_ptr<DWSocialItem> post;
+    double height;
+  };
+  const Row rows[] = {
+      {"no text, a status", post("text", "", json::array()), 70 + 64},
+      {"a status update with text", post("text", text, json::array()), textHeight(text) + 80 + 64},
+      {"a picture without its size", post("PICTURE", "", json::array({media("PICTURE", std::nullopt)})), 70 + 74},
+      {"a picture of zero size", post("PICTURE", "", json::array({media("PICTURE", json{{"width", 0}, {"height", 5}})})),
+       70 + 74},
+      {"a picture", post("PICTURE", "", json::array({media("PICTURE", size)})), 70 + picture + 74},
+      {"a link without description", post("LINK", "", json::array({media("LINK", size)})), 70 + 100 + 74},
+      {"a picture post with no media", post("PICTURE", "", json::array()), 70 + 74},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_NEAR(DWFacebookPostCell::heightForCellWithSocialItem(r.post), r.height, 0.001);
+  }
+  // With a description the link box takes at least 100, a video its picture too.
+  const double link =
+      DWFacebookPostCell::heightForCellWithSocialItem(post("LINK", "", json::array({media("LINK", size, "Words")})));
+  EXPECT_GE(link, 70 + 100 + 74);
+  const double video =
+      DWFacebookPostCell::heightForCellWithSocialItem(post("VIDEO", "", json::array({media("VIDEO", size, "Words")})));
+  EXPECT_GE(video, 70 + picture + 100 + 74 - 0.001);
+}
+
+TEST_F(DWFacebookPostCellTest, PostedLinesAndCounts) {
+  const auto created = DWDateFromUTCDateString("2015-03-12T10:22:33");
+  struct Row {
+    const char* subType;
+    const char* kind;
+  };
+  const Row rows[] = {{"text", "status update"}, {"PICTURE", "picture"}, {"VIDEO", "video"}, {"LINK", "link"}};
+  for (const auto& r : rows) {
+    auto item = post(r.subType, "", json::array());
+    EXPECT_EQ(DWFacebookPostCell::postedLine(*item), std::string("Shared a ") + r.kind + " " +
+                                                         DWRelativeTimeFromDate(created));
+  }
+  auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
+  cell->configureCellWithSocialItem(post("text", "hello", json::array()));
+  EXPECT_EQ(cell->likesLabel()->text(), "1,234 likes");
+  EXPECT_EQ(cell->commentsLabel()->text(), "5 comments");
+  EXPECT_EQ(cell->usernameLabel()->text(), "Tidewater TV");
+  EXPECT_EQ(cell->descriptionView()->text(), "hello");
+  EXPECT_TRUE(cell->likeButton()->isHidden());
+  cell->incrementLikes();
+  EXPECT_EQ(cell->likesLabel()->text(), "1,235 likes");
+  EXPECT_TRUE(cell->mySocialItem()->isLiked());
+  cell->incrementLikes();
+  EXPECT_EQ(cell->likesLabel()->text(), "1,234 likes");
+}
+
+TEST_F(DWFacebookPostCellTest, PlayNotificationsAndYouTubeLinks) {
+  struct Delegate : DWFacebookPostCellDelegate {
+    bool details = false;
+    void setGoToDetails(bool g) override { details = g; }
+  };
+  struct Row {
+    const char* url;
+    const char* source;
+    bool arrow;
+    const char* notification;  // none: the menu plays a YouTube page
+  };
+  const Row rows[] = {
+      {"https://facebook.example/v.mp4", "https://facebook.example/s", true, kDWFacebookPlayVideo},
+      {"https://facebook.example/v.mp4", "https://facebook.example/s", false, kDWFacebookPlayVideoDetail},
+      {"https://facebook.example/v", "https://www.youtube.com/watch?v=abc", true, nullptr},
+      {"https://www.youtube.com/watch?v=abc", "", true, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.url) + " " + r.source);
+    json m = media("VIDEO", std::nullopt);
+    m["url"] = r.url;
+    m["sourceURL"] = r.source;
+    auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
+    auto delegate = std::make_shared<Delegate>();
+    cell->setDelegate(delegate);
+    cell->configureCellWithSocialItem(post("VIDEO", "", json::array({m})));
+    cell->setDetailButtonEnabled(r.arrow);
+    std::string heard;
+    std::optional<fnd::Dictionary> info;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    for (const char* name : {kDWFacebookPlayVideo, kDWFacebookPlayVideoDetail})
+      center.addObserver(this, name, [&, name](const fnd::Notification& n) {
+        heard = name;
+        info = n.userInfo;
+      });
+    cell->playVideo();
+    center.removeObserver(this);
+    if (r.notification) {
+      EXPECT_EQ(heard, r.notification);
+      ASSERT_TRUE(info);
+      EXPECT_EQ(*info->get<std::string>("url"), r.url);
+      EXPECT_EQ(*info->get<std::string>("sourceURL"), r.source);
+      EXPECT_FALSE(delegate->details);
+    } else {
+      EXPECT_EQ(heard, "");
+      EXPECT_TRUE(delegate->details) << "coming back from the YouTube player does not reload";
+    }
+  }
+}
+
+TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {
+  auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
+  cell->configureCellWithSocialItem(post("text", "see https://example.com", json::array()));
+  auto& text = *cell->descriptionView();
+  EXPECT_TRUE(cell->textViewShouldInteractWithURL(text, "https://example.com/a"));
+  EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "javascript:alert(1)"));
+  EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "https://www.youtube.com/watch?v=x")) << "the menu plays it";
+}
+
+}  // namespace
