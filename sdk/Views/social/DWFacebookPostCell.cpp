@@ -11,6 +11,7 @@
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/GestureRecognizer.h"
 
 namespace {
 
@@ -282,6 +283,63 @@ std::shared_ptr<ui::Button> DWFacebookPostCell::shareButton() {
   return actionButton(shareButton_, "Share", &DWFacebookPostCellDelegate::actionShare);
 }
 
+std::shared_ptr<ui::View> DWFacebookPostCell::mediaBackgroundView() {
+  if (!mediaBackgroundView_) {
+    mediaBackgroundView_ = ui::make<ui::View>();
+    mediaBackgroundView_->layer().setShadowColor(gfx::Color::blackColor());
+    mediaBackgroundView_->layer().setShadowOffset({0, 0});
+    mediaBackgroundView_->layer().setShadowOpacity(0.5);
+  }
+  addIfNeeded(mediaBackgroundView_);
+  mediaBackgroundView_->setBackgroundColor(contentView()->backgroundColor());
+  return mediaBackgroundView_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookPostCell::mediaTitleLabel() {
+  if (!mediaTitleLabel_) {
+    mediaTitleLabel_ = ui::make<ui::Label>();
+    mediaTitleLabel_->setFont(ui::Font::systemFontOfSize(fnd::Device::isPad() ? 16 : 14));
+    mediaTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    mediaTitleLabel_->setNumberOfLines(0);
+    mediaTitleLabel_->setTextColor(colorWithHexString("3E5A96"));
+  }
+  if (!mediaTitleLabel_->superview()) mediaBackgroundView()->addSubview(mediaTitleLabel_);
+  return mediaTitleLabel_;
+}
+
+std::shared_ptr<ui::Label> DWFacebookPostCell::mediaDescriptionLabel() {
+  if (!mediaDescriptionLabel_) {
+    mediaDescriptionLabel_ = ui::make<ui::Label>();
+    mediaDescriptionLabel_->setFont(ui::Font::systemFontOfSize(fnd::Device::isPad() ? 14 : 12));
+    mediaDescriptionLabel_->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    mediaDescriptionLabel_->setNumberOfLines(0);
+    mediaDescriptionLabel_->setTextColor(gfx::Color::blackColor());
+  }
+  if (!mediaDescriptionLabel_->superview()) mediaBackgroundView()->addSubview(mediaDescriptionLabel_);
+  return mediaDescriptionLabel_;
+}
+
+bool DWFacebookPostCell::hasLinkWithPicture() const {
+  return mySocialItem_ && subtypeOf(*mySocialItem_) == "LINK" && firstMedia(*mySocialItem_);
+}
+
+bool DWFacebookPostCell::hasMediaTitle() const {
+  const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
+  return first && !text(*first, "title").empty();
+}
+
+bool DWFacebookPostCell::hasMediaDescription() const {
+  const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
+  return first && !text(*first, "description").empty();
+}
+
+void DWFacebookPostCell::linkSingleTap() {
+  const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
+  const std::string url = first ? text(*first, "url") : std::string();
+  const auto parsed = net::URL::parse(url);
+  if (parsed && parsed->isHTTP()) ui::Application::shared()->openURL(url);
+}
+
 bool DWFacebookPostCell::hasDescription() const { return mySocialItem_ && !description(*mySocialItem_).empty(); }
 bool DWFacebookPostCell::hasPicture() const { return mySocialItem_ && subtypeOf(*mySocialItem_) == "PICTURE"; }
 bool DWFacebookPostCell::hasVideo() const { return mySocialItem_ && subtypeOf(*mySocialItem_) == "VIDEO"; }
@@ -332,6 +390,11 @@ void DWFacebookPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>
   const double width = image->size().width;
   if (width > 0 && target > 0)
     pictureView()->setImage(gfx::Image::imageWithImage(*image, image->scale() / (target / width), image->orientation()));
+  if (kind == "LINK" || kind == "VIDEO") {
+    mediaBackgroundView();
+    if (hasMediaTitle()) mediaTitleLabel()->setText(text(*first, "title"));
+    if (hasMediaDescription()) mediaDescriptionLabel()->setText(text(*first, "description"));
+  }
   setNeedsLayout();
   layoutIfNeeded();
 }
@@ -391,7 +454,50 @@ void DWFacebookPostCell::prepareForReuse() {
   videoPlayButton_.reset();
   if (descriptionView_) descriptionView_->removeFromSuperview();
   descriptionView_.reset();
+  for (auto* view : {&mediaBackgroundView_, &actionBackgroundView_}) {
+    if (*view) (*view)->removeFromSuperview();
+    view->reset();
+  }
+  for (auto* label : {&mediaTitleLabel_, &mediaDescriptionLabel_}) {
+    if (*label) (*label)->removeFromSuperview();
+    label->reset();
+  }
+  likeButton_.reset();
+  commentButton_.reset();
+  shareButton_.reset();
   TableViewCell::prepareForReuse();
+}
+
+void DWFacebookPostCell::layoutLinkBox(const gfx::Rect& last, bool lastIsAvatar) {
+  const double W = screenWidth();
+  auto box = mediaBackgroundView();
+  const bool withPicture = pictureView_ && pictureView_->image();
+  double x = 10;
+  if (withPicture) {
+    if (pictureView_->superview() != box) box->addSubview(pictureView_);
+    pictureView_->setFrame({10, 10, 80, 80});
+    pictureView_->setUserInteractionEnabled(true);
+    x = pictureView_->frame().maxX() + 10;
+  }
+  const double width = std::max(0.0, W - 40 - x);
+  auto title = mediaTitleLabel();
+  auto body = mediaDescriptionLabel();
+  const gfx::Size titleSize = hasMediaTitle() ? title->sizeThatFits({width, 1e9}) : gfx::Size();
+  const gfx::Size bodySize = hasMediaDescription() ? body->sizeThatFits({width, 1e9}) : gfx::Size();
+  const double pictureHeight = withPicture ? pictureView_->frame().height() : 0;
+  box->setFrame({10, lastIsAvatar ? last.maxY() + 10 : last.maxY(), W - 20,
+                 std::max(pictureHeight + 20, titleSize.height + bodySize.height + 30)});
+  title->setFrame({x, 10, titleSize.width, titleSize.height});
+  body->setFrame({x, title->frame().maxY() + 10, bodySize.width, bodySize.height});
+  if (box->gestureRecognizers().empty()) {
+    std::weak_ptr<DWFacebookPostCell> weak = std::static_pointer_cast<DWFacebookPostCell>(shared_from_this());
+    auto tap = [weak](ui::GestureRecognizer&) {
+      if (auto self = weak.lock()) self->linkSingleTap();
+    };
+    box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(tap));
+    if (withPicture) pictureView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(tap));
+  }
+  if (withPicture) box->bringSubviewToFront(pictureView_);
 }
 
 void DWFacebookPostCell::layoutSubviews() {
@@ -412,19 +518,24 @@ void DWFacebookPostCell::layoutSubviews() {
     body->setFrame({10, avatar->frame().maxY() + 10, DWApplicationWindowWidth() - 40, size.height});
     last = body->frame();
   }
-  if ((hasPicture() || hasVideo()) && pictureView_ && pictureView_->image()) {
+  const bool lastIsAvatar = !hasDescription();
+  const bool withPicture = pictureView_ && pictureView_->image();
+  if ((hasPicture() || hasVideo()) && withPicture) {
     const gfx::Size size = pictureView_->image()->size();
     pictureView_->setFrame({10, last.maxY() + 10, size.width, size.height});
     pictureView_->setCenter({content->bounds().midX(), pictureView_->center().y});
-    if (hasVideo()) {
-      auto play = videoPlayButton();
-      play->setCenter(pictureView_->center());
-      content->bringSubviewToFront(play);
-    }
-  } else if (videoPlayButton_) {
-    videoPlayButton_->setHidden(true);
+    if (pictureView_->frame().height() > 0) last = pictureView_->frame();
   }
-  if (videoPlayButton_ && hasVideo() && pictureView_ && pictureView_->image()) videoPlayButton_->setHidden(false);
+  if (hasLinkWithPicture()) layoutLinkBox(last, lastIsAvatar);
+  auto play = videoPlayButton_;
+  if (hasVideo() && withPicture) {
+    play = videoPlayButton();
+    play->setHidden(false);
+    play->setCenter(pictureView_->center());
+    content->bringSubviewToFront(play);
+  } else if (play) {
+    play->setHidden(true);
+  }
   auto bar = actionBackgroundView();
   bar->setFrame({0, bounds().height() - kActionBarHeight, bounds().width(), kActionBarHeight});
   const double B = (content->bounds().width() - 30) / 2;

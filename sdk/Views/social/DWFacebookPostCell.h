@@ -76,6 +76,12 @@ public:
   bool hasDescription() const;
   bool hasPicture() const;
   bool hasVideo() const;
+  // A "LINK" post with a media entry.
+  bool hasLinkWithPicture() const;
+  bool hasMediaTitle() const;
+  bool hasMediaDescription() const;
+  // A tap on the link box: the media entry's web address opens.
+  void linkSingleTap();
 
   const std::shared_ptr<DWSocialItem>& mySocialItem() const { return mySocialItem_; }
   std::shared_ptr<DWFacebookPostCellDelegate> delegate() const { return delegate_.lock(); }
@@ -93,6 +99,10 @@ public:
   std::shared_ptr<ui::Label> commentsLabel();
   std::shared_ptr<ui::View> actionBackgroundView();
   std::shared_ptr<ui::Button> arrowButton();
+  // The link box with its title and description.
+  std::shared_ptr<ui::View> mediaBackgroundView();
+  std::shared_ptr<ui::Label> mediaTitleLabel();
+  std::shared_ptr<ui::Label> mediaDescriptionLabel();
   std::shared_ptr<ui::Button> videoPlayButton();
   std::shared_ptr<ui::Button> likeButton();
   std::shared_ptr<ui::Button> commentButton();
@@ -107,6 +117,7 @@ private:
                                            void (DWFacebookPostCellDelegate::*action)(ui::Button&));
   void addIfNeeded(const std::shared_ptr<ui::View>& view);
   void updateCounts();
+  void layoutLinkBox(const gfx::Rect& last, bool lastIsAvatar);
 
   std::shared_ptr<DWSocialItem> mySocialItem_;
   std::weak_ptr<DWFacebookPostCellDelegate> delegate_;
@@ -122,6 +133,9 @@ private:
   std::shared_ptr<ui::Label> commentsLabel_;
   std::shared_ptr<ui::View> actionBackgroundView_;
   std::shared_ptr<ui::Button> arrowButton_;
+  std::shared_ptr<ui::View> mediaBackgroundView_;
+  std::shared_ptr<ui::Label> mediaTitleLabel_;
+  std::shared_ptr<ui::Label> mediaDescriptionLabel_;
   std::shared_ptr<ui::Button> videoPlayButton_;
   std::shared_ptr<ui::Button> likeButton_;
   std::shared_ptr<ui::Button> commentButton_;

@@ -7,6 +7,7 @@
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
 #include "support/PlatformTest.h"
+#include "ui/Application.h"
 #include "ui/TextView.h"
 
 namespace {
@@ -159,6 +160,39 @@ TEST_F(DWFacebookPostCellTest, PlayNotificationsAndYouTubeLinks) {
       EXPECT_TRUE(delegate->details) << "coming back from the YouTube player does not reload";
     }
   }
+}
+
+TEST_F(DWFacebookPostCellTest, LinkBoxWithThumbnailTitleAndDescription) {
+  const json size = {{"width", 64}, {"height", 48}};
+  auto item = post("LINK", "", json::array({media("LINK", size, "About the harbour")}));
+  auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
+  cell->setFrame({0, 0, 375, DWFacebookPostCell::heightForCellWithSocialItem(item)});
+  cell->configureCellWithSocialItem(item);
+  EXPECT_TRUE(cell->hasLinkWithPicture());
+  EXPECT_TRUE(cell->hasMediaTitle());
+  EXPECT_TRUE(cell->hasMediaDescription());
+  cell->setImageToPictureView(gfx::Image::make(64, 48, gfx::Color::redColor()), item);
+  cell->layoutIfNeeded();
+  const auto box = cell->mediaBackgroundView()->frame();
+  EXPECT_EQ(box.minX(), 10);
+  EXPECT_EQ(box.minY(), 70) << "below the avatar";
+  EXPECT_EQ(box.width(), 375 - 20);
+  EXPECT_GE(box.height(), 100);
+  EXPECT_EQ(cell->pictureView()->superview(), cell->mediaBackgroundView());
+  EXPECT_EQ(cell->pictureView()->frame(), gfx::Rect(10, 10, 80, 80));
+  EXPECT_EQ(cell->mediaTitleLabel()->text(), "A title");
+  EXPECT_EQ(cell->mediaTitleLabel()->frame().minX(), 100);
+  EXPECT_EQ(cell->mediaDescriptionLabel()->text(), "About the harbour");
+  auto app = ui::Application::shared();
+  const auto opened = app->openedURLs().size();
+  cell->linkSingleTap();
+  ASSERT_EQ(app->openedURLs().size(), opened + 1);
+  EXPECT_EQ(app->openedURLs().back(), "https://facebook.example/m");
+  // Reuse drops the link box.
+  cell->prepareForReuse();
+  cell->configureCellWithSocialItem(post("text", "", json::array()));
+  EXPECT_FALSE(cell->hasLinkWithPicture());
+  EXPECT_EQ(cell->mediaBackgroundView()->frame().height(), 0);
 }
 
 TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {
