@@ -7,6 +7,7 @@
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/accounts/DWProfileEditViewController.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "ui/AlertView.h"
 #include "ui/testing/Dialogs.h"
@@ -48,11 +49,21 @@ bool accountEntryReads(const std::string& title) {
   return entry && entry->title == title;
 }
 
-void selectAccountEntry() {
+void selectEntry(std::int32_t tag) {
   auto container = menu();
   if (!container) return;
-  if (auto path = container->menuItems().indexPathForTag(kDWMenuTagSignOut))
-    container->tableViewDidSelectRowAtIndexPath(*path);
+  if (auto path = container->menuItems().indexPathForTag(tag)) container->tableViewDidSelectRowAtIndexPath(*path);
+}
+
+void selectAccountEntry() { selectEntry(kDWMenuTagSignOut); }
+
+// The menu's content shows the screen, loaded and settled (no alert over it).
+template <typename Screen>
+std::shared_ptr<Screen> shownContent() {
+  auto container = menu();
+  if (!container || ui::AlertJournal::shared()->topAlert() || !nothingPresented()) return nullptr;
+  auto screen = std::dynamic_pointer_cast<Screen>(container->currentViewController());
+  return screen && screen->isViewLoaded() && screen->view()->window() ? screen : nullptr;
 }
 
 // Types into a field as the keyboard would, then closes the keyboard.
@@ -168,6 +179,22 @@ std::vector<DemoWalk::Step> DemoWalk::accountSteps(const std::string& password) 
   steps.insert(steps.end(), signUp.begin(), signUp.end());
   auto first = logInSteps(password, "");
   steps.insert(steps.end(), first.begin(), first.end());
+  // The profile, as the menu's first entry shows it, gets a location.
+  steps.push_back({"menu with the profile",
+                   [] {
+                     auto container = menu();
+                     return container && !ui::AlertJournal::shared()->topAlert() && nothingPresented() &&
+                            container->menuItems().indexPathForTag(kDWMenuTagProfile);
+                   },
+                   [] { selectEntry(kDWMenuTagProfile); }});
+  steps.push_back({"profile", [] { return shownContent<DWProfileEditViewController>() != nullptr; },
+                   [] {
+                     auto screen = shownContent<DWProfileEditViewController>();
+                     type(screen->locationField(), kLocation);
+                     screen->saveButtonPressed();
+                   }});
+  steps.push_back({"profile saved", [] { return alertTitled("Profile Updated") != nullptr; },
+                   [] { ui::testing::tapAlertButton("OK"); }});
   steps.push_back({"menu with Sign Out", [] { return accountEntryReads("Sign Out"); }, selectAccountEntry});
   steps.push_back({"signed out", [] { return alertTitled("Signed Out") != nullptr; }, [] {}});
   steps.push_back({"menu with Sign up again", [] { return accountEntryReads("Sign up"); }, selectAccountEntry});

@@ -2,10 +2,11 @@
 // A scripted walk through the demo channel's account screens, as a person
 // would take it: past the login landing shown at launch ("I want to try it
 // out first"), the menu's "Sign up" entry, the sign-up form, the mail alert,
-// the e-mail login with the new account, "Sign Out" from the menu, and the
-// login again through "Sign up". Each step waits (polling on the
-// main loop) until the screen it needs is there and settled, reports it,
-// then acts through the screens' own controls and actions. Like the host,
+// the e-mail login with the new account, the profile (a location saved),
+// "Sign Out" from the menu, and the login again through "Sign up". Each step
+// waits (polling on the main loop) until the screen it needs is there and
+// settled, reports it, then acts through the screens' own controls and
+// actions. Like the host,
 // which stands in for the system, the walk stands in for a person: it taps
 // alert buttons through ui::testing.
 #include <cstddef>
@@ -27,6 +28,7 @@ public:
   static constexpr const char* kEmail = "robin.shore@tidewater.test";
   static constexpr const char* kFirstName = "Robin";
   static constexpr const char* kLastName = "Shore";
+  static constexpr const char* kLocation = "Cardigan Bay";
   // How long a step may wait for its screen, and how often it looks.
   static constexpr double kStepTimeLimit = 20;
   static constexpr double kPollInterval = 0.1;

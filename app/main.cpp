@@ -44,6 +44,7 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/ImagePickerController.h"
 #include "ui/ReadableScreen.h"
 #include "ui/Window.h"
 #include "ui/testing/ApplicationDriver.h"
@@ -181,6 +182,11 @@ private:
       return false;
     }
     infoFile_ = file;
+    // The photo library of the image picker holds one picture to choose.
+    std::error_code ec;
+    const auto photos = ui::ImagePickerController::photoLibraryDirectory();
+    std::filesystem::create_directories(photos, ec);
+    std::ofstream(photos / kDemoPhotoName, std::ios::binary) << demo_->logoPNG();
     std::cerr << "channel-app: demo channel \"" << devserver::DemoBackend::kChannelName << "\" served at "
               << demo_->baseURL() << "\n"
               << "channel-app: data folder " << dataDir_.string() << (removeDataDir_ ? " (removed at exit)" : "")
@@ -408,6 +414,7 @@ private:
   std::shared_ptr<fnd::Timer> walkTimer_;
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
+  static constexpr const char* kDemoPhotoName = "tidewater.png";
   std::unique_ptr<DemoWalk> accountWalk_;
   std::unique_ptr<DemoWalk> guestWalk_;
   std::shared_ptr<ui::testing::Console> console_;

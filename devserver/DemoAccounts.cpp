@@ -5,6 +5,7 @@
 
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
+#include "gfx/Image.h"
 
 namespace devserver {
 
@@ -85,6 +86,12 @@ void DemoAccounts::install(StubServer& server, const std::string& builderPrefix)
   server.setHandler(builderPrefix + "user/login", [this](const RecordedRequest& r) { return login(r); });
   server.setHandler(builderPrefix + "user/get", [this](const RecordedRequest& r) { return profile(r); });
   server.setHandler(builderPrefix + "user/resetPassword", [this](const RecordedRequest& r) { return resetPassword(r); });
+  server.setHandler(builderPrefix + "user/update", [this](const RecordedRequest& r) { return update(r, false); });
+  server.setHandler(builderPrefix + "user/updateWithImage", [this](const RecordedRequest& r) { return update(r, true); });
+  // Photos are plain pictures, fetched unsigned as any picture address is.
+  server.setHandler(kPhotoPath, [this](const RecordedRequest& r) { return photo(r); });
+  std::lock_guard<std::mutex> lock(mutex_);
+  photoBaseURL_ = server.baseURL() + kPhotoPath + "?id=";
 }
 
 std::size_t DemoAccounts::accountCount() const {
@@ -130,8 +137,10 @@ Reply DemoAccounts::profile(const RecordedRequest& request) {
                  {"firstName", account.firstName},
                  {"lastName", account.lastName},
                  {"birthday", account.birthday},
+                 {"dob", account.birthday},
                  {"gender", account.gender},
-                 {"thumb", ""}});
+                 {"country", account.country},
+                 {"thumb", account.photoPNG.empty() ? std::string() : photoBaseURL_ + account.id}});
   return refused("User not found");
 }
 
@@ -139,6 +148,42 @@ Reply DemoAccounts::resetPassword(const RecordedRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!byEmail_.count(lower(request.param("email")))) return refused("Email not found");
   return ok();
+}
+
+DemoAccounts::Account* DemoAccounts::signedInAccount(const RecordedRequest& request) {
+  for (auto& [email, account] : byEmail_)
+    if (account.id == request.param("user_id") && account.loginKey == request.param("login_key")) return &account;
+  return nullptr;
+}
+
+Reply DemoAccounts::update(const RecordedRequest& request, bool withImage) {
+  std::string png;
+  if (withImage) {
+    for (const auto& file : request.files)
+      if (file.name == "image") png = file.content;
+    // Only a picture is kept (and served again).
+    auto image = gfx::Image::imageWithData(std::vector<std::uint8_t>(png.begin(), png.end()));
+    if (png.empty() || !image || image->isEmpty() || gfx::Image::sniffFormat({png.begin(), png.end()}) != gfx::ImageFormat::PNG)
+      return refused("The photo is not a PNG picture");
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  Account* account = signedInAccount(request);
+  if (!account) return refused("User not found");
+  account->firstName = request.param("first_name");
+  account->lastName = request.param("last_name");
+  account->country = request.param("country");
+  account->birthday = request.param("dob");
+  account->gender = request.param("gender");
+  if (withImage) account->photoPNG = std::move(png);
+  return ok();
+}
+
+Reply DemoAccounts::photo(const RecordedRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [email, account] : byEmail_)
+    if (account.id == request.param("id") && !account.photoPNG.empty())
+      return Reply::text(account.photoPNG, 200, "image/png");
+  return Reply::text("no photo", 404);
 }
 
 }  // namespace devserver

@@ -2,8 +2,9 @@
 // The demo channel's user accounts, kept in memory while the demo runs:
 // "user/register" creates an account (active at once: the demo sends no
 // mail), "user/login" checks the address and password, "user/get" answers
-// the profile of a logged-in user and "user/resetPassword" accepts a known
-// address. The registration and login bodies are the single-quoted texts
+// the profile of a logged-in user, "user/update" and "user/updateWithImage"
+// (multipart, the photo as PNG) change it, and "user/resetPassword" accepts a
+// known address. An uploaded photo is served at "/userphoto?id=<user id>". The registration and login bodies are the single-quoted texts
 // the application sends; passwords are kept only as salted digests.
 #include <map>
 #include <memory>
@@ -24,8 +25,9 @@ class DemoAccounts {
 public:
   // The backend's "responseCode" for an address already registered.
   static constexpr int kAddressTakenCode = 10002;
+  static constexpr const char* kPhotoPath = "/userphoto";
 
-  // Installs the four endpoints under `builderPrefix` ("/dwbbuilder/client/").
+  // Installs the endpoints under `builderPrefix` ("/dwbbuilder/client/").
   void install(StubServer& server, const std::string& builderPrefix);
   std::size_t accountCount() const;
 
@@ -35,16 +37,22 @@ private:
     std::string loginKey;
     std::string salt;
     std::string passwordDigest;
-    std::string firstName, lastName, birthday, gender;
+    std::string firstName, lastName, birthday, gender, country;
+    std::string photoPNG;
   };
   Reply registerUser(const RecordedRequest& request);
   Reply login(const RecordedRequest& request);
   Reply profile(const RecordedRequest& request);
   Reply resetPassword(const RecordedRequest& request);
+  Reply update(const RecordedRequest& request, bool withImage);
+  Reply photo(const RecordedRequest& request);
+  // The account the request's "user_id" and "login_key" name; null when none.
+  Account* signedInAccount(const RecordedRequest& request);
 
   mutable std::mutex mutex_;
   std::map<std::string, Account> byEmail_;  // lower-case address
   int nextID_ = 7001;
+  std::string photoBaseURL_;
 };
 
 }  // namespace devserver

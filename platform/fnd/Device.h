@@ -32,6 +32,8 @@ struct DeviceProfile {
   double scale = 2;
   ScreenSize nativeBounds{750, 1334};  // pixels, portrait
   double nativeScale = 2;
+  // A camera the image picker can take photos with.
+  bool hasCamera = false;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
 
   // The application's default phone and a tablet profile (no identifiers).

@@ -23,6 +23,8 @@ struct Font {
 
   static Font systemFontOfSize(double size) { return {"System", size, FontWeight::Regular}; }
   static Font boldSystemFontOfSize(double size) { return {"System", size, FontWeight::Bold}; }
+  // The size of a label's standard text.
+  static constexpr double labelFontSize() { return 17; }
   // A named font: the weight is read from the name's suffix ("Raleway-Bold",
   // "SF-UI-Text-Light"); the family is the part before it.
   static Font fontWithName(const std::string& name, double size);

@@ -98,6 +98,7 @@ TEST_F(ChannelAppProcessTest, DemoWalkSignsUpSignsOutAndLogsInAgain) {
       "menu with Sign up", "login landing",     "sign-up",
       "birth-date wheel", "birth date chosen", "gender wheel",      "sign-up filled in",
       "check your email", "login landing",     "e-mail login",      "welcome",
+      "menu with the profile", "profile",      "profile saved",
       "menu with Sign Out", "signed out",      "menu with Sign up again", "login landing again",
       "e-mail login again", "welcome again"};
   EXPECT_EQ(screens, expected);
@@ -113,6 +114,7 @@ TEST_F(ChannelAppProcessTest, DemoWalkSignsUpSignsOutAndLogsInAgain) {
   EXPECT_NE(std::find(guest, next, "[Menu_button]  [menu_home]  [menu_heart]  [menu_search]"), next) << r.out;
   EXPECT_NE(r.out.find("Welcome Back, Robin!"), std::string::npos);
   EXPECT_NE(r.out.find("Check Your Email"), std::string::npos);
+  EXPECT_NE(r.out.find("-- alert: Profile Updated --"), std::string::npos) << r.out;
 }
 
 TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {

@@ -253,6 +253,9 @@ TEST_F(DemoLaunchTest, TheAccountWalkSignsUpSignsOutAndLogsInAgain) {
   EXPECT_EQ(user->getUserValueByKey("firstName"), DemoWalk::kFirstName);
   EXPECT_EQ(user->getUserValueByKey("gender"), "FEMALE");
   EXPECT_EQ(user->getUserValueByKey("birthday"), "04-05-1990");
+  // The profile saved on the way kept its location on the backend.
+  EXPECT_EQ(user->getUserValueByKey("country"), DemoWalk::kLocation);
+  EXPECT_EQ(demo.server().requestsForPath("/dwbbuilder/client/user/update").size(), 1u);
   const auto logins = demo.server().requestsForPath("/dwbbuilder/client/user/login");
   EXPECT_EQ(logins.size(), 2u);
   // The password went to the backend, and nowhere into the log.

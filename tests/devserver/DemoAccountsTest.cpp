@@ -8,6 +8,7 @@
 #include "devserver/DemoBackendFixture.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWQuotedBody.h"
+#include "sdk/Managers/DWUserManager.h"
 
 namespace {
 
@@ -79,3 +80,51 @@ TEST_F(DemoAccountsTest, AnAccountSignsUpOnceAndLogsInWithItsPasswordOnly) {
 }
 
 }  // namespace
+
+TEST_F(DemoAccountsTest, TheProfileChangesAndTakesAPhotoThatIsAPicture) {
+  ASSERT_TRUE(signUp("robin@tidewater.example", "secret1").reply);
+  auto login = logIn("robin@tidewater.example", "secret1");
+  ASSERT_TRUE(login.reply);
+  const auto id = (*login.reply)["id"];
+  const auto key = (*login.reply)["loginKey"].get<std::string>();
+  DWUserManager::sharedManager()->loginSucceededWithId(id, key);
+  const nlohmann::json profile = {
+      {"firstName", "Robin"}, {"lastName", "Shore"}, {"country", "Wales"}, {"dob", "04-05-1990"}, {"gender", "FEMALE"}};
+  ASSERT_TRUE(outcomeOf([&](auto ok, auto fail) { client()->updateUserWithDictSuccessFailure(profile, ok, fail); }).reply);
+  auto read = [&] {
+    return outcomeOf([&](auto ok, auto fail) { client()->getUserWithUserLoginId(id.dump(), key, ok, fail); }).reply;
+  };
+  auto stored = read();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["lastName"], "Shore");
+  EXPECT_EQ((*stored)["country"], "Wales");
+  EXPECT_EQ((*stored)["dob"], "04-05-1990");
+  EXPECT_EQ((*stored)["thumb"], "");
+
+  // Bytes that are no picture are refused; a PNG is kept and served.
+  const std::string junk = "\x89PNG not really";
+  EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) {
+                client()->updateUserWithDictImageSuccessFailure(profile, fnd::Data(junk.begin(), junk.end()), ok, fail);
+              }).error);
+  const auto png = gfx::Image::make(20, 20, gfx::Color::whiteColor())->pngData();
+  ASSERT_TRUE(outcomeOf([&](auto ok, auto fail) {
+                client()->updateUserWithDictImageSuccessFailure(profile, fnd::Data(png->begin(), png->end()), ok, fail);
+              }).reply);
+  stored = read();
+  ASSERT_TRUE(stored);
+  const std::string thumb = (*stored)["thumb"];
+  EXPECT_EQ(thumb.rfind(backend.baseURL(), 0), 0u) << thumb;
+  std::shared_ptr<gfx::Image> photo;
+  bool done = false;
+  DWUserManager::sharedManager()->downloadUserImageWithURL(thumb, [&](bool, std::shared_ptr<gfx::Image> image) {
+    photo = image;
+    done = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->pixelWidth(), 20);
+
+  // Another user's key changes nothing.
+  DWUserManager::sharedManager()->loginSucceededWithId(id, std::string("wrong"));
+  EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) { client()->updateUserWithDictSuccessFailure(profile, ok, fail); }).error);
+}

@@ -41,6 +41,41 @@ void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view) {
                     [view, screen] { view->setFrame(gfx::Rect(0, 0, screen.width, screen.height)); });
 }
 
+void DWSlidePickerIn(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& mask,
+                     const std::shared_ptr<ui::View>& picker, double maskAlpha, double duration,
+                     std::function<void()> shown) {
+  view->bringSubviewToFront(mask);
+  view->bringSubviewToFront(picker);
+  std::weak_ptr<ui::View> weakView = view;
+  ui::View::animate(duration, [mask, maskAlpha] { mask->setAlpha(maskAlpha); },
+                    [picker, weakView, duration, shown = std::move(shown)](bool) {
+                      auto v = weakView.lock();
+                      if (!v) return;
+                      picker->setUserInteractionEnabled(true);
+                      picker->becomeFirstResponder();
+                      const gfx::Rect open(0, v->bounds().height() - picker->frame().height(), v->bounds().width(),
+                                           picker->frame().height());
+                      ui::View::animate(duration, [picker, open] { picker->setFrame(open); }, [shown](bool) {
+                        if (shown) shown();
+                      });
+                    });
+}
+
+void DWSlidePickerOut(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& mask,
+                      const std::shared_ptr<ui::View>& picker, double closedY, double duration) {
+  picker->resignFirstResponder();
+  picker->setUserInteractionEnabled(false);
+  gfx::Rect closed = picker->frame();
+  closed.origin.y = closedY;
+  std::weak_ptr<ui::View> weakView = view;
+  ui::View::animate(duration, [mask, picker, closed] {
+    mask->setAlpha(0);
+    picker->setFrame(closed);
+  }, [mask, weakView](bool) {
+    if (auto v = weakView.lock()) v->sendSubviewToBack(mask);
+  });
+}
+
 void DWAddKeyboardNotifications(const void* owner,
                                 std::function<void(const std::shared_ptr<ui::TextField>&)> didBeginEditing,
                                 std::function<void()> willShow, std::function<void()> willHide) {

@@ -41,6 +41,19 @@ double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom roo
 void DWMoveViewUpForKeyboard(const std::shared_ptr<ui::View>& view, double shift);
 void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view);
 
+// A picker wheel over a dimming mask, as the sign-up and profile forms show
+// their wheels: the mask and then the wheel come to the front, the mask
+// fades to `maskAlpha` over `duration`, then the wheel takes touches and the
+// keyboard role and slides over `duration` to the bottom of `view`
+// (`shown` runs at the end). Hiding: the wheel gives them up, the mask fades
+// out and the wheel slides to `closedY` over `duration`; the mask then goes
+// to the back.
+void DWSlidePickerIn(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& mask,
+                     const std::shared_ptr<ui::View>& picker, double maskAlpha, double duration,
+                     std::function<void()> shown = {});
+void DWSlidePickerOut(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& mask,
+                      const std::shared_ptr<ui::View>& picker, double closedY, double duration);
+
 // Registers `owner` for the beginning of editing of any text field
 // ("UITextFieldTextDidBeginEditingNotification") and for the keyboard's
 // will-show and will-hide announcements, whoever sends them. The owner

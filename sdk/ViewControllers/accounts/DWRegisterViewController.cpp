@@ -336,24 +336,7 @@ void DWRegisterViewController::showGenderPicker() {
 }
 
 void DWRegisterViewController::showPicker(const std::shared_ptr<ui::View>& picker, std::function<void()> shown) {
-  auto v = view();
-  v->bringSubviewToFront(blackMask_);
-  v->bringSubviewToFront(picker);
-  auto mask = blackMask_;
-  std::weak_ptr<ui::View> weakView = v;
-  ui::View::animate(kPickerShowDuration, [mask] { mask->setAlpha(kMaskAlpha); },
-                    [picker, weakView, shown = std::move(shown)](bool) {
-                      auto v = weakView.lock();
-                      if (!v) return;
-                      picker->setUserInteractionEnabled(true);
-                      picker->becomeFirstResponder();
-                      const gfx::Rect open(0, v->bounds().height() - picker->frame().height(), v->bounds().width(),
-                                           picker->frame().height());
-                      ui::View::animate(kPickerShowDuration, [picker, open] { picker->setFrame(open); },
-                                        [shown](bool) {
-                                          if (shown) shown();
-                                        });
-                    });
+  DWSlidePickerIn(view(), blackMask_, picker, kMaskAlpha, kPickerShowDuration, std::move(shown));
 }
 
 void DWRegisterViewController::hideDatePicker() { hidePicker(datePicker_); }
@@ -361,19 +344,7 @@ void DWRegisterViewController::hideDatePicker() { hidePicker(datePicker_); }
 void DWRegisterViewController::hideGenderPicker() { hidePicker(genderPicker_); }
 
 void DWRegisterViewController::hidePicker(const std::shared_ptr<ui::View>& picker) {
-  picker->resignFirstResponder();
-  picker->setUserInteractionEnabled(false);
-  auto mask = blackMask_;
-  auto v = view();
-  gfx::Rect closed = picker->frame();
-  closed.origin.y = v->bounds().maxY();
-  std::weak_ptr<ui::View> weakView = v;
-  ui::View::animate(kPickerHideDuration, [mask, picker, closed] {
-    mask->setAlpha(0);
-    picker->setFrame(closed);
-  }, [mask, weakView](bool) {
-    if (auto v = weakView.lock()) v->sendSubviewToBack(mask);
-  });
+  DWSlidePickerOut(view(), blackMask_, picker, view()->bounds().maxY(), kPickerHideDuration);
 }
 
 void DWRegisterViewController::dateChanged() {
