@@ -5,6 +5,7 @@
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/Font.h"
 
@@ -75,19 +76,12 @@ DWVinePostCell::DWVinePostCell(ui::TableViewCellStyle style, const std::string& 
     : TableViewCell(style, reuseIdentifier) {}
 
 std::shared_ptr<DWVinePostCell> DWVinePostCell::cellForSender(ui::View& sender) {
-  for (auto view = sender.shared_from_this(); view; view = view->superview()) {
-    if (auto cell = std::dynamic_pointer_cast<DWVinePostCell>(view)) return cell;
-  }
-  return nullptr;
+  return DWRowForSender<DWVinePostCell>(sender);
 }
 
 void DWVinePostCell::setup() {
-  auto content = contentView();
-  const auto subviews = content->subviews();
-  for (const auto& view : subviews) view->removeFromSuperview();
+  DWResetFeedRow(*this);
   dateFormat_ = DW_GMTDateFormatter();
-  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  content->setBackgroundColor(gfx::Color::whiteColor());
   makeViews();
 }
 
