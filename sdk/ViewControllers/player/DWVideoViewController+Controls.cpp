@@ -533,7 +533,7 @@ void DWVideoViewController::exitFullscreenIPad() {
 // ===== A tap on the video =========================================================================
 
 void DWVideoViewController::tapOnVideoPlayer(ui::GestureRecognizer& recognizer) {
-  // (The comments screen's new-comment field closes here once it exists.)
+  endNewComment();
   const gfx::Point at = recognizer.locationInView(view().get());
   if (at.x < controlPreviousButton()->frame().maxX() || at.x > controlNextButton()->frame().minX()) return;
   view()->endEditing(true);

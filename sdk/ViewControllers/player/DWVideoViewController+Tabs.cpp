@@ -7,6 +7,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ DWVideoViewController::PagePlacement DWVideoViewController::pagePlacementForTab(
 // The pages of the tab side by side, the banner's height left free under
 // the description and the MORE VIDEOS list.
 void DWVideoViewController::updateContentViewWithTabIndex(long index) {
+  endNewComment();
   auto content = contentView();
   const gfx::Rect frame = content->frame();
   const double W = frame.width();
@@ -161,3 +163,71 @@ void DWVideoViewController::resetToDescription() {
   auto content = contentView();
   ui::View::animate(kResetFadeDuration, [content] { content->setAlpha(1); });
 }
+
+// ===== The keyboard ===============================================================================
+
+void DWVideoViewController::addKeyboardNotifications() {
+  removeKeyboardNotifications();
+  observe(ui::kTextFieldTextDidBeginEditingNotification, &DWVideoViewController::responderDidBecomeActive);
+  observe(ui::kKeyboardWillShowNotification, &DWVideoViewController::keyboardWillShow);
+  observe(ui::kKeyboardWillHideNotification, &DWVideoViewController::keyboardWillHide);
+}
+
+void DWVideoViewController::removeKeyboardNotifications() {
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  for (const char* name :
+       {ui::kTextFieldTextDidBeginEditingNotification, ui::kKeyboardWillShowNotification, ui::kKeyboardWillHideNotification})
+    center.removeObserver(this, name);
+}
+
+void DWVideoViewController::responderDidBecomeActive(const fnd::Notification& notification) {
+  activeInput_ = notification.objectAs<ui::TextField>();
+}
+
+// A focused field the keyboard would cover lifts the whole information area
+// by the covered height and 17 points more.
+void DWVideoViewController::keyboardWillShow(const fnd::Notification& notification) {
+  if (isSearchActive_ || !isViewLoaded()) return;
+  auto v = view();
+  const auto end = notification.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey);
+  const double duration = notification.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0.25);
+  if (!end || !activeInput_) return;
+  auto window = v->window();
+  const gfx::Rect keyboard = window ? v->convertRectFromView(*end, window.get()) : *end;
+  const gfx::Rect field = activeInput_->convertRectToView(activeInput_->bounds(), v.get());
+  const double overlap = keyboardOverlap(field, keyboard);
+  const bool newComment = commentsInNewCommentMode();
+  auto container = infoContainerView();
+  if (!newComment) v->bringSubviewToFront(container);
+  if (overlap <= 0 || newComment) return;
+  ui::View::animate(duration, 0, ui::AnimationOptions::BeginFromCurrentState, [container, overlap] {
+    auto frame = container->frame();
+    frame.origin.y -= overlap;
+    container->setFrame(frame);
+  });
+}
+
+double DWVideoViewController::keyboardOverlap(const gfx::Rect& field, const gfx::Rect& keyboard) {
+  return field.maxY() - keyboard.minY() + kKeyboardClearance;
+}
+
+// The information area goes back down, its bottom at the view's bottom.
+void DWVideoViewController::keyboardWillHide(const fnd::Notification& notification) {
+  activeInput_.reset();
+  if (!isViewLoaded()) return;
+  endNewComment();
+  const double duration = notification.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0.25);
+  auto container = infoContainerView();
+  const double bottom = view()->bounds().height();
+  ui::View::animate(duration, 0, ui::AnimationOptions::BeginFromCurrentState, [container, bottom] {
+    auto frame = container->frame();
+    frame.origin.y = bottom - frame.height();
+    container->setFrame(frame);
+  });
+}
+
+// The new-comment mode of the comments page (its bar above the keyboard).
+bool DWVideoViewController::commentsInNewCommentMode() { return false; }
+
+// Ends the new-comment mode; what was typed stays in the field for later.
+void DWVideoViewController::endNewComment() {}

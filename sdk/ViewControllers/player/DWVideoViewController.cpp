@@ -275,6 +275,7 @@ void DWVideoViewController::viewDidLoad() {
   contentView();
   // 8.
   registerForNotifications();
+  addKeyboardNotifications();
   // 9.
   initializeTabView();
   // 10.
@@ -350,6 +351,7 @@ void DWVideoViewController::viewDidAppear(bool animated) {
   if (auto container = DWRootContentContainer()) container->setAboutToShowLogin(false);
   if (needToStop_) {
     registerForNotifications();
+    addKeyboardNotifications();
     needToPlay_ = true;
   }
   needToStop_ = false;
@@ -379,7 +381,10 @@ void DWVideoViewController::viewWillDisappear(bool animated) {
 void DWVideoViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
   if (started_ && !complete_) playerPause();
-  if (needToStop_) removeVideoNotifications();
+  if (needToStop_) {
+    removeVideoNotifications();
+    removeKeyboardNotifications();
+  }
   fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
   // A pre-roll still awaited keeps its observers (it may end while the
   // screen is covered); appearing registers them again in any case.

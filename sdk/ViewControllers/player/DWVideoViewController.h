@@ -384,6 +384,25 @@ public:
   // The text field that began editing last (null once the keyboard hid).
   const std::shared_ptr<ui::TextField>& activeInput() const { return activeInput_; }
 
+  // ---- the keyboard
+
+  // The field's bottom this far above the keyboard at least.
+  static constexpr double kKeyboardClearance = 17;
+  void addKeyboardNotifications();
+  void removeKeyboardNotifications();
+  void responderDidBecomeActive(const fnd::Notification& notification);
+  void keyboardWillShow(const fnd::Notification& notification);
+  void keyboardWillHide(const fnd::Notification& notification);
+  // How far the keyboard covers the field, plus the clearance (both in the
+  // screen's view).
+  static double keyboardOverlap(const gfx::Rect& field, const gfx::Rect& keyboard);
+
+  // The recognisers of taps on the video take every touch, alongside others.
+  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch&) override { return true; }
+  bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
+    return true;
+  }
+
   // DWTabViewDelegate
   void tabView(DWTabView& tabView, std::int32_t index, const std::optional<std::string>& title) override;
 
@@ -427,6 +446,10 @@ private:
   void addTapRecognizer(const std::shared_ptr<ui::View>& view, bool withDelegate);
   void layoutForDeviceOrientationOnAppearance();
   void resignActiveInput();
+  // The comments page's new-comment mode (its bar above the keyboard).
+  bool commentsInNewCommentMode();
+  // Ends that mode; what was typed stays in the field.
+  void endNewComment();
 
   std::shared_ptr<DWVideo> video_;
   std::shared_ptr<DWChannel> channel_;

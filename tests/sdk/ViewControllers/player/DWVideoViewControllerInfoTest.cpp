@@ -1,0 +1,117 @@
+// The player's information area: the tabs with login on and off, where the
+// pages lie for each tab, and the keyboard lifting the area over a focused
+// field (not while the in-player search is open).
+#include <gtest/gtest.h>
+
+#include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "ui/Window.h"
+
+namespace player_test {
+namespace {
+
+class DWVideoViewControllerInfoTest : public PlayerTest {
+protected:
+  static std::vector<std::string> titles(const std::shared_ptr<DWVideoViewController>& p) {
+    std::vector<std::string> out;
+    for (const auto& item : p->tabView()->tabItems()) out.push_back(item->titleForState(ui::ControlState::Normal).value_or(""));
+    return out;
+  }
+};
+
+TEST_F(DWVideoViewControllerInfoTest, TabsAndThePagesOfEachWithLoginOnAndOff) {
+  using Page = DWVideoViewController::InfoPage;
+  struct Case {
+    bool loginDisabled;
+    std::vector<std::string> titles;
+    std::vector<Page> pages;
+  };
+  const std::vector<Case> cases = {
+      {false, {"DESCRIPTION", "COMMENTS", "MORE VIDEOS"}, {Page::Description, Page::Comments, Page::MoreVideos}},
+      {true, {"DESCRIPTION", "MORE VIDEOS"}, {Page::Description, Page::MoreVideos}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loginDisabled);
+    config()->setDisableLogin(c.loginDisabled);
+    auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+    EXPECT_EQ(titles(p), c.titles);
+    EXPECT_EQ(static_cast<bool>(p->commentController()), !c.loginDisabled);
+    const double W = p->contentView()->frame().width();
+    ASSERT_GT(W, 0);
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(DWVideoViewController::pageForTab(static_cast<long>(i)), c.pages[i]);
+      p->tabView()->selectTabAtIndex(static_cast<std::int32_t>(i));
+      EXPECT_EQ(p->selectedTabIndex(), static_cast<long>(i));
+      EXPECT_EQ(p->lastSelectedTabIndex(), static_cast<long>(i));
+      const int shown = static_cast<int>(c.pages[i]);
+      // The page in view at 0, the others a page width apart beside it.
+      EXPECT_EQ(p->descriptionView()->frame().minX(), (0 - shown) * W);
+      EXPECT_EQ(p->moreVideosViewController()->view()->frame().minX(), (2 - shown) * W);
+      EXPECT_EQ(p->descriptionView()->alpha(), shown == 0 ? 1.0 : 0.0);
+      EXPECT_EQ(p->moreVideosViewController()->collectionView()->alpha(), shown == 2 ? 1.0 : 0.0);
+      if (auto comments = p->commentController()) {
+        EXPECT_EQ(comments->view()->frame().minX(), (1 - shown) * W);
+        EXPECT_EQ(comments->view()->alpha(), shown == 1 ? 1.0 : 0.0);
+      }
+    }
+    harness->pop();
+    runUntilIdle();
+  }
+}
+
+TEST_F(DWVideoViewControllerInfoTest, AFocusedFieldTheKeyboardWouldCoverLiftsTheInformationArea) {
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  auto v = p->view();
+  const gfx::Rect rest = p->infoContainerView()->frame();
+  // A field near the bottom of the information area.
+  auto field = ui::make<ui::TextField>(gfx::Rect(5, rest.height() - 40, 200, 30));
+  p->infoContainerView()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  runUntilIdle();
+  EXPECT_EQ(p->activeInput(), field);
+  // The keyboard's top is 216 points above the window's bottom.
+  const double fieldBottom = rest.minY() + rest.height() - 10;
+  const double keyboardTop = v->window()->bounds().height() - ui::kKeyboardHeight;
+  EXPECT_NEAR(p->infoContainerView()->frame().minY(), rest.minY() - (fieldBottom - keyboardTop + 17), 0.01);
+  EXPECT_EQ(v->subviews().back(), p->infoContainerView());
+  // A layout pass meanwhile leaves it where the keyboard put it.
+  const double lifted = p->infoContainerView()->frame().minY();
+  p->layoutEverything();
+  EXPECT_EQ(p->infoContainerView()->frame().minY(), lifted);
+
+  field->resignFirstResponder();
+  runUntilIdle();
+  EXPECT_FALSE(p->activeInput());
+  EXPECT_NEAR(p->infoContainerView()->frame().maxY(), v->bounds().height(), 0.01);
+}
+
+TEST_F(DWVideoViewControllerInfoTest, AFieldAboveTheKeyboardMovesNothing) {
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  EXPECT_LE(DWVideoViewController::keyboardOverlap({0, 100, 10, 30}, {0, 264, 320, 216}), 0);
+  EXPECT_EQ(DWVideoViewController::keyboardOverlap({0, 300, 10, 30}, {0, 264, 320, 216}), 330 - 264 + 17);
+  runUntilIdle();
+  const double top = p->infoContainerView()->frame().minY();
+  // A field over the video, well above the keyboard.
+  auto field = ui::make<ui::TextField>(gfx::Rect(5, 100, 200, 30));
+  p->view()->addSubview(field);
+  field->becomeFirstResponder();
+  runUntilIdle();
+  EXPECT_EQ(p->infoContainerView()->frame().minY(), top);
+}
+
+TEST_F(DWVideoViewControllerInfoTest, PickingATabEndsTheEditing) {
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  auto field = ui::make<ui::TextField>(gfx::Rect(5, 5, 200, 30));
+  p->contentView()->addSubview(field);
+  field->becomeFirstResponder();
+  field->insertText("half a comment");
+  p->tabView()->selectTabAtIndex(2);
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(field->text(), "half a comment");
+}
+
+}  // namespace
+}  // namespace player_test
