@@ -179,14 +179,9 @@ long DWMoreVideosCollectionViewController::collectionViewNumberOfItemsInSection(
 
 std::shared_ptr<ui::CollectionViewCell> DWMoreVideosCollectionViewController::collectionViewCellForItemAtIndexPath(
     ui::CollectionView& cv, ui::IndexPath ip) {
-  auto cell = cv.dequeueReusableCellWithReuseIdentifier(kDWVideoCollectionViewCellIdentifier, ip);
-  auto videoCell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(cell);
-  auto video = ip.row >= 0 ? list_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr;
-  if (!videoCell || !video) return cell;
-  videoCell->setIsForHomePage(false);
-  videoCell->setVideo(video);
-  videoCell->setWatchLaterActivated(video->isWatchLater());
-  return cell;
+  // Cells of this grid are never home-page cells (the flag's default).
+  return DWVideoCollectionViewCell::dequeueShowingVideo(
+      cv, ip, ip.row >= 0 ? list_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr);
 }
 
 void DWMoreVideosCollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&,

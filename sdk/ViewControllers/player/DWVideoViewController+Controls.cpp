@@ -293,11 +293,10 @@ void DWVideoViewController::setNextPreviousEnabled(bool enabled) {
   controlPreviousButton()->setUserInteractionEnabled(enabled);
 }
 
-// The actions of the like, share, search and cast buttons come with sharing
-// and liking, the in-player search and casting.
+// The actions of the like, share and cast buttons come with sharing and
+// liking and casting.
 void DWVideoViewController::tappedWatchLaterButton(ui::Control*) {}
 void DWVideoViewController::tappedShareButton(ui::Control*) {}
-void DWVideoViewController::tappedSearchButton(ui::Control*) {}
 void DWVideoViewController::chooseDevice(ui::Control*) {}
 
 // ===== Showing and hiding =======================================================================
@@ -619,6 +618,8 @@ void DWVideoViewController::positionControls() {
   const double castX = (routeHidden ? share->frame().minX() : airPlay->frame().minX()) - S - m;
   const double castHeight = s * 55 / 73;
   cast->setFrame(gfx::Rect(castX, y0 + 3 + (s - castHeight) / 2, s, castHeight));
+  // The search button takes the next place along, beyond the cast button's.
+  controlSearchButton()->setFrame(gfx::Rect(castX - S - m, y0, s, s));
   if (chromePlaceholedImageView_) {
     chromePlaceholedImageView_->setFrame(p);
     chromePlaceholLabel_->setFrame(gfx::Rect(15, 0, p.width() - 30, p.height()));

@@ -127,6 +127,7 @@ void DWVideoViewController::finishLayout() {
   positionVideoInfo();
   if (usesYouTubeBackEnd() && ytPlayer_)
     ytPlayer_->setPlayerSize(ytPlayer_->frame().width(), ytPlayer_->frame().height());
+  if (isSearchResultsShowing()) positionSearchView();
 }
 
 // The information area under the band (below the visible screen in the
@@ -170,8 +171,14 @@ void DWVideoViewController::positionVideoInfo() {
   updateContentViewWithTabIndex(tabs->currentTabIndex());
   const auto orientation = statusBar();
   if (!ui::isLandscape(orientation)) {
+    if (isSearchResultsShowing()) {
+      v->bringSubviewToFront(searchFieldContainerView_);
+      v->bringSubviewToFront(searchTableView_);
+    }
     // A phone back from landscape shows the description again.
     if (isLandscapeValue(lastOrientation_) && !DWIsPad()) initializeTabView();
+  } else if (!DWIsPad() && isSearchResultsShowing()) {
+    hideSearchView();
   }
   lastOrientation_ = static_cast<long>(orientation);
   if (isFirstTimeInView_) {

@@ -269,6 +269,7 @@ void DWVideoViewController::viewDidLoad() {
   // 5. The overlay and the information area.
   addControls();
   customBackButton();
+  setupSearchElements();
   fillVideoLabels();
   // 7. The tabs.
   setUpTabTitles();

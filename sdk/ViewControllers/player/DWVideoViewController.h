@@ -48,6 +48,7 @@
 #include "media/MoviePlayerController.h"
 #include "media/VolumeView.h"
 #include "media/YouTubePlayerView.h"
+#include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
@@ -55,6 +56,8 @@
 #include "sdk/Views/DWTabView.h"
 #include "sdk/Views/catalogue/DWActivityIndicatorView.h"
 #include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/CollectionViewFlowLayout.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -74,7 +77,10 @@ inline constexpr const char* kDWNeverRateThisAppKey = "neverRateThisApp";
 class DWVideoViewController : public DWViewController,
                               public DWTabViewDelegate,
                               public ui::GestureRecognizerDelegate,
-                              public media::YouTubePlayerViewDelegate {
+                              public media::YouTubePlayerViewDelegate,
+                              public ui::CollectionViewDataSource,
+                              public ui::CollectionViewDelegateFlowLayout,
+                              public ui::TextFieldDelegate {
 public:
   static constexpr long kInfoTab = 0;
   static constexpr long kCommentsTab = 1;
@@ -303,7 +309,6 @@ public:
   void setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>& button);
   void tappedWatchLaterButton(ui::Control* sender);
   void tappedShareButton(ui::Control* sender);
-  void tappedSearchButton(ui::Control* sender);
   void chooseDevice(ui::Control* sender);
   // The cast parts: the receiver plays the video, its position is read.
   virtual void castVideo();
@@ -384,6 +389,39 @@ public:
   // The text field that began editing last (null once the keyboard hid).
   const std::shared_ptr<ui::TextField>& activeInput() const { return activeInput_; }
 
+  // ---- the in-player search
+
+  // Makes the bar with its field and cancel button and the results grid.
+  void setupSearchElements();
+  // Opens the overlay when it is closed, closes it otherwise.
+  void tappedSearchButton(ui::Control* sender);
+  void showSearchView();
+  // Places the open overlay (again after each layout pass while it shows).
+  void positionSearchView();
+  void hideSearchView();
+  // Sends the field's text as typed.
+  void loadSearchVideos();
+  // The "Error" alert with the error's description.
+  void showError(const fnd::Error& error) override;
+  // A result's size in a player view W wide.
+  static gfx::Size searchResultSize(double W, bool pad, bool landscape);
+  bool isSearchResultsShowing() const;
+  const std::shared_ptr<ui::View>& searchFieldContainerView() const { return searchFieldContainerView_; }
+  const std::shared_ptr<ui::TextField>& searchTextField() const { return searchTextField_; }
+  const std::shared_ptr<ui::Button>& searchCancelButton() const { return searchCancelButton_; }
+  const std::shared_ptr<ui::CollectionView>& searchTableView() const { return searchTableView_; }
+  // The search field sends its query; any other field only ends its editing.
+  bool textFieldShouldReturn(ui::TextField& field) override;
+  long collectionViewNumberOfItemsInSection(ui::CollectionView& cv, long section) override;
+  std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& cv,
+                                                                              ui::IndexPath ip) override;
+  std::optional<gfx::Size> collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& cv,
+                                                                      ui::CollectionViewLayout& layout,
+                                                                      ui::IndexPath ip) override;
+  // A picked result: the overlay closes and the player switches to it.
+  void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& cv, ui::IndexPath ip) override;
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+
   // ---- the keyboard
 
   // The field's bottom this far above the keyboard at least.
@@ -448,6 +486,8 @@ private:
   void resignActiveInput();
   // The comments page's new-comment mode (its bar above the keyboard).
   bool commentsInNewCommentMode();
+  gfx::Rect searchGridFrame();
+  void moveSearchGridDown();
   // Ends that mode; what was typed stays in the field.
   void endNewComment();
 
@@ -533,4 +573,9 @@ private:
   std::shared_ptr<ui::TextView> descriptionView_;
   std::shared_ptr<ui::ViewController> commentController_;
   std::shared_ptr<ui::TextField> activeInput_;
+  std::shared_ptr<ui::View> searchFieldContainerView_;
+  std::shared_ptr<ui::TextField> searchTextField_;
+  std::shared_ptr<ui::Button> searchCancelButton_;
+  std::shared_ptr<ui::CollectionView> searchTableView_;
+  DWVideoSearch search_;
 };

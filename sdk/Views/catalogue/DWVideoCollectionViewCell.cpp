@@ -31,6 +31,16 @@ bool alreadyShownToUser(const fnd::Error& error) {
 
 }  // namespace
 
+std::shared_ptr<ui::CollectionViewCell> DWVideoCollectionViewCell::dequeueShowingVideo(
+    ui::CollectionView& grid, ui::IndexPath ip, const std::shared_ptr<DWVideo>& video) {
+  auto cell = grid.dequeueReusableCellWithReuseIdentifier(kDWVideoCollectionViewCellIdentifier, ip);
+  auto videoCell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(cell);
+  if (!videoCell || !video) return cell;
+  videoCell->setVideo(video);
+  videoCell->setWatchLaterActivated(video->isWatchLater());
+  return cell;
+}
+
 std::shared_ptr<DWVideoCollectionViewCell> DWVideoCollectionViewCell::initWithFrame(const gfx::Rect& frame) {
   return std::make_shared<DWVideoCollectionViewCell>(frame);
 }

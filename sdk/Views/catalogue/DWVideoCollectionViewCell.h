@@ -25,6 +25,7 @@
 #include "sdk/DataObjects/DW_RSSItem.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "ui/Button.h"
+#include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 
 inline constexpr const char* kDWVideoCollectionViewCellIdentifier = "DWVideoCollectionViewCell";
@@ -34,6 +35,10 @@ public:
   static constexpr double kPulseDuration = 0.5;
 
   static std::shared_ptr<DWVideoCollectionViewCell> initWithFrame(const gfx::Rect& frame);
+  // A cell of the grid (registered under the identifier) showing the video
+  // and its like; the grid's plain cell when it has no video cells.
+  static std::shared_ptr<ui::CollectionViewCell> dequeueShowingVideo(ui::CollectionView& grid, ui::IndexPath ip,
+                                                                     const std::shared_ptr<DWVideo>& video);
   explicit DWVideoCollectionViewCell(const gfx::Rect& frame);
 
   const std::shared_ptr<DWVideo>& video() const { return video_; }

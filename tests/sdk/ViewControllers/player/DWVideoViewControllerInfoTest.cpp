@@ -101,7 +101,7 @@ TEST_F(DWVideoViewControllerInfoTest, AFieldAboveTheKeyboardMovesNothing) {
   EXPECT_EQ(p->infoContainerView()->frame().minY(), top);
 }
 
-TEST_F(DWVideoViewControllerInfoTest, PickingATabEndsTheEditing) {
+TEST_F(DWVideoViewControllerInfoTest, PickingATabOrRotatingEndsTheEditingAndKeepsTheText) {
   auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
   idle();
   auto field = ui::make<ui::TextField>(gfx::Rect(5, 5, 200, 30));
@@ -110,6 +110,15 @@ TEST_F(DWVideoViewControllerInfoTest, PickingATabEndsTheEditing) {
   field->insertText("half a comment");
   p->tabView()->selectTabAtIndex(2);
   EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(field->text(), "half a comment");
+  // So does a rotation: the text stays too.
+  field->becomeFirstResponder();
+  runUntilIdle();
+  EXPECT_EQ(p->activeInput(), field);
+  p->willRotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft, 0.3);
+  runUntilIdle();
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_FALSE(p->activeInput());
   EXPECT_EQ(field->text(), "half a comment");
 }
 
