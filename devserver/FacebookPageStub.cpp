@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "fnd/Clock.h"
+#include "fnd/Text.h"
 #include "gfx/Image.h"
 
 namespace devserver {
@@ -13,6 +15,12 @@ constexpr const char* kPicturePath = "/facebook/picture.png";
 
 Reply graphError(int code, const std::string& message, int status = 400) {
   return Reply::json({{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}}, status);
+}
+
+// The time `hours` before now, as the proxy writes it.
+std::string hoursAgo(double hours) {
+  const fnd::DateFormatter format("yyyy-MM-dd'T'HH:mm:ss", "UTC");
+  return format.format(fnd::Date::now().addingSeconds(-3600 * hours));
 }
 
 std::string pictureBytes() {
@@ -85,7 +93,7 @@ nlohmann::json FacebookPageStub::postEntry(int number, const std::string& subTyp
                           {"title", ""},
                           {"description", "Post " + std::to_string(number) + " from the harbour."},
                           {"url", "https://facebook.example/" + id},
-                          {"createdAt", "2015-03-12T10:22:33"},
+                          {"createdAt", hoursAgo(5.0 * number)},
                           {"isLiked", false},
                           {"stats", {{"likes", 10 + number}, {"comments", number % 3}}},
                           {"user", {{"user", "Tidewater TV"}, {"profile_thumbnail", server_.baseURL() + kPicturePath}}},
@@ -208,7 +216,7 @@ Reply FacebookPageStub::commentPage(const RecordedRequest& request) {
                       {"userName", "Viewer " + std::to_string(i + 1)},
                       {"userThumb", ""},
                       {"message", "Comment " + std::to_string(i + 1)},
-                      {"createdTime", "2015-03-12T10:22:33"},
+                      {"createdTime", hoursAgo(i + 1)},
                       {"userLikes", false}});
   return Reply::json({{"status", "SUCCESS"}, {"count", result.size()}, {"result", result}});
 }
