@@ -1,0 +1,159 @@
+#include "sdk/ViewControllers/social/DW_RSSDetailsViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "fnd/Device.h"
+#include "social/ComposeViewController.h"
+#include "support/FormInput.h"
+#include "support/PlatformTest.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/testing/Dialogs.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct FeedScreen : DW_RSSDetailsViewControllerDelegate {
+  std::vector<std::pair<std::string, std::string>> shares;  // network, item title
+  void actionShareRSS(const std::shared_ptr<DW_RSSItem>& item, const std::string& social) override {
+    shares.emplace_back(social, item ? item->title().get<std::string>() : "");
+  }
+};
+
+class DW_RSSDetailsViewControllerTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    auto phone = fnd::Device::current();
+    phone.screenBounds = {320, 568};
+    fnd::Device::setCurrent(phone);
+  }
+  std::shared_ptr<DW_RSSDetailsViewController> page(const json& entry) {
+    auto p = DW_RSSDetailsViewController::init();
+    p->setRssItem(DW_RSSItem::initWithInfoDict(entry));
+    p->setFeedInfo({{"title_rss", "Harbour news"}});
+    p->setTitle("Harbour news");
+    p->setDelegate(feed);
+    p->view();
+    return p;
+  }
+  std::shared_ptr<FeedScreen> feed = std::make_shared<FeedScreen>();
+};
+
+TEST_F(DW_RSSDetailsViewControllerTest, EmptyContentShowsTheJustifiedDescription) {
+  auto p = page({{"title", "Tide tables"}, {"description", "The tides of the week."}, {"content", ""}});
+  runUntilIdle();
+  EXPECT_EQ(p->descriptionView()->text(), "The tides of the week.");
+  EXPECT_EQ(p->descriptionView()->textAlignment(), ui::TextAlignment::Justified);
+  EXPECT_FALSE(p->webView()->request().has_value());  // no HTML was loaded
+  EXPECT_EQ(p->titleView()->text(), "Tide tables");
+  EXPECT_EQ(p->headerView()->nameLabel()->text(), "Harbour news");
+  const auto panel = p->buttonView()->frame();
+  EXPECT_EQ(panel.minY(), 110);
+  EXPECT_EQ(p->descriptionView()->frame().minY(), panel.maxY());
+  EXPECT_EQ(p->scrollView()->contentSize().height, p->descriptionView()->frame().maxY());
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, PageRulesForAPhone) {
+  auto p = page({{"title", "T"}, {"content", "<p>Hello</p>"}});
+  const std::string html = p->htmlStringFromString("<p>Hello</p>");
+  EXPECT_EQ(html.rfind("<html><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"
+                       "</head><style>",
+                       0),
+            0u);
+  EXPECT_NE(html.find("iframe {display: block; width: 100% !important; height: 179.733333 !important;}"),
+            std::string::npos);
+  EXPECT_NE(html.find("body {font: 10px \"Helvetica Neue\", \"HelveticaNeue\", Helvetica, Arial, sans-serif;}"),
+            std::string::npos);
+  EXPECT_NE(html.find("img {display: block; width: 33% !important; height: auto !important;}"), std::string::npos);
+  EXPECT_NE(html.find("</style><body><p>Hello</p></body>"), std::string::npos);
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, HostileArticleIsRenderedHarmless) {
+  const std::string hostile =
+      "<p onclick=\"steal()\">Story</p><script>steal()</script><img src=\"x.png\" onerror=\"steal()\">"
+      "<a href=\"javascript:steal()\">tap</a><iframe src=\"javascript:steal()\"></iframe>"
+      "<body onload=\"steal()\"><a href=\"https://news.example/more\">more</a></body>";
+  auto p = page({{"title", "T"}, {"content", hostile}});
+  runUntilIdle();
+  const std::string shown = p->webView()->html();
+  for (const char* bad : {"<script", "steal()", "onclick", "onerror", "onload", "javascript:"})
+    EXPECT_EQ(shown.find(bad), std::string::npos) << bad << " in " << shown;
+  EXPECT_NE(shown.find("Story"), std::string::npos);
+  EXPECT_NE(shown.find("https://news.example/more"), std::string::npos);
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, TappedLinksOpenOutsideOnlyOverTheWeb) {
+  auto p = page({{"title", "T"}, {"content", "<p>Body</p>"}});
+  runUntilIdle();
+  const double height = p->webView()->frame().height();
+  auto app = ui::Application::shared();
+  struct Row {
+    const char* href;
+    bool opened;
+  } rows[] = {{"https://news.example/a", true}, {"http://news.example/b", true}, {"javascript:alert(1)", false},
+              {"file:///etc/passwd", false}, {"tel:123", false}};
+  for (const auto& row : rows) {
+    const auto before = app->openedURLs().size();
+    p->webView()->followLink(row.href);
+    runUntilIdle();
+    EXPECT_EQ(app->openedURLs().size(), before + (row.opened ? 1 : 0)) << row.href;
+    if (row.opened) {
+      EXPECT_EQ(app->openedURLs().back(), row.href);
+    }
+    EXPECT_EQ(p->webView()->html().find("<p>Body</p>") != std::string::npos, true) << row.href;  // the page stays
+  }
+  EXPECT_EQ(p->webView()->frame().height(), height);
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, FinishedLoadSizesTheWebViewToItsContent) {
+  std::string longText;
+  for (int i = 0; i < 60; ++i) longText += "<p>A rather long paragraph about the harbour and its boats.</p>";
+  auto p = page({{"title", "T"}, {"content", longText}});
+  runUntilIdle();
+  const auto frame = p->webView()->frame();
+  EXPECT_EQ(frame.width(), 320);
+  EXPECT_EQ(frame.height(), p->webView()->documentHeight());
+  EXPECT_GT(frame.height(), 568);
+  EXPECT_EQ(p->scrollView()->contentSize().height, frame.maxY());
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, ViewSourceOpensTheArticleOrSaysItCannot) {
+  auto app = ui::Application::shared();
+  auto good = page({{"title", "T"}, {"url", "https://news.example/a story"}});
+  good->viewSourceButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  ASSERT_FALSE(app->openedURLs().empty());
+  EXPECT_EQ(app->openedURLs().back(), "https://news.example/a%20story");
+  EXPECT_EQ(testing_support::topAlert(), nullptr);
+
+  for (const char* bad : {"", "javascript:alert(1)", "not an address"}) {
+    const auto before = app->openedURLs().size();
+    page({{"title", "T"}, {"url", bad}})->viewSource();
+    EXPECT_EQ(app->openedURLs().size(), before) << bad;
+    EXPECT_EQ(testing_support::topAlertText(), "Error / Could not open url") << bad;
+    EXPECT_TRUE(ui::testing::tapAlertButton("OK"));
+  }
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, ShareButtonsGoToTheFeedScreen) {
+  social::ComposeViewController::setServiceAvailable(social::ComposeService::Facebook, true);
+  auto p = page({{"title", "Story"}});
+  EXPECT_FALSE(p->facebookShareButton()->isHidden());
+  p->facebookShareButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  p->twitterShareButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  using Share = std::pair<std::string, std::string>;
+  EXPECT_EQ(feed->shares, (std::vector<Share>{{"facebook", "Story"}, {"twitter", "Story"}}));
+}
+
+TEST_F(DW_RSSDetailsViewControllerTest, WithoutTheFacebookSheetOnlyTwitterCentred) {
+  auto p = page({{"title", "Story"}});
+  EXPECT_TRUE(p->facebookShareButton()->isHidden());
+  const auto tw = p->twitterShareButton()->frame();
+  EXPECT_EQ(tw.midX(), 160);
+  const auto source = p->viewSourceButton()->frame();
+  EXPECT_EQ(source.maxX(), tw.maxX());
+  EXPECT_EQ(source.minY(), tw.maxY() + 10);
+}
+
+}  // namespace
