@@ -291,6 +291,7 @@ bool DemoBackend::start() {
   install();
   if (!facebook_) facebook_ = std::make_unique<FacebookPageStub>(server_);
   routeSocialFeeds();
+  if (!instagram_) instagram_ = std::make_unique<DemoInstagram>(server_, kBuilder);
   return true;
 }
 
@@ -367,6 +368,7 @@ nlohmann::json DemoBackend::buildDescription() const {
       {"watchLaterEnabled", 1},
       {"ytNativeEnabled", false},
       {"ratingEnabled", false},
+      {"shareInfoV2", DemoInstagram::shareInfo(kAppKey)},
       {"ui", {{"leadingColor", "#2E86AB"}, {"backgroundColor", "#102A43"}, {"logoImageUrl", logoURL()}}},
       {"androidUI",
        {{"header_background", "#102A43"},
@@ -452,6 +454,7 @@ nlohmann::json DemoBackend::channelGroups() const {
                    {"name", kVineFeedName},
                    {"thumb", ""},
                    {"order", order++}});
+  about.push_back(DemoInstagram::menuEntry(order++));
   return {{"status", "SUCCESS"},
           {"groups", {{{"name", "Channels"}, {"children", channels}}, {{"name", "The channel"}, {"children", about}}}}};
 }

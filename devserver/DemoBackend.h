@@ -37,6 +37,7 @@
 #include "devserver/AdServer.h"
 #include "devserver/DemoAccounts.h"
 #include "devserver/FacebookPageStub.h"
+#include "devserver/DemoInstagram.h"
 #include "devserver/StubServer.h"
 
 namespace devserver {
@@ -134,6 +135,7 @@ private:
   AdServer adServer_{server_};
   DemoAccounts accounts_;
   std::unique_ptr<FacebookPageStub> facebook_;
+  std::unique_ptr<DemoInstagram> instagram_;
   std::atomic<bool> adsEnabled_{false};
 };
 

@@ -49,7 +49,7 @@ Reply tokenError() {
 }  // namespace
 
 InstagramStub::InstagramStub(StubServer& server) : server_(server) {
-  server_.setHandler("/oauth/authorize/", [this](const RecordedRequest& r) { return authorizePage(r); });
+  server_.setHandler("/oauth/authorize/", [state = state_](const RecordedRequest& r) { return state->authorizePage(r); });
 }
 
 nlohmann::json InstagramStub::infoSettings() const {
@@ -57,42 +57,42 @@ nlohmann::json InstagramStub::infoSettings() const {
 }
 
 void InstagramStub::setClient(const std::string& clientID, const std::string& token) {
-  std::lock_guard lock(mutex_);
-  clientID_ = clientID;
-  token_ = token;
+  std::lock_guard lock(state_->mutex);
+  state_->clientID = clientID;
+  state_->token = token;
 }
 
 void InstagramStub::addMedia(const std::string& mediaID) {
   server_.setHandler("/v1/media/" + mediaID + "/likes",
-                     [this, mediaID](const RecordedRequest& r) { return like(mediaID, r); });
+                     [state = state_, mediaID](const RecordedRequest& r) { return state->like(mediaID, r); });
 }
 
 void InstagramStub::addAccount(const std::string& userID) {
   server_.setHandler("/v1/users/" + userID + "/relationship",
-                     [this, userID](const RecordedRequest& r) { return relationship(userID, r); });
+                     [state = state_, userID](const RecordedRequest& r) { return state->relationship(userID, r); });
 }
 
 bool InstagramStub::isLiked(const std::string& mediaID) const {
-  std::lock_guard lock(mutex_);
-  return liked_.count(mediaID) > 0;
+  std::lock_guard lock(state_->mutex);
+  return state_->liked.count(mediaID) > 0;
 }
 
 bool InstagramStub::isFollowing(const std::string& userID) const {
-  std::lock_guard lock(mutex_);
-  return following_.count(userID) > 0;
+  std::lock_guard lock(state_->mutex);
+  return state_->following.count(userID) > 0;
 }
 
-Reply InstagramStub::authorizePage(const RecordedRequest& r) const {
-  std::lock_guard lock(mutex_);
-  const std::string redirect = "ig" + clientID_ + "://authorize";
-  if (clientID_.empty() || r.param("client_id") != clientID_ || r.param("response_type") != "token") {
+Reply InstagramStub::State::authorizePage(const RecordedRequest& r) {
+  std::lock_guard lock(mutex);
+  const std::string redirect = "ig" + clientID + "://authorize";
+  if (clientID.empty() || r.param("client_id") != clientID || r.param("response_type") != "token") {
     return Reply::text("<html><body>Invalid client.</body></html>", 400, "text/html");
   }
   if (r.param("redirect_uri") != redirect) {
     return Reply::text("<html><body>Redirect URI does not match the registered one.</body></html>", 400, "text/html");
   }
   const std::string state = r.has("state") ? "&state=" + escapeFragmentValue(r.param("state")) : std::string();
-  const std::string allow = redirect + "#access_token=" + escapeFragmentValue(token_) + state;
+  const std::string allow = redirect + "#access_token=" + escapeFragmentValue(token) + state;
   const std::string deny = redirect + "?error=access_denied&error_reason=user_denied" + state;
   return Reply::text("<html><body><p>Allow the application to use your Instagram account?</p>"
                      "<a id=\"authorize\" href=\"" + escapeHTML(allow) + "\">Authorize</a> "
@@ -100,35 +100,35 @@ Reply InstagramStub::authorizePage(const RecordedRequest& r) const {
                      200, "text/html");
 }
 
-bool InstagramStub::authorized(const RecordedRequest& r) const {
-  std::string token = r.param("access_token");
-  if (auto it = r.form.find("access_token"); it != r.form.end()) token = it->second;
-  std::lock_guard lock(mutex_);
-  return !token_.empty() && token == token_;
+bool InstagramStub::State::authorized(const RecordedRequest& r) {
+  std::string sent = r.param("access_token");
+  if (auto it = r.form.find("access_token"); it != r.form.end()) sent = it->second;
+  std::lock_guard lock(mutex);
+  return !token.empty() && sent == token;
 }
 
-Reply InstagramStub::like(const std::string& mediaID, const RecordedRequest& r) {
+Reply InstagramStub::State::like(const std::string& mediaID, const RecordedRequest& r) {
   if (!authorized(r)) return tokenError();
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(mutex);
   if (r.method == "POST") {
-    liked_.insert(mediaID);
+    liked.insert(mediaID);
   } else if (r.method == "DELETE") {
-    liked_.erase(mediaID);
+    liked.erase(mediaID);
   } else {
     return Reply::json({{"meta", {{"code", 405}}}}, 405);
   }
   return envelope(nullptr);
 }
 
-Reply InstagramStub::relationship(const std::string& userID, const RecordedRequest& r) {
+Reply InstagramStub::State::relationship(const std::string& userID, const RecordedRequest& r) {
   if (!authorized(r)) return tokenError();
   auto action = r.form.find("action");
   const std::string what = action != r.form.end() ? action->second : r.param("action");
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(mutex);
   if (what == "follow") {
-    following_.insert(userID);
+    following.insert(userID);
   } else if (what == "unfollow") {
-    following_.erase(userID);
+    following.erase(userID);
   } else {
     return Reply::json({{"meta", {{"code", 400}, {"error_type", "APIInvalidParametersError"}}}}, 400);
   }

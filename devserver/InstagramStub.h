@@ -10,6 +10,7 @@
 // {"code": 200}, "data": ...}). A call without the user's token gets 400 with
 // an "OAuthAccessTokenException".
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -37,16 +38,21 @@ public:
   bool isLiked(const std::string& mediaID) const;
   bool isFollowing(const std::string& userID) const;
 
-private:
-  Reply authorizePage(const RecordedRequest& r) const;
-  Reply like(const std::string& mediaID, const RecordedRequest& r);
-  Reply relationship(const std::string& userID, const RecordedRequest& r);
-  bool authorized(const RecordedRequest& r) const;
+  // What the routes answer from; they keep it, so a request that arrives
+  // after the stub has gone is still answered.
+  struct State {
+    std::mutex mutex;
+    std::string clientID, token;
+    std::set<std::string> liked, following;
+    Reply authorizePage(const RecordedRequest& r);
+    Reply like(const std::string& mediaID, const RecordedRequest& r);
+    Reply relationship(const std::string& userID, const RecordedRequest& r);
+    bool authorized(const RecordedRequest& r);
+  };
 
+private:
   StubServer& server_;
-  mutable std::mutex mutex_;
-  std::string clientID_, token_;
-  std::set<std::string> liked_, following_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace devserver

@@ -227,6 +227,12 @@ void StubServer::setHandler(const std::string& path, Handler handler) {
   handlers_[path] = std::move(handler);
 }
 
+Handler StubServer::handlerFor(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto it = handlers_.find(path);
+  return it == handlers_.end() ? Handler() : it->second;
+}
+
 void StubServer::removeReply(const std::string& path) {
   std::lock_guard lock(mutex_);
   handlers_.erase(path);

@@ -127,6 +127,8 @@ public:
   void setReply(const std::string& path, Reply reply);
   void setJSONReply(const std::string& path, const nlohmann::json& value, int status = 200);
   void setHandler(const std::string& path, Handler handler);
+  // The path's handler now (a reply set with setReply included); null for none.
+  Handler handlerFor(const std::string& path) const;
   void removeReply(const std::string& path);
   // Holds every later request to the path (see HeldReplies). Holding a path
   // again replaces the earlier hold, which lets its requests go.

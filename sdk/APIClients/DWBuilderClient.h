@@ -69,6 +69,10 @@ struct DWRSSContent {
   bool empty() const { return !content && !settings; }
 };
 
+// The header that carries the user's Instagram token to the builder's feed
+// requests (in place of a "device_token" in the address).
+inline constexpr const char* kDWInstagramDeviceTokenHeader = "X-DW-Device-Token";
+
 class DWBuilderClient : public net::HTTPClient {
 public:
   using Success = std::function<void(const nlohmann::json& reply)>;

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "devserver/DemoBackendFixture.h"
+#include "devserver/DemoInstagram.h"
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "net/Errors.h"
@@ -23,6 +24,7 @@
 #include "sdk/Extractors/DWVideoURLFetchOperation.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
 
 namespace {
 
@@ -192,7 +194,7 @@ TEST_F(DemoBackendTest, WithAdsOnTheConfigurationOffersEveryVideoAdFromTheLocalA
   EXPECT_EQ((*off)["adStatus"], "DISABLED");
 }
 
-TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndTwoFeeds) {
+TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndThreeFeeds) {
   auto groups = call([&](auto ok, auto fail) { client()->getGroupsWithSuccess(ok, fail); });
   ASSERT_TRUE(groups);
   ASSERT_TRUE(groups->contains("groups"));
@@ -201,7 +203,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndTwoFeeds) {
     EXPECT_TRUE(group["name"].is_string());
     for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
   }
-  ASSERT_EQ(channels.size(), 6u);
+  ASSERT_EQ(channels.size(), 7u);
   std::set<std::string> ids;
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
@@ -220,12 +222,14 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndTwoFeeds) {
   EXPECT_EQ(channels[5]->channelType(), "FEED");
   EXPECT_EQ(channels[5]->subtype(), "VINES");
   EXPECT_EQ(channels[5]->channelID(), std::to_string(DemoBackend::kVineFeedID));
+  EXPECT_EQ(channels[6]->subtype(), "INSTAGRAM");
+  EXPECT_EQ(channels[6]->channelID(), "303");
 
   // The store takes the same reply as its channel list.
   auto config = DWConfigManager::sharedManager();
   config->setChannelsWithData(*groups);
   ASSERT_TRUE(config->channels());
-  EXPECT_EQ(config->channels()->size(), 6u);
+  EXPECT_EQ(config->channels()->size(), 7u);
 
   // The in-app page is served.
   net::URLRequest request;
@@ -236,6 +240,45 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndTwoFeeds) {
   ASSERT_TRUE(result.response);
   EXPECT_EQ(result.response->statusCode, 200);
   EXPECT_NE(std::string(result.body.begin(), result.body.end()).find("About Tidewater TV"), std::string::npos);
+}
+
+// The Instagram feed: the account, two pages by "maxId", comments, the
+// client key in the build description, and Instagram's own likes.
+TEST_F(DemoBackendTest, TheInstagramFeed) {
+  auto info = call([&](auto ok, auto fail) { client()->getFeedInfoWithIdSuccessFailure("303", ok, fail); });
+  ASSERT_TRUE(info);
+  EXPECT_EQ((*info)["info"]["name"], "Tidewater TV");
+  // The Facebook page's feed still gets its own replies.
+  auto facebook = call([&](auto ok, auto fail) {
+    client()->getFeedInfoWithIdSuccessFailure(devserver::DemoBackend::kFacebookFeedID, ok, fail);
+  });
+  ASSERT_TRUE(facebook);
+  EXPECT_NE((*facebook)["info"], (*info)["info"]);
+  auto first = call([&](auto ok, auto fail) { client()->getFeedWithIdBeforeItemLimitSuccessFailure("303", "", 10, ok, fail); });
+  ASSERT_TRUE(first);
+  ASSERT_EQ((*first)["result"].size(), 6u);
+  const std::string next = (*first)["maxId"];
+  ASSERT_FALSE(next.empty());
+  auto second = call([&](auto ok, auto fail) { client()->getFeedWithIdBeforeItemLimitSuccessFailure("303", next, 10, ok, fail); });
+  ASSERT_TRUE(second);
+  EXPECT_EQ((*second)["result"].size(), 2u);
+  EXPECT_EQ((*second)["maxId"], "");
+  const std::string id = (*first)["result"][0]["id"];
+  auto comments = call([&](auto ok, auto fail) { client()->getCommentsWithId(id, "INSTAGRAM", 0, ok, fail); });
+  ASSERT_TRUE(comments);
+  EXPECT_EQ((*comments)["count"], 3);
+
+  auto build = call([&](auto ok, auto fail) { client()->getBuildInfowithSuccess(ok, fail); });
+  ASSERT_TRUE(build);
+  auto config = DWConfigManager::sharedManager();
+  config->setAppKey(DemoBackend::kAppKey);
+  config->setBuildInfo(*build);
+  EXPECT_EQ(config->storedBuildInfo()["instagram"]["app_id"], devserver::DemoInstagram::kClientID);
+
+  DWUserManager::sharedManager()->setInstagramAccessToken(std::string("not-the-demo-token"));
+  auto refused = outcomeOf([&](auto ok, auto fail) { client()->instagramLike(true, id, ok, fail); });
+  EXPECT_TRUE(refused.error);
+  expectEverySignatureValid();
 }
 
 TEST_F(DemoBackendTest, ChannelVideosComeInPagesAndEndWithTheSoftEmptyPage) {

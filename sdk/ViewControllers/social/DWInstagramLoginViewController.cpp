@@ -7,6 +7,7 @@
 #include "fnd/Text.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
 
@@ -36,6 +37,16 @@ void DWInstagramLoginViewController::viewDidLoad() {
                                                        [weak](const fnd::Notification&) {
                                                          if (auto self = weak.lock()) self->close();
                                                        });
+}
+
+void DWInstagramLoginViewController::askToLogIn() {
+  ui::AlertView::make("Login Required", "You need to be logged in to do this action. Do you want to log in now?",
+                      std::string("Cancel"), {"Log in"},
+                      [](ui::AlertView& alert, long index) {
+                        if (index == alert.cancelButtonIndex()) return;
+                        init()->connectInstagram();
+                      })
+      ->show();
 }
 
 std::string DWInstagramLoginViewController::authorizePage() {
@@ -75,6 +86,7 @@ void DWInstagramLoginViewController::buildPage() {
     auto cancel = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Cancel, [weak](ui::BarButtonItem&) {
       if (auto self = weak.lock()) self->close();
     });
+    cancel->setTitle("Cancel");
     item->setLeftBarButtonItem(cancel);
     toolbar_->pushNavigationItem(item);
     view()->addSubview(toolbar_);

@@ -35,6 +35,11 @@ public:
   // stops listening.
   void close();
 
+  // The question asked before a like or a follow without a stored token:
+  // "Login Required" with "Cancel" (nothing happens) and "Log in" (a new
+  // login screen is opened).
+  static void askToLogIn();
+
   // The login page's address without its query: "<host>/oauth/authorize/".
   static std::string authorizePage();
 

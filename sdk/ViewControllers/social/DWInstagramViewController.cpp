@@ -1,7 +1,443 @@
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
 
+#include <cstdlib>
+
+#include "fnd/Json.h"
+#include "fnd/RunLoop.h"
+#include "fnd/Text.h"
+#include "net/ImageLoading.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
+#include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/social/DWInstagramPostActions.h"
+#include "sdk/Views/social/DWPostRowParts.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+
+namespace {
+
+constexpr const char* kAccountCell = "DWInstagramAccountCell";
+constexpr const char* kPostCell = "DWInstagramPostCell";
+
+std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+
+fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+
+// The picture a row shows for its first media entry: "fullImage" for a
+// picture, "thumb" for a video or a link.
+std::string pictureAddress(const DWSocialItem& post) {
+  const auto& media = post.mediaInfoArray();
+  if (!media.is_array() || media.empty() || !media[0].is_object()) return "";
+  const std::string type = text(media[0], "mediaType");
+  if (type == "PICTURE") return text(media[0], "fullImage");
+  if (type == "VIDEO" || type == "LINK") return text(media[0], "thumb");
+  return "";
+}
+
+void showFollowSuccess(bool follow) {
+  ui::AlertView::make("Success", std::string("Now ") + (follow ? "" : "stopped ") + "following this account",
+                      std::string("OK"))
+      ->show();
+}
+
+}  // namespace
+
+DWInstagramViewController::DWInstagramViewController() {
+  // Removed in the destructor: the observer never outlives the screen.
+  center().addObserver(this, DWInstagramPostCell::kShowDetailNotification,
+                       [this](const fnd::Notification& n) { showDetail(n); });
+}
+
+DWInstagramViewController::~DWInstagramViewController() { center().removeObserver(this); }
+
+std::weak_ptr<DWInstagramViewController> DWInstagramViewController::weakSelf() {
+  return std::static_pointer_cast<DWInstagramViewController>(shared_from_this());
+}
+
 void DWInstagramViewController::setChannel(std::shared_ptr<DWChannel> channel) {
+  if (channel == channel_) return;
   channel_ = std::move(channel);
-  page_ = 0;
-  setTitle(channel_ && channel_->name() ? *channel_->name() : std::string());
+  if (channel_) setTitle(channel_->name().value_or(""));
+}
+
+// ---- views and appearance
+
+std::shared_ptr<ui::TableView> DWInstagramViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setBackgroundColor(gfx::Color::clearColor());
+    tableView_->setSeparatorColor(gfx::Color::clearColor());
+    tableView_->setSeparatorInset(gfx::EdgeInsets{});
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    view()->addSubview(tableView_);
+  }
+  auto self = std::static_pointer_cast<DWInstagramViewController>(shared_from_this());
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  return tableView_;
+}
+
+void DWInstagramViewController::loadView() {
+  DWViewController::loadView();
+  tableView();
+}
+
+void DWInstagramViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  firstTime_ = true;
+  view()->setBackgroundColor(DWBackgroundColor());
+  auto weak = weakSelf();
+  auto refresh = refreshControl();
+  refresh->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->reloadContent();
+      },
+      ui::ControlEvents::ValueChanged);
+  tableView()->addSubview(refresh);
+}
+
+void DWInstagramViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  if (tableView_) tableView_->setFrame(view()->bounds());
+}
+
+void DWInstagramViewController::viewWillAppear(bool animated) {
+  DWViewController::viewWillAppear(animated);
+  if (!goToDetails()) return;
+  // Back from a post page or a video: a like made there shows.
+  auto weak = weakSelf();
+  fnd::RunLoop::main().post([weak] {
+    auto self = weak.lock();
+    if (self && self->tableView_) self->tableView_->reloadRowsAtIndexPaths(self->tableView_->indexPathsForVisibleRows());
+  });
+}
+
+void DWInstagramViewController::viewDidAppear(bool animated) {
+  if (!goToDetails()) {
+    DWAnalyticsManager::sharedManager()->logEventScreenType("SOCIAL", navigationItem()->title());
+    auto weak = weakSelf();
+    center().removeObserver(this, DWInstagramPostCell::kPlayVideoNotification);
+    center().addObserver(this, DWInstagramPostCell::kPlayVideoNotification, [weak](const fnd::Notification& n) {
+      if (auto self = weak.lock()) self->playVideo(n);
+    });
+  }
+  DWViewController::viewDidAppear(animated);
+  tableView();
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  if (firstTime_ || !goToDetails()) {
+    firstTime_ = false;
+    reloadContent();
+  }
+  setGoToDetails(false);
+}
+
+void DWInstagramViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  auto container = DWRootContentContainer();
+  if (!container || goToDetails() || container->getAboutToShowLogin()) return;
+  // Left for another menu entry: everything loads again on the next appearance.
+  center().removeObserver(this, DWInstagramPostCell::kPlayVideoNotification);
+  if (tableView_) tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>());
+  releaseData();
+}
+
+void DWInstagramViewController::releaseData() {
+  list_.release();
+  feedInfo_ = nlohmann::json::object();
+  ++infoGeneration_;
+  infoLoading_ = false;
+  setRefreshing(false);
+  showLoading(false);
+  showLoadingMore(false);
+}
+
+// ---- loading
+
+void DWInstagramViewController::reloadContent() {
+  if (refreshing() || loading()) return;
+  setRefreshing(true);
+  loadFeedInfo();
+}
+
+void DWInstagramViewController::endLoading() {
+  showLoading(false);
+  showLoadingMore(false);
+  if (refreshing()) stopRefresh();
+}
+
+void DWInstagramViewController::fadeTable(double alpha) {
+  auto table = tableView();
+  ui::View::animate(kFadeSeconds, [table, alpha] { table->setAlpha(alpha); });
+}
+
+void DWInstagramViewController::reloadTableSoon() {
+  auto weak = weakSelf();
+  fnd::RunLoop::main().post([weak] {
+    auto self = weak.lock();
+    if (self && self->tableView_) self->tableView_->reloadData();
+  });
+}
+
+void DWInstagramViewController::loadFeedInfo() {
+  infoLoading_ = true;
+  showLoading(true);
+  const unsigned generation = ++infoGeneration_;
+  auto weak = weakSelf();
+  auto current = [weak, generation] {
+    auto self = weak.lock();
+    return self && self->infoGeneration_ == generation ? self : nullptr;
+  };
+  DWBuilderClient::sharedClient()->getFeedInfoWithIdSuccessFailure(
+      channel_ ? channel_->channelID().value_or("") : "",
+      [current](const nlohmann::json& reply) {
+        auto self = current();
+        if (!self) return;
+        self->infoLoading_ = false;
+        auto info = reply.find("info");
+        if (info != reply.end() && info->is_null()) {
+          ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"))->show();
+          self->showLoading(false);
+          if (self->refreshing()) self->stopRefresh();
+          self->fadeTable(0);
+          return;
+        }
+        self->feedInfo_ = info != reply.end() && info->is_object() ? *info : nlohmann::json::object();
+        self->reloadTableSoon();
+        self->loadPage(self->list_.beginReload(self->refreshing()));
+      },
+      [current](const fnd::Error&) {
+        auto self = current();
+        if (!self) return;
+        self->infoLoading_ = false;
+        self->endLoading();
+      });
+}
+
+void DWInstagramViewController::loadNextPage() {
+  auto ticket = list_.beginNextPage();
+  if (!ticket) {
+    // The end of the feed (or a load under way): nothing to ask for.
+    if (!loading()) endLoading();
+    return;
+  }
+  loadPage(*ticket);
+}
+
+void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
+  if (tableView()->alpha() < 1) fadeTable(1);
+  auto weak = weakSelf();
+  DWBuilderClient::sharedClient()->getFeedWithIdBeforeItemLimitSuccessFailure(
+      channel_ ? channel_->channelID().value_or("") : "", ticket.cursor, kPageSize,
+      [weak, ticket](const nlohmann::json& reply) {
+        auto self = weak.lock();
+        if (!self || !self->list_.isCurrent(ticket)) return;
+        const std::string maxId = text(reply, "maxId");
+        std::vector<nlohmann::json> page;
+        if (auto result = reply.find("result"); result != reply.end() && result->is_array()) {
+          for (const auto& entry : *result)
+            if (entry.is_object()) page.push_back(entry);
+        }
+        if (!page.empty()) {
+          self->loadSocialItems(ticket, page, maxId);
+          return;
+        }
+        self->list_.receiveFeedPage(ticket, {}, maxId, maxId.empty());
+        self->reloadTableSoon();
+        self->endLoading();
+      },
+      [weak, ticket](const fnd::Error&) {
+        auto self = weak.lock();
+        if (!self || !self->list_.fail(ticket)) return;
+        self->endLoading();
+      });
+}
+
+void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, const std::vector<nlohmann::json>& page,
+                                                const std::string& maxId) {
+  showLoading(true);
+  showLoadingMore(true);
+  // Each post's first picture is fetched before the page shows; the posts
+  // keep the page's order whatever order their pictures come in.
+  struct Preparation {
+    DWPagedList<DWSocialItem>::Items posts;
+    std::size_t ready = 0;
+  };
+  auto preparation = std::make_shared<Preparation>();
+  for (const auto& entry : page) preparation->posts.push_back(DWSocialItem::initWithInfoDict(entry));
+  auto weak = weakSelf();
+  for (const auto& post : preparation->posts) {
+    post->preloadImagesWithComplitionHandler([weak, ticket, maxId, preparation] {
+      if (++preparation->ready < preparation->posts.size()) return;
+      auto self = weak.lock();
+      if (!self || !self->list_.receiveFeedPage(ticket, preparation->posts, maxId, maxId.empty())) return;
+      if (self->refreshing()) {
+        self->stopRefresh();
+        return;
+      }
+      self->reloadTableSoon();
+      self->showLoading(false);
+      self->showLoadingMore(false);
+    });
+  }
+}
+
+void DWInstagramViewController::stopRefresh() {
+  auto weak = weakSelf();
+  fnd::RunLoop::main().post([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->tableView_) self->tableView_->reloadData();
+    if (!std::getenv("isUITest")) self->refreshControl()->endRefreshing();
+    self->setRefreshing(false);
+    self->showLoading(false);
+    self->showLoadingMore(false);
+  });
+}
+
+void DWInstagramViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (&scrollView != tableView_.get() || !viewIfLoaded()) return;
+  DWListEndState s;
+  s.visibleBounds = tableView_->bounds();
+  s.contentHeight = tableView_->contentSize().height;
+  s.bandWidth = view()->frame().width();
+  s.listHeight = tableView_->frame().height();
+  s.fullHeight = s.listHeight;
+  s.loading = loading();
+  s.hasMore = list_.hasNextFeedPage();
+  if (DWListEndActionFor(s) == DWListEndAction::LoadNextPage) {
+    showLoadingMore(true);
+    loadNextPage();
+  }
+}
+
+// ---- table
+
+long DWInstagramViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  if (section == 0) return IsEmpty(feedInfo_) ? 0 : 1;
+  if (section == 1) return static_cast<long>(list_.count());
+  return 0;
+}
+
+double DWInstagramViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  if (ip.section == 0) return DWInstagramAccountCell::heightForCellWithData(feedInfo_);
+  if (ip.section == 1) return DWInstagramPostCell::heightForCellWithSocialItem(list_.itemAt(ip.row));
+  return 0;
+}
+
+std::shared_ptr<ui::TableViewCell> DWInstagramViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                             ui::IndexPath ip) {
+  auto self = std::static_pointer_cast<DWInstagramViewController>(shared_from_this());
+  if (ip.section == 0) {
+    auto cell = std::dynamic_pointer_cast<DWInstagramAccountCell>(table.dequeueReusableCellWithIdentifier(kAccountCell));
+    if (!cell) {
+      cell = DWInstagramAccountCell::initWithStyle(ui::TableViewCellStyle::Default, kAccountCell);
+      cell->setDelegate(std::weak_ptr<DWFeedAccountCellDelegate>(std::static_pointer_cast<DWInstagramAccountCellDelegate>(self)));
+    }
+    cell->configureCellWithData(feedInfo_);
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<DWInstagramPostCell>(table.dequeueReusableCellWithIdentifier(kPostCell));
+  if (!cell) cell = DWInstagramPostCell::initWithStyle(ui::TableViewCellStyle::Default, kPostCell);
+  auto post = list_.itemAt(ip.row);
+  cell->setDelegate(std::weak_ptr<DWInstagramPostCellDelegate>(self));
+  cell->setIndexPath(ip);
+  cell->configureCellWithSocialItem(post);
+  if (post) loadImages(cell, post);
+  return cell;
+}
+
+void DWInstagramViewController::loadImages(const std::shared_ptr<DWInstagramPostCell>& cell,
+                                           const std::shared_ptr<DWSocialItem>& post) {
+  const auto& original = post->originalDict();
+  const auto user = original.is_object() ? original.find("user") : original.end();
+  const std::string avatar = user != original.end() ? text(*user, "profile_thumbnail") : "";
+  if (!avatar.empty()) net::setImageWithURL(cell->profilePhoto(), avatar);
+
+  const std::string picture = pictureAddress(*post);
+  if (picture.empty()) return;
+  std::weak_ptr<DWInstagramPostCell> weakCell = cell;
+  net::setImageWithURLRequest(
+      cell->pictureView(), net::imageRequestWithURL(picture), nullptr,
+      [weakCell, post](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
+                       std::shared_ptr<gfx::Image> image) {
+        // The row may show another post by now.
+        auto c = weakCell.lock();
+        if (c && c->mySocialItem() == post) c->setImageToPictureView(image, post);
+      },
+      nullptr);
+}
+
+void DWInstagramViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  table.deselectRowAtIndexPath(ip, true);
+}
+
+// ---- actions
+
+void DWInstagramViewController::actionLike(ui::Button& sender) { DWInstagramLikePost(sender); }
+
+void DWInstagramViewController::actionComment(ui::Button& sender) { DWInstagramCommentOnPost(sender); }
+
+void DWInstagramViewController::actionFollow(ui::Button& sender) {
+  if (!DWUserManager::sharedManager()->instagramAccessToken()) {
+    DWInstagramLoginViewController::askToLogIn();
+    return;
+  }
+  auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
+  auto cell = DWFeedAccountCell::cellOf(sender);
+  const std::string link = cell ? text(cell->myFeedInfoDict(), "link") : "";
+  const bool follow = !button->isSelected();
+  std::weak_ptr<ui::Button> weakButton = button;
+  DWBuilderClient::sharedClient()->instagramFollowWithId(
+      text(feedInfo_, "id"), follow,
+      [weakButton, follow](const nlohmann::json&) {
+        if (auto b = weakButton.lock()) b->setSelected(follow);
+        showFollowSuccess(follow);
+      },
+      [link, follow](const fnd::Error&) {
+        if (DWOpenWebAddress(link)) return;
+        ui::AlertView::make("Cannot Follow",
+                            std::string("There was a problem. Could not ") + (follow ? "" : "UN") +
+                                "follow on Instagram at this time",
+                            std::string("OK"))
+            ->show();
+      });
+}
+
+// ---- notifications
+
+void DWInstagramViewController::showDetail(const fnd::Notification& notification) {
+  const auto id = notification.userInfo.value<std::string>("id");
+  if (!id) return;
+  std::shared_ptr<DWSocialItem> post;
+  for (const auto& item : list_.items()) {
+    if (item && DWInstagramPostID(*item) == *id) {
+      post = item;
+      break;
+    }
+  }
+  auto ip = notification.objectAs<ui::IndexPath>();
+  if (!post || !ip || !tableView_ || !isVisible()) return;
+  // Only the row this screen shows for that post: every Instagram screen
+  // hears the notification, and another one may hold the same post.
+  auto cell = std::dynamic_pointer_cast<DWInstagramPostCell>(tableView_->cellForRowAtIndexPath(*ip));
+  if (!cell || cell->mySocialItem() != post) return;
+
+  auto detail = ui::make<DWInstagramDetailViewController>();
+  detail->setSi(post);
+  detail->setTitle(title());
+  detail->setImage(cell->pictureView()->image());
+  detail->setAvatar(cell->profilePhoto()->image());
+  setGoToDetails(true);
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
+}
+
+void DWInstagramViewController::playVideo(const fnd::Notification& notification) {
+  if (auto player = DWInstagramPlayPostVideo(notification, *this, this)) moviePlayer_ = player;
 }

@@ -7,26 +7,16 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Font.h"
 
 namespace {
 
-constexpr const char* kTextColor = "38536E";
-constexpr const char* kBandColor = "DCE1E6";
-// The system's label font size: the name label shrinks down to 14 points.
-constexpr double kSystemLabelFontSize = 17;
-constexpr double kDescriptionWidthInset = 20;
+constexpr const char* kBandColor = kDWPostRowBandColor;
 
-double screenWidth() { return fnd::Device::current().screenBounds.width; }
+double screenWidth() { return DWPostRowScreenWidth(); }
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Font& font) {
-  auto label = ui::make<ui::Label>();
-  label->setFont(font);
-  label->setLineBreakMode(ui::LineBreakMode::WordWrap);
-  label->setNumberOfLines(0);
-  label->setTextColor(colorWithHexString(kTextColor));
-  return label;
-}
+std::shared_ptr<ui::Label> makeLabel(const ui::Font& font) { return DWPostRowLabel(font); }
 
 std::string text(const nlohmann::json& object, const char* key) {
   return fnd::jsonString(object, key).value_or("");
@@ -135,11 +125,7 @@ void DWVinePostCell::makeViews() {
   addIfLoose(clockImage_);
   if (!likesImage_) likesImage_ = ui::make<ui::ImageView>(DWGetImageFromBundle("DWVineLikes.png"));
   addIfLoose(likesImage_);
-  if (!usernameLabel_) {
-    usernameLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(16));
-    usernameLabel_->setAdjustsFontSizeToFitWidth(true);
-    usernameLabel_->setMinimumScaleFactor(14 / kSystemLabelFontSize);
-  }
+  if (!usernameLabel_) usernameLabel_ = DWPostRowNameLabel();
   addIfLoose(usernameLabel_);
   if (!playMovieTapGestureRecognizer_) {
     playMovieTapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
@@ -168,11 +154,7 @@ void DWVinePostCell::makePlayButton() {
   videoPlayButton_->setHidden(true);
 }
 
-std::string DWVinePostCell::relativeAge() const {
-  std::string created = text(myVineDict_, "createdAt");
-  std::replace(created.begin(), created.end(), 'T', '-');
-  return DWRelativeTimeFromDate(dateFormat_.parse(created));
-}
+std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, myVineDict_); }
 
 void DWVinePostCell::configureCellWithSocialItem(const nlohmann::json& post) {
   setup();
@@ -203,29 +185,19 @@ bool DWVinePostCell::hasDescription() const {
 }
 
 std::shared_ptr<ui::TextView> DWVinePostCell::configureDescriptionView(const std::shared_ptr<ui::TextView>& view) {
-  view->setFont(ui::Font::boldSystemFontOfSize(13));
-  view->setFrame(gfx::Rect(0, 0, screenWidth() - kDescriptionWidthInset, view->frame().height()));
-  view->setTextColor(gfx::Color::darkGrayColor());
+  DWConfigurePostCaptionView(*view);
   return view;
 }
 
 double DWVinePostCell::heightForCellWithVinePost(const nlohmann::json& post) {
   double height = screenWidth() + kFixedHeight;
-  if (post.is_object() && post.contains("description") && !IsEmpty(post["description"])) {
-    auto view = ui::make<ui::TextView>();
-    view->setText(text(post, "description"));
-    configureDescriptionView(view);
-    view->sizeToFit();
-    height += view->frame().height() + 10;
-  }
+  if (post.is_object() && post.contains("description") && !IsEmpty(post["description"]))
+    height += DWPostCaptionHeight(text(post, "description")) + 10;
   return height;
 }
 
 void DWVinePostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image) {
-  if (image && image->size().width > 0 && pictureView_) {
-    const double factor = (screenWidth() - kDescriptionWidthInset) / image->size().width;
-    pictureView_->setImage(gfx::Image::imageWithImage(*image, image->scale() / factor, image->orientation()));
-  }
+  if (auto scaled = DWPictureAtRowWidth(image); scaled && pictureView_) pictureView_->setImage(scaled);
   layoutSubviews();
 }
 
@@ -235,16 +207,7 @@ void DWVinePostCell::layoutSubviews() {
   const auto contentFrame = content->frame();
   const double width = screenWidth();
 
-  profilePhoto_->setFrame(gfx::Rect(10, 10, kPhotoSize, kPhotoSize));
-  const double besidePhoto = profilePhoto_->frame().maxX() + 10;
-  usernameLabel_->setFrame(gfx::Rect(besidePhoto, profilePhoto_->frame().minY(),
-                                     std::max(0.0, contentFrame.maxX() - besidePhoto), 25));
-  const auto clockSize = clockImage_->image() ? clockImage_->image()->size() : gfx::Size();
-  clockImage_->setFrame(gfx::Rect(besidePhoto, usernameLabel_->frame().maxY(), clockSize.width, clockSize.height));
-  const double besideClock = clockImage_->frame().maxX() + 10;
-  postedLabel_->setFrame(gfx::Rect(besideClock, usernameLabel_->frame().maxY(),
-                                   std::max(0.0, contentFrame.maxX() - besideClock), 25));
-  clockImage_->setCenter(gfx::Point(clockImage_->center().x, postedLabel_->center().y));
+  DWLayOutPostRowHeader(*profilePhoto_, *usernameLabel_, *clockImage_, *postedLabel_, contentFrame);
 
   if (!pictureView_) {
     pictureView_ = ui::make<ui::ImageView>();
@@ -287,9 +250,7 @@ void DWVinePostCell::layoutSubviews() {
     separator_->setBackgroundColor(gfx::Color::lightGrayColor());
   }
   if (!separator_->superview()) content->addSubview(separator_);
-  separator_->setFrame(gfx::Rect(0, 0, content->bounds().width(), 1));
-  separator_->layer().setAnchorPoint(gfx::Point(0, 1));
-  separator_->layer().setPosition(gfx::Point(0, content->bounds().maxY()));
+  DWLayOutPostRowSeparator(*separator_, *content);
 }
 
 void DWVinePostCell::setSelected(bool selected, bool animated) { TableViewCell::setSelected(selected, animated); }

@@ -1,0 +1,148 @@
+#include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
+
+#include "fnd/Json.h"
+#include "fnd/RunLoop.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWPagedList.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/social/DWInstagramPostActions.h"
+#include "sdk/Views/social/DWInstagramCommentCell.h"
+
+namespace {
+fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+}  // namespace
+
+DWInstagramDetailViewController::DWInstagramDetailViewController() {
+  // Removed in the destructor: the observer never outlives the page.
+  center().addObserver(this, DWInstagramPostCell::kPlayVideoDetailNotification, [this](const fnd::Notification& n) {
+    if (auto player = DWInstagramPlayPostVideo(n, *this, this)) moviePlayer_ = player;
+  });
+}
+
+DWInstagramDetailViewController::~DWInstagramDetailViewController() { center().removeObserver(this); }
+
+void DWInstagramDetailViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this());
+  tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  tableView_->setBackgroundColor(DWBackgroundColor());
+  tableView_->setSeparatorColor(gfx::Color::darkGrayColor());
+  tableView_->setSeparatorInset(gfx::EdgeInsets{});
+  tableView_->registerCellFactory(DWInstagramPostCell::kReuseIdentifier, [] {
+    return DWInstagramPostCell::initWithStyle(ui::TableViewCellStyle::Default, DWInstagramPostCell::kReuseIdentifier);
+  });
+  tableView_->registerCellFactory(DWInstagramCommentCell::kReuseIdentifier, [] {
+    return DWInstagramCommentCell::initWithStyle(ui::TableViewCellStyle::Default,
+                                                 DWInstagramCommentCell::kReuseIdentifier);
+  });
+  view()->addSubview(tableView_);
+}
+
+void DWInstagramDetailViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  if (tableView_) tableView_->setFrame(view()->bounds());
+}
+
+void DWInstagramDetailViewController::viewWillAppear(bool animated) {
+  DWViewController::viewWillAppear(animated);
+  tableView_->setDelegate(
+      std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this())));
+}
+
+void DWInstagramDetailViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  setGoToDetails(false);
+  if (si_ && !loadedComments_) loadComments();
+}
+
+void DWInstagramDetailViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  if (tableView_) tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>());
+}
+
+void DWInstagramDetailViewController::loadComments() {
+  if (loading_ || !si_) return;
+  showLoading(true);
+  loading_ = true;
+  std::weak_ptr<DWInstagramDetailViewController> weak =
+      std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this());
+  auto ended = [weak] {
+    auto self = weak.lock();
+    if (!self) return self;
+    self->loading_ = false;
+    self->loadedComments_ = true;
+    self->showLoading(false);
+    return self;
+  };
+  DWBuilderClient::sharedClient()->getCommentsWithId(
+      DWInstagramPostID(*si_), fnd::jsonString(si_->type()).value_or(""), 0,
+      [ended](const nlohmann::json& reply) {
+        auto self = ended();
+        if (!self || !reply.contains("count")) return;
+        std::vector<nlohmann::json> comments;
+        if (auto result = reply.find("result"); result != reply.end() && result->is_array()) {
+          for (auto it = result->rbegin(); it != result->rend(); ++it)
+            if (it->is_object()) comments.push_back(*it);
+        }
+        self->commentsArray_ = std::move(comments);
+        std::weak_ptr<DWInstagramDetailViewController> weak = self;
+        fnd::RunLoop::main().post([weak] {
+          auto page = weak.lock();
+          if (page && page->tableView_) page->tableView_->reloadSections({1});
+        });
+      },
+      [ended](const fnd::Error&) { ended(); });
+}
+
+void DWInstagramDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (&scrollView != tableView_.get()) return;
+  // A post without comments is asked for again at the end of the page.
+  const double contentHeight = tableView_->contentSize().height;
+  const gfx::Rect band(0, contentHeight, view()->frame().width(), kDWListEndBandHeight);
+  if (contentHeight > 0 && !tableView_->bounds().intersection(band).isNull() && !loading_ && commentsArray_.empty())
+    loadComments();
+}
+
+long DWInstagramDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  if (section == 0) return si_ ? 1 : 0;
+  if (section == 1) return static_cast<long>(commentsArray_.size());
+  return 0;
+}
+
+double DWInstagramDetailViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  if (ip.section == 0) return DWInstagramPostCell::heightForCellWithSocialItem(si_);
+  if (ip.section == 1 && ip.row < static_cast<long>(commentsArray_.size()))
+    return DWInstagramCommentCell::heightForCellWithData(commentsArray_[ip.row]);
+  return 0;
+}
+
+std::shared_ptr<ui::TableViewCell> DWInstagramDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                                  ui::IndexPath ip) {
+  if (ip.section == 0) {
+    auto cell = std::static_pointer_cast<DWInstagramPostCell>(
+        table.dequeueReusableCellWithIdentifierForIndexPath(DWInstagramPostCell::kReuseIdentifier, ip));
+    cell->setDelegate(
+        std::weak_ptr<DWInstagramPostCellDelegate>(std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this())));
+    cell->profilePhoto()->setImage(avatar_);
+    cell->configureCellWithSocialItem(si_);
+    cell->setImageToPictureView(image_, si_);
+    cell->setDetailButtonEnabled(false);
+    return cell;
+  }
+  auto cell = std::static_pointer_cast<DWInstagramCommentCell>(
+      table.dequeueReusableCellWithIdentifierForIndexPath(DWInstagramCommentCell::kReuseIdentifier, ip));
+  if (ip.row < static_cast<long>(commentsArray_.size())) cell->configureCellWithData(commentsArray_[ip.row]);
+  return cell;
+}
+
+void DWInstagramDetailViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  table.deselectRowAtIndexPath(ip, true);
+}
+
+void DWInstagramDetailViewController::actionLike(ui::Button& sender) { DWInstagramLikePost(sender); }
+
+void DWInstagramDetailViewController::actionComment(ui::Button& sender) { DWInstagramCommentOnPost(sender); }

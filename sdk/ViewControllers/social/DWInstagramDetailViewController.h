@@ -1,0 +1,66 @@
+#pragma once
+// The page of one Instagram post: the post row on top (its arrow hidden) and
+// the post's comments below it, newest last as the backend lists them
+// reversed, one page only. The post row's like and comment buttons act as on
+// the feed; its video plays over the page.
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/NotificationCenter.h"
+#include "gfx/Image.h"
+#include "media/MoviePlayerController.h"
+#include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/Views/social/DWInstagramPostCell.h"
+#include "ui/TableView.h"
+
+class DWInstagramDetailViewController : public DWViewController,
+                                        public ui::TableViewDataSource,
+                                        public ui::TableViewDelegate,
+                                        public DWInstagramPostCellDelegate {
+public:
+  DWInstagramDetailViewController();
+  ~DWInstagramDetailViewController() override;
+
+  const std::shared_ptr<DWSocialItem>& si() const { return si_; }
+  void setSi(std::shared_ptr<DWSocialItem> post) { si_ = std::move(post); }
+  const std::shared_ptr<gfx::Image>& image() const { return image_; }
+  void setImage(std::shared_ptr<gfx::Image> image) { image_ = std::move(image); }
+  const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
+  void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
+  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+  const std::vector<nlohmann::json>& commentsArray() const { return commentsArray_; }
+  bool loading() const { return loading_; }
+  bool loadedComments() const { return loadedComments_; }
+  const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
+
+  // The comments: one page of 25 from the backend; nothing while a request runs.
+  void loadComments();
+
+  void actionLike(ui::Button& sender) override;
+  void actionComment(ui::Button& sender) override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+
+  long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  long tableViewNumberOfRowsInSection(ui::TableView&, long section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+private:
+  std::shared_ptr<DWSocialItem> si_;
+  std::shared_ptr<gfx::Image> image_, avatar_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::vector<nlohmann::json> commentsArray_;
+  bool loading_ = false;
+  bool loadedComments_ = false;
+  std::shared_ptr<media::MoviePlayerController> moviePlayer_;
+};

@@ -1,0 +1,92 @@
+#include "sdk/ViewControllers/social/DWInstagramPostActions.h"
+
+#include <string>
+
+#include "fnd/Json.h"
+#include "fnd/Text.h"
+#include "net/URL.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/Views/social/DWInstagramPostCell.h"
+#include "sdk/Views/social/DWPostRowParts.h"
+#include "ui/AlertView.h"
+
+namespace {
+
+constexpr float kLikeAlertSeconds = 0.75f;
+
+std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+
+}  // namespace
+
+std::string DWInstagramPostID(const DWSocialItem& post) {
+  const auto& original = post.originalDict();
+  if (!original.is_object() || !original.contains("id")) return "";
+  const auto& id = original["id"];
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer()) return std::to_string(id.get<long long>());
+  return "";
+}
+
+void DWInstagramLikePost(ui::Button& likeButton) {
+  auto cell = DWInstagramPostCell::cellOf(likeButton);
+  auto post = cell ? cell->mySocialItem() : nullptr;
+  if (!post) return;
+  if (!DWUserManager::sharedManager()->instagramAccessToken()) {
+    DWInstagramLoginViewController::askToLogIn();
+    return;
+  }
+  std::weak_ptr<DWInstagramPostCell> weakCell = cell;
+  DWBuilderClient::sharedClient()->instagramLike(
+      !post->isLiked(), DWInstagramPostID(*post),
+      [weakCell, post](const nlohmann::json&) {
+        auto c = weakCell.lock();
+        if (c && c->mySocialItem() == post) {
+          c->incrementLikes();
+        } else {
+          DWInstagramPostCell::applyLike(*post);
+        }
+        auto alert = ui::AlertView::make("Success", std::string(post->isLiked() ? "Liked" : "Unliked") +
+                                                        " content on Instagram");
+        alert->show();
+        showAlertAndDismiss(alert, kLikeAlertSeconds);
+      },
+      [post](const fnd::Error&) {
+        if (DWOpenWebAddress(text(post->originalDict(), "source"))) return;
+        ui::AlertView::make("Cannot Like", "There was a problem. Could not like on Instagram at this time",
+                            std::string("OK"))
+            ->show();
+      });
+}
+
+void DWInstagramCommentOnPost(ui::Button& commentButton) {
+  auto cell = DWInstagramPostCell::cellOf(commentButton);
+  if (auto post = cell ? cell->mySocialItem() : nullptr) DWOpenWebAddress(text(post->originalDict(), "source"));
+}
+
+std::shared_ptr<media::MoviePlayerController> DWInstagramPlayPostVideo(const fnd::Notification& notification,
+                                                                       DWViewController& screen,
+                                                                       const DWInstagramPostCellDelegate* delegate) {
+  auto sender = notification.userInfo.value<std::shared_ptr<DWInstagramPostCellDelegate>>("senderDelegate");
+  if (!sender || sender->get() != delegate) return nullptr;
+  const std::string address = fnd::percentEscape(notification.userInfo.value<std::string>("url").value_or(""),
+                                                 fnd::kURLAllowedChars + "%");
+  auto url = net::URL::parse(address);
+  if (!url || !url->isHTTP()) {
+    ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
+    return nullptr;
+  }
+  screen.setGoToDetails(true);
+  auto player = std::make_shared<media::MoviePlayerController>();
+  player->setControlStyle(media::MovieControlStyle::Embedded);
+  player->setShouldAutoplay(true);
+  player->setContentURL(address);
+  player->play();
+  auto playerView = player->view();
+  playerView->setFrame(screen.view()->bounds());
+  screen.view()->addSubview(playerView);
+  return player;
+}

@@ -1,0 +1,445 @@
+#include "sdk/Views/social/DWInstagramPostCell.h"
+
+#include "fnd/Json.h"
+#include "fnd/NotificationCenter.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DWInstagramViewController.h"
+#include "sdk/Views/social/DWPostRowParts.h"
+
+namespace {
+
+constexpr double kAvatarBand = 70;
+// The likes line, its gap, the button bar and the bottom margin.
+constexpr double kFooter = kDWPostRowLikesHeight + 10 + kDWPostRowActionBarHeight + 10;
+
+std::string text(const nlohmann::json& value) { return fnd::jsonString(value).value_or(""); }
+std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+
+bool isPictureOrVideo(const DWSocialItem& post) {
+  const std::string subtype = text(post.subtype());
+  return subtype == "PICTURE" || subtype == "VIDEO";
+}
+
+std::string captionOf(const DWSocialItem& post) { return text(post.title()); }
+
+// A link into the video site: its domain, and for the media's addresses a
+// slash after it.
+bool isVideoSiteAddress(const std::string& address, bool slash) {
+  return !address.empty() && address.find(std::string(kDWVideoSiteDomain) + (slash ? "/" : "")) != std::string::npos;
+}
+
+std::shared_ptr<ui::Button> imageButton(const char* image, const char* selected = nullptr) {
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setImage(DWGetImageFromBundle(image), ui::ControlState::Normal);
+  if (selected) button->setImage(DWGetImageFromBundle(selected), ui::ControlState::Selected);
+  return button;
+}
+
+}  // namespace
+
+std::shared_ptr<DWInstagramPostCell> DWInstagramPostCell::initWithStyle(ui::TableViewCellStyle style,
+                                                                        const std::string& reuseIdentifier) {
+  auto cell = ui::make<DWInstagramPostCell>(style, reuseIdentifier);
+  cell->setup();
+  return cell;
+}
+
+std::shared_ptr<DWInstagramPostCell> DWInstagramPostCell::initWithFrame(const gfx::Rect& frame) {
+  auto cell = initWithStyle(ui::TableViewCellStyle::Default, "");
+  cell->setFrame(frame);
+  return cell;
+}
+
+DWInstagramPostCell::DWInstagramPostCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : TableViewCell(style, reuseIdentifier) {}
+
+std::weak_ptr<DWInstagramPostCell> DWInstagramPostCell::weakSelf() {
+  return std::static_pointer_cast<DWInstagramPostCell>(shared_from_this());
+}
+
+std::shared_ptr<DWInstagramPostCell> DWInstagramPostCell::cellOf(const ui::View& sender) {
+  for (auto view = sender.superview(); view; view = view->superview()) {
+    if (auto cell = std::dynamic_pointer_cast<DWInstagramPostCell>(view)) return cell;
+  }
+  return nullptr;
+}
+
+// ---- views
+
+std::shared_ptr<ui::View> DWInstagramPostCell::place(const std::shared_ptr<ui::View>& view) {
+  if (!view->superview()) contentView()->addSubview(view);
+  return view;
+}
+
+std::shared_ptr<ui::ImageView> DWInstagramPostCell::profilePhoto() {
+  if (!profilePhoto_) profilePhoto_ = ui::make<ui::ImageView>();
+  place(profilePhoto_);
+  return profilePhoto_;
+}
+
+std::shared_ptr<ui::Label> DWInstagramPostCell::usernameLabel() {
+  if (!usernameLabel_) usernameLabel_ = DWPostRowNameLabel();
+  place(usernameLabel_);
+  return usernameLabel_;
+}
+
+std::shared_ptr<ui::Label> DWInstagramPostCell::postedLabel() {
+  if (!postedLabel_) postedLabel_ = DWPostRowLabel(ui::Font::systemFontOfSize(12));
+  place(postedLabel_);
+  return postedLabel_;
+}
+
+std::shared_ptr<ui::Label> DWInstagramPostCell::likesLabel() {
+  if (!likesLabel_) likesLabel_ = DWPostRowLabel(ui::Font::systemFontOfSize(12));
+  place(likesLabel_);
+  return likesLabel_;
+}
+
+std::shared_ptr<ui::ImageView> DWInstagramPostCell::clockImage() {
+  if (!clockImage_) clockImage_ = ui::make<ui::ImageView>(DWGetImageFromBundle("DWInstagramPosted.png"));
+  place(clockImage_);
+  return clockImage_;
+}
+
+std::shared_ptr<ui::ImageView> DWInstagramPostCell::likesImage() {
+  if (!likesImage_) likesImage_ = ui::make<ui::ImageView>(DWGetImageFromBundle("DWInstagramLikes.png"));
+  place(likesImage_);
+  return likesImage_;
+}
+
+std::shared_ptr<ui::ImageView> DWInstagramPostCell::pictureView() {
+  if (!pictureView_) {
+    pictureView_ = ui::make<ui::ImageView>();
+    pictureView_->setBackgroundColor(colorWithHexString(kDWPostRowBandColor));
+  }
+  place(pictureView_);
+  return pictureView_;
+}
+
+std::shared_ptr<ui::Button> DWInstagramPostCell::videoPlayButton() {
+  if (!videoPlayButton_) {
+    videoPlayButton_ = imageButton("DWPlay.png");
+    videoPlayButton_->sizeToFit();
+    auto weak = weakSelf();
+    videoPlayButton_->addTarget(
+        this,
+        [weak](ui::Control&) {
+          if (auto self = weak.lock()) self->playVideo();
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  place(videoPlayButton_);
+  return videoPlayButton_;
+}
+
+std::shared_ptr<ui::TextView> DWInstagramPostCell::descriptionView() {
+  if (!descriptionView_) {
+    descriptionView_ = ui::make<ui::TextView>();
+    descriptionView_->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+    descriptionView_->setEditable(false);
+    descriptionView_->setScrollEnabled(false);
+    descriptionView_->setDelegate(std::static_pointer_cast<DWInstagramPostCell>(shared_from_this()));
+  }
+  place(descriptionView_);
+  return descriptionView_;
+}
+
+std::shared_ptr<ui::View> DWInstagramPostCell::actionBackgroundView() {
+  if (!actionBackgroundView_) {
+    actionBackgroundView_ = ui::make<ui::View>();
+    actionBackgroundView_->setBackgroundColor(colorWithHexString(kDWPostRowBandColor));
+    actionBackgroundView_->setAlpha(0);
+  }
+  place(actionBackgroundView_);
+  return actionBackgroundView_;
+}
+
+std::shared_ptr<ui::Button> DWInstagramPostCell::likeButton() {
+  if (!likeButton_) {
+    likeButton_ = imageButton("DWInstagramLike.png", "DWInstagramLiked.png");
+    auto weak = weakSelf();
+    likeButton_->addTarget(
+        this,
+        [weak](ui::Control& sender) {
+          auto self = weak.lock();
+          auto delegate = self ? self->delegate() : nullptr;
+          if (delegate) delegate->actionLike(static_cast<ui::Button&>(sender));
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  place(likeButton_);
+  return likeButton_;
+}
+
+std::shared_ptr<ui::Button> DWInstagramPostCell::commentButton() {
+  if (!commentButton_) {
+    commentButton_ = imageButton("DWInstagramComment.png");
+    auto weak = weakSelf();
+    commentButton_->addTarget(
+        this,
+        [weak](ui::Control& sender) {
+          auto self = weak.lock();
+          auto delegate = self ? self->delegate() : nullptr;
+          if (delegate) delegate->actionComment(static_cast<ui::Button&>(sender));
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  place(commentButton_);
+  return commentButton_;
+}
+
+std::shared_ptr<ui::Button> DWInstagramPostCell::arrowButton() {
+  if (!arrowButton_) {
+    arrowButton_ = imageButton("DWInstagramMore.png");
+    arrowButton_->sizeToFit();
+    auto weak = weakSelf();
+    arrowButton_->addTarget(
+        this,
+        [weak](ui::Control&) {
+          if (auto self = weak.lock()) self->showDetail();
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  place(arrowButton_);
+  return arrowButton_;
+}
+
+std::shared_ptr<ui::View> DWInstagramPostCell::separator() {
+  if (!separator_) {
+    separator_ = ui::make<ui::View>();
+    separator_->setBackgroundColor(gfx::Color::lightGrayColor());
+  }
+  place(separator_);
+  return separator_;
+}
+
+// ---- filling
+
+void DWInstagramPostCell::setup() {
+  auto content = contentView();
+  const auto subviews = content->subviews();
+  for (const auto& view : subviews) view->removeFromSuperview();
+  dateFormatter_ = DW_GMTDateFormatter();
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  content->setBackgroundColor(gfx::Color::whiteColor());
+  actionBackgroundView();
+  commentButton();
+  likeButton();
+  profilePhoto();
+  arrowButton();
+  likesLabel();
+  postedLabel();
+  clockImage();
+  likesImage();
+  usernameLabel();
+}
+
+void DWInstagramPostCell::prepareForReuse() {
+  if (actionBackgroundView_) actionBackgroundView_->removeFromSuperview();
+  actionBackgroundView_.reset();
+  if (videoPlayButton_) videoPlayButton_->removeFromSuperview();
+  videoPlayButton_.reset();
+  if (descriptionView_) descriptionView_->removeFromSuperview();
+  descriptionView_.reset();
+  TableViewCell::prepareForReuse();
+}
+
+std::shared_ptr<ui::TextView> DWInstagramPostCell::configureDescriptionView(const std::shared_ptr<ui::TextView>& view) {
+  if (view) DWConfigurePostCaptionView(*view);
+  return view;
+}
+
+double DWInstagramPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post) {
+  double h = kAvatarBand;
+  if (post && isPictureOrVideo(*post)) h += (DWPostRowScreenWidth() - 20) + 10;
+  if (post && !captionOf(*post).empty()) h += DWPostCaptionHeight(captionOf(*post)) + 10;
+  return h + kFooter;
+}
+
+bool DWInstagramPostCell::hasDescription() const { return mySocialItem_ && !captionOf(*mySocialItem_).empty(); }
+bool DWInstagramPostCell::hasVideo() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "VIDEO"; }
+bool DWInstagramPostCell::hasPicture() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "PICTURE"; }
+
+const nlohmann::json* DWInstagramPostCell::firstMedia() const {
+  if (!mySocialItem_) return nullptr;
+  const auto& media = mySocialItem_->mediaInfoArray();
+  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
+  return &media[0];
+}
+
+void DWInstagramPostCell::setLikesText() {
+  std::string count = mySocialItem_ ? DWGroupedCount(mySocialItem_->statsDict(), "likes") : "";
+  likesLabel()->setText((count.empty() ? "0" : count) + " likes");
+}
+
+void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post) {
+  setup();
+  mySocialItem_ = post;
+  const nlohmann::json& original = post ? post->originalDict() : nlohmann::json::object();
+
+  const auto user = original.is_object() ? original.find("user") : original.end();
+  usernameLabel()->setText(user != original.end() ? text(*user, "user") : "");
+  usernameLabel()->sizeToFit();
+
+  std::string kind = fnd::asciiLowercase(post ? text(post->subtype()) : "");
+  if (kind == "text") kind = "status update";
+  postedLabel()->setText("Shared a " + kind + " " + DWPostAge(dateFormatter_, original));
+
+  setLikesText();
+  likesLabel()->sizeToFit();
+
+  if (hasDescription()) {
+    auto caption = descriptionView();
+    caption->setText(captionOf(*post));
+    configureDescriptionView(caption);
+    caption->sizeToFit();
+  }
+  likeButton()->setSelected(post && post->isLiked());
+  layoutSubviews();
+}
+
+void DWInstagramPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
+                                                const std::shared_ptr<DWSocialItem>& post) {
+  if (!post || !post->mediaInfoArray().is_array() || post->mediaInfoArray().empty()) return;
+  const std::string type = text(post->mediaInfoArray()[0], "mediaType");
+  if ((type == "PICTURE" || type == "LINK" || type == "VIDEO") && image) {
+    if (auto scaled = DWPictureAtRowWidth(image)) pictureView()->setImage(scaled);
+  }
+  layoutSubviews();
+}
+
+void DWInstagramPostCell::setDetailButtonEnabled(bool enabled) {
+  arrowButton()->setUserInteractionEnabled(enabled);
+  arrowButton()->setAlpha(enabled ? 1 : 0);
+}
+
+void DWInstagramPostCell::incrementLikes() {
+  if (!mySocialItem_) return;
+  applyLike(*mySocialItem_);
+  likeButton()->setSelected(mySocialItem_->isLiked());
+  setLikesText();
+}
+
+void DWInstagramPostCell::applyLike(DWSocialItem& post) {
+  post.setIsLiked(!post.isLiked());
+  auto& stats = post.statsDict();
+  if (!stats.is_object()) stats = nlohmann::json::object();
+  long long likes = 0;
+  if (auto it = stats.find("likes"); it != stats.end()) {
+    if (it->is_number()) {
+      likes = it->get<long long>();
+    } else if (it->is_string()) {
+      likes = static_cast<long long>(DWDecimalNumberFromString(it->get<std::string>()).value_or(0));
+    }
+  }
+  // An unlike leaves the count: only a like adds one.
+  stats["likes"] = likes + (post.isLiked() ? 1 : 0);
+}
+
+// ---- layout
+
+void DWInstagramPostCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  auto content = contentView();
+  const gfx::Rect c = content->frame();
+  const double w = DWPostRowScreenWidth();
+
+  DWLayOutPostRowHeader(*profilePhoto(), *usernameLabel(), *clockImage(), *postedLabel(), c);
+  gfx::Rect last = profilePhoto()->frame();
+
+  if (hasPicture() || hasVideo()) {
+    auto picture = pictureView();
+    picture->setFrame({10, last.maxY() + 10, w - 20, w - 20});
+    picture->setCenter({content->bounds().midX(), picture->center().y});
+    if (picture->frame().height() > 0) last = picture->frame();
+  } else if (pictureView_) {
+    pictureView_->removeFromSuperview();
+  }
+  if (hasVideo()) {
+    auto play = videoPlayButton();
+    play->setCenter(pictureView()->center());
+    content->bringSubviewToFront(play);
+  } else if (videoPlayButton_) {
+    videoPlayButton_->removeFromSuperview();
+  }
+  if (hasDescription()) {
+    auto caption = descriptionView();
+    const gfx::Size size = caption->frame().size;
+    caption->setFrame({last.minX(), last.maxY() + 10, size.width, size.height});
+    last = caption->frame();
+  } else if (descriptionView_) {
+    descriptionView_->removeFromSuperview();
+  }
+
+  auto likesIcon = likesImage();
+  const double iconWidth = likesIcon->image() ? likesIcon->image()->size().width : 0;
+  likesIcon->setFrame({10, last.maxY() + 10, iconWidth, kDWPostRowLikesHeight});
+  auto likes = likesLabel();
+  likes->setFrame({likesIcon->frame().maxX(), last.maxY() + 10, likes->frame().width(), kDWPostRowLikesHeight});
+  last = likes->frame();
+
+  auto bar = actionBackgroundView();
+  bar->setFrame({0, last.maxY() + 10, bounds().width(), kDWPostRowActionBarHeight});
+  auto like = likeButton();
+  const auto likeImage = like->currentImage();
+  const gfx::Size likeSize = likeImage ? likeImage->size() : gfx::Size();
+  like->setFrame({10, bar->frame().minY(), likeSize.width, likeSize.height});
+  commentButton()->setFrame({like->frame().maxX() + 10, bar->frame().minY(), likeSize.width, likeSize.height});
+  auto arrow = arrowButton();
+  const double arrowWidth = arrow->sizeThatFits(gfx::Size()).width;
+  arrow->setFrame({c.maxX() - arrowWidth - 10, bar->frame().minY(), arrowWidth, arrowWidth});
+
+  DWLayOutPostRowSeparator(*separator(), *content);
+}
+
+// ---- actions
+
+void DWInstagramPostCell::playVideo() {
+  const nlohmann::json* media = firstMedia();
+  const std::string url = media ? text(*media, "url") : "";
+  const std::string sourceURL = media ? text(*media, "sourceURL") : "";
+  std::string youtube;
+  if (isVideoSiteAddress(url, true)) youtube = url;
+  if (isVideoSiteAddress(sourceURL, true)) youtube = sourceURL;
+
+  auto delegate = this->delegate();
+  if (!youtube.empty()) {
+    if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate)) screen->setGoToDetails(true);
+    if (auto menu = DWRootContentContainer()) {
+      menu->showYoutubeVideoFromUrl(youtube, media ? text(*media, "title") : "", media ? text(*media, "description") : "");
+    }
+    return;
+  }
+  fnd::Dictionary payload;
+  payload.set("url", url);
+  payload.set("sourceURL", sourceURL);
+  payload.set("senderDelegate", delegate);
+  const bool onPostPage = arrowButton_ && arrowButton_->alpha() < 1;
+  fnd::NotificationCenter::defaultCenter().post(onPostPage ? kPlayVideoDetailNotification : kPlayVideoNotification,
+                                                std::move(payload));
+}
+
+void DWInstagramPostCell::showDetail() {
+  fnd::Notification notification;
+  notification.name = kShowDetailNotification;
+  if (indexPath_) {
+    auto object = std::make_shared<ui::IndexPath>(*indexPath_);
+    notification.object = object;
+    notification.sender = object.get();
+  }
+  notification.userInfo.set("id", mySocialItem_ ? text(mySocialItem_->originalDict(), "id") : std::string());
+  fnd::NotificationCenter::defaultCenter().post(notification);
+}
+
+bool DWInstagramPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
+  if (isVideoSiteAddress(url, false)) {
+    if (auto feed = std::dynamic_pointer_cast<DWInstagramViewController>(delegate())) feed->setGoToDetails(true);
+    if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
+    return false;
+  }
+  DWOpenWebAddress(url);
+  return false;
+}

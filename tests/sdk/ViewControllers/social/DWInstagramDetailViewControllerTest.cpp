@@ -1,0 +1,211 @@
+#include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/InstagramStub.h"
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/Views/social/DWInstagramCommentCell.h"
+#include "sdk/Views/social/DWPostRowParts.h"
+#include "support/ScreenHarness.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/testing/Dialogs.h"
+
+namespace {
+
+using devserver::Reply;
+using nlohmann::json;
+
+constexpr const char* kCommentsPath = "/dwbbuilder/client/social/getComments";
+
+json comment(int n, const json& name = "fan", const std::string& message = "Lovely light") {
+  return {{"id", "c" + std::to_string(n)}, {"userName", name},         {"message", message},
+          {"userThumb", ""},               {"createdTime", "2026-12-12T09:00:00"}};
+}
+
+class DWInstagramDetailViewControllerTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    stub = std::make_unique<devserver::InstagramStub>(server);
+    stub->setClient("igclient", "tok");
+    stub->addMedia("m1");
+    const auto settings = stub->infoSettings();
+    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    server.setHandler(kCommentsPath, [this](const devserver::RecordedRequest&) {
+      std::lock_guard lock(mutex);
+      return Reply::json(commentsReply);
+    });
+    page = ui::make<DWInstagramDetailViewController>();
+    page->setSi(DWSocialItem::initWithInfoDict({{"id", "m1"},
+                                                {"type", "INSTAGRAM"},
+                                                {"subType", "PICTURE"},
+                                                {"title", "Harbour at dawn"},
+                                                {"source", "ftp://instagram.example/p/m1"},
+                                                {"stats", {{"likes", 3}}},
+                                                {"media", json::array({{{"mediaType", "PICTURE"}}})}}));
+    page->setImage(gfx::Image::make(20, 20, gfx::Color::redColor()));
+    page->setAvatar(gfx::Image::make(4, 4, gfx::Color::blueColor()));
+  }
+  void TearDown() override {
+    harness.reset();
+    stub.reset();
+    BackendTest::TearDown();
+  }
+  void setComments(json reply) {
+    std::lock_guard lock(mutex);
+    commentsReply = std::move(reply);
+  }
+  void wait() {
+    ASSERT_TRUE(settle());
+    runUntilIdle();
+    advance(0.5);
+  }
+  void show() {
+    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+    harness->push(page);
+    wait();
+  }
+  std::size_t commentRequests() const { return server.requestsForPath(kCommentsPath).size(); }
+  std::shared_ptr<DWInstagramPostCell> postRow() {
+    page->tableView()->layoutIfNeeded();
+    return std::dynamic_pointer_cast<DWInstagramPostCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+  }
+
+  std::mutex mutex;
+  json commentsReply = {{"status", "SUCCESS"}, {"count", 3}, {"result", json::array({comment(1), comment(2), comment(3)})}};
+  std::unique_ptr<devserver::InstagramStub> stub;
+  std::shared_ptr<DWInstagramDetailViewController> page;
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+};
+
+TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOnePage) {
+  show();
+  ASSERT_EQ(commentRequests(), 1u);
+  auto request = server.requestsForPath(kCommentsPath)[0];
+  EXPECT_EQ(request.param("content_id"), "m1");
+  EXPECT_EQ(request.param("content_type"), "INSTAGRAM");
+  EXPECT_EQ(request.param("pn"), "0");
+  EXPECT_EQ(request.param("rpp"), "25");
+  ASSERT_EQ(page->commentsArray().size(), 3u);
+  EXPECT_EQ(page->commentsArray()[0]["id"], "c3");
+  EXPECT_EQ(page->commentsArray()[2]["id"], "c1");
+  EXPECT_TRUE(page->loadedComments());
+  EXPECT_FALSE(page->loading());
+  EXPECT_FALSE(page->loadingView());
+  EXPECT_EQ(page->tableView()->numberOfRowsInSection(1), 3);
+
+  auto row = postRow();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->mySocialItem(), page->si());
+  EXPECT_EQ(row->profilePhoto()->image(), page->avatar());
+  ASSERT_TRUE(row->pictureView()->image());
+  EXPECT_EQ(row->arrowButton()->alpha(), 0);
+  auto first = std::dynamic_pointer_cast<DWInstagramCommentCell>(page->tableView()->cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->commentId(), "c3");
+
+  // Scrolling to the end with comments shown asks for nothing more, and
+  // coming back after the load does not reload.
+  page->tableView()->setContentOffset({0, std::max(0.0, page->tableView()->contentSize().height - 100)});
+  harness->push(ui::make<ui::ViewController>());
+  harness->pop();
+  wait();
+  EXPECT_EQ(commentRequests(), 1u);
+}
+
+TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListAndAnEmptyOneIsAskedAgainAtTheEnd) {
+  setComments({{"status", "SUCCESS"}, {"result", json::array({comment(1)})}});  // no "count"
+  show();
+  EXPECT_TRUE(page->commentsArray().empty());
+  EXPECT_TRUE(page->loadedComments());
+  EXPECT_FALSE(page->loadingView());
+  harness->push(ui::make<ui::ViewController>());
+  harness->pop();
+  wait();
+  EXPECT_EQ(commentRequests(), 1u);
+
+  setComments({{"status", "SUCCESS"}, {"count", 1}, {"result", json::array({comment(9)})}});
+  auto table = page->tableView();
+  table->layoutIfNeeded();
+  // A short page: a small drag reaches its end.
+  table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height()) + 1});
+  wait();
+  EXPECT_EQ(commentRequests(), 2u);
+  ASSERT_EQ(page->commentsArray().size(), 1u);
+}
+
+TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {
+  fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+  const double width = DWPostRowScreenWidth() - 80;
+  auto line = ui::make<ui::TextView>();
+  line->setText("Lovely light");
+  DWInstagramCommentCell::configureDescriptionView(line);
+  const double oneLine = line->frame().height();
+  EXPECT_GT(oneLine, 0);
+  EXPECT_EQ(line->frame().width(), width);
+  struct Case {
+    const char* name;
+    json data;
+    double height;
+    std::string title;
+  };
+  for (const Case& c : {Case{"one line", comment(1), std::max(oneLine + 48, 50.0) + 20, "fan"},
+                        Case{"spaces only", comment(2, "fan", "    "), 70, "fan"},
+                        Case{"no name", comment(3, "", "Lovely light"), std::max(oneLine + 48, 50.0) + 20, "User"},
+                        Case{"name missing", json{{"message", "Lovely light"}}, std::max(oneLine + 48, 50.0) + 20, "User"}}) {
+    EXPECT_DOUBLE_EQ(DWInstagramCommentCell::heightForCellWithData(c.data), c.height) << c.name;
+    auto cell = DWInstagramCommentCell::initWithStyle(ui::TableViewCellStyle::Default, "DWInstagramCommentCell");
+    cell->setFrame({0, 0, DWPostRowScreenWidth(), c.height});
+    cell->configureCellWithData(c.data);
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->titleLabel()->text(), c.title) << c.name;
+    EXPECT_TRUE(std::string(cell->postedLabel()->text()).starts_with("Posted ")) << c.name;
+    EXPECT_EQ(cell->descriptionView()->frame().minY(), 30) << c.name;
+    EXPECT_EQ(cell->postedLabel()->frame().minY(), cell->descriptionView()->frame().maxY() + 10) << c.name;
+    if (c.height == 70) {
+      EXPECT_EQ(cell->descriptionView()->frame().height(), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(DWInstagramDetailViewControllerTest, LikeAndCommentFromThePostRow) {
+  show();
+  auto row = postRow();
+  ASSERT_TRUE(row);
+  // No token: the login question; "Log in" opens the login screen.
+  row->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Login Required");
+  ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWInstagramLoginViewController>(harness->menu->presentedViewController()));
+  harness->menu->dismissViewControllerAnimated(false);
+
+  DWUserManager::sharedManager()->setInstagramAccessToken(std::string("tok"));
+  ui::AlertJournal::shared()->clear();
+  row->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(runUntil([&] { return ui::AlertJournal::shared()->lastAlert() != nullptr; }));
+  EXPECT_EQ(ui::AlertJournal::shared()->lastAlert()->message(), "Liked content on Instagram");
+  EXPECT_TRUE(stub->isLiked("m1"));
+  EXPECT_EQ(row->likesLabel()->text(), "4 likes");
+
+  // The comment button with a source that cannot be opened does nothing.
+  row->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+}
+
+TEST_F(DWInstagramDetailViewControllerTest, AVideoPlaysOnThePage) {
+  page->setSi(DWSocialItem::initWithInfoDict(
+      {{"id", "m1"}, {"subType", "VIDEO"}, {"media", json::array({{{"mediaType", "VIDEO"}, {"url", "https://cdn.example/v.mp4"}, {"sourceURL", ""}}})}}));
+  show();
+  auto row = postRow();
+  ASSERT_TRUE(row && row->hasVideo());
+  row->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(page->moviePlayer());
+  EXPECT_EQ(page->moviePlayer()->view()->superview(), page->view());
+}
+
+}  // namespace
