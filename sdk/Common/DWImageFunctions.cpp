@@ -106,6 +106,8 @@ DWImagePtr DWImageWithOverlayColor(const DWImagePtr& image, const std::optional<
   const gfx::Rect all(0, 0, out->pixelWidth(), out->pixelHeight());
   out->drawImage(*image, all, drawOptions(*image, all));
   out->fillRect(all, color ? *color : gfx::Color::whiteColor(), gfx::BlendMode::SourceIn);
+  // Recoloured, it is still the same icon.
+  out->setName(image->name());
   return out;
 }
 

@@ -123,3 +123,16 @@ TEST_F(ChannelAppConsoleTest, ThePlayerShowsItsTabsAndMoreVideosAndGoesOnToTheNe
   EXPECT_NE(next.find("== Sea Kayaking the Fjord Coast =="), std::string::npos) << next;
   EXPECT_NE(next.find("[DESCRIPTION (selected)]"), std::string::npos) << next;
 }
+
+// The player's magnifier opens its search; a found video plays in its place.
+TEST_F(ChannelAppConsoleTest, ThePlayersSearchFindsAVideoThatThenPlaysThere) {
+  run("select 1000");
+  run("tap \"Lighthouses of the Outer Banks\"");
+  const std::string opened = run("tap DWSearch");
+  EXPECT_NE(opened.find("[DWCancel]"), std::string::npos) << opened;
+  const std::string found = run("type sea\\n");
+  EXPECT_NE(found.find("- Tide Pools at Dawn | "), std::string::npos) << found;
+  const std::string picked = run("tap \"Tide Pools at Dawn\"");
+  EXPECT_NE(picked.find("== Tide Pools at Dawn =="), std::string::npos) << picked;
+  EXPECT_EQ(picked.find("[DWCancel]"), std::string::npos) << picked;
+}

@@ -332,6 +332,8 @@ void DWVideoViewController::bringSunviewsControls() {
   raise(controlShare());
   raise(controlAirPlay());
   raise(chromecastButton());
+  // The search button sits in the top bar too.
+  raise(controlSearchButton());
 }
 
 void DWVideoViewController::viewWillAppear(bool animated) {
