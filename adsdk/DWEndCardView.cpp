@@ -67,7 +67,7 @@ void DWEndCardView::setupCardIcons() {
     tile->addSubview(icon);
     tile->addSubview(label);
     iconArray_.push_back(tile);
-    tileElements_.emplace_back(tile.get(), element);
+    tileElements_.add(tile.get(), element);
     tile->setUserInteractionEnabled(true);
     addTapGestureRecognizerForIconWithActionURL(tile, DWIOElementText(element, kInteractiveKeyURL));
   }
@@ -127,20 +127,14 @@ bool DWEndCardView::dismissAdView() {
 void DWEndCardView::addTapGestureRecognizerForIconWithActionURL(const std::shared_ptr<ui::ImageView>& tile,
                                                                 const std::string&) {
   std::weak_ptr<ui::View> weak = weak_from_this();
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+  auto tap = DWIOOneTap([weak](ui::GestureRecognizer& g) {
     if (auto self = std::static_pointer_cast<DWEndCardView>(weak.lock())) self->performIconAction(g);
   });
-  tap->setNumberOfTapsRequired(1);
-  tap->setCancelsTouchesInView(true);
   if (auto self = weak.lock()) tap->setDelegate(std::static_pointer_cast<DWEndCardView>(self));
   tile->addGestureRecognizer(tap);
 }
 
-const nlohmann::json* DWEndCardView::elementOfTile(const ui::View* tile) const {
-  for (const auto& [view, element] : tileElements_)
-    if (view == tile) return &element;
-  return nullptr;
-}
+const nlohmann::json* DWEndCardView::elementOfTile(const ui::View* tile) const { return tileElements_.elementOf(tile); }
 
 void DWEndCardView::performIconAction(ui::GestureRecognizer& recognizer) {
   auto tile = recognizer.view();

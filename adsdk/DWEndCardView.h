@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adsdk/DWAdResponse.h"
+#include "adsdk/DWIOTracking.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -58,5 +59,5 @@ private:
   std::shared_ptr<ui::ImageView> backgroundImage_;
   std::vector<std::shared_ptr<ui::ImageView>> iconArray_;
   std::shared_ptr<ui::Button> closeButton_;
-  std::vector<std::pair<const ui::View*, nlohmann::json>> tileElements_;
+  DWIOElementViews tileElements_;
 };

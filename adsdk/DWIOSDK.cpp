@@ -8,12 +8,15 @@
 #include "adsdk/DWHTTPRequestOperation.h"
 #include "adsdk/DWIOSDK+Refresh.h"
 #include "adsdk/DWIOLogging.h"
+#include "adsdk/DWInterstitialView.h"
+#include "adsdk/DWPrerollView.h"
 #include "adsdk/Reachability+NetworkType.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
+#include "media/QueuePlayer.h"
 #include "net/Reachability.h"
 #include "net/URL.h"
 #include "ui/WebView.h"
@@ -61,6 +64,7 @@ struct AdRequest {
   bool isInListRequest = false;
   std::string appID, adUnitID, gender;
   long age = 0;
+  gfx::Rect rect;
   std::string url;
   DWAdSuccess success;
   DWAdFailure failure;
@@ -126,13 +130,28 @@ std::optional<std::string> usableMediaFile(const DWAdResponse& record) {
   return first;
 }
 
-// Where the ad's view would be made or given its new media. The ad views are
-// not built yet, so the request ends here as a failure of its kind.
-void presentAd(const AdRequest& r, const char* what) {
-  DWIOSafeLog("No ad view to show the %s in: ad views are not built yet (%s)", what,
-              r.isPreroll ? "showPrerollAdInView" : "showInterstitialAdWithAppID");
-  fnd::NotificationCenter::defaultCenter().post(r.failureNotification());
-  if (r.answersFailures()) r.fail(adError("Ad view not available"));
+
+// A refresh: the view's queue player takes the new media file, rewound and
+// paused, and the view the new reply (its tracking starts afresh with it).
+void presentRefresh(const AdRequest& r, const std::shared_ptr<DWAdResponse>& record, const std::string& media) {
+  auto asset = media::URLAsset::assetWithURL(media);
+  std::weak_ptr<ui::View> weakView = r.refreshView;
+  auto success = r.success;
+  asset->loadValuesAsynchronously([asset, weakView, success, record] {
+    auto view = std::dynamic_pointer_cast<DWPrerollView>(weakView.lock());
+    if (!view) {
+      if (success) success(nullptr);
+      return;
+    }
+    auto queue = view->player()->player();
+    queue->insertItemAfterItem(media::PlayerItem::playerItemWithAsset(asset));
+    if (queue->items().size() > 1) queue->advanceToNextItem();
+    queue->pause();
+    queue->seekToTime(0);
+    view->countDownLabel()->setProgress(1.0f);
+    view->replaceAdResponse(record);
+    if (success) success(view);
+  });
 }
 
 void handleReply(const std::shared_ptr<AdRequest>& r, const fnd::Data& body) {
@@ -170,13 +189,24 @@ void handleReply(const std::shared_ptr<AdRequest>& r, const fnd::Data& body) {
     }
     DWIOSDK::sendNielsenOCR();
     dwio_refresh::inFeedReplyArrived(DWRefreshParams{view, r->appID, r->adUnitID, r->gender, r->age});
-    presentAd(*r, "in-list ad's new media");
+    presentRefresh(*r, record, *media);
     return;
   }
   DWIOSDK::sendNielsenOCR();
-  if (r->isNewInList) presentAd(*r, "in-list ad");
-  else if (r->isPreroll) presentAd(*r, "pre-roll");
-  else presentAd(*r, "interstitial");
+  if (r->isNewInList) {
+    auto view = DWPrerollView::initWithAdResponse(record, r->hostView, r->rect);
+    dwio_refresh::inFeedReplyArrived(DWRefreshParams{view, r->appID, r->adUnitID, r->gender, r->age});
+    view->setIsInFeedAd(true);
+    if (r->success) r->success(view);
+  } else if (r->isPreroll) {
+    auto view = DWPrerollView::initWithAdResponse(record, r->hostView, r->rect);
+    view->setIsInFeedAd(false);
+    view->show();
+    if (r->success) r->success(nullptr);
+  } else {
+    DWInterstitialView::initWithAdResponse(record)->show();
+    if (r->success) r->success(nullptr);
+  }
 }
 
 }  // namespace
@@ -281,6 +311,7 @@ void DWIOSDK::showAdInView(const std::shared_ptr<ui::View>& view, bool isPreroll
   auto r = std::make_shared<AdRequest>();
   r->hostView = view;
   r->isPreroll = isPreroll;
+  r->rect = rect;
   const auto* refreshed = std::get_if<std::shared_ptr<ui::View>>(&customPreroll);
   r->isRefresh = refreshed && *refreshed;
   if (r->isRefresh) r->refreshView = *refreshed;

@@ -9,8 +9,10 @@
 // server's "getAd" address with the app, placement, device, network and user
 // data, sent once; the JSON reply is read into a DWAdResponse and checked, the
 // measurement beacon is sent (off the main loop, never waited for), and the
-// ad's view would then be made. The ad views are not built yet: a good reply
-// ends there with the kind's failure notification and a log line saying so.
+// ad's view is made: an interstitial shown in a window of its own
+// (DWInterstitialView), a pre-roll shown over its host view, or an in-list
+// view (DWPrerollView) handed to its list; a refresh gives an in-list view its
+// new media and reply.
 //
 // The SDK calls nothing of the host: it reports by notification, posted on the
 // main loop with no sender, and in-list callers also hear through callbacks.

@@ -57,3 +57,10 @@ std::string DWIOInteractiveElementAddress(const nlohmann::json& element) {
     if (std::string_view("0123456789-+()").find(c) != std::string_view::npos) kept += c;
   return "tel:" + kept;
 }
+
+std::shared_ptr<ui::TapGestureRecognizer> DWIOOneTap(std::function<void(ui::GestureRecognizer&)> action) {
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(std::move(action));
+  tap->setNumberOfTapsRequired(1);
+  tap->setCancelsTouchesInView(true);
+  return tap;
+}

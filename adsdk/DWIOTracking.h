@@ -1,10 +1,19 @@
 #pragma once
 // What the ad views share about tracking calls and interactive elements.
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "adsdk/DWAdResponse.h"
+#include "ui/GestureRecognizer.h"
+
+namespace ui {
+class View;
+}
 
 // Sends one tracking request per address text of the list, each through the
 // retrying request layer with 3 retries; nothing waits for them. Empty texts
@@ -22,3 +31,23 @@ std::string DWIOInteractiveElementAddress(const nlohmann::json& element);
 std::string DWIOElementText(const nlohmann::json& element, const char* key);
 // The element's "Tracking" list, none when absent.
 DWAdResponse::List DWIOElementTracking(const nlohmann::json& element);
+
+// A recogniser of one tap with one finger that cancels the touches it
+// recognises.
+std::shared_ptr<ui::TapGestureRecognizer> DWIOOneTap(std::function<void(ui::GestureRecognizer&)> action);
+
+// The interactive element each icon or tile was made for. The views are only
+// compared, never reached through: the owner keeps them.
+class DWIOElementViews {
+public:
+  void add(const ui::View* view, nlohmann::json element) { entries_.emplace_back(view, std::move(element)); }
+  // The element of the view (null for other views).
+  const nlohmann::json* elementOf(const ui::View* view) const {
+    for (const auto& [v, element] : entries_)
+      if (v == view) return &element;
+    return nullptr;
+  }
+
+private:
+  std::vector<std::pair<const ui::View*, nlohmann::json>> entries_;
+};

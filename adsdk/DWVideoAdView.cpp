@@ -8,10 +8,13 @@
 #include "adsdk/DWIOSDK.h"
 #include "adsdk/DWIOTracking.h"
 #include "fnd/Bundle.h"
+#include "fnd/ProcessState.h"
 #include "net/ImageLoading.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -32,6 +35,20 @@ long roundedSeconds(double t) { return std::lround(t); }
 std::shared_ptr<gfx::Image> DWIOGetImageFromBundle(const std::string& name) {
   if (auto image = gfx::Image::named(std::string(kDWIOSDKBundlePath) + "/" + name)) return image;
   return gfx::Image::named(std::string(kDWVistaSDKBundlePath) + "/" + name);
+}
+
+namespace {
+struct KeptWindows {
+  std::vector<std::shared_ptr<ui::Window>> windows;
+};
+}  // namespace
+
+void DWIOKeepWindow(const std::shared_ptr<ui::Window>& window) {
+  if (window) fnd::shared<KeptWindows>()->windows.push_back(window);
+}
+
+void DWIOReleaseWindow(const std::shared_ptr<ui::Window>& window) {
+  std::erase(fnd::shared<KeptWindows>()->windows, window);
 }
 
 DWVideoAdView::~DWVideoAdView() {
@@ -251,15 +268,21 @@ void DWVideoAdView::registerForNotifications() {
     center.addObserver(this, ui::kApplicationDidBecomeActiveNotification, [weak](const fnd::Notification& n) {
       if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->applicationBecameActive(n);
     });
-  if (!center.hasObserver(this, media::kPlayerItemDidPlayToEndTimeNotification)) {
-    auto item = queue ? queue->currentItem() : nullptr;
-    center.addObserver(
-        this, media::kPlayerItemDidPlayToEndTimeNotification,
-        [weak](const fnd::Notification& n) {
-          if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->playbackDidFinish(n);
-        },
-        item.get());
-  }
+  if (!center.hasObserver(this, media::kPlayerItemDidPlayToEndTimeNotification)) observeCurrentItemEnd();
+}
+
+void DWVideoAdView::observeCurrentItemEnd() {
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, media::kPlayerItemDidPlayToEndTimeNotification);
+  auto* queue = queuePlayer();
+  auto item = queue ? queue->currentItem() : nullptr;
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  center.addObserver(
+      this, media::kPlayerItemDidPlayToEndTimeNotification,
+      [weak](const fnd::Notification& n) {
+        if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->playbackDidFinish(n);
+      },
+      item.get());
 }
 
 void DWVideoAdView::observeValueForKeyPath(const std::optional<std::vector<media::TimeRange>>& ranges) {
@@ -318,7 +341,7 @@ void DWVideoAdView::showInteractiveIcons() {
       auto icon = ui::make<ui::ImageView>(gfx::Rect(x, bounds().size.height - barHeight / 2 - 12, 24, 24));
       icon->setAlpha(0);
       x -= 34;
-      iconElements_.emplace_back(icon.get(), element);
+      iconElements_.add(icon.get(), element);
       addTapGestureRecognizerForIcon(icon);
       icon->setUserInteractionEnabled(true);
       iconArray_.push_back(icon);
@@ -331,30 +354,19 @@ void DWVideoAdView::showInteractiveIcons() {
   const double iconAlpha = isPreroll_ ? 0.5 : 1.0;
   auto icons = iconArray_;
   ui::View::animate(0.75, [logo, icons, iconAlpha] {
-    logo->setAlpha(1);
+    if (logo) logo->setAlpha(1);
     for (const auto& icon : icons) icon->setAlpha(iconAlpha);
   });
 }
 
 const nlohmann::json* DWVideoAdView::interactiveElementOfIcon(const ui::View* icon) const {
-  for (const auto& [view, element] : iconElements_)
-    if (view == icon) return &element;
-  return nullptr;
+  return iconElements_.elementOf(icon);
 }
-
-namespace {
-std::shared_ptr<ui::TapGestureRecognizer> oneTap(std::function<void(ui::GestureRecognizer&)> action) {
-  auto tap = std::make_shared<ui::TapGestureRecognizer>(std::move(action));
-  tap->setNumberOfTapsRequired(1);
-  tap->setCancelsTouchesInView(true);
-  return tap;
-}
-}  // namespace
 
 void DWVideoAdView::addTapGestureRecognizer() {
   if (videoTapGestureRecognizer_) return;  // one per view, whatever the drawings
   std::weak_ptr<ui::View> weak = weak_from_this();
-  videoTapGestureRecognizer_ = oneTap([weak](ui::GestureRecognizer& g) {
+  videoTapGestureRecognizer_ = DWIOOneTap([weak](ui::GestureRecognizer& g) {
     if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->viewWasTapped(g);
   });
   videoTapGestureRecognizer_->setDelegate(std::static_pointer_cast<DWVideoAdView>(shared_from_this()));
@@ -363,7 +375,7 @@ void DWVideoAdView::addTapGestureRecognizer() {
 
 void DWVideoAdView::addTapGestureRecognizerForIcon(const std::shared_ptr<ui::ImageView>& icon) {
   std::weak_ptr<ui::View> weak = weak_from_this();
-  icon->addGestureRecognizer(oneTap([weak](ui::GestureRecognizer& g) {
+  icon->addGestureRecognizer(DWIOOneTap([weak](ui::GestureRecognizer& g) {
     if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->performIconAction(g);
   }));
   icon->setUserInteractionEnabled(true);
@@ -371,9 +383,9 @@ void DWVideoAdView::addTapGestureRecognizerForIcon(const std::shared_ptr<ui::Ima
 
 void DWVideoAdView::addTapGestureRecognizerForLogo() {
   auto logo = driftWellImageView();
-  if (logoTapGestureRecognizer_) return;
+  if (!logo || logoTapGestureRecognizer_) return;
   std::weak_ptr<ui::View> weak = weak_from_this();
-  logoTapGestureRecognizer_ = oneTap([weak](ui::GestureRecognizer& g) {
+  logoTapGestureRecognizer_ = DWIOOneTap([weak](ui::GestureRecognizer& g) {
     if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->performLogoAction(g);
   });
   logo->addGestureRecognizer(logoTapGestureRecognizer_);
@@ -418,6 +430,44 @@ bool DWVideoAdView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, 
   for (const auto& icon : iconArray_)
     if (isOn(icon)) return false;
   return true;
+}
+
+void DWVideoAdView::didMoveToWindow() {
+  if (window() && !drawn_) displayOnNextTurn();
+}
+
+void DWVideoAdView::displayOnNextTurn() {
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  fnd::RunLoop::main().post([weak] {
+    if (auto self = std::static_pointer_cast<DWVideoAdView>(weak.lock())) self->displayIfNeeded();
+  });
+}
+
+void DWVideoAdView::displayIfNeeded() {
+  auto inWindow = window();
+  if (drawn_ || !inWindow) return;
+  // Layout comes before drawing, as on screen.
+  inWindow->layoutIfNeeded();
+  drawn_ = true;
+  ui::RecordingGraphicsContext ctx;
+  drawRect(ctx, bounds());
+}
+
+void DWVideoAdView::removeLoadedRangesObserver() {
+  if (rangesObserver_ && player_ && player_->player()) player_->player()->removeLoadedTimeRangesObserver(*rangesObserver_);
+  rangesObserver_.reset();
+}
+
+void DWVideoAdView::replaceAdResponse(std::shared_ptr<DWAdResponse> ad) {
+  adResponse_ = std::move(ad);
+  start_ = firstQuartile_ = midPoint_ = thirdQuartile_ = complete_ = false;
+  for (const auto& icon : iconArray_) icon->removeFromSuperview();
+  iconArray_.clear();
+  iconElements_ = {};
+  if (endCardView_) {
+    endCardView_->removeFromSuperview();
+    endCardView_.reset();
+  }
 }
 
 void DWVideoAdView::drawRect(ui::GraphicsContext& ctx, const gfx::Rect& rect) {

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adsdk/DWAdResponse.h"
+#include "adsdk/DWIOTracking.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "gfx/Image.h"
@@ -43,6 +44,15 @@ inline constexpr const char* kDriftwellIOWebURL = "DWIOWebURL";
 std::shared_ptr<gfx::Image> DWIOGetImageFromBundle(const std::string& name);
 
 class DWEndCardView;
+namespace ui {
+class Window;
+}
+
+// The windows of ad views shown full screen. An ad view and its own window
+// hold each other only weakly from the view's side: the SDK keeps the window
+// (and through it the view) from show to the end of the dismissal.
+void DWIOKeepWindow(const std::shared_ptr<ui::Window>& window);
+void DWIOReleaseWindow(const std::shared_ptr<ui::Window>& window);
 
 class DWVideoAdView : public ui::View, public ui::GestureRecognizerDelegate {
 public:
@@ -90,6 +100,9 @@ public:
   void moviePaused();
   void playbackStateChange(const fnd::Notification&) {}
   virtual void registerForNotifications();
+  // Hears the end of the queue player's current item (of every item while
+  // there is none yet), in place of any item heard before.
+  void observeCurrentItemEnd();
   // The handler of the current item's loaded ranges.
   void observeValueForKeyPath(const std::optional<std::vector<media::TimeRange>>& ranges);
   void playbackDidFinish(const fnd::Notification& notification);
@@ -116,9 +129,19 @@ public:
   const nlohmann::json* interactiveElementOfIcon(const ui::View* icon) const;
 
   void drawRect(ui::GraphicsContext& ctx, const gfx::Rect& rect) override;
+  // The kit has no display pass of its own: an ad view draws itself once, on
+  // the turn of the main loop after it first came into a window (hidden or
+  // not, as a layer is drawn before it is shown).
+  void didMoveToWindow() override;
+  void displayOnNextTurn();
+  void displayIfNeeded();
 
   // Whether the play clock runs.
   bool isTimerRunning() const;
+
+  // A new ad for this view (an in-list refresh): its reply, its tracking
+  // flags cleared, its icons and end card made again for it.
+  void replaceAdResponse(std::shared_ptr<DWAdResponse> ad);
 
 protected:
   // An in-list ad (the pre-roll view in in-list mode): started by its list,
@@ -132,8 +155,11 @@ protected:
   bool thirdQuartile_ = false;
   bool complete_ = false;
 
-private:
   media::QueuePlayer* queuePlayer() const;
+  // Stops hearing the current item's loaded ranges (nothing when not heard).
+  void removeLoadedRangesObserver();
+
+private:
 
   std::shared_ptr<ui::CircularProgressView> countDownLabel_;
   std::vector<std::shared_ptr<ui::ImageView>> iconArray_;
@@ -149,9 +175,10 @@ private:
   std::shared_ptr<DWAdResponse> adResponse_;
   std::shared_ptr<DWEndCardView> endCardView_;
   bool isVistaSDK_ = false;
+  bool drawn_ = false;
 
   // The run loop keeps a running clock (and through it the view) alive.
   std::weak_ptr<fnd::Timer> timer_;
   std::optional<media::QueuePlayer::ObserverId> rangesObserver_;
-  std::vector<std::pair<const ui::View*, nlohmann::json>> iconElements_;
+  DWIOElementViews iconElements_;
 };

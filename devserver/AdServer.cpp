@@ -2,6 +2,7 @@
 
 #include "gfx/Color.h"
 #include "gfx/Image.h"
+#include "media/MediaClip.h"
 
 namespace devserver {
 
@@ -16,14 +17,6 @@ const std::string& pixelGIF() {
   return gif;
 }
 
-// The head of an MP4 file (its type box): enough for anything that only
-// checks what kind of file it got.
-const std::string& videoFile() {
-  static const std::string mp4("\x00\x00\x00\x18"
-                               "ftypmp42\x00\x00\x00\x00mp42isom",
-                               24);
-  return mp4;
-}
 
 std::string png(int width, int height, const gfx::Color& color) {
   gfx::Image image(width, height);
@@ -38,6 +31,16 @@ const char* kClickPage = R"(<!DOCTYPE html>
 )";
 
 }  // namespace
+
+std::string encodeBarClip(double seconds) {
+  media::ClipSpec spec;
+  spec.seconds = seconds;
+  spec.width = 320;
+  spec.height = 180;
+  spec.framesPerSecond = 10;
+  auto bytes = media::makeClip(spec);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
 
 const std::vector<std::string>& AdServer::trackingEvents() {
   static const std::vector<std::string> events = {"Start",         "Impression", "FirstQuartile",
@@ -62,7 +65,7 @@ nlohmann::json AdServer::adReply(bool interactive) const {
   nlohmann::json reply = {{"Result", "OK"},
                           {"MediaFiles", {url(kMediaPath)}},
                           {"ClickThrough", {url(kClickPath)}},
-                          {"Duration", 30},
+                          {"Duration", kClipSeconds},
                           {"CloseDelay", 5},
                           {"IsInteractive", interactive ? 1 : 0},
                           {"Background", "{}"}};
@@ -109,7 +112,11 @@ void AdServer::install() {
     });
   for (const char* element : {"ElementCall", "ElementWeb"})
     server_.setReply(kTrackingPrefix + std::string(element), Reply::text("", 200));
-  server_.setReply(kMediaPath, Reply::text(videoFile(), 200, "video/mp4"));
+  server_.setHandler(kMediaPath, [state](const RecordedRequest&) {
+    std::lock_guard lock(state->mutex);
+    if (state->clip.empty()) state->clip = encodeBarClip(kClipSeconds);
+    return Reply::text(state->clip, 200, "video/mp4");
+  });
   server_.setReply(kClickPath, Reply::text(kClickPage, 200, "text/html; charset=utf-8"));
   // Pictures are drawn when first asked for, then kept.
   auto picture = [this, state](const std::string& path, int width, int height, gfx::Color color) {

@@ -5,7 +5,8 @@
 // - "/getAd": the ad reply, scripted per request: queued replies answer the
 //   next requests in order, then the standing reply (a complete ad whose
 //   addresses all lead to this server) answers every further one;
-// - "/ads/media/spot.mp4": the ad's video file;
+// - "/ads/media/spot.mp4": the ad's video file, a real clip of kClipSeconds
+//   encoded when first asked for;
 // - "/ads/track/<event>": the tracking addresses (an empty 200; the next
 //   calls can be made to fail);
 // - "/ads/click": the click-through page; "/ads/icon/<n>.png" and
@@ -27,6 +28,10 @@
 
 namespace devserver {
 
+// The MP4 bytes of a short clip of a moving bar (320 x 180, 10 frames a
+// second) for the stub servers' videos; empty when encoding fails.
+std::string encodeBarClip(double seconds);
+
 class AdServer {
 public:
   static constexpr const char* kGetAdPath = "/getAd";
@@ -34,6 +39,8 @@ public:
   static constexpr const char* kMediaPath = "/ads/media/spot.mp4";
   static constexpr const char* kClickPath = "/ads/click";
   static constexpr const char* kTrackingPrefix = "/ads/track/";
+  // The length of the ad's video, which the replies announce too.
+  static constexpr int kClipSeconds = 8;
   // The tracking events of an ad reply, one list each.
   static const std::vector<std::string>& trackingEvents();
 
@@ -48,7 +55,7 @@ public:
   nlohmann::json infoSettings() const;
 
   // A complete "OK" reply: every tracking list, the video, a click-through,
-  // a 30 s duration and a 5 s close delay; an interactive one also carries
+  // its duration (kClipSeconds) and a 5 s close delay; an interactive one also carries
   // two action icons (a call and a page) and the end-card background.
   nlohmann::json adReply(bool interactive = false) const;
   std::string url(const std::string& path) const;
@@ -75,6 +82,7 @@ private:
     int failingTracking = 0;
     int failingStatus = 500;
     std::map<std::string, std::string> pictures;  // PNG bytes by path
+    std::string clip;                             // the video, once encoded
   };
   StubServer& server_;
   std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -14,7 +14,6 @@
 #include "fnd/Device.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
-#include "media/MediaClip.h"
 
 namespace devserver {
 
@@ -216,15 +215,7 @@ std::string drawThumbnail(double hue, int videoID) {
 std::string mediaPath(int videoID) { return "/media/tidewater/" + std::to_string(videoID) + ".mp4"; }
 
 // The clip every demo video plays: a bar moving across a dark picture.
-std::string encodeClip() {
-  media::ClipSpec spec;
-  spec.seconds = DemoBackend::kClipSeconds;
-  spec.width = 320;
-  spec.height = 180;
-  spec.framesPerSecond = 10;
-  auto bytes = media::makeClip(spec);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
+std::string encodeClip() { return encodeBarClip(DemoBackend::kClipSeconds); }
 
 // The home page's banner picture.
 constexpr const char* kBannerPath = "/assets/tidewater/home/banner.png";

@@ -8,6 +8,12 @@ namespace fnd {
 enum class DeviceIdiom { Phone, Pad };
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+constexpr bool isLandscape(DeviceOrientation o) {
+  return o == DeviceOrientation::LandscapeLeft || o == DeviceOrientation::LandscapeRight;
+}
+constexpr bool isPortrait(DeviceOrientation o) {
+  return o == DeviceOrientation::Portrait || o == DeviceOrientation::PortraitUpsideDown;
+}
 
 // Posted on the default centre (object: none) when the device turns.
 inline constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
@@ -53,6 +59,10 @@ public:
   // The device turns: the profile takes the orientation and the change is
   // posted (nothing happens when it already had it).
   static void setOrientation(DeviceOrientation orientation);
+
+  // Kept for callers that ask for the orientation notifications: they are
+  // always posted here.
+  static void beginGeneratingDeviceOrientationNotifications() {}
 
   static bool isPad() { return current().idiom == DeviceIdiom::Pad; }
   // The leading number of the system version ("9.3" → 9.3, "10" → 10).

@@ -33,7 +33,17 @@ Application::Application() = default;
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& w) {
   keyWindow_ = w;
-  if (w && std::find(windows_.begin(), windows_.end(), w) == windows_.end()) windows_.push_back(w);
+  std::erase_if(windows_, [](const std::weak_ptr<Window>& kept) { return kept.expired(); });
+  if (w && std::find_if(windows_.begin(), windows_.end(), [&](const auto& kept) { return kept.lock() == w; }) ==
+               windows_.end())
+    windows_.push_back(w);
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+  std::vector<std::shared_ptr<Window>> out;
+  for (const auto& kept : windows_)
+    if (auto w = kept.lock()) out.push_back(w);
+  return out;
 }
 
 bool Application::finishLaunching(const nlohmann::json& options) {
@@ -81,8 +91,7 @@ void Application::terminate() {
 void Application::receiveMemoryWarning() {
   if (auto d = delegate_) d->applicationDidReceiveMemoryWarning(*this);
   postNotification(kApplicationDidReceiveMemoryWarningNotification);
-  auto windows = windows_;
-  for (auto& w : windows)
+  for (auto& w : windows())
     if (auto root = w->rootViewController()) root->propagateMemoryWarning();
 }
 

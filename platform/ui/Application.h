@@ -95,8 +95,9 @@ public:
   void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
   std::shared_ptr<Window> keyWindow() const { return keyWindow_; }
   void setKeyWindow(const std::shared_ptr<Window>& w);
-  // Windows that have been made key, oldest first.
-  const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+  // Windows that have been made key and are still kept by someone, oldest
+  // first (the application does not keep a window alive).
+  std::vector<std::shared_ptr<Window>> windows() const;
 
   // --- state (the system moves it: ApplicationDriver) ---
   ApplicationState applicationState() const { return state_; }
@@ -172,7 +173,7 @@ private:
 
   std::shared_ptr<ApplicationDelegate> delegate_;
   std::shared_ptr<Window> keyWindow_;
-  std::vector<std::shared_ptr<Window>> windows_;
+  std::vector<std::weak_ptr<Window>> windows_;
   ApplicationState state_ = ApplicationState::Inactive;
   std::vector<std::string> opened_;
   std::set<std::string> schemes_;  // registered with the driver

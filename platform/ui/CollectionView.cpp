@@ -86,9 +86,13 @@ void CollectionView::registerSupplementaryViewFactory(const std::string& kind, c
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& identifier, IndexPath ip) {
-  if (auto cell = pool_.dequeue(identifier)) return cell;
   gfx::Rect frame;
   if (auto a = layoutAttributesForItemAtIndexPath(ip)) frame = a->frame;
+  // A cell from the pool is where its new item is before it is filled.
+  if (auto cell = pool_.dequeue(identifier)) {
+    cell->setFrame(frame);
+    return cell;
+  }
   std::shared_ptr<CollectionViewCell> cell;
   if (auto it = factories_.find(identifier); it != factories_.end() && it->second) cell = it->second(frame);
   if (!cell) cell = make<CollectionViewCell>(frame);

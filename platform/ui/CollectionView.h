@@ -120,7 +120,8 @@ public:
   void registerSupplementaryViewFactory(const std::string& kind, const std::string& identifier,
                                         SupplementaryFactory factory);
   // A cell from the pool (after its prepareForReuse), else a new one from the
-  // registered factory with the item's frame, else a plain cell. Never null.
+  // registered factory, else a plain cell; in each case with the item's frame.
+  // Never null.
   std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
                                                                              IndexPath ip);
   std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryViewOfKind(const std::string& kind,

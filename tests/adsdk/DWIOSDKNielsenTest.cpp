@@ -122,9 +122,10 @@ TEST_F(DWIOSDKNielsenTest, TheBeaconNeverHoldsUpTheMainLoopOrTheAd) {
   EXPECT_FALSE(logged("Nielsen:"));
 
   // A good ad goes on while its beacon is unanswered.
-  DWIOSDK::showInterstitialAdWithAppIDAdUnitID("A1", "U1");
-  ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialFailedNotification) == 1; }));
-  EXPECT_TRUE(logged("ad views are not built yet"));
+  auto outcome = std::make_shared<Outcome>();
+  DWIOSDK::getInFeedAdInView(std::make_shared<ui::View>(), {0, 0, 300, 169}, "A1", "U1", "m", 0,
+                             onSuccess(outcome), onFailure(outcome));
+  ASSERT_TRUE(runUntil([&] { return outcome->successes == 1; }));
   ASSERT_TRUE(runUntil([&] { return partner->heldCount() == 2; }));
   EXPECT_FALSE(logged("Nielsen:"));
 

@@ -2,7 +2,9 @@
 // impression or a dismissal, and only while the list keeps its view.
 #include "adsdk/DWIOSDK.h"
 
+#include "adsdk/DWPrerollView.h"
 #include "AdSDKTest.h"
+#include "media/ScriptedMediaEngine.h"
 
 namespace {
 
@@ -10,6 +12,17 @@ using namespace adsdk_test;
 
 class DWIOSDKRefreshTest : public AdSDKTest {
 protected:
+  void SetUp() override {
+    AdSDKTest::SetUp();
+    media::ScriptedMedia::install().script(ads.url(devserver::AdServer::kMediaPath)).ready(0, 30);
+  }
+  // An in-list view as a list holds it.
+  std::shared_ptr<ui::View> adView() {
+    auto view = DWPrerollView::initWithAdResponse(DWAdResponse::initWithJSONDictionary(ads.adReply()), nullptr,
+                                                  {0, 0, 300, 169});
+    view->setIsInFeedAd(true);
+    return view;
+  }
   // Refreshes `view` and waits for the outcome.
   std::shared_ptr<Outcome> refresh(const std::shared_ptr<ui::View>& view, const std::string& unit = "U1") {
     auto outcome = std::make_shared<Outcome>();
@@ -27,7 +40,7 @@ protected:
 };
 
 TEST_F(DWIOSDKRefreshTest, AGoodReplyKeepsTheParametersAndRefreshesAfter300Seconds) {
-  auto view = std::make_shared<ui::View>();
+  auto view = adView();
   auto outcome = refresh(view);
   auto params = DWIOSDK::_params();
   ASSERT_TRUE(params);
@@ -36,10 +49,11 @@ TEST_F(DWIOSDKRefreshTest, AGoodReplyKeepsTheParametersAndRefreshesAfter300Secon
   EXPECT_EQ(params->adUnitID, "U1");
   EXPECT_EQ(params->gender, "f");
   EXPECT_EQ(params->age, 33);
-  // Its media cannot be replaced until the ad views exist.
-  ASSERT_EQ(outcome->failures.size(), 1u);
-  EXPECT_EQ(outcome->failures[0].userInfo, (json{{"error", "Ad view not available"}}));
-  EXPECT_EQ(posted(DWAdInterstitialFailedNotification), 1u);
+  // The same view, with the new media.
+  EXPECT_EQ(outcome->successes, 1);
+  EXPECT_EQ(outcome->view, view);
+  EXPECT_TRUE(outcome->failures.empty());
+  EXPECT_EQ(failuresPosted(), 0u);
   EXPECT_EQ(ads.beacons().size(), 1u);
 
   // Exactly one refresh, 300 s later: a "feed" request with the full-screen size.
@@ -58,7 +72,7 @@ TEST_F(DWIOSDKRefreshTest, AGoodReplyKeepsTheParametersAndRefreshesAfter300Secon
 }
 
 TEST_F(DWIOSDKRefreshTest, AnImpressionOrDismissalMovesTheRefreshTo3600Seconds) {
-  auto view = std::make_shared<ui::View>();
+  auto view = adView();
   refresh(view);
   advance(100);
   DWIOSDK::cancelRefreshAd();
@@ -74,7 +88,8 @@ TEST_F(DWIOSDKRefreshTest, AnImpressionOrDismissalMovesTheRefreshTo3600Seconds) 
 }
 
 TEST_F(DWIOSDKRefreshTest, CancellingLeavesTheRefreshesOfOtherViews) {
-  auto first = std::make_shared<ui::View>(), second = std::make_shared<ui::View>();
+  auto first = adView();
+  auto second = adView();
   refresh(first, "U-first");
   refresh(second, "U-second");
   EXPECT_EQ(DWIOSDK::_params()->view.lock(), second);
@@ -85,7 +100,7 @@ TEST_F(DWIOSDKRefreshTest, CancellingLeavesTheRefreshesOfOtherViews) {
 }
 
 TEST_F(DWIOSDKRefreshTest, AViewReleasedBeforeItsAdArrivesGetsNothing) {
-  auto view = std::make_shared<ui::View>();
+  auto view = adView();
   auto outcome = std::make_shared<Outcome>();
   DWIOSDK::refreshInFeedAd(view, "A1", "U1", "f", 33, onSuccess(outcome), onFailure(outcome));
   view.reset();  // the list let its ad row go
@@ -101,7 +116,7 @@ TEST_F(DWIOSDKRefreshTest, AViewReleasedBeforeItsAdArrivesGetsNothing) {
 }
 
 TEST_F(DWIOSDKRefreshTest, ATimedRefreshOfAReleasedViewIsDropped) {
-  auto view = std::make_shared<ui::View>();
+  auto view = adView();
   refresh(view);
   view.reset();
   EXPECT_FALSE(refreshedDuring(300.5));
@@ -121,7 +136,7 @@ TEST_F(DWIOSDKRefreshTest, NoViewNoRequest) {
 
 TEST_F(DWIOSDKRefreshTest, AFailedRefreshAnswersItsCallerAndSchedulesNothing) {
   ads.queueJSON({{"Result", "NoAd"}});
-  auto outcome = refresh(std::make_shared<ui::View>());
+  auto outcome = refresh(adView());
   ASSERT_EQ(outcome->failures.size(), 1u);
   EXPECT_EQ(outcome->failures[0].userInfo, (json{{"error", "Empty result"}}));
   EXPECT_EQ(posted(DWAdInterstitialFailedNotification), 1u);

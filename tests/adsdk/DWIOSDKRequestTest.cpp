@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "AdSDKTest.h"
+#include "adsdk/DWInterstitialView.h"
+#include "adsdk/DWPrerollView.h"
+#include "ui/Application.h"
 #include "net/Errors.h"
 #include "ui/WebView.h"
 #include "ui/testing/NotificationJournal.h"
@@ -184,9 +187,8 @@ std::vector<ReplyRow> replyRows(const devserver::AdServer& ads) {
        "MediaFile URL is nil or invalid", false},
       {"not an address", withMedia("spot.mp4"), "DWIOSSDK: MediaFile URL is nil or invalid.",
        "MediaFile URL is nil or invalid", false},
-      {"MP4 in capitals with a query", withMedia(ads.url("/ads/media/SPOT.MP4?v=2")), "ad views are not built yet",
-       "Ad view not available", true},
-      {"3gp", withMedia(ads.url("/ads/media/spot.3gp")), "ad views are not built yet", "Ad view not available", true},
+      {"MP4 in capitals with a query", withMedia(ads.url("/ads/media/SPOT.MP4?v=2")), nullptr, nullptr, true},
+      {"3gp", withMedia(ads.url("/ads/media/spot.3gp")), nullptr, nullptr, true},
       {"server error", Reply::text("down", 503), "DWIOSSDK: Ad Request Failed", nullptr, false},
   };
 }
@@ -199,11 +201,27 @@ TEST_F(DWIOSDKRequestTest, InListRepliesTable) {
     server.clearRequests();
     ads.queueReply(row.reply);
     const auto before = posted(DWAdInterstitialFailedNotification);
+    const auto paramsBefore = DWIOSDK::_params();
     auto outcome = std::make_shared<Outcome>();
     DWIOSDK::getInFeedAdInView(host, {0, 0, 300, 169}, "A1", "U1", "m", 30, onSuccess(outcome), onFailure(outcome));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(posted(DWAdInterstitialFailedNotification), before + 1);
+    EXPECT_EQ(ads.beacons().size(), row.beacon ? 1u : 0u);
     EXPECT_EQ(posted(DWAdPrerollFailedNotification), 0u);
+    if (row.beacon) {
+      // A good reply: the new in-list view, not shown, with its refresh due.
+      EXPECT_EQ(posted(DWAdInterstitialFailedNotification), before);
+      EXPECT_EQ(outcome->successes, 1);
+      auto view = std::dynamic_pointer_cast<DWPrerollView>(outcome->view);
+      ASSERT_TRUE(view);
+      EXPECT_TRUE(view->isInFeedAd());
+      EXPECT_FALSE(view->superview());
+      EXPECT_EQ(view->frame(), gfx::Rect(0, 0, 300, 169));
+      ASSERT_TRUE(DWIOSDK::_params());
+      EXPECT_EQ(DWIOSDK::_params()->view.lock(), view);
+      EXPECT_TRUE(outcome->failures.empty());
+      continue;
+    }
+    EXPECT_EQ(posted(DWAdInterstitialFailedNotification), before + 1);
     EXPECT_EQ(outcome->successes, 0);
     ASSERT_EQ(outcome->failures.size(), 1u);
     const auto& error = outcome->failures[0];
@@ -217,8 +235,7 @@ TEST_F(DWIOSDKRequestTest, InListRepliesTable) {
     if (row.log) {
       EXPECT_TRUE(logged(row.log)) << fnd::logJournal();
     }
-    EXPECT_EQ(ads.beacons().size(), row.beacon ? 1u : 0u);
-    EXPECT_FALSE(DWIOSDK::_params());  // no in-list view was made
+    EXPECT_EQ(DWIOSDK::_params(), paramsBefore);  // no in-list view was made
   }
 }
 
@@ -240,6 +257,7 @@ TEST_F(DWIOSDKRequestTest, AFailedResultLogsTheRequestAndTheReply) {
 TEST_F(DWIOSDKRequestTest, PrerollAndInterstitialFailuresNameTheirKind) {
   auto host = hostView();
   for (const auto& row : replyRows(ads)) {
+    if (row.beacon) continue;  // a good reply shows its ad
     SCOPED_TRACE(row.name);
     ads.queueReply(row.reply);
     ads.queueReply(row.reply);
@@ -257,16 +275,20 @@ TEST_F(DWIOSDKRequestTest, PrerollAndInterstitialFailuresNameTheirKind) {
   for (const auto& note : ui::testing::NotificationJournal::shared()->notifications()) EXPECT_EQ(note.sender, nullptr);
 }
 
-TEST_F(DWIOSDKRequestTest, AGoodReplyEndsWhereTheViewWouldBeMade) {
+TEST_F(DWIOSDKRequestTest, AnInListRequestWithoutAHostOrAFrameShowsAnInterstitial) {
   auto outcome = std::make_shared<Outcome>();
   DWIOSDK::getInFeedAdInView(nullptr, gfx::Rect::zero(), "A1", "U1", "m", 0, onSuccess(outcome), onFailure(outcome));
   ASSERT_TRUE(settle());
   EXPECT_EQ(adRequest(1).param("i_type"), "inte");
-  // An interstitial request: the notification, the log line, no callback.
-  EXPECT_EQ(posted(DWAdInterstitialFailedNotification), 1u);
-  EXPECT_TRUE(logged("DWIOSSDK: No ad view to show the interstitial in: ad views are not built yet"));
-  EXPECT_FALSE(outcome->heard());
+  EXPECT_EQ(failuresPosted(), 0u);
+  EXPECT_EQ(outcome->successes, 1);
+  EXPECT_EQ(outcome->view, nullptr);
   EXPECT_EQ(ads.beacons().size(), 1u);
+  auto key = ui::Application::shared()->keyWindow();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->descendantsOfType<DWInterstitialView>().size(), 1u);
+  center().post(kDWDismissInterstitialNotification);
+  advance(0.5);
 }
 
 TEST_F(DWIOSDKRequestTest, RequestsInFlightAreIndependent) {
@@ -277,9 +299,10 @@ TEST_F(DWIOSDKRequestTest, RequestsInFlightAreIndependent) {
   DWIOSDK::getInFeedAdInView(host, {0, 300, 300, 169}, "A1", "U2", "m", 0, onSuccess(second), onFailure(second));
   ASSERT_TRUE(settle());
   EXPECT_EQ(ads.adRequests().size(), 2u);
-  EXPECT_EQ(first->failures.size(), 1u);
-  EXPECT_EQ(second->failures.size(), 1u);
-  EXPECT_EQ(posted(DWAdInterstitialFailedNotification), 2u);
+  // Whichever the server answered first got the refusal, the other its ad.
+  EXPECT_EQ(first->failures.size() + second->failures.size(), 1u);
+  EXPECT_EQ(first->successes + second->successes, 1);
+  EXPECT_EQ(posted(DWAdInterstitialFailedNotification), 1u);
 }
 
 TEST_F(DWIOSDKRequestTest, TheServerAddressIsASetting) {

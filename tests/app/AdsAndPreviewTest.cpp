@@ -78,6 +78,7 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
   std::snprintf(dob, sizeof dob, "%02d-%02d-%04d", born.day, born.month, born.year - 30);
   logInWithProfile(json{{"gender", "Female"}, {"dob", dob}});
 
+  ads.queueJSON({{"Result", "NoAd"}});
   center().post(kDWShowInterstitialAdNotification);
   EXPECT_TRUE(config()->isInterstitialPlaying());
   auto r = waitForAdRequest(1);
@@ -88,7 +89,7 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
   EXPECT_EQ(r.param("i_type"), "inte");
   EXPECT_EQ(r.param("network"), "w");
 
-  // The ad SDK's outcome is relayed (no ad view to show it in yet).
+  // The ad SDK's refusal is relayed.
   ASSERT_TRUE(runUntil([] { return posted(kDWInterstitialShowVideoError) == 1; }));
 
   config()->setDwioCurrentViewInterstitialCount(4);
@@ -102,6 +103,8 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
 
 TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   logInWithProfile(json::object());
+  ads.queueJSON({{"Result", "NoAd"}});
+  ads.queueJSON({{"Result", "NoAd"}});
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
                 fnd::Dictionary{{"rect", std::string("{{0, 64}, {320, 180}}")}});
   auto r = waitForAdRequest(1);

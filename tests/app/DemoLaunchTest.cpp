@@ -2,6 +2,7 @@
 // run does, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "adsdk/DWIOSDK.h"
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
 #include "sdk/Common/DWSDKValues.h"
@@ -161,16 +162,31 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
   EXPECT_TRUE(config->prerollAdsEnabled());
   EXPECT_TRUE(config->areInFeedAdsEnabled());
 
+  // (The home page's recent videos may ask for their in-list ad meanwhile.)
+  auto requestFor = [&](const std::string& unit) -> std::optional<devserver::RecordedRequest> {
+    for (const auto& r : demo.adServer().adRequests())
+      if (r.param("uid") == unit) return r;
+    return std::nullopt;
+  };
   fnd::NotificationCenter::defaultCenter().post(kDWShowInterstitialAdNotification);
-  ASSERT_TRUE(runUntil([&] { return demo.adServer().adRequests().size() == 1; }));
-  auto request = demo.adServer().adRequests()[0];
+  ASSERT_TRUE(runUntil([&] { return requestFor("tidewater-interstitial").has_value(); }));
+  auto request = *requestFor("tidewater-interstitial");
   EXPECT_EQ(request.param("aid"), "tidewater-demo");
-  EXPECT_EQ(request.param("uid"), "tidewater-interstitial");
   EXPECT_EQ(request.param("network"), "w");
   EXPECT_EQ(request.param("appname"), devserver::DemoBackend::kChannelName);
-  // The ad arrives and is measured; without ad views the screens hear "no ad".
-  ASSERT_TRUE(runUntil([&] { return posted(kDWInterstitialShowVideoError) == 1; }));
-  ASSERT_TRUE(runUntil([&] { return demo.adServer().beacons().size() == 1; }));
+  // The ad arrives, is measured and plays in a window of its own over the
+  // application, which has its window back once the ad is closed.
+  ASSERT_TRUE(runUntil([&] { return !demo.adServer().beacons().empty(); }));
+  ASSERT_TRUE(runUntil([&] { return posted(DWAdInterstitialStartedNotification) == 1; }));
+  auto key = ui::Application::shared()->keyWindow();
+  ASSERT_NE(key, delegate->window());
+  EXPECT_NE(ui::screenDump(key).find("DWInterstitialView"), std::string::npos) << ui::screenDump(key);
+  EXPECT_TRUE(config->didInterstitialStartPlaying());
+  fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
+  ASSERT_TRUE(runUntil([&] { return posted(DWAdInterstitialClosedNotification) == 1; }));
+  EXPECT_EQ(ui::Application::shared()->keyWindow(), delegate->window());
+  EXPECT_FALSE(config->isInterstitialPlaying());
+  EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
   demo.stop();
 }
 

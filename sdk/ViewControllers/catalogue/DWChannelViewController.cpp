@@ -12,6 +12,7 @@
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/catalogue/DWInFeedAdRows.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
@@ -155,6 +156,21 @@ void DWChannelViewController::viewDidLoad() {
     if (auto self = std::static_pointer_cast<DWChannelViewController>(weak.lock())) self->reloadContent();
   }, ui::ControlEvents::ValueChanged);
   collectionView()->addSubview(refresh);
+
+  DWInFeedAdRows::Host host;
+  host.list = [weak]() -> std::shared_ptr<ui::CollectionView> {
+    auto self = std::static_pointer_cast<DWChannelViewController>(weak.lock());
+    return self ? self->collectionView_ : nullptr;
+  };
+  host.itemSize = [weak] {
+    auto self = std::static_pointer_cast<DWChannelViewController>(weak.lock());
+    return self ? self->gridItemSize() : gfx::Size(kDWVideoCellWidth, kDWVideoCellHeight + kPhoneTextArea);
+  };
+  host.probeOffset = kDWVideoCellHeight / 2;
+  host.rearmAboveFlatView = true;
+  host.pause = [](const std::shared_ptr<DWPrerollView>& v) { v->pause(); };
+  host.resume = [](const std::shared_ptr<DWPrerollView>& v) { v->resume(); };
+  inFeedAds_ = std::make_shared<DWInFeedAdRows>(std::move(host));
 }
 
 void DWChannelViewController::observeNotifications() {
@@ -184,6 +200,7 @@ bool DWChannelViewController::shouldRotateToPortrait() { return !DWIsPad(); }
 
 void DWChannelViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
+  if (inFeedAds_ && DWInFeedAdRows::enabled()) inFeedAds_->prepare();
   if (list_.empty())
     reloadContent();
   else
@@ -212,6 +229,13 @@ void DWChannelViewController::viewWillDisappear(bool animated) {
 
 void DWChannelViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
+  if (inFeedAds_) {
+    inFeedAds_->stopObservingCompletion();
+    if (isMovingFromParentViewController() || !navigationController())
+      inFeedAds_->dismissAll();
+    else
+      inFeedAds_->pauseAll();
+  }
   auto container = DWRootContentContainer();
   if (container && !goToDetails() && !container->getAboutToShowLogin()) {
     // Left for another menu entry, not for the player or the login screen.
@@ -331,11 +355,15 @@ void DWChannelViewController::reloadCollectionView(const std::shared_ptr<ui::Col
 // ---------------------------------------------------------------------------------------------
 // Rows, cells and sizes
 
-long DWChannelViewController::numberOfGridRows() const { return static_cast<long>(list_.count()); }
+long DWChannelViewController::numberOfGridRows() const {
+  if (!DWInFeedAdRows::enabled()) return static_cast<long>(list_.count());
+  return DWInFeedAdRows::rowMap().rowCount(list_.count());
+}
 
 std::optional<std::size_t> DWChannelViewController::videoIndexForGridRow(long row) const {
   if (row < 0) return std::nullopt;
-  return static_cast<std::size_t>(row);
+  if (!DWInFeedAdRows::enabled()) return static_cast<std::size_t>(row);
+  return DWInFeedAdRows::rowMap().videoIndexForRow(row);
 }
 
 std::shared_ptr<DWVideo> DWChannelViewController::videoForGridRow(long row) const {
@@ -369,15 +397,38 @@ std::shared_ptr<ui::CollectionViewCell> DWChannelViewController::collectionViewC
   if (isSearchGrid(cv)) {
     const auto row = static_cast<std::size_t>(ip.row);
     configureCell(*videoCell, row < searchVideos_.size() ? searchVideos_[row] : nullptr, false);
-  } else {
-    configureCell(*videoCell, videoForGridRow(ip.row), true);
+    return cell;
   }
+  const bool ads = DWInFeedAdRows::enabled();
+  const auto map = ads ? DWInFeedAdRows::rowMap() : DWInFeedRowMap{};
+  if (ads && map.isAdRow(ip.row)) {
+    const auto row = static_cast<std::size_t>(ip.row);
+    if (_pauseInFeed) {
+      // Laid out meanwhile: filled as a video row, no view placed.
+      configureCell(*videoCell, list_.itemAt(row - row / map.n), true);
+    } else {
+      videoCell->thumbnailView()->channelLabel()->setHidden(true);
+      videoCell->thumbnailView()->titleLabel()->setClipsToBounds(true);
+      videoCell->thumbnailView()->postedLabel()->setClipsToBounds(true);
+      inFeedAds_->placeAdInCell(*videoCell, ip);
+    }
+    return cell;
+  }
+  auto video = videoForGridRow(ip.row);
+  configureCell(*videoCell, video, true);
+  if (ads) DWInFeedAdRows::restoreVideoCell(*videoCell, video);
   return cell;
 }
 
-std::optional<gfx::Size> DWChannelViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView&,
+std::optional<gfx::Size> DWChannelViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& cv,
                                                                                             ui::CollectionViewLayout&,
-                                                                                            ui::IndexPath) {
+                                                                                            ui::IndexPath ip) {
+  const gfx::Size size = gridItemSize();
+  if (isGrid(cv) && inFeedAds_ && DWInFeedAdRows::enabled()) return inFeedAds_->sizeForRow(ip, size);
+  return size;
+}
+
+gfx::Size DWChannelViewController::gridItemSize() {
   if (!DWIsPad()) return gfx::Size(kDWVideoCellWidth, kDWVideoCellHeight + kPhoneTextArea);
   const double W = view()->bounds().width();
   const double r = kDWVideoCellWidth / kDWVideoCellHeight;
@@ -391,7 +442,41 @@ std::optional<gfx::Size> DWChannelViewController::collectionViewLayoutSizeForIte
 
 void DWChannelViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!isGrid(scrollView)) return;
+  if (inFeedAds_ && DWInFeedAdRows::enabled() && !_pauseInFeed) {
+    checkCustomPreroll(inFeedAds_->customPreroll);
+    checkCustomPreroll(inFeedAds_->customPreroll2);
+  }
   checkEndOfList(true);
+}
+
+void DWChannelViewController::collectionViewDidEndDisplayingCell(ui::CollectionView&, ui::CollectionViewCell&,
+                                                                 ui::IndexPath ip) {
+  if (inFeedAds_ && DWInFeedAdRows::enabled()) inFeedAds_->adRowEndedDisplay(ip);
+}
+
+// ---------------------------------------------------------------------------------------------
+// In-list ad rows
+
+void DWChannelViewController::preloadInFeedAdForFrame(const gfx::Rect& frame,
+                                                      const std::shared_ptr<DWPrerollView>& preroll) {
+  if (inFeedAds_) inFeedAds_->preloadInFeedAdForFrame(frame, preroll);
+}
+
+void DWChannelViewController::checkCustomPreroll(const std::shared_ptr<DWPrerollView>& preroll) {
+  if (inFeedAds_ && !_pauseInFeed) inFeedAds_->checkCustomPreroll(preroll);
+}
+
+void DWChannelViewController::prerollAdCompleted(const fnd::Notification& notification) {
+  if (inFeedAds_) inFeedAds_->prerollAdCompleted(notification);
+}
+
+void DWChannelViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
+  DWViewController::didRotateFromInterfaceOrientation(from);
+  if (!inFeedAds_ || !DWInFeedAdRows::enabled()) return;
+  std::weak_ptr<DWInFeedAdRows> ads = inFeedAds_;
+  fnd::RunLoop::main().postAfter(0.4, [ads] {
+    if (auto a = ads.lock()) a->replaceAfterRotation();
+  });
 }
 
 void DWChannelViewController::checkEndOfList(bool mayLoadMore) {

@@ -45,6 +45,8 @@
 #include "ui/TextField.h"
 
 class DWVideoCollectionViewCell;
+class DWInFeedAdRows;
+class DWPrerollView;
 
 inline constexpr const char* kDWVideoDetailLoadNewVideo = "VideoDetailLoadNewVideo";
 inline constexpr const char* kDWShowMenuForIPad = "DWShowMenuForIPad";
@@ -108,6 +110,14 @@ public:
   // The list index shown by a grid row; none for a row that shows no video.
   virtual std::optional<std::size_t> videoIndexForGridRow(long row) const;
 
+  // --- in-list video-ad rows (when the configuration turns them on) ---
+  // The page's ad views and their state (made with the page's view).
+  const std::shared_ptr<DWInFeedAdRows>& inFeedAds() const { return inFeedAds_; }
+  void preloadInFeedAdForFrame(const gfx::Rect& frame, const std::shared_ptr<DWPrerollView>& preroll);
+  void checkCustomPreroll(const std::shared_ptr<DWPrerollView>& preroll);
+  void prerollAdCompleted(const fnd::Notification& notification);
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+
   // --- the interstitial gate ---
   void askToShowInterstitialAds();
   // The end of the gate (an ending notification, or none when it ends here).
@@ -157,6 +167,8 @@ public:
                                                                       ui::CollectionViewLayout& layout,
                                                                       ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void collectionViewDidEndDisplayingCell(ui::CollectionView& cv, ui::CollectionViewCell& cell,
+                                          ui::IndexPath ip) override;
 
   bool textFieldShouldReturn(ui::TextField& field) override;
 
@@ -167,6 +179,8 @@ protected:
   void releaseList();
   // Hides both loading views.
   void hideLoadingViews();
+  // The grid's item size (without the ad rows' collapsing).
+  gfx::Size gridItemSize();
   // Fills a grid cell for a video.
   void configureCell(DWVideoCollectionViewCell& cell, const std::shared_ptr<DWVideo>& video, bool inGrid);
   // The end-of-list step of the grid's scroll callback.
@@ -186,6 +200,7 @@ private:
 
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::CollectionView> collectionView_;
+  std::shared_ptr<DWInFeedAdRows> inFeedAds_;
   std::shared_ptr<ui::BarButtonItem> searchButton_;
   std::optional<ui::IndexPath> selectedVideoPath_;
   fnd::TaskId waitTimer_ = 0;

@@ -13,6 +13,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "sdk/ViewControllers/catalogue/DWInFeedAdRows.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/Label.h"
@@ -171,19 +172,91 @@ gfx::Size DWHomeViewController::recentVideoItemSize() {
   return {width, width / 1.77 + kTextAreaHeight};
 }
 
+long DWHomeViewController::recentVideoRowCount() {
+  if (!DWInFeedAdRows::enabled()) return static_cast<long>(videos_.count());
+  return DWInFeedAdRows::rowMap().rowCount(videos_.count());
+}
+
+std::optional<std::size_t> DWHomeViewController::recentVideoIndexForRow(long row) {
+  if (row < 0) return std::nullopt;
+  if (!DWInFeedAdRows::enabled()) return static_cast<std::size_t>(row);
+  return DWInFeedAdRows::rowMap().videoIndexForRow(row);
+}
+
 std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::recentVideoCell(ui::CollectionView& list,
                                                                               ui::IndexPath ip) {
   auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(
       list.dequeueReusableCellWithReuseIdentifier(kDWVideoCollectionViewCellIdentifier, ip));
   if (!cell) return ui::make<ui::CollectionViewCell>();
-  if (ip.item() >= 0)
-    if (auto video = videos_.itemAt(static_cast<std::size_t>(ip.item()))) cell->setVideo(video);
+  const bool ads = DWInFeedAdRows::enabled();
+  if (ads && DWInFeedAdRows::rowMap().isAdRow(ip.item())) {
+    if (!inFeedAds()->isHidden(ip)) {
+      inFeedAds()->placeAdInCell(*cell, ip);
+      return cell;
+    }
+    // Collapsed: filled as the video at r − r / N (the row has no size).
+    const auto row = static_cast<std::size_t>(ip.item());
+    if (auto video = videos_.itemAt(row - row / DWInFeedAdRows::rowMap().n)) cell->setVideo(video);
+    return cell;
+  }
+  auto index = recentVideoIndexForRow(ip.item());
+  auto video = index ? videos_.itemAt(*index) : nullptr;
+  if (video) cell->setVideo(video);
+  if (ads) DWInFeedAdRows::restoreVideoCell(*cell, video);
   return cell;
 }
 
 void DWHomeViewController::recentVideoSelected(ui::IndexPath ip) {
-  if (ip.item() < 0) return;
-  openVideo(videos_.itemAt(static_cast<std::size_t>(ip.item())), kVideoFromRecentList);
+  // A tap on an ad row opens nothing.
+  auto index = recentVideoIndexForRow(ip.item());
+  if (!index) return;
+  openVideo(videos_.itemAt(*index), kVideoFromRecentList);
+}
+
+// ---------------------------------------------------------------- in-list ad rows
+
+std::shared_ptr<DWInFeedAdRows> DWHomeViewController::inFeedAds() {
+  if (inFeedAds_) return inFeedAds_;
+  std::weak_ptr<DWHomeViewController> weak = self();
+  DWInFeedAdRows::Host host;
+  host.list = [weak]() -> std::shared_ptr<ui::CollectionView> {
+    auto home = weak.lock();
+    return home ? home->collectionViewVideos_ : nullptr;
+  };
+  host.itemSize = [weak] {
+    auto home = weak.lock();
+    return home ? home->recentVideoItemSize() : gfx::Size(320, 231);
+  };
+  host.probeOffset = 90;
+  host.pause = [weak](const std::shared_ptr<DWPrerollView>& v) {
+    if (auto home = weak.lock()) home->pausePreroll(v);
+  };
+  host.resume = [weak](const std::shared_ptr<DWPrerollView>& v) {
+    if (auto home = weak.lock()) home->resumePreroll(v);
+  };
+  inFeedAds_ = std::make_shared<DWInFeedAdRows>(std::move(host));
+  return inFeedAds_;
+}
+
+void DWHomeViewController::preloadInFeedAdForFrame(const gfx::Rect& frame,
+                                                   const std::shared_ptr<DWPrerollView>& preroll) {
+  inFeedAds()->preloadInFeedAdForFrame(frame, preroll);
+}
+
+void DWHomeViewController::checkCustomPreroll(const std::shared_ptr<DWPrerollView>& preroll) {
+  inFeedAds()->checkCustomPreroll(preroll);
+}
+
+void DWHomeViewController::prerollAdCompleted(const fnd::Notification& notification) {
+  inFeedAds()->prerollAdCompleted(notification);
+}
+
+void DWHomeViewController::pausePreroll(const std::shared_ptr<DWPrerollView>& preroll) {
+  if (preroll) preroll->pause();
+}
+
+void DWHomeViewController::resumePreroll(const std::shared_ptr<DWPrerollView>& preroll) {
+  if (preroll) preroll->resume();
 }
 
 // ---------------------------------------------------------------- sliding over the carousel
@@ -205,6 +278,11 @@ void DWHomeViewController::recentListWillBeginDragging(ui::CollectionView& list)
 }
 
 void DWHomeViewController::recentListDidScroll(ui::CollectionView& list) {
+  if (DWInFeedAdRows::enabled()) {
+    auto ads = inFeedAds();
+    checkCustomPreroll(ads->customPreroll);
+    checkCustomPreroll(ads->customPreroll2);
+  }
   const double b = carouselBottom();
   const double height = view()->bounds().height();
   double y = list.contentOffset().y;

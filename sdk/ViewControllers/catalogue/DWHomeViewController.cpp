@@ -1,6 +1,7 @@
 // The home page: model, lifecycle, loading, the completion notice, the page
 // geometry and the collection-view calls, sent on by collection view.
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "sdk/ViewControllers/catalogue/DWInFeedAdRows.h"
 
 #include "fnd/Device.h"
 #include "fnd/Json.h"
@@ -80,6 +81,7 @@ void DWHomeViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
   setTitle("");
   layoutContent();
+  if (DWInFeedAdRows::enabled()) inFeedAds()->prepare();
 }
 
 void DWHomeViewController::viewDidAppear(bool animated) {
@@ -95,6 +97,14 @@ void DWHomeViewController::viewDidAppear(bool animated) {
 
 void DWHomeViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
+  if (inFeedAds_) {
+    if (isMovingFromParentViewController()) {
+      inFeedAds_->stopObservingCompletion();
+      inFeedAds_->dismissAll();
+    } else {
+      inFeedAds_->pauseAll();
+    }
+  }
   timerCount_ = DWHomeCarouselArrangement::kHoldCount;
   if (headerLogoUrl_ && !headerLogoUrl_->empty()) removeImageFromNavigationBar();
 }
@@ -289,7 +299,7 @@ std::shared_ptr<ui::AnimatedImageView> DWHomeViewController::thumbView() {
 
 long DWHomeViewController::collectionViewNumberOfItemsInSection(ui::CollectionView& view, long) {
   if (&view == collectionViewSlider_.get()) return carouselArrangement().itemCount();
-  if (&view == collectionViewVideos_.get()) return static_cast<long>(videos_.count());
+  if (&view == collectionViewVideos_.get()) return recentVideoRowCount();
   if (&view == collectionView_.get()) return static_cast<long>(channelsContent_.size());
   return 0;
 }
@@ -316,9 +326,12 @@ std::shared_ptr<ui::CollectionViewCell> DWHomeViewController::collectionViewCell
 
 std::optional<gfx::Size> DWHomeViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view,
                                                                                           ui::CollectionViewLayout&,
-                                                                                          ui::IndexPath) {
+                                                                                          ui::IndexPath ip) {
   if (&view == collectionViewSlider_.get()) return gfx::Size(this->view()->bounds().width(), usefullSpace_.height() * 0.5);
-  if (&view == collectionViewVideos_.get()) return recentVideoItemSize();
+  if (&view == collectionViewVideos_.get()) {
+    if (DWInFeedAdRows::enabled()) return inFeedAds()->sizeForRow(ip, recentVideoItemSize());
+    return recentVideoItemSize();
+  }
   return sizeForCollectionViewItem(view);
 }
 
@@ -362,6 +375,11 @@ bool DWHomeViewController::showTileInCell(const DWHomeTile& tile, const std::opt
 void DWHomeViewController::scrollViewDidScroll(ui::ScrollView& view) {
   if (&view == collectionViewSlider_.get()) return carouselDidScroll(*collectionViewSlider_);
   if (&view == collectionViewVideos_.get()) return recentListDidScroll(*collectionViewVideos_);
+}
+
+void DWHomeViewController::collectionViewDidEndDisplayingCell(ui::CollectionView& view, ui::CollectionViewCell&,
+                                                              ui::IndexPath ip) {
+  if (&view == collectionViewVideos_.get() && inFeedAds_ && DWInFeedAdRows::enabled()) inFeedAds_->adRowEndedDisplay(ip);
 }
 
 void DWHomeViewController::scrollViewWillBeginDragging(ui::ScrollView& view) {

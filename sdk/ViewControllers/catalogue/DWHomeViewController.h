@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
@@ -50,6 +51,8 @@ inline constexpr const char* kDWHomeLoadingCompletedNotification = "HomeLoadingC
 inline constexpr const char* kDWHomePageItemSelectedNotification = "HomePageItemSelected";
 
 class DWVideoViewController;
+class DWInFeedAdRows;
+class DWPrerollView;
 
 class DWHomeViewController : public DWViewController,
                              public ui::CollectionViewDataSource,
@@ -220,6 +223,15 @@ public:
   // The list's row size: one column on phones, two on iPads.
   gfx::Size recentVideoItemSize();
 
+  // ---- in-list video-ad rows of the recent videos (when the configuration
+  // turns them on): the page's two ad views and their state, made on first use
+  std::shared_ptr<DWInFeedAdRows> inFeedAds();
+  void preloadInFeedAdForFrame(const gfx::Rect& frame, const std::shared_ptr<DWPrerollView>& preroll);
+  void checkCustomPreroll(const std::shared_ptr<DWPrerollView>& preroll);
+  void prerollAdCompleted(const fnd::Notification& notification);
+  void pausePreroll(const std::shared_ptr<DWPrerollView>& preroll);
+  void resumePreroll(const std::shared_ptr<DWPrerollView>& preroll);
+
   // A touch that begins on a label of the list drags the list by hand.
   void touchesBegan(const ui::Touch& touch) override;
   void touchesMoved(const ui::Touch& touch) override;
@@ -246,6 +258,8 @@ public:
                                                                       ui::IndexPath ip) override;
   void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& view, ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& view) override;
+  void collectionViewDidEndDisplayingCell(ui::CollectionView& view, ui::CollectionViewCell& cell,
+                                          ui::IndexPath ip) override;
   void scrollViewWillBeginDragging(ui::ScrollView& view) override;
   void scrollViewDidEndDragging(ui::ScrollView& view, bool willDecelerate) override;
   void scrollViewDidEndDecelerating(ui::ScrollView& view) override;
@@ -288,6 +302,9 @@ private:
   void recentVideosFailed(const DWPageTicket& ticket, const fnd::Error& error);
   std::shared_ptr<ui::CollectionViewCell> recentVideoCell(ui::CollectionView& list, ui::IndexPath ip);
   void recentVideoSelected(ui::IndexPath ip);
+  // Rows of the list, and the video a row shows (none for an ad row).
+  long recentVideoRowCount();
+  std::optional<std::size_t> recentVideoIndexForRow(long row);
   void recentListWillBeginDragging(ui::CollectionView& list);
   void recentListDidScroll(ui::CollectionView& list);
   // The load-more band and the room for the banner ad at the list's end.
@@ -336,6 +353,7 @@ private:
 
   DWPagedList<DWVideo> videos_;
   std::shared_ptr<ui::CollectionView> collectionViewVideos_;
+  std::shared_ptr<DWInFeedAdRows> inFeedAds_;
   std::shared_ptr<ui::View> collectionSlideBack_;
   // The hand drag of the list: on, and where it began (in the list).
   bool dragging_ = false;
