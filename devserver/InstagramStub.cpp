@@ -6,20 +6,6 @@ namespace devserver {
 
 namespace {
 
-std::string escapeHTML(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // The state goes back in the redirect: only the characters a state may hold.
 std::string escapeFragmentValue(const std::string& text) {
   static const char* const hex = "0123456789ABCDEF";

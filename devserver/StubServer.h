@@ -41,6 +41,9 @@ struct Reply {
   static Reply redirect(std::string location, int status = 302);
 };
 
+// Text made safe inside an HTML page or attribute (& < > ").
+std::string escapeHTML(const std::string& text);
+
 enum class SignatureCheck { NotSigned, Valid, Invalid };
 
 struct FilePart {

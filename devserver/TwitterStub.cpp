@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devserver/OAuthCheck.h"
 #include "fnd/Text.h"
 #include "social/OAuth1.h"
 
@@ -9,29 +10,8 @@ namespace devserver {
 
 namespace {
 
-// The name="value" pairs of an "OAuth ..." header, decoded.
-social::oauth1::Parameters headerParameters(const std::string& header) {
-  social::oauth1::Parameters out;
-  if (header.rfind("OAuth ", 0) != 0) return out;
-  std::size_t at = 6;
-  while (at < header.size()) {
-    while (at < header.size() && (header[at] == ' ' || header[at] == ',')) ++at;
-    const std::size_t eq = header.find("=\"", at);
-    if (eq == std::string::npos) break;
-    const std::size_t close = header.find('"', eq + 2);
-    if (close == std::string::npos) break;
-    out.emplace_back(fnd::percentUnescapeLenient(header.substr(at, eq - at)),
-                     fnd::percentUnescapeLenient(header.substr(eq + 2, close - eq - 2)));
-    at = close + 1;
-  }
-  return out;
-}
-
-std::string valueOf(const social::oauth1::Parameters& parameters, const std::string& name) {
-  for (const auto& [k, v] : parameters)
-    if (k == name) return v;
-  return {};
-}
+using oauth::headerParameters;
+using oauth::valueOf;
 
 Reply twitterError(int code, const std::string& message, int status) {
   return Reply::json({{"errors", {{{"code", code}, {"message", message}}}}}, status);
@@ -155,26 +135,7 @@ void TwitterStub::setSearchResults(nlohmann::json statuses) {
 bool TwitterStub::verify(const RecordedRequest& request, const std::string& consumerKey,
                          const std::string& consumerSecret,
                          const std::map<std::string, std::string>& tokenSecrets) const {
-  const auto header = request.header("Authorization");
-  if (!header) return false;
-  social::oauth1::Parameters parameters = headerParameters(*header);
-  const std::string signature = valueOf(parameters, "oauth_signature");
-  if (signature.empty() || valueOf(parameters, "oauth_signature_method") != "HMAC-SHA1") return false;
-  if (valueOf(parameters, "oauth_consumer_key") != consumerKey) return false;
-  std::string tokenSecret;
-  const std::string token = valueOf(parameters, "oauth_token");
-  if (!token.empty()) {
-    auto known = tokenSecrets.find(token);
-    if (known == tokenSecrets.end()) return false;
-    tokenSecret = known->second;
-  }
-  const auto type = request.header("Content-Type");
-  if (type && type->rfind("application/x-www-form-urlencoded", 0) == 0) {
-    for (auto& pair : social::oauth1::parseFormEncoded(request.body)) parameters.push_back(std::move(pair));
-  }
-  const std::string base =
-      social::oauth1::signatureBaseString(request.method, server_.baseURL() + request.target, parameters);
-  return social::oauth1::hmacSha1Signature(base, consumerSecret, tokenSecret) == signature;
+  return oauth::verify(request, server_.baseURL(), consumerKey, consumerSecret, tokenSecrets);
 }
 
 bool TwitterStub::isSignedRequest(const RecordedRequest& request) const {

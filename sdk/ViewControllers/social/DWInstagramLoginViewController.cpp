@@ -1,21 +1,17 @@
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 
 #include "fnd/Bundle.h"
-#include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWLoginBar.h"
 #include "ui/AlertView.h"
-#include "ui/BarButtonItem.h"
-#include "ui/NavigationItem.h"
 
 namespace {
 
 constexpr const char* kTitle = "Instagram Login";
-
-double barHeight() { return fnd::Device::systemVersionNumber() >= 7 ? 64 : 44; }
 
 }  // namespace
 
@@ -73,34 +69,16 @@ void DWInstagramLoginViewController::connectInstagram() {
 }
 
 void DWInstagramLoginViewController::buildPage() {
-  auto config = DWConfigManager::sharedManager();
-  const gfx::Color background = config->headerColorForSpecifier("background");
-  const gfx::Color text = config->headerColorForSpecifier("text");
   const gfx::Rect bounds = view()->bounds();
-
   if (!toolbar_) {
-    toolbar_ = ui::make<ui::NavigationBar>();
-    auto item = std::make_shared<ui::NavigationItem>(kTitle);
     std::weak_ptr<DWInstagramLoginViewController> weak =
         std::static_pointer_cast<DWInstagramLoginViewController>(shared_from_this());
-    auto cancel = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Cancel, [weak](ui::BarButtonItem&) {
+    toolbar_ = DWMakeLoginBar(kTitle, [weak] {
       if (auto self = weak.lock()) self->close();
     });
-    cancel->setTitle("Cancel");
-    item->setLeftBarButtonItem(cancel);
-    toolbar_->pushNavigationItem(item);
     view()->addSubview(toolbar_);
   }
-  toolbar_->setFrame({0, 0, bounds.width(), barHeight()});
-  ui::TextAttributes title;
-  title.foregroundColor = text;
-  toolbar_->setTitleTextAttributes(title);
-  if (fnd::Device::systemVersionNumber() >= 7) {
-    toolbar_->setBarTintColor(background);
-    toolbar_->setTintColor(text);
-  } else {
-    toolbar_->setTintColor(background);
-  }
+  DWLayoutLoginBar(*toolbar_, bounds.width());
 
   if (webView_) {
     webView_->stopLoading();
@@ -116,7 +94,8 @@ void DWInstagramLoginViewController::buildPage() {
   if (!activityIndicator_->superview()) webView_->addSubview(activityIndicator_);
   activityIndicator_->setCenter({webView_->bounds().midX(), webView_->bounds().midY()});
 
-  const std::string address = config->instagram()->authorizationURL(authorizePage(), kScope);
+  const std::string address =
+      DWConfigManager::sharedManager()->instagram()->authorizationURL(authorizePage(), kScope);
   webView_->loadRequest(ui::WebRequest(address));
 }
 

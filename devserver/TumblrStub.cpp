@@ -1,0 +1,123 @@
+#include "devserver/TumblrStub.h"
+
+#include "devserver/OAuthCheck.h"
+#include "social/OAuth1.h"
+
+namespace devserver {
+
+namespace {
+
+// The callback address with the given query parameters appended.
+std::string withQuery(const std::string& address, const social::oauth1::Parameters& parameters) {
+  std::string out = address;
+  char separator = address.find('?') == std::string::npos ? '?' : '&';
+  for (const auto& [name, value] : parameters) {
+    out += separator + social::oauth1::escape(name) + "=" + social::oauth1::escape(value);
+    separator = '&';
+  }
+  return out;
+}
+
+}  // namespace
+
+TumblrStub::TumblrStub(StubServer& server) : server_(server) {
+  server_.setHandler("/oauth/request_token", [this](const RecordedRequest& r) { return requestToken(r); });
+  server_.setHandler("/oauth/authorize", [this](const RecordedRequest& r) { return authorizePage(r); });
+  server_.setHandler("/oauth/access_token", [this](const RecordedRequest& r) { return accessToken(r); });
+  server_.setHandler("/v2/user/info", [this](const RecordedRequest& r) { return userInfo(r); });
+}
+
+nlohmann::json TumblrStub::infoSettings() const {
+  return {{"DWTumblrWebHost", server_.baseURL()}, {"TumblrAPIBaseURL", server_.baseURL() + "/v2/"}};
+}
+
+void TumblrStub::setConsumer(std::string key, std::string secret) {
+  std::lock_guard lock(mutex_);
+  consumerKey_ = std::move(key);
+  consumerSecret_ = std::move(secret);
+}
+
+void TumblrStub::setBlogURL(std::string url) {
+  std::lock_guard lock(mutex_);
+  blogURL_ = std::move(url);
+}
+
+std::vector<std::pair<std::string, std::string>> TumblrStub::issuedAccessTokens() const {
+  std::lock_guard lock(mutex_);
+  return issued_;
+}
+
+std::size_t TumblrStub::rejectedCount() const {
+  std::lock_guard lock(mutex_);
+  return rejected_;
+}
+
+Reply TumblrStub::rejectedLocked(const std::string& why) {
+  ++rejected_;
+  return Reply::text(why, 401);
+}
+
+Reply TumblrStub::requestToken(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  if (r.method != "POST" || !oauth::verify(r, server_.baseURL(), consumerKey_, consumerSecret_, {}))
+    return rejectedLocked("oauth_signature does not match expected value");
+  const auto header = r.header("Authorization");
+  const std::string callback = oauth::valueOf(oauth::headerParameters(header.value_or("")), "oauth_callback");
+  if (callback.empty()) return rejectedLocked("Missing or invalid oauth_callback");
+  const std::string n = std::to_string(++counter_);
+  const std::string token = "request-" + n;
+  requestTokens_[token] = {"request-secret-" + n, callback, "verifier-" + n};
+  return Reply::text("oauth_token=" + token + "&oauth_token_secret=" + requestTokens_[token].secret +
+                     "&oauth_callback_confirmed=true");
+}
+
+Reply TumblrStub::authorizePage(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  const std::string token = r.param("oauth_token");
+  auto known = requestTokens_.find(token);
+  if (known == requestTokens_.end())
+    return Reply::text("<html><body>Invalid request token.</body></html>", 403, "text/html");
+  // The verifier stands after another parameter, as Tumblr's own redirect has it.
+  const std::string allow =
+      withQuery(known->second.callback, {{"oauth_token", token}, {"oauth_verifier", known->second.verifier}});
+  const std::string deny = withQuery(known->second.callback, {{"oauth_token", token}});
+  return Reply::text("<html><body><p>Allow the application to use your Tumblr account?</p><a id=\"allow\" href=\"" +
+                         escapeHTML(allow) + "\">Allow</a> <a id=\"deny\" href=\"" + escapeHTML(deny) +
+                         "\">Deny</a></body></html>",
+                     200, "text/html");
+}
+
+Reply TumblrStub::accessToken(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, std::string> secrets;
+  for (const auto& [token, request] : requestTokens_) secrets[token] = request.secret;
+  if (r.method != "POST" || !oauth::verify(r, server_.baseURL(), consumerKey_, consumerSecret_, secrets))
+    return rejectedLocked("oauth_signature does not match expected value");
+  const auto parameters = oauth::headerParameters(r.header("Authorization").value_or(""));
+  const std::string token = oauth::valueOf(parameters, "oauth_token");
+  std::string verifier = oauth::valueOf(parameters, "oauth_verifier");
+  if (verifier.empty() && r.form.count("oauth_verifier")) verifier = r.form.at("oauth_verifier");
+  auto request = requestTokens_.find(token);
+  if (request == requestTokens_.end() || verifier != request->second.verifier)
+    return rejectedLocked("Invalid oauth_verifier");
+  requestTokens_.erase(request);
+  const std::string n = std::to_string(++counter_);
+  const std::string key = "access-" + n, secret = "access-secret-" + n;
+  accessTokens_[key] = secret;
+  issued_.emplace_back(key, secret);
+  return Reply::text("oauth_token=" + key + "&oauth_token_secret=" + secret);
+}
+
+Reply TumblrStub::userInfo(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  const std::string token = oauth::valueOf(oauth::headerParameters(r.header("Authorization").value_or("")), "oauth_token");
+  if (token.empty() || !oauth::verify(r, server_.baseURL(), consumerKey_, consumerSecret_, accessTokens_)) {
+    ++rejected_;
+    return Reply::json({{"meta", {{"status", 401}, {"msg", "Not Authorized"}}}, {"response", nlohmann::json::array()}},
+                       401);
+  }
+  return Reply::json({{"meta", {{"status", 200}, {"msg", "OK"}}},
+                      {"response", {{"user", {{"name", "demo"}, {"blogs", {{{"name", "demo"}, {"url", blogURL_}}}}}}}}});
+}
+
+}  // namespace devserver

@@ -1,0 +1,243 @@
+#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
+
+#include "fnd/Bundle.h"
+#include "fnd/Log.h"
+#include "fnd/Text.h"
+#include "net/HTTPRequestOperation.h"
+#include "net/OperationQueue.h"
+#include "net/QueryString.h"
+#include "net/URL.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWLoginBar.h"
+#include "social/OAuth1.h"
+
+namespace {
+
+constexpr const char* kTitle = "Tumblr Login";
+constexpr double kRequestTimeout = 30;
+
+}  // namespace
+
+std::optional<DWTumblrLoginViewController::Token> DWTumblrLoginViewController::parseTokenReply(const std::string& body) {
+  const auto values = net::queryValues(net::parseQueryText(body, /*plusIsBlank=*/true), net::RepeatedName::KeepFirst);
+  auto key = values.find("oauth_token");
+  auto secret = values.find("oauth_token_secret");
+  if (key == values.end() || secret == values.end() || key->second.empty() || secret->second.empty())
+    return std::nullopt;
+  return Token{key->second, secret->second};
+}
+
+std::optional<std::string> DWTumblrLoginViewController::callbackVerifier(const std::string& url) {
+  const auto address = net::URL::parse(url);
+  const auto callback = net::URL::parse(kCallbackURL);
+  if (!address || !callback) return std::nullopt;
+  auto pathOf = [](const net::URL& u) { return u.path.empty() ? std::string("/") : u.path; };
+  if (fnd::asciiLowercase(address->scheme) != callback->scheme ||
+      fnd::asciiLowercase(address->host) != callback->host || pathOf(*address) != pathOf(*callback))
+    return std::nullopt;
+  for (const std::string& part : fnd::split(address->query.value_or(""), "&")) {
+    const std::size_t eq = part.find('=');
+    if (part.substr(0, eq) != "oauth_verifier") continue;
+    // A bare "oauth_verifier" carries no value.
+    return eq == std::string::npos ? std::string() : fnd::percentUnescapeLenient(part.substr(eq + 1));
+  }
+  return std::string();
+}
+
+std::shared_ptr<DWTumblrLoginViewController> DWTumblrLoginViewController::init() {
+  auto screen = ui::make<DWTumblrLoginViewController>();
+  screen->view();
+  return screen;
+}
+
+DWTumblrLoginViewController::~DWTumblrLoginViewController() {
+  if (dataFetcher_) dataFetcher_->cancel();
+}
+
+void DWTumblrLoginViewController::viewDidLoad() { view()->setBackgroundColor(gfx::Color::clearColor()); }
+
+std::string DWTumblrLoginViewController::webHost() {
+  auto host = fnd::Bundle::main()->infoString("DWTumblrWebHost");
+  std::string origin = host && !host->empty() ? *host : std::string(kDefaultWebHost);
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  return origin;
+}
+
+void DWTumblrLoginViewController::connectTumblr() {
+  auto root = DWRootViewController();
+  if (!root) {
+    DWLog("DWTumblrLoginViewController: no window to show the login in");
+    return;
+  }
+  std::weak_ptr<DWTumblrLoginViewController> weak =
+      std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
+  root->presentViewController(shared_from_this(), true, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->buildPage();
+    self->startRequestToken();
+  });
+}
+
+void DWTumblrLoginViewController::buildPage() {
+  const gfx::Rect bounds = view()->bounds();
+  if (!toolbar_) {
+    std::weak_ptr<DWTumblrLoginViewController> weak =
+        std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
+    toolbar_ = DWMakeLoginBar(kTitle, [weak] {
+      if (auto self = weak.lock()) self->close();
+    });
+    view()->addSubview(toolbar_);
+  }
+  DWLayoutLoginBar(*toolbar_, bounds.width());
+  removeWebView();
+  const double top = toolbar_->frame().maxY();
+  webView_ = ui::make<ui::WebView>(gfx::Rect{0, top, bounds.width(), bounds.height() - top});
+  webView_->setDelegate(std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this()));
+  view()->addSubview(webView_);
+}
+
+void DWTumblrLoginViewController::removeWebView() {
+  if (!webView_) return;
+  webView_->stopLoading();
+  webView_->setDelegate({});
+  webView_->removeFromSuperview();
+  webView_.reset();
+}
+
+void DWTumblrLoginViewController::cancelRequest() {
+  ++generation_;
+  if (dataFetcher_) dataFetcher_->cancel();
+  dataFetcher_.reset();
+}
+
+void DWTumblrLoginViewController::sendSigned(const std::string& path, const std::string& token,
+                                             const std::string& tokenSecret, std::string extraName,
+                                             std::string extraValue,
+                                             void (DWTumblrLoginViewController::*step)(const std::string&)) {
+  cancelRequest();
+  const social::oauth1::Credentials credentials{clientID_, secret_, token, tokenSecret};
+  net::URLRequest request;
+  request.method = "POST";
+  request.url = webHost() + path;
+  request.timeoutInterval = kRequestTimeout;
+  request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+  request.setValueForHTTPHeaderField(
+      social::oauth1::authorizationHeader("POST", request.url, {}, credentials,
+                                          {{std::move(extraName), std::move(extraValue)}}),
+      "Authorization");
+  auto operation = net::HTTPRequestOperation::make(std::move(request));
+  std::weak_ptr<DWTumblrLoginViewController> weak =
+      std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
+  const unsigned generation = generation_;
+  auto current = [weak, generation]() -> std::shared_ptr<DWTumblrLoginViewController> {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return nullptr;
+    self->dataFetcher_.reset();
+    return self;
+  };
+  operation->setCompletionBlockWithSuccess(
+      [current, step](const net::OperationPtr& op, const nlohmann::json&) {
+        if (auto self = current()) ((*self).*step)(op->responseString());
+      },
+      [current](const net::OperationPtr&, const fnd::Error& error) {
+        if (auto self = current()) self->didFailOAuth(error);
+      });
+  dataFetcher_ = operation;
+  if (!queue_) queue_ = net::OperationQueue::make(1);
+  queue_->addOperation(operation);
+}
+
+void DWTumblrLoginViewController::startRequestToken() {
+  auto client = DWConfigManager::sharedManager()->tumblr();
+  clientID_ = client->OAuthConsumerKey().value_or("");
+  secret_ = client->OAuthConsumerSecret().value_or("");
+  requestToken_.reset();
+  accessToken_.reset();
+  if (clientID_.empty() || secret_.empty()) {
+    DWLog("DWTumblrLoginViewController: the build description gives no Tumblr consumer");
+    return;
+  }
+  sendSigned(kRequestTokenPath, {}, {}, "oauth_callback", redirect_, &DWTumblrLoginViewController::didReceiveRequestToken);
+}
+
+void DWTumblrLoginViewController::didReceiveRequestToken(const std::string& data) {
+  requestToken_ = parseTokenReply(data);
+  if (!requestToken_) {
+    didFailOAuth(fnd::Error("DWTumblrLogin", -1, "The request-token reply holds no token"));
+    return;
+  }
+  if (!webView_) return;
+  webView_->loadRequest(ui::WebRequest(webHost() + kAuthorizePath +
+                                       "?oauth_token=" + social::oauth1::escape(requestToken_->key)));
+}
+
+bool DWTumblrLoginViewController::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&,
+                                                                                  const ui::WebRequest& request,
+                                                                                  ui::WebViewNavigationType) {
+  const auto verifier = callbackVerifier(request.url);
+  if (!verifier) {
+    // Only web pages load here; another application's address is refused.
+    const std::string scheme = fnd::asciiLowercase(request.scheme());
+    return scheme == "http" || scheme == "https";
+  }
+  // The callback itself is never loaded, and the page has done its part.
+  removeWebView();
+  const auto address = net::URL::parse(request.url);
+  const auto values = net::queryValues(net::parseQueryText(address ? address->query.value_or("") : "", true),
+                                       net::RepeatedName::KeepFirst);
+  auto token = values.find("oauth_token");
+  if (verifier->empty() || !requestToken_ || (token != values.end() && token->second != requestToken_->key)) {
+    // Access refused, or a return for another login: nothing to trade.
+    return false;
+  }
+  sendSigned(kAccessTokenPath, requestToken_->key, requestToken_->secret, "oauth_verifier", *verifier,
+             &DWTumblrLoginViewController::didReceiveAccessToken);
+  return false;
+}
+
+void DWTumblrLoginViewController::didReceiveAccessToken(const std::string& data) {
+  accessToken_ = parseTokenReply(data);
+  if (!accessToken_) {
+    didFailOAuth(fnd::Error("DWTumblrLogin", -1, "The access-token reply holds no token"));
+    return;
+  }
+  auto config = DWConfigManager::sharedManager();
+  auto client = config->tumblr();
+  client->setOAuthToken(accessToken_->key);
+  client->setOAuthTokenSecret(accessToken_->secret);
+  config->tumblrStoreAccessTokens();
+  std::weak_ptr<DWTumblrLoginViewController> weak =
+      std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
+  dismissViewControllerAnimated(true, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto delegate = self->delegate()) delegate->tumblrLoginComplete();
+  });
+}
+
+void DWTumblrLoginViewController::didFailOAuth(const fnd::Error& error) {
+  // The screen stays with its bar; the user leaves with Cancel.
+  DWLog("DWTumblrLoginViewController: the Tumblr login failed (%s)", error.localizedDescription.c_str());
+}
+
+void DWTumblrLoginViewController::close() {
+  cancelRequest();
+  std::weak_ptr<DWTumblrLoginViewController> weak =
+      std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
+  auto finish = [weak] {
+    if (auto self = weak.lock()) self->removeWebView();
+  };
+  if (presentingViewController()) {
+    dismissViewControllerAnimated(true, finish);
+  } else {
+    finish();
+  }
+}
+
+void DWTumblrLoginViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  // Whatever is still in flight belongs to a login that is over.
+  cancelRequest();
+}

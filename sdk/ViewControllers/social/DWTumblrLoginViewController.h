@@ -1,0 +1,109 @@
+#pragma once
+// The Tumblr login: the three-legged OAuth 1.0a flow in a web view under a
+// bar titled "Tumblr Login" with a Cancel button. The screen asks Tumblr for
+// a request token (signed with the application's consumer pair, which the
+// Tumblr API client holds), shows the authorize page, catches the browser's
+// return to the application's own callback address, reads "oauth_verifier"
+// from that address's query, trades it for an access token and hands the
+// pair to the configuration store, which keeps it in the secret store. Then
+// the screen closes and tells its delegate.
+//
+// Callers make a new screen for each login: init, setDelegate, connectTumblr.
+// The Tumblr web host is the Info setting "DWTumblrWebHost" (else Tumblr's
+// own). Cancel (close) stops the request in flight; any reply that still
+// arrives for an earlier step is dropped.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "fnd/Error.h"
+#include "ui/NavigationBar.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+
+namespace net {
+class HTTPRequestOperation;
+class OperationQueue;
+}
+
+class DWTumblrLoginViewControllerDelegate {
+public:
+  virtual ~DWTumblrLoginViewControllerDelegate() = default;
+  virtual void tumblrLoginComplete() {}
+};
+
+class DWTumblrLoginViewController : public ui::ViewController, public ui::WebViewDelegate {
+public:
+  static constexpr const char* kDefaultWebHost = "https://www.tumblr.com";
+  // The address Tumblr sends the browser back to; never loaded.
+  static constexpr const char* kCallbackURL = "tumblr://oauth-callback";
+  static constexpr const char* kRequestTokenPath = "/oauth/request_token";
+  static constexpr const char* kAuthorizePath = "/oauth/authorize";
+  static constexpr const char* kAccessTokenPath = "/oauth/access_token";
+
+  // An OAuth token pair from a token reply.
+  struct Token {
+    std::string key, secret;
+  };
+  // The pair of a token reply ("oauth_token", "oauth_token_secret"), when it
+  // holds both, non-empty.
+  static std::optional<Token> parseTokenReply(const std::string& body);
+  // For an address that is the callback (same scheme, host and path), the
+  // value of the query's first "oauth_verifier" (empty when it has none);
+  // nothing for any other address.
+  static std::optional<std::string> callbackVerifier(const std::string& url);
+
+  static std::shared_ptr<DWTumblrLoginViewController> init();
+  DWTumblrLoginViewController() = default;
+  ~DWTumblrLoginViewController() override;
+
+  std::shared_ptr<DWTumblrLoginViewControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<DWTumblrLoginViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // Presents the screen (animated) over the window's root screen; once shown,
+  // builds the page and asks for the request token.
+  void connectTumblr();
+  // Dismisses the screen (animated); the delegate is not told.
+  void close();
+
+  // The fetchers' outcomes: the reply body of a successful exchange, or the
+  // error of a failed one (a transport error or a status outside 2xx).
+  void didReceiveRequestToken(const std::string& data);
+  void didReceiveAccessToken(const std::string& data);
+  void didFailOAuth(const fnd::Error& error);
+
+  static std::string webHost();
+
+  const std::string& clientID() const { return clientID_; }
+  const std::string& redirect() const { return redirect_; }
+  const std::optional<Token>& requestToken() const { return requestToken_; }
+  const std::optional<Token>& accessToken() const { return accessToken_; }
+  const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
+  const std::shared_ptr<ui::NavigationBar>& toolbar() const { return toolbar_; }
+  bool isRequestRunning() const { return dataFetcher_ != nullptr; }
+
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+  bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView& view, const ui::WebRequest& request,
+                                                       ui::WebViewNavigationType type) override;
+
+private:
+  void buildPage();
+  void startRequestToken();
+  void removeWebView();
+  void cancelRequest();
+  // Sends a signed POST to the web host; the outcome comes back to `step`
+  // unless another request has started (or the screen has gone) since.
+  void sendSigned(const std::string& path, const std::string& token, const std::string& tokenSecret,
+                  std::string extraName, std::string extraValue, void (DWTumblrLoginViewController::*step)(const std::string&));
+
+  std::weak_ptr<DWTumblrLoginViewControllerDelegate> delegate_;
+  std::string clientID_, secret_;
+  std::string redirect_ = kCallbackURL;
+  std::optional<Token> requestToken_, accessToken_;
+  std::shared_ptr<ui::NavigationBar> toolbar_;
+  std::shared_ptr<ui::WebView> webView_;
+  std::shared_ptr<net::HTTPRequestOperation> dataFetcher_;
+  std::shared_ptr<net::OperationQueue> queue_;
+  unsigned generation_ = 0;
+};

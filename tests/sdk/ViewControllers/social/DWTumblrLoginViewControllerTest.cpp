@@ -1,0 +1,256 @@
+#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/OAuthCheck.h"
+#include "devserver/StubServer.h"
+#include "devserver/TumblrStub.h"
+#include "fnd/Bundle.h"
+#include "fnd/UserDefaults.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "support/PlatformTest.h"
+#include "support/ScreenHarness.h"
+#include "ui/NavigationItem.h"
+
+namespace {
+
+constexpr const char* kKey = "tumblr-consumer-key";
+constexpr const char* kSecret = "tumblr-consumer-secret";
+
+struct RecordingDelegate : DWTumblrLoginViewControllerDelegate {
+  int completed = 0;
+  void tumblrLoginComplete() override { ++completed; }
+};
+
+class DWTumblrLoginViewControllerTest : public testing_support::PlatformTest {
+protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    ASSERT_TRUE(server.start());
+    stub = std::make_unique<devserver::TumblrStub>(server);
+    stub->setConsumer(kKey, kSecret);
+    const auto settings = stub->infoSettings();
+    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    auto client = DWConfigManager::sharedManager()->tumblr();
+    client->setOAuthConsumerKey(std::string(kKey));
+    client->setOAuthConsumerSecret(std::string(kSecret));
+    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+  }
+  void TearDown() override {
+    harness.reset();
+    stub.reset();
+    server.stop();
+    PlatformTest::TearDown();
+  }
+  std::shared_ptr<ui::ViewController> presented() const { return harness->menu->presentedViewController(); }
+  std::shared_ptr<DWTumblrLoginViewController> openLogin() {
+    auto screen = DWTumblrLoginViewController::init();
+    screen->setDelegate(delegate);
+    screen->connectTumblr();
+    EXPECT_TRUE(runUntil([&] { return screen->webView() && screen->webView()->html().find("Allow") != std::string::npos; }));
+    return screen;
+  }
+  static std::string link(const DWTumblrLoginViewController& screen, const std::string& id) {
+    const std::string& html = screen.webView()->html();
+    const std::string marker = "id=\"" + id + "\" href=\"";
+    const std::size_t start = html.find(marker);
+    if (start == std::string::npos) return {};
+    std::string href = html.substr(start + marker.size(), html.find('"', start + marker.size()) - start - marker.size());
+    for (std::size_t at; (at = href.find("&amp;")) != std::string::npos;) href.replace(at, 5, "&");
+    return href;
+  }
+  std::optional<nlohmann::json> storedPair() const { return DWUserManager::sharedManager()->tumblrAccessTokens(); }
+  // Leaves the page alone long enough for any request it started to come back.
+  void letRequestsFinish() {
+    settle();
+    advance(2);
+    settle();
+  }
+
+  devserver::StubServer server;
+  std::unique_ptr<devserver::TumblrStub> stub;
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(DWTumblrLoginViewControllerTest, TheThreeLeggedLoginStoresTheSignedAccessPairAndTellsTheDelegate) {
+  auto screen = openLogin();
+  EXPECT_EQ(presented(), screen);
+  EXPECT_EQ(screen->toolbar()->topItem()->title(), "Tumblr Login");
+  auto tokenRequests = server.requestsForPath("/oauth/request_token");
+  ASSERT_EQ(tokenRequests.size(), 1u);
+  const auto header = devserver::oauth::headerParameters(tokenRequests[0].header("Authorization").value_or(""));
+  EXPECT_EQ(devserver::oauth::valueOf(header, "oauth_callback"), DWTumblrLoginViewController::kCallbackURL);
+  EXPECT_EQ(devserver::oauth::valueOf(header, "oauth_token"), "");
+  ASSERT_TRUE(screen->requestToken());
+  EXPECT_EQ(server.requestsForPath("/oauth/authorize").back().param("oauth_token"), screen->requestToken()->key);
+
+  const std::string allow = link(*screen, "allow");
+  ASSERT_TRUE(allow.starts_with("tumblr://oauth-callback?oauth_token="));
+  auto web = screen->webView();
+  web->followLink(allow);
+  EXPECT_EQ(screen->webView(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return delegate->completed == 1; }));
+  EXPECT_EQ(presented(), nullptr);
+  EXPECT_EQ(stub->rejectedCount(), 0u);
+  ASSERT_EQ(stub->issuedAccessTokens().size(), 1u);
+  const auto [key, secret] = stub->issuedAccessTokens()[0];
+  EXPECT_EQ(storedPair(), (nlohmann::json{{"OAuthToken", key}, {"OAuthTokenSecret", secret}}));
+  EXPECT_EQ(DWConfigManager::sharedManager()->tumblr()->OAuthToken(), key);
+  // The access-token request carries the verifier signed in its header; no
+  // token travels in an address.
+  auto access = server.requestsForPath("/oauth/access_token");
+  ASSERT_EQ(access.size(), 1u);
+  EXPECT_EQ(access[0].query, "");
+  EXPECT_NE(devserver::oauth::valueOf(
+                devserver::oauth::headerParameters(access[0].header("Authorization").value_or("")), "oauth_verifier"),
+            "");
+  EXPECT_FALSE(web->request() && web->request()->url.starts_with("tumblr:"));
+  // The store then reads the user's blog with the new pair.
+  EXPECT_TRUE(runUntil([] {
+    return fnd::UserDefaults::standard()->stringForKey(DWConfigManager::kTumblrBaseHostnameKey) ==
+           std::optional<std::string>("demo-channel.tumblr.com");
+  }));
+}
+
+TEST_F(DWTumblrLoginViewControllerTest, ASecondLoginStoresItsPairOverTheFirst) {
+  for (int round = 1; round <= 2; ++round) {
+    auto screen = openLogin();
+    screen->webView()->followLink(link(*screen, "allow"));
+    ASSERT_TRUE(runUntil([&] { return delegate->completed == round; })) << round;
+    advance(1);
+  }
+  ASSERT_EQ(stub->issuedAccessTokens().size(), 2u);
+  const auto [key, secret] = stub->issuedAccessTokens()[1];
+  EXPECT_NE(key, stub->issuedAccessTokens()[0].first);
+  EXPECT_EQ(storedPair(), (nlohmann::json{{"OAuthToken", key}, {"OAuthTokenSecret", secret}}));
+  EXPECT_EQ(presented(), nullptr);
+}
+
+// Only the application's own callback address counts, and the verifier is
+// read by name wherever it stands in its query.
+TEST_F(DWTumblrLoginViewControllerTest, TheVerifierIsReadOnlyFromTheCallbackAddress) {
+  struct Case {
+    std::string url;
+    std::optional<std::string> verifier;
+  };
+  const Case cases[] = {
+      {"tumblr://oauth-callback?oauth_token=t&oauth_verifier=v1", "v1"},
+      {"tumblr://oauth-callback?oauth_verifier=v2&oauth_token=t", "v2"},
+      {"tumblr://oauth-callback?a=1&not_oauth_verifier=x&oauth_verifier=v%2B3&b=2", "v+3"},
+      {"tumblr://oauth-callback?oauth_verifier=first&oauth_verifier=second", "first"},
+      {"TUMBLR://oauth-callback?oauth_verifier=v4", "v4"},
+      {"tumblr://oauth-callback?oauth_token=t", ""},
+      {"tumblr://oauth-callback?oauth_verifier", ""},
+      {"tumblr://oauth-callback", ""},
+      {"https://www.example.com/?oauth_verifier=v", std::nullopt},
+      {"https://www.example.com/tumblr://oauth-callback?oauth_verifier=v", std::nullopt},
+      {"tumblr://other?oauth_verifier=v", std::nullopt},
+      {"tumblr://oauth-callback/more?oauth_verifier=v", std::nullopt},
+      {"tumblrx://oauth-callback?oauth_verifier=v", std::nullopt},
+      {"about:blank#oauth_verifier=v", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DWTumblrLoginViewController::callbackVerifier(c.url), c.verifier) << c.url;
+}
+
+// A page that merely mentions "oauth_verifier", a refusal and a callback for
+// another request token trade nothing.
+TEST_F(DWTumblrLoginViewControllerTest, OnlyTheCallbackOfThisLoginTradesItsVerifier) {
+  auto screen = openLogin();
+  const std::string token = screen->requestToken()->key;
+  screen->webView()->followLink(server.baseURL() + "/oauth/authorize?oauth_token=" + token + "&oauth_verifier=x");
+  letRequestsFinish();
+  ASSERT_NE(screen->webView(), nullptr);
+  EXPECT_FALSE(screen->webViewShouldStartLoadWithRequestNavigationType(
+      *screen->webView(), ui::WebRequest("evil://x?oauth_verifier=v"), ui::WebViewNavigationType::LinkClicked));
+  ASSERT_NE(screen->webView(), nullptr);
+  EXPECT_TRUE(server.requestsForPath("/oauth/access_token").empty());
+
+  screen->webView()->followLink("tumblr://oauth-callback?oauth_token=someone-else&oauth_verifier=v");
+  EXPECT_EQ(screen->webView(), nullptr);
+  letRequestsFinish();
+  EXPECT_TRUE(server.requestsForPath("/oauth/access_token").empty());
+  EXPECT_EQ(presented(), screen);
+  EXPECT_EQ(storedPair(), std::nullopt);
+  EXPECT_EQ(delegate->completed, 0);
+}
+
+TEST_F(DWTumblrLoginViewControllerTest, DenyingAccessRemovesThePageAndAsksForNothing) {
+  auto screen = openLogin();
+  screen->webView()->followLink(link(*screen, "deny"));
+  letRequestsFinish();
+  EXPECT_EQ(screen->webView(), nullptr);
+  EXPECT_TRUE(server.requestsForPath("/oauth/access_token").empty());
+  EXPECT_EQ(presented(), screen);
+  EXPECT_EQ(delegate->completed, 0);
+}
+
+// A failed exchange (an error status, or a reply without the pair) is never a
+// login: nothing is stored and the screen stays for Cancel.
+TEST_F(DWTumblrLoginViewControllerTest, AnAccessTokenReplyThatIsNoTokenLogsNothingIn) {
+  struct Case {
+    const char* name;
+    devserver::Reply reply;
+  };
+  const Case cases[] = {{"unauthorised", devserver::Reply::text("oauth_token=a&oauth_token_secret=b", 401)},
+                        {"server error", devserver::Reply::text("", 500)},
+                        {"no pair", devserver::Reply::text("oauth_problem=token_rejected")},
+                        {"empty secret", devserver::Reply::text("oauth_token=a&oauth_token_secret=")}};
+  for (const Case& c : cases) {
+    auto screen = openLogin();
+    const std::string allow = link(*screen, "allow");
+    server.setHandler("/oauth/access_token", [reply = c.reply](const devserver::RecordedRequest&) { return reply; });
+    screen->webView()->followLink(allow);
+    ASSERT_TRUE(runUntil([&] { return !screen->isRequestRunning(); })) << c.name;
+    letRequestsFinish();
+    EXPECT_EQ(presented(), screen) << c.name;
+    EXPECT_EQ(storedPair(), std::nullopt) << c.name;
+    EXPECT_EQ(DWConfigManager::sharedManager()->tumblr()->OAuthToken().value_or(""), "") << c.name;
+    EXPECT_EQ(delegate->completed, 0) << c.name;
+    screen->close();
+    advance(1);
+    EXPECT_EQ(presented(), nullptr) << c.name;
+  }
+}
+
+TEST_F(DWTumblrLoginViewControllerTest, ABadSignatureGetsNoAuthorizePage) {
+  stub->setConsumer(kKey, "another-secret");
+  auto screen = DWTumblrLoginViewController::init();
+  screen->connectTumblr();
+  ASSERT_TRUE(runUntil([&] { return stub->rejectedCount() == 1 && !screen->isRequestRunning(); }));
+  letRequestsFinish();
+  EXPECT_TRUE(server.requestsForPath("/oauth/authorize").empty());
+  EXPECT_EQ(screen->requestToken(), std::nullopt);
+  EXPECT_EQ(presented(), screen);
+}
+
+// Cancel stops the step in flight; its reply, arriving late, is dropped.
+TEST_F(DWTumblrLoginViewControllerTest, CancelDropsTheReplyOfTheRunningStep) {
+  for (const std::string path : {"/oauth/request_token", "/oauth/access_token"}) {
+    auto held = server.holdReplies(path);
+    auto screen = DWTumblrLoginViewController::init();
+    screen->setDelegate(delegate);
+    screen->connectTumblr();
+    if (path == "/oauth/access_token") {
+      ASSERT_TRUE(runUntil([&] { return screen->webView() && screen->webView()->html().find("Allow") != std::string::npos; }));
+      screen->webView()->followLink(link(*screen, "allow"));
+    }
+    ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; })) << path;
+    EXPECT_TRUE(screen->isRequestRunning());
+    ASSERT_TRUE(screen->toolbar()->topItem()->leftBarButtonItem()->sendAction());
+    EXPECT_FALSE(screen->isRequestRunning());
+    advance(1);
+    EXPECT_EQ(presented(), nullptr) << path;
+    held->open();
+    letRequestsFinish();
+    EXPECT_EQ(screen->requestToken().has_value(), path == "/oauth/access_token") << path;
+    EXPECT_EQ(screen->accessToken(), std::nullopt) << path;
+    EXPECT_EQ(storedPair(), std::nullopt) << path;
+    EXPECT_EQ(delegate->completed, 0) << path;
+  }
+  EXPECT_EQ(server.requestsForPath("/oauth/authorize").size(), 1u);
+}
+
+}  // namespace
