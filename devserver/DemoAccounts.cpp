@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "devserver/DemoEnvelope.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
 #include "gfx/Image.h"
@@ -10,17 +11,6 @@
 namespace devserver {
 
 namespace {
-
-Reply ok(nlohmann::json body = nlohmann::json::object()) {
-  body["status"] = "SUCCESS";
-  return Reply::json(body);
-}
-
-Reply refused(const std::string& details, std::optional<int> code = std::nullopt) {
-  nlohmann::json body = {{"status", "ERROR"}, {"error_details", details}};
-  if (code) body["responseCode"] = *code;
-  return Reply::json(body);
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -184,6 +174,19 @@ Reply DemoAccounts::photo(const RecordedRequest& request) {
     if (account.id == request.param("id") && !account.photoPNG.empty())
       return Reply::text(account.photoPNG, 200, "image/png");
   return Reply::text("no photo", 404);
+}
+
+}  // namespace devserver
+
+namespace devserver {
+
+std::optional<DemoAccounts::Author> DemoAccounts::authorWithLoginKey(const std::string& userID,
+                                                                    const std::string& loginKey) const {
+  if (loginKey.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [email, account] : byEmail_)
+    if (account.id == userID && account.loginKey == loginKey) return Author{account.id, account.firstName};
+  return std::nullopt;
 }
 
 }  // namespace devserver

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ public:
   // Installs the endpoints under `builderPrefix` ("/dwbbuilder/client/").
   void install(StubServer& server, const std::string& builderPrefix);
   std::size_t accountCount() const;
+
+  // The signed-in user a request names ("id" and "login_key"), or none.
+  struct Author {
+    std::string id;
+    std::string firstName;
+  };
+  std::optional<Author> authorWithLoginKey(const std::string& userID, const std::string& loginKey) const;
 
 private:
   struct Account {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "devserver/DemoEnvelope.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
 #include "gfx/Color.h"
@@ -129,27 +130,6 @@ std::vector<DemoChannel> withSessionArchive(std::vector<DemoChannel> channels) {
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-// A page number or size from a query value; `fallback` when it is not a
-// positive number.
-int positive(const std::string& text, int fallback) {
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return fallback;
-    value = value * 10 + (c - '0');
-    if (value > 100000) return fallback;
-  }
-  return value > 0 ? value : fallback;
-}
-
-// Page `page` (from 1) of `items` in pages of `size`: empty past the end.
-nlohmann::json pageOf(const std::vector<nlohmann::json>& items, int page, int size) {
-  const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
-  nlohmann::json out = nlohmann::json::array();
-  for (std::size_t i = first; i < items.size() && i < first + static_cast<std::size_t>(size); ++i)
-    out.push_back(items[i]);
-  return out;
 }
 
 Reply success(nlohmann::json body) {
@@ -681,6 +661,11 @@ void DemoBackend::install() {
   // ---- builder: user accounts
   accounts_.install(s, b);
   installVine();
+  {
+    std::vector<std::string> ids;
+    for (const auto& v : *all) ids.push_back(std::to_string(v["id"].get<int>()));
+    comments_.install(s, b, ids);
+  }
 
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();

@@ -16,7 +16,9 @@
 //   details, featured, recent and all videos, search, channel list, project
 //   properties, a home page description, and every video's stream address
 //   ("urlapi/generate" and "urlapi/fetchURL"), and user accounts kept in
-//   memory (DemoAccounts: sign-up, login, profile, password reset);
+//   memory (DemoAccounts: sign-up, login, profile, password reset), and the
+//   videos' comments and replies (DemoComments: a few to start with, posting
+//   and deleting one's own);
 // - builder: the Vine feed "Harbour Vines" (its account and pages of posts
 //   that play the demo clip) and the backend's Vine service (login with the
 //   demo Vine account, likes, unlikes, comments, follows, kept in memory);
@@ -36,6 +38,7 @@
 
 #include "devserver/AdServer.h"
 #include "devserver/DemoAccounts.h"
+#include "devserver/DemoComments.h"
 #include "devserver/FacebookPageStub.h"
 #include "devserver/DemoInstagram.h"
 #include "devserver/StubServer.h"
@@ -83,6 +86,7 @@ public:
   // The channel's Facebook page (its feed through the social proxy, and the
   // Graph calls); null until started.
   FacebookPageStub* facebookPage() { return facebook_.get(); }
+  DemoComments& comments() { return comments_; }
 
   // Ads on: the ad configuration offers interstitial, pre-roll and in-list
   // ads from the ad server here (off by default; may change at any time).
@@ -136,6 +140,7 @@ private:
   DemoAccounts accounts_;
   std::unique_ptr<FacebookPageStub> facebook_;
   std::unique_ptr<DemoInstagram> instagram_;
+  DemoComments comments_{accounts_};
   std::atomic<bool> adsEnabled_{false};
 };
 

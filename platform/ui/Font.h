@@ -20,9 +20,12 @@ struct Font {
   std::string family = "System";
   double size = 17;
   FontWeight weight = FontWeight::Regular;
+  // Slanted; measured as the upright font of its weight.
+  bool italic = false;
 
   static Font systemFontOfSize(double size) { return {"System", size, FontWeight::Regular}; }
   static Font boldSystemFontOfSize(double size) { return {"System", size, FontWeight::Bold}; }
+  static Font italicSystemFontOfSize(double size) { return {"System", size, FontWeight::Regular, true}; }
   // The size of a label's standard text.
   static constexpr double labelFontSize() { return 17; }
   // A named font: the weight is read from the name's suffix ("Raleway-Bold",
@@ -33,7 +36,7 @@ struct Font {
   std::string fontName() const;
   double lineHeight() const;
   double advance() const;  // width of one code point
-  Font withSize(double newSize) const { return {family, newSize, weight}; }
+  Font withSize(double newSize) const { return {family, newSize, weight, italic}; }
 
   friend bool operator==(const Font&, const Font&) = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fnd/RunLoop.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/AlertView.h"
 
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds) {
@@ -14,4 +15,21 @@ int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delay
     if (delegate) delegate->alertViewClickedButtonAtIndex(*alert, 0);
   });
   return 0;
+}
+
+std::shared_ptr<ui::AlertView> DWShowLoginRequiredAlert(const std::string& message, std::function<void()> logIn) {
+  auto alert = ui::AlertView::make("Login Required", message, std::string("Cancel"), {"Log in"},
+                                   [logIn = std::move(logIn)](ui::AlertView& a, long index) {
+                                     if (index != a.cancelButtonIndex() && logIn) logIn();
+                                   });
+  alert->show();
+  return alert;
+}
+
+void DWShowLoginScreenReturningHere() {
+  auto container = DWRootContentContainer();
+  if (!container) return;
+  container->setNeedToBackToLastController(true);
+  container->setAboutToShowLogin(true);
+  container->showLoginScreen();
 }

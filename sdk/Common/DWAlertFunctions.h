@@ -1,6 +1,8 @@
 #pragma once
-// A self-dismissing alert.
+// A self-dismissing alert, and the "Login Required" question.
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace ui {
 class AlertView;
@@ -17,3 +19,12 @@ int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delay
 // that needs one (the Facebook and RSS feeds).
 inline constexpr const char* loginRequiredMessage =
     "You need to be logged in Facebook to do this action. Do you want to log in now?";
+
+// Shows "Login Required" with the message and the buttons "Cancel" and
+// "Log in"; "Log in" runs `logIn`, "Cancel" nothing. Returns the alert.
+std::shared_ptr<ui::AlertView> DWShowLoginRequiredAlert(const std::string& message, std::function<void()> logIn);
+
+// What "Log in" does for a screen that wants to come back after the login:
+// the menu container remembers to return, marks that a login screen is about
+// to show, and shows it (nothing without a container).
+void DWShowLoginScreenReturningHere();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Clock.h"
+#include "gfx/Image.h"
 #include "sdk/DataObjects/DWReply.h"
 
 class DWComment {
@@ -43,6 +44,10 @@ public:
   void setUserID(std::optional<std::string> value) { userID_ = std::move(value); }
   const std::optional<std::string>& userThumb() const { return userThumb_; }
   void setUserThumb(std::optional<std::string> value) { userThumb_ = std::move(value); }
+  // A picture held in place of an address (a comment or reply made on this
+  // device carries the user's own picture); shown as it is.
+  const std::shared_ptr<gfx::Image>& userThumbImage() const { return userThumbImage_; }
+  void setUserThumbImage(std::shared_ptr<gfx::Image> value) { userThumbImage_ = std::move(value); }
   const std::optional<double>& voteUp() const { return voteUp_; }
   void setVoteUp(std::optional<double> value) { voteUp_ = std::move(value); }
   const std::optional<double>& voteDown() const { return voteDown_; }
@@ -68,6 +73,7 @@ private:
   std::optional<std::string> userLastName_;
   std::optional<std::string> userID_;
   std::optional<std::string> userThumb_;
+  std::shared_ptr<gfx::Image> userThumbImage_;
   std::optional<double> voteUp_;
   std::optional<double> voteDown_;
   std::optional<fnd::Date> createdTime_;

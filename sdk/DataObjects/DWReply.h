@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Clock.h"
+#include "gfx/Image.h"
 
 class DWReply {
 public:
@@ -36,6 +37,10 @@ public:
   void setUserLastName(std::optional<std::string> value) { userLastName_ = std::move(value); }
   const std::optional<std::string>& userThumb() const { return userThumb_; }
   void setUserThumb(std::optional<std::string> value) { userThumb_ = std::move(value); }
+  // A picture held in place of an address (a comment or reply made on this
+  // device carries the user's own picture); shown as it is.
+  const std::shared_ptr<gfx::Image>& userThumbImage() const { return userThumbImage_; }
+  void setUserThumbImage(std::shared_ptr<gfx::Image> value) { userThumbImage_ = std::move(value); }
   const std::optional<fnd::Date>& createdDate() const { return createdDate_; }
   void setCreatedDate(std::optional<fnd::Date> value) { createdDate_ = std::move(value); }
 private:
@@ -45,5 +50,6 @@ private:
   std::optional<std::string> userID_;
   std::optional<std::string> userLastName_;
   std::optional<std::string> userThumb_;
+  std::shared_ptr<gfx::Image> userThumbImage_;
   std::optional<fnd::Date> createdDate_;
 };

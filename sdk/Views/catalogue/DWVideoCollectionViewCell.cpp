@@ -260,15 +260,6 @@ void DWMirrorWatchLater(const DWVideo& video, bool activated) {
 }
 
 void DWVideoCollectionViewCell::promptLogin() {
-  auto alert = ui::AlertView::make(
-      "Login Required", "You need to be logged in to use the Favs feature. Do you want to log in?",
-      std::string("Cancel"), {"Log in"}, [](ui::AlertView& a, long index) {
-        if (index == a.cancelButtonIndex()) return;
-        auto container = DWRootContentContainer();
-        if (!container) return;
-        container->setNeedToBackToLastController(true);
-        container->setAboutToShowLogin(true);
-        container->showLoginScreen();
-      });
-  alert->show();
+  DWShowLoginRequiredAlert("You need to be logged in to use the Favs feature. Do you want to log in?",
+                           DWShowLoginScreenReturningHere);
 }

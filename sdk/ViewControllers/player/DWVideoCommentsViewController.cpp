@@ -1,0 +1,531 @@
+#include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
+
+#include <algorithm>
+
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/RunLoop.h"
+#include "net/QueryString.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWValueFunctions.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Orientation.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr double kDeleteCommentAlertSeconds = 1.0;
+constexpr double kDeleteReplyAlertSeconds = 1.5;
+
+bool loggedIn() { return DWUserManager::sharedManager()->isUserLoggedIn(); }
+
+gfx::Color sendGrey() { return gfx::Color::lightGrayColor(); }
+gfx::Color sendBlue() { return gfx::Color::blueColor(); }
+
+// Spaces and tabs only (or nothing).
+bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+void setBottom(ui::View& view, double bottom) {
+  gfx::Rect f = view.frame();
+  f.origin.y = bottom - f.height();
+  view.setFrame(f);
+}
+
+}  // namespace
+
+DWVideoCommentsViewController::DWVideoCommentsViewController() = default;
+
+DWVideoCommentsViewController::~DWVideoCommentsViewController() {
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<DWVideoCommentsViewController> DWVideoCommentsViewController::self() {
+  return std::static_pointer_cast<DWVideoCommentsViewController>(shared_from_this());
+}
+
+// ===== Views =======================================================================================
+
+void DWVideoCommentsViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  auto v = view();
+  tableView_ = ui::make<ui::TableView>(v->bounds());
+  tableView_->setBackgroundColor(gfx::Color::clearColor());
+  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+  v->addSubview(tableView_);
+  v->setBackgroundColor(gfx::Color::clearColor());
+  newCommentArea();
+  indexOfCellWithActiveKeyboard_ = -1;
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  nc.addObserver(this, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->keyboardWillHide(n);
+  });
+  nc.addObserver(this, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->keyboardWillShow(n);
+  });
+}
+
+void DWVideoCommentsViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  nc.removeObserver(this, ui::kKeyboardWillHideNotification);
+  nc.removeObserver(this, ui::kKeyboardWillShowNotification);
+}
+
+void DWVideoCommentsViewController::viewDidLayoutSubviews() {
+  ui::ViewController::viewDidLayoutSubviews();
+  // The player places the bar itself; a screen of its own keeps it at the
+  // bottom with the list above it.
+  if (!delegate() && !isNewComment_) placeBarAtRest();
+}
+
+ui::View* DWVideoCommentsViewController::barHost() const {
+  auto host = std::dynamic_pointer_cast<ui::ViewController>(delegate());
+  if (host) return host->view().get();
+  return isViewLoaded() ? const_cast<DWVideoCommentsViewController*>(this)->view().get() : nullptr;
+}
+
+void DWVideoCommentsViewController::placeBarAtRest() {
+  auto v = view();
+  auto bar = newCommentArea();
+  const double h = v->bounds().height();
+  bar->setFrame(gfx::Rect(0, h - kBarHeight, v->bounds().width(), kBarHeight));
+  placeFieldAndSend(false);
+  if (tableView_) tableView_->setFrame(gfx::Rect(0, 0, v->bounds().width(), std::max(0.0, h - kBarHeight)));
+}
+
+// The field across the bar with "Send" beyond its right edge, or, while a
+// comment is typed, the field shorter and "Send" beside it.
+void DWVideoCommentsViewController::placeFieldAndSend(bool typing) {
+  auto bar = newCommentArea();
+  auto field = newCommentTxt();
+  const gfx::Rect b = bar->bounds();
+  field->setFrame(gfx::Rect(5, 5, b.width() - (typing ? 70 : 10), b.height() - 10));
+  const gfx::Rect f = field->frame();
+  const double viewWidth = view()->bounds().width();
+  sendCommentBtn()->setFrame(gfx::Rect(f.maxX() + (typing ? 5 : 15), f.minY(), viewWidth - f.maxX() - 10, f.height()));
+}
+
+std::shared_ptr<ui::View> DWVideoCommentsViewController::newCommentArea() {
+  if (!newCommentArea_) {
+    newCommentArea_ = ui::make<ui::View>(gfx::Rect(0, 0, view()->frame().width(), kBarHeight));
+    newCommentArea_->setBackgroundColor(gfx::Color::white(0.8, 1));
+    newCommentArea_->setOpaque(true);
+    newCommentArea_->addSubview(newCommentTxt());
+    newCommentArea_->addSubview(sendCommentBtn());
+    view()->addSubview(newCommentArea_);
+  }
+  return newCommentArea_;
+}
+
+std::shared_ptr<ui::TextField> DWVideoCommentsViewController::newCommentTxt() {
+  if (!newCommentTxt_) {
+    const double width = view()->frame().width();
+    newCommentTxt_ = ui::make<ui::TextField>(gfx::Rect(5, 5, width - 10, kBarHeight - 10));
+    newCommentTxt_->setFont(ui::Font::systemFontOfSize(DWIsPad() ? 20 : 16));
+    newCommentTxt_->setTextColor(gfx::Color::blackColor());
+    newCommentTxt_->setBackgroundColor(gfx::Color::whiteColor());
+    newCommentTxt_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    newCommentTxt_->setPlaceholder("Write a comment...");
+    newCommentTxt_->setReturnKeyType(ui::ReturnKeyType::Done);
+    newCommentTxt_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
+    std::weak_ptr<DWVideoCommentsViewController> weak = self();
+    newCommentTxt_->addTarget(this, [weak](ui::Control&) {
+      if (auto s = weak.lock()) s->setSendTitleColour();
+    }, ui::ControlEvents::EditingChanged);
+  }
+  return newCommentTxt_;
+}
+
+std::shared_ptr<ui::Button> DWVideoCommentsViewController::sendCommentBtn() {
+  if (!sendCommentBtn_) {
+    auto field = newCommentTxt();
+    const gfx::Rect f = field->frame();
+    sendCommentBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    sendCommentBtn_->setTitle("Send", ui::ControlState::Normal);
+    sendCommentBtn_->setTitleColor(sendGrey(), ui::ControlState::Normal);
+    sendCommentBtn_->setFrame(
+        gfx::Rect(f.maxX() + 15, f.minY(), view()->frame().width() - f.maxX() - 10, f.height()));
+    sendCommentBtn_->setAutoresizingMask(ui::Autoresizing::FlexibleRightMargin);
+    std::weak_ptr<DWVideoCommentsViewController> weak = self();
+    sendCommentBtn_->addTarget(this, [weak](ui::Control& sender) {
+      if (auto s = weak.lock()) s->sendBtnAction(&sender);
+    }, ui::ControlEvents::TouchUpInside);
+  }
+  return sendCommentBtn_;
+}
+
+void DWVideoCommentsViewController::setSendTitleColour() {
+  sendCommentBtn()->setTitleColor(newCommentTxt()->text().empty() ? sendGrey() : sendBlue(), ui::ControlState::Normal);
+}
+
+// ===== Loading =====================================================================================
+
+std::optional<DWVideoCommentsViewController::Subject> DWVideoCommentsViewController::subject() const {
+  if (video_) return Subject{video_->videoID().value_or(""), "VIDEO", "VIDEO"};
+  if (rssItem_) {
+    const auto& id = rssItem_->itemID();
+    return Subject{id.is_string() || id.is_number() ? net::parameterText(id) : std::string(), "FEED", "RSS"};
+  }
+  return std::nullopt;
+}
+
+void DWVideoCommentsViewController::reloadViewWithVideo(const std::shared_ptr<DWVideo>& video) {
+  if (!video) return;
+  video_ = video;
+  requestFirstPage();
+}
+
+void DWVideoCommentsViewController::reloadViewWithRSS(const std::shared_ptr<DW_RSSItem>& item) {
+  if (!item) return;
+  rssItem_ = item;
+  video_.reset();
+  requestFirstPage();
+}
+
+void DWVideoCommentsViewController::requestFirstPage() {
+  showLoading();
+  const auto what = subject();
+  auto client = DWBuilderClient::sharedClient();
+  if (!what || !client) return;
+  const std::uint64_t generation = ++loadGeneration_;
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  client->getCommentListForId(
+      what->id, what->type, what->subtype, 1, kCommentsPerPage,
+      [weak, generation](long, long, const std::vector<std::shared_ptr<DWComment>>& comments) {
+        auto s = weak.lock();
+        if (!s || s->loadGeneration_ != generation) return;
+        s->updateComments(comments);
+        s->hideLoadingAndReloadData();
+      },
+      [weak, generation](const fnd::Error&) {
+        auto s = weak.lock();
+        if (!s || s->loadGeneration_ != generation) return;
+        ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
+                            std::string("OK"))
+            ->show();
+      });
+}
+
+void DWVideoCommentsViewController::updateComments(const std::vector<std::shared_ptr<DWComment>>& comments) {
+  comments_ = comments;
+  if (auto d = delegate()) d->commentsViewController(*this, comments_);
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  fnd::dispatchMain([weak] {
+    if (auto s = weak.lock(); s && s->tableView_) s->tableView_->reloadData();
+  });
+}
+
+void DWVideoCommentsViewController::showLoading() {
+  isLoading_ = true;
+  if (tableView_) tableView_->reloadData();
+}
+
+void DWVideoCommentsViewController::hideLoadingAndReloadData() {
+  isLoading_ = false;
+  if (tableView_) tableView_->reloadData();
+}
+
+// ===== The table ===================================================================================
+
+long DWVideoCommentsViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+  return isLoading_ ? 0 : static_cast<long>(comments_.size());
+}
+
+double DWVideoCommentsViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  if (ip.row < 0 || static_cast<std::size_t>(ip.row) >= comments_.size()) return 0;
+  auto& comment = comments_[static_cast<std::size_t>(ip.row)];
+  comment->setShowReplyBox(ip.row == indexOfCellWithActiveKeyboard_);
+  return DWCommentViewCell::heightForCommentCellWithData(*comment, table.bounds().width());
+}
+
+std::shared_ptr<ui::TableViewCell> DWVideoCommentsViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                               ui::IndexPath ip) {
+  auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(
+      table.dequeueReusableCellWithIdentifier(DWCommentViewCell::kReuseIdentifier));
+  if (!cell) {
+    cell = DWCommentViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWCommentViewCell::kReuseIdentifier);
+    cell->setDelegate(std::static_pointer_cast<DWCommentViewCellDelegate>(self()));
+  }
+  if (ip.row >= 0 && static_cast<std::size_t>(ip.row) < comments_.size()) {
+    auto& comment = comments_[static_cast<std::size_t>(ip.row)];
+    comment->setShowReplyBox(ip.row == indexOfCellWithActiveKeyboard_);
+    cell->configureCommmentCellWithData(comment);
+  }
+  return cell;
+}
+
+double DWVideoCommentsViewController::tableViewHeightForHeaderInSection(ui::TableView&, long) {
+  if (!comments_.empty()) return 0;
+  return DWIsPad() ? 60 : 30;
+}
+
+std::shared_ptr<ui::View> DWVideoCommentsViewController::tableViewViewForHeaderInSection(ui::TableView& table, long) {
+  if (!comments_.empty()) return nullptr;
+  const double width = table.bounds().width();
+  auto header = ui::make<ui::View>(gfx::Rect(0, 0, width, DWIsPad() ? 60 : 30));
+  header->setBackgroundColor(gfx::Color::clearColor());
+  auto label = ui::make<ui::Label>(gfx::Rect(10, 2, width - 20, 30));
+  label->setText(kNoCommentsText);
+  label->setTextColor(DWConfigManager::sharedManager()->videoColorForSpecifier("text"));
+  label->setFont(ui::Font::italicSystemFontOfSize(16));
+  label->setBackgroundColor(gfx::Color::clearColor());
+  header->addSubview(label);
+  return header;
+}
+
+long DWVideoCommentsViewController::rowOfComment(const std::shared_ptr<DWComment>& comment) const {
+  if (!comment) return -1;
+  for (std::size_t i = 0; i < comments_.size(); ++i)
+    if (comments_[i] && comments_[i]->isEqual(comment)) return static_cast<long>(i);
+  return -1;
+}
+
+// ===== Posting =====================================================================================
+
+bool DWVideoCommentsViewController::textFieldShouldBeginEditing(ui::TextField&) {
+  auto d = delegate();
+  if (!loggedIn()) {
+    if (rssItem_ && !video_)
+      promptLogin();
+    else if (d)
+      d->loginToAddComment();
+    return false;
+  }
+  if (d && d->isWaitingForPrerollToComplete()) {
+    auto app = ui::Application::shared();
+    if (DWIsPad() && ui::isLandscape(app->statusBarOrientation())) return false;
+    if (fnd::Device::current().screenBounds.height == 480) return false;
+  }
+  auto bar = newCommentArea();
+  if (auto host = std::dynamic_pointer_cast<ui::ViewController>(d)) {
+    auto hostView = host->view();
+    bar->removeFromSuperview();
+    hostView->addSubview(bar);
+    setBottom(*bar, hostView->bounds().height());
+  }
+  isNewComment_ = true;
+  return true;
+}
+
+void DWVideoCommentsViewController::sendBtnAction(ui::Control*) { textFieldShouldReturn(*newCommentTxt()); }
+
+bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) {
+  const std::string typed = field.text();
+  if (!typed.empty()) {
+    if (blank(typed)) {
+      field.setText("");
+    } else if (const auto what = subject()) {
+      if (auto client = DWBuilderClient::sharedClient()) {
+        std::weak_ptr<DWVideoCommentsViewController> weak = self();
+        client->createCommentForId(
+            what->id, what->type, what->subtype, typed,
+            [weak, typed](const nlohmann::json& reply) {
+              auto s = weak.lock();
+              if (!s) return;
+              s->newCommentTxt()->setText("");
+              auto user = DWUserManager::sharedManager();
+              nlohmann::json entry = {{"latestReplies", nlohmann::json::array()},
+                                      {"message", typed},
+                                      {"score", 0},
+                                      {"totalReplies", 0},
+                                      {"userId", user->getId()},
+                                      {"voteDown", 0},
+                                      {"voteUp", 0}};
+              if (const auto* id = fnd::jsonValue(reply, "commentId"); id && (id->is_string() || id->is_number()))
+                entry["id"] = net::parameterText(*id);
+              if (auto profile = user->userProfile())
+                if (auto first = fnd::jsonString(*profile, "firstName")) entry["userFirstName"] = *first;
+              auto comment = DWComment::initWithEntry(entry);
+              if (auto photo = user->getFacebookProfilePhoto())
+                comment->setUserThumbImage(photo);
+              else
+                comment->setUserThumb(std::string());
+              auto list = s->comments_;
+              list.insert(list.begin(), comment);
+              s->updateComments(list);
+              std::weak_ptr<DWVideoCommentsViewController> later = s;
+              fnd::dispatchAfter(kScrollToTopDelay, [later] {
+                auto screen = later.lock();
+                if (screen && screen->tableView_) screen->tableView_->setContentOffset(gfx::Point(0, 0), false);
+              });
+              s->setSendTitleColour();
+            },
+            [](const fnd::Error& error) {
+              // The typed text stays in the field for another try.
+              const std::string message =
+                  error.localizedDescription == "Duplicate comment"
+                      ? std::string("You have already posted this comment.")
+                      : "Cannot post this comment. Please try again later. (" + error.localizedDescription + ")";
+              ui::AlertView::make("Error", message, std::string("OK"))->show();
+            });
+      }
+    }
+  }
+  if (isNewComment_) {
+    auto bar = newCommentArea();
+    bar->removeFromSuperview();
+    view()->addSubview(bar);
+  }
+  field.resignFirstResponder();
+  return true;
+}
+
+// ===== The keyboard ================================================================================
+
+void DWVideoCommentsViewController::keyboardWillShow(const fnd::Notification& n) {
+  if (!isNewComment_) return;
+  const double height = n.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect()).height();
+  const double duration = n.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0);
+  ui::View* host = barHost();
+  if (!host) return;
+  const double hostBottom = host->bounds().height();
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  ui::View::animate(duration, [weak, hostBottom, height] {
+    auto s = weak.lock();
+    if (!s) return;
+    setBottom(*s->newCommentArea(), hostBottom - height);
+    s->placeFieldAndSend(true);
+  });
+}
+
+void DWVideoCommentsViewController::keyboardWillHide(const fnd::Notification& n) {
+  if (!isNewComment_) return;
+  isNewComment_ = false;
+  const double height = n.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect()).height();
+  const double duration = n.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0);
+  const double bottom = view()->bounds().height();
+  auto bar = newCommentArea();
+  setBottom(*bar, bottom - height);
+  double rest = bottom;
+  if (DWConfigManager::sharedManager()->areBannerAdsEnabled()) rest -= DWRootBannerHeight();
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  ui::View::animate(duration, [weak, rest] {
+    auto s = weak.lock();
+    if (!s) return;
+    setBottom(*s->newCommentArea(), rest);
+    s->placeFieldAndSend(false);
+  });
+}
+
+// ===== Logging in ===================================================================================
+
+void DWVideoCommentsViewController::promptLogin() {
+  DWShowLoginRequiredAlert("You need to be logged in to post comments. Do you want to log in?",
+                           DWShowLoginScreenReturningHere);
+}
+
+// ===== Rows' requests ===============================================================================
+
+void DWVideoCommentsViewController::commentViewCellToggleReplyButtonWithData(DWCommentViewCell*,
+                                                                            const std::shared_ptr<DWComment>& comment) {
+  const long row = rowOfComment(comment);
+  if (row < 0) return;
+  std::vector<ui::IndexPath> rows;
+  if (indexOfCellWithActiveKeyboard_ == row) {
+    indexOfCellWithActiveKeyboard_ = -1;
+    rows.push_back(ui::IndexPath{0, row});
+  } else {
+    if (indexOfCellWithActiveKeyboard_ >= 0 && indexOfCellWithActiveKeyboard_ < static_cast<long>(comments_.size()))
+      rows.push_back(ui::IndexPath{0, static_cast<long>(indexOfCellWithActiveKeyboard_)});
+    indexOfCellWithActiveKeyboard_ = row;
+    rows.push_back(ui::IndexPath{0, row});
+  }
+  if (!tableView_ || isLoading_) return;
+  tableView_->beginUpdates();
+  tableView_->reloadRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Automatic);
+  tableView_->endUpdates();
+}
+
+void DWVideoCommentsViewController::commentViewCellUpdateContentWithNewData(DWCommentViewCell*,
+                                                                           const std::shared_ptr<DWComment>& comment) {
+  const long row = rowOfComment(comment);
+  if (row < 0) return;
+  comments_[static_cast<std::size_t>(row)] = comment;
+  if (tableView_ && !isLoading_)
+    tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, row}}, ui::TableViewRowAnimation::Automatic);
+}
+
+// Both deletions: the row's reply box closes; a signed-out user goes to the
+// delegate's login; a signed-in one is asked first, then the request is sent.
+// A refusal shows a short self-dismissing alert.
+void DWVideoCommentsViewController::askToDelete(const std::shared_ptr<DWComment>& comment, const std::string& question,
+                                                SendDeletion send, std::function<void(DWVideoCommentsViewController&)> deleted,
+                                                const std::string& refusal, double refusalSeconds) {
+  const long row = rowOfComment(comment);
+  if (row < 0) return;
+  if (indexOfCellWithActiveKeyboard_ == row) indexOfCellWithActiveKeyboard_ = -1;
+  if (!loggedIn()) {
+    if (auto d = delegate()) d->loginToDeleteComment();
+    return;
+  }
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  auto confirmed = [weak, send, deleted, refusal, refusalSeconds] {
+    auto client = DWBuilderClient::sharedClient();
+    if (!client) return;
+    send(*client,
+         [weak, deleted](const nlohmann::json&) {
+           if (auto s = weak.lock()) deleted(*s);
+         },
+         [refusal, refusalSeconds](const fnd::Error&) {
+           auto alert = ui::AlertView::make("Error", refusal, std::string("Dismiss"));
+           alert->show();
+           showAlertAndDismiss(alert, static_cast<float>(refusalSeconds));
+         });
+  };
+  ui::AlertView::make("", question, std::string("Cancel"), {"Ok"},
+                      [confirmed](ui::AlertView& alert, long index) {
+                        if (index != alert.cancelButtonIndex()) confirmed();
+                      })
+      ->show();
+}
+
+void DWVideoCommentsViewController::commentViewCellToggleDeleteButtonWithData(DWCommentViewCell*,
+                                                                             const std::shared_ptr<DWComment>& comment) {
+  askToDelete(
+      comment, "Are you sure you want to delete this comment?",
+      [comment](DWBuilderClient& client, DWBuilderClient::Success ok, DWBuilderClient::Failure fail) {
+        client.deleteCommentWithId(comment->commentID().value_or(""), std::move(ok), std::move(fail));
+      },
+      [comment](DWVideoCommentsViewController& s) {
+        auto list = s.comments_;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const std::shared_ptr<DWComment>& c) { return c && c->isEqual(comment); }),
+                   list.end());
+        s.updateComments(list);
+      },
+      "Cannot delete comment", kDeleteCommentAlertSeconds);
+}
+
+void DWVideoCommentsViewController::commentViewCellToggleDeleteReplyButtonWithReplyIDForComment(
+    DWCommentViewCell*, const std::string& replyID, const std::shared_ptr<DWComment>& comment) {
+  askToDelete(
+      comment, "Are you sure you want to delete this reply?",
+      [replyID](DWBuilderClient& client, DWBuilderClient::Success ok, DWBuilderClient::Failure fail) {
+        client.deleteReplyWithId(replyID, std::move(ok), std::move(fail));
+      },
+      [comment, replyID](DWVideoCommentsViewController& s) {
+        auto shown = DWCommentViewCell::listOfReplyInfoFromComment(*comment);
+        auto it = std::find_if(shown.begin(), shown.end(), [&](const std::shared_ptr<DWReply>& r) {
+          return r && r->replyID() && *r->replyID() == replyID;
+        });
+        if (it != shown.end()) {
+          shown.erase(it);
+          comment->setTotalReplies(comment->totalReplies().value_or(0) - 1);
+          comment->setLatestReplies(shown);
+          comment->setDisplayedReplies(shown);
+        }
+        auto list = s.comments_;
+        if (const long at = s.rowOfComment(comment); at >= 0) list[static_cast<std::size_t>(at)] = comment;
+        s.updateComments(list);
+      },
+      "Cannot delete reply", kDeleteReplyAlertSeconds);
+}

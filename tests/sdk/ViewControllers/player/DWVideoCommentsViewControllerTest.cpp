@@ -1,0 +1,451 @@
+// The comments screen in its two hosts: a player stand-in (the delegate) and
+// the RSS screens (none). The first ten comments, posting with its refusals,
+// the reply box moving, deleting, the empty header, logged-out taps, the
+// pre-roll wait and the bar's keyboard moves.
+#include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "fnd/Device.h"
+#include "fnd/NotificationCenter.h"
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "support/ScreenHarness.h"
+#include "ui/AlertView.h"
+#include "ui/Window.h"
+#include "ui/testing/Dialogs.h"
+
+namespace {
+
+using devserver::Reply;
+
+constexpr const char* kListPath = "/dwbbuilder/client/user/comment/list";
+constexpr const char* kCreatePath = "/dwbbuilder/client/user/comment/create";
+constexpr const char* kDeletePath = "/dwbbuilder/client/user/comment/delete";
+constexpr const char* kDeleteReplyPath = "/dwbbuilder/client/user/comment/deleteReply";
+
+nlohmann::json commentEntry(int i, const std::string& user = "u2") {
+  return {{"id", "c" + std::to_string(i)}, {"message", "comment " + std::to_string(i)},
+          {"userFirstName", "Zed"},        {"userId", user},
+          {"totalReplies", 0},             {"createdTime", "2026-12-12T10:00:00"}};
+}
+
+// The player's side: a screen that holds the comments page and answers for it.
+class PlayerStandIn : public ui::ViewController, public DWVideoCommentsViewControllerDelegate {
+public:
+  std::shared_ptr<DWVideoCommentsViewController> comments = ui::make<DWVideoCommentsViewController>();
+  std::vector<std::size_t> reported;
+  int loginsToAdd = 0, loginsToDelete = 0;
+  bool waiting = false;
+
+  void viewDidLoad() override {
+    comments->setDelegate(std::dynamic_pointer_cast<DWVideoCommentsViewControllerDelegate>(shared_from_this()));
+    addChildViewController(comments);
+    comments->view()->setFrame(gfx::Rect(0, 200, view()->bounds().width(), 200));
+    view()->addSubview(comments->view());
+  }
+  void commentsViewController(DWVideoCommentsViewController&,
+                              const std::vector<std::shared_ptr<DWComment>>& list) override {
+    reported.push_back(list.size());
+  }
+  void loginToAddComment() override { ++loginsToAdd; }
+  void loginToDeleteComment() override { ++loginsToDelete; }
+  bool isWaitingForPrerollToComplete() const override { return waiting; }
+};
+
+class DWVideoCommentsViewControllerTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    auto phone = fnd::DeviceProfile::phone();
+    phone.screenBounds = {320, 568};
+    fnd::Device::setCurrent(phone);
+    server.setHandler(kListPath, [this](const devserver::RecordedRequest& r) {
+      const int page = std::atoi(r.param("pn").c_str());
+      const int perPage = std::atoi(r.param("rpp").c_str());
+      nlohmann::json list = nlohmann::json::array();
+      const int count = r.param("content_id") == "5102" ? 2 : total;
+      for (int i = (page - 1) * perPage; i < count && i < page * perPage; ++i) list.push_back(commentEntry(i));
+      if (failList) return Reply::text("", 500);
+      return Reply::json({{"status", "SUCCESS"}, {"comments", list}});
+    });
+  }
+  void TearDown() override {
+    harness.reset();
+    BackendTest::TearDown();
+  }
+  static void signIn() {
+    DWUserManager::sharedManager()->loginSucceededWithId("u1", std::string("key-1"));
+    DWUserManager::sharedManager()->storeUserProfile({{"firstName", "Ann"}});
+  }
+  static std::shared_ptr<DWVideo> video() {
+    auto v = std::make_shared<DWVideo>();
+    v->setVideoID("5101");
+    return v;
+  }
+  // The comments page of a player showing the video.
+  std::shared_ptr<DWVideoCommentsViewController> inPlayer() {
+    harness = std::make_unique<testing_support::ScreenHarness>(player);
+    runUntilIdle();
+    player->comments->reloadViewWithVideo(video());
+    waitForReplies();
+    return player->comments;
+  }
+  // A screen of its own for an RSS item.
+  std::shared_ptr<DWVideoCommentsViewController> forRSS() {
+    auto screen = ui::make<DWVideoCommentsViewController>();
+    auto item = DW_RSSItem::initWithInfoDict({{"id", 77}, {"title", "Tide tables"}});
+    screen->setRssItem(item);
+    harness = std::make_unique<testing_support::ScreenHarness>(screen);
+    runUntilIdle();
+    screen->reloadViewWithRSS(item);
+    waitForReplies();
+    return screen;
+  }
+  void waitForReplies() {
+    ASSERT_TRUE(settle());
+    runUntilIdle();
+  }
+  static long rows(const std::shared_ptr<DWVideoCommentsViewController>& s) {
+    return s->tableView()->numberOfRowsInSection(0);
+  }
+  // Types into the new-comment field and presses Done.
+  void post(const std::shared_ptr<DWVideoCommentsViewController>& s, const std::string& text) {
+    auto field = s->newCommentTxt();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText(text);
+    field->returnKey();
+    waitForReplies();
+  }
+  std::shared_ptr<ui::AlertView> lastAlert() const { return ui::AlertJournal::shared()->lastAlert(); }
+
+  int total = 0;
+  bool failList = false;
+  std::shared_ptr<PlayerStandIn> player = ui::make<PlayerStandIn>();
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+};
+
+TEST_F(DWVideoCommentsViewControllerTest, TwentyFiveCommentsShowTheFirstTen) {
+  total = 25;
+  auto s = inPlayer();
+  const auto requests = server.requestsForPath(kListPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("content_id"), "5101");
+  EXPECT_EQ(requests[0].param("content_type"), "VIDEO");
+  EXPECT_EQ(requests[0].param("content_subtype"), "VIDEO");
+  EXPECT_EQ(requests[0].param("pn"), "1");
+  EXPECT_EQ(requests[0].param("rpp"), "10");
+  EXPECT_EQ(rows(s), 10);
+  EXPECT_EQ(player->reported, std::vector<std::size_t>{10});
+  EXPECT_FALSE(s->isLoading());
+  // Scrolling to the end asks for nothing more.
+  s->tableView()->setContentOffset({0, s->tableView()->contentSize().height});
+  waitForReplies();
+  EXPECT_EQ(server.requestsForPath(kListPath).size(), 1u);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, AnRSSItemsCommentsAreAskedForAsAFeed) {
+  total = 2;
+  auto s = forRSS();
+  const auto requests = server.requestsForPath(kListPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("content_id"), "77");
+  EXPECT_EQ(requests[0].param("content_type"), "FEED");
+  EXPECT_EQ(requests[0].param("content_subtype"), "RSS");
+  EXPECT_EQ(rows(s), 2);
+  // Without a host the bar sits at the bottom of the screen, the list above it.
+  const double h = s->view()->bounds().height();
+  EXPECT_EQ(s->newCommentArea()->frame(), gfx::Rect(0, h - 44, s->view()->bounds().width(), 44));
+  EXPECT_EQ(s->tableView()->frame().height(), h - 44);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, AFailedListSaysSoAndShowsNoRows) {
+  total = 3;
+  failList = true;
+  auto s = inPlayer();
+  auto alert = lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Error");
+  EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again (Error Code 2)");
+  EXPECT_TRUE(s->isLoading());
+  EXPECT_EQ(rows(s), 0);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, NoCommentsShowTheEmptyHeaderAtItsDeviceHeight) {
+  for (bool pad : {false, true}) {
+    fnd::Device::setCurrent(pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
+    player = ui::make<PlayerStandIn>();
+    auto s = inPlayer();
+    EXPECT_EQ(s->tableView()->rectForHeaderInSection(0).height(), pad ? 60 : 30);
+    auto header = s->tableView()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->subviews().size(), 1u);
+    auto label = std::dynamic_pointer_cast<ui::Label>(header->subviews()[0]);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "  No comments... yet.");
+    EXPECT_EQ(label->frame(), gfx::Rect(10, 2, s->tableView()->bounds().width() - 20, 30));
+  }
+  total = 1;
+  auto s = inPlayer();
+  EXPECT_EQ(s->tableView()->rectForHeaderInSection(0).height(), 0);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, BlankPostsSendNothingAndPaddedOnesKeepTheirSpaces) {
+  signIn();
+  server.setJSONReply(kCreatePath, {{"status", "SUCCESS"}, {"commentId", 501}});
+  auto s = inPlayer();
+  for (const char* blank : {"   ", " \t "}) {
+    post(s, blank);
+    EXPECT_EQ(s->newCommentTxt()->text(), "") << "[" << blank << "]";
+  }
+  EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
+  post(s, "  fair winds  ");
+  const auto requests = server.requestsForPath(kCreatePath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("text"), "  fair winds  ");
+  EXPECT_EQ(requests[0].param("content_id"), "5101");
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, APostedCommentGoesFirstAndTheListScrollsToTheTop) {
+  signIn();
+  total = 10;
+  server.setJSONReply(kCreatePath, {{"status", "SUCCESS"}, {"commentId", 501}});
+  auto s = inPlayer();
+  s->tableView()->setContentOffset({0, 200});
+  post(s, "Lovely <b>tune</b>");
+  ASSERT_EQ(s->comments().size(), 11u);
+  const auto& mine = s->comments().front();
+  EXPECT_EQ(mine->commentID(), "501");
+  EXPECT_EQ(mine->message(), "Lovely <b>tune</b>");
+  EXPECT_EQ(mine->userFirstName(), "Ann");
+  EXPECT_EQ(mine->userID(), "u1");
+  EXPECT_EQ(mine->totalReplies(), 0);
+  EXPECT_EQ(s->newCommentTxt()->text(), "");
+  EXPECT_EQ(player->reported.back(), 11u);
+  EXPECT_EQ(s->tableView()->contentOffset().y, 200);
+  advance(DWVideoCommentsViewController::kScrollToTopDelay);
+  EXPECT_EQ(s->tableView()->contentOffset().y, 0);
+  // Its row shows the text as typed, and it may be deleted.
+  auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->msgLbl()->text(), "Lovely <b>tune</b>");
+  EXPECT_FALSE(cell->deleteBtn()->isHidden());
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, RefusedPostsSayWhyAndKeepTheText) {
+  signIn();
+  struct Case {
+    std::string details;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"Duplicate comment", "You have already posted this comment."},
+      {"Comments are closed", "Cannot post this comment. Please try again later. (Comments are closed)"},
+  };
+  auto s = inPlayer();
+  for (const auto& c : cases) {
+    server.setJSONReply(kCreatePath, {{"status", "ERROR"}, {"error_details", c.details}});
+    s->newCommentTxt()->setText("");
+    post(s, "same again");
+    auto alert = lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), c.message);
+    EXPECT_EQ(s->newCommentTxt()->text(), "same again");
+    EXPECT_TRUE(s->comments().empty());
+  }
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) {
+  total = 5;
+  auto s = inPlayer();
+  auto height = [&](long row) { return s->tableView()->rectForRowAtIndexPath({0, row}).height(); };
+  const double closed1 = height(1), closed3 = height(3);
+  auto comment = [&](long row) { return s->comments()[static_cast<std::size_t>(row)]; };
+  s->commentViewCellToggleReplyButtonWithData(nullptr, comment(1));
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 1);
+  EXPECT_EQ(height(1), closed1 + 30);
+  s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 3);
+  EXPECT_EQ(height(1), closed1);
+  EXPECT_EQ(height(3), closed3 + 30);
+  EXPECT_FALSE(comment(1)->showReplyBox());
+  EXPECT_TRUE(comment(3)->showReplyBox());
+  auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 3}));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->replyBox()->isHidden());
+  // The same row again closes it; a comment not in the list does nothing.
+  s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
+  s->commentViewCellToggleReplyButtonWithData(nullptr, DWComment::initWithEntry(commentEntry(99)));
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, DeletingACommentAsksFirstAndRemovesItOnSuccess) {
+  signIn();
+  total = 3;
+  auto s = inPlayer();
+  server.setJSONReply(kDeletePath, {{"status", "SUCCESS"}});
+  s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[1]);
+  auto ask = lastAlert();
+  ASSERT_TRUE(ask);
+  EXPECT_EQ(ask->title(), "");
+  EXPECT_EQ(ask->message(), "Are you sure you want to delete this comment?");
+  ASSERT_TRUE(ui::testing::tapButton(ask, "Ok"));
+  waitForReplies();
+  const auto requests = server.requestsForPath(kDeletePath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("comment_id"), "c1");
+  ASSERT_EQ(s->comments().size(), 2u);
+  EXPECT_EQ(s->comments()[1]->commentID(), "c2");
+  EXPECT_EQ(rows(s), 2);
+  // Cancel sends nothing.
+  s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[0]);
+  ASSERT_TRUE(ui::testing::tapButton(lastAlert(), "Cancel"));
+  waitForReplies();
+  EXPECT_EQ(server.requestsForPath(kDeletePath).size(), 1u);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, AFailedDeletionSaysSoBrieflyAndKeepsTheList) {
+  signIn();
+  total = 2;
+  auto s = inPlayer();
+  s->comments()[0]->setTotalReplies(1);
+  s->comments()[0]->setLatestReplies({DWReply::initWithEntry({{"id", "r1"}, {"userId", "u1"}})});
+  struct Case {
+    bool reply;
+    const char* path;
+    std::string message;
+    double seconds;
+  };
+  for (const auto& c : std::vector<Case>{{false, kDeletePath, "Cannot delete comment", 1.0},
+                                         {true, kDeleteReplyPath, "Cannot delete reply", 1.5}}) {
+    server.setJSONReply(c.path, {{"status", "ERROR"}, {"error_details", "Nope"}});
+    if (c.reply)
+      s->commentViewCellToggleDeleteReplyButtonWithReplyIDForComment(nullptr, "r1", s->comments()[0]);
+    else
+      s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[0]);
+    ASSERT_TRUE(ui::testing::tapButton(lastAlert(), "Ok"));
+    waitForReplies();
+    auto alert = lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), c.message);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "Dismiss");
+    advance(c.seconds - 0.1);
+    EXPECT_TRUE(alert->isVisible()) << c.message;
+    advance(0.1);
+    EXPECT_FALSE(alert->isVisible()) << c.message;
+    EXPECT_EQ(s->comments().size(), 2u);
+    EXPECT_EQ(s->comments()[0]->totalReplies(), 1);
+  }
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, ADeletedReplyLeavesTheCommentAndLowersItsCount) {
+  signIn();
+  total = 2;
+  auto s = inPlayer();
+  auto comment = s->comments()[0];
+  comment->setTotalReplies(5);
+  comment->setDisplayedReplies(std::vector<std::shared_ptr<DWReply>>{
+      DWReply::initWithEntry({{"id", "r1"}, {"userId", "u1"}}), DWReply::initWithEntry({{"id", "r2"}})});
+  server.setJSONReply(kDeleteReplyPath, {{"status", "SUCCESS"}});
+  s->commentViewCellToggleDeleteReplyButtonWithReplyIDForComment(nullptr, "r1", comment);
+  EXPECT_EQ(lastAlert()->message(), "Are you sure you want to delete this reply?");
+  ASSERT_TRUE(ui::testing::tapButton(lastAlert(), "Ok"));
+  waitForReplies();
+  EXPECT_EQ(server.requestsForPath(kDeleteReplyPath).at(0).param("comment_reply_id"), "r1");
+  EXPECT_EQ(comment->totalReplies(), 4);
+  ASSERT_EQ(comment->latestReplies().size(), 1u);
+  EXPECT_EQ(comment->latestReplies()[0]->replyID(), "r2");
+  EXPECT_EQ(comment->displayedReplies()->size(), 1u);
+  EXPECT_EQ(s->comments()[0], comment);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, SignedOutTapsAskForALoginAndNeverReachTheBackend) {
+  total = 1;
+  // In the player: the player's own prompt, for posting and deleting.
+  auto s = inPlayer();
+  EXPECT_FALSE(s->newCommentTxt()->becomeFirstResponder());
+  EXPECT_EQ(player->loginsToAdd, 1);
+  EXPECT_FALSE(s->isNewComment());
+  s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[0]);
+  EXPECT_EQ(player->loginsToDelete, 1);
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  // For an RSS item: this screen's own "Login Required", whose "Log in" shows
+  // the login screen and comes back here.
+  auto rss = forRSS();
+  EXPECT_FALSE(rss->newCommentTxt()->becomeFirstResponder());
+  auto alert = lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Login Required");
+  EXPECT_EQ(alert->message(), "You need to be logged in to post comments. Do you want to log in?");
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Log in"));
+  EXPECT_EQ(harness->menu->loginScreensShown, 1);
+  EXPECT_TRUE(harness->menu->backToLastController);
+  EXPECT_TRUE(harness->menu->aboutToShowLogin);
+  EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
+  EXPECT_TRUE(server.requestsForPath(kDeletePath).empty());
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, WhileAPrerollIsAwaitedASmallPhoneOpensNoKeyboard) {
+  signIn();
+  struct Case {
+    double screenHeight;
+    bool waiting;
+    bool edits;
+  };
+  for (const auto& c : std::vector<Case>{{480, true, false}, {568, true, true}, {480, false, true}}) {
+    auto phone = fnd::DeviceProfile::phone();
+    phone.screenBounds = {320, c.screenHeight};
+    fnd::Device::setCurrent(phone);
+    player = ui::make<PlayerStandIn>();
+    player->waiting = c.waiting;
+    auto s = inPlayer();
+    EXPECT_EQ(s->newCommentTxt()->becomeFirstResponder(), c.edits) << c.screenHeight << " " << c.waiting;
+    EXPECT_EQ(s->isNewComment(), c.edits);
+    s->newCommentTxt()->resignFirstResponder();
+  }
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, TypingMovesTheBarAboveTheKeyboardInThePlayerAndBack) {
+  signIn();
+  auto s = inPlayer();
+  auto bar = s->newCommentArea();
+  ASSERT_TRUE(s->newCommentTxt()->becomeFirstResponder());
+  runUntilIdle();
+  EXPECT_TRUE(s->isNewComment());
+  EXPECT_EQ(bar->superview(), player->view());
+  const double hostHeight = player->view()->bounds().height();
+  EXPECT_EQ(bar->frame().maxY(), hostHeight - ui::kKeyboardHeight);
+  EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 70, 34));
+  EXPECT_EQ(s->sendCommentBtn()->frame().minX(), s->newCommentTxt()->frame().maxX() + 5);
+  // "Send" turns blue with text and grey without.
+  s->newCommentTxt()->insertText("a");
+  EXPECT_EQ(s->sendCommentBtn()->titleColorForState(ui::ControlState::Normal), gfx::Color::blueColor());
+  s->newCommentTxt()->deleteBackward();
+  EXPECT_EQ(s->sendCommentBtn()->titleColorForState(ui::ControlState::Normal), gfx::Color::lightGrayColor());
+  // Done with nothing typed: the bar goes home and the mode ends with the keyboard.
+  s->sendBtnAction(nullptr);
+  runUntilIdle();
+  EXPECT_FALSE(s->isNewComment());
+  EXPECT_EQ(bar->superview(), s->view());
+  EXPECT_EQ(bar->frame().maxY(), s->view()->bounds().height());
+  EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 10, 34));
+  EXPECT_GT(s->sendCommentBtn()->frame().minX(), bar->bounds().width());
+  EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, ALateListForAnEarlierVideoIsDropped) {
+  total = 4;
+  auto s = inPlayer();
+  auto other = video();
+  other->setVideoID("5102");
+  s->reloadViewWithVideo(video());
+  s->reloadViewWithVideo(other);
+  waitForReplies();
+  EXPECT_EQ(s->video(), other);
+  EXPECT_EQ(rows(s), 2);
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// The comment row: who may delete what, "More" and its fetch, pictures and
+// initials, the square cut of a picture, replying (login, empty, posted,
+// refused), heights and plain text.
+#include "sdk/Views/player/DWCommentViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include "fnd/Device.h"
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "ui/AlertView.h"
+#include "ui/Window.h"
+#include "ui/testing/Synthetic.h"
+
+namespace {
+
+using devserver::Reply;
+
+constexpr const char* kRepliesPath = "/dwbbuilder/client/user/comment/listReplies";
+constexpr const char* kAddReplyPath = "/dwbbuilder/client/user/comment/addReply";
+
+nlohmann::json replyEntry(int i, const std::string& user = "u9") {
+  return {{"id", "r" + std::to_string(i)}, {"message", "reply " + std::to_string(i)}, {"userFirstName", "Bo"},
+          {"userId", user}};
+}
+
+struct Screen : DWCommentViewCellDelegate {
+  std::vector<std::string> calls;
+  std::vector<DWCommentViewCell*> cells;
+  std::string replyID;
+  void commentViewCellUpdateContentWithNewData(DWCommentViewCell* cell, const std::shared_ptr<DWComment>&) override {
+    calls.push_back("update");
+    cells.push_back(cell);
+  }
+  void commentViewCellToggleReplyButtonWithData(DWCommentViewCell* cell, const std::shared_ptr<DWComment>&) override {
+    calls.push_back("reply");
+    cells.push_back(cell);
+  }
+  void commentViewCellToggleDeleteButtonWithData(DWCommentViewCell*, const std::shared_ptr<DWComment>&) override {
+    calls.push_back("delete");
+  }
+  void commentViewCellToggleDeleteReplyButtonWithReplyIDForComment(DWCommentViewCell*, const std::string& id,
+                                                                   const std::shared_ptr<DWComment>&) override {
+    calls.push_back("deleteReply");
+    replyID = id;
+  }
+  void promptLogin() override { calls.push_back("login"); }
+};
+
+class DWCommentViewCellTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    server.setHandler(kRepliesPath, [](const devserver::RecordedRequest& r) {
+      const int perPage = std::atoi(r.param("rpp").c_str());
+      nlohmann::json replies = nlohmann::json::array();
+      for (int i = 0; i < 12 && i < perPage; ++i) replies.push_back(replyEntry(i));
+      return Reply::json({{"status", "SUCCESS"}, {"replies", replies}});
+    });
+    window->makeKeyAndVisible();
+  }
+  static void signIn(const std::string& id = "u1") {
+    auto user = DWUserManager::sharedManager();
+    user->loginSucceededWithId(id, std::string("key-1"));
+    user->storeUserProfile({{"firstName", "Ann"}});
+  }
+  static std::shared_ptr<DWComment> comment(const nlohmann::json& extra = nlohmann::json::object()) {
+    nlohmann::json entry = {{"id", "c1"}, {"message", "First!"}, {"userFirstName", "Zed"}, {"userId", "u2"},
+                            {"totalReplies", 0}};
+    entry.update(extra);
+    return DWComment::initWithEntry(entry);
+  }
+  std::shared_ptr<DWCommentViewCell> show(const std::shared_ptr<DWComment>& c) {
+    auto cell = DWCommentViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWCommentViewCell::kReuseIdentifier);
+    cell->setFrame({0, 0, 320, DWCommentViewCell::heightForCommentCellWithData(*c, 320)});
+    cell->setDelegate(screen);
+    cell->configureCommmentCellWithData(c);
+    cell->layoutIfNeeded();
+    window->addSubview(cell);
+    return cell;
+  }
+  void waitForReplies() {
+    ASSERT_TRUE(settle());
+    runUntilIdle();
+  }
+
+  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+  std::shared_ptr<ui::Window> window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+};
+
+TEST_F(DWCommentViewCellTest, OnlyTheSignedInUsersOwnCommentAndRepliesOfferDelete) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> signedInAs;
+    std::string author;
+    bool deletable;
+  };
+  const std::vector<Case> cases = {
+      {"signed out, own id", std::nullopt, "u1", false},
+      {"someone else's", std::string("u1"), "u2", false},
+      {"own", std::string("u1"), "u1", true},
+  };
+  for (const auto& c : cases) {
+    DWUserManager::sharedManager()->logout();
+    if (c.signedInAs) signIn(*c.signedInAs);
+    auto data = comment({{"userId", c.author}, {"latestReplies", {replyEntry(1, c.author)}}, {"totalReplies", 1}});
+    auto cell = show(data);
+    EXPECT_EQ(!cell->deleteBtn()->isHidden(), c.deletable) << c.name;
+    ASSERT_EQ(cell->replyViews().size(), 1u) << c.name;
+    EXPECT_EQ(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyDeleteTag) != nullptr, c.deletable)
+        << c.name;
+  }
+}
+
+TEST_F(DWCommentViewCellTest, MoreFetchesTheFirstTenRepliesAndStaysWhileFewerThanTheTotalShow) {
+  auto data = comment({{"totalReplies", 12}});
+  auto cell = show(data);
+  EXPECT_FALSE(cell->moreBtn()->isHidden());
+  for (int tap = 1; tap <= 2; ++tap) {
+    EXPECT_EQ(ui::testing::tap(cell->moreBtn(), gfx::Point(25, 10)), cell->moreBtn());
+    waitForReplies();
+    const auto requests = server.requestsForPath(kRepliesPath);
+    ASSERT_EQ(requests.size(), static_cast<std::size_t>(tap));
+    EXPECT_EQ(requests.back().param("pn"), "1");
+    EXPECT_EQ(requests.back().param("rpp"), "10");
+    EXPECT_EQ(requests.back().param("comment_id"), "c1");
+    ASSERT_TRUE(data->displayedReplies());
+    EXPECT_EQ(data->displayedReplies()->size(), 10u);
+    cell->configureCommmentCellWithData(data);
+    EXPECT_EQ(cell->replyViews().size(), 10u);
+    EXPECT_FALSE(cell->moreBtn()->isHidden());
+  }
+  EXPECT_EQ(screen->calls, (std::vector<std::string>{"update", "update"}));
+  EXPECT_EQ(screen->cells[0], cell.get());
+}
+
+TEST_F(DWCommentViewCellTest, MoreHidesWhenEveryReplyShowsOrThereAreNone) {
+  EXPECT_TRUE(show(comment({{"totalReplies", 0}}))->moreBtn()->isHidden());
+  EXPECT_TRUE(show(comment({{"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}}))->moreBtn()->isHidden());
+  EXPECT_FALSE(show(comment({{"totalReplies", 2}, {"latestReplies", {replyEntry(1)}}}))->moreBtn()->isHidden());
+}
+
+TEST_F(DWCommentViewCellTest, AFailedReplyLoadShowsItsAlertAndChangesNothing) {
+  server.setReply(kRepliesPath, Reply::text("", 500));
+  auto data = comment({{"totalReplies", 3}});
+  auto cell = show(data);
+  ui::testing::tap(cell->moreBtn(), gfx::Point(25, 10));
+  waitForReplies();
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Comments Loading Error");
+  EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again. (Error Code 4)");
+  EXPECT_FALSE(data->displayedReplies());
+  EXPECT_TRUE(screen->calls.empty());
+}
+
+TEST_F(DWCommentViewCellTest, WithoutAPictureTheInitialShowsOnTheHeaderColours) {
+  struct Case {
+    std::string firstName;
+    std::string initial;
+  };
+  for (const auto& c : std::vector<Case>{{"Zed", "Z"}, {"Émile", "É"}, {"", ""}}) {
+    auto cell = show(comment({{"userFirstName", c.firstName}, {"userThumb", ""}}));
+    auto picture = cell->avatarImgView();
+    EXPECT_FALSE(picture->image()) << c.firstName;
+    EXPECT_EQ(picture->backgroundColor(), DWConfigManager::sharedManager()->headerColorForSpecifier("background"));
+    ASSERT_EQ(picture->subviews().size(), 1u) << c.firstName;
+    auto label = std::dynamic_pointer_cast<ui::Label>(picture->subviews()[0]);
+    ASSERT_TRUE(label);
+    // A missing name reads as a blank, which is what the circle then shows.
+    EXPECT_EQ(label->text(), c.firstName.empty() ? " " : c.initial) << c.firstName;
+    EXPECT_EQ(label->font(), ui::Font::boldSystemFontOfSize(21));
+  }
+}
+
+TEST_F(DWCommentViewCellTest, APictureOnTheRecordShowsAsItIs) {
+  auto photo = gfx::Image::make(30, 30, gfx::Color::blueColor());
+  auto data = comment({{"userThumb", "http://127.0.0.1:9/never.png"}});
+  data->setUserThumbImage(photo);
+  auto cell = show(data);
+  EXPECT_EQ(cell->avatarImgView()->image(), photo);
+  EXPECT_TRUE(cell->avatarImgView()->subviews().empty());
+}
+
+TEST_F(DWCommentViewCellTest, APictureIsCutToItsMiddleSquare) {
+  struct Case {
+    int width, height;
+    double scale;
+    int side, offset;
+    bool wide;
+  };
+  // 200 x 100 points: the square 50 points from the left; on a picture of
+  // scale 2 that is 100 pixels in, 200 pixels wide.
+  const std::vector<Case> cases = {{200, 100, 1, 100, 50, true}, {400, 200, 2, 200, 100, true},
+                                   {100, 300, 1, 100, 100, false}, {64, 64, 1, 64, 0, true}};
+  for (const auto& c : cases) {
+    auto picture = gfx::Image::make(c.width, c.height, gfx::Color::whiteColor(), c.scale);
+    // A red band marks where the square starts.
+    if (c.offset > 0)
+      picture->fillRect(c.wide ? gfx::Rect(c.offset, 0, 1, c.height) : gfx::Rect(0, c.offset, c.width, 1),
+                        gfx::Color::redColor());
+    auto square = DWSquareCommentPicture(picture);
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->pixelWidth(), c.side) << c.width << "x" << c.height;
+    EXPECT_EQ(square->pixelHeight(), c.side) << c.width << "x" << c.height;
+    if (c.offset > 0) {
+      EXPECT_EQ(square->pixel(0, 0).r, 255);
+      EXPECT_EQ(square->pixel(0, 0).g, 0) << c.width << "x" << c.height;
+    }
+  }
+}
+
+TEST_F(DWCommentViewCellTest, ALoadedPictureIsShownSquare) {
+  auto wide = gfx::Image::make(20, 10, gfx::Color::greenColor());
+  const auto png = *wide->pngData();
+  server.setReply("/wide.png", Reply::text(std::string(png.begin(), png.end()), 200, "image/png"));
+  auto cell = show(comment({{"userThumb", server.baseURL() + "/wide.png"}}));
+  waitForReplies();
+  auto shown = cell->avatarImgView()->image();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->pixelWidth(), 10);
+  EXPECT_EQ(shown->pixelHeight(), 10);
+}
+
+TEST_F(DWCommentViewCellTest, ASignedOutTapOnTheReplyFieldAsksForALoginAndOpensNoKeyboard) {
+  auto data = comment();
+  data->setShowReplyBox(true);
+  auto cell = show(data);
+  EXPECT_FALSE(cell->replyTextBox()->becomeFirstResponder());
+  EXPECT_FALSE(cell->replyTextBox()->isEditing());
+  EXPECT_EQ(screen->calls, std::vector<std::string>{"login"});
+}
+
+TEST_F(DWCommentViewCellTest, DoneOnAnEmptyReplyFieldClosesTheKeyboardAndSendsNothing) {
+  signIn();
+  auto data = comment();
+  data->setShowReplyBox(true);
+  auto cell = show(data);
+  auto field = cell->replyTextBox();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->returnKey();
+  EXPECT_FALSE(field->isEditing());
+  waitForReplies();
+  EXPECT_TRUE(server.requestsForPath(kAddReplyPath).empty());
+  EXPECT_TRUE(screen->calls.empty());
+}
+
+TEST_F(DWCommentViewCellTest, APostedReplyGoesFirstAndClosesTheBox) {
+  signIn();
+  server.setJSONReply(kAddReplyPath, {{"status", "SUCCESS"}, {"commentReplyId", 88}});
+  auto data = comment({{"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}});
+  data->setShowReplyBox(true);
+  auto cell = show(data);
+  auto field = cell->replyTextBox();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("  <i>agreed</i> ");
+  field->returnKey();
+  EXPECT_FALSE(field->isEnabled());
+  waitForReplies();
+  const auto requests = server.requestsForPath(kAddReplyPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].param("text"), "  <i>agreed</i> ");
+  EXPECT_EQ(requests[0].param("comment_id"), "c1");
+  EXPECT_EQ(screen->calls, (std::vector<std::string>{"reply", "update"}));
+  EXPECT_EQ(screen->cells, (std::vector<DWCommentViewCell*>{nullptr, nullptr}));
+  EXPECT_TRUE(field->text().empty());
+  EXPECT_TRUE(field->isEnabled());
+  ASSERT_TRUE(data->displayedReplies());
+  ASSERT_EQ(data->displayedReplies()->size(), 2u);
+  const auto& posted = data->displayedReplies()->front();
+  EXPECT_EQ(posted->replyID(), "88");
+  EXPECT_EQ(posted->message(), "  <i>agreed</i> ");
+  EXPECT_EQ(posted->userFirstName(), "Ann");
+  EXPECT_EQ(posted->userID(), "u1");
+  EXPECT_EQ(posted->userThumb(), "");
+  EXPECT_EQ(data->totalReplies(), 1);
+  // Shown as typed, markup included.
+  cell->configureCommmentCellWithData(data);
+  auto message = std::dynamic_pointer_cast<ui::Label>(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyMessageTag));
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text(), "  <i>agreed</i> ");
+}
+
+TEST_F(DWCommentViewCellTest, ARefusedReplyKeepsTheTextAndSaysWhy) {
+  signIn();
+  struct Case {
+    std::string details;
+    std::string message;
+  };
+  for (const auto& c : std::vector<Case>{{"Too many replies", "Too many replies"},
+                                         {"", "User already has a reply on this comment"}}) {
+    server.setJSONReply(kAddReplyPath, {{"status", "ERROR"}, {"error_details", c.details}});
+    auto data = comment();
+    data->setShowReplyBox(true);
+    auto cell = show(data);
+    auto field = cell->replyTextBox();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("me too");
+    field->returnKey();
+    waitForReplies();
+    EXPECT_EQ(field->text(), "me too");
+    EXPECT_TRUE(field->isEnabled());
+    auto alert = ui::AlertJournal::shared()->lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "ERROR");
+    EXPECT_EQ(alert->message(), c.message);
+    EXPECT_FALSE(data->displayedReplies());
+  }
+}
+
+TEST_F(DWCommentViewCellTest, DeleteOnAReplyHandsItsIDOver) {
+  signIn();
+  auto cell = show(comment({{"totalReplies", 2}, {"latestReplies", {replyEntry(1, "u1"), replyEntry(2)}}}));
+  auto remove = std::dynamic_pointer_cast<ui::Button>(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyDeleteTag));
+  ASSERT_TRUE(remove);
+  EXPECT_EQ(cell->replyViews()[1]->viewWithTag(DWCommentViewCell::kReplyDeleteTag), nullptr);
+  cell->toggleDeleteReplyButton(remove.get());
+  EXPECT_EQ(screen->calls, std::vector<std::string>{"deleteReply"});
+  EXPECT_EQ(screen->replyID, "r1");
+  // A button outside the row's reply views sends nothing.
+  auto stray = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  ui::make<ui::View>()->addSubview(stray);
+  cell->toggleDeleteReplyButton(stray.get());
+  EXPECT_EQ(screen->calls.size(), 1u);
+}
+
+TEST_F(DWCommentViewCellTest, RowHeights) {
+  signIn();
+  // Names in bold 15 are 17 high; text in 13 is 14 a line at 6.5 a character.
+  struct Case {
+    const char* name;
+    nlohmann::json extra;
+    bool box;
+    double height;
+  };
+  const std::vector<Case> cases = {
+      {"bare", {{"message", ""}}, false, 17 + 10 + 0 + 20},
+      {"one line", {{"message", "hi"}}, false, 17 + 10 + 14 + 20},
+      {"box open", {{"message", "hi"}}, true, 17 + 10 + 14 + 20 + 30},
+      {"a reply of someone else", {{"message", "hi"}, {"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}}, false,
+       17 + 10 + 14 + 20 + (17 + 14)},
+      {"an own reply", {{"message", "hi"}, {"totalReplies", 1}, {"latestReplies", {replyEntry(1, "u1")}}}, false,
+       17 + 10 + 14 + 20 + (17 + 14 + 20)},
+      {"more to fetch", {{"message", "hi"}, {"totalReplies", 5}, {"latestReplies", {replyEntry(1)}}}, false,
+       17 + 10 + 14 + 20 + (17 + 14) + 20},
+  };
+  for (const auto& c : cases) {
+    auto data = comment(c.extra);
+    data->setShowReplyBox(c.box);
+    EXPECT_EQ(DWCommentViewCell::heightForCommentCellWithData(*data, 320), c.height) << c.name;
+  }
+}
+
+TEST_F(DWCommentViewCellTest, ALongNameShrinksToFitItsWidth) {
+  EXPECT_EQ(DWFitCommentName("Ann").font.size, 15);
+  const auto fit = DWFitCommentName(std::string(40, 'W'));
+  EXPECT_EQ(fit.font.size, 10);
+  EXPECT_LE(fit.size.width, 150);
+  const auto mid = DWFitCommentName(std::string(20, 'W'));  // 165 wide at 15
+  EXPECT_LT(mid.font.size, 15);
+  EXPECT_GE(mid.font.size, 10);
+  EXPECT_LE(ui::TextMetrics::widthOfLine(std::string(20, 'W'), mid.font), 150);
+}
+
+TEST_F(DWCommentViewCellTest, TextsShowAsTextAndTheLayoutFollowsTheRow) {
+  auto cell = show(comment({{"message", "<script>alert(1)</script> &amp;"}, {"userFirstName", "<b>Zed</b>"},
+                            {"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}}));
+  EXPECT_EQ(cell->msgLbl()->text(), "<script>alert(1)</script> &amp;");
+  EXPECT_EQ(cell->usernameLbl()->text(), "<b>Zed</b>");
+  EXPECT_EQ(cell->avatarImgView()->frame(), gfx::Rect(7, 7, 30, 30));
+  EXPECT_EQ(cell->usernameLbl()->frame().origin, gfx::Point(44, 5));
+  EXPECT_EQ(cell->replyBtn()->frame(), gfx::Rect(44, cell->msgLbl()->frame().maxY(), 50, 20));
+  ASSERT_EQ(cell->replyViews().size(), 1u);
+  EXPECT_EQ(cell->replyViews()[0]->frame().minX(), 44);
+  EXPECT_EQ(cell->replyViews()[0]->frame().minY(), cell->replyBtn()->frame().maxY());
+  EXPECT_EQ(cell->replyViews()[0]->frame().width(), 320 - 54);
+  EXPECT_EQ(cell->separatorLine()->frame().maxY(), cell->contentView()->bounds().height());
+}
+
+}  // namespace
