@@ -93,6 +93,18 @@ TEST_F(ChannelAppConsoleTest, SelectOpensTheMenuAndTapsTheEntry) {
   EXPECT_EQ(console->prompt(), "Harbour Kitchens> ");
 }
 
+// The menu's "Settings": the player switches, and the account rows of the
+// networks the demo channel has keys for; a tap on a row flips its switch.
+TEST_F(ChannelAppConsoleTest, SettingsShowsThePlayerSwitchesAndTheAccounts) {
+  const std::string settings = run("select 2");
+  EXPECT_EQ(settings.rfind("Home> select 2\n== Settings ==\nVideo Player\n", 0), 0u) << settings;
+  EXPECT_NE(settings.find("AUTOPLAY | (on)\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Accounts\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("VINE"), std::string::npos) << settings;
+  const std::string flipped = run("tap AUTOPLAY");
+  EXPECT_NE(flipped.find("AUTOPLAY | (off)\n"), std::string::npos) << flipped;
+}
+
 TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
   const std::string list = run("select");
   EXPECT_NE(list.find("1000\tCoastal Journeys\n1001\tHarbour Kitchens\n"), std::string::npos) << list;

@@ -7,6 +7,8 @@
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "net/URL.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
@@ -39,6 +41,13 @@ void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view) {
   const auto screen = fnd::Device::current().screenBounds;
   ui::View::animate(kDWKeyboardMoveDuration,
                     [view, screen] { view->setFrame(gfx::Rect(0, 0, screen.width, screen.height)); });
+}
+
+double DWTopBarBottom(ui::ViewController& screen) {
+  auto nav = screen.navigationController();
+  if (!nav || nav->isNavigationBarHidden()) return 0;
+  auto bar = nav->navigationBar();
+  return bar && !bar->isHidden() ? bar->frame().maxY() : 0;
 }
 
 void DWSlidePickerIn(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& mask,
@@ -139,6 +148,13 @@ std::shared_ptr<gfx::Image> DWCachedLogoImage() {
 std::shared_ptr<ui::ViewController> DWWindowRootPresentedScreen() {
   auto root = DWRootViewController();
   return root ? root->presentedViewController() : nullptr;
+}
+
+std::string DWDescribeFacebookFailure(const std::optional<fnd::Dictionary>& report) {
+  if (!report) return "(null)";
+  if (auto text = report->value<std::string>("error")) return *text;
+  if (auto error = report->value<fnd::Error>("error")) return error->localizedDescription;
+  return "(no error)";
 }
 
 void DWShowOKAlert(const std::string& title, const std::string& message, std::function<void()> onOK) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fnd/Dictionary.h"
 #include "gfx/Image.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
@@ -41,6 +42,11 @@ double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom roo
 void DWMoveViewUpForKeyboard(const std::shared_ptr<ui::View>& view, double shift);
 void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view);
 
+// Where a screen's content starts below the navigation bar it is shown
+// under (its views run under the bar): the bar's bottom edge, 0 without a
+// shown bar. The profile and settings screens keep their content below it.
+double DWTopBarBottom(ui::ViewController& screen);
+
 // A picker wheel over a dimming mask, as the sign-up and profile forms show
 // their wheels: the mask and then the wheel come to the front, the mask
 // fades to `maskAlpha` over `duration`, then the wheel takes touches and the
@@ -71,6 +77,9 @@ std::string DWWelcomeTitle(const std::optional<nlohmann::json>& profile);
 // tempRoutingInfo), switches to the routing's channel and video and clears
 // both. False when the route back failed (the login still goes on).
 bool DWReloadMenuAndRouteBack();
+
+// The error of a failed Facebook sign-in's report, as its log line shows it.
+std::string DWDescribeFacebookFailure(const std::optional<fnd::Dictionary>& report);
 
 // The welcome: "You have been logged in." under the title, no button, closed
 // after 1.5 s.

@@ -25,12 +25,6 @@ constexpr double kButtonsBottomMargin = 10;
 
 bool isShortScreen() { return fnd::Device::current().screenBounds.height == 480; }
 
-std::string describeFailure(const std::optional<fnd::Dictionary>& result) {
-  if (!result) return "(null)";
-  if (auto text = result->value<std::string>("error")) return *text;
-  if (auto error = result->value<fnd::Error>("error")) return error->localizedDescription;
-  return "(no error)";
-}
 
 }  // namespace
 
@@ -193,7 +187,7 @@ void DWLoginViewController::facebookLogin() {
         self->facebookUpdateView();
       },
       [weak, attempt](const std::optional<fnd::Dictionary>& result) {
-        DWLog("Facebook failure RESPONSE %s", describeFailure(result).c_str());
+        DWLog("Facebook failure RESPONSE %s", DWDescribeFacebookFailure(result).c_str());
         auto self = weak.lock();
         if (!self || self->facebookAttempt_ != attempt) return;
         self->facebookLoginEnded(attempt);

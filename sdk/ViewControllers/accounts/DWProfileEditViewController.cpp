@@ -250,7 +250,7 @@ void DWProfileEditViewController::viewDidLayoutSubviews() {
     return r;
   };
 
-  profileImageBG_->setFrame(gfx::Rect(bounds.midX() - 55, m, 110, 110));
+  profileImageBG_->setFrame(gfx::Rect(bounds.midX() - 55, DWTopBarBottom(*this) + m, 110, 110));
   buttonPhoto_->setFrame(gfx::Rect(profileImageBG_->frame().midX() - 50.5, profileImageBG_->frame().midY() - 50.5,
                                    kPhotoButtonSize.width, kPhotoButtonSize.height));
   emailLabel_->setFrame(centred(gfx::Rect(0, profileImageBG_->frame().maxY(), formImageWidth, 40)));
