@@ -8,6 +8,7 @@
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
+#include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
@@ -87,6 +88,15 @@ DemoTour::DemoTour() {
          searchAsYouType_ = DWSearchDisplayController::initWithSearchBar(bar, screen);
          searchAsYouType_->setSearchDisplayDelegate(screen);
          for (const char* c = kTypedQuery; *c; ++c) bar->insertText(std::string(1, *c));
+       }},
+      {"the RSS feed",
+       [] {
+         if (auto m = menu()) m->switchToControllerTagged(kRSSEntryTag);
+       }},
+      {"an RSS article",
+       [] {
+         auto feed = topScreen<DW_RSSViewController>();
+         if (feed && !feed->rssItems().empty()) feed->tableViewDidSelectRowAtIndexPath(*feed->tableView(), {0, 0});
        }},
   };
 }

@@ -9,7 +9,10 @@
 //   4. the page's search overlay, searching "harbour";
 //   5. the likes list (signed out: its login alert);
 //   6. the search screen, searching "shanty";
-//   7. typing "rope" into a search bar that searches as you type.
+//   7. typing "rope" into a search bar that searches as you type;
+//   8. the RSS feed "Harbour News";
+//   9. its first item's article page.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +46,8 @@ public:
   static constexpr const char* kOverlayQuery = "harbour";
   static constexpr const char* kSearchScreenQuery = "shanty";
   static constexpr const char* kTypedQuery = "rope";
+  // The menu entry of the RSS feed (the eighth entry of the demo's menu).
+  static constexpr std::int32_t kRSSEntryTag = 1007;
 
 private:
   void schedule(std::size_t index, double interval);

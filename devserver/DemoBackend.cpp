@@ -426,6 +426,12 @@ nlohmann::json DemoBackend::channelGroups() const {
                    {"thumb", ""},
                    {"order", order++}});
   about.push_back(DemoInstagram::menuEntry(order++));
+  about.push_back({{"contentId", kRSSFeedID},
+                   {"contentType", "RSS"},
+                   {"subType", ""},
+                   {"name", kRSSFeedName},
+                   {"thumb", ""},
+                   {"order", order++}});
   return {{"status", "SUCCESS"},
           {"groups", {{{"name", "Channels"}, {"children", channels}}, {{"name", "The channel"}, {"children", about}}}}};
 }
@@ -666,6 +672,7 @@ void DemoBackend::install() {
     for (const auto& v : *all) ids.push_back(std::to_string(v["id"].get<int>()));
     comments_.install(s, b, ids);
   }
+  installRSS();
 
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();
@@ -765,6 +772,80 @@ void DemoBackend::installVine() {
   s.setHandler(b + "vineService/vineUnfollow", withKey([](VineState& v, const RecordedRequest& r) {
                  if (r.param("userId") == kVineAccountID) v.following = false;
                }));
+}
+
+// ---- the RSS feed: the harbour's news, read by the backend and served as
+// ready-made items, twenty a page, with the header's settings as JSON text.
+
+namespace {
+
+struct DemoStory {
+  const char* title;
+  const char* description;
+  const char* body;  // the article's HTML; empty: the description stands alone
+};
+
+const DemoStory kStories[] = {
+    {"Spring tides bring the old pier back into view",
+     "At the lowest spring tide in years the piles of the 1890 pier stood clear of the water.",
+     "<p>At the lowest spring tide in years the piles of the 1890 pier stood clear of the water for almost two "
+     "hours.</p><p>Walkers counted <b>forty-two</b> of them, each still capped with its iron band.</p>"
+     "<p><a href=\"https://tidewater.example/pier\">The pier's story</a></p>"},
+    {"Harbour kitchens: a week of mackerel",
+     "Seven cooks, one fish, and a quayside full of smoke.",
+     "<p>Seven cooks took over the quay for a week of mackerel: smoked, grilled, soused and raw.</p>"
+     "<ul><li>Monday: smoked over oak</li><li>Wednesday: soused in cider</li><li>Friday: on the grill</li></ul>"},
+    {"Lifeboat crew answers its hundredth call of the year",
+     "The volunteers were out before dawn for a yacht that lost its rudder off the point.", ""},
+    {"The shanty sessions return to the Anchor Inn",
+     "Every Thursday through the winter, with a new verse for the Wellerman.",
+     "<p>The sessions are back every Thursday through the winter.</p><p>Bring a voice; the pub brings the "
+     "chorus.</p>"},
+    {"New moorings for the fishing fleet",
+     "Twelve berths along the east wall are ready for the spring.",
+     "<p>Twelve new berths along the east wall are ready for the spring, each with fresh water and power.</p>"},
+};
+
+constexpr int kRSSStoryCount = 24;
+
+}  // namespace
+
+std::vector<nlohmann::json> DemoBackend::rssItems() const {
+  std::vector<nlohmann::json> items;
+  const int count = static_cast<int>(std::size(kStories));
+  for (int n = 0; n < kRSSStoryCount; ++n) {
+    const DemoStory& story = kStories[n % count];
+    const int round = n / count;
+    std::string title = story.title;
+    if (round > 0) title += " (" + std::to_string(round + 1) + ")";
+    // One story a day, the newest first.
+    char date[32];
+    std::snprintf(date, sizeof date, "2026-11-%02dT09:%02d:00", 30 - n, (7 * n) % 60);
+    items.push_back({{"id", 9000 + n},
+                     {"title", title},
+                     {"description", story.description},
+                     {"content", story.body},
+                     {"publishdate", date},
+                     {"url", "https://tidewater.example/news/" + std::to_string(9000 + n)}});
+  }
+  return items;
+}
+
+nlohmann::json DemoBackend::rssSettings() const {
+  return {{"title_rss", kRSSFeedName},
+          {"icon_rss", logoURL()},
+          {"rss_background_type", "color"},
+          {"rss_background_color", "1B4F72"}};
+}
+
+void DemoBackend::installRSS() {
+  server_.setHandler(std::string(kBuilder) + "rss/list", [this](const RecordedRequest& r) {
+    if (r.param("feed_id") != std::to_string(kRSSFeedID)) return refusal("No Videos Found");
+    const auto page = pageOf(rssItems(), positive(r.param("p"), 1), positive(r.param("rpp"), 20));
+    // Past the last item the backend says so, as it does for an empty channel.
+    if (page.empty()) return refusal("No Videos Found");
+    return success({{"content", page}, {"settings", rssSettings().dump()}});
+  });
 }
 
 }  // namespace devserver

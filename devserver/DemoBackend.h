@@ -67,6 +67,9 @@ public:
   static constexpr const char* kVineEmail = "vine@tidewater.example";
   static constexpr const char* kVinePassword = "tidewater";
   static constexpr int kVinePostsPerPage = 10;
+  // The RSS feed's menu entry.
+  static constexpr int kRSSFeedID = 304;
+  static constexpr const char* kRSSFeedName = "Harbour News";
 
   DemoBackend();
   ~DemoBackend();
@@ -112,6 +115,9 @@ public:
   // the follow as the demo Vine account left them).
   nlohmann::json vineAccount() const;
   std::vector<nlohmann::json> vinePosts() const;
+  // The RSS feed's items (all pages) and its header settings.
+  std::vector<nlohmann::json> rssItems() const;
+  nlohmann::json rssSettings() const;
   // The logo's address and its PNG bytes (drawn on first use).
   std::string logoURL() const;
   std::string logoPNG() const;
@@ -123,6 +129,7 @@ public:
 private:
   void install();
   void installVine();
+  void installRSS();
   void routeSocialFeeds();
   std::string url(const std::string& path) const;
   // Addresses inside video records: the records rewrite "http://" to

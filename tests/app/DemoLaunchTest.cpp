@@ -8,6 +8,7 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
+#include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "app/DemoWalk.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
@@ -208,7 +209,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   advance(3.05);
   tryItOutFirst();
   DemoTour tour;
-  ASSERT_EQ(tour.steps().size(), 7u);
+  ASSERT_EQ(tour.steps().size(), 9u);
   auto content = container()->contentController();
   auto top = [&] { return content->topViewController(); };
 
@@ -246,6 +247,22 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   ASSERT_TRUE(tour.searchAsYouType());
   ASSERT_TRUE(runUntil([&] { return !tour.searchAsYouType()->videos().empty(); }));
   EXPECT_EQ(tour.searchAsYouType()->searchBar()->text(), DemoTour::kTypedQuery);
+
+  tour.runStep(7);
+  std::shared_ptr<DW_RSSViewController> feed;
+  ASSERT_TRUE(runUntil([&] {
+    feed = std::dynamic_pointer_cast<DW_RSSViewController>(top());
+    return feed && feed->rssItems().count() == 20 && !feed->loading();
+  }));
+  EXPECT_EQ(feed->tableHeaderView()->nameLabel()->text(), devserver::DemoBackend::kRSSFeedName);
+  tour.runStep(8);
+  std::shared_ptr<DW_RSSDetailsViewController> article;
+  ASSERT_TRUE(runUntil([&] {
+    article = std::dynamic_pointer_cast<DW_RSSDetailsViewController>(top());
+    return article && article->webView()->request().has_value();
+  }));
+  EXPECT_EQ(article->rssItem(), feed->rssItems().itemAt(0));
+  EXPECT_NE(article->webView()->html().find("forty-two"), std::string::npos);
   demo.stop();
 }
 

@@ -203,7 +203,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndThreeFeeds)
     EXPECT_TRUE(group["name"].is_string());
     for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
   }
-  ASSERT_EQ(channels.size(), 7u);
+  ASSERT_EQ(channels.size(), 8u);
   std::set<std::string> ids;
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
@@ -224,12 +224,14 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndThreeFeeds)
   EXPECT_EQ(channels[5]->channelID(), std::to_string(DemoBackend::kVineFeedID));
   EXPECT_EQ(channels[6]->subtype(), "INSTAGRAM");
   EXPECT_EQ(channels[6]->channelID(), "303");
+  EXPECT_EQ(channels[7]->channelType(), "RSS");
+  EXPECT_EQ(channels[7]->channelID(), std::to_string(DemoBackend::kRSSFeedID));
 
   // The store takes the same reply as its channel list.
   auto config = DWConfigManager::sharedManager();
   config->setChannelsWithData(*groups);
   ASSERT_TRUE(config->channels());
-  EXPECT_EQ(config->channels()->size(), 7u);
+  EXPECT_EQ(config->channels()->size(), 8u);
 
   // The in-app page is served.
   net::URLRequest request;

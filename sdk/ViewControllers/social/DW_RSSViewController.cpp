@@ -1,5 +1,399 @@
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 
-void DW_RSSViewController::setChannel(std::shared_ptr<DWChannel> channel) {
-  channel_ = std::move(channel);
+#include <cstdlib>
+
+#include "facebook/FeedDialog.h"
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/RunLoop.h"
+#include "fnd/Text.h"
+#include "net/URL.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "social/ComposeViewController.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+std::string itemText(const nlohmann::json& value) { return DWSetStringWithStringAndNullCheck("", value); }
+
+void showShared(const std::string& title, const std::string& message) {
+  auto alert = ui::AlertView::make(title, message);
+  alert->show();
+  showAlertAndDismiss(alert, DW_RSSViewController::kSharedConfirmationSeconds);
+}
+
+}  // namespace
+
+void DW_RSSViewController::setChannel(std::shared_ptr<DWChannel> channel) { channel_ = std::move(channel); }
+
+long DW_RSSViewController::pages() const {
+  const auto& running = rssItems_.runningRequest();
+  return running ? running->page : rssItems_.pagesLoaded();
+}
+
+// ---------------------------------------------------------------- screen
+
+std::shared_ptr<ui::TableView> DW_RSSViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setBackgroundColor(gfx::Color::clearColor());
+    tableView_->setSeparatorColor(gfx::Color::grayColor());
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
+    tableView_->setSeparatorInset(gfx::EdgeInsets::zero());
+    view()->addSubview(tableView_);
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
+  }
+  return tableView_;
+}
+
+std::shared_ptr<DW_RSSTableHeaderView> DW_RSSViewController::tableHeaderView() {
+  if (!tableHeaderView_) {
+    tableHeaderView_ = DW_RSSTableHeaderView::initWithFrame(
+        {0, 0, tableView()->frame().width(), DW_RSSTableHeaderView::headerHeight()});
+    tableHeaderView_->setBackgroundColor(gfx::Color::whiteColor());
+    tableHeaderView_->setAlpha(1);
+  }
+  return tableHeaderView_;
+}
+
+void DW_RSSViewController::loadView() {
+  DWViewController::loadView();
+  tableView();
+}
+
+void DW_RSSViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  firstTime_ = true;
+  view()->setBackgroundColor(DWBackgroundColor());
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto refresh = refreshControl();
+  refresh->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto s = std::static_pointer_cast<DW_RSSViewController>(weak.lock())) s->reloadContent();
+      },
+      ui::ControlEvents::ValueChanged);
+  tableView()->addSubview(refresh);
+}
+
+void DW_RSSViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  tableView()->setFrame(view()->bounds());
+}
+
+void DW_RSSViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  tableView()->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
+  // Back from the article page the list stays as it is; any other return
+  // (a login, or the menu after a clean-up) loads the next page.
+  if (firstTime_ || !goToDetails()) {
+    firstTime_ = false;
+    if (!loading()) showLoading(true);
+    loadContent();
+  }
+  setGoToDetails(false);
+}
+
+void DW_RSSViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  auto container = DWRootContentContainer();
+  if (!container || goToDetails() || container->getAboutToShowLogin()) return;
+  DWLog("!!!! CLEANUP !!!!");
+  if (tableView_) tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>());
+  // The items and pages go (a reply still on its way is dropped); the
+  // settings stay for the header.
+  rssItems_.release();
+  showLoading(false);
+  showLoadingMore(false);
+}
+
+// ---------------------------------------------------------------- loading
+
+void DW_RSSViewController::loadContent() {
+  auto client = DWBuilderClient::sharedClient();
+  if (!channel_ || !client) return;
+  // A pull asks for page 1; otherwise the page after the last one received
+  // (a failed page is asked for again).
+  auto ticket = refreshing() && rssItems_.pagesLoaded() == 0 ? rssItems_.beginRefresh() : rssItems_.beginNextPage();
+  if (!ticket) return;
+  std::weak_ptr<DW_RSSViewController> weak = self();
+  const DWPageTicket sent = *ticket;
+  client->getRSSContentWithRSSID(
+      channel_->channelID().value_or(""), sent.page, kPageSize,
+      [weak, sent](const DWRSSContent& reply) {
+        if (auto screen = weak.lock()) screen->pageReceived(sent, reply);
+      },
+      [weak, sent](const fnd::Error&) {
+        if (auto screen = weak.lock()) screen->pageFailed(sent);
+      });
+}
+
+nlohmann::json DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {
+  if (reply.empty() || !reply.settings || IsItemEmpty(&*reply.settings)) return nullptr;
+  nlohmann::json settings = nlohmann::json::object();
+  if (reply.settings->is_string()) {
+    auto parsed = nlohmann::json::parse(reply.settings->get<std::string>(), nullptr, false);
+    if (parsed.is_object()) settings = std::move(parsed);
+  } else if (reply.settings->is_object()) {
+    settings = *reply.settings;
+  }
+  const auto assets = fnd::jsonObject(settings, "assets");
+  const auto header = assets ? fnd::jsonObject(*assets, "rss_header_background") : std::nullopt;
+  if (assets && !assets->empty() && header && !header->empty()) {
+    const auto image = fnd::jsonString(*header, fnd::Device::isPad() ? "1536x240" : "640x100");
+    settings["rss_background_image"] = image.value_or("");
+  }
+  return settings;
+}
+
+void DW_RSSViewController::pageReceived(const DWPageTicket& ticket, const DWRSSContent& reply) {
+  if (!rssItems_.isCurrent(ticket)) return;
+  if (ticket.page == 1) {
+    auto header = tableHeaderView();
+    // Without settings the header shows the ones it had (none at first).
+    if (reply.settings && !IsItemEmpty(&*reply.settings)) feedInfo_ = getRSSSettings(reply);
+    header->configureViewWithData(feedInfo_);
+    tableView()->setTableHeaderView(header);
+  }
+  feedItems_ = nlohmann::json::array();
+  if (reply.content && reply.content->is_array())
+    for (const auto& entry : *reply.content)
+      if (entry.is_object()) feedItems_.push_back(entry);
+  loadRSSItems(ticket, feedItems_);
+}
+
+void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, const nlohmann::json& entries) {
+  DWPagedList<DW_RSSItem>::Items page;
+  for (const auto& entry : entries) {
+    auto item = DW_RSSItem::initWithInfoDict(entry);
+    if (!item) continue;
+    item->setChannelName(channel_ ? channel_->name() : std::nullopt);
+    page.push_back(std::move(item));
+  }
+  // The feed has no end: an empty page adds nothing, and the band under the
+  // list asks for the page after it.
+  if (!rssItems_.receiveFeedPage(ticket, std::move(page), "", false)) return;
+  if (refreshing()) {
+    stopRefresh();
+    return;
+  }
+  std::weak_ptr<DW_RSSViewController> weak = self();
+  fnd::RunLoop::main().post([weak] {
+    auto screen = weak.lock();
+    if (!screen) return;
+    if (screen->tableView_) screen->tableView_->reloadData();
+    screen->endLoading();
+  });
+}
+
+void DW_RSSViewController::pageFailed(const DWPageTicket& ticket) {
+  if (!rssItems_.fail(ticket)) return;
+  endLoading();
+  if (refreshing()) stopRefresh();
+}
+
+void DW_RSSViewController::endLoading() {
+  showLoadingMore(false);
+  showLoading(false);
+}
+
+void DW_RSSViewController::reloadContent() {
+  if (refreshing() || loading()) return;
+  setRefreshing(true);
+  rssItems_.resetPages();
+  showLoading(true);
+  loadContent();
+}
+
+void DW_RSSViewController::stopRefresh() {
+  std::weak_ptr<DW_RSSViewController> weak = self();
+  fnd::RunLoop::main().post([weak] {
+    auto screen = weak.lock();
+    if (!screen) return;
+    if (screen->tableView_) screen->tableView_->reloadData();
+    if (!std::getenv("isUITest")) screen->refreshControl()->endRefreshing();
+    screen->setRefreshing(false);
+    screen->endLoading();
+  });
+}
+
+// ---------------------------------------------------------------- table
+
+long DW_RSSViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+  return static_cast<long>(rssItems_.count());
+}
+
+std::shared_ptr<ui::TableViewCell> DW_RSSViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                       ui::IndexPath ip) {
+  auto cell = std::dynamic_pointer_cast<DW_RSSPostCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) {
+    cell = DW_RSSPostCell::initWithStyle(ui::TableViewCellStyle::Default, kCellIdentifier);
+    cell->setDelegate(std::static_pointer_cast<DW_RSSPostCellDelegate>(self()));
+  }
+  cell->configureCellWithRSSItem(rssItems_.itemAt(static_cast<std::size_t>(ip.row)));
+  return cell;
+}
+
+double DW_RSSViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  auto item = rssItems_.itemAt(static_cast<std::size_t>(ip.row));
+  return item ? DW_RSSPostCell::heightForCellWithRSSItem(*item) : 0;
+}
+
+void DW_RSSViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
+  auto item = rssItems_.itemAt(static_cast<std::size_t>(ip.row));
+  auto nav = navigationController();
+  if (!item || !nav) return;
+  auto page = DW_RSSDetailsViewController::init();
+  page->setRssItem(item);
+  page->setFeedInfo(feedInfo_);
+  page->setTitle(title());
+  page->setDelegate(std::static_pointer_cast<DW_RSSDetailsViewControllerDelegate>(self()));
+  setGoToDetails(true);
+  nav->pushViewController(page, false);
+}
+
+void DW_RSSViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  auto table = tableView();
+  DWListEndState end;
+  end.visibleBounds = scrollView.bounds();
+  end.contentHeight = scrollView.contentSize().height;
+  end.bandWidth = view()->frame().width();
+  end.listHeight = table->frame().height();
+  end.fullHeight = view()->bounds().height();
+  end.loading = loading() || refreshing();
+  end.hasMore = rssItems_.hasNextFeedPage();
+  if (DWListEndActionFor(end) != DWListEndAction::LoadNextPage) return;
+  showLoadingMore(true);
+  loadContent();
+}
+
+// ---------------------------------------------------------------- sharing
+
+std::shared_ptr<DW_RSSItem> DW_RSSViewController::associatedRSSItemForSender(ui::View& sender) {
+  auto cell = DW_RSSPostCell::cellForSender(sender);
+  return cell ? cell->item() : nullptr;
+}
+
+void DW_RSSViewController::actionShareFacebook(ui::View& sender) {
+  if (auto container = DWRootContentContainer()) container->setNeedToBackToLastController(true);
+  shareRSSonFacebook(associatedRSSItemForSender(sender));
+}
+
+void DW_RSSViewController::actionShareTwitter(ui::View& sender) {
+  if (auto container = DWRootContentContainer()) container->setNeedToBackToLastController(true);
+  shareRSSonTwitter(associatedRSSItemForSender(sender));
+}
+
+void DW_RSSViewController::actionShareRSS(const std::shared_ptr<DW_RSSItem>& item, const std::string& social) {
+  if (social == "facebook")
+    shareRSSonFacebook(item);
+  else if (social == "twitter")
+    shareRSSonTwitter(item);
+}
+
+bool DW_RSSViewController::presentShareSheet(social::ComposeService service, const std::shared_ptr<DW_RSSItem>& item) {
+  auto sheet = social::ComposeViewController::composeViewControllerForServiceType(service);
+  if (!sheet) return false;
+  const bool facebook = service == social::ComposeService::Facebook;
+  sheet->addURL(itemText(item->url()));
+  sheet->setCompletionHandler([facebook](social::ComposeResult result) {
+    if (result == social::ComposeResult::Done) {
+      DWLog("%s", facebook ? "FB post Sucessful" : "Tweet Sucessful");
+      showShared("Shared", facebook ? "Shared content on Facebook!" : "Shared content on Twitter!");
+    } else {
+      DWLog("%s", facebook ? "FB post Canceled" : "Tweet Canceled");
+    }
+  });
+  presentViewController(sheet, true);
+  return true;
+}
+
+void DW_RSSViewController::shareRSSonFacebook(const std::shared_ptr<DW_RSSItem>& item) {
+  if (!item) return;
+  if (presentShareSheet(social::ComposeService::Facebook, item)) return;
+  auto users = DWUserManager::sharedManager();
+  if (users->facebookSessionIsOpen()) {
+    publishOnFacebook(item);
+    return;
+  }
+  std::weak_ptr<DW_RSSViewController> weak = self();
+  ui::AlertView::make("Login Required",
+                      "You need to be logged in Facebook to do this action. Do you want to log in now?",
+                      std::string("Cancel"), {"Log in"},
+                      [weak, item](ui::AlertView& alert, long index) {
+                        if (index == alert.cancelButtonIndex()) return;
+                        auto manager = DWUserManager::sharedManager();
+                        manager->setIsUIDisallowed(false);
+                        manager->facebookLoginWithSuccess(
+                            [weak, item](const std::optional<fnd::Dictionary>&) {
+                              if (auto screen = weak.lock()) screen->publishOnFacebook(item);
+                            },
+                            [](const std::optional<fnd::Dictionary>&) { DWLog("Facebook login failed"); });
+                      })
+      ->show();
+}
+
+void DW_RSSViewController::publishOnFacebook(const std::shared_ptr<DW_RSSItem>& item) {
+  std::weak_ptr<DW_RSSViewController> weak = self();
+  DWUserManager::sharedManager()->facebookRequestPublishPermissionWithSuccess(
+      [weak, item](const std::optional<fnd::Dictionary>&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->openGraphShareWithParams({{"access_token", DWUserManager::sharedManager()->facebookAccessToken()},
+                                          {"link", itemText(item->url())},
+                                          {"name", itemText(item->title())}});
+      },
+      [](const std::optional<fnd::Dictionary>&) { DWLog("Facebook publish permission not granted"); });
+}
+
+void DW_RSSViewController::openGraphShareWithParams(const nlohmann::json& params) {
+  facebook::FeedDialog::presentFeedDialogModally(
+      params, [](const std::string& resultURL, const std::optional<fnd::Error>& error) {
+        if (error) return;
+        const auto query = resultURL.find('?');
+        if (query == std::string::npos) return;
+        std::string text = resultURL.substr(query + 1);
+        if (auto fragment = text.find('#'); fragment != std::string::npos) text.resize(fragment);
+        if (parseURLParams(text).count("post_id")) showShared("Shared", "Shared content on Facebook!");
+      });
+}
+
+std::map<std::string, std::string> DW_RSSViewController::parseURLParams(const std::string& query) {
+  std::map<std::string, std::string> params;
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    std::size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(start, end - start);
+    // A pair without "=" names no value: it is left out.
+    if (const auto eq = pair.find('='); eq != std::string::npos)
+      params[pair.substr(0, eq)] = fnd::percentUnescapeLenient(pair.substr(eq + 1));
+    start = end + 1;
+  }
+  return params;
+}
+
+void DW_RSSViewController::shareRSSonTwitter(const std::shared_ptr<DW_RSSItem>& item) {
+  if (!item) return;
+  if (presentShareSheet(social::ComposeService::Twitter, item)) return;
+  const std::string text = itemText(item->title()) + " " + itemText(item->url());
+  DWTwitterCore::sharedManager()->postTweet(text, [](bool success, const std::optional<fnd::Error>& error) {
+    if (success && !error) {
+      showShared("Shared", "Shared content on Twitter!");
+    } else if (error && error->code == 204) {
+      showShared("Share", "Duplicate Content rejected on Twitter.");
+    } else {
+      const long code = error ? error->code : 0;
+      const std::string description = error ? error->localizedDescription : "";
+      showShared("Share", "Error " + std::to_string(code) + " occurs. " + description);
+    }
+  });
 }

@@ -1,22 +1,119 @@
 #pragma once
-// The RSS feed screen of a menu entry. It knows its channel; the feed itself
-// (loading, cells, details) is not built yet, so the screen stays empty.
+// The RSS feed screen of a menu entry: the feed header, then the items of one
+// RSS source, twenty a page from the builder backend (which reads the feed
+// and sends ready-made items with the header's settings) on the shared
+// paged-list mechanism. A row opens the item's article page; the rows and the
+// article page share an item on Facebook or Twitter.
+//
+// The list is loaded when the screen appears, except when it comes back from
+// the article page; it is let go when the user leaves for another menu entry
+// (not for a login screen).
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
-#include "ui/ViewController.h"
+#include "sdk/DataObjects/DW_RSSItem.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DW_RSSDetailsViewController.h"
+#include "sdk/Views/social/DW_RSSPostCell.h"
+#include "sdk/Views/social/DW_RSSTableHeaderView.h"
+#include "social/ComposeViewController.h"
+#include "ui/TableView.h"
 
-class DW_RSSViewController : public ui::ViewController {
+class DW_RSSViewController : public DWViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate,
+                             public DW_RSSPostCellDelegate,
+                             public DW_RSSDetailsViewControllerDelegate {
 public:
+  static constexpr long kPageSize = 20;
+  static constexpr const char* kCellIdentifier = "DW_RSSCell";
+  static constexpr float kSharedConfirmationSeconds = 0.75f;
+
   DW_RSSViewController() = default;
 
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
   // Stores the channel only.
   void setChannel(std::shared_ptr<DWChannel> channel);
-  // The feed page to load next (0: the first).
-  int page() const { return page_; }
+
+  // The number of the page asked for last (0: none since the list started).
+  long pages() const;
+  // A page is being asked for.
+  bool loading() const { return rssItems_.isLoading(); }
+  bool firstTime() const { return firstTime_; }
+  const DWPagedList<DW_RSSItem>& rssItems() const { return rssItems_; }
+  // The entries of the last page received.
+  const nlohmann::json& feedItems() const { return feedItems_; }
+  // The feed settings (null until some arrived); kept across pages and reloads.
+  const nlohmann::json& feedInfo() const { return feedInfo_; }
+  std::shared_ptr<ui::TableView> tableView();
+  std::shared_ptr<DW_RSSTableHeaderView> tableHeaderView();
+
+  // ---- screen
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  // ---- loading
+  // The next page (page 1 after a clean-up or a pull).
+  void loadContent();
+  // The settings of a reply with "rss_background_image" added; null when the
+  // reply has none.
+  static nlohmann::json getRSSSettings(const DWRSSContent& reply);
+  // The pull to refresh: page 1 again; ignored while anything loads.
+  void reloadContent();
+  void stopRefresh();
+
+  // ---- table
+  long numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+  long tableViewNumberOfRowsInSection(ui::TableView&, long section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
+  // Opens the row's article page.
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
+  // The next page once the band under the content comes into view.
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+  // ---- sharing
+  // A row's buttons: the menu keeps this screen on its next rebuild.
+  void actionShareFacebook(ui::View& sender) override;
+  void actionShareTwitter(ui::View& sender) override;
+  // The item of a row's button.
+  static std::shared_ptr<DW_RSSItem> associatedRSSItemForSender(ui::View& sender);
+  // The article page's buttons ("facebook" or "twitter").
+  void actionShareRSS(const std::shared_ptr<DW_RSSItem>& item, const std::string& social) override;
+  void shareRSSonFacebook(const std::shared_ptr<DW_RSSItem>& item);
+  void openGraphShareWithParams(const nlohmann::json& params);
+  // "a=1&b=x%20y" → {"a": "1", "b": "x y"}; a pair without "=" is skipped.
+  static std::map<std::string, std::string> parseURLParams(const std::string& query);
+  void shareRSSonTwitter(const std::shared_ptr<DW_RSSItem>& item);
 
 private:
+  std::shared_ptr<DW_RSSViewController> self() {
+    return std::static_pointer_cast<DW_RSSViewController>(shared_from_this());
+  }
+  void pageReceived(const DWPageTicket& ticket, const DWRSSContent& reply);
+  void loadRSSItems(const DWPageTicket& ticket, const nlohmann::json& entries);
+  void pageFailed(const DWPageTicket& ticket);
+  void endLoading();
+  void publishOnFacebook(const std::shared_ptr<DW_RSSItem>& item);
+  // The device's share sheet of the service with the item's address; false
+  // when the device has none.
+  bool presentShareSheet(social::ComposeService service, const std::shared_ptr<DW_RSSItem>& item);
+
   std::shared_ptr<DWChannel> channel_;
-  int page_ = 0;
+  DWPagedList<DW_RSSItem> rssItems_;
+  nlohmann::json feedItems_ = nlohmann::json::array();
+  nlohmann::json feedInfo_;
+  bool firstTime_ = false;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<DW_RSSTableHeaderView> tableHeaderView_;
 };
