@@ -1,12 +1,16 @@
 // The information area's tabs and pages: the tab strip's titles, the three
 // pages side by side in the content view (the description, the comments
 // screen, the MORE VIDEOS list) and which of them is in view for a tab.
+#include <cstdio>
+
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "ui/Application.h"
 #include "ui/Window.h"
 
 namespace {
@@ -58,7 +62,7 @@ void DWVideoViewController::remakeDescriptionView() {
   descriptionView()->setText(DWStringByStrippingHTML(video_->videoDescription()).value_or(""));
 }
 
-std::shared_ptr<ui::ViewController> DWVideoViewController::commentController() {
+std::shared_ptr<DWVideoCommentsViewController> DWVideoViewController::commentController() {
   if (config()->disableLogin()) return nullptr;
   if (!commentController_) {
     commentController_ = makeCommentController();
@@ -68,14 +72,99 @@ std::shared_ptr<ui::ViewController> DWVideoViewController::commentController() {
   return commentController_;
 }
 
-// The COMMENTS page's screen. Until the comments screen takes this place,
-// the page is an empty screen of its own.
-std::shared_ptr<ui::ViewController> DWVideoViewController::makeCommentController() {
-  return std::make_shared<ui::ViewController>();
+// The COMMENTS page's screen, answering to this player.
+std::shared_ptr<DWVideoCommentsViewController> DWVideoViewController::makeCommentController() {
+  auto screen = ui::make<DWVideoCommentsViewController>();
+  screen->setDelegate(std::static_pointer_cast<DWVideoCommentsViewControllerDelegate>(self()));
+  return screen;
 }
 
 // The COMMENTS page loads the comments of the video shown.
-void DWVideoViewController::reloadComments() {}
+void DWVideoViewController::reloadComments() {
+  if (commentController_ && video_ && !video_->isFromYoutubeLink()) commentController_->reloadViewWithVideo(video_);
+}
+
+void DWVideoViewController::commentsViewController(DWVideoCommentsViewController&,
+                                                   const std::vector<std::shared_ptr<DWComment>>& comments) {
+  std::string title = "COMMENTS";
+  if (!comments.empty()) {
+    char text[48];
+    std::snprintf(text, sizeof text, "COMMENTS (%lu)", static_cast<unsigned long>(comments.size()));
+    title = text;
+  }
+  tabView()->setTitle(title, static_cast<std::int32_t>(kCommentsTab));
+}
+
+void DWVideoViewController::loginToAddComment() {
+  if (isPreloadDisplayed_ || !customBackButton()->isEnabled()) return;
+  promptLoginForAction(0);
+}
+
+void DWVideoViewController::loginToDeleteComment() {
+  if (isPreloadDisplayed_ || !customBackButton()->isEnabled()) return;
+  promptLoginForAction(2);
+}
+
+std::string DWVideoViewController::loginMessageForAction(long action) {
+  switch (action) {
+    case 0:
+      return "You need to be logged in to post comments. Do you want to log in?";
+    case 1:
+      return "You need to be logged in to use the Favs feature. Do you want to log in?";
+    case 2:
+      return "You need to be logged in to delete comment. Do you want to log in?";
+    default:
+      return "";
+  }
+}
+
+void DWVideoViewController::promptLoginForAction(long action) {
+  std::weak_ptr<DWVideoViewController> weak = self();
+  DWShowLoginRequiredAlert(loginMessageForAction(action), [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (s->started_ && !s->complete_) s->playerPause();
+    s->needToStop_ = true;
+    s->needToPlay_ = false;
+    auto container = DWRootContentContainer();
+    if (!container) return;
+    container->setNeedToBackToLastController(true);
+    fnd::Dictionary route{{"video", s->video_}};
+    if (s->channel_) route.set("channel", s->channel_);
+    container->setTempRoutingInfo(route);
+    container->setAboutToShowLogin(true);
+    container->showLoginScreen();
+  });
+}
+
+// The bar across the player's width, its bottom at the bottom of the
+// comments page (above the banner where the banner shows under it), the
+// field across it and "Send" just beyond its right edge.
+void DWVideoViewController::placeNewCommentBar() {
+  auto comments = commentController_;
+  if (!comments || comments->isNewComment()) return;
+  const double pageHeight = comments->view()->bounds().height();
+  double bottom = pageHeight;
+  const bool phoneLandscape =
+      !DWIsPad() && ui::isLandscape(ui::Application::shared()->statusBarOrientation());
+  if (config()->areBannerAdsEnabled() && !phoneLandscape) bottom -= DWRootBannerHeight();
+  auto bar = comments->newCommentArea();
+  // A keyboard that went away by itself may have left the bar in this view.
+  if (bar->superview() != comments->view()) {
+    bar->removeFromSuperview();
+    comments->view()->addSubview(bar);
+  }
+  const double barHeight = DWVideoCommentsViewController::kBarHeight;
+  bar->setFrame(gfx::Rect(0, bottom - barHeight, view()->bounds().width(), barHeight));
+  auto field = comments->newCommentTxt();
+  field->setFrame(gfx::Rect(5, 5, bar->bounds().width() - 10, barHeight - 10));
+  auto send = comments->sendCommentBtn();
+  auto sendFrame = send->frame();
+  sendFrame.origin.x = field->frame().maxX() + 15;
+  send->setFrame(sendFrame);
+  if (auto table = comments->tableView())
+    table->setFrame(gfx::Rect(0, 0, table->frame().width(), std::max(0.0, bar->frame().minY())));
+}
 
 // Made on first use when the screen has a channel or was opened from the
 // home page; it starts loading at once.
@@ -107,6 +196,7 @@ void DWVideoViewController::initializeTabView() {
 
 // A tab picked in the strip: editing ends and that tab is laid out at once.
 void DWVideoViewController::tabView(DWTabView&, std::int32_t index, const std::optional<std::string>&) {
+  endNewComment();
   if (isViewLoaded()) view()->endEditing(true);
   selectedTabIndex_ = index;
   updateContentViewWithTabIndex(index);
@@ -143,7 +233,10 @@ void DWVideoViewController::updateContentViewWithTabIndex(long index) {
   auto description = descriptionView();
   description->setFrame(gfx::Rect(place.descriptionX, 0, W, std::max(0.0, H - B)));
   auto comments = commentController_;
-  if (comments) comments->view()->setFrame(gfx::Rect(place.commentsX, 0, W, H));
+  if (comments) {
+    comments->view()->setFrame(gfx::Rect(place.commentsX, 0, W, H));
+    placeNewCommentBar();
+  }
   auto more = moreVideosViewController_;
   if (more) {
     const gfx::Rect bounds = content->bounds();
@@ -227,7 +320,17 @@ void DWVideoViewController::keyboardWillHide(const fnd::Notification& notificati
 }
 
 // The new-comment mode of the comments page (its bar above the keyboard).
-bool DWVideoViewController::commentsInNewCommentMode() { return false; }
+bool DWVideoViewController::commentsInNewCommentMode() {
+  return commentController_ && commentController_->isNewComment();
+}
 
-// Ends the new-comment mode; what was typed stays in the field for later.
-void DWVideoViewController::endNewComment() {}
+// Ends the new-comment mode without posting; what was typed stays in the
+// field for later, as in the player's other fields.
+void DWVideoViewController::endNewComment() {
+  if (!commentsInNewCommentMode()) return;
+  auto field = commentController_->newCommentTxt();
+  const std::string typed = field->text();
+  field->setText("");
+  commentController_->sendBtnAction(nullptr);
+  field->setText(typed);
+}

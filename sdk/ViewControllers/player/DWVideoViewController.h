@@ -53,6 +53,7 @@
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
+#include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
 #include "sdk/Views/DWTabView.h"
 #include "sdk/Views/catalogue/DWActivityIndicatorView.h"
 #include "ui/Button.h"
@@ -80,7 +81,8 @@ class DWVideoViewController : public DWViewController,
                               public media::YouTubePlayerViewDelegate,
                               public ui::CollectionViewDataSource,
                               public ui::CollectionViewDelegateFlowLayout,
-                              public ui::TextFieldDelegate {
+                              public ui::TextFieldDelegate,
+                              public DWVideoCommentsViewControllerDelegate {
 public:
   static constexpr long kInfoTab = 0;
   static constexpr long kCommentsTab = 1;
@@ -139,7 +141,7 @@ public:
   bool needToStop() const { return needToStop_; }
   bool needToPlay() const { return needToPlay_; }
   bool isPreloadDisplayed() const { return isPreloadDisplayed_; }
-  bool isWaitingForPrerollToComplete() const { return isWaitingForPrerollToComplete_; }
+  bool isWaitingForPrerollToComplete() const override { return isWaitingForPrerollToComplete_; }
   bool backButtonIsLocked() const { return backButtonIsLocked_; }
   bool playButtonWasTapped() const { return playButtonWasTapped_; }
   bool didNavigateToNextOrPrevVideo() const { return didNavigateToNextOrPrevVideo_; }
@@ -203,7 +205,19 @@ public:
   // The description page (the video's description without its HTML tags).
   std::shared_ptr<ui::TextView> descriptionView();
   // The COMMENTS page's screen, made on first use; none where login is off.
-  std::shared_ptr<ui::ViewController> commentController();
+  std::shared_ptr<DWVideoCommentsViewController> commentController();
+
+  // DWVideoCommentsViewControllerDelegate: tab 1 is titled from the list;
+  // a signed-out user is asked to log in (not while the screen is locked).
+  void commentsViewController(DWVideoCommentsViewController& screen,
+                              const std::vector<std::shared_ptr<DWComment>>& comments) override;
+  void loginToAddComment() override;
+  void loginToDeleteComment() override;
+  // The "Login Required" question for an action (0 posting a comment, 1 a
+  // like, 2 deleting a comment); "Log in" keeps the video from starting and
+  // shows the login screen, which routes back to this video afterwards.
+  void promptLoginForAction(long action);
+  static std::string loginMessageForAction(long action);
   const std::shared_ptr<ui::ImageView>& chromePlaceholedImageView() const { return chromePlaceholedImageView_; }
   const std::shared_ptr<ui::Label>& chromePlaceholLabel() const { return chromePlaceholLabel_; }
   const std::shared_ptr<ui::Label>& playbackFailedLabel() const { return playbackFailedLabel_; }
@@ -470,7 +484,9 @@ private:
   void hidePlaybackFailed();
   void fillVideoLabels();
   void remakeDescriptionView();
-  std::shared_ptr<ui::ViewController> makeCommentController();
+  std::shared_ptr<DWVideoCommentsViewController> makeCommentController();
+  // The new-comment bar at the bottom of the comments page.
+  void placeNewCommentBar();
   void reloadComments();
   void loadThumbnail();
   void fadeInPlayingView(const std::shared_ptr<ui::View>& playerView);
@@ -571,7 +587,7 @@ private:
   std::shared_ptr<DWTabView> tabView_;
   std::shared_ptr<ui::View> contentView_;
   std::shared_ptr<ui::TextView> descriptionView_;
-  std::shared_ptr<ui::ViewController> commentController_;
+  std::shared_ptr<DWVideoCommentsViewController> commentController_;
   std::shared_ptr<ui::TextField> activeInput_;
   std::shared_ptr<ui::View> searchFieldContainerView_;
   std::shared_ptr<ui::TextField> searchTextField_;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/Managers/DWUserManager.h"
+#include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/Dialogs.h"
 
 namespace player_test {
 namespace {
@@ -120,6 +123,89 @@ TEST_F(DWVideoViewControllerInfoTest, PickingATabOrRotatingEndsTheEditingAndKeep
   EXPECT_FALSE(field->isFirstResponder());
   EXPECT_FALSE(p->activeInput());
   EXPECT_EQ(field->text(), "half a comment");
+}
+
+// The COMMENTS page lists the backend's comments of the video shown, titles
+// its tab with their number, and loads again after a switch.
+TEST_F(DWVideoViewControllerInfoTest, TheCommentsPageListsTheVideosCommentsAndTitlesItsTab) {
+  const std::map<std::string, int> counts = {{"a", 3}, {"b", 25}, {"c", 0}};
+  server.setHandler("/dwbbuilder/client/user/comment/list", [&counts](const devserver::RecordedRequest& r) {
+    nlohmann::json list = nlohmann::json::array();
+    const auto it = counts.find(r.param("content_id"));
+    const int count = it == counts.end() ? 0 : it->second;
+    for (int i = 0; i < count && i < std::atoi(r.param("rpp").c_str()); ++i)
+      list.push_back({{"id", "c" + std::to_string(i)}, {"message", r.param("content_id") + " says " + std::to_string(i)},
+                      {"userFirstName", "Zed"}, {"userId", "u2"}, {"totalReplies", 0}});
+    return Reply::json({{"status", "SUCCESS"}, {"comments", list}});
+  });
+  auto p = open(storedVideo("a"), std::make_shared<DWChannel>());
+  idle();
+  p->moreVideosViewController()->setVideos({storedVideo("a"), storedVideo("b"), storedVideo("c")});
+  p->tabView()->selectTabAtIndex(1);
+  runUntilIdle();
+  auto comments = p->commentController();
+  ASSERT_TRUE(comments);
+  EXPECT_EQ(comments->delegate(), std::static_pointer_cast<DWVideoCommentsViewControllerDelegate>(p));
+  ASSERT_EQ(comments->tableView()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(comments->comments()[0]->message(), "a says 0");
+  EXPECT_EQ(titles(p)[1], "COMMENTS (3)");
+  // The new-comment bar lies across the bottom of the page, the list above it.
+  const gfx::Rect page = comments->view()->bounds();
+  EXPECT_EQ(comments->newCommentArea()->frame().maxY(), page.height());
+  EXPECT_EQ(comments->tableView()->frame().height(), page.height() - DWVideoCommentsViewController::kBarHeight);
+
+  struct Step {
+    const char* id;
+    long rows;
+    const char* title;
+  };
+  for (const Step& step : {Step{"b", 10, "COMMENTS (10)"}, Step{"c", 0, "COMMENTS"}}) {
+    SCOPED_TRACE(step.id);
+    p->goToNextVideo(nullptr);
+    idle();
+    ASSERT_EQ(p->video()->videoID().value_or(""), step.id);
+    EXPECT_EQ(comments->video(), p->video());
+    EXPECT_EQ(comments->tableView()->numberOfRowsInSection(0), step.rows);
+    EXPECT_EQ(titles(p)[1], step.title);
+  }
+}
+
+// A tab picked or a tap on the video while a comment is typed ends the
+// typing without posting; the text stays for later.
+TEST_F(DWVideoViewControllerInfoTest, LeavingANewCommentKeepsItsTextAndPostsNothing) {
+  DWUserManager::sharedManager()->loginSucceededWithId("u1", std::string("key-1"));
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  p->tabView()->selectTabAtIndex(1);
+  auto comments = p->commentController();
+  auto field = comments->newCommentTxt();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("half a comment");
+  runUntilIdle();
+  ASSERT_TRUE(comments->isNewComment());
+  p->tabView()->selectTabAtIndex(0);
+  idle();
+  EXPECT_FALSE(comments->isNewComment());
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(field->text(), "half a comment");
+  EXPECT_TRUE(server.requestsForPath("/dwbbuilder/client/user/comment/create").empty());
+  // The bar is back at the bottom of the comments page.
+  EXPECT_EQ(comments->newCommentArea()->superview(), comments->view());
+}
+
+// A signed-out user typing a comment is asked to log in; "Log in" keeps the
+// video from starting meanwhile.
+TEST_F(DWVideoViewControllerInfoTest, ASignedOutCommentAsksForALogin) {
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  ASSERT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
+  EXPECT_FALSE(p->commentController()->newCommentTxt()->becomeFirstResponder());
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Login Required");
+  EXPECT_EQ(alert->message(), "You need to be logged in to post comments. Do you want to log in?");
+  EXPECT_EQ(DWVideoViewController::loginMessageForAction(2),
+            "You need to be logged in to delete comment. Do you want to log in?");
 }
 
 }  // namespace
