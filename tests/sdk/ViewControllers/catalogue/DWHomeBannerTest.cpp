@@ -314,6 +314,8 @@ TEST_F(DWHomeBannerTest, BannerTaps) {
   auto internal = channel("8", "PAGE", "INTERNAL", "https://example.com/inside");
   auto external = channel("9", "PAGE", "EXTERNAL", "https://example.com/outside");
   auto videos = channel("3", "CHANNEL");
+  // The player opened by a video banner loads the video's comments.
+  server.setJSONReply("/dwbbuilder/client/user/comment/list", {{"status", "SUCCESS"}, {"comments", nlohmann::json::array()}});
   configure({internal, external, videos});
   reply("api/get_video", {{"id", 77}, {"title", "Storm"}, {"thumbnail", ""}});
   // The player's MORE VIDEOS list of the banner's channel.
