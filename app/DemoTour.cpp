@@ -9,6 +9,7 @@
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
+#include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
@@ -97,6 +98,27 @@ DemoTour::DemoTour() {
        [] {
          auto feed = topScreen<DW_RSSViewController>();
          if (feed && !feed->rssItems().empty()) feed->tableViewDidSelectRowAtIndexPath(*feed->tableView(), {0, 0});
+       }},
+      {"the Twitter feed",
+       [] {
+         // The feed's menu entry, as a tap in the side menu chooses it.
+         auto m = menu();
+         if (!m) return;
+         for (const auto& section : m->menuItems().sections())
+           for (const auto& entry : section.section)
+             if (auto feed = std::dynamic_pointer_cast<DWTwitterViewController>(entry.controller);
+                 feed && feed->channel() && feed->channel()->channelID() == kTwitterFeedID) {
+               m->switchToControllerTagged(entry.tag);
+               return;
+             }
+       }},
+      {"the end of the Twitter feed",
+       [] {
+         auto feed = topScreen<DWTwitterViewController>();
+         if (!feed) return;
+         auto table = feed->tableView();
+         table->layoutIfNeeded();
+         table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
        }},
   };
 }

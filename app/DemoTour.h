@@ -11,13 +11,16 @@
 //   6. the search screen, searching "shanty";
 //   7. typing "rope" into a search bar that searches as you type;
 //   8. the RSS feed "Harbour News";
-//   9. its first item's article page.
+//   9. its first item's article page;
+//  10. the channel's Twitter feed (its account and newest tweets);
+//  11. the feed scrolled to its end, which asks for the older tweets.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "devserver/DemoTwitterFeed.h"
 #include "fnd/RunLoop.h"
 
 class DWSearchDisplayController;
@@ -48,6 +51,8 @@ public:
   static constexpr const char* kTypedQuery = "rope";
   // The menu entry of the RSS feed (the eighth entry of the demo's menu).
   static constexpr std::int32_t kRSSEntryTag = 1007;
+  // The demo's Twitter feed (the demo backend's DemoTwitterFeed).
+  static constexpr const char* kTwitterFeedID = devserver::DemoTwitterFeed::kFeedID;
 
 private:
   void schedule(std::size_t index, double interval);

@@ -1,4 +1,5 @@
 #include "devserver/DemoBackend.h"
+#include "devserver/DemoTwitterFeed.h"
 
 #include <algorithm>
 #include <atomic>
@@ -304,6 +305,7 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWInstagramAPIHost", base},
       {"DWTumblrAPIHost", base},
       {"DWVineAPIHost", base},
+      {"DWTwitterAPIHost", base},
       {"DWYouTubeDataAPIHost", base},
       {"DWYouTubeVideoInfoHost", base},
       {"DWVimeoMobileHost", base},
@@ -338,6 +340,7 @@ nlohmann::json DemoBackend::buildDescription() const {
       {"loginDisabled", false},
       {"watchLaterEnabled", 1},
       {"ytNativeEnabled", false},
+      {"twitter", {{"app_id", DemoTwitterFeed::kConsumerKey}, {"app_secret", DemoTwitterFeed::kConsumerSecret}}},
       {"ratingEnabled", false},
       {"shareInfoV2", DemoInstagram::shareInfo(kAppKey)},
       {"ui", {{"leadingColor", "#2E86AB"}, {"backgroundColor", "#102A43"}, {"logoImageUrl", logoURL()}}},
@@ -432,6 +435,7 @@ nlohmann::json DemoBackend::channelGroups() const {
                    {"name", kRSSFeedName},
                    {"thumb", ""},
                    {"order", order++}});
+  about.push_back(DemoTwitterFeed::menuEntry(order++));
   return {{"status", "SUCCESS"},
           {"groups", {{{"name", "Channels"}, {"children", channels}}, {{"name", "The channel"}, {"children", about}}}}};
 }
@@ -674,6 +678,12 @@ void DemoBackend::install() {
   }
   installRSS();
 
+  // ---- Twitter itself (the feeds' routes are installed with the Facebook page)
+  twitter_ = std::make_unique<TwitterStub>(s);
+  twitter_->setConsumer(DemoTwitterFeed::kConsumerKey, DemoTwitterFeed::kConsumerSecret);
+  twitter_->addUser("tidewaterfan", "7001", "demo-reader-token", "demo-reader-secret");
+  twitter_->setWebLoginUser("demo-reader-token");
+
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();
 }
@@ -725,16 +735,18 @@ std::vector<nlohmann::json> DemoBackend::vinePosts() const {
 
 void DemoBackend::routeSocialFeeds() {
   // The social proxy answers for the feed its "feed_id" names: the Vine feed
-  // here, any other the Facebook page.
+  // and the Twitter feed here, any other the Facebook page.
   const std::string vine = std::to_string(kVineFeedID);
   server_.setHandler(std::string(kBuilder) + "social/getInfo", [this, vine](const RecordedRequest& r) {
     if (r.param("feed_id") == vine) return success({{"info", vineAccount()}});
+    if (auto twitter = DemoTwitterFeed::info(r)) return *twitter;
     return facebook_->info(r);
   });
   server_.setHandler(std::string(kBuilder) + "social/getContent", [this, vine](const RecordedRequest& r) {
     if (r.param("feed_id") == vine)
       return success({{"result", pageOf(vinePosts(), positive(r.param("pn"), 1),
                                         positive(r.param("limit"), kVinePostsPerPage))}});
+    if (auto twitter = DemoTwitterFeed::content(r)) return *twitter;
     return facebook_->content(r);
   });
 }

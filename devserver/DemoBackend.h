@@ -12,7 +12,8 @@
 // - builder: build description (colours, logo, no home page, sign-up screen
 //   hidden), ad configuration (every kind of ad off, unless the demo runs
 //   with ads on: then interstitial, pre-roll and in-list ads), channel groups (three
-//   video channels and an in-app page), channel videos by page, video
+//   video channels, an in-app page, the Facebook page and the Twitter feed),
+//   channel videos by page, video
 //   details, featured, recent and all videos, search, channel list, project
 //   properties, a home page description, and every video's stream address
 //   ("urlapi/generate" and "urlapi/fetchURL"), and user accounts kept in
@@ -25,6 +26,9 @@
 // - files: the logo and the video thumbnails (PNG), the video every demo
 //   video plays (a kClipSeconds MPEG-4 clip in MP4, served in byte ranges),
 //   each made when first asked for, and the in-app page (HTML);
+// - social: the Twitter feed's account and tweets (DemoTwitterFeed) beside
+//   the Facebook page on the social proxy's routes, and Twitter itself (TwitterStub: a demo reader logs in with the web PIN
+//   login; follows, tweets, retweets and favourites are kept in memory);
 // - ads: the ad server and the measurement beacon (AdServer).
 //
 // Every request is recorded by the underlying stub server; signed requests
@@ -41,6 +45,7 @@
 #include "devserver/DemoComments.h"
 #include "devserver/FacebookPageStub.h"
 #include "devserver/DemoInstagram.h"
+#include "devserver/TwitterStub.h"
 #include "devserver/StubServer.h"
 
 namespace devserver {
@@ -148,6 +153,7 @@ private:
   std::unique_ptr<FacebookPageStub> facebook_;
   std::unique_ptr<DemoInstagram> instagram_;
   DemoComments comments_{accounts_};
+  std::unique_ptr<TwitterStub> twitter_;
   std::atomic<bool> adsEnabled_{false};
 };
 

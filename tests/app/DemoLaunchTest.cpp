@@ -9,6 +9,8 @@
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
+#include "devserver/DemoTwitterFeed.h"
+#include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "app/DemoWalk.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
@@ -263,6 +265,18 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   }));
   EXPECT_EQ(article->rssItem(), feed->rssItems().itemAt(0));
   EXPECT_NE(article->webView()->html().find("forty-two"), std::string::npos);
+  tour.runStep(9);
+  std::shared_ptr<DWTwitterViewController> twitter;
+  ASSERT_TRUE(runUntil([&] {
+    twitter = std::dynamic_pointer_cast<DWTwitterViewController>(top());
+    return twitter && twitter->content().count() == 12u;
+  }));
+  EXPECT_EQ(twitter->channel()->channelID(), DemoTour::kTwitterFeedID);
+  ASSERT_TRUE(twitter->feedInfo());
+  EXPECT_EQ((*twitter->feedInfo())["name"], devserver::DemoTwitterFeed::kScreenName);
+  tour.runStep(10);
+  // The older page repeats the last tweet shown, which is dropped.
+  ASSERT_TRUE(runUntil([&] { return twitter->content().count() == 20u && !twitter->loading(); }));
   demo.stop();
 }
 

@@ -1,7 +1,398 @@
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "fnd/Json.h"
+#include "fnd/Log.h"
+#include "fnd/RunLoop.h"
+#include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationItem.h"
+#include "ui/Window.h"
+
+namespace {
+
+std::string rowKey(long row) { return std::to_string(row); }
+
+// A tweet's "id" as text (a number is written out).
+std::optional<std::string> tweetID(const nlohmann::json& tweet) {
+  if (!tweet.is_object() || !tweet.contains("id")) return std::nullopt;
+  const auto& id = tweet["id"];
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer()) return id.dump();
+  return std::nullopt;
+}
+
+// An account or user id compared as a 64-bit number (given as a number or text).
+std::optional<std::int64_t> numericID(const nlohmann::json& object, const char* key) {
+  if (!object.is_object() || !object.contains(key)) return std::nullopt;
+  const auto& v = object[key];
+  if (v.is_number_integer()) return v.get<std::int64_t>();
+  if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec == std::errc() && end == s.data() + s.size()) return n;
+  }
+  return std::nullopt;
+}
+
+// The reply's paging cursor: "minId" as text (a number is written out).
+std::optional<std::string> cursorOf(const nlohmann::json& reply) {
+  if (!reply.is_object() || !reply.contains("minId")) return std::nullopt;
+  const auto& v = reply["minId"];
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return v.dump();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<DWTwitterViewController> DWTwitterViewController::self() {
+  return std::static_pointer_cast<DWTwitterViewController>(shared_from_this());
+}
+
 void DWTwitterViewController::setChannel(std::shared_ptr<DWChannel> channel) {
+  if (channel == channel_) return;
   channel_ = std::move(channel);
-  page_ = 0;
-  setTitle(channel_ && channel_->name() ? *channel_->name() : std::string());
+  if (channel_) setTitle(channel_->name().value_or(""));
+}
+
+std::shared_ptr<ui::TableView> DWTwitterViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(DWBackgroundColor());
+    view()->addSubview(tableView_);
+  }
+  auto me = self();
+  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(me)));
+  return tableView_;
+}
+
+// ---- appearance
+
+void DWTwitterViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  expandCells_.clear();
+  cellsHeight_.clear();
+  auto table = tableView();
+  view()->setBackgroundColor(gfx::Color::blackColor());
+  firstTime_ = true;
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  auto refresh = refreshControl();
+  refresh->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto s = weak.lock()) s->reloadContent();
+      },
+      ui::ControlEvents::ValueChanged);
+  table->addSubview(refresh);
+}
+
+void DWTwitterViewController::viewWillAppear(bool animated) {
+  DWViewController::viewWillAppear(animated);
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, ui::kKeyboardWillShowNotification);
+  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+  center.addObserver(this, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->tweetBox()->keyboardWillShow(n);
+  });
+  center.addObserver(this, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->tweetBox()->keyboardWillHide(n);
+  });
+  tableView()->reloadData();
+}
+
+void DWTwitterViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  if (!goToDetails()) DWAnalyticsManager::sharedManager()->logEventScreenType("SOCIAL", navigationItem()->title());
+  tableView();
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  if (firstTime_ || !goToDetails()) {
+    firstTime_ = false;
+    reloadContent();
+  }
+  setGoToDetails(false);
+  tableView()->reloadData();
+}
+
+void DWTwitterViewController::viewDidDisappear(bool animated) {
+  DWViewController::viewDidDisappear(animated);
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, ui::kKeyboardWillShowNotification);
+  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+  auto container = DWRootContentContainer();
+  if (container && !goToDetails() && !container->getAboutToShowLogin()) cleanUp();
+}
+
+void DWTwitterViewController::cleanUp() {
+  DWLog("%s [Line %d] !!!! CLEANUP !!!!", __func__, __LINE__);
+  content_.release();
+  feedInfo_.reset();
+  expandCells_.clear();
+  cellsHeight_.clear();
+  if (tableView_) tableView_->reloadData();
+}
+
+void DWTwitterViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  // Once the feed has ended the table may be shortened for the banner.
+  if (tableView_ && !endOfFeed()) tableView_->setFrame(view()->bounds());
+}
+
+// ---- loading
+
+void DWTwitterViewController::reloadContent() {
+  auto ticket = content_.beginRefresh();
+  if (!ticket) return;
+  loadFeedInfo(*ticket);
+}
+
+void DWTwitterViewController::loadFeedInfo(const DWPageTicket& ticket) {
+  showLoading(true);
+  auto client = DWBuilderClient::sharedClient();
+  if (!client || !channel_) {
+    pageFailed(ticket);
+    return;
+  }
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  client->getTwitterFeedInfoWithId(
+      channel_->channelID().value_or(""),
+      [weak, ticket](const nlohmann::json& reply) {
+        auto s = weak.lock();
+        if (!s || !s->content_.isCurrent(ticket)) return;
+        if (reply.is_object() && reply.contains("info") && reply["info"].is_null()) {
+          auto alert = ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"));
+          alert->show();
+          s->pageFailed(ticket);
+          std::weak_ptr<ui::TableView> table = s->tableView();
+          ui::View::animate(kFadeSeconds, [table] {
+            if (auto t = table.lock()) t->setAlpha(0);
+          });
+          return;
+        }
+        s->feedInfo_ = fnd::jsonObject(reply, "info").value_or(nlohmann::json::object());
+        s->loadContentAfterId(ticket);
+      },
+      [weak, ticket](const fnd::Error&) {
+        auto s = weak.lock();
+        if (s && s->content_.isCurrent(ticket)) s->pageFailed(ticket);
+      });
+}
+
+void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
+  auto table = tableView();
+  if (table->alpha() < 1) {
+    std::weak_ptr<ui::TableView> weakTable = table;
+    ui::View::animate(kFadeSeconds, [weakTable] {
+      if (auto t = weakTable.lock()) t->setAlpha(1);
+    });
+  }
+  auto client = DWBuilderClient::sharedClient();
+  if (!client || !channel_) {
+    pageFailed(ticket);
+    return;
+  }
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  client->getFeedWithIdBeforeItemLimitSuccessFailure(
+      channel_->channelID().value_or(""), ticket.cursor, kPageSize,
+      [weak, ticket](const nlohmann::json& reply) {
+        if (auto s = weak.lock()) s->pageArrived(ticket, reply);
+      },
+      [weak, ticket](const fnd::Error&) {
+        if (auto s = weak.lock()) s->pageFailed(ticket);
+      });
+}
+
+void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, const nlohmann::json& reply) {
+  Tweets::Items page;
+  if (auto result = fnd::jsonArray(reply, "result"))
+    for (const auto& entry : *result)
+      if (entry.is_object()) page.push_back(std::make_shared<Tweet>(entry));
+  // A reply without a cursor names no page after this one.
+  const std::optional<std::string> cursor = cursorOf(reply);
+  bool ended = !cursor;
+  bool overlapOnly = false;
+  if (ticket.page > 1) {
+    std::optional<std::string> lastShown;
+    if (!content_.empty()) lastShown = tweetID(*content_.items().back());
+    const auto overlap =
+        DWDropOverlappingFirst(page, lastShown, [](const std::shared_ptr<Tweet>& t) { return tweetID(*t); });
+    // A next page holding only the last tweet shown: the feed has ended.
+    if (overlap == DWPageOverlap::OnlyOverlap) ended = overlapOnly = true;
+  }
+  if (!content_.receiveFeedPage(ticket, std::move(page), cursor.value_or(""), ended)) return;
+  if (ticket.refresh) {
+    stopRefresh();
+  } else if (overlapOnly) {
+    hideLoadingIndicators();
+  } else {
+    std::weak_ptr<DWTwitterViewController> weak = self();
+    fnd::RunLoop::main().post([weak] {
+      if (auto s = weak.lock()) s->tableView()->reloadData();
+    });
+    fnd::RunLoop::main().post([weak] {
+      if (auto s = weak.lock()) s->hideLoadingIndicators();
+    });
+  }
+}
+
+void DWTwitterViewController::pageFailed(const DWPageTicket& ticket) {
+  if (!content_.fail(ticket)) return;
+  hideLoadingIndicators();
+  if (ticket.refresh) stopRefresh();
+}
+
+void DWTwitterViewController::hideLoadingIndicators() {
+  showLoadingMore(false);
+  showLoading(false);
+  // A pull made while a page was loading started nothing: its spinner ends too.
+  if (!content_.isLoading()) refreshControl()->endRefreshing();
+}
+
+void DWTwitterViewController::stopRefresh() {
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  fnd::RunLoop::main().post([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->tableView()->reloadData();
+    s->refreshControl()->endRefreshing();
+    s->hideLoadingIndicators();
+  });
+}
+
+// ---- table
+
+long DWTwitterViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  if (section == 0) return feedInfo_ && !IsEmpty(*feedInfo_) ? 1 : 0;
+  return static_cast<long>(content_.count());
+}
+
+std::shared_ptr<ui::TableViewCell> DWTwitterViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                          ui::IndexPath ip) {
+  auto me = self();
+  if (ip.section == 0) {
+    auto cell = std::dynamic_pointer_cast<DWTweetInfoViewCell>(table.dequeueReusableCellWithIdentifier(kInfoCellIdentifier));
+    if (!cell) {
+      cell = DWTweetInfoViewCell::initWithStyle(ui::TableViewCellStyle::Default, kInfoCellIdentifier);
+      cell->setDelegate(std::static_pointer_cast<DWFeedInfoViewCellDelegate>(me));
+    }
+    cell->configureTweetInfoCellWithData(feedInfo_.value_or(nlohmann::json::object()));
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<DWTweetItemViewCell>(
+      table.dequeueReusableCellWithIdentifier(DWTweetItemViewCell::kReuseIdentifier));
+  if (cell) {
+    // A reused row keeps its avatar; the picture of its last tweet goes.
+    for (const auto& view : cell->contentView()->subviews())
+      if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view); image && image->tag() != DWTweetItemViewCell::kAvatarTag)
+        image->setImage(nullptr);
+  } else {
+    cell = DWTweetItemViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWTweetItemViewCell::kReuseIdentifier);
+  }
+  cell->setIndexPath(ip);
+  cell->setDelegate(std::static_pointer_cast<DWTweetItemViewCellDelegate>(me));
+  cell->setIsExpanded(std::find(expandCells_.begin(), expandCells_.end(), ip.row) != expandCells_.end());
+  if (auto tweet = content_.itemAt(static_cast<std::size_t>(ip.row))) {
+    std::shared_ptr<gfx::Image> ownPicture;
+    const auto author = numericID(fnd::jsonObject(*tweet, "user").value_or(nlohmann::json::object()), "user_id");
+    if (profileImage_ && feedInfo_ && author && author == numericID(*feedInfo_, "id")) ownPicture = profileImage_;
+    cell->configureCellWithData(*tweet, ownPicture);
+  }
+  return cell;
+}
+
+double DWTwitterViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  const double width = table.bounds().width();
+  if (ip.section == 0)
+    return DWTweetInfoViewCell::heightForTweetInfoCellWithData(feedInfo_.value_or(nlohmann::json::object()), width);
+  auto tweet = ip.row >= 0 ? content_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr;
+  if (!tweet) return 0;
+  double height = DWTweetItemViewCell::heightForCellWithData(*tweet, width);
+  if (std::find(expandCells_.begin(), expandCells_.end(), ip.row) != expandCells_.end()) {
+    auto it = cellsHeight_.find(rowKey(ip.row));
+    if (it != cellsHeight_.end()) height += static_cast<long long>(it->second);
+  }
+  return height;
+}
+
+void DWTwitterViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  table.deselectRowAtIndexPath(ip, true);
+}
+
+void DWTwitterViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (!tableView_ || &scrollView != tableView_.get()) return;
+  checkEndOfList();
+}
+
+void DWTwitterViewController::checkEndOfList() {
+  auto v = viewIfLoaded();
+  if (!v || !tableView_ || content_.empty()) return;
+  DWListEndState state;
+  state.visibleBounds = tableView_->bounds();
+  state.contentHeight = tableView_->contentSize().height;
+  state.bandWidth = v->frame().width();
+  state.listHeight = tableView_->frame().height();
+  state.fullHeight = v->bounds().height();
+  state.loading = content_.isLoading();
+  state.hasMore = content_.hasNextFeedPage();
+  state.bannerAdsEnabled = DWConfigManager::sharedManager()->areBannerAdsEnabled();
+  gfx::Rect frame = tableView_->frame();
+  switch (DWListEndActionFor(state)) {
+    case DWListEndAction::LoadNextPage:
+      if (auto ticket = content_.beginNextPage()) {
+        showLoadingMore(true);
+        loadContentAfterId(*ticket);
+      }
+      break;
+    case DWListEndAction::MakeRoomForBanner:
+      frame.size.height = v->bounds().height() - DWRootBannerHeight();
+      tableView_->setFrame(frame);
+      break;
+    case DWListEndAction::RestoreHeight:
+      frame.size.height = v->bounds().height();
+      tableView_->setFrame(frame);
+      break;
+    case DWListEndAction::None: break;
+  }
+}
+
+// ---- rows
+
+void DWTwitterViewController::setProfileImage(const std::shared_ptr<gfx::Image>& image) { profileImage_ = image; }
+
+void DWTwitterViewController::expandAction(DWTweetItemViewCell& cell) {
+  const auto ip = tableView()->indexPathForCell(cell);
+  const long row = ip ? ip->row : cell.indexPath().row;
+  auto it = std::find(expandCells_.begin(), expandCells_.end(), row);
+  if (it != expandCells_.end()) {
+    expandCells_.erase(it);
+    cellsHeight_.erase(rowKey(row));
+  } else {
+    expandCells_.push_back(row);
+    cellsHeight_[rowKey(row)] = cell.expandImage()->frame().height();
+  }
+  tableView()->reloadData();
+}
+
+bool DWTwitterViewController::replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet) {
+  // The list may have changed since the index was taken (a refresh, a clean-up).
+  if (index >= content_.count() || tweetID(*content_.items()[index]) != tweetID(tweet)) return false;
+  auto items = content_.items();
+  items[index] = std::make_shared<Tweet>(tweet);
+  content_.setItems(std::move(items));
+  return true;
+}
+
+void DWTwitterViewController::storeTweetAtIndex(std::size_t index, const nlohmann::json& tweet) {
+  replaceTweetAtIndex(index, tweet);
 }

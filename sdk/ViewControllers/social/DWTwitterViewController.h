@@ -1,23 +1,125 @@
 #pragma once
-// The Twitter feed screen of a menu entry. It knows its channel; the feed itself
-// (loading, cells, details) is not built yet, so the screen stays empty.
+// The Twitter feed screen of a menu entry: the account's header row, then its
+// tweets, read from the builder backend page by page ("minId" cursor, 12 at a
+// time) on the shared paged-list mechanism; pull to refresh, the next page at
+// the end of the list, room for the banner once the feed has ended, pictures
+// expanded in place. Following the account, tweeting to it, retweeting and
+// favouriting go to Twitter through the Twitter session
+// (DWTwitterViewController+Actions.cpp).
+#include <cstddef>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "fnd/NotificationCenter.h"
+#include "gfx/Image.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
-#include "ui/ViewController.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/Views/social/DWTweetBox.h"
+#include "sdk/Views/social/DWTweetInfoViewCell.h"
+#include "sdk/Views/social/DWTweetItemViewCell.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
 
-class DWTwitterViewController : public ui::ViewController {
+class DWTwitterViewController : public DWViewController,
+                                public DWFeedInfoViewCellDelegate,
+                                public DWTweetItemViewCellDelegate,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate {
 public:
+  using Tweet = nlohmann::json;
+  using Tweets = DWPagedList<Tweet>;
+
+  static constexpr long kPageSize = 12;
+  static constexpr const char* kInfoCellIdentifier = "DWTweetInfoViewCell";
+  static constexpr double kFadeSeconds = 0.35;
+
   DWTwitterViewController() = default;
 
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
-  // Stores the channel, starts paging from the first page and takes the
-  // channel's name as the title.
+  // Keeps a different channel and takes its name as the title.
   void setChannel(std::shared_ptr<DWChannel> channel);
-  // The feed page to load next (0: the first).
-  int page() const { return page_; }
+
+  // --- state ---
+  const Tweets& content() const { return content_; }
+  const std::optional<nlohmann::json>& feedInfo() const { return feedInfo_; }
+  // The paging cursor: "" for the newest page, then the last reply's "minId".
+  const std::string& minId() const { return content_.cursor(); }
+  bool endOfFeed() const { return content_.atEnd(); }
+  bool loading() const { return content_.isLoading(); }
+  const std::vector<long>& expandCells() const { return expandCells_; }
+  const std::map<std::string, double>& cellsHeight() const { return cellsHeight_; }
+  bool firstTime() const { return firstTime_; }
+  const std::shared_ptr<gfx::Image>& profileImage() const { return profileImage_; }
+  std::shared_ptr<ui::TableView> tableView();
+
+  // --- loading ---
+  // A pull or an appearance: the feed information, then the newest page
+  // (nothing while a request runs).
+  void reloadContent();
+  void loadFeedInfo(const DWPageTicket& ticket);
+  // The ticket's page: 12 tweets before its cursor.
+  void loadContentAfterId(const DWPageTicket& ticket);
+  void stopRefresh();
+
+  // --- appearance ---
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewDidLayoutSubviews() override;
+
+  // --- table ---
+  long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  long tableViewNumberOfRowsInSection(ui::TableView& table, long section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+  // --- rows ---
+  void setProfileImage(const std::shared_ptr<gfx::Image>& image) override;
+  void expandAction(DWTweetItemViewCell& cell) override;
+  void storeTweetAtIndex(std::size_t index, const nlohmann::json& tweet) override;
+  // Replaces the tweet at `index` of the list when the index is inside the
+  // list and names the same tweet (by "id"); false otherwise.
+  bool replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet);
+
+  // --- actions ---
+  void actionFollow(ui::Button& sender) override;
+  void didSelectReply(DWTweetInfoViewCell& cell) override;
+  void retweet(DWTweetItemViewCell& cell) override;
+  void addToFavorites(DWTweetItemViewCell& cell) override;
+
+  // --- the tweet box (to the account) ---
+  void showCommentsBox();
+  std::string tweetPlaceholderText() const;
+  const std::shared_ptr<DWTweetBox>& tweetBox();
+  std::shared_ptr<ui::View> newCommentArea() const { return box_ ? box_->area() : nullptr; }
+  std::shared_ptr<ui::TextField> newCommentTxt() const { return box_ ? box_->field() : nullptr; }
+  std::shared_ptr<ui::Button> sendCommentBtn() const { return box_ ? box_->sendButton() : nullptr; }
 
 private:
+  std::shared_ptr<DWTwitterViewController> self();
+  void pageArrived(const DWPageTicket& ticket, const nlohmann::json& reply);
+  void pageFailed(const DWPageTicket& ticket);
+  void hideLoadingIndicators();
+  void checkEndOfList();
+  void cleanUp();
+  std::optional<std::size_t> indexOfTweet(const nlohmann::json& tweet) const;
+
   std::shared_ptr<DWChannel> channel_;
-  int page_ = 0;
+  std::optional<nlohmann::json> feedInfo_;
+  Tweets content_;
+  std::vector<long> expandCells_;
+  std::map<std::string, double> cellsHeight_;
+  bool firstTime_ = true;
+  std::shared_ptr<gfx::Image> profileImage_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<DWTweetBox> box_;
 };

@@ -1,0 +1,119 @@
+#include "devserver/DemoTwitterFeed.h"
+
+#include <algorithm>
+#include <array>
+
+namespace devserver {
+
+namespace {
+
+constexpr int kAccountID = 880011;
+constexpr int kDefaultLimit = 12;
+
+const std::array<const char*, 20> kTexts = {
+    "Low tide at the Anchor Inn tonight: the shanty sessions start at eight.",
+    "New on the channel: a morning with the harbour cooks and their crab stew.",
+    "https://tidewater.example/tides Today's tide table for the whole coast.",
+    "Thanks @harbourkitchens for the recipe! Full episode in Harbour Kitchens.",
+    "Fog over the estuary, ferries running late. Stay safe out there.",
+    "Coastal Journeys goes north this week: lighthouses, cliffs and puffins.",
+    "Sea Shanty Sessions, episode 12: the Wellerman, sung by the whole pub.",
+    "Our winter schedule is out: two new films every week until spring.",
+    "Behind the scenes: filming on a trawler at four in the morning.",
+    "Question of the week: what is your favourite harbour town? Reply @tidewatertv",
+    "The lifeboat crew let us ride along for their training night.",
+    "Storm watch: waves over the sea wall at high tide this afternoon.",
+    "Harbour Kitchens: smoked mackerel on toast, ready in ten minutes.",
+    "Thank you for 10,000 followers! More shanties coming soon.",
+    "A quiet beach, a flask of tea and the sound of the sea.",
+    "Coastal Journeys: the causeway that disappears twice a day.",
+    "We are looking for your harbour stories. Write to us at stories@tidewater.example",
+    "The oyster festival is back this weekend. See you on the quay!",
+    "Sea Shanty Sessions: a new verse written by our viewers.",
+    "Welcome aboard Tidewater TV: films about life on the coast.",
+};
+
+std::string param(const RecordedRequest& r, const char* key) { return r.param(key); }
+
+int positive(const std::string& text, int fallback) {
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || n > 100000) return fallback;
+    n = n * 10 + (c - '0');
+  }
+  return n > 0 ? n : fallback;
+}
+
+Reply success(nlohmann::json body) {
+  body["status"] = "SUCCESS";
+  return Reply::json(body);
+}
+
+}  // namespace
+
+nlohmann::json DemoTwitterFeed::menuEntry(int order) {
+  return {{"contentId", std::stoi(kFeedID)},
+          {"contentType", "FEED"},
+          {"subType", "TWITTER"},
+          {"name", kName},
+          {"thumb", ""},
+          {"order", order}};
+}
+
+nlohmann::json DemoTwitterFeed::tweets() {
+  nlohmann::json list = nlohmann::json::array();
+  for (std::size_t i = 0; i < kTexts.size(); ++i) {
+    const int n = static_cast<int>(kTexts.size() - i);  // newest first
+    char created[32];
+    std::snprintf(created, sizeof created, "2026-12-%02dT%02d:15:00", 1 + n / 2, 8 + n % 10);
+    list.push_back({{"id", "9" + std::to_string(100 + n)},
+                    {"user",
+                     {{"user", "Tidewater TV"},
+                      {"user_screen_name", kScreenName},
+                      {"user_id", kAccountID},
+                      {"profile_thumbnail", ""}}},
+                    {"createdAt", created},
+                    {"title", kTexts[i]},
+                    {"isLiked", false},
+                    {"isUserReTweeted", false},
+                    {"subType", "TEXT"},
+                    {"media", nlohmann::json::array()},
+                    {"stats", {{"reTweets", n * 3}, {"favourites", n * 7}}}});
+  }
+  return list;
+}
+
+std::optional<Reply> DemoTwitterFeed::info(const RecordedRequest& request) {
+  if (param(request, "feed_id") != kFeedID) return std::nullopt;
+  return success({{"info",
+                   {{"id", kAccountID},
+                    {"name", kScreenName},
+                    {"description", "Films about life on the coast: travel, harbour kitchens and sea shanties."},
+                    {"followers", 10482},
+                    {"friends", 311},
+                    {"following", false},
+                    {"thumbnailBig", ""},
+                    {"thumbnailSmall", ""},
+                    {"coverImage", ""}}}});
+}
+
+std::optional<Reply> DemoTwitterFeed::content(const RecordedRequest& request) {
+  if (param(request, "feed_id") != kFeedID) return std::nullopt;
+  const nlohmann::json all = tweets();
+  const int limit = positive(param(request, "limit"), kDefaultLimit);
+  const std::string before = param(request, "before");
+  std::size_t start = 0;
+  if (!before.empty()) {
+    // The page starts with the tweet the cursor names.
+    start = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i]["id"] == before) start = i;
+  }
+  nlohmann::json page = nlohmann::json::array();
+  for (std::size_t i = start; i < all.size() && page.size() < static_cast<std::size_t>(limit); ++i)
+    page.push_back(all[i]);
+  const std::string minId = page.empty() ? before : page.back()["id"].get<std::string>();
+  return success({{"result", page}, {"minId", minId}});
+}
+
+}  // namespace devserver

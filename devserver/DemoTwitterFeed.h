@@ -1,0 +1,38 @@
+#pragma once
+// The demo channel's Twitter account as the builder backend's social proxy
+// serves it: the account's information ("social/getInfo") and its tweets,
+// newest first, page by page before a cursor ("social/getContent" with
+// "before" and "limit"). As the real proxy does, a page after the first
+// starts with the tweet the cursor names (the last one of the page before),
+// and the page after the oldest tweet holds only that tweet. Twitter itself
+// (follows, tweets, retweets, favourites, the web PIN login) is the
+// TwitterStub on the same server, with a demo reader who logs in there.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/StubServer.h"
+
+namespace devserver {
+
+class DemoTwitterFeed {
+public:
+  // The menu entry's feed id and name.
+  static constexpr const char* kFeedID = "304";
+  static constexpr const char* kName = "Tidewater on Twitter";
+  static constexpr const char* kScreenName = "tidewatertv";
+  // The Twitter application's consumer pair (the build description's "twitter").
+  static constexpr const char* kConsumerKey = "tidewater-twitter-consumer";
+  static constexpr const char* kConsumerSecret = "tidewater-twitter-consumer-secret";
+
+  // The menu entry (a FEED of subtype TWITTER) with the given menu order.
+  static nlohmann::json menuEntry(int order);
+  // The replies for the feed's requests; none for another feed.
+  static std::optional<Reply> info(const RecordedRequest& request);
+  static std::optional<Reply> content(const RecordedRequest& request);
+  // The account's tweets, newest first, as the proxy hands them out.
+  static nlohmann::json tweets();
+};
+
+}  // namespace devserver

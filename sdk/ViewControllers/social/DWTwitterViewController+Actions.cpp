@@ -1,0 +1,162 @@
+// What a user does on the Twitter feed besides reading: follow the account,
+// tweet to it, retweet and favourite its tweets.
+#include "fnd/Json.h"
+#include "fnd/Text.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/DWTwitterViewController.h"
+#include "sdk/Views/social/DWTweetText.h"
+#include "social/TwitterClient.h"
+#include "ui/AlertView.h"
+
+namespace {
+
+constexpr float kFollowAlertSeconds = 2;
+constexpr float kRowActionAlertSeconds = 0.75;
+
+void showTimedAlert(const std::string& title, const std::string& message, float seconds) {
+  auto alert = ui::AlertView::make(title, message);
+  alert->show();
+  showAlertAndDismiss(alert, seconds);
+}
+
+std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+
+}  // namespace
+
+// ---- follow
+
+void DWTwitterViewController::actionFollow(ui::Button& sender) {
+  auto content = sender.superview();
+  auto row = std::dynamic_pointer_cast<DWTweetInfoViewCell>(content ? content->superview() : nullptr);
+  const std::string name = text(feedInfo_.value_or(nlohmann::json::object()), "name");
+  const bool wasFollowing = sender.isSelected();
+  std::weak_ptr<ui::Button> weakButton = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
+  std::weak_ptr<DWTweetInfoViewCell> weakRow = row;
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  DWTwitterCore::sharedManager()->followUserWithId(
+      name, !wasFollowing, weak, [weak, weakButton, weakRow, name, wasFollowing](bool ok) {
+        if (!ok) {
+          showTimedAlert("",
+                         std::string("Could not ") + (wasFollowing ? "stop " : "") + "follow" +
+                             (wasFollowing ? "ing" : "") + " the user @" + name + " on Twitter",
+                         kFollowAlertSeconds);
+          return;
+        }
+        const std::string message =
+            std::string("You are ") + (wasFollowing ? "no longer " : "now ") + "following @" + name;
+        if (auto s = weak.lock()) {
+          nlohmann::json info = s->feedInfo_.value_or(nlohmann::json::object());
+          info["following"] = !wasFollowing;
+          s->feedInfo_ = info;
+        }
+        if (auto button = weakButton.lock()) {
+          button->setSelected(!wasFollowing);
+          button->sizeToFit();
+          if (auto parent = button->superview()) {
+            gfx::Rect f = button->frame();
+            f.origin.x = parent->bounds().width() - 10 - f.width();
+            button->setFrame(f);
+          }
+          if (auto row = weakRow.lock()) {
+            auto tweet = row->tweetButton();
+            gfx::Rect t = tweet->frame();
+            t.origin.x = button->frame().minX() - 10 - t.width();
+            tweet->setFrame(t);
+          }
+        }
+        showTimedAlert("", message, kFollowAlertSeconds);
+      });
+}
+
+// ---- the tweet box
+
+void DWTwitterViewController::didSelectReply(DWTweetInfoViewCell&) {
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  // The box opens whatever the login's outcome; a tweet then reports its failure.
+  DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([weak](bool) {
+    if (auto s = weak.lock()) s->showCommentsBox();
+  });
+}
+
+std::string DWTwitterViewController::tweetPlaceholderText() const {
+  return "@" + text(feedInfo_.value_or(nlohmann::json::object()), "name") + " ";
+}
+
+const std::shared_ptr<DWTweetBox>& DWTwitterViewController::tweetBox() {
+  if (!box_) {
+    std::weak_ptr<DWTwitterViewController> weak = self();
+    box_ = std::make_shared<DWTweetBox>([weak] {
+      auto s = weak.lock();
+      return s ? s->tweetPlaceholderText() : std::string();
+    });
+  }
+  return box_;
+}
+
+void DWTwitterViewController::showCommentsBox() { tweetBox()->show(view()); }
+
+// ---- retweet and favourite
+
+std::optional<std::size_t> DWTwitterViewController::indexOfTweet(const nlohmann::json& tweet) const {
+  const auto& items = content_.items();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i] && *items[i] == tweet) return i;
+  return std::nullopt;
+}
+
+void DWTwitterViewController::retweet(DWTweetItemViewCell& cell) {
+  const auto index = indexOfTweet(cell.data());
+  if (!index) return;
+  const nlohmann::json tweet = *content_.itemAt(*index);
+  if (fnd::jsonBool(tweet, "isUserReTweeted").value_or(false)) return;
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  std::weak_ptr<DWTweetItemViewCell> weakCell = std::static_pointer_cast<DWTweetItemViewCell>(cell.shared_from_this());
+  const std::size_t at = *index;
+  DWTwitterCore::sharedManager()->retweetMessage(text(tweet, "id"), weak, [weak, weakCell, tweet, at](bool ok) {
+    auto s = weak.lock();
+    if (!ok || !s) return;
+    nlohmann::json updated = tweet;
+    updated["isUserReTweeted"] = true;
+    // Only this screen's list at that place, when it still holds the tweet.
+    if (!s->replaceTweetAtIndex(at, updated)) return;
+    s->tableView()->reloadRowsAtIndexPaths({{1, static_cast<long>(at)}}, ui::TableViewRowAnimation::None);
+    if (auto c = weakCell.lock(); c && c->data() == tweet) {
+      c->setData(updated);
+      DWShowTweetRetweeted(*c->retweetBtn(), true);
+    }
+    showTimedAlert("", "Retweet Successful", kRowActionAlertSeconds);
+  });
+}
+
+void DWTwitterViewController::addToFavorites(DWTweetItemViewCell& cell) {
+  const auto index = indexOfTweet(cell.data());
+  if (!index) return;
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  std::weak_ptr<DWTweetItemViewCell> weakCell = std::static_pointer_cast<DWTweetItemViewCell>(cell.shared_from_this());
+  const std::size_t at = *index;
+  const std::string id = text(*content_.itemAt(at), "id");
+  DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([weak, weakCell, at, id](bool) {
+    auto s = weak.lock();
+    if (!s) return;
+    auto current = s->content_.itemAt(at);
+    if (!current || text(*current, "id") != id) return;
+    const nlohmann::json tweet = *current;
+    const bool liked = fnd::jsonBool(tweet, "isLiked").value_or(false);
+    social::TwitterClient::sharedInstance()->favorite(
+        id, !liked, [weak, weakCell, tweet, at, liked](const social::TwitterClient::Result& result) {
+          auto s = weak.lock();
+          if (!s || std::holds_alternative<fnd::Error>(result)) return;
+          nlohmann::json updated = tweet;
+          updated["isLiked"] = !liked;
+          if (!s->replaceTweetAtIndex(at, updated)) return;
+          s->tableView()->reloadRowsAtIndexPaths({{1, static_cast<long>(at)}}, ui::TableViewRowAnimation::None);
+          if (auto c = weakCell.lock(); c && c->data() == tweet) {
+            c->setData(updated);
+            DWShowTweetLiked(*c->favoriteBtn(), !liked);
+          }
+          showTimedAlert("", std::string(liked ? "Remove from" : "Add to") + " Favorites Successful",
+                         kRowActionAlertSeconds);
+        });
+  });
+}

@@ -1,0 +1,146 @@
+#include "sdk/Views/social/DWTweetBox.h"
+
+#include "fnd/Text.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "ui/AlertView.h"
+#include "ui/Font.h"
+#include "ui/Window.h"
+
+namespace {
+
+void showTimedAlert(const std::string& title, const std::string& message, float seconds) {
+  auto alert = ui::AlertView::make(title, message);
+  alert->show();
+  showAlertAndDismiss(alert, seconds);
+}
+
+}  // namespace
+
+DWTweetBox::DWTweetBox(std::function<std::string()> placeholder) : placeholder_(std::move(placeholder)) {}
+
+const std::shared_ptr<ui::View>& DWTweetBox::area(const std::shared_ptr<ui::View>& view) {
+  if (!area_ || !field_ || !sendButton_) make(view);
+  return area_;
+}
+
+void DWTweetBox::make(const std::shared_ptr<ui::View>& view) {
+  const double W = view->bounds().width();
+  area_ = ui::make<ui::View>(gfx::Rect(0, 0, W, kHeight));
+  area_->setBackgroundColor(gfx::Color::white(0.8, 1));
+  view->addSubview(area_);
+
+  const gfx::Rect box = area_->bounds();
+  field_ = ui::make<ui::TextField>(gfx::Rect(5, 5, box.width() - 10, box.height() - 10));
+  field_->setFont(ui::Font::systemFontOfSize(DWIsPad() ? 20 : 16));
+  field_->setReturnKeyType(ui::ReturnKeyType::Done);
+  field_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+  field_->setBackgroundColor(gfx::Color::whiteColor());
+  field_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+  field_->setPlaceholder("Write a comment...");
+  field_->setTextColor(gfx::Color::blackColor());
+  std::weak_ptr<DWTweetBox> weak = shared_from_this();
+  field_->addTarget(
+      this,
+      [weak](ui::Control& field) {
+        if (auto s = weak.lock()) s->textFieldDidChange(static_cast<ui::TextField&>(field));
+      },
+      ui::ControlEvents::EditingChanged);
+  area_->addSubview(field_);
+
+  const gfx::Rect f = field_->frame();
+  sendButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  sendButton_->setFrame({f.maxX() + 15, f.minY(), W - f.maxX() - 10, f.height()});
+  sendButton_->setTitle("Send", ui::ControlState::Normal);
+  sendButton_->setTitleColor(gfx::Color::lightGrayColor(), ui::ControlState::Normal);
+  sendButton_->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto s = weak.lock()) s->sendBtnAction();
+      },
+      ui::ControlEvents::TouchUpInside);
+  sendButton_->setAutoresizingMask(ui::Autoresizing::FlexibleRightMargin);
+  area_->addSubview(sendButton_);
+}
+
+void DWTweetBox::show(const std::shared_ptr<ui::View>& view) {
+  area(view);
+  area_->removeFromSuperview();
+  gfx::Rect f = area_->frame();
+  f.origin.y = view->bounds().height() - f.height();
+  area_->setFrame(f);
+  view->addSubview(area_);
+  field_->becomeFirstResponder();
+}
+
+void DWTweetBox::keyboardWillShow(const fnd::Notification& notification) {
+  if (!isShown()) return;
+  auto view = area_->superview();
+  const gfx::Rect keyboard = notification.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect());
+  const double duration = notification.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0.25);
+  const double top = view->bounds().height() - keyboard.height() - area_->frame().height();
+  std::weak_ptr<ui::View> weakArea = area_;
+  std::weak_ptr<ui::View> weakView = view;
+  ui::View::animate(
+      duration,
+      [weakArea, top] {
+        if (auto a = weakArea.lock()) {
+          gfx::Rect f = a->frame();
+          f.origin.y = top;
+          a->setFrame(f);
+        }
+      },
+      [weakArea, weakView](bool) {
+        auto a = weakArea.lock();
+        auto v = weakView.lock();
+        if (a && v && a->superview() == v) v->bringSubviewToFront(a);
+      });
+  const gfx::Rect box = area_->bounds();
+  field_->setFrame({5, 5, box.width() - 70, box.height() - 10});
+  const gfx::Rect f = field_->frame();
+  sendButton_->setFrame({f.maxX() + 5, f.minY(), view->bounds().width() - f.maxX() - 10, f.height()});
+  field_->setText(placeholderText());
+  setSendButtonTextColorWithMessageText(field_->text());
+}
+
+void DWTweetBox::keyboardWillHide(const fnd::Notification&) {
+  if (!area_) return;
+  area_->removeFromSuperview();
+  field_->resignFirstResponder();
+}
+
+void DWTweetBox::setSendButtonTextColorWithMessageText(const std::string& text) {
+  if (!sendButton_) return;
+  const bool saysMore = !text.empty() && text != placeholderText();
+  sendButton_->setTitleColor(saysMore ? gfx::Color::blueColor() : gfx::Color::lightGrayColor(),
+                             ui::ControlState::Normal);
+}
+
+void DWTweetBox::textFieldDidChange(ui::TextField& textField) { setSendButtonTextColorWithMessageText(textField.text()); }
+
+bool DWTweetBox::textFieldShouldReturn(ui::TextField&) {
+  finishComment();
+  return true;
+}
+
+void DWTweetBox::sendBtnAction() {
+  if (field_) textFieldShouldReturn(*field_);
+}
+
+void DWTweetBox::finishComment() {
+  if (!field_) return;
+  const std::string text = field_->text();
+  if (fnd::utf16Length(text) > kMaxLength) {
+    showTimedAlert("Error", "Message is longer then 140 symbols", kTooLongAlertSeconds);
+    return;
+  }
+  if (text == placeholderText()) {
+    showTimedAlert("Error", "Message is empty", kEmptyAlertSeconds);
+    return;
+  }
+  area_->removeFromSuperview();
+  field_->resignFirstResponder();
+  DWTwitterCore::sharedManager()->replyMessage("", text, [](bool ok) {
+    showTimedAlert("", ok ? "Tweet Successful" : "Tweet Failed", kResultAlertSeconds);
+  });
+}

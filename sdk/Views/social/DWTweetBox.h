@@ -1,0 +1,55 @@
+#pragma once
+// The box in which the Twitter screens write a tweet: a grey strip with a text
+// field and a "Send" button, laid at the bottom of a screen and lifted above
+// the keyboard. It opens prefilled with the screen's placeholder text (the
+// names the tweet goes to), colours "Send" blue once the text says more,
+// refuses a text over 140 UTF-16 units ("Message is longer then 140 symbols")
+// or the untouched placeholder ("Message is empty"), and otherwise closes and
+// posts the text through the Twitter session as a new tweet, reporting
+// "Tweet Successful" or "Tweet Failed".
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "fnd/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/TextField.h"
+#include "ui/View.h"
+
+class DWTweetBox : public ui::TextFieldDelegate, public std::enable_shared_from_this<DWTweetBox> {
+public:
+  static constexpr double kHeight = 44;
+  static constexpr std::size_t kMaxLength = 140;
+  static constexpr float kTooLongAlertSeconds = 1.5;
+  static constexpr float kEmptyAlertSeconds = 1;
+  static constexpr float kResultAlertSeconds = 2;
+
+  // `placeholder` gives the text the box opens with.
+  explicit DWTweetBox(std::function<std::string()> placeholder);
+
+  // Made on first use, in `view` (at its top) the first time.
+  const std::shared_ptr<ui::View>& area(const std::shared_ptr<ui::View>& view);
+  const std::shared_ptr<ui::View>& area() const { return area_; }
+  const std::shared_ptr<ui::TextField>& field() const { return field_; }
+  const std::shared_ptr<ui::Button>& sendButton() const { return sendButton_; }
+  bool isShown() const { return area_ && area_->superview(); }
+
+  // Lays the box at the bottom of `view` and starts editing.
+  void show(const std::shared_ptr<ui::View>& view);
+  void keyboardWillShow(const fnd::Notification& notification);
+  void keyboardWillHide(const fnd::Notification& notification);
+  bool textFieldShouldReturn(ui::TextField& textField) override;
+  void textFieldDidChange(ui::TextField& textField);
+  void sendBtnAction();
+  void finishComment();
+  void setSendButtonTextColorWithMessageText(const std::string& text);
+  std::string placeholderText() const { return placeholder_ ? placeholder_() : std::string(); }
+
+private:
+  void make(const std::shared_ptr<ui::View>& view);
+  std::function<std::string()> placeholder_;
+  std::shared_ptr<ui::View> area_;
+  std::shared_ptr<ui::TextField> field_;
+  std::shared_ptr<ui::Button> sendButton_;
+};
