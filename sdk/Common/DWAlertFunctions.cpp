@@ -33,3 +33,9 @@ void DWShowLoginScreenReturningHere() {
   container->setAboutToShowLogin(true);
   container->showLoginScreen();
 }
+
+void DWShowSelfDismissingAlert(const std::string& title, const std::string& message, float delaySeconds) {
+  auto alert = ui::AlertView::make(title, message);
+  alert->show();
+  showAlertAndDismiss(alert, delaySeconds);
+}

@@ -15,6 +15,9 @@ class AlertView;
 // alive until the dismissal has run.
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds);
 
+// Shows a new alert without buttons and dismisses it after `delaySeconds`.
+void DWShowSelfDismissingAlert(const std::string& title, const std::string& message, float delaySeconds);
+
 // The message of the prompts that offer a Facebook login before an action
 // that needs one (the Facebook and RSS feeds).
 inline constexpr const char* loginRequiredMessage =

@@ -14,12 +14,6 @@ namespace {
 constexpr float kFollowAlertSeconds = 2;
 constexpr float kRowActionAlertSeconds = 0.75;
 
-void showTimedAlert(const std::string& title, const std::string& message, float seconds) {
-  auto alert = ui::AlertView::make(title, message);
-  alert->show();
-  showAlertAndDismiss(alert, seconds);
-}
-
 std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
 
 }  // namespace
@@ -37,7 +31,7 @@ void DWTwitterViewController::actionFollow(ui::Button& sender) {
   DWTwitterCore::sharedManager()->followUserWithId(
       name, !wasFollowing, weak, [weak, weakButton, weakRow, name, wasFollowing](bool ok) {
         if (!ok) {
-          showTimedAlert("",
+          DWShowSelfDismissingAlert("",
                          std::string("Could not ") + (wasFollowing ? "stop " : "") + "follow" +
                              (wasFollowing ? "ing" : "") + " the user @" + name + " on Twitter",
                          kFollowAlertSeconds);
@@ -65,7 +59,7 @@ void DWTwitterViewController::actionFollow(ui::Button& sender) {
             tweet->setFrame(t);
           }
         }
-        showTimedAlert("", message, kFollowAlertSeconds);
+        DWShowSelfDismissingAlert("", message, kFollowAlertSeconds);
       });
 }
 
@@ -125,7 +119,7 @@ void DWTwitterViewController::retweet(DWTweetItemViewCell& cell) {
       c->setData(updated);
       DWShowTweetRetweeted(*c->retweetBtn(), true);
     }
-    showTimedAlert("", "Retweet Successful", kRowActionAlertSeconds);
+    DWShowSelfDismissingAlert("", "Retweet Successful", kRowActionAlertSeconds);
   });
 }
 
@@ -155,7 +149,7 @@ void DWTwitterViewController::addToFavorites(DWTweetItemViewCell& cell) {
             c->setData(updated);
             DWShowTweetLiked(*c->favoriteBtn(), !liked);
           }
-          showTimedAlert("", std::string(liked ? "Remove from" : "Add to") + " Favorites Successful",
+          DWShowSelfDismissingAlert("", std::string(liked ? "Remove from" : "Add to") + " Favorites Successful",
                          kRowActionAlertSeconds);
         });
   });

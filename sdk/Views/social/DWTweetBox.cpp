@@ -7,16 +7,6 @@
 #include "ui/Font.h"
 #include "ui/Window.h"
 
-namespace {
-
-void showTimedAlert(const std::string& title, const std::string& message, float seconds) {
-  auto alert = ui::AlertView::make(title, message);
-  alert->show();
-  showAlertAndDismiss(alert, seconds);
-}
-
-}  // namespace
-
 DWTweetBox::DWTweetBox(std::function<std::string()> placeholder) : placeholder_(std::move(placeholder)) {}
 
 const std::shared_ptr<ui::View>& DWTweetBox::area(const std::shared_ptr<ui::View>& view) {
@@ -131,16 +121,16 @@ void DWTweetBox::finishComment() {
   if (!field_) return;
   const std::string text = field_->text();
   if (fnd::utf16Length(text) > kMaxLength) {
-    showTimedAlert("Error", "Message is longer then 140 symbols", kTooLongAlertSeconds);
+    DWShowSelfDismissingAlert("Error", "Message is longer then 140 symbols", kTooLongAlertSeconds);
     return;
   }
   if (text == placeholderText()) {
-    showTimedAlert("Error", "Message is empty", kEmptyAlertSeconds);
+    DWShowSelfDismissingAlert("Error", "Message is empty", kEmptyAlertSeconds);
     return;
   }
   area_->removeFromSuperview();
   field_->resignFirstResponder();
   DWTwitterCore::sharedManager()->replyMessage("", text, [](bool ok) {
-    showTimedAlert("", ok ? "Tweet Successful" : "Tweet Failed", kResultAlertSeconds);
+    DWShowSelfDismissingAlert("", ok ? "Tweet Successful" : "Tweet Failed", kResultAlertSeconds);
   });
 }
