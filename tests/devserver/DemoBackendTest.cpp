@@ -3,6 +3,7 @@
 // gives the configuration store a channel application with a home page and
 // without ads.
 #include "devserver/DemoBackend.h"
+#include "devserver/DemoTwitterFeed.h"
 
 #include "adsdk/DWAdResponse.h"
 
@@ -194,7 +195,37 @@ TEST_F(DemoBackendTest, WithAdsOnTheConfigurationOffersEveryVideoAdFromTheLocalA
   EXPECT_EQ((*off)["adStatus"], "DISABLED");
 }
 
-TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndThreeFeeds) {
+// The Twitter feed pages before a cursor; a next page starts with the tweet
+// the cursor names, and the page after the oldest tweet holds only that one.
+TEST_F(DemoBackendTest, TheTwitterFeedPagesBeforeItsCursor) {
+  const std::string feed = devserver::DemoTwitterFeed::kFeedID;
+  auto info = call([&](auto ok, auto fail) { client()->getTwitterFeedInfoWithId(feed, ok, fail); });
+  ASSERT_TRUE(info);
+  EXPECT_EQ((*info)["info"]["name"], devserver::DemoTwitterFeed::kScreenName);
+  auto page = [&](const std::string& before) {
+    return call([&](auto ok, auto fail) { client()->getFeedWithIdBeforeItemLimitSuccessFailure(feed, before, 12, ok, fail); });
+  };
+  auto first = page("");
+  ASSERT_TRUE(first);
+  ASSERT_EQ((*first)["result"].size(), 12u);
+  EXPECT_EQ((*first)["minId"], (*first)["result"][11]["id"]);
+  auto second = page((*first)["minId"]);
+  ASSERT_TRUE(second);
+  ASSERT_EQ((*second)["result"].size(), 9u);
+  EXPECT_EQ((*second)["result"][0]["id"], (*first)["minId"]);
+  auto last = page((*second)["minId"]);
+  ASSERT_TRUE(last);
+  ASSERT_EQ((*last)["result"].size(), 1u);
+  EXPECT_EQ((*last)["result"][0]["id"], (*second)["minId"]);
+  // The Facebook page's feed is still served beside it.
+  auto facebook = call([&](auto ok, auto fail) {
+    client()->getTwitterFeedInfoWithId(devserver::DemoBackend::kFacebookFeedID, ok, fail);
+  });
+  ASSERT_TRUE(facebook);
+  EXPECT_NE((*facebook)["info"].value("name", ""), devserver::DemoTwitterFeed::kScreenName);
+}
+
+TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndFourFeeds) {
   auto groups = call([&](auto ok, auto fail) { client()->getGroupsWithSuccess(ok, fail); });
   ASSERT_TRUE(groups);
   ASSERT_TRUE(groups->contains("groups"));
@@ -203,7 +234,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndThreeFeeds)
     EXPECT_TRUE(group["name"].is_string());
     for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
   }
-  ASSERT_EQ(channels.size(), 8u);
+  ASSERT_EQ(channels.size(), 9u);
   std::set<std::string> ids;
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
@@ -226,6 +257,9 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndThreeFeeds)
   EXPECT_EQ(channels[6]->channelID(), "303");
   EXPECT_EQ(channels[7]->channelType(), "RSS");
   EXPECT_EQ(channels[7]->channelID(), std::to_string(DemoBackend::kRSSFeedID));
+  EXPECT_EQ(channels[8]->channelType(), "FEED");
+  EXPECT_EQ(channels[8]->subtype(), "TWITTER");
+  EXPECT_EQ(channels[8]->channelID(), std::make_optional<std::string>(devserver::DemoTwitterFeed::kFeedID));
 
   // The store takes the same reply as its channel list.
   auto config = DWConfigManager::sharedManager();
