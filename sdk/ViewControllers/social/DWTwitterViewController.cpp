@@ -327,6 +327,17 @@ double DWTwitterViewController::tableViewHeightForRowAtIndexPath(ui::TableView& 
 
 void DWTwitterViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
   table.deselectRowAtIndexPath(ip, true);
+  if (ip.section != 1 || ip.row < 0) return;
+  if (auto tweet = content_.itemAt(static_cast<std::size_t>(ip.row))) openTweetDetail(*tweet);
+}
+
+void DWTwitterViewController::openTweetDetail(const nlohmann::json& tweet) {
+  auto detail = ui::make<DWTweetDetailViewController>();
+  detail->setContent(tweet);
+  detail->setFeedinfo(feedInfo_.value_or(nlohmann::json::object()));
+  setGoToDetails(true);
+  detail->setDelegate(std::static_pointer_cast<DWTweetDetailViewControllerDelegate>(self()));
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
 void DWTwitterViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

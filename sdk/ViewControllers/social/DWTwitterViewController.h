@@ -20,6 +20,7 @@
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
 #include "sdk/Views/social/DWTweetBox.h"
 #include "sdk/Views/social/DWTweetInfoViewCell.h"
 #include "sdk/Views/social/DWTweetItemViewCell.h"
@@ -30,7 +31,8 @@ class DWTwitterViewController : public DWViewController,
                                 public DWFeedInfoViewCellDelegate,
                                 public DWTweetItemViewCellDelegate,
                                 public ui::TableViewDataSource,
-                                public ui::TableViewDelegate {
+                                public ui::TableViewDelegate,
+                                public DWTweetDetailViewControllerDelegate {
 public:
   using Tweet = nlohmann::json;
   using Tweets = DWPagedList<Tweet>;
@@ -88,7 +90,11 @@ public:
   void storeTweetAtIndex(std::size_t index, const nlohmann::json& tweet) override;
   // Replaces the tweet at `index` of the list when the index is inside the
   // list and names the same tweet (by "id"); false otherwise.
-  bool replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet);
+  bool replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet) override;
+  // The place of the first tweet of the list equal to `tweet`.
+  std::optional<std::size_t> indexOfTweet(const nlohmann::json& tweet) const override;
+  // Pushes the tweet's detail screen with a copy of the tweet.
+  void openTweetDetail(const nlohmann::json& tweet);
 
   // --- actions ---
   void actionFollow(ui::Button& sender) override;
@@ -111,7 +117,6 @@ private:
   void hideLoadingIndicators();
   void checkEndOfList();
   void cleanUp();
-  std::optional<std::size_t> indexOfTweet(const nlohmann::json& tweet) const;
 
   std::shared_ptr<DWChannel> channel_;
   std::optional<nlohmann::json> feedInfo_;

@@ -1,0 +1,402 @@
+#include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "fnd/Device.h"
+#include "fnd/Json.h"
+#include "fnd/Text.h"
+#include "net/ImageLoading.h"
+#include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/Views/social/DWTweetItemViewCell.h"
+#include "sdk/Views/social/DWTweetText.h"
+#include "social/TwitterClient.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Font.h"
+#include "ui/NavigationItem.h"
+#include "ui/Window.h"
+
+namespace {
+
+std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+nlohmann::json object(const nlohmann::json& data, const char* key) {
+  return fnd::jsonObject(data, key).value_or(nlohmann::json::object());
+}
+
+std::optional<std::int64_t> int64Of(const nlohmann::json& value) {
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_string()) {
+    const std::string s = value.get<std::string>();
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return n;
+  }
+  return std::nullopt;
+}
+
+// A count of "stats" (a number or a decimal text) moved by `delta`, as decimal text.
+nlohmann::json movedStats(const nlohmann::json& tweet, const char* key, int delta) {
+  nlohmann::json stats = object(tweet, "stats");
+  const long long old = stats.contains(key) ? int64Of(stats[key]).value_or(0) : 0;
+  stats[key] = std::to_string(old + delta);
+  return stats;
+}
+
+bool playsInThePlayer(const std::string& url) {
+  for (const char* extension : {".mp4", ".m4v", ".mov"})
+    if (url.find(extension) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+DWTweetDetailViewController::~DWTweetDetailViewController() {
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<DWTweetDetailViewController> DWTweetDetailViewController::self() {
+  return std::static_pointer_cast<DWTweetDetailViewController>(shared_from_this());
+}
+
+void DWTweetDetailViewController::setContent(nlohmann::json tweet) {
+  content_ = tweet.is_object() ? std::move(tweet) : nlohmann::json::object();
+  updateSubViews();
+}
+
+void DWTweetDetailViewController::updateSubViews() {
+  navigationItem()->setTitle("");
+  if (tableView_) tableView_->reloadData();
+}
+
+std::shared_ptr<ui::TableView> DWTweetDetailViewController::tableView() {
+  if (!tableView_) {
+    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    auto me = self();
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
+    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(me)));
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(DWBackgroundColor());
+    view()->addSubview(tableView_);
+  }
+  return tableView_;
+}
+
+// ---- appearance
+
+void DWTweetDetailViewController::viewDidLoad() {
+  DWViewController::viewDidLoad();
+  setTitle("Tweet Detail");
+  view()->setBackgroundColor(gfx::Color::whiteColor());
+  tableView();
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  fnd::NotificationCenter::defaultCenter().addObserver(this, kDWTwitterPlayVideoDetail, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->playVideo(n);
+  });
+}
+
+void DWTweetDetailViewController::viewDidLayoutSubviews() {
+  DWViewController::viewDidLayoutSubviews();
+  if (tableView_) tableView_->setFrame(view()->bounds());
+}
+
+void DWTweetDetailViewController::viewWillAppear(bool animated) {
+  DWViewController::viewWillAppear(animated);
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, ui::kKeyboardWillShowNotification);
+  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+  center.addObserver(this, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->tweetBox()->keyboardWillShow(n);
+  });
+  center.addObserver(this, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->tweetBox()->keyboardWillHide(n);
+  });
+  preloadImage();
+}
+
+void DWTweetDetailViewController::viewDidAppear(bool animated) {
+  DWViewController::viewDidAppear(animated);
+  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
+  if (DWTwitterCore::sharedManager()->isAuthorized()) getRetweets();
+}
+
+void DWTweetDetailViewController::viewWillDisappear(bool animated) {
+  DWViewController::viewWillDisappear(animated);
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, ui::kKeyboardWillShowNotification);
+  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+  if (moviePlayer_) moviePlayer_->stop();
+}
+
+void DWTweetDetailViewController::preloadImage() {
+  const nlohmann::json* media = DWFirstTweetMedia(content_);
+  if (!media || !IsEmpty(media->value("fullImageSize", nlohmann::json()))) return;
+  preloading_ = DWSocialItem::initWithInfoDict(content_);
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  std::weak_ptr<DWSocialItem> item = preloading_;
+  preloading_->preloadImagesWithComplitionHandler([weak, item] {
+    auto s = weak.lock();
+    auto i = item.lock();
+    if (!s || !i || s->preloading_ != i) return;
+    s->content_["media"] = i->mediaInfoArray();
+    s->preloading_.reset();
+    s->tableView()->reloadData();
+  });
+}
+
+// ---- table
+
+long DWTweetDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
+  return section == 0 ? 1 : static_cast<long>(repliesArray_.size());
+}
+
+void DWTweetDetailViewController::addShowRepliesStrip(DWTweetDetailViewCell& cell) {
+  const double screenWidth = fnd::Device::current().screenBounds.width;
+  const double H = DWTweetDetailViewCell::heightForTweetCellWithData(content_, tableView()->bounds().width());
+  auto content = cell.contentView();
+  auto strip = ui::make<ui::View>(gfx::Rect(0, H - 1, screenWidth, 90));
+  strip->setTag(kShowRepliesTag);
+  strip->setBackgroundColor(DWBackgroundColor());
+  content->addSubview(strip);
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setTag(kShowRepliesTag);
+  button->setFrame({screenWidth / 2 - 75, H, 150, 34});
+  button->layer().setCornerRadius(4);
+  button->layer().setBorderWidth(1);
+  button->layer().setBorderColor(gfx::Color::grayColor());
+  button->setTitle("Show replies", ui::ControlState::Normal);
+  button->setTitleColor(gfx::Color::blackColor(), ui::ControlState::Normal);
+  button->titleLabel()->setFont(ui::Font::systemFontOfSize(13));
+  button->setBackgroundColor(gfx::Color::whiteColor());
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  button->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto s = weak.lock()) s->getRetweets();
+      },
+      ui::ControlEvents::TouchUpInside);
+  content->addSubview(button);
+}
+
+std::shared_ptr<ui::TableViewCell> DWTweetDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                              ui::IndexPath ip) {
+  if (ip.section == 0) {
+    auto cell = std::dynamic_pointer_cast<DWTweetDetailViewCell>(
+        table.dequeueReusableCellWithIdentifier(DWTweetDetailViewCell::kReuseIdentifier));
+    if (!cell) {
+      cell = DWTweetDetailViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWTweetDetailViewCell::kReuseIdentifier);
+      cell->setDelegate(std::static_pointer_cast<DWTweetDetailViewCellDelegate>(self()));
+    }
+    auto item = DWSocialItem::initWithInfoDict(content_);
+    cell->setMySocialItem(item);
+    cell->configureTweetCellWithData(content_);
+    std::string picture;
+    if (!item->mediaInfoArray().empty()) {
+      const nlohmann::json& media = item->mediaInfoArray()[0];
+      const std::string kind = text(media, "mediaType");
+      if (kind == "PICTURE") picture = text(media, "fullImage");
+      else if (kind == "VIDEO" || kind == "LINK") picture = text(media, "thumb");
+    }
+    if (!picture.empty()) {
+      std::weak_ptr<DWTweetDetailViewCell> weakCell = cell;
+      std::weak_ptr<DWTweetDetailViewController> weak = self();
+      net::setImageWithURLRequest(
+          cell->thumbnailView(), net::imageRequestWithURL(picture), nullptr,
+          [weakCell, weak](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
+                           std::shared_ptr<gfx::Image> image) {
+            auto c = weakCell.lock();
+            auto s = weak.lock();
+            if (c && s) c->setImageToPictureView(image, s->content_);
+          },
+          nullptr);
+    }
+    const auto subviews = cell->contentView()->subviews();
+    for (const auto& view : subviews)
+      if (view && view->tag() == kShowRepliesTag) view->removeFromSuperview();
+    if (!DWTwitterCore::sharedManager()->isAuthorized()) addShowRepliesStrip(*cell);
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<DWTweetItemViewCell>(
+      table.dequeueReusableCellWithIdentifier(DWTweetItemViewCell::kReuseIdentifier));
+  if (!cell) cell = DWTweetItemViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWTweetItemViewCell::kReuseIdentifier);
+  if (ip.row >= 0 && static_cast<std::size_t>(ip.row) < repliesArray_.size())
+    cell->configureCellForReplyWithData(repliesArray_[static_cast<std::size_t>(ip.row)]);
+  return cell;
+}
+
+double DWTweetDetailViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
+  const double width = table.bounds().width();
+  if (ip.section == 0) {
+    const double H = DWTweetDetailViewCell::heightForTweetCellWithData(content_, width);
+    return H + (DWTwitterCore::sharedManager()->isAuthorized() ? 0 : kLoggedOutExtraHeight);
+  }
+  if (ip.row < 0 || static_cast<std::size_t>(ip.row) >= repliesArray_.size()) return 0;
+  double height =
+      DWTweetItemViewCell::heightForCellForReplyWithData(repliesArray_[static_cast<std::size_t>(ip.row)], width);
+  if (static_cast<std::size_t>(ip.row) + 1 == repliesArray_.size() &&
+      DWConfigManager::sharedManager()->areBannerAdsEnabled())
+    height += kBannerRowExtraHeight;
+  return height;
+}
+
+void DWTweetDetailViewController::tableViewWillDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) {
+  cell.setBackgroundColor(gfx::Color::whiteColor());
+}
+
+void DWTweetDetailViewController::reloadCellWithNewImageSizeValue(gfx::Size size) {
+  const nlohmann::json* media = DWFirstTweetMedia(content_);
+  if (!media) return;
+  nlohmann::json entry = *media;
+  entry["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
+  content_["media"] = nlohmann::json::array({entry});
+  tableView()->reloadData();
+}
+
+// ---- replies
+
+void DWTweetDetailViewController::getRetweets() {
+  const unsigned asked = ++search_;
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  DWTwitterCore::sharedManager()->getRetweetsAsyncForUser(
+      text(object(content_, "user"), "user_screen_name"),
+      [weak, asked](const social::TwitterClient::Result& result) {
+        auto s = weak.lock();
+        if (!s || s->search_ != asked) return;
+        const auto* reply = std::get_if<nlohmann::json>(&result);
+        if (!reply || !reply->is_object()) return;
+        auto statuses = fnd::jsonArray(*reply, "statuses");
+        if (!statuses || statuses->empty()) return;
+        s->reloadRepliesDataWithArray(*statuses);
+      });
+}
+
+void DWTweetDetailViewController::reloadRepliesDataWithArray(const nlohmann::json& statuses) {
+  const auto tweetID = content_.contains("id") ? int64Of(content_["id"]) : std::nullopt;
+  nlohmann::json replies = nlohmann::json::array();
+  if (statuses.is_array()) {
+    for (const auto& status : statuses) {
+      if (!status.is_object() || !status.contains("in_reply_to_status_id")) continue;
+      const auto& to = status["in_reply_to_status_id"];
+      if (to.is_number_integer() && tweetID && to.get<std::int64_t>() == *tweetID) replies.push_back(status);
+    }
+  }
+  repliesArray_ = std::move(replies);
+  tableView()->reloadData();
+}
+
+// ---- the reply box
+
+std::string DWTweetDetailViewController::replyPlaceholderText() const {
+  const std::string author = text(object(content_, "user"), "user");
+  const std::string account = text(feedinfo_, "name");
+  return author == account ? "@" + author + " " : "@" + author + " @" + account + " ";
+}
+
+const std::shared_ptr<DWTweetBox>& DWTweetDetailViewController::tweetBox() {
+  if (!box_) {
+    std::weak_ptr<DWTweetDetailViewController> weak = self();
+    box_ = std::make_shared<DWTweetBox>([weak] {
+      auto s = weak.lock();
+      return s ? s->replyPlaceholderText() : std::string();
+    });
+  }
+  return box_;
+}
+
+void DWTweetDetailViewController::showCommentsBox() { tweetBox()->show(view()); }
+
+void DWTweetDetailViewController::didSelectReply(DWTweetDetailViewCell&) {
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([weak](bool) {
+    if (auto s = weak.lock()) s->showCommentsBox();
+  });
+}
+
+// ---- retweet and favourite
+
+void DWTweetDetailViewController::storeChangedTweet(const nlohmann::json& tweet, std::optional<std::size_t> feedIndex) {
+  setContent(tweet);
+  if (auto d = delegate(); d && feedIndex) d->replaceTweetAtIndex(*feedIndex, tweet);
+}
+
+void DWTweetDetailViewController::retweet(DWTweetDetailViewCell& cell) {
+  if (fnd::jsonBool(content_, "isUserReTweeted").value_or(false)) return;
+  const auto d = delegate();
+  const std::optional<std::size_t> feedIndex = d ? d->indexOfTweet(content_) : std::nullopt;
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  std::weak_ptr<DWTweetDetailViewCell> weakCell = std::static_pointer_cast<DWTweetDetailViewCell>(cell.shared_from_this());
+  DWTwitterCore::sharedManager()->retweetMessage(text(content_, "id"), weak, [weak, weakCell, feedIndex](bool ok) {
+    auto s = weak.lock();
+    auto c = weakCell.lock();
+    if (!ok || !s || !c) return;
+    const bool retweeted = fnd::jsonBool(s->content_, "isUserReTweeted").value_or(false);
+    nlohmann::json tweet = c->data();
+    tweet["isUserReTweeted"] = !retweeted;
+    tweet["stats"] = movedStats(tweet, "reTweets", retweeted ? -1 : 1);
+    s->storeChangedTweet(tweet, feedIndex);
+    c->setData(tweet);
+    DWShowTweetRetweeted(*c->retweetBtn(), true);
+    c->retweetValueLbl()->setText(tweet["stats"]["reTweets"].get<std::string>() + " ");
+    DWShowSelfDismissingAlert("", "Retweet Successful", kActionAlertSeconds);
+  });
+}
+
+void DWTweetDetailViewController::addToFavorites(DWTweetDetailViewCell& cell) {
+  const auto d = delegate();
+  const std::optional<std::size_t> feedIndex = d ? d->indexOfTweet(content_) : std::nullopt;
+  std::weak_ptr<DWTweetDetailViewController> weak = self();
+  std::weak_ptr<DWTweetDetailViewCell> weakCell = std::static_pointer_cast<DWTweetDetailViewCell>(cell.shared_from_this());
+  DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([weak, weakCell, feedIndex](bool) {
+    auto s = weak.lock();
+    if (!s) return;
+    const bool liked = fnd::jsonBool(s->content_, "isLiked").value_or(false);
+    social::TwitterClient::sharedInstance()->favorite(
+        text(s->content_, "id"), !liked,
+        [weak, weakCell, feedIndex, liked](const social::TwitterClient::Result& result) {
+          auto s = weak.lock();
+          auto c = weakCell.lock();
+          if (!s || !c || std::holds_alternative<fnd::Error>(result)) return;
+          nlohmann::json tweet = c->data();
+          tweet["isLiked"] = !liked;
+          tweet["stats"] = movedStats(tweet, "favourites", liked ? -1 : 1);
+          s->storeChangedTweet(tweet, feedIndex);
+          c->setData(tweet);
+          DWShowTweetLiked(*c->favoriteBtn(), !liked);
+          c->favValueLbl()->setText(tweet["stats"]["favourites"].get<std::string>() + " ");
+          DWShowSelfDismissingAlert("", std::string(liked ? "Remove from" : "Add to") + " Favorites Successful",
+                                    kActionAlertSeconds);
+        });
+  });
+}
+
+// ---- video
+
+void DWTweetDetailViewController::playVideo(const fnd::Notification& notification) {
+  const std::string url = fnd::percentEscape(notification.userInfo.value<std::string>("url").value_or(""),
+                                             fnd::kURLAllowedChars + "%");
+  auto app = ui::Application::shared();
+  if (playsInThePlayer(url)) {
+    if (!app->canOpenURL(url)) {
+      ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
+      return;
+    }
+    auto player = std::make_shared<media::MoviePlayerController>();
+    player->setControlStyle(media::MovieControlStyle::Embedded);
+    player->setShouldAutoplay(true);
+    player->setContentURL(url);
+    moviePlayer_ = player;
+    player->play();
+    player->view()->setFrame(view()->bounds());
+    view()->addSubview(player->view());
+    return;
+  }
+  const std::string source = notification.userInfo.value<std::string>("sourceURL").value_or("");
+  if (app->canOpenURL(source)) app->openURL(source);
+}
+
+void DWTweetDetailViewController::moviePlayerDidFinish(const fnd::Notification& notification) {
+  DWLoopVinePlayer(*this, notification);
+}

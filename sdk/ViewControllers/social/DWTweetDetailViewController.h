@@ -1,0 +1,116 @@
+#pragma once
+// One tweet of the Twitter feed with the replies to it: the tweet row (author,
+// text, picture or video still, counts, reply/retweet/favourite buttons), then
+// the replies found by a Twitter search ("to:" and the author's screen name)
+// that answer this tweet. Logged out, the tweet row carries "Show replies",
+// which asks for the login and searches. The screen replies to the tweet in
+// the shared tweet box, retweets and favourites it (writing the changed tweet
+// back into the feed's list where the list still holds it), plays the tweet's
+// video, and owns the inline player the tweet row plays a Vine link with.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/NotificationCenter.h"
+#include "media/MoviePlayerController.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/Views/social/DWTweetBox.h"
+#include "sdk/Views/social/DWTweetDetailViewCell.h"
+#include "ui/TableView.h"
+
+// The feed screen that opened the detail: the list the tweet came from.
+class DWTweetDetailViewControllerDelegate {
+public:
+  virtual ~DWTweetDetailViewControllerDelegate() = default;
+  // The place of the first tweet of the list equal to `tweet`.
+  virtual std::optional<std::size_t> indexOfTweet(const nlohmann::json& tweet) const = 0;
+  // Replaces the tweet at `index` when the list still holds that tweet there.
+  virtual bool replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet) = 0;
+};
+
+class DWTweetDetailViewController : public DWViewController,
+                                    public ui::TableViewDataSource,
+                                    public ui::TableViewDelegate,
+                                    public DWTweetDetailViewCellDelegate {
+public:
+  static constexpr long kShowRepliesTag = 101;
+  static constexpr double kLoggedOutExtraHeight = 35 + 54;
+  static constexpr double kBannerRowExtraHeight = 55;
+  static constexpr float kActionAlertSeconds = 0.75;
+
+  DWTweetDetailViewController() = default;
+  ~DWTweetDetailViewController() override;
+
+  const nlohmann::json& content() const { return content_; }
+  // Keeps the tweet, clears the title and reloads the table.
+  void setContent(nlohmann::json tweet);
+  void updateSubViews();
+  const nlohmann::json& feedinfo() const { return feedinfo_; }
+  void setFeedinfo(nlohmann::json info) { feedinfo_ = std::move(info); }
+  const nlohmann::json& repliesArray() const { return repliesArray_; }
+  std::shared_ptr<DWTweetDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<DWTweetDetailViewControllerDelegate> d) { delegate_ = std::move(d); }
+  std::shared_ptr<ui::TableView> tableView();
+
+  // --- appearance ---
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  // The media's picture sizes, when the tweet does not carry them yet.
+  void preloadImage();
+
+  // --- table ---
+  long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  long tableViewNumberOfRowsInSection(ui::TableView& table, long section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void tableViewWillDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath ip) override;
+
+  // --- replies ---
+  void getRetweets();
+  void reloadRepliesDataWithArray(const nlohmann::json& statuses);
+
+  // --- the reply box ---
+  void showCommentsBox();
+  std::string replyPlaceholderText() const;
+  const std::shared_ptr<DWTweetBox>& tweetBox();
+
+  // --- the tweet row ---
+  void retweet(DWTweetDetailViewCell& cell) override;
+  void addToFavorites(DWTweetDetailViewCell& cell) override;
+  void didSelectReply(DWTweetDetailViewCell& cell) override;
+  void reloadCellWithNewImageSizeValue(gfx::Size size) override;
+  void setGoToDetails(bool goToDetails) override { DWViewController::setGoToDetails(goToDetails); }
+
+  // --- video ---
+  void playVideo(const fnd::Notification& notification);
+  std::shared_ptr<media::MoviePlayerController> moviePlayer() const override { return moviePlayer_; }
+  void setMoviePlayer(std::shared_ptr<media::MoviePlayerController> player) override {
+    moviePlayer_ = std::move(player);
+  }
+  void moviePlayerDidFinish(const fnd::Notification& notification) override;
+  std::shared_ptr<ui::ViewController> playerOwnerScreen() override { return shared_from_this(); }
+
+private:
+  std::shared_ptr<DWTweetDetailViewController> self();
+  void addShowRepliesStrip(DWTweetDetailViewCell& cell);
+  // The tweet changed by a retweet or favourite: on this screen, the row and
+  // the feed's list (at `feedIndex`, when the list still holds it there).
+  void storeChangedTweet(const nlohmann::json& tweet, std::optional<std::size_t> feedIndex);
+
+  nlohmann::json content_ = nlohmann::json::object();
+  nlohmann::json feedinfo_ = nlohmann::json::object();
+  nlohmann::json repliesArray_ = nlohmann::json::array();
+  std::weak_ptr<DWTweetDetailViewControllerDelegate> delegate_;
+  std::shared_ptr<media::MoviePlayerController> moviePlayer_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<DWTweetBox> box_;
+  std::shared_ptr<DWSocialItem> preloading_;
+  // Searches asked before the last one are dropped.
+  unsigned search_ = 0;
+};

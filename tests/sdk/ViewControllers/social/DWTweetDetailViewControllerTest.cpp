@@ -1,0 +1,256 @@
+#include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "devserver/TwitterStub.h"
+#include "fnd/Bundle.h"
+#include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/DWTwitterViewController.h"
+#include "sdk/Views/social/DWTweetItemViewCell.h"
+#include "support/ScreenHarness.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+json tweet(json extra = json::object()) {
+  json t = {{"id", "5001"},
+            {"user", {{"user", "tide"}, {"user_screen_name", "tide"}}},
+            {"createdAt", "2026-12-12T10:00:00"},
+            {"description", "High tide at noon"},
+            {"isLiked", false},
+            {"isUserReTweeted", false},
+            {"stats", {{"reTweets", 4}, {"favourites", "9"}}},
+            {"media", json::array()}};
+  t.update(extra);
+  return t;
+}
+
+json status(long long inReplyTo, const std::string& text) {
+  return {{"in_reply_to_status_id", inReplyTo},
+          {"text", text},
+          {"created_at", "Sat Dec 12 20:00:00 +0000 2026"},
+          {"user", {{"name", "Ann"}, {"screen_name", "ann"}, {"profile_image_url", ""}}}};
+}
+
+// The feed list the detail writes back into.
+struct Feed : DWTweetDetailViewControllerDelegate {
+  std::vector<json> tweets;
+  std::optional<std::size_t> indexOfTweet(const json& t) const override {
+    for (std::size_t i = 0; i < tweets.size(); ++i)
+      if (tweets[i] == t) return i;
+    return std::nullopt;
+  }
+  bool replaceTweetAtIndex(std::size_t index, const json& t) override {
+    if (index >= tweets.size() || tweets[index]["id"] != t["id"]) return false;
+    tweets[index] = t;
+    return true;
+  }
+};
+
+class DWTweetDetailViewControllerTest : public testing_support::BackendTest {
+protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    twitter = std::make_unique<devserver::TwitterStub>(server);
+    twitter->setConsumer("ck", "cs");
+    userBody = twitter->addUser("fan", "42", "tk-fan", "ts-fan");
+    const json settings = twitter->infoSettings();
+    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    auto config = DWConfigManager::sharedManager();
+    config->setAppKey(testing_support::kTestAppKey);
+    config->storedBuildInfo()["twitter"] = {{"app_id", "ck"}, {"app_secret", "cs"}};
+    DWTwitterCore::sharedManager()->init();
+  }
+  void TearDown() override {
+    harness.reset();
+    screen.reset();
+    twitter.reset();
+    BackendTest::TearDown();
+  }
+  void logIn() { social::TwitterClient::sharedInstance()->storeAccessTokenBody(userBody); }
+  std::shared_ptr<DWTweetDetailViewController> show(const json& t = tweet()) {
+    feed->tweets = {tweet({{"id", "4000"}}), t};
+    screen = ui::make<DWTweetDetailViewController>();
+    screen->setContent(t);
+    screen->setFeedinfo({{"name", "tide"}});
+    screen->setDelegate(feed);
+    harness = std::make_unique<testing_support::ScreenHarness>(screen);
+    settle();
+    runUntilIdle();
+    return screen;
+  }
+  std::shared_ptr<DWTweetDetailViewCell> tweetRow() {
+    return std::dynamic_pointer_cast<DWTweetDetailViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  }
+  std::string lastAlertMessage() const {
+    auto alert = ui::AlertJournal::shared()->lastAlert();
+    return alert ? alert->message() : "";
+  }
+
+  std::unique_ptr<devserver::TwitterStub> twitter;
+  std::string userBody;
+  std::shared_ptr<Feed> feed = std::make_shared<Feed>();
+  std::shared_ptr<DWTweetDetailViewController> screen;
+  std::unique_ptr<testing_support::ScreenHarness> harness;
+};
+
+TEST_F(DWTweetDetailViewControllerTest, LoggedOutTheRowIsTallerWithShowRepliesAndNoReplies) {
+  show();
+  auto table = screen->tableView();
+  const double H = DWTweetDetailViewCell::heightForTweetCellWithData(tweet(), table->bounds().width());
+  EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {0, 0}), H + 89);
+  EXPECT_EQ(table->numberOfRowsInSection(1), 0);
+  auto row = tweetRow();
+  ASSERT_TRUE(row);
+  std::shared_ptr<ui::Button> showReplies;
+  for (const auto& v : row->contentView()->subviews())
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(v); b && b->tag() == DWTweetDetailViewController::kShowRepliesTag)
+      showReplies = b;
+  ASSERT_TRUE(showReplies);
+  EXPECT_EQ(showReplies->titleForState(ui::ControlState::Normal), std::make_optional<std::string>("Show replies"));
+  EXPECT_EQ(screen->title(), "Tweet Detail");
+  // No media: no preload, no picture.
+  EXPECT_FALSE(row->thumbnailView()->image());
+  EXPECT_TRUE(server.requests().empty() || server.requestsForPath("/1.1/search/tweets.json").empty());
+
+  // Logged in, the strip goes at the next reload and the row is H high.
+  logIn();
+  table->reloadData();
+  EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {0, 0}), H);
+  for (const auto& v : tweetRow()->contentView()->subviews())
+    EXPECT_NE(v->tag(), DWTweetDetailViewController::kShowRepliesTag);
+}
+
+TEST_F(DWTweetDetailViewControllerTest, OnlyRepliesToThisTweetAreShown) {
+  show();
+  screen->reloadRepliesDataWithArray(json::array({status(5001, "first"), status(777, "other tweet"),
+                                                  {{"text", "no reply id"}}, status(5001, "second")}));
+  ASSERT_EQ(screen->repliesArray().size(), 2u);
+  EXPECT_EQ(screen->repliesArray()[1]["text"], "second");
+  screen->reloadRepliesDataWithArray(json::array({status(777, "other")}));
+  EXPECT_TRUE(screen->repliesArray().empty());
+}
+
+TEST_F(DWTweetDetailViewControllerTest, TheSearchRunsOnAppearanceWhenLoggedIn) {
+  logIn();
+  show();
+  ASSERT_TRUE(runUntil([&] { return !server.requestsForPath("/1.1/search/tweets.json").empty(); }));
+  EXPECT_EQ(server.requestsForPath("/1.1/search/tweets.json")[0].param("q"), "to:tide");
+}
+
+TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {
+  DWConfigManager::sharedManager()->setAreBannerAdsEnabled(true);
+  show();
+  screen->reloadRepliesDataWithArray(json::array({status(5001, "a"), status(5001, "b")}));
+  auto table = screen->tableView();
+  const double plain = DWTweetItemViewCell::heightForCellForReplyWithData(status(5001, "a"), table->bounds().width());
+  EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), plain);
+  EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 1}), plain + 55);
+}
+
+TEST_F(DWTweetDetailViewControllerTest, ThePlaceholderNamesTheAuthorAndTheAccount) {
+  show();
+  EXPECT_EQ(screen->replyPlaceholderText(), "@tide ");
+  screen->setContent(tweet({{"user", {{"user", "ann"}, {"user_screen_name", "ann"}}}}));
+  EXPECT_EQ(screen->replyPlaceholderText(), "@ann @tide ");
+}
+
+TEST_F(DWTweetDetailViewControllerTest, RetweetOnceAndFavouriteTwiceWriteBackIntoTheFeed) {
+  logIn();
+  twitter->addTweet("5001");
+  show();
+  auto row = tweetRow();
+  screen->retweet(*row);
+  settle();
+  runUntilIdle();
+  EXPECT_EQ(twitter->retweeted(), std::set<std::string>{"5001"});
+  EXPECT_EQ(screen->content()["isUserReTweeted"], true);
+  EXPECT_EQ(screen->content()["stats"]["reTweets"], "5");
+  EXPECT_EQ(feed->tweets[1], screen->content());
+  EXPECT_EQ(row->retweetValueLbl()->text(), "5 ");
+  EXPECT_EQ(lastAlertMessage(), "Retweet Successful");
+  screen->retweet(*row);
+  settle();
+  EXPECT_EQ(screen->content()["stats"]["reTweets"], "5");
+
+  screen->addToFavorites(*row);
+  settle();
+  runUntilIdle();
+  EXPECT_EQ(twitter->favorites(), std::set<std::string>{"5001"});
+  EXPECT_EQ(screen->content()["stats"]["favourites"], "10");
+  EXPECT_EQ(lastAlertMessage(), "Add to Favorites Successful");
+  screen->addToFavorites(*row);
+  settle();
+  runUntilIdle();
+  EXPECT_TRUE(twitter->favorites().empty());
+  EXPECT_EQ(screen->content()["isLiked"], false);
+  EXPECT_EQ(screen->content()["stats"]["favourites"], "9");
+  EXPECT_EQ(feed->tweets[1], screen->content());
+  EXPECT_EQ(lastAlertMessage(), "Remove from Favorites Successful");
+}
+
+TEST_F(DWTweetDetailViewControllerTest, ATweetGoneFromTheFeedChangesOnlyHere) {
+  logIn();
+  twitter->addTweet("5001");
+  show();
+  feed->tweets = {tweet({{"id", "4000"}})};
+  screen->retweet(*tweetRow());
+  settle();
+  runUntilIdle();
+  EXPECT_EQ(screen->content()["isUserReTweeted"], true);
+  ASSERT_EQ(feed->tweets.size(), 1u);
+  EXPECT_EQ(feed->tweets[0]["id"], "4000");
+  EXPECT_EQ(feed->tweets[0]["isUserReTweeted"], false);
+}
+
+TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
+  show();
+  const struct {
+    const char* url;
+    bool player;
+  } rows[] = {{"https://v.example/clip.m4v", true}, {"https://v.example/clip.MP4x", false}, {"https://v.example/page", false}};
+  for (const auto& row : rows) {
+    fnd::Dictionary info;
+    info.set("url", std::string(row.url));
+    info.set("sourceURL", std::string("https://source.example/page"));
+    const auto opened = ui::Application::shared()->openedURLs().size();
+    fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, info);
+    if (row.player) {
+      ASSERT_TRUE(screen->moviePlayer()) << row.url;
+      EXPECT_EQ(screen->moviePlayer()->contentURL(), std::make_optional<std::string>(row.url));
+      EXPECT_EQ(screen->moviePlayer()->view()->superview(), screen->view());
+      EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
+    } else {
+      EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened + 1) << row.url;
+      EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://source.example/page");
+    }
+  }
+}
+
+TEST_F(DWTweetDetailViewControllerTest, ANewPictureSizeIsKeptAndTheTableReloaded) {
+  show(tweet({{"media", {{{"mediaType", "PICTURE"}, {"fullImage", ""}, {"fullImageSize", {{"width", 1}, {"height", 1}}}}}}}));
+  screen->reloadCellWithNewImageSizeValue({300, 150});
+  EXPECT_EQ(screen->content()["media"].size(), 1u);
+  EXPECT_EQ(screen->content()["media"][0]["fullImageSize"]["height"], 150);
+}
+
+// The feed opens the detail with a copy of the tapped tweet.
+TEST_F(DWTweetDetailViewControllerTest, TheFeedPushesTheDetailOfATappedTweet) {
+  auto feedScreen = ui::make<DWTwitterViewController>();
+  harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+  harness->push(feedScreen);
+  feedScreen->tableView();
+  feedScreen->openTweetDetail(tweet());
+  auto detail = std::dynamic_pointer_cast<DWTweetDetailViewController>(harness->menu->nav->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->content(), tweet());
+  EXPECT_TRUE(feedScreen->goToDetails());
+  EXPECT_EQ(detail->delegate().get(), static_cast<DWTweetDetailViewControllerDelegate*>(feedScreen.get()));
+}
+
+}  // namespace
