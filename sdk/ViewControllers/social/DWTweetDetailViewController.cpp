@@ -104,16 +104,7 @@ void DWTweetDetailViewController::viewDidLayoutSubviews() {
 
 void DWTweetDetailViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
-  std::weak_ptr<DWTweetDetailViewController> weak = self();
-  auto& center = fnd::NotificationCenter::defaultCenter();
-  center.removeObserver(this, ui::kKeyboardWillShowNotification);
-  center.removeObserver(this, ui::kKeyboardWillHideNotification);
-  center.addObserver(this, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
-    if (auto s = weak.lock()) s->tweetBox()->keyboardWillShow(n);
-  });
-  center.addObserver(this, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification& n) {
-    if (auto s = weak.lock()) s->tweetBox()->keyboardWillHide(n);
-  });
+  tweetBox()->observeKeyboard();
   preloadImage();
 }
 
@@ -125,9 +116,7 @@ void DWTweetDetailViewController::viewDidAppear(bool animated) {
 
 void DWTweetDetailViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
-  auto& center = fnd::NotificationCenter::defaultCenter();
-  center.removeObserver(this, ui::kKeyboardWillShowNotification);
-  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+  if (box_) box_->stopObservingKeyboard();
   if (moviePlayer_) moviePlayer_->stop();
 }
 

@@ -99,16 +99,7 @@ void DWTwitterViewController::viewDidLoad() {
 
 void DWTwitterViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
-  std::weak_ptr<DWTwitterViewController> weak = self();
-  auto& center = fnd::NotificationCenter::defaultCenter();
-  center.removeObserver(this, ui::kKeyboardWillShowNotification);
-  center.removeObserver(this, ui::kKeyboardWillHideNotification);
-  center.addObserver(this, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
-    if (auto s = weak.lock()) s->tweetBox()->keyboardWillShow(n);
-  });
-  center.addObserver(this, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification& n) {
-    if (auto s = weak.lock()) s->tweetBox()->keyboardWillHide(n);
-  });
+  tweetBox()->observeKeyboard();
   tableView()->reloadData();
 }
 
@@ -127,9 +118,7 @@ void DWTwitterViewController::viewDidAppear(bool animated) {
 
 void DWTwitterViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
-  auto& center = fnd::NotificationCenter::defaultCenter();
-  center.removeObserver(this, ui::kKeyboardWillShowNotification);
-  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+  if (box_) box_->stopObservingKeyboard();
   auto container = DWRootContentContainer();
   if (container && !goToDetails() && !container->getAboutToShowLogin()) cleanUp();
 }

@@ -63,6 +63,24 @@ void DWTweetBox::show(const std::shared_ptr<ui::View>& view) {
   field_->becomeFirstResponder();
 }
 
+void DWTweetBox::observeKeyboard() {
+  stopObservingKeyboard();
+  std::weak_ptr<DWTweetBox> weak = shared_from_this();
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.addObserver(this, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->keyboardWillShow(n);
+  });
+  center.addObserver(this, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->keyboardWillHide(n);
+  });
+}
+
+void DWTweetBox::stopObservingKeyboard() {
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, ui::kKeyboardWillShowNotification);
+  center.removeObserver(this, ui::kKeyboardWillHideNotification);
+}
+
 void DWTweetBox::keyboardWillShow(const fnd::Notification& notification) {
   if (!isShown()) return;
   auto view = area_->superview();

@@ -27,6 +27,7 @@ public:
 
   // `placeholder` gives the text the box opens with.
   explicit DWTweetBox(std::function<std::string()> placeholder);
+  ~DWTweetBox() override { stopObservingKeyboard(); }
 
   // Made on first use, in `view` (at its top) the first time.
   const std::shared_ptr<ui::View>& area(const std::shared_ptr<ui::View>& view);
@@ -37,6 +38,10 @@ public:
 
   // Lays the box at the bottom of `view` and starts editing.
   void show(const std::shared_ptr<ui::View>& view);
+  // Follows the keyboard's will-show and will-hide notices until
+  // stopObservingKeyboard (the screen's appearance).
+  void observeKeyboard();
+  void stopObservingKeyboard();
   void keyboardWillShow(const fnd::Notification& notification);
   void keyboardWillHide(const fnd::Notification& notification);
   bool textFieldShouldReturn(ui::TextField& textField) override;
