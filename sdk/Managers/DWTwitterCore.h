@@ -24,6 +24,9 @@ class ViewController;
 inline constexpr const char* kDWTwitterAccountLoggedIn = "DWTwitterAccountLoggedIn";
 inline constexpr const char* kDWTwitterAccountLoggedOut = "DWTwitterAccountLoggedOut";
 inline constexpr const char* kDWTwitterEngineControllerDidCancel = "twitterEngineControllerDidCancel";
+// Posted (object nil) after a Twitter log-in attempt ends and after a Twitter
+// log-out on the settings screen; the Twitter rows read their follow state again.
+inline constexpr const char* kDWTwitterAccountChangedAuthentication = "DWTwitterAccountChangedAuthentication";
 
 class DWTwitterCore : public social::TwitterAccessTokenDelegate,
                       public ui::ActionSheetDelegate,

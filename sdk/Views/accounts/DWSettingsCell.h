@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "sdk/Managers/DWTwitterCore.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/IndexPath.h"
@@ -22,9 +23,8 @@ inline constexpr const char* kDWSettingsFacebook = "SETTINGS_FACEBOOK";
 inline constexpr const char* kDWSettingsInstagram = "SETTINGS_INSTAGRAM";
 inline constexpr const char* kDWSettingsTumblr = "SETTINGS_TUMBLR";
 inline constexpr const char* kDWSettingsVine = "SETTINGS_VINE";
-// Posted (object nil) after a Twitter log-in attempt ends and after a
-// Twitter log-out on the settings screen.
-inline constexpr const char* kDWTwitterAccountChangedAuthentication = "DWTwitterAccountChangedAuthentication";
+// kDWTwitterAccountChangedAuthentication (sdk/Managers/DWTwitterCore.h) is
+// posted after a Twitter log-in attempt ends and after a Twitter log-out.
 
 // What a row asks of its screen; every method is optional.
 class DWSettingsCellDelegate {

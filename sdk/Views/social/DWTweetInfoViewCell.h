@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "gfx/Image.h"
+#include "sdk/Managers/DWTwitterCore.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
-inline constexpr const char* kDWTwitterAccountChangedAuthentication = "DWTwitterAccountChangedAuthentication";
 
 class DWTweetInfoViewCell;
 
