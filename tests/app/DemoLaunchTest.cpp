@@ -211,7 +211,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   advance(3.05);
   tryItOutFirst();
   DemoTour tour;
-  ASSERT_EQ(tour.steps().size(), 9u);
+  ASSERT_EQ(tour.steps().size(), 11u);
   auto content = container()->contentController();
   auto top = [&] { return content->topViewController(); };
 

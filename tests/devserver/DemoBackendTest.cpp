@@ -265,7 +265,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndFourFeeds) 
   auto config = DWConfigManager::sharedManager();
   config->setChannelsWithData(*groups);
   ASSERT_TRUE(config->channels());
-  EXPECT_EQ(config->channels()->size(), 8u);
+  EXPECT_EQ(config->channels()->size(), 9u);
 
   // The in-app page is served.
   net::URLRequest request;
