@@ -76,6 +76,21 @@ public:
   static void placeBannerOnTopContentScreen();
 
 protected:
+  // Puts the screen's pull-to-refresh control on its list; a pull calls the
+  // screen's reload (the control holds the screen weakly).
+  template <class Screen>
+  void addPullToRefresh(ui::View& list, void (Screen::*reload)()) {
+    std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
+    auto control = refreshControl();
+    control->addTarget(
+        this,
+        [weak, reload](ui::Control&) {
+          if (auto screen = weak.lock()) ((*screen).*reload)();
+        },
+        ui::ControlEvents::ValueChanged);
+    list.addSubview(control);
+  }
+
   // Login screens return NO: their appearance leaves the banner where it is.
   virtual bool placesBannerOnAppearing() const { return true; }
   // The home page returns NO: it keeps its own header background.

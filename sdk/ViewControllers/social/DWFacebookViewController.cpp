@@ -82,15 +82,7 @@ void DWFacebookViewController::viewDidLoad() {
   });
   firstTime_ = true;
   view()->setBackgroundColor(DWBackgroundColor());
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto refresh = refreshControl();
-  refresh->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) s->reloadContent();
-      },
-      ui::ControlEvents::ValueChanged);
-  tableView()->addSubview(refresh);
+  addPullToRefresh(*tableView(), &DWFacebookViewController::reloadContent);
 }
 
 void DWFacebookViewController::viewDidLayoutSubviews() {

@@ -92,15 +92,7 @@ void DWInstagramViewController::viewDidLoad() {
   DWViewController::viewDidLoad();
   firstTime_ = true;
   view()->setBackgroundColor(DWBackgroundColor());
-  auto weak = weakSelf();
-  auto refresh = refreshControl();
-  refresh->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->reloadContent();
-      },
-      ui::ControlEvents::ValueChanged);
-  tableView()->addSubview(refresh);
+  addPullToRefresh(*tableView(), &DWInstagramViewController::reloadContent);
 }
 
 void DWInstagramViewController::viewDidLayoutSubviews() {

@@ -86,15 +86,7 @@ void DWTwitterViewController::viewDidLoad() {
   auto table = tableView();
   view()->setBackgroundColor(gfx::Color::blackColor());
   firstTime_ = true;
-  std::weak_ptr<DWTwitterViewController> weak = self();
-  auto refresh = refreshControl();
-  refresh->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto s = weak.lock()) s->reloadContent();
-      },
-      ui::ControlEvents::ValueChanged);
-  table->addSubview(refresh);
+  addPullToRefresh(*table, &DWTwitterViewController::reloadContent);
 }
 
 void DWTwitterViewController::viewWillAppear(bool animated) {

@@ -73,15 +73,7 @@ void DWVineViewController::viewDidLoad() {
   firstTime_ = true;
   setGoToDetails(false);
   view()->setBackgroundColor(DWBackgroundColor());
-  std::weak_ptr<DWVineViewController> weak = self();
-  auto control = refreshControl();
-  control->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->reloadContent();
-      },
-      ui::ControlEvents::ValueChanged);
-  tableView()->addSubview(control);
+  addPullToRefresh(*tableView(), &DWVineViewController::reloadContent);
 }
 
 void DWVineViewController::viewDidLayoutSubviews() {

@@ -72,15 +72,7 @@ void DW_RSSViewController::viewDidLoad() {
   DWViewController::viewDidLoad();
   firstTime_ = true;
   view()->setBackgroundColor(DWBackgroundColor());
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto refresh = refreshControl();
-  refresh->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto s = std::static_pointer_cast<DW_RSSViewController>(weak.lock())) s->reloadContent();
-      },
-      ui::ControlEvents::ValueChanged);
-  tableView()->addSubview(refresh);
+  addPullToRefresh(*tableView(), &DW_RSSViewController::reloadContent);
 }
 
 void DW_RSSViewController::viewDidLayoutSubviews() {
