@@ -12,8 +12,7 @@
 #include "sdk/APIClients/DWTwitterCredentials.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "social/TwitterLoginViewController.h"
-#include "support/PlatformTest.h"
-#include "support/ScreenHarness.h"
+#include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
 #include "ui/NavigationBar.h"
@@ -26,29 +25,18 @@ using testing_support::posted;
 
 constexpr const char* kAppKey = "app-key-1";
 
-class DWTwitterCoreTest : public testing_support::PlatformTest {
+class DWTwitterCoreTest : public testing_support::StubServiceTest<devserver::TwitterStub> {
 protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    ASSERT_TRUE(server.start());
-    stub = std::make_unique<devserver::TwitterStub>(server);
+  void setUpService() override {
     stub->setConsumer("ck", "cs");
     fanBody = stub->addUser("fan", "42", "tk-fan", "ts-fan");
     otherBody = stub->addUser("other", "43", "tk-other", "ts-other");
     configure(kAppKey);
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
-  }
-  void TearDown() override {
-    harness.reset();
-    stub.reset();
-    server.stop();
-    PlatformTest::TearDown();
   }
   // What a launch sets up: the Info settings, the app key, the build
   // description's Twitter pair.
   void configure(const std::string& appKey) {
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(stub->infoSettings());
     auto config = DWConfigManager::sharedManager();
     config->setAppKey(appKey);
     config->storedBuildInfo()["twitter"] = {{"app_id", "ck"}, {"app_secret", "cs"}};
@@ -83,9 +71,6 @@ protected:
     return fnd::SecretStore::shared()->get(std::string("SavedAccessHTTPBody_") + appKey);
   }
 
-  devserver::StubServer server;
-  std::unique_ptr<devserver::TwitterStub> stub;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
   std::string fanBody, otherBody;
 };
 

@@ -11,8 +11,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "support/PlatformTest.h"
-#include "support/ScreenHarness.h"
+#include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
 #include "ui/testing/NotificationJournal.h"
@@ -24,25 +23,13 @@ using testing_support::posted;
 constexpr const char* kClient = "igclient";
 constexpr const char* kToken = "IGQ.token+1";
 
-class DWInstagramLoginViewControllerTest : public testing_support::PlatformTest {
+class DWInstagramLoginViewControllerTest : public testing_support::StubServiceTest<devserver::InstagramStub> {
 protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    ASSERT_TRUE(server.start());
-    stub = std::make_unique<devserver::InstagramStub>(server);
+  void setUpService() override {
     stub->setClient(kClient, kToken);
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(stub->infoSettings());
     DWConfigManager::sharedManager()->storedBuildInfo()["instagram"] = {{"app_id", kClient}};
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
   }
-  void TearDown() override {
-    harness.reset();
-    stub.reset();
-    server.stop();
-    PlatformTest::TearDown();
-  }
-  std::shared_ptr<ui::ViewController> presented() const { return harness->menu->presentedViewController(); }
   // Opens a login screen and waits for the login page.
   std::shared_ptr<DWInstagramLoginViewController> openLogin() {
     auto screen = DWInstagramLoginViewController::init();
@@ -53,20 +40,10 @@ protected:
   }
   // The address of a link of the page shown, as the page writes it.
   static std::string link(const DWInstagramLoginViewController& screen, const std::string& id) {
-    const std::string& html = screen.webView()->html();
-    const std::string marker = "id=\"" + id + "\" href=\"";
-    const std::size_t start = html.find(marker);
-    if (start == std::string::npos) return {};
-    std::string href = html.substr(start + marker.size(), html.find('"', start + marker.size()) - start - marker.size());
-    for (std::size_t at; (at = href.find("&amp;")) != std::string::npos;) href.replace(at, 5, "&");
-    return href;
+    return testing_support::linkOnPage(screen.webView()->html(), id);
   }
   std::string state() const { return DWConfigManager::sharedManager()->instagram()->pendingState(); }
   std::optional<std::string> storedToken() const { return DWUserManager::sharedManager()->instagramAccessToken(); }
-
-  devserver::StubServer server;
-  std::unique_ptr<devserver::InstagramStub> stub;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWInstagramLoginViewControllerTest, TheLoginPageAsksForATokenWithAFreshState) {

@@ -9,8 +9,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "support/PlatformTest.h"
-#include "support/ScreenHarness.h"
+#include "support/StubServiceTest.h"
 #include "ui/NavigationItem.h"
 
 namespace {
@@ -23,27 +22,15 @@ struct RecordingDelegate : DWTumblrLoginViewControllerDelegate {
   void tumblrLoginComplete() override { ++completed; }
 };
 
-class DWTumblrLoginViewControllerTest : public testing_support::PlatformTest {
+class DWTumblrLoginViewControllerTest : public testing_support::StubServiceTest<devserver::TumblrStub> {
 protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    ASSERT_TRUE(server.start());
-    stub = std::make_unique<devserver::TumblrStub>(server);
+  void setUpService() override {
     stub->setConsumer(kKey, kSecret);
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(stub->infoSettings());
     auto client = DWConfigManager::sharedManager()->tumblr();
     client->setOAuthConsumerKey(std::string(kKey));
     client->setOAuthConsumerSecret(std::string(kSecret));
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
   }
-  void TearDown() override {
-    harness.reset();
-    stub.reset();
-    server.stop();
-    PlatformTest::TearDown();
-  }
-  std::shared_ptr<ui::ViewController> presented() const { return harness->menu->presentedViewController(); }
   std::shared_ptr<DWTumblrLoginViewController> openLogin() {
     auto screen = DWTumblrLoginViewController::init();
     screen->setDelegate(delegate);
@@ -52,13 +39,7 @@ protected:
     return screen;
   }
   static std::string link(const DWTumblrLoginViewController& screen, const std::string& id) {
-    const std::string& html = screen.webView()->html();
-    const std::string marker = "id=\"" + id + "\" href=\"";
-    const std::size_t start = html.find(marker);
-    if (start == std::string::npos) return {};
-    std::string href = html.substr(start + marker.size(), html.find('"', start + marker.size()) - start - marker.size());
-    for (std::size_t at; (at = href.find("&amp;")) != std::string::npos;) href.replace(at, 5, "&");
-    return href;
+    return testing_support::linkOnPage(screen.webView()->html(), id);
   }
   std::optional<nlohmann::json> storedPair() const { return DWUserManager::sharedManager()->tumblrAccessTokens(); }
   // Leaves the page alone long enough for any request it started to come back.
@@ -68,9 +49,6 @@ protected:
     settle();
   }
 
-  devserver::StubServer server;
-  std::unique_ptr<devserver::TumblrStub> stub;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 };
 

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "devserver/TwitterStub.h"
-#include "fnd/Bundle.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
+#include "sdk/ViewControllers/social/TwitterScreenFixture.h"
 #include "sdk/Views/social/DWTweetItemViewCell.h"
-#include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 
@@ -52,27 +49,13 @@ struct Feed : DWTweetDetailViewControllerDelegate {
   }
 };
 
-class DWTweetDetailViewControllerTest : public testing_support::BackendTest {
+class DWTweetDetailViewControllerTest : public testing_support::TwitterScreenTest {
 protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    twitter = std::make_unique<devserver::TwitterStub>(server);
-    twitter->setConsumer("ck", "cs");
-    userBody = twitter->addUser("fan", "42", "tk-fan", "ts-fan");
-    const json settings = twitter->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
-    auto config = DWConfigManager::sharedManager();
-    config->setAppKey(testing_support::kTestAppKey);
-    config->storedBuildInfo()["twitter"] = {{"app_id", "ck"}, {"app_secret", "cs"}};
-    DWTwitterCore::sharedManager()->init();
-  }
   void TearDown() override {
     harness.reset();
     screen.reset();
-    twitter.reset();
-    BackendTest::TearDown();
+    TwitterScreenTest::TearDown();
   }
-  void logIn() { social::TwitterClient::sharedInstance()->storeAccessTokenBody(userBody); }
   std::shared_ptr<DWTweetDetailViewController> show(const json& t = tweet()) {
     feed->tweets = {tweet({{"id", "4000"}}), t};
     screen = ui::make<DWTweetDetailViewController>();
@@ -92,11 +75,8 @@ protected:
     return alert ? alert->message() : "";
   }
 
-  std::unique_ptr<devserver::TwitterStub> twitter;
-  std::string userBody;
   std::shared_ptr<Feed> feed = std::make_shared<Feed>();
   std::shared_ptr<DWTweetDetailViewController> screen;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWTweetDetailViewControllerTest, LoggedOutTheRowIsTallerWithShowRepliesAndNoReplies) {

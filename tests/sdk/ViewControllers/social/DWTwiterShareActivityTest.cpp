@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "devserver/TwitterStub.h"
-#include "fnd/Bundle.h"
 #include "fnd/Text.h"
-#include "sdk/APIClients/BackendTestSupport.h"
-#include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/TwitterScreenFixture.h"
 #include "social/TwitterClient.h"
 #include "social/TwitterLoginViewController.h"
-#include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/testing/NotificationJournal.h"
 
@@ -69,29 +65,12 @@ TEST(DWTwiterShareActivityRules, OfferedFromTheFirstTextPostsTheLast) {
   EXPECT_EQ(activity->string(), DWTwiterShareActivity::shortened(chars(150)));
 }
 
-class DWTwiterShareActivityTest : public testing_support::BackendTest {
+class DWTwiterShareActivityTest : public testing_support::TwitterScreenTest {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    twitter = std::make_unique<devserver::TwitterStub>(server);
-    twitter->setConsumer("ck", "cs");
-    userBody = twitter->addUser("fan", "42", "tk-fan", "ts-fan");
-    const nlohmann::json settings = twitter->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
-    auto config = DWConfigManager::sharedManager();
-    config->setAppKey(testing_support::kTestAppKey);
-    config->storedBuildInfo()["twitter"] = {{"app_id", "ck"}, {"app_secret", "cs"}};
-    DWTwitterCore::sharedManager()->init();
+    TwitterScreenTest::SetUp();
     harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
   }
-  void TearDown() override {
-    harness.reset();
-    twitter.reset();
-    BackendTest::TearDown();
-  }
-  std::unique_ptr<devserver::TwitterStub> twitter;
-  std::string userBody;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWTwiterShareActivityTest, LoggedInItTweetsAndEndsTheSheet) {

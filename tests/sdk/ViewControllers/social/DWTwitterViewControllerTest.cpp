@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "devserver/TwitterStub.h"
-#include "fnd/Bundle.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/TwitterScreenFixture.h"
 #include "social/TwitterLoginViewController.h"
-#include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/testing/Dialogs.h"
 
@@ -45,19 +42,10 @@ json page(json result, const std::string& minId) {
   return {{"status", "SUCCESS"}, {"result", std::move(result)}, {"minId", minId}};
 }
 
-class DWTwitterViewControllerTest : public testing_support::BackendTest {
+class DWTwitterViewControllerTest : public testing_support::TwitterScreenTest {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    twitter = std::make_unique<devserver::TwitterStub>(server);
-    twitter->setConsumer("ck", "cs");
-    userBody = twitter->addUser("fan", "42", "tk-fan", "ts-fan");
-    const json settings = twitter->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
-    auto config = DWConfigManager::sharedManager();
-    config->setAppKey(testing_support::kTestAppKey);
-    config->storedBuildInfo()["twitter"] = {{"app_id", "ck"}, {"app_secret", "cs"}};
-    DWTwitterCore::sharedManager()->init();
+    TwitterScreenTest::SetUp();
     server.setJSONReply(kInfoPath, {{"status", "SUCCESS"},
                                     {"info", {{"id", 500}, {"name", "tide"}, {"description", "Coastal news"},
                                               {"followers", 10}, {"friends", 3}, {"following", false}}}});
@@ -70,11 +58,7 @@ protected:
   void TearDown() override {
     harness.reset();
     screen.reset();
-    twitter.reset();
-    BackendTest::TearDown();
-  }
-  void logIn() {
-    social::TwitterClient::sharedInstance()->storeAccessTokenBody(userBody);
+    TwitterScreenTest::TearDown();
   }
   std::shared_ptr<DWTwitterViewController> show() {
     screen = ui::make<DWTwitterViewController>();
@@ -126,11 +110,8 @@ protected:
     return alert ? alert->message() : "";
   }
 
-  std::unique_ptr<devserver::TwitterStub> twitter;
-  std::string userBody;
   std::map<std::string, json> pages;
   std::shared_ptr<DWTwitterViewController> screen;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
