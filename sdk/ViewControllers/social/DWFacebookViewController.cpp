@@ -1,7 +1,5 @@
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
-#include <cstdlib>
-
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
@@ -14,6 +12,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
+#include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -41,9 +40,7 @@ std::shared_ptr<DWFacebookViewController> DWFacebookViewController::self() {
 }
 
 void DWFacebookViewController::setChannel(std::shared_ptr<DWChannel> channel) {
-  if (channel == channel_) return;
-  channel_ = std::move(channel);
-  if (channel_) setTitle(channel_->name().value_or(""));
+  DWSetFeedChannel(*this, channel_, std::move(channel));
 }
 
 std::string DWFacebookViewController::channelID() const {
@@ -54,16 +51,8 @@ std::string DWFacebookViewController::channelID() const {
 // Views and appearance
 
 std::shared_ptr<ui::TableView> DWFacebookViewController::tableView() {
-  if (!tableView_) {
-    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setBackgroundColor(gfx::Color::clearColor());
-    tableView_->setSeparatorColor(gfx::Color::clearColor());
-    tableView_->setSeparatorInset({});
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    view()->addSubview(tableView_);
-  }
-  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
+  if (!tableView_) tableView_ = DWMakeFeedList(*view());
+  DWServeFeedList(*tableView_, self());
   return tableView_;
 }
 
@@ -92,12 +81,7 @@ void DWFacebookViewController::viewDidLayoutSubviews() {
 
 void DWFacebookViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
-  if (goToDetails()) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    fnd::RunLoop::main().post([weak] {
-      if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) s->reloadVisibleRows();
-    });
-  }
+  if (goToDetails()) DWRedrawVisibleRowsSoon(*this, &DWFacebookViewController::tableView_);
 }
 
 void DWFacebookViewController::viewDidAppear(bool animated) {
@@ -113,19 +97,13 @@ void DWFacebookViewController::viewDidAppear(bool animated) {
     }
   }
   tableView();
-  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
-  if (firstTime_ || !goToDetails()) {
-    firstTime_ = false;
-    reloadContent();
-  }
-  setGoToDetails(false);
+  DWFeedAppeared(*this, firstTime_, [this] { reloadContent(); });
   if (auto container = DWRootContentContainer()) container->setNeedToBackToLastController(false);
 }
 
 void DWFacebookViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
-  auto container = DWRootContentContainer();
-  if (!container || goToDetails() || container->getAboutToShowLogin()) return;
+  if (!DWFeedLeftForAnotherEntry(*this)) return;
   // Left for another menu entry: the next appearance starts from the first page.
   center().removeObserver(this, kDWFacebookPlayVideo);
   observingPlay_ = false;
@@ -178,10 +156,9 @@ void DWFacebookViewController::loadFeedInfo() {
         if (!s || !s->list_.isCurrent(ticket)) return;
         const nlohmann::json* info = fnd::jsonValue(reply, "info");
         if (info && info->is_null()) {
-          ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"))->show();
+          DWShowFeedInfoError();
           s->endFailedLoad(ticket);
-          auto table = s->tableView();
-          ui::View::animate(kTableFadeSeconds, [table] { table->setAlpha(0); });
+          DWFadeFeedList(s->tableView(), 0, kTableFadeSeconds);
           return;
         }
         s->feedInfo_ = info && info->is_object() ? *info : nlohmann::json::object();
@@ -211,8 +188,7 @@ void DWFacebookViewController::loadContentAfterIdWithLimit(const std::string& cu
 }
 
 void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit, Completion completion) {
-  auto table = tableView();
-  if (table->alpha() < 1) ui::View::animate(kTableFadeSeconds, [table] { table->setAlpha(1); });
+  if (auto table = tableView(); table->alpha() < 1) DWFadeFeedList(table, 1, kTableFadeSeconds);
   auto client = DWBuilderClient::sharedClient();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto screen = [weak] { return std::static_pointer_cast<DWFacebookViewController>(weak.lock()); };
@@ -297,17 +273,7 @@ void DWFacebookViewController::showPage(const DWPageTicket& ticket, DWPagedList<
   if (completion) completion();
 }
 
-void DWFacebookViewController::stopRefresh() {
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  fnd::RunLoop::main().post([weak] {
-    auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock());
-    if (!s) return;
-    if (s->tableView_) s->tableView_->reloadData();
-    if (!std::getenv("isUITest")) s->refreshControl()->endRefreshing();
-    s->setRefreshing(false);
-    s->hideLoadingViews();
-  });
-}
+void DWFacebookViewController::stopRefresh() { DWEndFeedRefreshSoon(*this, &DWFacebookViewController::tableView_); }
 
 void DWFacebookViewController::reloadContentAfterLoginWithCompletion(Completion completion) {
   const int shown = static_cast<int>(list_.count());
@@ -410,11 +376,7 @@ void DWFacebookViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!tableView_ || &scrollView != tableView_.get()) return;
   auto v = viewIfLoaded();
   if (!v) return;
-  DWListEndState s;
-  s.visibleBounds = tableView_->bounds();
-  s.contentHeight = tableView_->contentSize().height;
-  s.bandWidth = v->frame().width();
-  s.listHeight = tableView_->frame().height();
+  DWListEndState s = DWFeedListEndState(*tableView_, *v);
   s.fullHeight = s.listHeight;
   s.loading = loading();
   s.hasMore = list_.hasNextFeedPage();

@@ -1,7 +1,5 @@
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
 
-#include <cstdlib>
-
 #include "fnd/Json.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
@@ -12,6 +10,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramPostActions.h"
@@ -61,25 +60,14 @@ std::weak_ptr<DWInstagramViewController> DWInstagramViewController::weakSelf() {
 }
 
 void DWInstagramViewController::setChannel(std::shared_ptr<DWChannel> channel) {
-  if (channel == channel_) return;
-  channel_ = std::move(channel);
-  if (channel_) setTitle(channel_->name().value_or(""));
+  DWSetFeedChannel(*this, channel_, std::move(channel));
 }
 
 // ---- views and appearance
 
 std::shared_ptr<ui::TableView> DWInstagramViewController::tableView() {
-  if (!tableView_) {
-    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setBackgroundColor(gfx::Color::clearColor());
-    tableView_->setSeparatorColor(gfx::Color::clearColor());
-    tableView_->setSeparatorInset(gfx::EdgeInsets{});
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    view()->addSubview(tableView_);
-  }
-  auto self = std::static_pointer_cast<DWInstagramViewController>(shared_from_this());
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  if (!tableView_) tableView_ = DWMakeFeedList(*view());
+  DWServeFeedList(*tableView_, std::static_pointer_cast<DWInstagramViewController>(shared_from_this()));
   return tableView_;
 }
 
@@ -102,13 +90,7 @@ void DWInstagramViewController::viewDidLayoutSubviews() {
 
 void DWInstagramViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
-  if (!goToDetails()) return;
-  // Back from a post page or a video: a like made there shows.
-  auto weak = weakSelf();
-  fnd::RunLoop::main().post([weak] {
-    auto self = weak.lock();
-    if (self && self->tableView_) self->tableView_->reloadRowsAtIndexPaths(self->tableView_->indexPathsForVisibleRows());
-  });
+  if (goToDetails()) DWRedrawVisibleRowsSoon(*this, &DWInstagramViewController::tableView_);
 }
 
 void DWInstagramViewController::viewDidAppear(bool animated) {
@@ -122,18 +104,12 @@ void DWInstagramViewController::viewDidAppear(bool animated) {
   }
   DWViewController::viewDidAppear(animated);
   tableView();
-  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
-  if (firstTime_ || !goToDetails()) {
-    firstTime_ = false;
-    reloadContent();
-  }
-  setGoToDetails(false);
+  DWFeedAppeared(*this, firstTime_, [this] { reloadContent(); });
 }
 
 void DWInstagramViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
-  auto container = DWRootContentContainer();
-  if (!container || goToDetails() || container->getAboutToShowLogin()) return;
+  if (!DWFeedLeftForAnotherEntry(*this)) return;
   // Left for another menu entry: everything loads again on the next appearance.
   center().removeObserver(this, DWInstagramPostCell::kPlayVideoNotification);
   if (tableView_) tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>());
@@ -164,10 +140,7 @@ void DWInstagramViewController::endLoading() {
   if (refreshing()) stopRefresh();
 }
 
-void DWInstagramViewController::fadeTable(double alpha) {
-  auto table = tableView();
-  ui::View::animate(kFadeSeconds, [table, alpha] { table->setAlpha(alpha); });
-}
+void DWInstagramViewController::fadeTable(double alpha) { DWFadeFeedList(tableView(), alpha, kFadeSeconds); }
 
 void DWInstagramViewController::reloadTableSoon() {
   auto weak = weakSelf();
@@ -194,7 +167,7 @@ void DWInstagramViewController::loadFeedInfo() {
         self->infoLoading_ = false;
         auto info = reply.find("info");
         if (info != reply.end() && info->is_null()) {
-          ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"))->show();
+          DWShowFeedInfoError();
           self->showLoading(false);
           if (self->refreshing()) self->stopRefresh();
           self->fadeTable(0);
@@ -280,26 +253,11 @@ void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, cons
   }
 }
 
-void DWInstagramViewController::stopRefresh() {
-  auto weak = weakSelf();
-  fnd::RunLoop::main().post([weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->tableView_) self->tableView_->reloadData();
-    if (!std::getenv("isUITest")) self->refreshControl()->endRefreshing();
-    self->setRefreshing(false);
-    self->showLoading(false);
-    self->showLoadingMore(false);
-  });
-}
+void DWInstagramViewController::stopRefresh() { DWEndFeedRefreshSoon(*this, &DWInstagramViewController::tableView_); }
 
 void DWInstagramViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView != tableView_.get() || !viewIfLoaded()) return;
-  DWListEndState s;
-  s.visibleBounds = tableView_->bounds();
-  s.contentHeight = tableView_->contentSize().height;
-  s.bandWidth = view()->frame().width();
-  s.listHeight = tableView_->frame().height();
+  DWListEndState s = DWFeedListEndState(*tableView_, *view());
   s.fullHeight = s.listHeight;
   s.loading = loading();
   s.hasMore = list_.hasNextFeedPage();

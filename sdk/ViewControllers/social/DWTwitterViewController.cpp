@@ -12,7 +12,7 @@
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
-#include "ui/AlertView.h"
+#include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "ui/NavigationItem.h"
 #include "ui/Window.h"
 
@@ -59,9 +59,7 @@ std::shared_ptr<DWTwitterViewController> DWTwitterViewController::self() {
 }
 
 void DWTwitterViewController::setChannel(std::shared_ptr<DWChannel> channel) {
-  if (channel == channel_) return;
-  channel_ = std::move(channel);
-  if (channel_) setTitle(channel_->name().value_or(""));
+  DWSetFeedChannel(*this, channel_, std::move(channel));
 }
 
 std::shared_ptr<ui::TableView> DWTwitterViewController::tableView() {
@@ -71,9 +69,7 @@ std::shared_ptr<ui::TableView> DWTwitterViewController::tableView() {
     tableView_->setBackgroundColor(DWBackgroundColor());
     view()->addSubview(tableView_);
   }
-  auto me = self();
-  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(me)));
+  DWServeFeedList(*tableView_, self());
   return tableView_;
 }
 
@@ -99,20 +95,14 @@ void DWTwitterViewController::viewDidAppear(bool animated) {
   DWViewController::viewDidAppear(animated);
   if (!goToDetails()) DWAnalyticsManager::sharedManager()->logEventScreenType("SOCIAL", navigationItem()->title());
   tableView();
-  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
-  if (firstTime_ || !goToDetails()) {
-    firstTime_ = false;
-    reloadContent();
-  }
-  setGoToDetails(false);
+  DWFeedAppeared(*this, firstTime_, [this] { reloadContent(); });
   tableView()->reloadData();
 }
 
 void DWTwitterViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
   if (box_) box_->stopObservingKeyboard();
-  auto container = DWRootContentContainer();
-  if (container && !goToDetails() && !container->getAboutToShowLogin()) cleanUp();
+  if (DWFeedLeftForAnotherEntry(*this)) cleanUp();
 }
 
 void DWTwitterViewController::cleanUp() {
@@ -152,13 +142,9 @@ void DWTwitterViewController::loadFeedInfo(const DWPageTicket& ticket) {
         auto s = weak.lock();
         if (!s || !s->content_.isCurrent(ticket)) return;
         if (reply.is_object() && reply.contains("info") && reply["info"].is_null()) {
-          auto alert = ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"));
-          alert->show();
+          DWShowFeedInfoError();
           s->pageFailed(ticket);
-          std::weak_ptr<ui::TableView> table = s->tableView();
-          ui::View::animate(kFadeSeconds, [table] {
-            if (auto t = table.lock()) t->setAlpha(0);
-          });
+          DWFadeFeedList(s->tableView(), 0, kFadeSeconds);
           return;
         }
         s->feedInfo_ = fnd::jsonObject(reply, "info").value_or(nlohmann::json::object());
@@ -171,13 +157,7 @@ void DWTwitterViewController::loadFeedInfo(const DWPageTicket& ticket) {
 }
 
 void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
-  auto table = tableView();
-  if (table->alpha() < 1) {
-    std::weak_ptr<ui::TableView> weakTable = table;
-    ui::View::animate(kFadeSeconds, [weakTable] {
-      if (auto t = weakTable.lock()) t->setAlpha(1);
-    });
-  }
+  if (auto table = tableView(); table->alpha() < 1) DWFadeFeedList(table, 1, kFadeSeconds);
   auto client = DWBuilderClient::sharedClient();
   if (!client || !channel_) {
     pageFailed(ticket);
@@ -329,12 +309,7 @@ void DWTwitterViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void DWTwitterViewController::checkEndOfList() {
   auto v = viewIfLoaded();
   if (!v || !tableView_ || content_.empty()) return;
-  DWListEndState state;
-  state.visibleBounds = tableView_->bounds();
-  state.contentHeight = tableView_->contentSize().height;
-  state.bandWidth = v->frame().width();
-  state.listHeight = tableView_->frame().height();
-  state.fullHeight = v->bounds().height();
+  DWListEndState state = DWFeedListEndState(*tableView_, *v);
   state.loading = content_.isLoading();
   state.hasMore = content_.hasNextFeedPage();
   state.bannerAdsEnabled = DWConfigManager::sharedManager()->areBannerAdsEnabled();

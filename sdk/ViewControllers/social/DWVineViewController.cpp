@@ -2,8 +2,6 @@
 // the inline player's loop.
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 
-#include <cstdlib>
-
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
@@ -16,6 +14,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
+#include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "sdk/ViewControllers/social/DWVineAutoPlay.h"
 
 namespace {
@@ -38,11 +37,7 @@ void DWVineViewController::stopObserving() {
 }
 
 void DWVineViewController::setChannel(std::shared_ptr<DWChannel> channel) {
-  if (channel == channel_) return;
-  channel_ = std::move(channel);
-  if (!channel_) return;
-  socialItems_.resetPages();
-  setTitle(channel_->name().value_or(""));
+  if (DWSetFeedChannel(*this, channel_, std::move(channel)) && channel_) socialItems_.resetPages();
 }
 
 long DWVineViewController::playerRow() const { return moviePlayer_ ? moviePlayer_->view()->tag() : 0; }
@@ -50,16 +45,8 @@ long DWVineViewController::playerRow() const { return moviePlayer_ ? moviePlayer
 // ---------------------------------------------------------------- screen
 
 std::shared_ptr<ui::TableView> DWVineViewController::tableView() {
-  if (!tableView_) {
-    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setBackgroundColor(gfx::Color::clearColor());
-    tableView_->setSeparatorColor(gfx::Color::clearColor());
-    tableView_->setSeparatorInset(gfx::EdgeInsets::zero());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    view()->addSubview(tableView_);
-  }
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
+  if (!tableView_) tableView_ = DWMakeFeedList(*view());
+  DWServeFeedList(*tableView_, self());
   return tableView_;
 }
 
@@ -83,26 +70,14 @@ void DWVineViewController::viewDidLayoutSubviews() {
 
 void DWVineViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
-  if (!goToDetails()) return;
-  std::weak_ptr<DWVineViewController> weak = self();
-  fnd::RunLoop::main().post([weak] {
-    auto screen = weak.lock();
-    if (!screen || !screen->tableView_) return;
-    screen->tableView_->reloadRowsAtIndexPaths(screen->tableView_->indexPathsForVisibleRows(),
-                                                ui::TableViewRowAnimation::None);
-  });
+  if (goToDetails()) DWRedrawVisibleRowsSoon(*this, &DWVineViewController::tableView_);
 }
 
 void DWVineViewController::viewDidAppear(bool animated) {
   DWViewController::viewDidAppear(animated);
   if (!goToDetails()) DWAnalyticsManager::sharedManager()->logEventScreenType("SOCIAL", navigationItem()->title());
   tableView();
-  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
-  if (firstTime_ || !goToDetails()) {
-    firstTime_ = false;
-    reloadContentWithCompletionBlock(nullptr);
-  }
-  setGoToDetails(false);
+  DWFeedAppeared(*this, firstTime_, [this] { reloadContentWithCompletionBlock(nullptr); });
 }
 
 void DWVineViewController::viewWillDisappear(bool animated) {
@@ -141,7 +116,7 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
         if (!screen || generation != screen->infoGeneration_) return;
         const auto info = fnd::jsonObject(reply, "info");
         if (!info) {
-          DWShowOKAlert("Error", "There was a problem retreiving the data.");
+          DWShowFeedInfoError();
           screen->loadingInfo_ = false;
           screen->showLoading(false);
           if (screen->refreshing()) screen->stopRefresh();
@@ -238,23 +213,9 @@ void DWVineViewController::startAfterPage(long row) {
   });
 }
 
-void DWVineViewController::stopRefresh() {
-  std::weak_ptr<DWVineViewController> weak = self();
-  fnd::RunLoop::main().post([weak] {
-    auto screen = weak.lock();
-    if (!screen) return;
-    if (screen->tableView_) screen->tableView_->reloadData();
-    if (!std::getenv("isUITest")) screen->refreshControl()->endRefreshing();
-    screen->setRefreshing(false);
-    screen->showLoading(false);
-    screen->showLoadingMore(false);
-  });
-}
+void DWVineViewController::stopRefresh() { DWEndFeedRefreshSoon(*this, &DWVineViewController::tableView_); }
 
-void DWVineViewController::fadeTable(double alpha) {
-  auto table = tableView();
-  ui::View::animate(kTableFadeDuration, [table, alpha] { table->setAlpha(alpha); });
-}
+void DWVineViewController::fadeTable(double alpha) { DWFadeFeedList(tableView(), alpha, kTableFadeDuration); }
 
 // ---------------------------------------------------------------- rows
 

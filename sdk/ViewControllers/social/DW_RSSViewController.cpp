@@ -1,7 +1,5 @@
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 
-#include <cstdlib>
-
 #include "facebook/FeedDialog.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
@@ -10,10 +8,10 @@
 #include "fnd/Text.h"
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -82,22 +80,18 @@ void DW_RSSViewController::viewDidLayoutSubviews() {
 
 void DW_RSSViewController::viewDidAppear(bool animated) {
   DWViewController::viewDidAppear(animated);
-  DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
   tableView()->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
   // Back from the article page the list stays as it is; any other return
   // (a login, or the menu after a clean-up) loads the next page.
-  if (firstTime_ || !goToDetails()) {
-    firstTime_ = false;
+  DWFeedAppeared(*this, firstTime_, [this] {
     if (!loading()) showLoading(true);
     loadContent();
-  }
-  setGoToDetails(false);
+  });
 }
 
 void DW_RSSViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
-  auto container = DWRootContentContainer();
-  if (!container || goToDetails() || container->getAboutToShowLogin()) return;
+  if (!DWFeedLeftForAnotherEntry(*this)) return;
   DWLog("!!!! CLEANUP !!!!");
   if (tableView_) tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>());
   // The items and pages go (a reply still on its way is dropped); the
@@ -205,17 +199,7 @@ void DW_RSSViewController::reloadContent() {
   loadContent();
 }
 
-void DW_RSSViewController::stopRefresh() {
-  std::weak_ptr<DW_RSSViewController> weak = self();
-  fnd::RunLoop::main().post([weak] {
-    auto screen = weak.lock();
-    if (!screen) return;
-    if (screen->tableView_) screen->tableView_->reloadData();
-    if (!std::getenv("isUITest")) screen->refreshControl()->endRefreshing();
-    screen->setRefreshing(false);
-    screen->endLoading();
-  });
-}
+void DW_RSSViewController::stopRefresh() { DWEndFeedRefreshSoon(*this, &DW_RSSViewController::tableView_); }
 
 // ---------------------------------------------------------------- table
 
