@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/Image.h"
+#include "net/URL.h"
 
 namespace ui {
 
@@ -17,8 +18,9 @@ class ViewController;
 
 enum class ActivityCategory { Action, Share };
 
-// One shared item: a text (a link is shared as its text) or a picture.
-using ActivityItem = std::variant<std::string, std::shared_ptr<gfx::Image>>;
+// One shared item: a text, a picture or an address. A link handed over as
+// text stays a text; only a net::URL item counts as an address.
+using ActivityItem = std::variant<std::string, std::shared_ptr<gfx::Image>, net::URL>;
 
 class Activity : public std::enable_shared_from_this<Activity> {
 public:
