@@ -159,7 +159,7 @@ void DWSocialItem::checkIsAllDataLoaded() {
   if (descriptionWebView_) descriptionWebView_->setDelegate({});
 }
 
-std::string DWSocialItem::htmlStringFromString(const std::string& text) const {
+std::string DWSocialItem::htmlStringFromString(const std::string& text) {
   return "<html><style> img {display: block; width: 100% !important; height: auto! important; } body { font: "
          "14px \"Helvetica Neue\",\"HelveticaNeue\",Helvetica,Arial,sans-serif; } a { color: #444; } blockquote "
          "{border-left: 4px solid rgba(0, 0, 0, 0.12);margin: 10px 0 10px 10px;padding-left: 15px;} "

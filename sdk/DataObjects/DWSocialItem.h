@@ -53,7 +53,7 @@ public:
   gfx::Size correctedPictureSize(gfx::Size size) const;
   // The HTML page a title or description is measured in: the post's HTML,
   // sanitised (xml::sanitizeUntrustedHTML), inside a page of our own style.
-  std::string htmlStringFromString(const std::string& text) const;
+  static std::string htmlStringFromString(const std::string& text);
   // Counts one finished part; at two, posts "DWSocialItemLoaded".
   void checkIsAllDataLoaded();
 
@@ -97,6 +97,10 @@ public:
   void setImageDictionary(std::map<std::string, std::shared_ptr<gfx::Image>> value) {
     imageDictionary_ = std::move(value);
   }
+  // The height the Tumblr content rows last laid this post's picture out at
+  // (one value per post, shared by its content rows); none until a row has.
+  const std::optional<double>& fullImageHeight() const { return fullImageHeight_; }
+  void setFullImageHeight(std::optional<double> value) { fullImageHeight_ = value; }
   // The author's picture, filled by the screens.
   const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
   void setProfilePicture(std::shared_ptr<ui::ImageView> view) { profilePicture_ = std::move(view); }
@@ -122,6 +126,7 @@ private:
   nlohmann::json createDate_;
   bool isLiked_ = false;
   std::map<std::string, std::shared_ptr<gfx::Image>> imageDictionary_;
+  std::optional<double> fullImageHeight_;
   std::shared_ptr<ui::ImageView> profilePicture_ = std::make_shared<ui::ImageView>();
   std::optional<std::string> channelName_;
   std::shared_ptr<ui::WebView> titleWebView_;
