@@ -9,6 +9,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
 #include "ui/GestureRecognizer.h"
@@ -234,16 +235,7 @@ std::shared_ptr<ui::Button> DWFacebookPostCell::arrowButton() {
 
 std::shared_ptr<ui::Button> DWFacebookPostCell::videoPlayButton() {
   if (!videoPlayButton_) {
-    videoPlayButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    videoPlayButton_->setImage(DWGetImageFromBundle("DWPlay.png"), ui::ControlState::Normal);
-    videoPlayButton_->sizeToFit();
-    std::weak_ptr<DWFacebookPostCell> weak = std::static_pointer_cast<DWFacebookPostCell>(shared_from_this());
-    videoPlayButton_->addTarget(
-        this,
-        [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->playVideo();
-        },
-        ui::ControlEvents::TouchUpInside);
+    videoPlayButton_ = DWRowPlayButton(*this, &DWFacebookPostCell::playVideo);
   }
   addIfNeeded(videoPlayButton_);
   return videoPlayButton_;
@@ -254,15 +246,7 @@ std::shared_ptr<ui::Button> DWFacebookPostCell::actionButton(std::shared_ptr<ui:
   if (!button) {
     button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setTitle(std::string(title), ui::ControlState::Normal);
-    std::weak_ptr<DWFacebookPostCell> weak = std::static_pointer_cast<DWFacebookPostCell>(shared_from_this());
-    button->addTarget(
-        this,
-        [weak, action](ui::Control& sender) {
-          auto self = weak.lock();
-          auto delegate = self ? self->delegate() : nullptr;
-          if (delegate) ((*delegate).*action)(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowDelegateAction(*this, *button, action);
   }
   actionBackgroundView()->addSubview(button);
   button->setHidden(true);

@@ -3,10 +3,10 @@
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 
 namespace {
@@ -24,12 +24,6 @@ bool isPictureOrVideo(const DWSocialItem& post) {
 }
 
 std::string captionOf(const DWSocialItem& post) { return text(post.title()); }
-
-// A link into the video site: its domain, and for the media's addresses a
-// slash after it.
-bool isVideoSiteAddress(const std::string& address, bool slash) {
-  return !address.empty() && address.find(std::string(kDWVideoSiteDomain) + (slash ? "/" : "")) != std::string::npos;
-}
 
 std::shared_ptr<ui::Button> imageButton(const char* image, const char* selected = nullptr) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -121,15 +115,7 @@ std::shared_ptr<ui::ImageView> DWInstagramPostCell::pictureView() {
 
 std::shared_ptr<ui::Button> DWInstagramPostCell::videoPlayButton() {
   if (!videoPlayButton_) {
-    videoPlayButton_ = imageButton("DWPlay.png");
-    videoPlayButton_->sizeToFit();
-    auto weak = weakSelf();
-    videoPlayButton_->addTarget(
-        this,
-        [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->playVideo();
-        },
-        ui::ControlEvents::TouchUpInside);
+    videoPlayButton_ = DWRowPlayButton(*this, &DWInstagramPostCell::playVideo);
   }
   place(videoPlayButton_);
   return videoPlayButton_;
@@ -160,15 +146,7 @@ std::shared_ptr<ui::View> DWInstagramPostCell::actionBackgroundView() {
 std::shared_ptr<ui::Button> DWInstagramPostCell::likeButton() {
   if (!likeButton_) {
     likeButton_ = imageButton("DWInstagramLike.png", "DWInstagramLiked.png");
-    auto weak = weakSelf();
-    likeButton_->addTarget(
-        this,
-        [weak](ui::Control& sender) {
-          auto self = weak.lock();
-          auto delegate = self ? self->delegate() : nullptr;
-          if (delegate) delegate->actionLike(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowDelegateAction(*this, *likeButton_, &DWInstagramPostCellDelegate::actionLike);
   }
   place(likeButton_);
   return likeButton_;
@@ -177,15 +155,7 @@ std::shared_ptr<ui::Button> DWInstagramPostCell::likeButton() {
 std::shared_ptr<ui::Button> DWInstagramPostCell::commentButton() {
   if (!commentButton_) {
     commentButton_ = imageButton("DWInstagramComment.png");
-    auto weak = weakSelf();
-    commentButton_->addTarget(
-        this,
-        [weak](ui::Control& sender) {
-          auto self = weak.lock();
-          auto delegate = self ? self->delegate() : nullptr;
-          if (delegate) delegate->actionComment(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowDelegateAction(*this, *commentButton_, &DWInstagramPostCellDelegate::actionComment);
   }
   place(commentButton_);
   return commentButton_;
@@ -402,8 +372,8 @@ void DWInstagramPostCell::playVideo() {
   const std::string url = media ? text(*media, "url") : "";
   const std::string sourceURL = media ? text(*media, "sourceURL") : "";
   std::string youtube;
-  if (isVideoSiteAddress(url, true)) youtube = url;
-  if (isVideoSiteAddress(sourceURL, true)) youtube = sourceURL;
+  if (DWIsVideoSiteAddress(url, true)) youtube = url;
+  if (DWIsVideoSiteAddress(sourceURL, true)) youtube = sourceURL;
 
   auto delegate = this->delegate();
   if (!youtube.empty()) {
@@ -435,7 +405,7 @@ void DWInstagramPostCell::showDetail() {
 }
 
 bool DWInstagramPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  if (isVideoSiteAddress(url, false)) {
+  if (DWIsVideoSiteAddress(url, false)) {
     if (auto feed = std::dynamic_pointer_cast<DWInstagramViewController>(delegate())) feed->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
     return false;

@@ -6,6 +6,7 @@
 #include "fnd/Json.h"
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "ui/Application.h"
 
 namespace {
@@ -81,4 +82,8 @@ bool DWOpenWebAddress(const std::string& address) {
   if (!url || !url->isHTTP()) return false;
   auto app = ui::Application::shared();
   return app->canOpenURL(address) && app->openURL(address);
+}
+
+bool DWIsVideoSiteAddress(const std::string& address, bool slash) {
+  return !address.empty() && address.find(std::string(kDWVideoSiteDomain) + (slash ? "/" : "")) != std::string::npos;
 }

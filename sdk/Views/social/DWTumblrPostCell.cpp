@@ -9,7 +9,6 @@
 #include "fnd/NotificationCenter.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
@@ -45,12 +44,6 @@ std::optional<gfx::Size> sizeValue(const nlohmann::json& media, const char* key)
   const auto w = fnd::jsonNumber(*size, "width"), h = fnd::jsonNumber(*size, "height");
   if (!w || !h) return std::nullopt;
   return gfx::Size(*w, *h);
-}
-
-// A link into the video site: its domain, and for the media's addresses a
-// slash after it.
-bool isVideoSiteAddress(const std::string& address, bool slash) {
-  return !address.empty() && address.find(std::string(kDWVideoSiteDomain) + (slash ? "/" : "")) != std::string::npos;
 }
 
 // The picture's height once fitted to the screen width − 20.
@@ -307,15 +300,7 @@ std::shared_ptr<ui::Button> DWTumblrPostCell::footerButton(const char* image, co
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setImage(DWGetImageFromBundle(image), ui::ControlState::Normal);
   if (selected) button->setImage(DWGetImageFromBundle(selected), ui::ControlState::Selected);
-  auto weak = weakSelf();
-  button->addTarget(
-      this,
-      [weak, action](ui::Control& sender) {
-        auto self = weak.lock();
-        auto delegate = self ? self->delegate() : nullptr;
-        if (delegate) ((*delegate).*action)(static_cast<ui::Button&>(sender));
-      },
-      ui::ControlEvents::TouchUpInside);
+  DWRowDelegateAction(*this, *button, action);
   return button;
 }
 
@@ -442,18 +427,7 @@ void DWTumblrPostCell::configureContent(const DWTumblrPostImage& image) {
     mySocialItem_->setFullImageHeight(videoThumbnailView_->frame().height());
     videoThumbnailView_->setFrame({10, 0, videoThumbnailView_->frame().width(), videoThumbnailView_->frame().height()});
     contentView()->addSubview(videoThumbnailView_);
-    if (!videoPlayButton_) {
-      videoPlayButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-      videoPlayButton_->setImage(DWGetImageFromBundle("DWPlay.png"), ui::ControlState::Normal);
-      videoPlayButton_->sizeToFit();
-      auto weak = weakSelf();
-      videoPlayButton_->addTarget(
-          this,
-          [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->playVideo();
-          },
-          ui::ControlEvents::TouchUpInside);
-    }
+    if (!videoPlayButton_) videoPlayButton_ = DWRowPlayButton(*this, &DWTumblrPostCell::playVideo);
     contentView()->addSubview(videoPlayButton_);
   }
 }
@@ -521,8 +495,8 @@ void DWTumblrPostCell::playVideo() {
   const auto url = first ? fnd::jsonString(*first, "url") : std::nullopt;
   const auto source = first ? fnd::jsonString(*first, "sourceURL") : std::nullopt;
   std::string youtube;
-  if (url && isVideoSiteAddress(*url, true)) youtube = *url;
-  if (source && isVideoSiteAddress(*source, true)) youtube = *source;
+  if (url && DWIsVideoSiteAddress(*url, true)) youtube = *url;
+  if (source && DWIsVideoSiteAddress(*source, true)) youtube = *source;
   if (!youtube.empty()) {
     if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate())) screen->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"),
@@ -549,7 +523,7 @@ bool DWTumblrPostCell::isPostLiked() const { return likeButton_ && likeButton_->
 bool DWTumblrPostCell::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const ui::WebRequest& request,
                                                                        ui::WebViewNavigationType type) {
   if (type != ui::WebViewNavigationType::LinkClicked) return true;
-  if (isVideoSiteAddress(request.url, false)) {
+  if (DWIsVideoSiteAddress(request.url, false)) {
     if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate())) screen->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(request.url, "", "");
     return false;

@@ -5,8 +5,8 @@
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Font.h"
 
@@ -141,16 +141,7 @@ void DWVinePostCell::makeViews() {
 }
 
 void DWVinePostCell::makePlayButton() {
-  std::weak_ptr<DWVinePostCell> weak = std::static_pointer_cast<DWVinePostCell>(shared_from_this());
-  videoPlayButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  videoPlayButton_->setImage(DWGetImageFromBundle("DWPlay.png"));
-  videoPlayButton_->sizeToFit();
-  videoPlayButton_->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->playVideo();
-      },
-      ui::ControlEvents::TouchUpInside);
+  videoPlayButton_ = DWRowPlayButton(*this, &DWVinePostCell::playVideo);
   videoPlayButton_->setHidden(true);
 }
 
