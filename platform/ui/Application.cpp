@@ -128,6 +128,13 @@ unsigned Application::supportedInterfaceOrientationsForWindow(Window* window) {
   return mask;
 }
 
+void Application::setStatusBarOrientation(InterfaceOrientation o, bool animated) {
+  (void)animated;
+  if (o == orientation_) return;
+  orientation_ = o;
+  fnd::NotificationCenter::defaultCenter().post(kApplicationDidChangeStatusBarOrientationNotification);
+}
+
 bool Application::rotateInterface(InterfaceOrientation to, double duration) {
   const InterfaceOrientation from = orientation_;
   if (to == from || to == InterfaceOrientation::Unknown) return false;
@@ -150,6 +157,7 @@ bool Application::rotateInterface(InterfaceOrientation to, double duration) {
     root->propagateWillAnimateRotation(to, duration);
     root->propagateDidRotate(from);
   }
+  fnd::NotificationCenter::defaultCenter().post(kApplicationDidChangeStatusBarOrientationNotification);
   return true;
 }
 

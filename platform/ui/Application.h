@@ -39,6 +39,9 @@ inline constexpr const char* kApplicationWillEnterForegroundNotification =
 inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "ApplicationDidReceiveMemoryWarningNotification";
+// The status bar turned (setStatusBarOrientation or an interface rotation).
+inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification =
+    "ApplicationDidChangeStatusBarOrientationNotification";
 
 // The launch-options key under which a launch from a remote notification
 // carries the notification's payload.
@@ -118,7 +121,8 @@ public:
     (void)animation;
   }
   InterfaceOrientation statusBarOrientation() const { return orientation_; }
-  void setStatusBarOrientation(InterfaceOrientation o, bool animated = false) { orientation_ = o; (void)animated; }
+  // A change posts kApplicationDidChangeStatusBarOrientationNotification.
+  void setStatusBarOrientation(InterfaceOrientation o, bool animated = false);
   // Asks the key window's top controller for its style and hidden flag.
   void updateStatusBarFromControllers();
   bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }

@@ -186,6 +186,10 @@ void DWChannelViewController::observeNotifications() {
   center().addObserver(this, kDWIOInterstitialStarted, [page](const fnd::Notification&) {
     if (auto self = page()) self->stopInterstitialWait();
   });
+  center().addObserver(this, ui::kApplicationDidChangeStatusBarOrientationNotification,
+                       [page](const fnd::Notification& n) {
+                         if (auto self = page()) self->statusBarOrientationChange(n);
+                       });
   for (const char* name : {ui::kAppRatingPromptDidDeclineNotification, ui::kAppRatingPromptDidOptToRateNotification}) {
     center().addObserver(this, name, [page](const fnd::Notification&) {
       if (auto self = page()) self->neverRateApp();
@@ -470,8 +474,9 @@ void DWChannelViewController::prerollAdCompleted(const fnd::Notification& notifi
   if (inFeedAds_) inFeedAds_->prerollAdCompleted(notification);
 }
 
-void DWChannelViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
-  DWViewController::didRotateFromInterfaceOrientation(from);
+// The in-list ad views sit on their rows again once the turned grid has
+// settled.
+void DWChannelViewController::statusBarOrientationChange(const fnd::Notification&) {
   if (!inFeedAds_ || !DWInFeedAdRows::enabled()) return;
   std::weak_ptr<DWInFeedAdRows> ads = inFeedAds_;
   fnd::RunLoop::main().postAfter(0.4, [ads] {

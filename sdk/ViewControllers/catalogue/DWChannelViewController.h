@@ -116,7 +116,7 @@ public:
   void preloadInFeedAdForFrame(const gfx::Rect& frame, const std::shared_ptr<DWPrerollView>& preroll);
   void checkCustomPreroll(const std::shared_ptr<DWPrerollView>& preroll);
   void prerollAdCompleted(const fnd::Notification& notification);
-  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+  void statusBarOrientationChange(const fnd::Notification& notification);
 
   // --- the interstitial gate ---
   void askToShowInterstitialAds();

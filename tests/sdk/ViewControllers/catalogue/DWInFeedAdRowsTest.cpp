@@ -15,6 +15,7 @@
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
+#include "ui/Application.h"
 #include "ui/Label.h"
 
 namespace {
@@ -224,6 +225,27 @@ TEST_F(InFeedChannelTest, AnEndedAdCollapsesTheRowsInSightForGood) {
   waitForReplies();
   advance(1);
   EXPECT_EQ(size(5), gfx::Size(0, 0));
+}
+
+TEST_F(InFeedChannelTest, AStatusBarTurnPutsTheViewBackOnItsRowALittleLater) {
+  showPage();
+  scrollToRow(5);
+  auto first = page->inFeedAds()->customPreroll;
+  const gfx::Point onRow = cell(5)->frame().origin;
+  ASSERT_EQ(first->frame().origin, onRow);
+  const gfx::Rect stray(0, 4000, 10, 10);  // where the grid's old layout left it
+  first->setFrame(stray);
+  ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+  advance(0.3);
+  EXPECT_EQ(first->frame(), stray) << "the turn settles first";
+  advance(0.2);
+  EXPECT_EQ(first->frame().origin, onRow);
+  // The same orientation again is no turn.
+  first->setFrame(stray);
+  ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+  advance(1);
+  EXPECT_EQ(first->frame(), stray);
+  ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
 }
 
 TEST_F(InFeedChannelTest, LeavingTheNavigationStackDismissesBothViews) {
