@@ -72,6 +72,9 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
   if (options.walk &&
       (!demo || options.untilLaunched || options.tour || options.preview || !options.playVideoID.empty()))
     return {std::nullopt, "--walk goes with --demo, without --until-launched, --tour, --preview or --play"};
+  // The walk gives its own commands; a script beside it would never run.
+  if (options.walk && !options.scriptFile.empty())
+    return {std::nullopt, "--walk gives its own commands and takes no --script (run the script without --walk)"};
   if (info && options.dataDir.empty()) return {std::nullopt, "--info needs --data DIR"};
   if (options.untilLaunched && !options.scriptFile.empty())
     return {std::nullopt, "--until-launched and --script exclude each other"};
@@ -103,7 +106,7 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "                    a video does) and play it\n"
          "  --walk            (with --demo) once launched, sign up, log in, sign out and log in again\n"
          "                    through the account screens, printing each screen; exit 0 after the last\n"
-         "                    step, or 1 naming the step whose screen never came\n"
+         "                    step, or 1 naming the step whose screen never came (no --script with it)\n"
          "  --until-launched  exit once launched: 0 and the menu (\"<tag>\\t<title>\" per entry), or 1 and\n"
          "                    the alert or error that stopped the launch\n"
          "  --script FILE     run the commands in FILE (one a line, # starts a comment), then those of\n"

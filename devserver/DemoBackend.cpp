@@ -195,6 +195,30 @@ std::string drawThumbnail(double hue, int videoID) {
 
 std::string mediaPath(int videoID) { return "/media/tidewater/" + std::to_string(videoID) + ".mp4"; }
 
+// Videos that live on a video site: their records name the site and the
+// video's id there, the backend names no stream for them, and the player
+// finds the stream on the site's own pages (the stand-ins on this server),
+// which lead to the demo clip.
+struct SiteVideo {
+  int id;
+  const char* sourceType;
+  const char* remoteID;
+};
+constexpr SiteVideo kSiteVideos[] = {{5102, "youtube", "tWKayak5102"}, {5104, "VIMEO", "76905104"}};
+
+const SiteVideo* siteVideo(int videoID) {
+  for (const auto& v : kSiteVideos)
+    if (v.id == videoID) return &v;
+  return nullptr;
+}
+
+const DemoVideo* findVideo(int videoID) {
+  for (const auto& c : catalogue())
+    for (const auto& v : c.videos)
+      if (v.id == videoID) return &v;
+  return nullptr;
+}
+
 // The clip every demo video plays: a bar moving across a dark picture.
 std::string encodeClip() { return encodeBarClip(DemoBackend::kClipSeconds); }
 
@@ -309,6 +333,7 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWYouTubeDataAPIHost", base},
       {"DWYouTubeVideoInfoHost", base},
       {"DWVimeoMobileHost", base},
+      {"DWMefeediaDomain", "127.0.0.1"},
       {"TumblrAPIBaseURL", base},
       {"DWIOAdServerURL", base},
       {"DWIOMeasurementHost", base},
@@ -468,10 +493,16 @@ std::vector<nlohmann::json> DemoBackend::channelVideos(const std::string& channe
     long long channelViews = 0;
     for (const auto& v : c.videos) channelViews += v.views;
     for (const auto& v : c.videos) {
+      const SiteVideo* site = siteVideo(v.id);
+      // A site video's address is its page there, as a link to it reads.
+      std::string address = mediaURL(mediaPath(v.id));
+      if (site)
+        address = mediaURL(std::string(site->sourceType) == "youtube" ? std::string("/watch?v=") + site->remoteID
+                                                                      : std::string("/") + site->remoteID);
       out.push_back({{"id", v.id},
                      {"title", v.title},
                      {"description", v.description},
-                     {"url", mediaURL(mediaPath(v.id))},
+                     {"url", address},
                      {"thumbnail", mediaURL(thumbnailPath(v.id))},
                      {"embed", ""},
                      {"membed", ""},
@@ -482,9 +513,9 @@ std::vector<nlohmann::json> DemoBackend::channelVideos(const std::string& channe
                      {"dislikes", v.likes / 40},
                      {"comments", v.comments},
                      {"etc", ""},
-                     {"remoteId", "tw" + std::to_string(v.id)},
+                     {"remoteId", site ? std::string(site->remoteID) : "tw" + std::to_string(v.id)},
                      {"remoteStatus", "READY"},
-                     {"sourceType", "mp4"},
+                     {"sourceType", site ? site->sourceType : "mp4"},
                      {"duration", durationText(v)},
                      {"share_url", url("/watch/" + std::to_string(v.id))},
                      {"featured", v.featured ? 1 : 0},
@@ -611,7 +642,8 @@ void DemoBackend::install() {
   s.setHandler(b + "api/get_videos", listing(false));
   // ---- builder: stream addresses. "urlapi/generate" answers a small page
   // for the video named by "key" (its remote id); "urlapi/fetchURL" reads
-  // the posted page back and names the video's stream address.
+  // the posted page back and names the video's stream address, except for a
+  // video on a video site, whose stream the player then finds on the site.
   auto byRemoteID = std::make_shared<std::map<std::string, nlohmann::json>>();
   for (const auto& v : *all) (*byRemoteID)[v["remoteId"].get<std::string>()] = v;
   s.setHandler(b + "urlapi/generate", [byRemoteID](const RecordedRequest& r) {
@@ -622,6 +654,7 @@ void DemoBackend::install() {
   s.setHandler(b + "urlapi/fetchURL", [byRemoteID](const RecordedRequest& r) {
     auto it = byRemoteID->find(r.param("key"));
     if (it == byRemoteID->end() || r.body != streamPage(it->first)) return refusal("Video not found");
+    if (it->second["sourceType"] != "mp4") return refusal("No stream address for this source");
     return success({{"data", nlohmann::json::array({{{"url", it->second["url"]}}})}});
   });
   s.setHandler(b + "api/search", [all](const RecordedRequest& r) {
@@ -666,6 +699,18 @@ void DemoBackend::install() {
   };
   for (const auto& c : catalogue())
     for (const auto& v : c.videos) s.setHandler(mediaPath(v.id), clip);
+  // ---- the video sites: YouTube's video-info reply and Vimeo's mobile page
+  // with its redirecting player source, each leading to the clip
+  videoSites_ = std::make_unique<VideoSiteStubs>(s);
+  for (const auto& site : kSiteVideos) {
+    const auto* video = findVideo(site.id);
+    const std::string stream = url(mediaPath(site.id));
+    if (std::string(site.sourceType) == "youtube")
+      videoSites_->setYoutubeVideo(site.remoteID, {VideoInfoStream("medium", stream)}, url(thumbnailPath(site.id)),
+                                   video ? std::optional(durationText(*video)) : std::nullopt);
+    else
+      videoSites_->setVimeoVideo(site.remoteID, stream);
+  }
   s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
 
   // ---- builder: user accounts

@@ -16,7 +16,8 @@
 //   channel videos by page, video
 //   details, featured, recent and all videos, search, channel list, project
 //   properties, a home page description, and every video's stream address
-//   ("urlapi/generate" and "urlapi/fetchURL"), and user accounts kept in
+//   ("urlapi/generate" and "urlapi/fetchURL"; none for the videos that live on
+//   YouTube or Vimeo), and user accounts kept in
 //   memory (DemoAccounts: sign-up, login, profile, password reset), and the
 //   videos' comments and replies (DemoComments: a few to start with, posting
 //   and deleting one's own);
@@ -29,6 +30,9 @@
 // - social: the Twitter feed's account and tweets (DemoTwitterFeed) beside
 //   the Facebook page on the social proxy's routes, and Twitter itself (TwitterStub: a demo reader logs in with the web PIN
 //   login; follows, tweets, retweets and favourites are kept in memory);
+// - video sites: YouTube's video-info endpoint and Vimeo's mobile pages
+//   (VideoSiteStubs) for the demo's YouTube and Vimeo videos, whose streams
+//   the player extracts there and which play the demo clip;
 // - ads: the ad server and the measurement beacon (AdServer).
 //
 // Every request is recorded by the underlying stub server; signed requests
@@ -47,6 +51,7 @@
 #include "devserver/DemoInstagram.h"
 #include "devserver/TwitterStub.h"
 #include "devserver/StubServer.h"
+#include "devserver/VideoSiteStubs.h"
 
 namespace devserver {
 
@@ -154,6 +159,7 @@ private:
   std::unique_ptr<DemoInstagram> instagram_;
   DemoComments comments_{accounts_};
   std::unique_ptr<TwitterStub> twitter_;
+  std::unique_ptr<VideoSiteStubs> videoSites_;
   std::atomic<bool> adsEnabled_{false};
 };
 

@@ -119,11 +119,10 @@ TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
             std::static_pointer_cast<ui::ViewController>(container()->homeViewController()));
 }
 
-}  // namespace
-
 // A channel's video opens in the player with its information area: its
 // tabs, and its channel's other videos under MORE VIDEOS; at its end the
-// next video of that list plays.
+// next video of that list plays: a YouTube video, whose stream the player
+// finds on the site's pages (served by the demo backend).
 TEST_F(ChannelAppConsoleTest, ThePlayerShowsItsTabsAndMoreVideosAndGoesOnToTheNextVideo) {
   run("select 1000");
   const std::string opened = run("tap \"Lighthouses of the Outer Banks\"");
@@ -134,6 +133,8 @@ TEST_F(ChannelAppConsoleTest, ThePlayerShowsItsTabsAndMoreVideosAndGoesOnToTheNe
   const std::string next = run("wait 8");
   EXPECT_NE(next.find("== Sea Kayaking the Fjord Coast =="), std::string::npos) << next;
   EXPECT_NE(next.find("[DESCRIPTION (selected)]"), std::string::npos) << next;
+  EXPECT_NE(next.find("player: playing 0:0"), std::string::npos) << next;
+  EXPECT_EQ(demo.server().requestsForPath("/get_video_info").size(), 1u);
 }
 
 // The player's magnifier opens its search; a found video plays in its place.
@@ -148,3 +149,5 @@ TEST_F(ChannelAppConsoleTest, ThePlayersSearchFindsAVideoThatThenPlaysThere) {
   EXPECT_NE(picked.find("== Tide Pools at Dawn =="), std::string::npos) << picked;
   EXPECT_EQ(picked.find("[DWCancel]"), std::string::npos) << picked;
 }
+
+}  // namespace

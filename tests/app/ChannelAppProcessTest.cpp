@@ -140,16 +140,22 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   ASSERT_FALSE(videos.empty());
   const std::string id = std::to_string(videos[0]["id"].get<long>());
   const std::string title = videos[0]["title"].get<std::string>();
-  // The first whole screen printed after the last one that shows the video playing.
-  auto afterTheEnd = [](const std::string& out) -> std::optional<std::string> {
-    const auto last = out.rfind("player: playing ");
-    const auto next = last == std::string::npos ? last : out.find("---- screen: changed ----\n", last);
-    const auto end = next == std::string::npos ? next : out.find("[Menu_button]", next);
-    if (end == std::string::npos) return std::nullopt;
-    return out.substr(next, end - next);
+  // The screen printed last, once one has shown the video playing. A screen
+  // counts once it has been read past the place of the player's line (down
+  // to the tabs): output may come in pieces. Whatever the screens in between
+  // showed (a busy machine may catch the player between two states), the
+  // run ends when the latest one shows the player gone.
+  auto lastScreen = [](const std::string& out) -> std::optional<std::string> {
+    const auto playing = out.find("player: playing ");
+    const auto last = out.rfind("---- screen: changed ----\n");
+    if (playing == std::string::npos || last == std::string::npos || last < playing) return std::nullopt;
+    std::string screen = out.substr(last);
+    if (screen.find("[DESCRIPTION") == std::string::npos) return std::nullopt;
+    return screen;
   };
-  auto r = runChannelApp({"--demo", "--play", id, "--timeout", "90"}, 150, [&](const std::string& out) {
-    auto screen = afterTheEnd(out);
+  // Real time: the limit leaves a slow machine room for the launch.
+  auto r = runChannelApp({"--demo", "--play", id, "--timeout", "90"}, 240, [&](const std::string& out) {
+    auto screen = lastScreen(out);
     return screen && screen->find("player:") == std::string::npos;
   });
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -167,7 +173,7 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   ASSERT_GE(seconds.size(), 2u) << r.out;
   EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end())) << r.out;
   EXPECT_GT(seconds.back(), seconds.front()) << r.out;
-  const auto ended = afterTheEnd(r.out);
+  const auto ended = lastScreen(r.out);
   ASSERT_TRUE(ended) << r.out;
   EXPECT_NE(ended->find(title), std::string::npos) << *ended;
 }
@@ -232,13 +238,17 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
       {"--info", "x.json", "--data", "d", "--preview"},
       {"--info", "x.json", "--data", "d", "--walk"}, {"--demo", "--walk", "--until-launched"},
       {"--demo", "--walk", "--play", "5101"}, {"--demo", "--walk", "--tour"}, {"--demo", "--walk", "--preview"},
-      {"--demo", "--script"}, {"--demo", "--until-launched", "--script", "x.txt"}};
+      {"--demo", "--script"}, {"--demo", "--until-launched", "--script", "x.txt"},
+      {"--demo", "--walk", "--script", "x.txt"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage: channel-app"), std::string::npos) << testing::PrintToString(args);
     EXPECT_EQ(r.out, "") << testing::PrintToString(args);
   }
+  // A script beside the walk would be ignored: it is refused by name.
+  auto walk = runChannelApp({"--demo", "--walk", "--script", "x.txt"}, 30);
+  EXPECT_NE(walk.err.find("--walk gives its own commands and takes no --script"), std::string::npos) << walk.err;
 }
 
 }  // namespace

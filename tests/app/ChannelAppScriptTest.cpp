@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -53,64 +54,94 @@ protected:
   testing_support::TempDir dir;
 };
 
-TEST_F(ChannelAppScriptTest, AScriptWalksTheDemoThroughItsMenu) {
-  const std::vector<std::string> commands = {"tap I want to try it out first",
-                                             "menu",
-                                             "select 1001",
-                                             "menu",
-                                             "tap \"Sea Shanty Sessions\"",
-                                             "select 1003",
-                                             "back",
-                                             "tap Nowhere",
-                                             "bogus",
-                                             "help",
-                                             "select 1005",
-                                             "quit"};
-  std::vector<std::string> script = {"# a walk through the demo's menu", ""};
+// One step of a walk: the command, and what its answer must hold.
+struct WalkStep {
+  std::string line;
+  std::string prompt = {};                // where the person is when typing it ("": not checked)
+  std::string first = {};                 // what the answer starts with ("": not checked)
+  std::vector<std::string> shows = {};    // texts the answer holds
+  std::vector<std::string> hides = {};    // texts it does not hold
+  std::optional<std::string> whole = {};  // the whole answer
+};
+
+// The demo walked by a script from its launch through the home page and the
+// menu into a channel: the grid paged to its second page, a video played to
+// its end and the next one started, its comments, back to the channel; then
+// the menu's other screens, one-line errors, and quit.
+TEST_F(ChannelAppScriptTest, AScriptWalksTheDemoFromTheHomePageToAVideoItsCommentsAndTheMenu) {
+  const std::string channel = "Sea Shanty Sessions";
+  const std::string tapped = "Good Morning, Ladies All (Session Archive)";  // on the grid's second page
+  // Continuous play takes the next video of the player's MORE VIDEOS list,
+  // which holds the channel's first page; for a video beyond it the next one
+  // is that list's last.
+  const std::string next = "Hilo Town (Session Archive)";
+  constexpr int kScrolls = 16;  // the grid's end, two or three rows a scroll
+  std::vector<WalkStep> walk = {
+      {"tap I want to try it out first", "Login> ", "", {"[Menu_button]  [menu_home]  [menu_heart]  [menu_search]\n"},
+       {"Join With"}},
+      {"menu", "Home> ", "",
+       {"Channels\n- Coastal Journeys\n- Harbour Kitchens\n- Sea Shanty Sessions\n",
+        "(the side menu is open: menu closes it)"}},
+      {"select 1001", "Home (menu)> ", "== Harbour Kitchens ==\n", {}, {"Sea Shanty Sessions"}},
+      {"menu", "Harbour Kitchens> ", "", {"* Harbour Kitchens\n"}},
+      {"tap \"" + channel + "\"", "Harbour Kitchens (menu)> ", "== " + channel + " ==\n",
+       {"- Wellerman at the Anchor Inn | ", "(more below: scroll down)"}}};
+  for (int i = 0; i < kScrolls; ++i) walk.push_back({"scroll", channel + "> "});
+  const std::vector<WalkStep> rest = {
+      {"tap \"" + tapped + "\"", channel + "> ", "== " + tapped + " ==\n",
+       {"player: ", "[DESCRIPTION (selected)]  [COMMENTS ("}},
+      // Real time: the clip plays its six seconds, then the next video.
+      {"wait 90 \"== " + next + "\"", tapped + "> ", "== " + next + " ==\n"},
+      {"wait 90 \"player: playing\"", next + "> ", "== " + next + " ==\n", {"player: playing 0:"}},
+      {"tap COMMENTS", next + "> ", "== " + next + " ==\n", {"[DESCRIPTION]  [COMMENTS (", " (selected)]  [MORE VIDEOS]\n", "| [Reply]"}},
+      {"back", next + "> ", "== " + channel + " ==\n", {}, {"player: "}},
+      {"select 1003", channel + "> ", "== About Tidewater ==\n",
+       {"Tidewater TV is a small channel about life on the coast"}},
+      {"back", "About Tidewater> ", "", {}, {}, "error: there is no back button on this screen\n"},
+      {"tap Nowhere", "", "", {}, {}, "error: nothing on the screen reads \"Nowhere\"\n"},
+      {"bogus", "", "", {}, {}, "error: unknown command \"bogus\" (help lists the commands)\n"},
+      {"help", "", "", {"select [TAG]", "wait SECONDS [TEXT]"}},
+      // The Vine feed: its account row, then its posts.
+      {"select 1005", "About Tidewater> ", "== Harbour Vines ==\n", {"Tidewater Kitchen", " loops"}},
+      {"quit", "Harbour Vines> ", "", {}, {}, ""}};
+  walk.insert(walk.end(), rest.begin(), rest.end());
+
+  std::vector<std::string> commands;
+  for (const auto& step : walk) commands.push_back(step.line);
+  std::vector<std::string> script = {"# a walk through the demo", ""};
   script.insert(script.end(), commands.begin(), commands.end());
   script.push_back("menu");  // after quit: never run
-  auto r = runChannelApp({"--demo", "--script", writeScript(script), "--timeout", "90"}, 240);
+  auto r = runChannelApp({"--demo", "--script", writeScript(script), "--timeout", "90"}, 420);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
 
   // The launched screen: the login landing over the home page.
   ASSERT_NE(r.out.find("---- screen: launched ----\n== (no title) ==\nJoin With\n"), std::string::npos) << r.out;
-  const auto all = answers(r.out, commands);
-  ASSERT_EQ(all.size(), commands.size()) << r.out;
-  // Trying it out first: the home page with its carousel, the bottom bar.
-  EXPECT_EQ(all[0].prompt, "Login> ");
-  EXPECT_NE(all[0].text.find("[Menu_button]  [menu_home]  [menu_heart]  [menu_search]\n"), std::string::npos)
-      << all[0].text;
-  EXPECT_EQ(all[0].text.find("Join With"), std::string::npos) << all[0].text;
-  const std::vector<Answer> a(all.begin() + 1, all.end());
-
-  // menu: the side menu with the groups' headers.
-  EXPECT_EQ(a[0].prompt, "Home> ");
-  EXPECT_NE(a[0].text.find("Channels\n- Coastal Journeys\n- Harbour Kitchens\n- Sea Shanty Sessions\n"),
-            std::string::npos)
-      << a[0].text;
-  EXPECT_NE(a[0].text.find("(the side menu is open: menu closes it)"), std::string::npos);
-  // select: the menu closes on the channel chosen.
-  EXPECT_EQ(a[1].prompt, "Home (menu)> ");
-  EXPECT_EQ(a[1].text.rfind("== Harbour Kitchens ==\n", 0), 0u) << a[1].text;
-  EXPECT_EQ(a[1].text.find("Sea Shanty Sessions"), std::string::npos) << a[1].text;
-  // A tap on a row of the open menu.
-  EXPECT_NE(a[2].text.find("* Harbour Kitchens\n"), std::string::npos) << a[2].text;
-  EXPECT_EQ(a[3].text.rfind("== Sea Shanty Sessions ==\n", 0), 0u) << a[3].text;
-  // The in-app page shows its text.
-  EXPECT_EQ(a[4].text.rfind("== About Tidewater ==\n", 0), 0u) << a[4].text;
-  EXPECT_NE(a[4].text.find("Tidewater TV is a small channel about life on the coast"), std::string::npos) << a[4].text;
-  // One-line errors, and the walk goes on.
-  EXPECT_EQ(a[5].text, "error: there is no back button on this screen\n");
-  EXPECT_EQ(a[6].text, "error: nothing on the screen reads \"Nowhere\"\n");
-  EXPECT_EQ(a[7].text, "error: unknown command \"bogus\" (help lists the commands)\n");
-  EXPECT_NE(a[8].text.find("select [TAG]"), std::string::npos) << a[8].text;
-  // The Vine feed: its account row, then its posts.
-  EXPECT_EQ(a[9].prompt, "About Tidewater> ");
-  EXPECT_EQ(a[9].text.rfind("== Harbour Vines ==\n", 0), 0u) << a[9].text;
-  EXPECT_NE(a[9].text.find("Tidewater Kitchen"), std::string::npos) << a[9].text;
-  EXPECT_NE(a[9].text.find(" loops"), std::string::npos) << a[9].text;
-  EXPECT_EQ(a[10].prompt, "Harbour Vines> ");
-  EXPECT_EQ(a[10].text, "");
+  const auto a = answers(r.out, commands);
+  ASSERT_EQ(a.size(), walk.size()) << r.out;
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    const auto& step = walk[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + step.line);
+    if (!step.prompt.empty()) {
+      EXPECT_EQ(a[i].prompt, step.prompt);
+    }
+    if (!step.first.empty()) {
+      EXPECT_EQ(a[i].text.rfind(step.first, 0), 0u) << a[i].text;
+    }
+    for (const auto& text : step.shows) EXPECT_NE(a[i].text.find(text), std::string::npos) << text << "\n" << a[i].text;
+    for (const auto& text : step.hides) EXPECT_EQ(a[i].text.find(text), std::string::npos) << text << "\n" << a[i].text;
+    if (step.whole) {
+      EXPECT_EQ(a[i].text, *step.whole);
+    }
+  }
+  // The grid paged: its second page came into sight, and the last scroll
+  // ended at the grid's end.
+  const std::size_t firstScroll = 5, lastScroll = firstScroll + kScrolls - 1;
+  bool secondPage = false;
+  for (std::size_t i = firstScroll; i <= lastScroll; ++i)
+    secondPage = secondPage || a[i].text.find("- Lowlands Away (Session Archive) | ") != std::string::npos;
+  EXPECT_TRUE(secondPage) << r.out;
+  EXPECT_NE(a[lastScroll].text.find("- " + tapped + " | "), std::string::npos) << a[lastScroll].text;
+  EXPECT_NE(a[lastScroll].text.find("(more above: scroll up)"), std::string::npos) << a[lastScroll].text;
 }
 
 TEST_F(ChannelAppScriptTest, ALaunchStoppedAtItsAlertTakesTheTapOnItsButton) {

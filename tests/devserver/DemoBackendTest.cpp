@@ -22,6 +22,7 @@
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/Extractors/DWVideoURLExtractionOperation.h"
 #include "sdk/Extractors/DWVideoURLFetchOperation.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -395,11 +396,11 @@ TEST_F(DemoBackendTest, VideoDetailsAndThumbnailsAreServed) {
   EXPECT_EQ(refused->code, DWBuilderApiError);
 }
 
-TEST_F(DemoBackendTest, EveryVideoHasAStreamAddressFromTheBackend) {
-  auto fetch = [&](const std::string& remoteID) {
-    auto video = std::make_shared<DWVideo>();
-    video->setSourceType(std::string("mp4"));
-    video->setRemoteId(remoteID);
+// The backend names the stream of every video it holds itself; for a video
+// on YouTube or Vimeo it names none, and the player's extraction finds the
+// stream on the site's pages served here, which lead to the demo clip.
+TEST_F(DemoBackendTest, EveryVideoHasAStreamFromTheBackendOrItsVideoSite) {
+  auto fetch = [&](const std::shared_ptr<DWVideo>& video) {
     std::optional<std::string> url;
     std::optional<fnd::Error> error;
     bool done = false;
@@ -409,11 +410,53 @@ TEST_F(DemoBackendTest, EveryVideoHasAStreamAddressFromTheBackend) {
     EXPECT_TRUE(runUntil([&] { return done; }));
     return std::pair{url, error};
   };
+  auto extract = [&](const std::shared_ptr<DWVideo>& video) {
+    std::optional<std::string> url;
+    bool done = false;
+    DWVideoURLExtractionOperation::startExtractionOperationWithDWVideo(
+        video, 1, std::nullopt,
+        [&](const fnd::Dictionary& result) {
+          url = result.value<std::string>(DWVideoURLExtractionOperationVideoURL);
+          done = true;
+        },
+        [&](const fnd::Error& e) {
+          ADD_FAILURE() << e.localizedDescription;
+          done = true;
+        });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return url;
+  };
+  std::set<std::string> sites;
   for (const auto& entry : backend.allVideos()) {
-    auto [url, error] = fetch(entry["remoteId"].get<std::string>());
-    EXPECT_EQ(url, entry["url"].get<std::string>()) << entry["remoteId"];
+    SCOPED_TRACE(entry["title"].get<std::string>());
+    auto video = DWVideo::initWithEntry(entry);
+    auto [url, error] = fetch(video);
+    if (entry["sourceType"] == "mp4") {
+      EXPECT_EQ(url, entry["url"].get<std::string>());
+      continue;
+    }
+    sites.insert(entry["sourceType"].get<std::string>());
+    EXPECT_FALSE(url);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, DWBuilderAPIErrorDomain);
+    // Extracted on the site: an address on this computer that serves the clip.
+    auto stream = extract(video);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->rfind(backend.baseURL() + "/media/", 0), 0u) << *stream;
+    net::URLRequest request;
+    request.url = *stream;
+    std::atomic<bool> never{false};
+    auto clip = net::performTransfer(request, never, nullptr);
+    ASSERT_FALSE(clip.error) << *stream;
+    ASSERT_TRUE(clip.response);
+    EXPECT_EQ(clip.response->mimeType(), "video/mp4");
   }
-  auto [none, error] = fetch("tw1");
+  EXPECT_EQ(sites, (std::set<std::string>{"youtube", "VIMEO"}));
+
+  auto unknown = std::make_shared<DWVideo>();
+  unknown->setSourceType(std::string("mp4"));
+  unknown->setRemoteId(std::string("tw1"));
+  auto [none, error] = fetch(unknown);
   EXPECT_FALSE(none);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain, net::kURLErrorDomain);  // the generate request is answered 404

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -165,7 +166,8 @@ void Console::addBuiltIns() {
   addCommand("back", "back", "the back button", [this](const std::string&, Step& s) { back(s); });
   addCommand("type", "type TEXT", "type into the field being edited (\\n at the end: the return key)",
              [this](const std::string& a, Step& s) { type(a, s); });
-  addCommand("wait", "wait SECONDS", "let the application run on, then show the screen",
+  addCommand("wait", "wait SECONDS [TEXT]",
+             "let the application run on, then show the screen (with TEXT: until the screen shows it)",
              [this](const std::string& a, Step& s) { wait(a, s); });
   addCommand("dump", "dump", "the full view tree of the window",
              [this](const std::string&, Step& s) { s.answer(screenDump(window())); });
@@ -310,6 +312,14 @@ void Console::carryOn(Step& step) {
     if (!text.empty() && text.back() != '\n') text += "\n";
     return finishCommand(text);
   }
+  if (step.wait_ > 0 && !step.until_.empty()) {
+    const double seconds = step.wait_;
+    const std::string text = step.until_;
+    fnd::RunLoop::main().postAfter(kSampleInterval, guarded([text, seconds, deadline = now() + seconds](Console& c) {
+      c.watchFor(text, deadline, seconds);
+    }));
+    return;
+  }
   if (step.wait_ > 0) {
     fnd::RunLoop::main().postAfter(step.wait_, guarded([](Console& c) { c.answerScreen(); }));
     return;
@@ -349,6 +359,21 @@ void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
     return;
   }
   fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
+}
+
+// Waiting for a text: the screen is read every kSampleInterval until it
+// shows the text (then answered once settled) or the time is up.
+void Console::watchFor(const std::string& text, double deadline, double seconds) {
+  if (fold(screenText()).find(fold(text)) != std::string::npos)
+    return settle(guarded([](Console& c) { c.answerScreen(); }));
+  if (now() >= deadline) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    return finishCommand("error: the screen did not show " + inQuotes(text) + " within " + limit + " seconds\n");
+  }
+  fnd::RunLoop::main().postAfter(kSampleInterval, guarded([text, deadline, seconds](Console& c) {
+    c.watchFor(text, deadline, seconds);
+  }));
 }
 
 void Console::becomeIdle() {
@@ -531,11 +556,17 @@ void Console::type(const std::string& argument, Step& step) {
 }
 
 void Console::wait(const std::string& argument, Step& step) {
-  auto seconds = number(trim(argument));
+  const std::string a = trim(argument);
+  const auto space = a.find_first_of(" \t");
+  auto seconds = number(a.substr(0, space));
+  std::string text = space == std::string::npos ? std::string() : trim(a.substr(space));
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+    text = text.substr(1, text.size() - 2);
   if (!seconds || *seconds <= 0 || *seconds > kMaxWait)
-    return step.fail("wait how long? say wait SECONDS (above 0, at most " + std::to_string(static_cast<int>(kMaxWait)) +
-                     ")");
+    return step.fail("wait how long? say wait SECONDS or wait SECONDS TEXT (SECONDS above 0, at most " +
+                     std::to_string(static_cast<int>(kMaxWait)) + ")");
   step.waitFor(*seconds);
+  if (!text.empty()) step.until(text);
 }
 
 }  // namespace ui::testing

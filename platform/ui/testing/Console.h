@@ -10,7 +10,8 @@
 //   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
 //   back            the back button
 //   type TEXT       into the first responder ("\n" at the end: the return key)
-//   wait SECONDS    the application runs on for that long
+//   wait SECONDS [TEXT]  the application runs on for that long; with TEXT
+//                   only until the screen shows it (an error if it never does)
 //   dump            the full screen dump
 //   help, quit
 // The host adds its own commands (the side menu's, say) with addCommand.
@@ -52,6 +53,9 @@ public:
     void then(std::function<void(Step&)> next) { next_ = std::move(next); }
     // Answers after this many seconds of the application running.
     void waitFor(double seconds) { wait_ = seconds; }
+    // With waitFor: answers once the screen shows `text` and has settled,
+    // or fails when it has not shown it within those seconds.
+    void until(std::string text) { until_ = std::move(text); }
     // Answers with this text in place of the readable screen.
     void answer(std::string text) {
       answer_ = std::move(text);
@@ -64,6 +68,7 @@ public:
     std::string error_;
     std::function<void(Step&)> next_;
     double wait_ = 0;
+    std::string until_;
     std::string answer_;
     bool hasAnswer_ = false;
     bool quit_ = false;
@@ -139,6 +144,7 @@ private:
   void finishCommand(const std::string& text);
   void settle(std::function<void()> then);
   void sampleSettling(const std::shared_ptr<Settling>& settling);
+  void watchFor(const std::string& text, double deadline, double seconds);
   void answerScreen();
   void becomeIdle();
   void sampleIdle(std::uint64_t generation);

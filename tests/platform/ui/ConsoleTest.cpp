@@ -105,7 +105,8 @@ TEST_F(ConsoleTest, BadLinesAnswerWithOneLineAndTheConsoleGoesOn) {
       {"tap", "error: tap what? say tap TEXT, tap TEXT N or tap X Y"},
       {"tap Nowhere", "error: nothing on the screen reads \"Nowhere\""},
       {"tap 10 900", "error: the point 10 900 is off the screen"},
-      {"wait soon", "error: wait how long? say wait SECONDS (above 0, at most 3600)"},
+      {"wait soon", "error: wait how long? say wait SECONDS or wait SECONDS TEXT (SECONDS above 0, at most 3600)"},
+      {"wait later 2", "error: wait how long? say wait SECONDS or wait SECONDS TEXT (SECONDS above 0, at most 3600)"},
       {"swipe sideways", "error: \"sideways\" is no direction: say left, right, up or down"},
       {"scroll", "error: nothing on the screen scrolls up or down"},
       {"type hello", "error: nothing takes typing now: tap a text field first"},
@@ -216,6 +217,23 @@ TEST_F(ConsoleTest, WaitLetsTheApplicationRunOn) {
   const std::string waited = run({"wait 2"});
   EXPECT_NE(waited.find("\nlater\n"), std::string::npos) << waited;
   EXPECT_GE(clock->monotonic() - started, 2);
+}
+
+// With a text the wait ends as soon as the screen shows it, and fails in one
+// line when it never does.
+TEST_F(ConsoleTest, WaitForATextEndsWhenTheScreenShowsIt) {
+  fnd::RunLoop::main().postAfter(1.5, [this] { status->setText("Next video"); });
+  double started = clock->monotonic();
+  const std::string shown = run({"wait 30 \"next VIDEO\""});
+  EXPECT_EQ(shown.rfind("Home> wait 30 \"next VIDEO\"\n== Home ==\n", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\nNext video\n"), std::string::npos) << shown;
+  EXPECT_GE(clock->monotonic() - started, 1.5);
+  EXPECT_LT(clock->monotonic() - started, 3);
+
+  started = clock->monotonic();
+  EXPECT_EQ(run({"wait 2.5 Nowhere"}), "Home> wait 2.5 Nowhere\nerror: the screen did not show \"Nowhere\" within 2.5 seconds\n");
+  EXPECT_GE(clock->monotonic() - started, 2.5);
+  EXPECT_LT(clock->monotonic() - started, 3);
 }
 
 TEST_F(ConsoleTest, HostCommandsRunTheirStepsInTurnAndSetThePrompt) {
