@@ -4,9 +4,9 @@
 
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
-#include "net/ImageLoading.h"
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Views/social/DWCommentRowParts.h"
 #include "ui/Font.h"
 
 namespace {
@@ -60,39 +60,20 @@ std::shared_ptr<ui::ImageView> DWFacebookCommentCell::profilePicture() {
 }
 
 std::shared_ptr<ui::Label> DWFacebookCommentCell::titleLabel() {
-  if (!titleLabel_) {
-    titleLabel_ = ui::make<ui::Label>();
-    titleLabel_->setFont(ui::Font::boldSystemFontOfSize(14));
-    titleLabel_->setTextColor(gfx::Color::darkGrayColor());
-    titleLabel_->setBackgroundColor(gfx::Color::clearColor());
-  }
+  if (!titleLabel_) titleLabel_ = DWCommentRowNameLabel();
   addViewIfNeeded(titleLabel_);
   return titleLabel_;
 }
 
 std::shared_ptr<ui::TextView> DWFacebookCommentCell::descriptionView() {
-  if (!descriptionView_) {
-    descriptionView_ = ui::make<ui::TextView>();
-    descriptionView_->setFont(ui::Font::systemFontOfSize(13));
-    descriptionView_->setTextColor(gfx::Color::darkGrayColor());
-    descriptionView_->setBackgroundColor(gfx::Color::clearColor());
-    descriptionView_->setDataDetectorTypes(ui::DataDetectorTypes::Link);
-    descriptionView_->setEditable(false);
-    descriptionView_->setScrollEnabled(false);
-    descriptionView_->setDelegate(std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this()));
-  }
+  if (!descriptionView_)
+    descriptionView_ = DWCommentRowTextView(std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this()));
   addViewIfNeeded(descriptionView_);
   return descriptionView_;
 }
 
 std::shared_ptr<ui::Label> DWFacebookCommentCell::postedLabel() {
-  if (!postedLabel_) {
-    postedLabel_ = ui::make<ui::Label>();
-    postedLabel_->setFont(ui::Font::systemFontOfSize(10));
-    postedLabel_->setTextAlignment(ui::TextAlignment::Left);
-    postedLabel_->setTextColor(gfx::Color::grayColor());
-    postedLabel_->setBackgroundColor(gfx::Color::clearColor());
-  }
+  if (!postedLabel_) postedLabel_ = DWCommentRowPostedLabel();
   addViewIfNeeded(postedLabel_);
   return postedLabel_;
 }
@@ -157,21 +138,11 @@ void DWFacebookCommentCell::configureCellWithData(const nlohmann::json& data) {
                                                          ? dataDictionary_["id"]
                                                          : nlohmann::json());
 
-  auto picture = profilePicture();
-  picture->setImage(nullptr);
-  const std::string thumb = text(dataDictionary_, "userThumb");
-  if (!thumb.empty()) {
-    std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
-    const unsigned asked = generation_;
-    net::setImageWithURLRequest(
-        picture, net::imageRequestWithURL(thumb), nullptr,
-        [weak, asked](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
-                      std::shared_ptr<gfx::Image> image) {
-          auto self = weak.lock();
-          if (self && self->generation_ == asked) self->profilePicture_->setImage(image);
-        },
-        nullptr);
-  }
+  std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
+  DWLoadCommentRowPicture(profilePicture(), dataDictionary_, [weak, asked = generation_] {
+    auto self = weak.lock();
+    return self && self->generation_ == asked;
+  });
 
   titleLabel()->setText(text(dataDictionary_, "userName"));
   const std::string message = text(dataDictionary_, "message");
@@ -179,10 +150,7 @@ void DWFacebookCommentCell::configureCellWithData(const nlohmann::json& data) {
   description->setText(message);
   if (!DWCommentTextIsBlank(message)) configureDescriptionView(description);
 
-  // "2015-03-12T10:22:33" reads as "2015-03-12-10:22:33".
-  std::string created = text(dataDictionary_, "createdTime");
-  std::replace(created.begin(), created.end(), 'T', '-');
-  const auto date = dateFormat_->parse(created);
+  const auto date = DWCommentRowDate(*dateFormat_, dataDictionary_);
   postedLabel()->setText(date ? "Posted " + DWRelativeTimeFromDate(date) : std::string());
 
   liked_ = fnd::jsonBool(dataDictionary_, "userLikes").value_or(false);

@@ -58,7 +58,9 @@ double fittedHeight(const gfx::Size& size) {
 
 std::shared_ptr<DWTumblrPostCell> DWTumblrPostCell::initWithStyle(ui::TableViewCellStyle style,
                                                                   const std::string& reuseIdentifier) {
-  return ui::make<DWTumblrPostCell>(style, reuseIdentifier);
+  auto cell = ui::make<DWTumblrPostCell>(style, reuseIdentifier);
+  cell->setup();
+  return cell;
 }
 
 std::shared_ptr<DWTumblrPostCell> DWTumblrPostCell::initWithFrame(const gfx::Rect& frame) {

@@ -1,0 +1,65 @@
+#pragma once
+// One note of a Tumblr post on its detail screen: the author's picture and
+// name, the message (links detected; only http and https links open), a
+// "Like" button and "Posted …" with the note's age. The like button posts
+// "DWTumblrLikeComment" with the note's id.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/Text.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextView.h"
+
+inline constexpr const char* kDWTumblrLikeComment = "DWTumblrLikeComment";
+
+class DWTumblrCommentCell : public ui::TableViewCell, public ui::TextViewDelegate {
+public:
+  static constexpr const char* kReuseIdentifier = "DWTumblrCommentCell";
+  // 30 above the message; 10, the 18-point like row and 10 below it.
+  static constexpr double kFixedHeight = 68;
+  static constexpr double kMessageWidth = 240;
+
+  static std::shared_ptr<DWTumblrCommentCell> initWithStyle(ui::TableViewCellStyle style,
+                                                            const std::string& reuseIdentifier);
+  static std::shared_ptr<DWTumblrCommentCell> initWithFrame(const gfx::Rect& frame);
+  DWTumblrCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+
+  // 68, plus the fitted message when it holds more than spaces.
+  static double heightForCellWithData(const nlohmann::json& data);
+  // System 13, (0, 0, 240, height kept), dark grey.
+  static std::shared_ptr<ui::TextView> configureDescriptionView(std::shared_ptr<ui::TextView> view);
+
+  void configureCellWithData(const nlohmann::json& data);
+  // Posts "DWTumblrLikeComment" with "commentId" (none for a note without id).
+  void actionLike(ui::Button* sender = nullptr);
+
+  const std::string& commentId() const { return commentId_; }
+  const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
+  const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<ui::TextView>& descriptionView() const { return descriptionView_; }
+  const std::shared_ptr<ui::Label>& postedLabel() const { return postedLabel_; }
+  const std::shared_ptr<ui::Button>& likeButton() const { return likeButton_; }
+
+  void layoutSubviews() override;
+  // Only http and https links open.
+  bool textViewShouldInteractWithURL(ui::TextView& view, const std::string& url) override;
+
+private:
+  void setup();
+
+  fnd::DateFormatter dateFormat_;
+  std::string commentId_;
+  bool hasId_ = false;
+  bool blank_ = true;
+  unsigned generation_ = 0;
+  std::shared_ptr<ui::ImageView> profilePicture_;
+  std::shared_ptr<ui::Label> titleLabel_;
+  std::shared_ptr<ui::TextView> descriptionView_;
+  std::shared_ptr<ui::Label> postedLabel_;
+  std::shared_ptr<ui::Button> likeButton_;
+};
