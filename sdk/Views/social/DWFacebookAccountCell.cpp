@@ -7,6 +7,7 @@
 #include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Font.h"
 
 namespace {
@@ -121,15 +122,7 @@ std::shared_ptr<ui::Button> DWFacebookAccountCell::likeButton() {
   if (!likeButton_) {
     likeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     likeButton_->setImage(DWGetImageFromBundle("DWFacebookLikeBig.png"), ui::ControlState::Normal);
-    std::weak_ptr<DWFacebookAccountCell> weak = std::static_pointer_cast<DWFacebookAccountCell>(shared_from_this());
-    likeButton_->addTarget(
-        this,
-        [weak](ui::Control& sender) {
-          auto self = weak.lock();
-          auto delegate = self ? self->delegate() : nullptr;
-          if (delegate) delegate->actionLikeRootItem(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowDelegateAction(*this, *likeButton_, &DWFacebookAccountCellDelegate::actionLikeRootItem);
   }
   addSubviewIfNeeded(likeButton_);
   likeButton_->setHidden(true);

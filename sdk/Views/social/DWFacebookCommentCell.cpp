@@ -7,6 +7,7 @@
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Views/social/DWCommentRowParts.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Font.h"
 
 namespace {
@@ -88,15 +89,7 @@ std::shared_ptr<ui::Button> DWFacebookCommentCell::likeButton() {
     likeButton_->setTitleColor(colorWithHexString("6b7992"), ui::ControlState::Normal);
     likeButton_->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
     likeButton_->setHidden(true);
-    std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
-    likeButton_->addTarget(
-        this,
-        [weak](ui::Control& sender) {
-          auto self = weak.lock();
-          auto delegate = self ? self->delegate() : nullptr;
-          if (delegate) delegate->actionLikeComment(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowDelegateAction(*this, *likeButton_, &DWFacebookCommentCellDelegate::actionLikeComment);
   }
   addViewIfNeeded(likeButton_);
   return likeButton_;

@@ -3,6 +3,7 @@
 #include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Font.h"
 
 namespace {
@@ -92,17 +93,8 @@ std::shared_ptr<ui::Button> DWFeedAccountCell::followButton() {
     followButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     followButton_->setImage(DWGetImageFromBundle("DWInstagramFollow.png"), ui::ControlState::Normal);
     followButton_->setImage(DWGetImageFromBundle(variant_.selectedFollowImage), ui::ControlState::Selected);
-    if (variant_.followButtonShown) {
-      std::weak_ptr<DWFeedAccountCell> weak = std::static_pointer_cast<DWFeedAccountCell>(shared_from_this());
-      followButton_->addTarget(
-          this,
-          [weak](ui::Control& sender) {
-            auto self = weak.lock();
-            auto delegate = self ? self->delegate() : nullptr;
-            if (delegate) delegate->actionFollow(static_cast<ui::Button&>(sender));
-          },
-          ui::ControlEvents::TouchUpInside);
-    }
+    if (variant_.followButtonShown)
+      DWRowDelegateAction(*this, *followButton_, &DWFeedAccountCellDelegate::actionFollow);
   }
   if (variant_.followButtonShown) place(followButton_);
   return followButton_;

@@ -1,6 +1,7 @@
 #pragma once
-// What the feed rows that rebuild themselves on reuse share: finding the row
-// of a tapped button, and emptying the row before it is built again.
+// What the feed rows share: sending a button's taps to the row or to the
+// row's delegate, the play button, finding the row of a tapped button, and
+// emptying a row that rebuilds itself on reuse before it is built again.
 #include <memory>
 
 #include "sdk/Common/DWResourceFunctions.h"
@@ -21,20 +22,26 @@ std::shared_ptr<Row> DWRowForSender(ui::View& sender) {
 // off and makes the content white.
 void DWResetFeedRow(ui::TableViewCell& row);
 
+// Makes a touch-up on `button` call `action` of the row while the row lives.
+template <class Row>
+void DWRowAction(Row& row, ui::Button& button, void (Row::*action)()) {
+  std::weak_ptr<Row> weak = std::static_pointer_cast<Row>(row.shared_from_this());
+  button.addTarget(
+      &row,
+      [weak, action](ui::Control&) {
+        if (auto self = weak.lock()) ((*self).*action)();
+      },
+      ui::ControlEvents::TouchUpInside);
+}
+
 // The play button of a row's video: the bundle's "DWPlay.png", sized to it;
 // a tap calls `play` on the row while the row lives.
 template <class Row>
 std::shared_ptr<ui::Button> DWRowPlayButton(Row& row, void (Row::*play)()) {
-  std::weak_ptr<Row> weak = std::static_pointer_cast<Row>(row.shared_from_this());
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setImage(DWGetImageFromBundle("DWPlay.png"), ui::ControlState::Normal);
   button->sizeToFit();
-  button->addTarget(
-      &row,
-      [weak, play](ui::Control&) {
-        if (auto self = weak.lock()) ((*self).*play)();
-      },
-      ui::ControlEvents::TouchUpInside);
+  DWRowAction(row, *button, play);
   return button;
 }
 

@@ -50,10 +50,6 @@ std::shared_ptr<DWInstagramPostCell> DWInstagramPostCell::initWithFrame(const gf
 DWInstagramPostCell::DWInstagramPostCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : TableViewCell(style, reuseIdentifier) {}
 
-std::weak_ptr<DWInstagramPostCell> DWInstagramPostCell::weakSelf() {
-  return std::static_pointer_cast<DWInstagramPostCell>(shared_from_this());
-}
-
 std::shared_ptr<DWInstagramPostCell> DWInstagramPostCell::cellOf(const ui::View& sender) {
   for (auto view = sender.superview(); view; view = view->superview()) {
     if (auto cell = std::dynamic_pointer_cast<DWInstagramPostCell>(view)) return cell;
@@ -165,13 +161,7 @@ std::shared_ptr<ui::Button> DWInstagramPostCell::arrowButton() {
   if (!arrowButton_) {
     arrowButton_ = imageButton("DWInstagramMore.png");
     arrowButton_->sizeToFit();
-    auto weak = weakSelf();
-    arrowButton_->addTarget(
-        this,
-        [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->showDetail();
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowAction(*this, *arrowButton_, &DWInstagramPostCell::showDetail);
   }
   place(arrowButton_);
   return arrowButton_;

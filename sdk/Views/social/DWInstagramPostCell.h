@@ -113,7 +113,6 @@ public:
 
 private:
   std::shared_ptr<ui::View> place(const std::shared_ptr<ui::View>& view);
-  std::weak_ptr<DWInstagramPostCell> weakSelf();
   const nlohmann::json* firstMedia() const;
   void setLikesText();
 

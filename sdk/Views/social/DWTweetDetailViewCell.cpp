@@ -10,6 +10,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWTweetText.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr double kAvatarSize = 50;
-constexpr double kButtonSize = 40;
 constexpr double kPlayButtonSize = 70;
 // The share of a difference in proportions that still counts as the same picture.
 constexpr double kProportionTolerance = 0.01;
@@ -77,7 +77,6 @@ void DWTweetDetailViewCell::build() {
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   setClipsToBounds(true);
   content->setClipsToBounds(false);
-  std::weak_ptr<DWTweetDetailViewCell> weak = std::static_pointer_cast<DWTweetDetailViewCell>(shared_from_this());
 
   avatarView_ = ui::make<ui::ImageView>(gfx::Rect(0, 0, kAvatarSize, kAvatarSize));
   avatarView_->layer().setCornerRadius(6);
@@ -100,15 +99,8 @@ void DWTweetDetailViewCell::build() {
   dateLabel_->setFont(dateFont());
   dateLabel_->setBackgroundColor(gfx::Color::clearColor());
 
-  textLabel_ = ui::make<ui::AttributedLabel>();
-  textLabel_->setTextColor(gfx::Color::blackColor());
-  textLabel_->setFont(textFont());
-  textLabel_->setNumberOfLines(0);
-  textLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
-  textLabel_->setBackgroundColor(gfx::Color::clearColor());
-  textLabel_->setDataDetectorTypes(ui::DataDetectorTypes::All);
-  textLabel_->setLinkColor(gfx::Color::rgba8(85, 172, 239));
-  textLabel_->setDelegate(std::weak_ptr<ui::AttributedLabelDelegate>(weak.lock()));
+  textLabel_ = DWTweetTextLabel(textFont(), ui::LineBreakMode::WordWrap,
+                                std::static_pointer_cast<DWTweetDetailViewCell>(shared_from_this()));
 
   const gfx::Color rule = gfx::Color::rgba8(206, 215, 224);
   statView_ = ui::make<ui::View>();
@@ -116,14 +108,7 @@ void DWTweetDetailViewCell::build() {
   separator_ = ui::make<ui::View>();
   separator_->setBackgroundColor(rule);
 
-  auto caption = [](const char* title) {
-    auto label = ui::make<ui::Label>();
-    label->setFont(countFont());
-    label->setTextColor(gfx::Color::grayColor());
-    label->setBackgroundColor(gfx::Color::clearColor());
-    label->setText(title);
-    return label;
-  };
+  auto caption = [](const char* title) { return DWTweetCountCaption(title, countFont()); };
   auto value = [] {
     auto label = ui::make<ui::Label>();
     label->setFont(countFont());
@@ -138,15 +123,9 @@ void DWTweetDetailViewCell::build() {
   thumbnailView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
 
   auto button = [&](double x, const char* image, void (DWTweetDetailViewCell::*action)()) {
-    auto b = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    b->setFrame({x, 80, kButtonSize, kButtonSize});
+    auto b = DWTweetActionButton(x);
     b->setBackgroundImage(DWGetImageFromBundle(image), ui::ControlState::Normal);
-    b->addTarget(
-        this,
-        [weak, action](ui::Control&) {
-          if (auto self = weak.lock()) ((*self).*action)();
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowAction(*this, *b, action);
     return b;
   };
   const double width = screenWidth();
@@ -162,16 +141,10 @@ void DWTweetDetailViewCell::build() {
 }
 
 void DWTweetDetailViewCell::makePlayButton() {
-  std::weak_ptr<DWTweetDetailViewCell> weak = std::static_pointer_cast<DWTweetDetailViewCell>(shared_from_this());
   videoThumbBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   videoThumbBtn_->setImage(DWGetImageFromBundle("DWPlay.png"), ui::ControlState::Normal);
   videoThumbBtn_->setHidden(true);
-  videoThumbBtn_->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->openVideo();
-      },
-      ui::ControlEvents::TouchUpInside);
+  DWRowAction(*this, *videoThumbBtn_, &DWTweetDetailViewCell::openVideo);
   contentView()->addSubview(videoThumbBtn_);
 }
 

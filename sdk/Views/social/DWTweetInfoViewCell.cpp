@@ -6,6 +6,8 @@
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/Views/social/DWFeedRow.h"
+#include "sdk/Views/social/DWTweetText.h"
 #include "ui/Font.h"
 
 namespace {
@@ -72,26 +74,11 @@ void DWTweetInfoViewCell::build() {
   followBtn_->setImage(DWGetImageFromBundle("DWTwitterFollow.png"), ui::ControlState::Normal);
   followBtn_->setImage(DWGetImageFromBundle("DWTwitterFollowing.png"), ui::ControlState::Selected);
   followBtn_->sizeToFit();
-  std::weak_ptr<DWTweetInfoViewCell> weak = std::static_pointer_cast<DWTweetInfoViewCell>(shared_from_this());
-  followBtn_->addTarget(
-      this,
-      [weak](ui::Control& sender) {
-        auto self = weak.lock();
-        auto delegate = self ? self->delegate() : nullptr;
-        if (delegate) delegate->actionFollow(static_cast<ui::Button&>(sender));
-      },
-      ui::ControlEvents::TouchUpInside);
+  DWRowDelegateAction(*this, *followBtn_, &DWFeedInfoViewCellDelegate::actionFollow);
 
   statView_ = ui::make<ui::View>();
   statView_->setBackgroundColor(gfx::Color::whiteColor());
-  auto caption = [](const char* title) {
-    auto label = ui::make<ui::Label>();
-    label->setFont(ui::Font::systemFontOfSize(12));
-    label->setTextColor(gfx::Color::grayColor());
-    label->setBackgroundColor(gfx::Color::clearColor());
-    label->setText(title);
-    return label;
-  };
+  auto caption = [](const char* title) { return DWTweetCountCaption(title, ui::Font::systemFontOfSize(12)); };
   auto value = [] {
     auto label = ui::make<ui::Label>();
     label->setFont(ui::Font::boldSystemFontOfSize(13));
@@ -108,12 +95,7 @@ void DWTweetInfoViewCell::build() {
   tweetButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   tweetButton_->setImage(DWGetImageFromBundle("DWTwitterReply.png"), ui::ControlState::Normal);
   tweetButton_->sizeToFit();
-  tweetButton_->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->reply();
-      },
-      ui::ControlEvents::TouchUpInside);
+  DWRowAction(*this, *tweetButton_, &DWTweetInfoViewCell::reply);
 
   separator_ = ui::make<ui::View>();
   separator_->setBackgroundColor(gfx::Color::rgba8(206, 215, 224));
@@ -123,6 +105,7 @@ void DWTweetInfoViewCell::build() {
     content->addSubview(view);
   content->sendSubviewToBack(coverPhoto_);
 
+  std::weak_ptr<DWTweetInfoViewCell> weak = std::static_pointer_cast<DWTweetInfoViewCell>(shared_from_this());
   fnd::NotificationCenter::defaultCenter().addObserver(this, kDWTwitterAccountChangedAuthentication,
                                                        [weak](const fnd::Notification&) {
                                                          if (auto self = weak.lock()) self->renewFollowState();

@@ -8,6 +8,7 @@
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWTweetText.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr double kAvatarSize = 50;
-constexpr double kButtonSize = 40;
 constexpr double kNameMaxWidth = 150;
 constexpr const char* kDateFormat = "dd.MM.YY";
 
@@ -79,7 +79,6 @@ void DWTweetItemViewCell::doInit() {
   content->setBackgroundColor(gfx::Color::whiteColor());
   setClipsToBounds(true);
   content->setClipsToBounds(false);
-  std::weak_ptr<DWTweetItemViewCell> weak = std::static_pointer_cast<DWTweetItemViewCell>(shared_from_this());
 
   avatarView_ = ui::make<ui::ImageView>(gfx::Rect(10, 10, kAvatarSize, kAvatarSize));
   avatarView_->layer().setCornerRadius(6);
@@ -99,25 +98,12 @@ void DWTweetItemViewCell::doInit() {
   screenNameLabel_->setLineBreakMode(ui::LineBreakMode::CharWrap);
   dateLabel_ = label(textFont(), gfx::Color::lightGrayColor());
 
-  textLabel_ = ui::make<ui::AttributedLabel>();
-  textLabel_->setFont(textFont());
-  textLabel_->setTextColor(gfx::Color::blackColor());
-  textLabel_->setBackgroundColor(gfx::Color::clearColor());
-  textLabel_->setNumberOfLines(0);
-  textLabel_->setLineBreakMode(ui::LineBreakMode::Clip);
-  textLabel_->setDataDetectorTypes(ui::DataDetectorTypes::All);
-  textLabel_->setLinkColor(gfx::Color::rgba8(85, 172, 239));
-  textLabel_->setDelegate(std::weak_ptr<ui::AttributedLabelDelegate>(weak.lock()));
+  textLabel_ = DWTweetTextLabel(textFont(), ui::LineBreakMode::Clip,
+                                std::static_pointer_cast<DWTweetItemViewCell>(shared_from_this()));
 
   auto button = [&](double x, void (DWTweetItemViewCell::*action)()) {
-    auto b = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    b->setFrame({x, 80, kButtonSize, kButtonSize});
-    b->addTarget(
-        this,
-        [weak, action](ui::Control&) {
-          if (auto self = weak.lock()) ((*self).*action)();
-        },
-        ui::ControlEvents::TouchUpInside);
+    auto b = DWTweetActionButton(x);
+    DWRowAction(*this, *b, action);
     return b;
   };
   const double screenWidth = fnd::Device::current().screenBounds.width;

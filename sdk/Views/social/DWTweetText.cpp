@@ -21,6 +21,36 @@ ui::AttributedString DWTweetTextWithMentions(const std::string& text, const ui::
   return out;
 }
 
+std::shared_ptr<ui::AttributedLabel> DWTweetTextLabel(const ui::Font& font, ui::LineBreakMode lineBreakMode,
+                                                      std::weak_ptr<ui::AttributedLabelDelegate> delegate) {
+  auto label = ui::make<ui::AttributedLabel>();
+  label->setFont(font);
+  label->setTextColor(gfx::Color::blackColor());
+  label->setBackgroundColor(gfx::Color::clearColor());
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(lineBreakMode);
+  label->setDataDetectorTypes(ui::DataDetectorTypes::All);
+  label->setLinkColor(gfx::Color::rgba8(85, 172, 239));
+  label->setDelegate(std::move(delegate));
+  return label;
+}
+
+std::shared_ptr<ui::Button> DWTweetActionButton(double x) {
+  constexpr double kSize = 40;
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setFrame({x, 80, kSize, kSize});
+  return button;
+}
+
+std::shared_ptr<ui::Label> DWTweetCountCaption(const std::string& title, const ui::Font& font) {
+  auto label = ui::make<ui::Label>();
+  label->setFont(font);
+  label->setTextColor(gfx::Color::grayColor());
+  label->setBackgroundColor(gfx::Color::clearColor());
+  label->setText(title);
+  return label;
+}
+
 const nlohmann::json* DWFirstTweetMedia(const nlohmann::json& tweet) {
   if (!tweet.is_object() || !tweet.contains("media")) return nullptr;
   const auto& media = tweet["media"];

@@ -1,15 +1,18 @@
 #pragma once
-// What the tweet rows share: the mention expression, the text with its
-// mentions drawn black over the label's own look, a tweet's first media
-// entry, the retweet and favourite button pictures, and tapped links.
+// What the tweet rows share: the mention expression, the tweet's text label
+// and the text with its mentions drawn black over the label's own look, a
+// tweet's first media entry, the action buttons and their pictures, the
+// count captions, and tapped links.
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "fnd/Text.h"
+#include "ui/AttributedLabel.h"
 #include "ui/AttributedString.h"
 #include "ui/Button.h"
+#include "ui/Font.h"
 #include "ui/Label.h"
 
 // "\s@[1-9a-zA-Z_]+", case-insensitive, made once for the process. A mention
@@ -18,6 +21,19 @@ const fnd::Regex& UserNameRegularExpression();
 
 // The text in the label's font and colour, every mention in black.
 ui::AttributedString DWTweetTextWithMentions(const std::string& text, const ui::Label& label);
+
+// The label a tweet's text shows in: black on clear, any number of lines,
+// every kind of link detected and drawn in the tweet blue, its taps going to
+// `delegate`.
+std::shared_ptr<ui::AttributedLabel> DWTweetTextLabel(const ui::Font& font, ui::LineBreakMode lineBreakMode,
+                                                      std::weak_ptr<ui::AttributedLabelDelegate> delegate);
+
+// An action button of a tweet row (reply, retweet, favourite): 40 points
+// square at (x, 80).
+std::shared_ptr<ui::Button> DWTweetActionButton(double x);
+
+// A grey caption of a count ("FOLLOWERS", "Retweets") on clear.
+std::shared_ptr<ui::Label> DWTweetCountCaption(const std::string& title, const ui::Font& font);
 
 // The tweet's first "media" entry when it is a dictionary; null otherwise.
 const nlohmann::json* DWFirstTweetMedia(const nlohmann::json& tweet);

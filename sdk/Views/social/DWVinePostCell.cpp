@@ -92,12 +92,7 @@ void DWVinePostCell::makeViews() {
     commentButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     commentButton_->setFrame(gfx::Rect(0, 0, 40, 40));
     commentButton_->setImage(DWGetImageFromBundle("DWVineComment.png"));
-    commentButton_->addTarget(
-        this,
-        [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->actionComment();
-        },
-        ui::ControlEvents::TouchUpInside);
+    DWRowAction(*this, *commentButton_, &DWVinePostCell::actionComment);
   }
   addIfLoose(commentButton_);
   if (!likeButton_) {
