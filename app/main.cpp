@@ -31,6 +31,7 @@
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
 #include "app/DemoTour.h"
+#include "cast/Receiver.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
@@ -182,6 +183,10 @@ private:
       return false;
     }
     infoFile_ = file;
+    // The demo's host starts casting, and a receiver stands in the living room.
+    DriftWellBuilderSDK::initChromecast();
+    cast::LocalNetwork::current().bringOnline(
+        std::make_shared<cast::Receiver>(cast::Device{"demo-tv", kDemoReceiverName, "127.0.0.1"}));
     // The photo library of the image picker holds one picture to choose.
     std::error_code ec;
     const auto photos = ui::ImagePickerController::photoLibraryDirectory();
@@ -415,6 +420,7 @@ private:
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
   static constexpr const char* kDemoPhotoName = "tidewater.png";
+  static constexpr const char* kDemoReceiverName = "Living Room TV";
   std::unique_ptr<DemoWalk> accountWalk_;
   std::unique_ptr<DemoWalk> guestWalk_;
   std::shared_ptr<ui::testing::Console> console_;

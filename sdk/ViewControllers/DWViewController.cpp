@@ -275,6 +275,12 @@ void DWViewController::updateStatsFromDevice() {
   state.mediaInformation = status ? status->mediaInformation : std::nullopt;
 }
 
+std::string DWViewController::castingTitleForDevice(const cast::Device& device) {
+  std::string title = fnd::Bundle::main()->localizedString("Casting to %@", "Localizable");
+  if (auto at = title.find("%@"); at != std::string::npos) title.replace(at, 2, device.friendlyName);
+  return title;
+}
+
 void DWViewController::chromecastBtnAction() {
   auto device = cast::CastState::current().selectedDevice;
   if (!device) {
@@ -282,10 +288,8 @@ void DWViewController::chromecastBtnAction() {
     return;
   }
   updateStatsFromDevice();
-  std::string title = fnd::Bundle::main()->localizedString("Casting to %@", "Localizable");
-  if (auto at = title.find("%@"); at != std::string::npos) title.replace(at, 2, device->friendlyName);
   auto sheet = std::make_shared<ui::ActionSheet>();
-  sheet->setTitle(title);
+  sheet->setTitle(castingTitleForDevice(*device));
   sheet->setDelegate(std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()));
   sheet->addButtonWithTitle(device->friendlyName);
   sheet->addButtonWithTitle("Disconnect");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "cast/CastDevice.h"
 #include "cast/DeviceManager.h"
 #include "fnd/Error.h"
 #include "ui/ActionSheet.h"
@@ -70,6 +71,10 @@ public:
                                                           const fnd::Error& error) override;
 
   void scrollViewDidScrollToTop() {}
+
+  // The cast sheet's title for the connected device: "Casting to %@" in the
+  // application's strings, the device's name in place of "%@".
+  static std::string castingTitleForDevice(const cast::Device& device);
 
   // The banner placement of an appearance (scheduled by viewDidAppear); acts
   // on the menu container and the content screen on top when it runs.

@@ -293,11 +293,9 @@ void DWVideoViewController::setNextPreviousEnabled(bool enabled) {
   controlPreviousButton()->setUserInteractionEnabled(enabled);
 }
 
-// The actions of the like, share and cast buttons come with sharing and
-// liking and casting.
+// The actions of the like and share buttons come with sharing and liking.
 void DWVideoViewController::tappedWatchLaterButton(ui::Control*) {}
 void DWVideoViewController::tappedShareButton(ui::Control*) {}
-void DWVideoViewController::chooseDevice(ui::Control*) {}
 
 // ===== Showing and hiding =======================================================================
 
@@ -463,14 +461,7 @@ void DWVideoViewController::scrubberDoneScrubbing(ui::Control*) {
   if (isConnected() && channel && channel->isConnected()) {
     channel->seekToTimeInterval(t);
     channel->play();
-    if (!chromecastTimer_.lock()) {
-      std::weak_ptr<DWVideoViewController> weak = self();
-      auto timer = fnd::Timer::scheduled(kCastPositionInterval, true, [weak](fnd::Timer& timer) {
-        if (auto s = weak.lock()) s->setChromecastPosition(&timer);
-      });
-      chromecastTimer_ = timer;
-      timer->fire();
-    }
+    startChromecastPositionPoll();
   }
 }
 

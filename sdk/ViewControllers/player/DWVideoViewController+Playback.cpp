@@ -64,16 +64,6 @@ std::shared_ptr<media::MoviePlayerController> DWVideoViewController::player() {
   return player_;
 }
 
-bool DWVideoViewController::castReceiverPlays() {
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
-  return channel && channel->isConnected();
-}
-
-bool DWVideoViewController::isConnected() const {
-  auto manager = cast::CastState::current().deviceManager;
-  return manager && manager->connectionState() == cast::ConnectionState::Connected;
-}
-
 // ===== Resolution =================================================================================
 
 void DWVideoViewController::prepareToPlay() {
@@ -346,14 +336,7 @@ void DWVideoViewController::playVideo() {
     castVideo();
     controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
     movieStartedPlaying();
-    if (!chromecastTimer_.lock()) {
-      std::weak_ptr<DWVideoViewController> weak = self();
-      auto timer = fnd::Timer::scheduled(kCastPositionInterval, true, [weak](fnd::Timer& t) {
-        if (auto s = weak.lock()) s->setChromecastPosition(&t);
-      });
-      chromecastTimer_ = timer;
-      timer->fire();
-    }
+    startChromecastPositionPoll();
     return;
   }
   playerPlay();
@@ -676,13 +659,3 @@ void DWVideoViewController::logVideoFinish() {
   DWAnalyticsManager::sharedManager()->videoStopWithVideoID(
       video_->videoID().value_or(""), backHome, [backHome](const fnd::Error&) { backHome(); });
 }
-
-// ===== Cast hooks ===============================================================================
-
-// Casting comes with the cast receiver's screen parts; until then nothing
-// plays on a receiver.
-void DWVideoViewController::castVideo() {}
-
-void DWVideoViewController::updateButtonStates() {}
-
-void DWVideoViewController::setChromecastPosition(fnd::Timer*) {}

@@ -291,6 +291,7 @@ void DWVideoViewController::viewDidLoad() {
   chromePlaceholLabel_->setTextAlignment(ui::TextAlignment::Center);
   chromePlaceholLabel_->setNumberOfLines(0);
   chromePlaceholedImageView_->addSubview(chromePlaceholLabel_);
+  setUpCasting();
   chromePlaceholedImageView_->setHidden(true);
   view()->addSubview(chromePlaceholedImageView_);
   // 12.

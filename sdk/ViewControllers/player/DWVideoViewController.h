@@ -9,7 +9,7 @@
 // (DWVideoViewController.cpp), the playback flow from stream-address
 // resolution to the end report (+Playback), the YouTube back end (+YouTube),
 // the control overlay (+Controls), the information area's tabs and pages
-// (+Tabs) and switching videos (+Switching).
+// (+Tabs), switching videos (+Switching) and casting to a receiver (+Cast).
 //
 // Openers make it with initWithVideo, set `channel`, `videoFrom`,
 // `shouldBackToHome`, `showCommentsAtStart` and `needToForceRotate`, and push
@@ -41,6 +41,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cast/DeviceScanner.h"
+#include "cast/MediaControlChannel.h"
 #include "fnd/Data.h"
 #include "fnd/Error.h"
 #include "fnd/NotificationCenter.h"
@@ -56,6 +58,7 @@
 #include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
 #include "sdk/Views/DWTabView.h"
 #include "sdk/Views/catalogue/DWActivityIndicatorView.h"
+#include "ui/BarPositioning.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
@@ -82,7 +85,10 @@ class DWVideoViewController : public DWViewController,
                               public ui::CollectionViewDataSource,
                               public ui::CollectionViewDelegateFlowLayout,
                               public ui::TextFieldDelegate,
-                              public DWVideoCommentsViewControllerDelegate {
+                              public DWVideoCommentsViewControllerDelegate,
+                              public ui::BarPositioningDelegate,
+                              public cast::DeviceScannerListener,
+                              public cast::MediaControlChannelDelegate {
 public:
   static constexpr long kInfoTab = 0;
   static constexpr long kCommentsTab = 1;
@@ -235,6 +241,7 @@ public:
   // is pending, so that the interface stays upright under the turned view.
   unsigned supportedInterfaceOrientations() override;
   bool shouldRotateToPortrait() override { return false; }
+  ui::BarPosition positionForBar(const ui::View&) override { return ui::BarPosition::TopAttached; }
 
   // Shows or hides the menu container's banner and its black backing (the
   // backing only when the banner is more than 1 point high).
@@ -279,9 +286,9 @@ public:
   void logVideoFinish();
   // The pre-roll's rectangle in the key window's first subview.
   gfx::Rect prerollRect();
-  // A cast receiver is connected (the device manager reports it).
+  // A cast receiver is connected (the device manager reports it; +Cast).
   bool isConnected() const;
-  // The facade's media control channel to a receiver is connected.
+  // The facade's media control channel to a receiver is connected (+Cast).
   static bool castReceiverPlays();
 
   // ---- switching videos and the other Parts' hooks
@@ -323,11 +330,53 @@ public:
   void setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>& button);
   void tappedWatchLaterButton(ui::Control* sender);
   void tappedShareButton(ui::Control* sender);
+
+  // ---- casting (+Cast)
+
+  // The receiver application launched on a connected device: the build's
+  // chromecastID, else the cast SDK's default media receiver.
+  const std::string& kReceiverAppID() const { return kReceiverAppID_; }
+  // The running receiver application's status, as last reported.
+  const std::optional<cast::ApplicationMetadata>& applicationMetadata() const { return applicationMetadata_; }
+  // The cast control's action: the device sheet, or the connected-device sheet.
   void chooseDevice(ui::Control* sender);
-  // The cast parts: the receiver plays the video, its position is read.
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
+  // Sends the shown video to the connected receiver (or only seeks when the
+  // receiver already has it).
   virtual void castVideo();
+  // The cast control's look: hidden without devices, else blue while
+  // connected and gray while not.
   void updateButtonStates();
+  // The 1 s position poll.
   void setChromecastPosition(fnd::Timer* timer);
+  // The cast state is cleared (and the receiver's media told to stop).
+  void deviceDisconnected();
+  // What a video's media is on a receiver; the local position (0 for none).
+  cast::MediaInformation castMediaInformation();
+  double localPlaybackPosition();
+  // The sheet tags: the device list, the connected device.
+  static constexpr long kDeviceSheetTag = 1;
+  static constexpr long kConnectedDeviceSheetTag = 2;
+  // The poll: a title shown this long before the end ends the video there.
+  static constexpr double kCastEndMargin = 1.0;
+  // A new video loads on the receiver this long after its media was stopped.
+  static constexpr double kCastLoadDelay = 1.0;
+
+  // Cast SDK callbacks.
+  void deviceDidComeOnline(const std::shared_ptr<cast::Device>& device) override;
+  void deviceDidGoOffline(const std::shared_ptr<cast::Device>& device) override;
+  void deviceManagerDidConnect(cast::DeviceManager& manager) override;
+  void deviceManagerDidFailToConnectWithError(cast::DeviceManager& manager, const fnd::Error& error) override;
+  void deviceManagerDidConnectToCastApplication(cast::DeviceManager& manager, const std::string& sessionID) override;
+  void deviceManagerDidFailToConnectToApplicationWithError(cast::DeviceManager& manager,
+                                                           const fnd::Error& error) override;
+  void deviceManagerDidReceiveStatusForApplication(cast::DeviceManager& manager,
+                                                   const cast::ApplicationMetadata& metadata) override;
+  void deviceManagerDidDisconnectWithError(cast::DeviceManager& manager, const fnd::Error& error) override;
+  void deviceManagerDidDisconnectFromApplicationWithError(cast::DeviceManager& manager,
+                                                          const fnd::Error& error) override;
+  void mediaControlChannelDidCompleteLoad(cast::MediaControlChannel& channel, long requestID) override;
+  void mediaControlChannelDidFailToLoad(cast::MediaControlChannel& channel, const fnd::Error& error) override;
 
   // ---- the YouTube back end
 
@@ -491,6 +540,12 @@ private:
   void loadThumbnail();
   void fadeInPlayingView(const std::shared_ptr<ui::View>& playerView);
   void scheduleContinuousPlay();
+  // Casting (+Cast): the scan and registrations of a loaded screen; the 1 s
+  // position poll started when none runs; the screen's video on the receiver.
+  void setUpCasting();
+  void startChromecastPositionPoll();
+  void showCastConnectedSheet(const std::shared_ptr<cast::Device>& device);
+  void disconnectFromSheet();
   void backEndStopped();
   void backEndPlaying(const std::shared_ptr<ui::View>& playerView);
   void backEndPaused(const std::shared_ptr<ui::View>& playerView);
@@ -547,6 +602,12 @@ private:
   std::shared_ptr<fnd::Timer> controlHideTimer_;
   std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer_;
   std::weak_ptr<fnd::Timer> chromecastTimer_;
+  std::string kReceiverAppID_;
+  std::optional<cast::ApplicationMetadata> applicationMetadata_;
+  // The devices of the device sheet last shown, in its order.
+  std::vector<std::shared_ptr<cast::Device>> sheetDevices_;
+  // Counts the receiver loads asked for; a delayed load runs only if last.
+  std::uint64_t castLoadGeneration_ = 0;
   fnd::TaskId prerollWaitLimit_ = 0;
   fnd::TaskId interstitialWaitLimit_ = 0;
   std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController_;

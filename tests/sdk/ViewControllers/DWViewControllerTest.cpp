@@ -188,7 +188,7 @@ TEST_F(DWViewControllerTest, CastButtonFollowsTheDeviceState) {
   // The cast sheet.
   cast.mediaControlChannel = std::make_shared<cast::MediaControlChannel>();
   cast::MediaStatus status;
-  status.mediaInformation = cast::MediaInformation{"video-1", "BUFFERED", "video/mp4", {"Title", "", ""}, 60};
+  status.mediaInformation = cast::MediaInformation{"video-1", cast::StreamType::Buffered, "video/mp4", {"Title", "", ""}, 60};
   cast.mediaControlChannel->setMediaStatus(status);
   screen->chromecastBtnAction();
   auto sheet = ui::AlertJournal::shared()->lastActionSheet();

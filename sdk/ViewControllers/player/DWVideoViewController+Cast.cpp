@@ -1,0 +1,325 @@
+// Casting: the player as a cast sender. It scans for receivers, shows the
+// cast control's look for the connection, offers the device sheet and the
+// connected-device sheet, launches the receiver application on a connected
+// device, sends the shown video there (or only seeks when the receiver has
+// it), follows the receiver's position once a second while it plays, and
+// goes back to the local back end at the receiver's position on a disconnect.
+// The cast state itself is process-wide, kept by the SDK facade.
+#include <cmath>
+
+#include "cast/CastState.h"
+#include "fnd/Bundle.h"
+#include "sdk/Common/DWImageFunctions.h"
+#include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+
+namespace {
+
+std::string localized(const std::string& key) { return fnd::Bundle::main()->localizedString(key, "Localizable"); }
+
+std::shared_ptr<cast::MediaControlChannel> castChannel() { return DriftWellBuilderSDK::mediaControlChannel(); }
+
+// A position the receiver can start from: zero for none or not a number.
+double usablePosition(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
+
+}  // namespace
+
+// ===== State ======================================================================================
+
+bool DWVideoViewController::castReceiverPlays() {
+  auto channel = castChannel();
+  return channel && channel->isConnected();
+}
+
+bool DWVideoViewController::isConnected() const {
+  auto manager = DriftWellBuilderSDK::deviceManager();
+  return manager && manager->connectionState() == cast::ConnectionState::Connected;
+}
+
+void DWVideoViewController::setUpCasting() {
+  const auto id = DWConfigManager::sharedManager()->chromecastID().value_or("");
+  kReceiverAppID_ = id.empty() ? cast::kDefaultMediaReceiverApplicationID : id;
+  if (auto manager = DriftWellBuilderSDK::deviceManager())
+    manager->setDelegate(std::static_pointer_cast<cast::DeviceManagerDelegate>(self()));
+  // Nothing is found until the host has started casting (the facade's scanner).
+  if (auto scanner = DriftWellBuilderSDK::deviceScanner()) {
+    scanner->addListener(std::static_pointer_cast<cast::DeviceScannerListener>(self()));
+    scanner->startScan();
+  }
+}
+
+void DWVideoViewController::updateButtonStates() {
+  auto button = chromecastButton();
+  auto scanner = DriftWellBuilderSDK::deviceScanner();
+  if (!scanner || !scanner->hasDiscoveredDevices()) {
+    button->setHidden(true);
+    return;
+  }
+  if (isConnected()) {
+    button->setTintColor(gfx::Color::blueColor());
+    button->setImage(DWGetImageFromBundle("casting-icon.png"), ui::ControlState::Normal);
+  } else {
+    button->setTintColor(gfx::Color::grayColor());
+    button->setImage(DWImageWithOverlayColor(DWGetImageFromBundle("not-casting-icon.png"), gfx::Color::grayColor()),
+                     ui::ControlState::Normal);
+  }
+}
+
+void DWVideoViewController::deviceDisconnected() {
+  if (auto channel = castChannel()) channel->stop();
+  DriftWellBuilderSDK::setMediaControlChannel(nullptr);
+  DriftWellBuilderSDK::setDeviceManager(nullptr);
+  DriftWellBuilderSDK::setSelectedDevice(nullptr);
+  if (chromePlaceholedImageView_) chromePlaceholedImageView_->setHidden(true);
+}
+
+// ===== The sheets =================================================================================
+
+void DWVideoViewController::chooseDevice(ui::Control*) {
+  if (auto device = DriftWellBuilderSDK::selectedDevice()) {
+    showCastConnectedSheet(device);
+    return;
+  }
+  auto scanner = DriftWellBuilderSDK::deviceScanner();
+  sheetDevices_ = scanner ? scanner->devices() : std::vector<std::shared_ptr<cast::Device>>{};
+  auto sheet = std::make_shared<ui::ActionSheet>();
+  sheet->setTitle(localized("Connect to Device"));
+  sheet->setTag(kDeviceSheetTag);
+  sheet->setDelegate(std::static_pointer_cast<ui::ActionSheetDelegate>(self()));
+  for (const auto& device : sheetDevices_) sheet->addButtonWithTitle(device->friendlyName);
+  sheet->setCancelButtonIndex(sheet->addButtonWithTitle(localized("Cancel")));
+  sheet->showInView(chromecastButton());
+}
+
+void DWVideoViewController::showCastConnectedSheet(const std::shared_ptr<cast::Device>& device) {
+  updateStatsFromDevice();
+  const auto information = DriftWellBuilderSDK::sharedSDK()->mediaInformation();
+  std::string mediaTitle = information ? information->metadata.title : std::string();
+  if (mediaTitle.empty()) mediaTitle = video_->title().value_or("");
+  auto sheet = std::make_shared<ui::ActionSheet>();
+  sheet->setTitle(castingTitleForDevice(*device));
+  sheet->setTag(kConnectedDeviceSheetTag);
+  sheet->setDelegate(std::static_pointer_cast<ui::ActionSheetDelegate>(self()));
+  sheet->addButtonWithTitle(mediaTitle);
+  sheet->setDestructiveButtonIndex(sheet->addButtonWithTitle("Disconnect"));
+  sheet->setCancelButtonIndex(sheet->addButtonWithTitle("Cancel"));
+  sheet->showInView(chromecastButton());
+}
+
+void DWVideoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) {
+  if (sheet.tag() == kDeviceSheetTag) {
+    // A device shown in the sheet (the cancel button lies past them).
+    if (buttonIndex < 0 || static_cast<std::size_t>(buttonIndex) >= sheetDevices_.size()) return;
+    DriftWellBuilderSDK::setSelectedDevice(sheetDevices_[static_cast<std::size_t>(buttonIndex)]);
+    DriftWellBuilderSDK::connectToDevice(std::static_pointer_cast<cast::DeviceManagerDelegate>(self()));
+    return;
+  }
+  if (sheet.tag() == kConnectedDeviceSheetTag) {
+    if (buttonIndex == 1) disconnectFromSheet();
+    return;
+  }
+  DWViewController::actionSheetClickedButtonAtIndex(sheet, buttonIndex);
+}
+
+// "Disconnect": the local back end goes on where the receiver was.
+void DWVideoViewController::disconnectFromSheet() {
+  auto channel = castChannel();
+  const double position = channel ? usablePosition(channel->approximateStreamPosition()) : 0;
+  if (auto manager = DriftWellBuilderSDK::deviceManager()) {
+    manager->leaveApplication();
+    manager->disconnect();
+  }
+  deviceDisconnected();
+  updateButtonStates();
+  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+  if (usesYouTubeBackEnd())
+    ytPlayer()->seekToSeconds(position, true);
+  else
+    player()->setCurrentPlaybackTime(position);
+}
+
+// ===== Sending the video ==========================================================================
+
+cast::MediaInformation DWVideoViewController::castMediaInformation() {
+  cast::MediaInformation info;
+  if (usesYouTubeBackEnd())
+    info.contentID = youtubeURL_.value_or("");
+  else
+    info.contentID = player_ ? player_->contentURL().value_or("") : std::string();
+  info.streamType = cast::StreamType::None;
+  info.contentType = "video/mp4";
+  info.metadata.title = video_->title().value_or("");
+  info.streamDuration = 0;
+  return info;
+}
+
+double DWVideoViewController::localPlaybackPosition() {
+  if (usesYouTubeBackEnd()) return ytPlayer_ ? usablePosition(ytPlayer_->currentTime()) : 0;
+  return player_ ? usablePosition(player_->currentPlaybackTime()) : 0;
+}
+
+void DWVideoViewController::castVideo() {
+  // 1. Only to a connected receiver.
+  if (!isConnected()) {
+    ui::AlertView::make(localized("Not Connected"), localized("Please connect to Cast device"), localized("OK"))
+        ->show();
+    return;
+  }
+  auto channel = castChannel();
+  // 2. Nothing to send yet.
+  const auto info = castMediaInformation();
+  if (info.contentID.empty()) {
+    if (channel) channel->stop();
+    return;
+  }
+  // 3. Where the local back end is.
+  const double position = localPlaybackPosition();
+  // 4.
+  if (chromePlaceholedImageView_) chromePlaceholedImageView_->setHidden(false);
+  // The application's channel comes with its launch, which casts again.
+  if (!channel) return;
+  // The screen that sends the media hears how its load went.
+  channel->setDelegate(std::static_pointer_cast<cast::MediaControlChannelDelegate>(self()));
+  // 5. The receiver has this video: it moves to the local position and
+  // plays or stays paused as the local back end does.
+  const auto status = channel->mediaStatus();
+  if (status && status->mediaInformation && cast::sameMedia(*status->mediaInformation, info)) {
+    bool playing = false, paused = false;
+    if (usesYouTubeBackEnd()) {
+      const auto state = ytPlayer_ ? ytPlayer_->playerState() : media::YouTubePlayerState::Unknown;
+      playing = state == media::YouTubePlayerState::Playing;
+      paused = state == media::YouTubePlayerState::Paused;
+    } else if (player_) {
+      playing = player_->playbackState() == media::MoviePlaybackState::Playing;
+      paused = player_->playbackState() == media::MoviePlaybackState::Paused;
+    }
+    if (playing) channel->seekToTimeInterval(position, cast::ResumeState::Play);
+    if (paused) channel->seekToTimeInterval(position, cast::ResumeState::Pause);
+    return;
+  }
+  // 6. Another video: the receiver stops what it plays and loads this one a
+  // moment later at the local position.
+  playerPause();
+  channel->stop();
+  chromePlaceholLabel_->setText(video_->title().value_or(""));
+  const auto generation = ++castLoadGeneration_;
+  std::weak_ptr<DWVideoViewController> weak = self();
+  fnd::dispatchAfter(kCastLoadDelay, [weak, generation, info, position] {
+    auto s = weak.lock();
+    if (!s || s->castLoadGeneration_ != generation) return;  // a later cast replaced it
+    auto current = castChannel();
+    if (current && current->isConnected()) current->loadMedia(info, true, position);
+  });
+}
+
+void DWVideoViewController::startChromecastPositionPoll() {
+  if (chromecastTimer_.lock()) return;
+  std::weak_ptr<DWVideoViewController> weak = self();
+  auto timer = fnd::Timer::scheduled(kCastPositionInterval, true, [weak](fnd::Timer& t) {
+    if (auto s = weak.lock()) s->setChromecastPosition(&t);
+  });
+  chromecastTimer_ = timer;
+  timer->fire();
+}
+
+// ===== The position poll ==========================================================================
+
+void DWVideoViewController::setChromecastPosition(fnd::Timer*) {
+  auto channel = castChannel();
+  if (!channel || !channel->isConnected() || isScrubberBusy_) return;
+  const auto status = channel->mediaStatus();
+  const double duration = status && status->mediaInformation ? status->mediaInformation->streamDuration : 0;
+  const double position = channel->approximateStreamPosition();
+  // A stream whose length is unknown (0, not a number) or too short, or a
+  // position that is not a number, tells nothing: the poll leaves everything.
+  if (!std::isfinite(duration) || duration <= kCastEndMargin || !std::isfinite(position)) return;
+  if (!isWaitingForPrerollToComplete_) {
+    setBackLikeShareEnabled(true);
+    if (chromecastButton()->isHidden()) chromecastButton()->setHidden(false);
+  }
+  const double left = duration - position;
+  if (left > kCastEndMargin) {
+    playerPause();
+    showPlayerLoading(false);
+    controlScrubber()->setValue(scrubberFraction(position, duration));
+    controlLabelCurrentTime()->setText(getTimeStringFromSeconds(position));
+    controlLabelRemainingTime()->setText("-" + getTimeStringFromSeconds(left));
+    controlLabelCurrentTime()->sizeToFit();
+    controlLabelRemainingTime()->sizeToFit();
+    return;
+  }
+  // The end of the video on the receiver.
+  playerPlay();
+  if (auto timer = chromecastTimer_.lock()) timer->invalidate();
+  chromecastTimer_.reset();
+  backEndEnded(false);
+}
+
+// ===== Cast SDK callbacks =========================================================================
+
+void DWVideoViewController::deviceDidComeOnline(const std::shared_ptr<cast::Device>&) { updateButtonStates(); }
+
+void DWVideoViewController::deviceDidGoOffline(const std::shared_ptr<cast::Device>&) { updateButtonStates(); }
+
+void DWVideoViewController::deviceManagerDidConnect(cast::DeviceManager& manager) {
+  updateButtonStates();
+  manager.launchApplication(kReceiverAppID_);
+}
+
+void DWVideoViewController::deviceManagerDidConnectToCastApplication(cast::DeviceManager& manager,
+                                                                     const std::string&) {
+  auto channel = std::make_shared<cast::MediaControlChannel>();
+  channel->setDelegate(std::static_pointer_cast<cast::MediaControlChannelDelegate>(self()));
+  DriftWellBuilderSDK::setMediaControlChannel(channel);
+  manager.addChannel(channel);
+  channel->requestStatus();
+  castVideo();
+}
+
+void DWVideoViewController::deviceManagerDidFailToConnectWithError(cast::DeviceManager&, const fnd::Error& error) {
+  showError(error);
+  deviceDisconnected();
+  updateButtonStates();
+}
+
+void DWVideoViewController::deviceManagerDidFailToConnectToApplicationWithError(cast::DeviceManager&,
+                                                                                const fnd::Error& error) {
+  showError(error);
+  deviceDisconnected();
+  updateButtonStates();
+}
+
+void DWVideoViewController::deviceManagerDidDisconnectWithError(cast::DeviceManager&, const fnd::Error& error) {
+  if (error.code != 0 || !error.localizedDescription.empty()) showError(error);
+  deviceDisconnected();
+  updateButtonStates();
+}
+
+// The receiver application went away: the base screen's clean-up, then the
+// player's own (the placeholder, the control's look).
+void DWVideoViewController::deviceManagerDidDisconnectFromApplicationWithError(cast::DeviceManager& manager,
+                                                                               const fnd::Error& error) {
+  DWViewController::deviceManagerDidDisconnectFromApplicationWithError(manager, error);
+  deviceDisconnected();
+  updateButtonStates();
+}
+
+void DWVideoViewController::deviceManagerDidReceiveStatusForApplication(cast::DeviceManager&,
+                                                                        const cast::ApplicationMetadata& metadata) {
+  applicationMetadata_ = metadata;
+}
+
+void DWVideoViewController::mediaControlChannelDidCompleteLoad(cast::MediaControlChannel&, long) {
+  chromePlaceholLabel_->setText(video_->title().value_or(""));
+  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
+  movieStartedPlaying();
+  startChromecastPositionPoll();
+}
+
+void DWVideoViewController::mediaControlChannelDidFailToLoad(cast::MediaControlChannel&, const fnd::Error&) {
+  chromePlaceholLabel_->setText(video_->title().value_or(""));
+}
