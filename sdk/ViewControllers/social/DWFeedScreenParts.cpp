@@ -57,3 +57,10 @@ DWListEndState DWFeedListEndState(const ui::TableView& list, const ui::View& vie
   state.fullHeight = view.bounds().height();
   return state;
 }
+
+void DWFitFeedListToBanner(ui::View& list, DWListEndAction action, double fullHeight) {
+  if (action != DWListEndAction::MakeRoomForBanner && action != DWListEndAction::RestoreHeight) return;
+  gfx::Rect frame = list.frame();
+  frame.size.height = action == DWListEndAction::MakeRoomForBanner ? fullHeight - DWRootBannerHeight() : fullHeight;
+  list.setFrame(frame);
+}

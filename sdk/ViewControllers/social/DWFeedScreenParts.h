@@ -80,3 +80,8 @@ void DWFadeFeedList(const std::shared_ptr<ui::TableView>& list, double alpha, do
 // and its full height (the view's). Loading, paging and banner flags are
 // the caller's.
 DWListEndState DWFeedListEndState(const ui::TableView& list, const ui::View& view);
+
+// What the list-end rules ask of the list's height: room for the banner
+// under a list at its end (the full height less the banner's), or the full
+// height again. Other actions leave the list alone.
+void DWFitFeedListToBanner(ui::View& list, DWListEndAction action, double fullHeight);

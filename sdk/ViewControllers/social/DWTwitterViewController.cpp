@@ -11,8 +11,8 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWFeedScreenParts.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Window.h"
 
@@ -313,24 +313,14 @@ void DWTwitterViewController::checkEndOfList() {
   state.loading = content_.isLoading();
   state.hasMore = content_.hasNextFeedPage();
   state.bannerAdsEnabled = DWConfigManager::sharedManager()->areBannerAdsEnabled();
-  gfx::Rect frame = tableView_->frame();
-  switch (DWListEndActionFor(state)) {
-    case DWListEndAction::LoadNextPage:
-      if (auto ticket = content_.beginNextPage()) {
-        showLoadingMore(true);
-        loadContentAfterId(*ticket);
-      }
-      break;
-    case DWListEndAction::MakeRoomForBanner:
-      frame.size.height = v->bounds().height() - DWRootBannerHeight();
-      tableView_->setFrame(frame);
-      break;
-    case DWListEndAction::RestoreHeight:
-      frame.size.height = v->bounds().height();
-      tableView_->setFrame(frame);
-      break;
-    case DWListEndAction::None: break;
+  const DWListEndAction action = DWListEndActionFor(state);
+  if (action == DWListEndAction::LoadNextPage) {
+    if (auto ticket = content_.beginNextPage()) {
+      showLoadingMore(true);
+      loadContentAfterId(*ticket);
+    }
   }
+  DWFitFeedListToBanner(*tableView_, action, v->bounds().height());
 }
 
 // ---- rows

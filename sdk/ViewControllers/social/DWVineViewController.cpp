@@ -12,7 +12,6 @@
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "sdk/ViewControllers/social/DWVineAutoPlay.h"
@@ -328,25 +327,9 @@ void DWVineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   const bool atEnd =
       contentHeight > 0 &&
       !bounds.intersection(gfx::Rect(0, contentHeight, viewBounds.width(), kDWListEndBandHeight)).isNull();
-  switch (DWListEndActionFor(end)) {
-    case DWListEndAction::LoadNextPage:
-      loadContentWithCompletionBlock(nullptr);
-      break;
-    case DWListEndAction::MakeRoomForBanner: {
-      auto frame = table->frame();
-      frame.size.height = viewBounds.height() - DWRootBannerHeight();
-      table->setFrame(frame);
-      break;
-    }
-    case DWListEndAction::RestoreHeight: {
-      auto frame = table->frame();
-      frame.size.height = viewBounds.height();
-      table->setFrame(frame);
-      break;
-    }
-    case DWListEndAction::None:
-      break;
-  }
+  const DWListEndAction action = DWListEndActionFor(end);
+  if (action == DWListEndAction::LoadNextPage) loadContentWithCompletionBlock(nullptr);
+  DWFitFeedListToBanner(*table, action, viewBounds.height());
   if (atEnd) return;
 
   const auto chosen = DWVineAutoPlay::choice(currentCellNum_, preparingCellNum_, playerRow(), yForPreparingCell_,
