@@ -669,17 +669,38 @@ void DemoBackend::install() {
     return success({{"data", data}});
   });
 
-  // The signed-in user's likes (the featured videos); refused without a login.
-  s.setHandler(b + "user/getWatchLaterVideos", [all](const RecordedRequest& r) {
+  // The signed-in user's likes (the featured videos to begin with, then what
+  // is added and removed while the demo runs); refused without a login.
+  struct Likes {
+    std::mutex mutex;
+    std::set<std::string> ids;
+  };
+  auto likes = std::make_shared<Likes>();
+  for (const auto& v : *all)
+    if (v["featured"] == 1) likes->ids.insert(v["id"].dump());
+  s.setHandler(b + "user/getWatchLaterVideos", [all, likes](const RecordedRequest& r) {
     if (r.param("login_key").empty()) return refusal("Login Required");
+    std::lock_guard lock(likes->mutex);
     nlohmann::json data = nlohmann::json::array();
     for (auto v : *all) {
-      if (v["featured"] != 1) continue;
+      if (!likes->ids.count(v["id"].dump())) continue;
       v["isWatchLater"] = 1;
       data.push_back(std::move(v));
     }
     return success({{"data", data}});
   });
+  for (const bool add : {true, false})
+    s.setHandler(b + (add ? "user/addContent" : "user/removeContent"), [likes, add](const RecordedRequest& r) {
+      if (r.param("login_key").empty()) return refusal("Login Required");
+      const std::string id = r.param("content_id");
+      if (id.empty() || r.param("content_type") != "VIDEO") return refusal("No Entry Found");
+      std::lock_guard lock(likes->mutex);
+      if (add)
+        likes->ids.insert(id);
+      else
+        likes->ids.erase(id);
+      return success({});
+    });
 
   // ---- files: each picture drawn and encoded when first asked for
   auto picture = [pictures = pictures_](const std::string& path, std::function<std::string()> draw) {

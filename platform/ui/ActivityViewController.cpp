@@ -48,7 +48,10 @@ void setGeneralPasteboardString(std::string text) {
 
 ActivityViewController::ActivityViewController(std::vector<ActivityItem> items,
                                                std::vector<std::shared_ptr<Activity>> applicationActivities)
-    : items_(std::move(items)), applicationActivities_(std::move(applicationActivities)) {}
+    : items_(std::move(items)), applicationActivities_(std::move(applicationActivities)) {
+  // The screen under the sheet stays (and does not disappear) while it is up.
+  setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+}
 
 std::weak_ptr<ActivityViewController> ActivityViewController::weakSelf() {
   return std::static_pointer_cast<ActivityViewController>(shared_from_this());

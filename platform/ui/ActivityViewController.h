@@ -33,7 +33,8 @@
 // completed (an empty type and false for Cancel). A sheet dismissed by its
 // owner without an end (dismissViewControllerAnimated) calls nothing.
 //
-// Presented modally, it dims the screen under it and shows its entries in a
+// Presented modally (over the full screen: the screen under it neither
+// disappears nor leaves), it dims that screen and shows its entries in a
 // panel at the bottom; in a popover (ui::PopoverController) the panel is the
 // whole popover (preferredContentSize).
 #include <functional>

@@ -150,4 +150,27 @@ TEST_F(ChannelAppConsoleTest, ThePlayersSearchFindsAVideoThatThenPlaysThere) {
   EXPECT_EQ(picked.find("[DWCancel]"), std::string::npos) << picked;
 }
 
+// The player's share button pauses the video under the share sheet, whose
+// entries a person taps (the mail composer's "Send" ends it and the video
+// plays on); its like button asks a guest to log in first.
+TEST_F(ChannelAppConsoleTest, ThePlayersShareSheetAndLikeButtonAreReachable) {
+  run("select 1000");
+  run("tap \"Lighthouses of the Outer Banks\"");
+  const std::string sheet = run("tap DWShare");
+  EXPECT_NE(sheet.find("player: paused"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("[Mail]\n"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("[Twitter]\n"), std::string::npos) << sheet;
+  const std::string mail = run("tap Mail");
+  EXPECT_NE(mail.find("[Cancel]  [Send]"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("/watch/5101"), std::string::npos) << mail;
+  const std::string sent = run("tap Send");
+  EXPECT_NE(sent.find("player: playing"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("[Mail]"), std::string::npos) << sent;
+  const std::string like = run("tap DWWatchlaterthumbnail");
+  EXPECT_NE(like.find("-- alert: Login Required --\n"
+                      "You need to be logged in to use the Favs feature. Do you want to log in?"),
+            std::string::npos)
+      << like;
+}
+
 }  // namespace

@@ -551,3 +551,41 @@ TEST_F(DemoBackendTest, RefusesRequestsSignedWithAnotherKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// The likes list: the featured videos to begin with, then what a signed-in
+// user adds and removes; a guest is refused.
+TEST_F(DemoBackendTest, ASignedInUserLikesAndUnlikesVideos) {
+  auto liked = [&] {
+    std::set<std::string> ids;
+    bool done = false;
+    client()->getWatchLaterVideosWithSuccess(
+        [&](const std::vector<std::shared_ptr<DWVideo>>& videos) {
+          for (const auto& v : videos) ids.insert(v->videoID().value_or(""));
+          done = true;
+        },
+        [&](const fnd::Error&) { done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return ids;
+  };
+  auto like = [&](bool add, const std::string& id) {
+    return outcomeOf([&](auto ok, auto fail) {
+      if (add)
+        client()->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", ok, fail);
+      else
+        client()->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", ok, fail);
+    });
+  };
+  EXPECT_TRUE(like(true, "5204").error) << "a guest has no likes";
+  DWUserManager::sharedManager()->setLoginKey("a-login-key");
+  const auto before = liked();
+  ASSERT_FALSE(before.empty());
+  EXPECT_FALSE(before.count("5204"));
+  EXPECT_TRUE(like(true, "5204").reply);
+  EXPECT_TRUE(liked().count("5204"));
+  EXPECT_TRUE(like(false, "5204").reply);
+  EXPECT_EQ(liked(), before);
+}
+
+}  // namespace

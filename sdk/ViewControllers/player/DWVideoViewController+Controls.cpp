@@ -293,9 +293,7 @@ void DWVideoViewController::setNextPreviousEnabled(bool enabled) {
   controlPreviousButton()->setUserInteractionEnabled(enabled);
 }
 
-// The actions of the like and share buttons come with sharing and liking.
-void DWVideoViewController::tappedWatchLaterButton(ui::Control*) {}
-void DWVideoViewController::tappedShareButton(ui::Control*) {}
+// The like and share buttons' actions are in +Sharing.
 
 // ===== Showing and hiding =======================================================================
 

@@ -9,7 +9,8 @@
 // (DWVideoViewController.cpp), the playback flow from stream-address
 // resolution to the end report (+Playback), the YouTube back end (+YouTube),
 // the control overlay (+Controls), the information area's tabs and pages
-// (+Tabs), switching videos (+Switching) and casting to a receiver (+Cast).
+// (+Tabs), switching videos (+Switching), casting to a receiver (+Cast) and
+// sharing and liking (+Sharing).
 //
 // Openers make it with initWithVideo, set `channel`, `videoFrom`,
 // `shouldBackToHome`, `showCommentsAtStart` and `needToForceRotate`, and push
@@ -59,12 +60,14 @@
 #include "sdk/Views/DWTabView.h"
 #include "sdk/Views/catalogue/DWActivityIndicatorView.h"
 #include "ui/BarPositioning.h"
+#include "ui/ActivityViewController.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/PopoverController.h"
 #include "ui/Slider.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -224,6 +227,23 @@ public:
   // shows the login screen, which routes back to this video afterwards.
   void promptLoginForAction(long action);
   static std::string loginMessageForAction(long action);
+
+  // ---- sharing and liking (+Sharing)
+
+  // The analytics share name for an activity that completed: "EMAIL",
+  // "TWITTER" (the application's own Twitter entry), "FACEBOOK", else none.
+  static std::optional<std::string> shareNameForActivityType(const std::string& activityType);
+  // The share sheet last opened, and the popover holding it on a pad.
+  const std::shared_ptr<ui::ActivityViewController>& activityView() const { return activityView_; }
+  const std::shared_ptr<ui::PopoverController>& popup() const { return popup_; }
+  // "twitterEngineControllerDidCancel": the sheet goes, a video the share
+  // paused plays again.
+  void receiveTwitterDidCancelNotification(const fnd::Notification& notification);
+  // The backend's likes list; a second tap while a request for this video
+  // runs sends nothing (its reply decides).
+  void addWatchLater(ui::Control* sender);
+  void removeWatchLater(ui::Control* sender);
+  bool isLikeInFlight() const { return likeInFlight_ && likeInFlight_ == video_; }
   const std::shared_ptr<ui::ImageView>& chromePlaceholedImageView() const { return chromePlaceholedImageView_; }
   const std::shared_ptr<ui::Label>& chromePlaceholLabel() const { return chromePlaceholLabel_; }
   const std::shared_ptr<ui::Label>& playbackFailedLabel() const { return playbackFailedLabel_; }
@@ -528,6 +548,11 @@ private:
   void playPlatformPreroll(const gfx::Rect& rect);
   void postPrerollRequest(const gfx::Rect& rect);
   void setBackLikeShareEnabled(bool enabled);
+  // Sharing: whether the video plays now (for the pause and resume rules);
+  // the end of sharing; a like or unlike sent.
+  bool playsForShare();
+  void shareEnded(const std::string& activityType, bool completed);
+  void sendWatchLater(bool add);
   void setNextPreviousEnabled(bool enabled);
   void showPlaybackFailed();
   void hidePlaybackFailed();
@@ -649,6 +674,9 @@ private:
   std::shared_ptr<ui::View> contentView_;
   std::shared_ptr<ui::TextView> descriptionView_;
   std::shared_ptr<DWVideoCommentsViewController> commentController_;
+  std::shared_ptr<ui::ActivityViewController> activityView_;
+  std::shared_ptr<ui::PopoverController> popup_;
+  std::shared_ptr<DWVideo> likeInFlight_;
   std::shared_ptr<ui::TextField> activeInput_;
   std::shared_ptr<ui::View> searchFieldContainerView_;
   std::shared_ptr<ui::TextField> searchTextField_;

@@ -211,10 +211,7 @@ void DWVideoCollectionViewCell::sendLike(bool add) {
     DWMirrorWatchLater(*video, add);
     video->setIsWatchLater(add);
     if (self) self->setWatchLaterActivated(add);
-    auto alert = add ? ui::AlertView::make("Added", "Added video to likes list")
-                     : ui::AlertView::make("Removed", "Removed video from likes list");
-    alert->show();
-    showAlertAndDismiss(alert, kConfirmationSeconds);
+    DWShowWatchLaterConfirmation(add);
   };
   auto failure = [finished, add](const fnd::Error& error) {
     finished();
@@ -234,6 +231,13 @@ void DWVideoCollectionViewCell::sendLike(bool add) {
 
 void DWVideoCollectionViewCell::updateUIWatchLater(bool activated) {
   if (video_) DWMirrorWatchLater(*video_, activated);
+}
+
+void DWShowWatchLaterConfirmation(bool added) {
+  auto alert = added ? ui::AlertView::make("Added", "Added video to likes list")
+                     : ui::AlertView::make("Removed", "Removed video from likes list");
+  alert->show();
+  showAlertAndDismiss(alert, kConfirmationSeconds);
 }
 
 void DWMirrorWatchLater(const DWVideo& video, bool activated) {

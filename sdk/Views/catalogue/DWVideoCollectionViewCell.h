@@ -103,3 +103,5 @@ private:
 // Mirrors a like of `video` into the player on top of the content screens
 // (when it shows the same video) and into the list directly under it.
 void DWMirrorWatchLater(const DWVideo& video, bool activated);
+// "Added" / "Removed" with its likes-list message, gone by itself after 0.75 s.
+void DWShowWatchLaterConfirmation(bool added);
