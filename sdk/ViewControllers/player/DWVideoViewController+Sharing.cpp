@@ -46,6 +46,9 @@ bool DWVideoViewController::playsForShare() {
 }
 
 void DWVideoViewController::tappedShareButton(ui::Control*) {
+  // The share control stays in reach beside the pad's popover: a second tap
+  // while the sheet is up would lose the pause the first one made.
+  if (activityView_ && activityView_->presentingViewController() && !activityView_->isFinished()) return;
   if (playsForShare()) {
     playerPause();
     if (isConnected() && castStatusIs(cast::PlayerState::Playing)) castChannel()->pause();

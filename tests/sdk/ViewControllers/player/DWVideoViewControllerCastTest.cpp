@@ -12,6 +12,7 @@
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "ui/AlertView.h"
 #include "ui/testing/Dialogs.h"
@@ -418,6 +419,45 @@ TEST_F(DWVideoViewControllerCastTest, FailuresAndTheReceiverGoingAwayShowTheErro
     idle();
     cast::LocalNetwork::current().takeOffline("tv");
   }
+}
+
+// Sharing while the receiver plays pauses it under the share sheet and plays
+// it again when the sheet ends; the end of the application's Twitter flow
+// plays it without asking for its state. A paused receiver stays paused.
+TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAfterwards) {
+  auto p = castPlaying();
+  auto status = [] { return castState().mediaControlChannel->mediaStatus()->playerState; };
+  ASSERT_EQ(status(), cast::PlayerState::Playing);
+  auto share = [&] {
+    p->controlShare()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    advance(1);
+    return p->activityView();
+  };
+  auto sheet = share();
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(p->pauseFromShare());
+  EXPECT_EQ(receiverDid(), "pause");
+  sheet->cancel();
+  advance(1);
+  EXPECT_EQ(receiverDid(), "play");
+  EXPECT_EQ(status(), cast::PlayerState::Playing);
+
+  share();
+  EXPECT_EQ(receiverDid(), "pause");
+  fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);
+  advance(1);
+  EXPECT_EQ(receiverDid(), "play");
+  EXPECT_FALSE(p->pauseFromShare());
+
+  castState().mediaControlChannel->pause();
+  advance(1);
+  const auto before = tv->journal().size();
+  sheet = share();
+  EXPECT_FALSE(p->pauseFromShare());
+  sheet->cancel();
+  advance(1);
+  EXPECT_EQ(status(), cast::PlayerState::Paused);
+  for (std::size_t i = before; i < tv->journal().size(); ++i) EXPECT_NE(tv->journal()[i], "play");
 }
 
 }  // namespace

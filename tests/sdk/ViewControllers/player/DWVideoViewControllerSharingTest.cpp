@@ -226,6 +226,11 @@ TEST_F(DWVideoViewControllerSharingTest, OnAPadTheSheetHangsFromTheShareControlI
   EXPECT_TRUE(p->popup()->isPopoverVisible());
   auto control = p->controlShare();
   EXPECT_EQ(p->popup()->anchorRect(), control->superview()->convertRectToView(control->frame(), nullptr));
+  // The control beside the popover: a second tap while it is up changes nothing.
+  control->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  advance(1);
+  EXPECT_EQ(p->activityView(), sheet);
+  EXPECT_TRUE(p->pauseFromShare());
   end(sheet, "mail");
   EXPECT_FALSE(p->popup()->isPopoverVisible());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
