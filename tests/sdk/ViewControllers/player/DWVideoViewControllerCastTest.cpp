@@ -462,3 +462,57 @@ TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAft
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+TEST_F(DWVideoViewControllerCastTest, AVideoSwitchedToWhileTheLoadWaitsIsTheOneLoaded) {
+  cast::LocalNetwork::current().bringOnline(tv);
+  auto p = open(storedVideo("7"));
+  idle();
+  connectThroughSheet(p);  // video 7's load waits its second
+  advance(0.5);
+  p->resetWithVideo(storedVideo("8"));
+  idle();
+  advance(DWVideoViewController::kCastLoadDelay);
+  std::vector<std::string> loads;
+  for (const auto& entry : tv->journal())
+    if (entry.rfind("load ", 0) == 0) loads.push_back(entry);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_NE(loads[0].find("8.mp4"), std::string::npos) << loads[0];
+  EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->mediaInformation->metadata.title, "Video 8");
+}
+
+TEST_F(DWVideoViewControllerCastTest, TheYouTubeBackEndCastsItsStreamAddressAndTakesThePositionBack) {
+  config()->setNativeYoutubeEnabled(true);
+  const std::string address = media_url("yt-stream.mp4");
+  backendAnswers(address);
+  cast::LocalNetwork::current().bringOnline(tv);
+  auto p = open(resolvedVideo("youtube", "dQw4w9WgXcQ"));
+  idle();
+  ASSERT_TRUE(p->usesYouTubeBackEnd());
+  EXPECT_EQ(p->castMediaInformation().contentID, address);
+  connectThroughSheet(p);
+  advance(DWVideoViewController::kCastLoadDelay);
+  EXPECT_EQ(receiverDid(), "load " + address + " at 0.0 autoplay");
+  advance(7);
+  p->chooseDevice(nullptr);
+  ui::testing::tapButton(lastSheet(), "Disconnect");
+  EXPECT_DOUBLE_EQ(p->ytPlayer()->currentTime(), 7);
+}
+
+TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationStoppingClearsTheCastStateQuietly) {
+  auto p = castPlaying();
+  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  tv->stopApplicationOnReceiver(fnd::Error("cast", 9, "Stopped on the TV."));
+  runUntilIdle();
+  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_FALSE(castState().deviceManager);
+  EXPECT_FALSE(castState().selectedDevice);
+  EXPECT_FALSE(castState().mediaControlChannel);
+  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
+  EXPECT_EQ(look(p), Look::Gray);
+}
+
+}  // namespace
+}  // namespace player_test
