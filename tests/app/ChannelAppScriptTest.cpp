@@ -196,6 +196,31 @@ TEST_F(ChannelAppScriptTest, AScriptOpensTheFacebookPageFeed) {
   EXPECT_NE(a[3].text.find("from the harbour."), std::string::npos) << a[3].text;
 }
 
+// The demo's living-room receiver: a video cast to it from the player's cast
+// control, and the disconnect that brings it back.
+TEST_F(ChannelAppScriptTest, AScriptCastsAVideoToTheDemosReceiverAndDisconnects) {
+  const std::vector<std::string> commands = {"tap I want to try it out first",
+                                             "tap Wellerman at the Anchor Inn",
+                                             "wait 30 \"[not-casting-icon]\"",
+                                             "tap not-casting-icon",
+                                             "tap Living Room TV",
+                                             "tap casting-icon",
+                                             "tap Disconnect",
+                                             "quit"};
+  auto r = runChannelApp({"--demo", "--script", writeScript(commands), "--timeout", "90"}, 240);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto a = answers(r.out, commands);
+  ASSERT_EQ(a.size(), commands.size()) << r.out;
+  EXPECT_NE(a[3].text.find("-- action sheet: Connect to Device --\n[Living Room TV]  [Cancel]"), std::string::npos)
+      << a[3].text;
+  EXPECT_NE(a[4].text.find("[casting-icon]"), std::string::npos) << a[4].text;
+  EXPECT_NE(a[5].text.find("-- action sheet: Casting to Living Room TV --\n[Wellerman at the Anchor Inn]  "
+                           "[Disconnect]  [Cancel]"),
+            std::string::npos)
+      << a[5].text;
+  EXPECT_NE(a[6].text.find("[not-casting-icon]"), std::string::npos) << a[6].text;
+}
+
 TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnce) {
   auto r = runChannelApp({"--demo", "--script", (dir.path() / "missing.txt").string()}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
