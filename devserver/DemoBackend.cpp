@@ -610,23 +610,40 @@ void DemoBackend::install() {
   auto byChannel = std::make_shared<std::map<std::string, std::vector<nlohmann::json>>>();
   for (const auto& c : catalogue()) (*byChannel)[std::to_string(c.id)] = channelVideos(std::to_string(c.id));
 
-  s.setHandler(b + "api/get_channelvideos", [byChannel](const RecordedRequest& r) {
+  // The signed-in user's likes (the featured videos to begin with, then what
+  // is added and removed while the demo runs); refused without a login.
+  struct Likes {
+    std::mutex mutex;
+    std::set<std::string> ids;
+  };
+  auto likes = std::make_shared<Likes>();
+  for (const auto& v : *all)
+    if (v["featured"] == 1) likes->ids.insert(v["id"].dump());
+  // Video records tell a signed-in user whether they are among the likes.
+  auto marked = [likes](nlohmann::json videos, const RecordedRequest& r) {
+    if (r.param("login_key").empty()) return videos;
+    std::lock_guard lock(likes->mutex);
+    for (auto& v : videos) v["isWatchLater"] = likes->ids.count(v["id"].dump()) ? 1 : 0;
+    return videos;
+  };
+
+  s.setHandler(b + "api/get_channelvideos", [byChannel, marked](const RecordedRequest& r) {
     auto it = byChannel->find(r.param("channel_id"));
     if (it == byChannel->end()) return refusal("No Videos Found");
     const auto& videos = it->second;
     auto data = pageOf(videos, positive(r.param("p"), 1), positive(r.param("rpp"), kDefaultPageSize));
     if (data.empty()) return refusal("No Videos Found");
-    return success({{"total", videos.size()}, {"data", data}});
+    return success({{"total", videos.size()}, {"data", marked(data, r)}});
   });
-  s.setHandler(b + "api/get_video", [all](const RecordedRequest& r) {
+  s.setHandler(b + "api/get_video", [all, marked](const RecordedRequest& r) {
     for (const auto& v : *all)
-      if (std::to_string(v["id"].get<int>()) == r.param("i")) return success(v);
+      if (std::to_string(v["id"].get<int>()) == r.param("i")) return success(marked(nlohmann::json::array({v}), r)[0]);
     return refusal("Video not found");
   });
   // Lists of every channel: featured first for the featured list, newest
   // first for the others; pages of "rpp" (10 when not given).
-  auto listing = [all](bool featuredOnly) {
-    return [all, featuredOnly](const RecordedRequest& r) {
+  auto listing = [all, marked](bool featuredOnly) {
+    return [all, marked, featuredOnly](const RecordedRequest& r) {
       std::vector<nlohmann::json> videos;
       for (const auto& v : *all)
         if (!featuredOnly || v["featured"] == 1) videos.push_back(v);
@@ -634,7 +651,7 @@ void DemoBackend::install() {
         return x["publishdate"].get<std::string>() > y["publishdate"].get<std::string>();
       });
       auto data = pageOf(videos, positive(r.param("p"), 1), positive(r.param("rpp"), 10));
-      return success({{"total", videos.size()}, {"data", data}});
+      return success({{"total", videos.size()}, {"data", marked(data, r)}});
     };
   };
   s.setHandler(b + "api/get_featured_videos", listing(true));
@@ -657,7 +674,7 @@ void DemoBackend::install() {
     if (it->second["sourceType"] != "mp4") return refusal("No stream address for this source");
     return success({{"data", nlohmann::json::array({{{"url", it->second["url"]}}})}});
   });
-  s.setHandler(b + "api/search", [all](const RecordedRequest& r) {
+  s.setHandler(b + "api/search", [all, marked](const RecordedRequest& r) {
     const std::string query = lower(r.param("query"));
     nlohmann::json data = nlohmann::json::array();
     if (!query.empty())
@@ -666,18 +683,9 @@ void DemoBackend::install() {
             lower(v["description"].get<std::string>()).find(query) != std::string::npos)
           data.push_back(v);
     if (data.empty()) return refusal("No Entry Found");
-    return success({{"data", data}});
+    return success({{"data", marked(data, r)}});
   });
 
-  // The signed-in user's likes (the featured videos to begin with, then what
-  // is added and removed while the demo runs); refused without a login.
-  struct Likes {
-    std::mutex mutex;
-    std::set<std::string> ids;
-  };
-  auto likes = std::make_shared<Likes>();
-  for (const auto& v : *all)
-    if (v["featured"] == 1) likes->ids.insert(v["id"].dump());
   s.setHandler(b + "user/getWatchLaterVideos", [all, likes](const RecordedRequest& r) {
     if (r.param("login_key").empty()) return refusal("Login Required");
     std::lock_guard lock(likes->mutex);

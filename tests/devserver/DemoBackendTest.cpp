@@ -555,7 +555,8 @@ TEST_F(DemoBackendTest, RefusesRequestsSignedWithAnotherKey) {
 namespace {
 
 // The likes list: the featured videos to begin with, then what a signed-in
-// user adds and removes; a guest is refused.
+// user adds and removes, marked in that user's channel lists; a guest is
+// refused.
 TEST_F(DemoBackendTest, ASignedInUserLikesAndUnlikesVideos) {
   auto liked = [&] {
     std::set<std::string> ids;
@@ -584,6 +585,19 @@ TEST_F(DemoBackendTest, ASignedInUserLikesAndUnlikesVideos) {
   EXPECT_FALSE(before.count("5204"));
   EXPECT_TRUE(like(true, "5204").reply);
   EXPECT_TRUE(liked().count("5204"));
+  // A signed-in user's channel lists say which videos are liked.
+  std::optional<DWVideoPage> page;
+  client()->getChannelVideosWithChannelIDPageSuccessFailure(
+      "102", 1, [&](const DWVideoPage& p) { page = p; }, [](const fnd::Error&) {});
+  ASSERT_TRUE(runUntil([&] { return page.has_value(); }));
+  ASSERT_TRUE(page->videos);
+  bool listed = false;
+  for (const auto& v : *page->videos) {
+    const std::string id = v->videoID().value_or("");
+    listed = listed || id == "5204";
+    EXPECT_EQ(v->isWatchLater(), id == "5204" || before.count(id) > 0) << id;
+  }
+  EXPECT_TRUE(listed);
   EXPECT_TRUE(like(false, "5204").reply);
   EXPECT_EQ(liked(), before);
 }
