@@ -460,11 +460,6 @@ TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAft
   for (std::size_t i = before; i < tv->journal().size(); ++i) EXPECT_NE(tv->journal()[i], "play");
 }
 
-}  // namespace
-}  // namespace player_test
-
-namespace player_test {
-namespace {
 
 TEST_F(DWVideoViewControllerCastTest, AVideoSwitchedToWhileTheLoadWaitsIsTheOneLoaded) {
   cast::LocalNetwork::current().bringOnline(tv);
@@ -512,6 +507,21 @@ TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationStoppingClearsTheCas
   EXPECT_FALSE(castState().mediaControlChannel);
   EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
   EXPECT_EQ(look(p), Look::Gray);
+}
+
+
+TEST_F(DWVideoViewControllerCastTest, AFailedLoadOnTheReceiverOnlyShowsTheTitle) {
+  cast::LocalNetwork::current().bringOnline(tv);
+  auto p = open(storedVideo("7"));
+  idle();
+  media->script(media_url("7.mp4")) = media::MediaScript().fail(0);  // the receiver cannot open it
+  connectThroughSheet(p);
+  p->chromePlaceholLabel()->setText("");
+  advance(DWVideoViewController::kCastLoadDelay);
+  runUntilIdle();
+  EXPECT_EQ(p->chromePlaceholLabel()->text(), "Video 7");
+  EXPECT_FALSE(p->chromecastTimer());  // no poll
+  EXPECT_TRUE(p->isConnected());
 }
 
 }  // namespace
