@@ -18,6 +18,26 @@ std::string withQuery(const std::string& address, const social::oauth1::Paramete
   return out;
 }
 
+// The blog's host name: its address without the scheme and the slashes.
+std::string hostOf(const std::string& address) {
+  std::string host = address;
+  for (const char* drop : {"https:", "http:"})
+    if (host.rfind(drop, 0) == 0) host.erase(0, std::string(drop).size());
+  std::string out;
+  for (char c : host)
+    if (c != '/') out += c;
+  return out;
+}
+
+Reply apiReply(int status, const std::string& message, nlohmann::json response = nlohmann::json::array()) {
+  return Reply::json({{"meta", {{"status", status}, {"msg", message}}}, {"response", std::move(response)}}, status);
+}
+
+std::string formValue(const RecordedRequest& r, const std::string& name) {
+  auto it = r.form.find(name);
+  return it == r.form.end() ? std::string() : it->second;
+}
+
 }  // namespace
 
 TumblrStub::TumblrStub(StubServer& server) : server_(server) {
@@ -25,6 +45,10 @@ TumblrStub::TumblrStub(StubServer& server) : server_(server) {
   server_.setHandler("/oauth/authorize", [this](const RecordedRequest& r) { return authorizePage(r); });
   server_.setHandler("/oauth/access_token", [this](const RecordedRequest& r) { return accessToken(r); });
   server_.setHandler("/v2/user/info", [this](const RecordedRequest& r) { return userInfo(r); });
+  server_.setHandler("/v2/user/like", [this](const RecordedRequest& r) { return like(r, true); });
+  server_.setHandler("/v2/user/unlike", [this](const RecordedRequest& r) { return like(r, false); });
+  std::lock_guard lock(mutex_);
+  routeReblogLocked();
 }
 
 nlohmann::json TumblrStub::infoSettings() const {
@@ -40,6 +64,51 @@ void TumblrStub::setConsumer(std::string key, std::string secret) {
 void TumblrStub::setBlogURL(std::string url) {
   std::lock_guard lock(mutex_);
   blogURL_ = std::move(url);
+  routeReblogLocked();
+}
+
+std::string TumblrStub::blogName() const {
+  std::lock_guard lock(mutex_);
+  return hostOf(blogURL_);
+}
+
+void TumblrStub::routeReblogLocked() {
+  if (!reblogPath_.empty()) server_.removeReply(reblogPath_);
+  reblogPath_ = "/v2/blog/" + hostOf(blogURL_) + "/post/reblog";
+  server_.setHandler(reblogPath_, [this](const RecordedRequest& r) { return reblog(r); });
+}
+
+void TumblrStub::addPost(std::string id, std::string reblogKey) {
+  std::lock_guard lock(mutex_);
+  posts_[std::move(id)] = std::move(reblogKey);
+}
+
+bool TumblrStub::isLiked(const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  return liked_.count(id) != 0;
+}
+
+std::vector<TumblrStub::Reblog> TumblrStub::reblogs() const {
+  std::lock_guard lock(mutex_);
+  return reblogs_;
+}
+
+std::pair<std::string, std::string> TumblrStub::grantAccessToken() {
+  std::lock_guard lock(mutex_);
+  return issueLocked();
+}
+
+std::pair<std::string, std::string> TumblrStub::issueLocked() {
+  const std::string n = std::to_string(++counter_);
+  const std::string key = "access-" + n, secret = "access-secret-" + n;
+  accessTokens_[key] = secret;
+  issued_.emplace_back(key, secret);
+  return {key, secret};
+}
+
+void TumblrStub::expireAccessTokens() {
+  std::lock_guard lock(mutex_);
+  accessTokens_.clear();
 }
 
 std::vector<std::pair<std::string, std::string>> TumblrStub::issuedAccessTokens() const {
@@ -101,23 +170,51 @@ Reply TumblrStub::accessToken(const RecordedRequest& r) {
   if (request == requestTokens_.end() || verifier != request->second.verifier)
     return rejectedLocked("Invalid oauth_verifier");
   requestTokens_.erase(request);
-  const std::string n = std::to_string(++counter_);
-  const std::string key = "access-" + n, secret = "access-secret-" + n;
-  accessTokens_[key] = secret;
-  issued_.emplace_back(key, secret);
+  const auto [key, secret] = issueLocked();
   return Reply::text("oauth_token=" + key + "&oauth_token_secret=" + secret);
+}
+
+bool TumblrStub::signedByUserLocked(const RecordedRequest& r) const {
+  const std::string token = oauth::valueOf(oauth::headerParameters(r.header("Authorization").value_or("")), "oauth_token");
+  return !token.empty() && oauth::verify(r, server_.baseURL(), consumerKey_, consumerSecret_, accessTokens_);
 }
 
 Reply TumblrStub::userInfo(const RecordedRequest& r) {
   std::lock_guard lock(mutex_);
-  const std::string token = oauth::valueOf(oauth::headerParameters(r.header("Authorization").value_or("")), "oauth_token");
-  if (token.empty() || !oauth::verify(r, server_.baseURL(), consumerKey_, consumerSecret_, accessTokens_)) {
+  if (!signedByUserLocked(r)) {
     ++rejected_;
-    return Reply::json({{"meta", {{"status", 401}, {"msg", "Not Authorized"}}}, {"response", nlohmann::json::array()}},
-                       401);
+    return apiReply(401, "Not Authorized");
   }
-  return Reply::json({{"meta", {{"status", 200}, {"msg", "OK"}}},
-                      {"response", {{"user", {{"name", "demo"}, {"blogs", {{{"name", "demo"}, {"url", blogURL_}}}}}}}}});
+  return apiReply(200, "OK", {{"user", {{"name", "demo"}, {"blogs", {{{"name", "demo"}, {"url", blogURL_}}}}}}});
+}
+
+Reply TumblrStub::like(const RecordedRequest& r, bool like) {
+  std::lock_guard lock(mutex_);
+  if (r.method != "POST" || !signedByUserLocked(r)) {
+    ++rejected_;
+    return apiReply(401, "Not Authorized");
+  }
+  const std::string id = formValue(r, "id");
+  auto post = posts_.find(id);
+  if (post == posts_.end() || post->second != formValue(r, "reblog_key")) return apiReply(404, "Not Found");
+  if (like)
+    liked_.insert(id);
+  else
+    liked_.erase(id);
+  return apiReply(200, "OK");
+}
+
+Reply TumblrStub::reblog(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  if (r.method != "POST" || !signedByUserLocked(r)) {
+    ++rejected_;
+    return apiReply(401, "Not Authorized");
+  }
+  const std::string id = formValue(r, "id");
+  auto post = posts_.find(id);
+  if (post == posts_.end() || post->second != formValue(r, "reblog_key")) return apiReply(404, "Not Found");
+  reblogs_.push_back({hostOf(blogURL_), id, post->second, formValue(r, "comment")});
+  return apiReply(201, "Created", {{"id", std::to_string(900000 + static_cast<int>(reblogs_.size()))}});
 }
 
 }  // namespace devserver

@@ -1,13 +1,17 @@
 #pragma once
-// A local stand-in for Tumblr's OAuth 1.0a login and its "user/info" call on
-// a StubServer. The token requests are checked against the consumer (and the
-// request token's secret) it knows; a bad signature gets 401. The authorize
+// A local stand-in for Tumblr's OAuth 1.0a login and the API calls of a
+// signed-in user ("user/info", "user/like", "user/unlike", and
+// "blog/<blog>/post/reblog" on the user's blog) on a StubServer. The token
+// requests are checked against the consumer (and the request token's
+// secret) it knows; a bad signature, or an access token that was never
+// handed out or has expired, gets 401. The authorize
 // page offers "Allow" and "Deny" links that send the browser to the callback
 // address given with the request token, with "oauth_token" and
 // "oauth_verifier" (or, on "Deny", without a verifier). Each login hands out
 // a fresh access-token pair.
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,12 +37,34 @@ public:
   // Requests that failed the signature or verifier check.
   std::size_t rejectedCount() const;
 
+  // The blog posts the calls may name, with their reblog keys. A like,
+  // unlike or reblog of an unknown post or with another key gets 404.
+  void addPost(std::string id, std::string reblogKey);
+  // Liked by the (one) user now.
+  bool isLiked(const std::string& id) const;
+  struct Reblog {
+    std::string blog, id, reblogKey, comment;
+  };
+  std::vector<Reblog> reblogs() const;
+  // Every access token handed out so far is refused from now on.
+  void expireAccessTokens();
+  // A fresh access-token pair, as a completed login hands out (key, secret).
+  std::pair<std::string, std::string> grantAccessToken();
+  // The host name of the user's blog, as its reblog address names it.
+  std::string blogName() const;
+
 private:
   Reply requestToken(const RecordedRequest& request);
   Reply authorizePage(const RecordedRequest& request);
   Reply accessToken(const RecordedRequest& request);
   Reply userInfo(const RecordedRequest& request);
+  Reply like(const RecordedRequest& request, bool like);
+  Reply reblog(const RecordedRequest& request);
   Reply rejectedLocked(const std::string& why);
+  // The user's call is signed with a live access token.
+  bool signedByUserLocked(const RecordedRequest& request) const;
+  void routeReblogLocked();
+  std::pair<std::string, std::string> issueLocked();
 
   StubServer& server_;
   mutable std::mutex mutex_;
@@ -52,6 +78,10 @@ private:
   std::vector<std::pair<std::string, std::string>> issued_;
   std::size_t rejected_ = 0;
   int counter_ = 0;
+  std::map<std::string, std::string> posts_;  // id -> reblog key
+  std::set<std::string> liked_;
+  std::vector<Reblog> reblogs_;
+  std::string reblogPath_;
 };
 
 }  // namespace devserver

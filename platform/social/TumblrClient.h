@@ -53,11 +53,30 @@ public:
       std::function<void(const std::optional<nlohmann::json>& result, const std::optional<fnd::Error>& error)>;
   void userInfo(UserInfoCallback callback);
 
+  // The user's calls (signed with the consumer and token pairs, 60 s at
+  // most). The callback runs on the main loop with the reply's "response"
+  // value, or with an error: a status the API refused the call with has the
+  // domain kErrorDomain and that status as its code (401: the user's token
+  // is no longer accepted); a transfer that failed has the network's error.
+  static constexpr const char* kErrorDomain = "TumblrAPIError";
+  static constexpr double kRequestTimeout = 60;
+  using Callback = UserInfoCallback;
+  // "user/like" and "user/unlike" with the post's id and reblog key.
+  void like(const std::string& postID, const std::string& reblogKey, Callback callback);
+  void unlike(const std::string& postID, const std::string& reblogKey, Callback callback);
+  // "blog/<blog name>/post/reblog" with the given form fields ("id",
+  // "reblog_key", "comment").
+  void reblog(const std::string& blogName, const std::vector<std::pair<std::string, std::string>>& parameters,
+              Callback callback);
+
   using AuthorizationHandler = std::function<void(const std::map<std::string, std::string>& parameters)>;
   void awaitAuthorization(std::string callbackScheme, AuthorizationHandler handler);
   bool handleOpenURL(const std::string& url);
 
 private:
+  void postSigned(const std::string& path, const std::vector<std::pair<std::string, std::string>>& form,
+                  Callback callback);
+  std::shared_ptr<net::OperationQueue> queue();
   // The OAuth 1.0a "Authorization" value of a request (HMAC-SHA1).
   std::string authorizationHeader(const std::string& method, const std::string& url,
                                   const std::vector<std::pair<std::string, std::string>>& query) const;

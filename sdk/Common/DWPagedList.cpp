@@ -22,7 +22,12 @@ std::optional<DWPageTicket> DWPageRequests::beginRefresh() {
   return begin(1, true);
 }
 
-DWPageTicket DWPageRequests::beginReload(bool refresh) { return begin(1, refresh); }
+DWPageTicket DWPageRequests::beginReload(bool refresh, long span) {
+  DWPageTicket ticket = begin(1, refresh);
+  ticket.span = span > 1 ? span : 1;
+  running_ = ticket;
+  return ticket;
+}
 
 void DWPageRequests::cancelRequests() { running_.reset(); }
 
@@ -37,7 +42,7 @@ bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::opt
   if (!isCurrent(ticket)) return false;
   running_.reset();
   if (succeeded) {
-    pages_ = ticket.page;
+    pages_ = ticket.page + ticket.span - 1;
     total_ = total;
   }
   return true;

@@ -58,6 +58,9 @@ struct DWPageTicket {
   bool refresh = false;
   // For a feed paged by cursor: where the page starts ("" for page 1).
   std::string cursor;
+  // Pages of the usual size the request covers: a reload that asks for
+  // every page loaded so far in one reply spans that many.
+  long span = 1;
 };
 
 // The request side of a paged list: pages loaded, the total the backend
@@ -87,7 +90,9 @@ public:
   // Page 1 for a refresh; nothing while a request runs.
   std::optional<DWPageTicket> beginRefresh();
   // Page 1 at once: a running request is forgotten (its reply is dropped).
-  DWPageTicket beginReload(bool refresh = false);
+  // With a span of n the one reply stands for pages 1 to n (the next page
+  // is then n + 1).
+  DWPageTicket beginReload(bool refresh = false, long span = 1);
   // Forgets the running request: its reply will be dropped.
   void cancelRequests();
   // Whether the ticket's reply is still wanted.

@@ -153,6 +153,7 @@ void DWSocialItem::webViewDidFailLoadWithError(ui::WebView& webView, const fnd::
 void DWSocialItem::checkIsAllDataLoaded() {
   ++loadedParts_;
   if (loadedParts_ < 2) return;
+  allDataLoaded_ = true;
   fnd::NotificationCenter::defaultCenter().post(kLoadedNotification);
   loadedParts_ = 0;
   if (titleWebView_) titleWebView_->setDelegate({});

@@ -36,6 +36,9 @@ public:
 
   bool hasTitle() const;
   bool hasDescription() const;
+  // Both title and description are measured (and announced): a screen that
+  // waits for its own posts asks each one, whatever other feeds announce.
+  bool hasLoadedAllData() const { return allDataLoaded_; }
 
   // Adds "fullImageSize" to each media dictionary whose "meta" names its
   // "fullImage" under a size key ("640_480").
@@ -134,4 +137,5 @@ private:
   double titleWebViewHeight_ = 0;
   double descriptionWebViewHeight_ = 0;
   std::int32_t loadedParts_ = 0;
+  bool allDataLoaded_ = false;
 };

@@ -1,27 +1,174 @@
 #pragma once
-// The Tumblr feed screen of a menu entry. It knows its channel; the feed itself
-// (loading, cells, details) is not built yet, so the screen stays empty.
+// The Tumblr feed of a menu entry: the blog's account row, then one table
+// section per post, drawn part by part (header, title, one row per media
+// entry, description, footer) by DWTumblrPostCell. The feed information and
+// pages of six posts come from the backend (with the user's Tumblr tokens);
+// a page is shown once each of its posts has measured its title and
+// description. Pull to refresh reloads from the first page; the band under
+// the list asks for the next page. The feed loads on its first appearance
+// and is kept afterwards.
+//
+// From here a user likes and unlikes a post, reblogs it with a comment (the
+// overlay box over the window) and shares it; likes and reblogs go to Tumblr
+// with the user's token, after the Tumblr login when none is stored. When
+// Tumblr refuses the token the user is logged out, told so and asked to log
+// in again. After a login the feed is fetched again with the new token:
+// every page loaded so far in one reply, the list scrolled back to where it
+// was.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "fnd/NotificationCenter.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
-#include "ui/ViewController.h"
+#include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
+#include "sdk/Views/social/DWCommentOverlay.h"
+#include "sdk/Views/social/DWTumblrAccountCell.h"
+#include "sdk/Views/social/DWTumblrPostCell.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
 
-class DWTumblrViewController : public ui::ViewController {
+class DWTumblrViewController : public DWViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate,
+                               public DWTumblrLoginViewControllerDelegate,
+                               public DWTumblrAccountCellDelegate,
+                               public DWTumblrPostCellDelegate {
 public:
-  DWTumblrViewController() = default;
+  static constexpr long kPageSize = 6;
+  static constexpr double kFadeSeconds = 0.35;
+  static constexpr float kLikeConfirmationSeconds = 0.75;
+  static constexpr float kReblogConfirmationSeconds = 0.75;
+  static constexpr double kTokenExpiredAlertSeconds = 2;
+
+  // Plain creation: observes the posts' "DWSocialItemLoaded" and the play
+  // requests "DWTumblrPlayVideo" and "DWTumblrPlayVideoDetail" for the
+  // screen's life.
+  DWTumblrViewController();
+  ~DWTumblrViewController() override;
 
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
-  // Stores the channel, starts paging from the first page and takes the
-  // channel's name as the title.
+  // A channel other than the current one: paging starts over, its name
+  // becomes the title.
   void setChannel(std::shared_ptr<DWChannel> channel);
-  // The feed page to load next (0: the first).
-  int page() const { return page_; }
   // Reload the feed when the screen next appears.
   bool needReload() const { return needReload_; }
   void setNeedReload(bool value) { needReload_ = value; }
 
+  // ---- loading
+  // The pull to refresh (and the first appearance): nothing while loading.
+  void reloadContent();
+  // The feed information, then a page: with `reload`, every page loaded so
+  // far again as one page 1 (after a login).
+  void loadFeedInfo(bool reload);
+  void loadContent(bool reload);
+  // The page's posts as records; the page shows once all have measured.
+  void loadSocialItems(const DWPageTicket& ticket, const std::vector<nlohmann::json>& entries, bool reload);
+  // "DWSocialItemLoaded": shows the waiting page once all its posts have
+  // measured (another feed's posts do not count).
+  void displayContentTable();
+  void stopRefresh();
+  // "DWTumblrPlayVideo" / "DWTumblrPlayVideoDetail": the post's video opened
+  // outside, by the screen on display.
+  void playVideo(const fnd::Notification& notification);
+
+  // ---- actions (DWTumblrPostCellDelegate)
+  void actionLikePost(ui::Button& sender) override;
+  // The reblog button: the comment box for the button's post.
+  void actionComment(ui::Button& sender) override;
+  void actionShare(ui::Button& sender) override;
+  void finishComment();
+  void showCommentsBox();
+  void hideCommentsBox();
+  void loginToTumblr();
+  // DWTumblrLoginViewControllerDelegate: keeps the token, repeats a pending
+  // like and fetches the feed again with the new token.
+  void tumblrLoginComplete() override;
+  const std::shared_ptr<ui::AlertView>& initTokenExpiredAlertView();
+
+  // ---- state
+  std::shared_ptr<ui::TableView> tableView();
+  const nlohmann::json& feedInfo() const { return feedInfo_; }
+  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
+  // Pages loaded since the last reload.
+  long pages() const { return list_.pagesLoaded(); }
+  // A request, or the measuring of a page, is under way.
+  bool loading() const { return infoLoading_ || list_.isLoading(); }
+  bool firstTime() const { return firstTime_; }
+  // A page has arrived and waits for its posts to measure.
+  bool isMeasuringPage() const { return pending_.has_value(); }
+  gfx::Point tableViewScrollRect() const { return tableViewScrollRect_; }
+  bool isLikeNeeded() const { return isLikeNeeded_; }
+  const std::string& reblogkey() const { return reblogkey_; }
+  const std::shared_ptr<DWTumblrPostCell>& cellForCommenting() const { return cellForCommenting_; }
+  // The post the open comment box reblogs.
+  const std::shared_ptr<DWSocialItem>& postForCommenting() const { return postForCommenting_; }
+  const std::shared_ptr<DWCommentOverlay>& commentOverlay() const { return commentOverlay_; }
+  const std::shared_ptr<ui::AlertView>& tokenExpiredAlertView() const { return tokenExpiredAlertView_; }
+
+  // ---- view and table
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void didReceiveMemoryWarning() override;
+
+  long numberOfSectionsInTableView(ui::TableView&) override { return static_cast<long>(list_.count()) + 1; }
+  long tableViewNumberOfRowsInSection(ui::TableView&, long section) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
+  void tableViewDidEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
 private:
+  std::shared_ptr<DWTumblrViewController> self();
+  void endLoading();
+  void reloadTableSoon();
+  void fadeTable(double alpha);
+  // The page waiting for its posts to measure.
+  struct PendingPage {
+    DWPageTicket ticket;
+    DWPagedList<DWSocialItem>::Items posts;
+    bool reload = false;
+  };
+  void showPage(PendingPage page);
+
+  // Actions (DWTumblrViewController+Actions.cpp).
+  void askToLogIn(bool forLike, const std::shared_ptr<ui::Button>& likeButton,
+                  const std::shared_ptr<DWSocialItem>& post);
+  void likePost(const std::shared_ptr<DWSocialItem>& post, bool liked, const std::shared_ptr<ui::Button>& button);
+  void likeReplied(const std::string& postID, bool liked);
+  void tokenExpired();
+  void reblogFailed(const std::shared_ptr<DWSocialItem>& post);
+
   std::shared_ptr<DWChannel> channel_;
-  int page_ = 0;
   bool needReload_ = false;
+  bool firstTime_ = false;
+  std::shared_ptr<ui::TableView> tableView_;
+  nlohmann::json feedInfo_ = nlohmann::json::object();
+  DWPagedList<DWSocialItem> list_;
+  std::optional<PendingPage> pending_;
+  bool infoLoading_ = false;
+  // Feed-information replies of an earlier load are dropped.
+  unsigned infoGeneration_ = 0;
+  gfx::Point tableViewScrollRect_;
+
+  bool isLikeNeeded_ = false;
+  std::shared_ptr<ui::Button> selectedLikeButton_;
+  // The post of the like that waits for a login.
+  std::shared_ptr<DWSocialItem> pendingLikePost_;
+  std::string reblogkey_;
+  std::shared_ptr<DWTumblrPostCell> cellForCommenting_;
+  std::shared_ptr<DWSocialItem> postForCommenting_;
+  std::shared_ptr<DWCommentOverlay> commentOverlay_;
+  std::shared_ptr<ui::AlertView> tokenExpiredAlertView_;
 };

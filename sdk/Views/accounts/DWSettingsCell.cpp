@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
@@ -113,11 +112,14 @@ void DWSettingsCell::tumblrRoad() {
     config->tumblrLogout();
     return;
   }
+  std::weak_ptr<DWSettingsCell> weak = std::static_pointer_cast<DWSettingsCell>(shared_from_this());
   ui::AlertView::make("Tumblr Login", "Do you want to log in now?", std::string("Cancel"), {"Log in"},
-                      [](ui::AlertView& alert, long index) {
-                        if (index == alert.cancelButtonIndex()) return;
-                        // The Tumblr web login is the Tumblr feed's screen, not built yet.
-                        DWLog("Tumblr login: the login screen is not available");
+                      [weak](ui::AlertView& alert, long index) {
+                        auto self = weak.lock();
+                        if (!self || index == alert.cancelButtonIndex()) return;
+                        auto login = DWTumblrLoginViewController::init();
+                        login->setDelegate(std::weak_ptr<DWTumblrLoginViewControllerDelegate>(self));
+                        login->connectTumblr();
                       })
       ->show();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/IndexPath.h"
@@ -37,7 +38,7 @@ public:
   virtual void reloadRowAtIndexPath(ui::IndexPath) {}
 };
 
-class DWSettingsCell : public ui::TableViewCell {
+class DWSettingsCell : public ui::TableViewCell, public DWTumblrLoginViewControllerDelegate {
 public:
   DWSettingsCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
   static std::shared_ptr<DWSettingsCell> initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
@@ -55,8 +56,9 @@ public:
   void layoutSubviews() override;
   // The row's tap, by its action key.
   void tappedButton();
-  // The Tumblr login has stored its token: the row shows it.
-  void tumblrLoginComplete();
+  // The Tumblr login (opened by the row's "Log in") has stored its token:
+  // the row shows it.
+  void tumblrLoginComplete() override;
 
 private:
   void twitterRoad();
