@@ -120,6 +120,10 @@ DemoTour::DemoTour() {
          table->layoutIfNeeded();
          table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
        }},
+      {"the Tumblr blog",
+       [] {
+         if (auto m = menu()) m->switchToControllerTagged(kTumblrEntryTag);
+       }},
   };
 }
 

@@ -13,7 +13,8 @@
 //   8. the RSS feed "Harbour News";
 //   9. its first item's article page;
 //  10. the channel's Twitter feed (its account and newest tweets);
-//  11. the feed scrolled to its end, which asks for the older tweets.
+//  11. the feed scrolled to its end, which asks for the older tweets;
+//  12. the channel's Tumblr blog (its account and first posts).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,8 @@ public:
   static constexpr const char* kTypedQuery = "rope";
   // The menu entry of the RSS feed (the eighth entry of the demo's menu).
   static constexpr std::int32_t kRSSEntryTag = 1007;
+  // The menu entry of the Tumblr blog (the tenth entry of the demo's menu).
+  static constexpr std::int32_t kTumblrEntryTag = 1009;
   // The demo's Twitter feed (the demo backend's DemoTwitterFeed).
   static constexpr const char* kTwitterFeedID = devserver::DemoTwitterFeed::kFeedID;
 

@@ -288,6 +288,7 @@ bool DemoBackend::start() {
   if (!facebook_) facebook_ = std::make_unique<FacebookPageStub>(server_);
   routeSocialFeeds();
   if (!instagram_) instagram_ = std::make_unique<DemoInstagram>(server_, kBuilder);
+  if (!tumblr_) tumblr_ = std::make_unique<DemoTumblr>(server_, kBuilder);
   return true;
 }
 
@@ -334,7 +335,8 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWYouTubeVideoInfoHost", base},
       {"DWVimeoMobileHost", base},
       {"DWMefeediaDomain", "127.0.0.1"},
-      {"TumblrAPIBaseURL", base},
+      {"DWTumblrWebHost", base + DemoTumblr::kPathPrefix},
+      {"TumblrAPIBaseURL", base + DemoTumblr::kPathPrefix + "/v2/"},
       {"DWIOAdServerURL", base},
       {"DWIOMeasurementHost", base},
       {"DWFacebookGraphHost", base},
@@ -357,6 +359,8 @@ nlohmann::json DemoBackend::ownerProjects() const {
 }
 
 nlohmann::json DemoBackend::buildDescription() const {
+  nlohmann::json shareInfo = DemoInstagram::shareInfo(kAppKey);
+  shareInfo.push_back(DemoTumblr::shareInfoEntry(kAppKey));
   return {
       {"status", "SUCCESS"},
       {"name", kChannelName},
@@ -367,7 +371,7 @@ nlohmann::json DemoBackend::buildDescription() const {
       {"ytNativeEnabled", false},
       {"twitter", {{"app_id", DemoTwitterFeed::kConsumerKey}, {"app_secret", DemoTwitterFeed::kConsumerSecret}}},
       {"ratingEnabled", false},
-      {"shareInfoV2", DemoInstagram::shareInfo(kAppKey)},
+      {"shareInfoV2", shareInfo},
       {"ui", {{"leadingColor", "#2E86AB"}, {"backgroundColor", "#102A43"}, {"logoImageUrl", logoURL()}}},
       {"androidUI",
        {{"header_background", "#102A43"},
@@ -396,7 +400,6 @@ nlohmann::json DemoBackend::buildDescription() const {
         {"video_list_opacity", "100"},
         {"settings_background", "#F0F4F8"},
         {"settings_text", "#102A43"}}},
-      {"shareInfoV2", nlohmann::json::array()},
   };
 }
 
@@ -461,6 +464,7 @@ nlohmann::json DemoBackend::channelGroups() const {
                    {"thumb", ""},
                    {"order", order++}});
   about.push_back(DemoTwitterFeed::menuEntry(order++));
+  about.push_back(DemoTumblr::menuEntry(order++));
   return {{"status", "SUCCESS"},
           {"groups", {{{"name", "Channels"}, {"children", channels}}, {{"name", "The channel"}, {"children", about}}}}};
 }

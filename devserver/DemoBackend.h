@@ -27,6 +27,8 @@
 // - files: the logo and the video thumbnails (PNG), the video every demo
 //   video plays (a kClipSeconds MPEG-4 clip in MP4, served in byte ranges),
 //   each made when first asked for, and the in-app page (HTML);
+// - social: the Tumblr blog "Tidewater on Tumblr" and Tumblr itself
+//   (DemoTumblr: the reader's login, likes and reblogs kept in memory);
 // - social: the Twitter feed's account and tweets (DemoTwitterFeed) beside
 //   the Facebook page on the social proxy's routes, and Twitter itself (TwitterStub: a demo reader logs in with the web PIN
 //   login; follows, tweets, retweets and favourites are kept in memory);
@@ -49,6 +51,7 @@
 #include "devserver/DemoComments.h"
 #include "devserver/FacebookPageStub.h"
 #include "devserver/DemoInstagram.h"
+#include "devserver/DemoTumblr.h"
 #include "devserver/TwitterStub.h"
 #include "devserver/StubServer.h"
 #include "devserver/VideoSiteStubs.h"
@@ -100,6 +103,8 @@ public:
   // Graph calls); null until started.
   FacebookPageStub* facebookPage() { return facebook_.get(); }
   DemoComments& comments() { return comments_; }
+  // The Tumblr blog and Tumblr itself; null until started.
+  DemoTumblr* tumblr() { return tumblr_.get(); }
 
   // Ads on: the ad configuration offers interstitial, pre-roll and in-list
   // ads from the ad server here (off by default; may change at any time).
@@ -157,6 +162,7 @@ private:
   DemoAccounts accounts_;
   std::unique_ptr<FacebookPageStub> facebook_;
   std::unique_ptr<DemoInstagram> instagram_;
+  std::unique_ptr<DemoTumblr> tumblr_;
   DemoComments comments_{accounts_};
   std::unique_ptr<TwitterStub> twitter_;
   std::unique_ptr<VideoSiteStubs> videoSites_;

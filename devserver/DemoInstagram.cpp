@@ -1,11 +1,8 @@
 #include "devserver/DemoInstagram.h"
 
-#include <cmath>
 #include <functional>
 
-#include "fnd/Crypto.h"
-#include "gfx/Color.h"
-#include "gfx/Image.h"
+#include "devserver/DemoEnvelope.h"
 
 namespace devserver {
 
@@ -37,21 +34,6 @@ const Post kPosts[] = {
 std::string picturePath(const std::string& id) { return "/instagram/" + id + ".png"; }
 constexpr const char* kAvatarPath = "/instagram/avatar.png";
 
-// A square picture: a sky over the sea in the post's hue, a sun above.
-std::string drawPicture(double hue) {
-  const int size = 64;
-  gfx::Image image(size, size);
-  image.fill(gfx::Color::hsb(hue, 0.35, 0.95, 1));
-  image.fillRect(gfx::Rect(0, size * 0.6, size, size * 0.4), gfx::Color::hsb(std::fmod(hue + 0.5, 1.0), 0.6, 0.55, 1));
-  image.fillRect(gfx::Rect(size * 0.6, size * 0.15, size * 0.15, size * 0.15), gfx::Color::rgba8(0xF7, 0xC9, 0x48));
-  auto data = image.pngData();
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
-Reply success(nlohmann::json body) {
-  body["status"] = "SUCCESS";
-  return Reply::json(body);
-}
 
 }  // namespace
 
@@ -61,14 +43,7 @@ nlohmann::json DemoInstagram::menuEntry(int order) {
 }
 
 nlohmann::json DemoInstagram::shareInfo(const std::string& appKey) {
-  fnd::Data key = fnd::dataFromString(appKey.substr(0, 16));
-  key.resize(16, 0);
-  auto encipher = [&key](const std::string& text) {
-    auto cipher = fnd::aes128EcbEncrypt(fnd::dataFromString(text), key);
-    return cipher ? fnd::base64Encode(*cipher) : std::string();
-  };
-  return nlohmann::json::array(
-      {{{"type", "INSTAGRAM"}, {"key_encrypted", encipher(kClientID)}, {"secret_encrypted", encipher("demo-secret")}}});
+  return nlohmann::json::array({shareKeyEntry(appKey, "INSTAGRAM", kClientID, "demo-secret")});
 }
 
 nlohmann::json DemoInstagram::account(const std::string& base) {
@@ -112,20 +87,14 @@ DemoInstagram::DemoInstagram(StubServer& server, const std::string& builder)
   stub_->addAccount("tidewater-ig");
   for (const Post& p : kPosts) stub_->addMedia(p.id);
 
-  // The builder's feed routes answer for this feed and hand every other
-  // feed to the route that was there before (another demo feed's).
+  // The builder's feed routes answer for this feed, other feeds pass through.
   const std::string feed = std::to_string(kFeedID);
-  auto chain = [&server](const std::string& path, std::function<bool(const RecordedRequest&)> mine,
-                         Handler answer) {
-    Handler other = server.handlerFor(path);
-    server.setHandler(path, [mine, answer, other](const RecordedRequest& r) {
-      if (mine(r) || !other) return answer(r);
-      return other(r);
-    });
+  auto chain = [&server](const std::string& path, std::function<bool(const RecordedRequest&)> mine, Handler answer) {
+    answerFeedRequests(server, path, std::move(mine), std::move(answer));
   };
   auto isFeed = [feed](const RecordedRequest& r) { return r.param("feed_id") == feed; };
   chain(builder + "social/getInfo", isFeed,
-        [&server](const RecordedRequest&) { return success({{"info", account(server.baseURL())}}); });
+        [&server](const RecordedRequest&) { return ok({{"info", account(server.baseURL())}}); });
   // Two pages: the newest six, then the rest ("maxId" names where the next
   // page starts, empty at the end).
   chain(builder + "social/getContent", isFeed, [&server](const RecordedRequest& r) {
@@ -134,7 +103,7 @@ DemoInstagram::DemoInstagram(StubServer& server, const std::string& builder)
     nlohmann::json page = nlohmann::json::array();
     for (std::size_t i = first; i < all.size() && i < first + kPageSize; ++i) page.push_back(all[i]);
     const bool more = first + kPageSize < all.size();
-    return success({{"result", page}, {"maxId", more ? all[kPageSize]["id"].get<std::string>() : ""}});
+    return ok({{"result", page}, {"maxId", more ? all[kPageSize]["id"].get<std::string>() : ""}});
   });
   chain(builder + "social/getComments", [](const RecordedRequest& r) { return r.param("content_type") == "INSTAGRAM"; },
         [](const RecordedRequest&) {
@@ -142,10 +111,10 @@ DemoInstagram::DemoInstagram(StubServer& server, const std::string& builder)
               {{{"id", "c1"}, {"userName", "harbourfan"}, {"message", "Beautiful light!"}, {"createdTime", "2026-12-12T09:00:00"}},
                {{"id", "c2"}, {"userName", ""}, {"message", "Where is this? https://tidewater.example/map"}, {"createdTime", "2026-12-12T10:30:00"}},
                {{"id", "c3"}, {"userName", "salty_jo"}, {"message", "Can't wait for Friday"}, {"createdTime", "2026-12-12T11:45:00"}}});
-          return success({{"count", comments.size()}, {"result", comments}});
+          return ok({{"count", comments.size()}, {"result", comments}});
         });
-  server.setReply(kAvatarPath, Reply::text(drawPicture(0.58), 200, "image/png"));
-  for (const Post& p : kPosts) server.setReply(picturePath(p.id), Reply::text(drawPicture(p.hue), 200, "image/png"));
+  server.setReply(kAvatarPath, Reply::text(demoPicturePNG(0.58), 200, "image/png"));
+  for (const Post& p : kPosts) server.setReply(picturePath(p.id), Reply::text(demoPicturePNG(p.hue), 200, "image/png"));
 }
 
 }  // namespace devserver

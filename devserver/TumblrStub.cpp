@@ -40,19 +40,20 @@ std::string formValue(const RecordedRequest& r, const std::string& name) {
 
 }  // namespace
 
-TumblrStub::TumblrStub(StubServer& server) : server_(server) {
-  server_.setHandler("/oauth/request_token", [this](const RecordedRequest& r) { return requestToken(r); });
-  server_.setHandler("/oauth/authorize", [this](const RecordedRequest& r) { return authorizePage(r); });
-  server_.setHandler("/oauth/access_token", [this](const RecordedRequest& r) { return accessToken(r); });
-  server_.setHandler("/v2/user/info", [this](const RecordedRequest& r) { return userInfo(r); });
-  server_.setHandler("/v2/user/like", [this](const RecordedRequest& r) { return like(r, true); });
-  server_.setHandler("/v2/user/unlike", [this](const RecordedRequest& r) { return like(r, false); });
+TumblrStub::TumblrStub(StubServer& server, std::string pathPrefix) : server_(server), prefix_(std::move(pathPrefix)) {
+  server_.setHandler(prefix_ + "/oauth/request_token", [this](const RecordedRequest& r) { return requestToken(r); });
+  server_.setHandler(prefix_ + "/oauth/authorize", [this](const RecordedRequest& r) { return authorizePage(r); });
+  server_.setHandler(prefix_ + "/oauth/access_token", [this](const RecordedRequest& r) { return accessToken(r); });
+  server_.setHandler(prefix_ + "/v2/user/info", [this](const RecordedRequest& r) { return userInfo(r); });
+  server_.setHandler(prefix_ + "/v2/user/like", [this](const RecordedRequest& r) { return like(r, true); });
+  server_.setHandler(prefix_ + "/v2/user/unlike", [this](const RecordedRequest& r) { return like(r, false); });
   std::lock_guard lock(mutex_);
   routeReblogLocked();
 }
 
 nlohmann::json TumblrStub::infoSettings() const {
-  return {{"DWTumblrWebHost", server_.baseURL()}, {"TumblrAPIBaseURL", server_.baseURL() + "/v2/"}};
+  const std::string host = server_.baseURL() + prefix_;
+  return {{"DWTumblrWebHost", host}, {"TumblrAPIBaseURL", host + "/v2/"}};
 }
 
 void TumblrStub::setConsumer(std::string key, std::string secret) {
@@ -74,7 +75,7 @@ std::string TumblrStub::blogName() const {
 
 void TumblrStub::routeReblogLocked() {
   if (!reblogPath_.empty()) server_.removeReply(reblogPath_);
-  reblogPath_ = "/v2/blog/" + hostOf(blogURL_) + "/post/reblog";
+  reblogPath_ = prefix_ + "/v2/blog/" + hostOf(blogURL_) + "/post/reblog";
   server_.setHandler(reblogPath_, [this](const RecordedRequest& r) { return reblog(r); });
 }
 
@@ -188,15 +189,20 @@ Reply TumblrStub::userInfo(const RecordedRequest& r) {
   return apiReply(200, "OK", {{"user", {{"name", "demo"}, {"blogs", {{{"name", "demo"}, {"url", blogURL_}}}}}}});
 }
 
-Reply TumblrStub::like(const RecordedRequest& r, bool like) {
-  std::lock_guard lock(mutex_);
+std::optional<Reply> TumblrStub::refusedPostCallLocked(const RecordedRequest& r) {
   if (r.method != "POST" || !signedByUserLocked(r)) {
     ++rejected_;
     return apiReply(401, "Not Authorized");
   }
-  const std::string id = formValue(r, "id");
-  auto post = posts_.find(id);
+  auto post = posts_.find(formValue(r, "id"));
   if (post == posts_.end() || post->second != formValue(r, "reblog_key")) return apiReply(404, "Not Found");
+  return std::nullopt;
+}
+
+Reply TumblrStub::like(const RecordedRequest& r, bool like) {
+  std::lock_guard lock(mutex_);
+  if (auto refused = refusedPostCallLocked(r)) return *refused;
+  const std::string id = formValue(r, "id");
   if (like)
     liked_.insert(id);
   else
@@ -206,14 +212,9 @@ Reply TumblrStub::like(const RecordedRequest& r, bool like) {
 
 Reply TumblrStub::reblog(const RecordedRequest& r) {
   std::lock_guard lock(mutex_);
-  if (r.method != "POST" || !signedByUserLocked(r)) {
-    ++rejected_;
-    return apiReply(401, "Not Authorized");
-  }
+  if (auto refused = refusedPostCallLocked(r)) return *refused;
   const std::string id = formValue(r, "id");
-  auto post = posts_.find(id);
-  if (post == posts_.end() || post->second != formValue(r, "reblog_key")) return apiReply(404, "Not Found");
-  reblogs_.push_back({hostOf(blogURL_), id, post->second, formValue(r, "comment")});
+  reblogs_.push_back({hostOf(blogURL_), id, posts_[id], formValue(r, "comment")});
   return apiReply(201, "Created", {{"id", std::to_string(900000 + static_cast<int>(reblogs_.size()))}});
 }
 

@@ -11,6 +11,7 @@
 // a fresh access-token pair.
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,10 +24,12 @@ namespace devserver {
 
 class TumblrStub {
 public:
-  // Installs the routes on the (started) server.
-  explicit TumblrStub(StubServer& server);
+  // Installs the routes on the (started) server, below `pathPrefix` ("" or
+  // a path such as "/tumblr", so that another OAuth stub can share it).
+  explicit TumblrStub(StubServer& server, std::string pathPrefix = "");
 
-  // {"DWTumblrWebHost": the server's address, "TumblrAPIBaseURL": its "/v2/"}.
+  // {"DWTumblrWebHost": the server's address and the prefix,
+  // "TumblrAPIBaseURL": that and "/v2/"}.
   nlohmann::json infoSettings() const;
 
   void setConsumer(std::string key, std::string secret);
@@ -63,10 +66,14 @@ private:
   Reply rejectedLocked(const std::string& why);
   // The user's call is signed with a live access token.
   bool signedByUserLocked(const RecordedRequest& request) const;
+  // The refusal of a like, unlike or reblog (401 unsigned, 404 for an
+  // unknown post or another reblog key); none when it may go ahead.
+  std::optional<Reply> refusedPostCallLocked(const RecordedRequest& request);
   void routeReblogLocked();
   std::pair<std::string, std::string> issueLocked();
 
   StubServer& server_;
+  const std::string prefix_;
   mutable std::mutex mutex_;
   std::string consumerKey_ = "tumblr-consumer-key", consumerSecret_ = "tumblr-consumer-secret";
   std::string blogURL_ = "http://demo-channel.tumblr.com/";

@@ -58,7 +58,8 @@ TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
   EXPECT_EQ(entries, (std::vector<std::string>{"4\t", "1000\tCoastal Journeys", "1001\tHarbour Kitchens",
                                                "1002\tSea Shanty Sessions", "1003\tAbout Tidewater",
                                                "1004\tTidewater on Facebook", "1005\tHarbour Vines",
-                                               "1006\tTidewater on Instagram", "1007\tHarbour News", "1008\tTidewater on Twitter", "6\tFavs",
+                                               "1006\tTidewater on Instagram", "1007\tHarbour News", "1008\tTidewater on Twitter",
+                                               "1009\tTidewater on Tumblr", "6\tFavs",
                                                "999873\tSign up", "2\tSettings"}));
   // The screen was printed once the splash had lifted, before the menu: the
   // login landing over the home page.

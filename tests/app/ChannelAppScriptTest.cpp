@@ -221,6 +221,22 @@ TEST_F(ChannelAppScriptTest, AScriptCastsAVideoToTheDemosReceiverAndDisconnects)
   EXPECT_NE(a[6].text.find("[not-casting-icon]"), std::string::npos) << a[6].text;
 }
 
+TEST_F(ChannelAppScriptTest, AScriptOpensTheTumblrBlog) {
+  const std::vector<std::string> commands = {"tap I want to try it out first", "menu", "select 1009", "scroll down",
+                                             "quit"};
+  auto r = runChannelApp({"--demo", "--script", writeScript(commands), "--timeout", "90"}, 240);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto a = answers(r.out, commands);
+  ASSERT_EQ(a.size(), commands.size()) << r.out;
+  // The blog's account row, then each post's parts: header, title, description, notes.
+  EXPECT_NE(a[1].text.find("- Tidewater on Tumblr\n"), std::string::npos) << a[1].text;
+  EXPECT_EQ(a[2].text.rfind("== Tidewater on Tumblr ==\n", 0), 0u) << a[2].text;
+  EXPECT_NE(a[2].text.find("- Tidewater TV | 9 posts\n"), std::string::npos) << a[2].text;
+  EXPECT_NE(a[2].text.find("- tidewater | Shared a picture"), std::string::npos) << a[2].text;
+  EXPECT_NE(a[2].text.find("- Harbour lights\n"), std::string::npos) << a[2].text;
+  EXPECT_NE(a[3].text.find("Shared a video"), std::string::npos) << a[3].text;
+}
+
 TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnce) {
   auto r = runChannelApp({"--demo", "--script", (dir.path() / "missing.txt").string()}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;

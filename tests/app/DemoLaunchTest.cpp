@@ -10,6 +10,7 @@
 #include "app/DemoTour.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "devserver/DemoTwitterFeed.h"
+#include "sdk/ViewControllers/social/DWTumblrViewController.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "app/DemoWalk.h"
 #include "devserver/DemoBackend.h"
@@ -211,7 +212,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   advance(3.05);
   tryItOutFirst();
   DemoTour tour;
-  ASSERT_EQ(tour.steps().size(), 11u);
+  ASSERT_EQ(tour.steps().size(), 12u);
   auto content = container()->contentController();
   auto top = [&] { return content->topViewController(); };
 
@@ -277,6 +278,14 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   tour.runStep(10);
   // The older page repeats the last tweet shown, which is dropped.
   ASSERT_TRUE(runUntil([&] { return twitter->content().count() == 20u && !twitter->loading(); }));
+  tour.runStep(11);
+  std::shared_ptr<DWTumblrViewController> tumblr;
+  ASSERT_TRUE(runUntil([&] {
+    tumblr = std::dynamic_pointer_cast<DWTumblrViewController>(top());
+    return tumblr && tumblr->socialItems().count() == 6u && !tumblr->loading();
+  }));
+  EXPECT_EQ(tumblr->title(), devserver::DemoTumblr::kFeedName);
+  EXPECT_EQ(tumblr->feedInfo()["screenName"], "tidewater");
   demo.stop();
 }
 

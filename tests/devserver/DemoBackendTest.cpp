@@ -235,7 +235,7 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndFourFeeds) 
     EXPECT_TRUE(group["name"].is_string());
     for (const auto& child : group["children"]) channels.push_back(DWChannel::initWithEntry(child));
   }
-  ASSERT_EQ(channels.size(), 9u);
+  ASSERT_EQ(channels.size(), 10u);
   std::set<std::string> ids;
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(channels[i]->channelType(), "CHANNEL");
@@ -261,12 +261,15 @@ TEST_F(DemoBackendTest, ChannelGroupsHoldSeveralVideoChannelsAPageAndFourFeeds) 
   EXPECT_EQ(channels[8]->channelType(), "FEED");
   EXPECT_EQ(channels[8]->subtype(), "TWITTER");
   EXPECT_EQ(channels[8]->channelID(), std::make_optional<std::string>(devserver::DemoTwitterFeed::kFeedID));
+  EXPECT_EQ(channels[9]->channelType(), "FEED");
+  EXPECT_EQ(channels[9]->subtype(), "TUMBLR");
+  EXPECT_EQ(channels[9]->channelID(), std::to_string(devserver::DemoTumblr::kFeedID));
 
   // The store takes the same reply as its channel list.
   auto config = DWConfigManager::sharedManager();
   config->setChannelsWithData(*groups);
   ASSERT_TRUE(config->channels());
-  EXPECT_EQ(config->channels()->size(), 9u);
+  EXPECT_EQ(config->channels()->size(), 10u);
 
   // The in-app page is served.
   net::URLRequest request;

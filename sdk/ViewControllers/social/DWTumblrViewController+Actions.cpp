@@ -5,7 +5,11 @@
 #include "fnd/Json.h"
 #include "fnd/RunLoop.h"
 #include "fnd/UserDefaults.h"
+#include "fnd/Log.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -229,4 +233,56 @@ void DWTumblrViewController::reblogFailed(const std::shared_ptr<DWSocialItem>& p
 
 // ---------------------------------------------------------------- share
 
-void DWTumblrViewController::actionShare(ui::Button&) {}
+std::string DWTumblrShareText(const DWSocialItem& post, const std::string& fallbackTitle) {
+  std::string title = post.title().is_string() ? DWStringByStrippingHTML(std::string_view(post.title().get_ref<const std::string&>())) : "";
+  // The record is never given a channel name: the feed's own name stands in.
+  if (title.empty()) title = post.channelName().value_or(fallbackTitle);
+  return "Check this out on Tumblr: '" + title + "' " + fieldText(post.originalDict(), "url");
+}
+
+void DWTumblrViewController::actionShare(ui::Button& sender) {
+  auto cell = DWTumblrPostCell::cellOf(sender);
+  auto post = cell ? cell->mySocialItem() : nullptr;
+  if (!post) return;
+  const std::string text = DWTumblrShareText(*post, channel_ ? channel_->name().value_or("") : "");
+  DWLog("Tumblr share: the text is %zu long", text.size());
+  activityView_ = std::make_shared<ui::ActivityViewController>(
+      std::vector<ui::ActivityItem>{text},
+      std::vector<std::shared_ptr<ui::Activity>>{DWTwiterShareActivity::initWithParent(self())});
+  const bool pad = DWIsPad();
+  // Our own Twitter entry stands in for the device's.
+  std::vector<std::string> excluded = {ui::kActivityTypePostToTwitter, ui::kActivityTypeMessage};
+  if (pad) {
+    excluded.push_back(ui::kActivityTypeMail);
+    excluded.push_back(ui::kActivityTypePostToFacebook);
+  }
+  activityView_->setExcludedActivityTypes(std::move(excluded));
+  std::weak_ptr<DWTumblrViewController> weak = self();
+  activityView_->setCompletionHandler([weak, pad](const std::string&, bool) {
+    if (auto container = DWRootContentContainer()) container->setAboutToShowLogin(false);
+    auto s = weak.lock();
+    if (pad && s && s->popup_) s->popup_->dismissPopoverAnimated(true);
+  });
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.removeObserver(this, kDWTwitterEngineControllerDidCancel);
+  center.addObserver(this, kDWTwitterEngineControllerDidCancel, [weak](const fnd::Notification& n) {
+    if (auto s = weak.lock()) s->receiveTwitterDidCancelNotification(n);
+  });
+  if (auto container = DWRootContentContainer()) container->setAboutToShowLogin(true);
+  if (pad) {
+    popup_ = std::make_shared<ui::PopoverController>(activityView_);
+    popup_->setPopoverContentSize(activityView_->preferredContentSize());
+    const auto bounds = view()->bounds();
+    popup_->presentPopoverFromRect(gfx::Rect(bounds.midX(), bounds.midY(), 100, 100), view(),
+                                   ui::PopoverArrowDirection::Any, true);
+  } else {
+    presentViewController(activityView_, true);
+  }
+}
+
+void DWTumblrViewController::receiveTwitterDidCancelNotification(const fnd::Notification& notification) {
+  if (notification.name != kDWTwitterEngineControllerDidCancel) return;
+  if (activityView_) activityView_->dismissViewControllerAnimated(false);
+  if (popup_) popup_->dismissPopoverAnimated(false);
+  fnd::NotificationCenter::defaultCenter().removeObserver(this, kDWTwitterEngineControllerDidCancel);
+}

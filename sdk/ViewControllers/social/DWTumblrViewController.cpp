@@ -1,7 +1,6 @@
 #include "sdk/ViewControllers/social/DWTumblrViewController.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "fnd/Json.h"
 #include "fnd/RunLoop.h"
@@ -10,6 +9,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "ui/Application.h"
 #include "ui/NavigationItem.h"
@@ -46,26 +46,14 @@ std::shared_ptr<DWTumblrViewController> DWTumblrViewController::self() {
 }
 
 void DWTumblrViewController::setChannel(std::shared_ptr<DWChannel> channel) {
-  if (channel == channel_) return;
-  channel_ = std::move(channel);
-  if (!channel_) return;
-  list_.resetPages();
-  setTitle(channel_->name().value_or(""));
+  if (DWSetFeedChannel(*this, channel_, std::move(channel)) && channel_) list_.resetPages();
 }
 
 // ---- views and appearance
 
 std::shared_ptr<ui::TableView> DWTumblrViewController::tableView() {
-  if (!tableView_) {
-    tableView_ = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setBackgroundColor(gfx::Color::clearColor());
-    tableView_->setSeparatorColor(gfx::Color::clearColor());
-    tableView_->setSeparatorInset(gfx::EdgeInsets{});
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    view()->addSubview(tableView_);
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
-  }
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
+  if (!tableView_) tableView_ = DWMakeFeedList(*view());
+  DWServeFeedList(*tableView_, self());
   return tableView_;
 }
 
@@ -139,10 +127,7 @@ void DWTumblrViewController::endLoading() {
   setRefreshing(false);
 }
 
-void DWTumblrViewController::fadeTable(double alpha) {
-  auto table = tableView();
-  ui::View::animate(kFadeSeconds, [table, alpha] { table->setAlpha(alpha); });
-}
+void DWTumblrViewController::fadeTable(double alpha) { DWFadeFeedList(tableView(), alpha, kFadeSeconds); }
 
 void DWTumblrViewController::reloadTableSoon() {
   std::weak_ptr<DWTumblrViewController> weak = self();
@@ -171,7 +156,7 @@ void DWTumblrViewController::loadFeedInfo(bool reload) {
         s->infoLoading_ = false;
         const nlohmann::json* info = fnd::jsonValue(reply, "info");
         if (info && info->is_null()) {
-          ui::AlertView::make("Error", "There was a problem retreiving the data.", std::string("OK"))->show();
+          DWShowFeedInfoError();
           if (s->refreshing()) s->stopRefresh();
           s->showLoading(false);
           s->fadeTable(0);
@@ -270,26 +255,14 @@ void DWTumblrViewController::showPage(PendingPage page) {
     ui::View::animate(kFadeSeconds, [table, offset] { table->setContentOffset(offset); });
   });
   showLoadingMore(false);
-  if (refreshing()) fnd::RunLoop::main().post([weak] {
-    if (auto s = weak.lock(); s && s->refreshing()) s->stopRefresh();
-  });
+  if (refreshing()) stopRefresh();
 }
 
-void DWTumblrViewController::stopRefresh() {
-  if (tableView_) tableView_->reloadData();
-  if (!std::getenv("isUITest")) refreshControl()->endRefreshing();
-  setRefreshing(false);
-  showLoading(false);
-  showLoadingMore(false);
-}
+void DWTumblrViewController::stopRefresh() { DWEndFeedRefreshSoon(*this, &DWTumblrViewController::tableView_); }
 
 void DWTumblrViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView != tableView_.get() || !viewIfLoaded()) return;
-  DWListEndState s;
-  s.visibleBounds = tableView_->bounds();
-  s.contentHeight = tableView_->contentSize().height;
-  s.bandWidth = view()->frame().width();
-  s.listHeight = tableView_->frame().height();
+  DWListEndState s = DWFeedListEndState(*tableView_, *view());
   s.fullHeight = s.listHeight;
   s.loading = loading();
   s.hasMore = list_.hasNextFeedPage();

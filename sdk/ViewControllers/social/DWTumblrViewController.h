@@ -31,8 +31,10 @@
 #include "sdk/Views/social/DWCommentOverlay.h"
 #include "sdk/Views/social/DWTumblrAccountCell.h"
 #include "sdk/Views/social/DWTumblrPostCell.h"
+#include "ui/ActivityViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/PopoverController.h"
 #include "ui/TableView.h"
 
 class DWTumblrViewController : public DWViewController,
@@ -83,7 +85,12 @@ public:
   void actionLikePost(ui::Button& sender) override;
   // The reblog button: the comment box for the button's post.
   void actionComment(ui::Button& sender) override;
+  // The share sheet with the post's link: our own Twitter entry in place of
+  // the device's, no Message (on an iPad no Mail nor Facebook either, and
+  // the sheet in a popover).
   void actionShare(ui::Button& sender) override;
+  // "twitterEngineControllerDidCancel" while the sheet is up: it goes.
+  void receiveTwitterDidCancelNotification(const fnd::Notification& notification);
   void finishComment();
   void showCommentsBox();
   void hideCommentsBox();
@@ -112,6 +119,8 @@ public:
   const std::shared_ptr<DWSocialItem>& postForCommenting() const { return postForCommenting_; }
   const std::shared_ptr<DWCommentOverlay>& commentOverlay() const { return commentOverlay_; }
   const std::shared_ptr<ui::AlertView>& tokenExpiredAlertView() const { return tokenExpiredAlertView_; }
+  const std::shared_ptr<ui::ActivityViewController>& activityView() const { return activityView_; }
+  const std::shared_ptr<ui::PopoverController>& popup() const { return popup_; }
 
   // ---- view and table
   void loadView() override;
@@ -171,4 +180,10 @@ private:
   std::shared_ptr<DWSocialItem> postForCommenting_;
   std::shared_ptr<DWCommentOverlay> commentOverlay_;
   std::shared_ptr<ui::AlertView> tokenExpiredAlertView_;
+  std::shared_ptr<ui::ActivityViewController> activityView_;
+  std::shared_ptr<ui::PopoverController> popup_;
 };
+
+// "Check this out on Tumblr: '<title>' <link>": the post's title without its
+// HTML (else `fallbackTitle`) and its "url".
+std::string DWTumblrShareText(const DWSocialItem& post, const std::string& fallbackTitle);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "devserver/TumblrStub.h"
 #include "devserver/TwitterStub.h"
 #include "facebook/Session.h"
 #include "fnd/SecretStore.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "social/AccountStore.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "support/FacebookLoginScript.h"
@@ -230,6 +233,36 @@ TEST_F(DWSettingsViewControllerTest, UnlinkedRowsAskBeforeTheirLogin) {
   tap(row(screen, 1, 4));
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
   EXPECT_TRUE(screen->vineLoginViewController()->isShown());
+}
+
+TEST_F(DWSettingsViewControllerTest, TheTumblrRowsLogInOpensTheTumblrLoginAndShowsTheLinkAfterIt) {
+  devserver::TumblrStub tumblr(server);
+  const auto settings = tumblr.infoSettings();
+  for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+  auto client = DWConfigManager::sharedManager()->tumblr();
+  client->setOAuthConsumerKey(std::string("tumblr-consumer-key"));
+  client->setOAuthConsumerSecret(std::string("tumblr-consumer-secret"));
+  auto screen = showSettings();
+  tap(row(screen, 1, 3));
+  ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
+  std::shared_ptr<DWTumblrLoginViewController> login;
+  ASSERT_TRUE(runUntil([&] {
+    login = std::dynamic_pointer_cast<DWTumblrLoginViewController>(DWTopMostViewController());
+    return login && login->webView() && login->webView()->html().find("allow") != std::string::npos;
+  }));
+  EXPECT_EQ(login->delegate(), row(screen, 1, 3));
+  // The authorize page's "Allow" link.
+  const std::string& html = login->webView()->html();
+  const std::string marker = "id=\"allow\" href=\"";
+  const std::size_t start = html.find(marker) + marker.size();
+  std::string allow = html.substr(start, html.find('"', start) - start);
+  for (std::size_t at; (at = allow.find("&amp;")) != std::string::npos;) allow.replace(at, 5, "&");
+  login->webView()->followLink(allow);
+  ASSERT_TRUE(runUntil([&] { return DWConfigManager::sharedManager()->tumblrIsAuthenticated() && !login->presentingViewController(); }));
+  runUntilIdle();
+  EXPECT_TRUE(showsLinked(row(screen, 1, 3)));
+  // No request may reach the stub once it has gone.
+  server.stop();
 }
 
 TEST_F(DWSettingsViewControllerTest, VineLoginRepliesTable) {

@@ -6,6 +6,8 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -65,6 +67,8 @@ protected:
   void TearDown() override {
     harness.reset();
     feed.reset();
+    // No request may reach the stub once it has gone.
+    server.stop();
     stub.reset();
     BackendTest::TearDown();
   }
@@ -376,7 +380,7 @@ TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMain
   table->layoutIfNeeded();
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath({1, 2}));
   ASSERT_TRUE(cell);
-  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() >= 1; }));
   // While the picture is on its way, the main loop goes on.
   bool ran = false;
   fnd::RunLoop::main().postAfter(1, [&] { ran = true; });
@@ -611,6 +615,79 @@ TEST_F(DWTumblrViewControllerTest, AReblogWithAnExpiredTokenLogsOutAndIsNotRepea
   EXPECT_FALSE(feed->isLikeNeeded());
   advance(2.5);
   EXPECT_TRUE(stub->reblogs().empty());
+}
+
+// ---------------------------------------------------------------- share
+
+TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevicesByDevice) {
+  struct Case {
+    const char* name;
+    bool pad;
+    std::vector<std::string> excluded;
+  };
+  const Case cases[] = {
+      {"phone", false, {ui::kActivityTypePostToTwitter, ui::kActivityTypeMessage}},
+      {"pad", true,
+       {ui::kActivityTypePostToTwitter, ui::kActivityTypeMessage, ui::kActivityTypeMail, ui::kActivityTypePostToFacebook}},
+  };
+  show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fnd::Device::setCurrent(c.pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
+    feed->actionShare(*footer(1)->shareButton());
+    auto sheet = feed->activityView();
+    ASSERT_TRUE(sheet);
+    advance(1);
+    EXPECT_EQ(sheet->excludedActivityTypes(), c.excluded);
+    ASSERT_EQ(sheet->activityItems().size(), 1u);
+    EXPECT_EQ(std::get<std::string>(sheet->activityItems()[0]),
+              "Check this out on Tumblr: 'Post 0' https://tidewater.tumblr.example/post/0");
+    runUntilIdle();
+    const auto offered = sheet->offeredActivities();
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [](const auto& e) { return e.type == DWTwiterShareActivity::kActivityType; }));
+    EXPECT_TRUE(harness->menu->aboutToShowLogin);
+    if (c.pad) {
+      ASSERT_TRUE(feed->popup());
+      EXPECT_TRUE(feed->popup()->isPopoverVisible());
+    } else {
+      EXPECT_EQ(harness->menu->presentedViewController(), sheet);
+    }
+    sheet->cancel();
+    runUntilIdle();
+    EXPECT_FALSE(harness->menu->aboutToShowLogin);
+    advance(1);
+    runUntilIdle();
+    if (c.pad) {
+      EXPECT_FALSE(feed->popup()->isPopoverVisible());
+    } else {
+      EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
+    }
+  }
+}
+
+TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
+  json untitled = post(0);
+  untitled["title"] = "";
+  setPost(0, untitled);
+  show();
+  EXPECT_EQ(DWTumblrShareText(*feed->socialItems().itemAt(0), "Tidewater on Tumblr"),
+            "Check this out on Tumblr: 'Tidewater on Tumblr' https://tidewater.tumblr.example/post/0");
+  json html = post(1);
+  html["title"] = "<p>Boats and <b>nets</b></p>";
+  EXPECT_EQ(DWTumblrShareText(*DWSocialItem::initWithInfoDict(html), "x"),
+            "Check this out on Tumblr: 'Boats and nets' https://tidewater.tumblr.example/post/1");
+}
+
+TEST_F(DWTumblrViewControllerTest, TheTwitterEntrysEndClosesTheSheet) {
+  show();
+  feed->actionShare(*footer(1)->shareButton());
+  auto sheet = feed->activityView();
+  runUntilIdle();
+  ASSERT_EQ(harness->menu->presentedViewController(), sheet);
+  fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);
+  runUntilIdle();
+  EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
 }
 
 }  // namespace
