@@ -7,14 +7,10 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Views/social/DWPostRowParts.h"
-#include "ui/Application.h"
-#include "ui/Window.h"
 
 namespace {
 
 fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
-
-std::shared_ptr<ui::Window> keyWindow() { return ui::Application::shared()->keyWindow(); }
 
 }  // namespace
 
@@ -24,14 +20,7 @@ std::shared_ptr<DWTumblrDetailViewController> DWTumblrDetailViewController::init
 
 DWTumblrDetailViewController::DWTumblrDetailViewController(ui::TableViewStyle style) : style_(style) {}
 
-DWTumblrDetailViewController::~DWTumblrDetailViewController() {
-  center().removeObserver(this);
-  // The box lives in the window; it goes with the screen.
-  for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, cancelCommentButton_}) {
-    if (view) view->removeFromSuperview();
-  }
-}
+DWTumblrDetailViewController::~DWTumblrDetailViewController() { center().removeObserver(this); }
 
 std::shared_ptr<ui::TableView> DWTumblrDetailViewController::tableView() {
   if (!tableView_) {
@@ -176,70 +165,32 @@ void DWTumblrDetailViewController::tableViewDidEndDisplayingCell(ui::TableView&,
 
 void DWTumblrDetailViewController::actionComment(ui::Button&) { showCommentsBox(); }
 
-void DWTumblrDetailViewController::makeCommentsBox() {
-  auto window = keyWindow();
-  if (!window) return;
-  if (!commentBox_) {
-    commentBox_ = ui::make<ui::TextView>(gfx::Rect(20, 84, 280, 140));
-    const gfx::Rect box = commentBox_->frame();
-    commentControlBackground_ =
-        ui::make<ui::View>(gfx::Rect(box.minX() - 10, box.minY() - 10, box.width() + 20, box.height() + 60));
-    commentControlBackground_->setBackgroundColor(gfx::Color::lightGrayColor());
-    backdrop_ = ui::make<ui::View>(window->bounds());
-    backdrop_->setBackgroundColor(gfx::Color::blackColor());
-    cancelCommentButton_ = ui::Button::buttonWithType(ui::ButtonType::System);
-    cancelCommentButton_->setFrame({box.minX(), box.maxY(), box.width() / 3, 50});
-    cancelCommentButton_->setTitle("Cancel", ui::ControlState::Normal);
-    cancelCommentButton_->setBackgroundColor(gfx::Color::lightGrayColor());
-    cancelCommentButton_->setUserInteractionEnabled(false);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    cancelCommentButton_->addTarget(
-        this,
-        [weak](ui::Control&) {
-          if (auto s = std::static_pointer_cast<DWTumblrDetailViewController>(weak.lock())) s->hideCommentsBox();
-        },
-        ui::ControlEvents::TouchUpInside);
-  }
-  for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
-           commentBox_, commentControlBackground_, backdrop_, cancelCommentButton_}) {
-    if (view->superview()) continue;
-    view->setAlpha(0);
-    window->addSubview(view);
-  }
+std::shared_ptr<ui::TextView> DWTumblrDetailViewController::commentBox() const {
+  return commentOverlay_ ? commentOverlay_->commentBox() : nullptr;
+}
+std::shared_ptr<ui::View> DWTumblrDetailViewController::backdrop() const {
+  return commentOverlay_ ? commentOverlay_->backdrop() : nullptr;
+}
+std::shared_ptr<ui::View> DWTumblrDetailViewController::commentControlBackground() const {
+  return commentOverlay_ ? commentOverlay_->commentControlBackground() : nullptr;
+}
+std::shared_ptr<ui::Button> DWTumblrDetailViewController::cancelCommentButton() const {
+  return commentOverlay_ ? commentOverlay_->cancelCommentButton() : nullptr;
 }
 
 void DWTumblrDetailViewController::showCommentsBox() {
-  makeCommentsBox();
-  auto window = keyWindow();
-  if (!commentBox_ || !window || commentBox_->alpha() > 0) return;
-  commentBox_->setUserInteractionEnabled(true);
-  cancelCommentButton_->setUserInteractionEnabled(true);
-  commentBox_->becomeFirstResponder();
-  for (const auto& view : {backdrop_, commentControlBackground_}) window->bringSubviewToFront(view);
-  window->bringSubviewToFront(commentBox_);
-  window->bringSubviewToFront(cancelCommentButton_);
-  ui::View::animate(kBoxFadeSeconds, [this] {
-    commentBox_->setAlpha(1);
-    backdrop_->setAlpha(0.75);
-    cancelCommentButton_->setAlpha(1);
-    commentControlBackground_->setAlpha(0.85);
-  });
+  if (!commentOverlay_) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    commentOverlay_ = std::make_shared<DWCommentOverlay>(
+        nullptr,
+        [weak] {
+          if (auto s = std::static_pointer_cast<DWTumblrDetailViewController>(weak.lock())) s->hideCommentsBox();
+        },
+        10);
+  }
+  commentOverlay_->show();
 }
 
 void DWTumblrDetailViewController::hideCommentsBox() {
-  auto window = keyWindow();
-  if (!commentBox_ || commentBox_->alpha() <= 0) return;
-  commentBox_->setUserInteractionEnabled(false);
-  cancelCommentButton_->setUserInteractionEnabled(false);
-  commentBox_->resignFirstResponder();
-  if (window) {
-    for (const auto& view : {backdrop_, commentControlBackground_}) window->sendSubviewToBack(view);
-    window->sendSubviewToBack(commentBox_);
-    window->sendSubviewToBack(cancelCommentButton_);
-  }
-  ui::View::animate(kBoxFadeSeconds, [this] {
-    for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
-             commentBox_, backdrop_, cancelCommentButton_, commentControlBackground_})
-      view->setAlpha(0);
-  });
+  if (commentOverlay_) commentOverlay_->hide();
 }

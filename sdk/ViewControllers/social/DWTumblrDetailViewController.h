@@ -17,6 +17,7 @@
 #include "gfx/Image.h"
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/Views/social/DWCommentOverlay.h"
 #include "sdk/Views/social/DWTumblrCommentCell.h"
 #include "sdk/Views/social/DWTumblrPostCell.h"
 #include "ui/Button.h"
@@ -31,7 +32,6 @@ class DWTumblrDetailViewController : public ui::ViewController,
 public:
   static constexpr const char* kPostCellIdentifier = "DWTumblrPostCell";
   static constexpr int kNotesPerPage = 25;
-  static constexpr double kBoxFadeSeconds = 0.5;
 
   // A screen whose view is a table of that style.
   static std::shared_ptr<DWTumblrDetailViewController> initWithStyle(ui::TableViewStyle style);
@@ -54,13 +54,15 @@ public:
   // The first page of notes (nothing while it is asked for).
   void loadComments();
 
-  // The comment box in the key window.
+  // The comment box in the key window (the feeds' overlay without "Send",
+  // its panel 10 points around the box), made on first use.
   void showCommentsBox();
   void hideCommentsBox();
-  const std::shared_ptr<ui::TextView>& commentBox() const { return commentBox_; }
-  const std::shared_ptr<ui::View>& backdrop() const { return backdrop_; }
-  const std::shared_ptr<ui::View>& commentControlBackground() const { return commentControlBackground_; }
-  const std::shared_ptr<ui::Button>& cancelCommentButton() const { return cancelCommentButton_; }
+  const std::shared_ptr<DWCommentOverlay>& commentOverlay() const { return commentOverlay_; }
+  std::shared_ptr<ui::TextView> commentBox() const;
+  std::shared_ptr<ui::View> backdrop() const;
+  std::shared_ptr<ui::View> commentControlBackground() const;
+  std::shared_ptr<ui::Button> cancelCommentButton() const;
 
   // DWTumblrPostCellDelegate: the reblog action opens the comment box.
   void actionComment(ui::Button& sender) override;
@@ -80,7 +82,6 @@ public:
   void tableViewDidEndDisplayingCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath ip) override;
 
 private:
-  void makeCommentsBox();
   // The post's rows shown: its parts without the footer.
   long postRows() const;
 
@@ -90,8 +91,5 @@ private:
   std::shared_ptr<ui::TableView> tableView_;
   DWPagedList<nlohmann::json> notes_;
   bool loadedComments_ = false;
-  std::shared_ptr<ui::TextView> commentBox_;
-  std::shared_ptr<ui::View> backdrop_;
-  std::shared_ptr<ui::View> commentControlBackground_;
-  std::shared_ptr<ui::Button> cancelCommentButton_;
+  std::shared_ptr<DWCommentOverlay> commentOverlay_;
 };

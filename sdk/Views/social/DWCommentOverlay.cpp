@@ -4,8 +4,20 @@
 #include "ui/Application.h"
 #include "ui/Window.h"
 
-DWCommentOverlay::DWCommentOverlay(std::function<void()> send, std::function<void()> cancel)
-    : send_(std::move(send)), cancel_(std::move(cancel)) {}
+DWCommentOverlay::DWCommentOverlay(std::function<void()> send, std::function<void()> cancel, double panelMargin)
+    : send_(std::move(send)), cancel_(std::move(cancel)), panelMargin_(panelMargin) {}
+
+DWCommentOverlay::~DWCommentOverlay() {
+  for (const auto& v : views()) v->removeFromSuperview();
+}
+
+std::vector<std::shared_ptr<ui::View>> DWCommentOverlay::views() const {
+  std::vector<std::shared_ptr<ui::View>> out;
+  for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
+    if (v) out.push_back(v);
+  return out;
+}
 
 std::shared_ptr<ui::Button> DWCommentOverlay::makeButton(const std::string& title, std::function<void()> action) {
   auto b = ui::Button::buttonWithType(ui::ButtonType::System);
@@ -40,7 +52,8 @@ bool DWCommentOverlay::make() {
   const auto box = commentBox_->frame();
   if (!commentControlBackground_) {
     commentControlBackground_ =
-        ui::make<ui::View>(gfx::Rect(box.minX() - 5, box.minY() - 5, box.width() + 10, box.height() + 60));
+        ui::make<ui::View>(gfx::Rect(box.minX() - panelMargin_, box.minY() - panelMargin_,
+                                     box.width() + 2 * panelMargin_, box.height() + 60));
     commentControlBackground_->setBackgroundColor(gfx::Color::lightGrayColor());
     commentControlBackground_->layer().setCornerRadius(2);
     commentControlBackground_->setClipsToBounds(true);
@@ -48,7 +61,7 @@ bool DWCommentOverlay::make() {
   }
   // The buttons hold the overlay weakly: it is its owner's.
   std::weak_ptr<DWCommentOverlay> weak = weak_from_this();
-  if (!sendCommentButton_) {
+  if (!sendCommentButton_ && send_) {
     sendCommentButton_ = makeButton("Send", [weak] {
       if (auto self = weak.lock(); self && self->send_) self->send_();
     });
@@ -60,8 +73,7 @@ bool DWCommentOverlay::make() {
     });
     cancelCommentButton_->setFrame(gfx::Rect(box.minX(), box.maxY(), box.width() / 3, kButtonHeight));
   }
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
+  for (const auto& v : views())
     if (!v->superview()) window->addSubview(v);
   return true;
 }
@@ -70,19 +82,17 @@ void DWCommentOverlay::show() {
   if (!make() || isShown()) return;
   commentBox_->setText("");
   commentBox_->setUserInteractionEnabled(true);
-  sendCommentButton_->setUserInteractionEnabled(true);
+  if (sendCommentButton_) sendCommentButton_->setUserInteractionEnabled(true);
   cancelCommentButton_->setUserInteractionEnabled(true);
   commentBox_->becomeFirstResponder();
   if (auto window = commentBox_->superview()) {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-      window->bringSubviewToFront(v);
+    for (const auto& v : views()) window->bringSubviewToFront(v);
   }
   auto self = shared_from_this();
   ui::View::animate(kFadeSeconds, [self] {
     self->commentBox_->setAlpha(1);
     self->backdrop_->setAlpha(0.75);
-    self->sendCommentButton_->setAlpha(1);
+    if (self->sendCommentButton_) self->sendCommentButton_->setAlpha(1);
     self->cancelCommentButton_->setAlpha(1);
     self->commentControlBackground_->setAlpha(0.85);
   });
@@ -91,20 +101,15 @@ void DWCommentOverlay::show() {
 void DWCommentOverlay::hide() {
   if (!isShown()) return;
   commentBox_->setUserInteractionEnabled(false);
-  sendCommentButton_->setUserInteractionEnabled(false);
+  if (sendCommentButton_) sendCommentButton_->setUserInteractionEnabled(false);
   cancelCommentButton_->setUserInteractionEnabled(false);
   commentBox_->resignFirstResponder();
   commentBox_->setText("");
   if (auto window = commentBox_->superview()) {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-      window->sendSubviewToBack(v);
+    for (const auto& v : views()) window->sendSubviewToBack(v);
   }
   auto self = shared_from_this();
   ui::View::animate(kFadeSeconds, [self] {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             self->backdrop_, self->commentControlBackground_, self->commentBox_, self->sendCommentButton_,
-             self->cancelCommentButton_})
-      v->setAlpha(0);
+    for (const auto& v : self->views()) v->setAlpha(0);
   });
 }

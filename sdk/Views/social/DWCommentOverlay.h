@@ -7,6 +7,9 @@
 // reaches 5 points around it and 60 below, the buttons are a third of the
 // box wide and 50 high under its left and right ends.
 //
+// Without a send action there is no "Send" (the post page's box, whose text
+// goes nowhere), and the panel may reach further around the box.
+//
 // show() (only while hidden) empties the box, makes it and the buttons take
 // touches, puts the keyboard up, brings the five views to the front in the
 // order backdrop, panel, box, Send, Cancel and fades them in over 0.5 s (box
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Button.h"
 #include "ui/TextView.h"
@@ -28,8 +32,13 @@ public:
   static constexpr double kBoxHeight = 140;
   static constexpr double kButtonHeight = 50;
 
-  // The actions of Send and Cancel (touch up inside).
-  DWCommentOverlay(std::function<void()> send, std::function<void()> cancel);
+  static constexpr double kPanelMargin = 5;
+
+  // The actions of Send and Cancel (touch up inside); no Send without
+  // `send`. The panel reaches `panelMargin` around the box.
+  DWCommentOverlay(std::function<void()> send, std::function<void()> cancel, double panelMargin = kPanelMargin);
+  // The views leave the window with the overlay.
+  ~DWCommentOverlay();
 
   // Makes the views (once) and puts them in the key window; false without a
   // key window.
@@ -48,7 +57,10 @@ public:
 
 private:
   std::shared_ptr<ui::Button> makeButton(const std::string& title, std::function<void()> action);
+  // Backdrop, panel, box, Send (when there is one) and Cancel, in that order.
+  std::vector<std::shared_ptr<ui::View>> views() const;
   std::function<void()> send_, cancel_;
+  double panelMargin_;
   std::shared_ptr<ui::View> backdrop_;
   std::shared_ptr<ui::TextView> commentBox_;
   std::shared_ptr<ui::View> commentControlBackground_;
