@@ -15,15 +15,12 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/AlertView.h"
-#include "ui/Application.h"
-#include "ui/Window.h"
 
 namespace {
 
 constexpr const char* kViewerAlreadyLikes = "Viewer already likes / does not like the object";
 constexpr double kPostedAlertSeconds = 0.75;
 constexpr double kShareAlertSeconds = 2;
-constexpr double kCommentFadeSeconds = 0.5;
 
 std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
 
@@ -146,85 +143,27 @@ void DWFacebookViewController::actionComment(ui::Button& sender) {
 }
 
 void DWFacebookViewController::makeCommentBox() {
-  if (commentBox_) return;
-  auto window = ui::Application::shared()->keyWindow();
-  const gfx::Rect bounds = window ? window->bounds() : view()->bounds();
-  commentBox_ = ui::make<ui::TextView>();
-  gfx::Rect box(20, 84, 280, 140);
-  if (DWIsPad()) box = gfx::Rect(bounds.midX() - 140, bounds.midY() - 70, 280, 140);
-  commentBox_->setFrame(box);
-  commentBox_->layer().setCornerRadius(2);
-  commentBox_->setClipsToBounds(true);
-  backdrop_ = ui::make<ui::View>(bounds);
-  backdrop_->setBackgroundColor(gfx::Color::blackColor());
-  commentControlBackground_ =
-      ui::make<ui::View>(gfx::Rect(box.minX() - 5, box.minY() - 5, box.width() + 10, box.height() + 60));
-  commentControlBackground_->setBackgroundColor(gfx::Color::lightGrayColor());
-  commentControlBackground_->layer().setCornerRadius(2);
-  commentControlBackground_->setClipsToBounds(true);
+  if (commentOverlay_) return;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto button = [&](const char* title, double x, void (DWFacebookViewController::*action)()) {
-    auto b = ui::Button::buttonWithType(ui::ButtonType::System);
-    b->setTitle(std::string(title), ui::ControlState::Normal);
-    b->setFrame({x, box.maxY(), box.width() / 3, 50});
-    b->setBackgroundColor(gfx::Color::lightGrayColor());
-    b->addTarget(
-        this,
-        [weak, action](ui::Control&) {
-          if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) ((*s).*action)();
-        },
-        ui::ControlEvents::TouchUpInside);
-    return b;
+  auto action = [weak](void (DWFacebookViewController::*step)()) {
+    return [weak, step] {
+      if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock())) ((*s).*step)();
+    };
   };
-  cancelCommentButton_ = button("Cancel", box.minX(), &DWFacebookViewController::hideCommentsBox);
-  sendCommentButton_ = button("Send", box.maxX() - box.width() / 3, &DWFacebookViewController::finishComment);
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_}) {
-    v->setAlpha(0);
-    if (window) window->addSubview(v);
-  }
+  // A cancelled comment keeps its text for the next opening.
+  commentOverlay_ = std::make_shared<DWCommentOverlay>(action(&DWFacebookViewController::finishComment),
+                                                       action(&DWFacebookViewController::hideCommentsBox),
+                                                       DWCommentOverlay::Emptying::Never);
+  commentOverlay_->make();
 }
 
 void DWFacebookViewController::showCommentsBox() {
   makeCommentBox();
-  if (commentBox_->alpha() > 0) return;
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{commentBox_, sendCommentButton_,
-                                                                         cancelCommentButton_})
-    v->setUserInteractionEnabled(true);
-  commentBox_->becomeFirstResponder();
-  if (auto window = commentBox_->superview()) {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-      window->bringSubviewToFront(v);
-  }
-  auto s = self();
-  ui::View::animate(kCommentFadeSeconds, [s] {
-    s->commentBox_->setAlpha(1);
-    s->backdrop_->setAlpha(0.75);
-    s->sendCommentButton_->setAlpha(1);
-    s->cancelCommentButton_->setAlpha(1);
-    s->commentControlBackground_->setAlpha(0.85);
-  });
+  commentOverlay_->show();
 }
 
 void DWFacebookViewController::hideCommentsBox() {
-  if (!commentBox_ || commentBox_->alpha() <= 0) return;
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{commentBox_, sendCommentButton_,
-                                                                         cancelCommentButton_})
-    v->setUserInteractionEnabled(false);
-  commentBox_->resignFirstResponder();
-  if (auto window = commentBox_->superview()) {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-      window->sendSubviewToBack(v);
-  }
-  auto s = self();
-  ui::View::animate(kCommentFadeSeconds, [s] {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             s->backdrop_, s->commentControlBackground_, s->commentBox_, s->sendCommentButton_,
-             s->cancelCommentButton_})
-      v->setAlpha(0);
-  });
+  if (commentOverlay_) commentOverlay_->hide();
 }
 
 void DWFacebookViewController::finishComment() {
@@ -238,7 +177,7 @@ void DWFacebookViewController::finishComment() {
           auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock());
           if (!s) return;
           s->openGraphPostCommentWithPath(
-              path, {{"message", s->commentBox_ ? s->commentBox_->text() : std::string()},
+              path, {{"message", s->commentOverlay_ ? s->commentOverlay_->text() : std::string()},
                      {"access_token", user()->facebookAccessToken()}});
         },
         [](const std::optional<fnd::Dictionary>&) { DWLog("Facebook publish permission for a comment refused"); });

@@ -28,12 +28,7 @@ std::optional<std::string> postID(const nlohmann::json& entry) { return fnd::jso
 
 DWFacebookViewController::DWFacebookViewController() { profilePicture_ = ui::make<ui::ImageView>(); }
 
-DWFacebookViewController::~DWFacebookViewController() {
-  center().removeObserver(this);
-  for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-    if (view) view->removeFromSuperview();
-}
+DWFacebookViewController::~DWFacebookViewController() { center().removeObserver(this); }
 
 std::shared_ptr<DWFacebookViewController> DWFacebookViewController::self() {
   return std::static_pointer_cast<DWFacebookViewController>(shared_from_this());

@@ -29,6 +29,7 @@
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
+#include "sdk/Views/social/DWCommentOverlay.h"
 #include "sdk/Views/social/DWFacebookAccountCell.h"
 #include "sdk/Views/social/DWFacebookPostCell.h"
 #include "ui/AlertView.h"
@@ -101,11 +102,17 @@ public:
   // The link a share of the post carries.
   static std::string shareLinkForPost(const DWSocialItem& post);
   const std::shared_ptr<DWFacebookPostCell>& cellForCommenting() const { return cellForCommenting_; }
-  const std::shared_ptr<ui::TextView>& commentBox() const { return commentBox_; }
-  const std::shared_ptr<ui::View>& backdrop() const { return backdrop_; }
-  const std::shared_ptr<ui::Button>& sendCommentButton() const { return sendCommentButton_; }
-  const std::shared_ptr<ui::Button>& cancelCommentButton() const { return cancelCommentButton_; }
-  const std::shared_ptr<ui::View>& commentControlBackground() const { return commentControlBackground_; }
+  std::shared_ptr<ui::TextView> commentBox() const { return commentOverlay_ ? commentOverlay_->commentBox() : nullptr; }
+  std::shared_ptr<ui::View> backdrop() const { return commentOverlay_ ? commentOverlay_->backdrop() : nullptr; }
+  std::shared_ptr<ui::Button> sendCommentButton() const {
+    return commentOverlay_ ? commentOverlay_->sendCommentButton() : nullptr;
+  }
+  std::shared_ptr<ui::Button> cancelCommentButton() const {
+    return commentOverlay_ ? commentOverlay_->cancelCommentButton() : nullptr;
+  }
+  std::shared_ptr<ui::View> commentControlBackground() const {
+    return commentOverlay_ ? commentOverlay_->commentControlBackground() : nullptr;
+  }
 
   // --- screen ---
   void loadView() override;
@@ -154,9 +161,5 @@ private:
   bool observingPlay_ = false;
 
   std::shared_ptr<DWFacebookPostCell> cellForCommenting_;
-  std::shared_ptr<ui::TextView> commentBox_;
-  std::shared_ptr<ui::View> backdrop_;
-  std::shared_ptr<ui::Button> sendCommentButton_;
-  std::shared_ptr<ui::Button> cancelCommentButton_;
-  std::shared_ptr<ui::View> commentControlBackground_;
+  std::shared_ptr<DWCommentOverlay> commentOverlay_;
 };

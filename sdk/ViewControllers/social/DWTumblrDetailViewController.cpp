@@ -186,7 +186,7 @@ void DWTumblrDetailViewController::showCommentsBox() {
         [weak] {
           if (auto s = std::static_pointer_cast<DWTumblrDetailViewController>(weak.lock())) s->hideCommentsBox();
         },
-        10);
+        DWCommentOverlay::Emptying::OnShowAndHide, 10);
   }
   commentOverlay_->show();
 }

@@ -173,7 +173,8 @@ void DWTumblrViewController::showCommentsBox() {
         },
         [weak] {
           if (auto s = weak.lock()) s->hideCommentsBox();
-        });
+        },
+        DWCommentOverlay::Emptying::OnShowAndHide);
   }
   if (commentOverlay_->isShown()) return;
   // The box reblogs the post it was opened for, even if the list changes

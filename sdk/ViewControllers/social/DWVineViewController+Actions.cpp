@@ -3,24 +3,16 @@
 // Likes and follows count only with a Vine key that is not empty; a comment
 // needs only a stored key. After a login from the "Login Required" alert a
 // pending follow, else a pending like, is carried out.
-#include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
-#include "ui/Application.h"
-#include "ui/Window.h"
 
 namespace {
 
 constexpr const char* kNotValidCredentials = "Not Valid Credentials";
-constexpr double kCommentBoxWidth = 280;
-constexpr double kCommentBoxHeight = 140;
-constexpr double kCommentButtonHeight = 50;
-
-std::shared_ptr<ui::Window> keyWindow() { return ui::Application::shared()->keyWindow(); }
 
 // A confirmation without buttons that goes away by itself.
 void confirm(const std::string& title, const std::string& message, float seconds) {
@@ -168,107 +160,31 @@ void DWVineViewController::finishComment() {
       });
 }
 
-std::shared_ptr<ui::TextView> DWVineViewController::commentBox() {
-  makeCommentOverlay();
-  return commentBox_;
-}
-
-void DWVineViewController::makeCommentOverlay() {
-  auto window = keyWindow();
-  if (!window) return;
-  const auto bounds = window->bounds();
-  std::weak_ptr<DWVineViewController> weak = self();
-  auto button = [&weak](const std::string& title, void (DWVineViewController::*action)()) {
-    auto b = ui::Button::buttonWithType(ui::ButtonType::System);
-    b->setTitle(title);
-    b->setBackgroundColor(gfx::Color::lightGrayColor());
-    b->setAlpha(0);
-    b->addTarget(
-        nullptr,
-        [weak, action](ui::Control&) {
-          if (auto screen = weak.lock()) (screen.get()->*action)();
+std::shared_ptr<DWCommentOverlay> DWVineViewController::commentOverlay() {
+  if (!commentOverlay_) {
+    std::weak_ptr<DWVineViewController> weak = self();
+    commentOverlay_ = std::make_shared<DWCommentOverlay>(
+        [weak] {
+          if (auto screen = weak.lock()) screen->finishComment();
         },
-        ui::ControlEvents::TouchUpInside);
-    return b;
-  };
-  if (!backdrop_) {
-    backdrop_ = ui::make<ui::View>(bounds);
-    backdrop_->setBackgroundColor(gfx::Color::blackColor());
-    backdrop_->setAlpha(0);
+        [weak] {
+          if (auto screen = weak.lock()) screen->hideCommentsBox();
+        },
+        DWCommentOverlay::Emptying::OnShow);
   }
-  if (!commentBox_) {
-    commentBox_ = ui::make<ui::TextView>();
-    commentBox_->setFrame(fnd::Device::isPad()
-                              ? gfx::Rect(bounds.midX() - kCommentBoxWidth / 2, bounds.midY() - kCommentBoxHeight / 2,
-                                          kCommentBoxWidth, kCommentBoxHeight)
-                              : gfx::Rect(20, 84, kCommentBoxWidth, kCommentBoxHeight));
-    commentBox_->layer().setCornerRadius(2);
-    commentBox_->setClipsToBounds(true);
-    commentBox_->setAlpha(0);
-  }
-  const auto box = commentBox_->frame();
-  if (!commentControlBackground_) {
-    commentControlBackground_ =
-        ui::make<ui::View>(gfx::Rect(box.minX() - 5, box.minY() - 5, box.width() + 10, box.height() + 60));
-    commentControlBackground_->setBackgroundColor(gfx::Color::lightGrayColor());
-    commentControlBackground_->layer().setCornerRadius(2);
-    commentControlBackground_->setClipsToBounds(true);
-    commentControlBackground_->setAlpha(0);
-  }
-  if (!cancelCommentButton_) {
-    cancelCommentButton_ = button("Cancel", &DWVineViewController::hideCommentsBox);
-    cancelCommentButton_->setFrame(gfx::Rect(box.minX(), box.maxY(), box.width() / 3, kCommentButtonHeight));
-  }
-  if (!sendCommentButton_) {
-    sendCommentButton_ = button("Send", &DWVineViewController::finishComment);
-    sendCommentButton_->setFrame(
-        gfx::Rect(box.maxX() - box.width() / 3, box.maxY(), box.width() / 3, kCommentButtonHeight));
-  }
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-    if (!v->superview()) window->addSubview(v);
+  return commentOverlay_;
 }
 
-void DWVineViewController::showCommentsBox() {
-  auto box = commentBox();
-  auto window = keyWindow();
-  if (!box || !window || box->alpha() > 0) return;
-  // Each comment starts from an empty box.
-  box->setText("");
-  box->setUserInteractionEnabled(true);
-  sendCommentButton_->setUserInteractionEnabled(true);
-  cancelCommentButton_->setUserInteractionEnabled(true);
-  box->becomeFirstResponder();
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-    window->bringSubviewToFront(v);
-  auto self = this->self();
-  ui::View::animate(kCommentBoxFadeDuration, [self] {
-    self->commentBox_->setAlpha(1);
-    self->backdrop_->setAlpha(0.75);
-    self->sendCommentButton_->setAlpha(1);
-    self->cancelCommentButton_->setAlpha(1);
-    self->commentControlBackground_->setAlpha(0.85);
-  });
+std::shared_ptr<ui::TextView> DWVineViewController::commentBox() {
+  auto overlay = commentOverlay();
+  return overlay->make() ? overlay->commentBox() : nullptr;
 }
+
+// Each comment starts from an empty box.
+void DWVineViewController::showCommentsBox() { commentOverlay()->show(); }
 
 void DWVineViewController::hideCommentsBox() {
-  auto window = keyWindow();
-  if (!commentBox_ || !window || commentBox_->alpha() <= 0) return;
-  commentBox_->setUserInteractionEnabled(false);
-  sendCommentButton_->setUserInteractionEnabled(false);
-  cancelCommentButton_->setUserInteractionEnabled(false);
-  commentBox_->resignFirstResponder();
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-           backdrop_, commentControlBackground_, commentBox_, sendCommentButton_, cancelCommentButton_})
-    window->sendSubviewToBack(v);
-  auto self = this->self();
-  ui::View::animate(kCommentBoxFadeDuration, [self] {
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             self->backdrop_, self->commentControlBackground_, self->commentBox_, self->sendCommentButton_,
-             self->cancelCommentButton_})
-      v->setAlpha(0);
-  });
+  if (commentOverlay_) commentOverlay_->hide();
 }
 
 // ---------------------------------------------------------------- login

@@ -22,6 +22,7 @@
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWVineLoginViewController.h"
+#include "sdk/Views/social/DWCommentOverlay.h"
 #include "sdk/Views/social/DWVineAccountCell.h"
 #include "sdk/Views/social/DWVinePostCell.h"
 #include "ui/AlertView.h"
@@ -37,7 +38,6 @@ class DWVineViewController : public DWViewController,
                              public DWVineLoginViewControllerDelegate {
 public:
   static constexpr double kTableFadeDuration = 0.35;
-  static constexpr double kCommentBoxFadeDuration = 0.5;
   static constexpr float kLikeConfirmationSeconds = 1.5f;
   static constexpr float kFollowConfirmationSeconds = 1.0f;
   static constexpr float kCommentConfirmationSeconds = 0.75f;
@@ -124,10 +124,16 @@ public:
   void hideCommentsBox();
   void finishComment();
   std::shared_ptr<ui::TextView> commentBox();
-  const std::shared_ptr<ui::View>& backdrop() const { return backdrop_; }
-  const std::shared_ptr<ui::View>& commentControlBackground() const { return commentControlBackground_; }
-  const std::shared_ptr<ui::Button>& sendCommentButton() const { return sendCommentButton_; }
-  const std::shared_ptr<ui::Button>& cancelCommentButton() const { return cancelCommentButton_; }
+  std::shared_ptr<ui::View> backdrop() const { return commentOverlay_ ? commentOverlay_->backdrop() : nullptr; }
+  std::shared_ptr<ui::View> commentControlBackground() const {
+    return commentOverlay_ ? commentOverlay_->commentControlBackground() : nullptr;
+  }
+  std::shared_ptr<ui::Button> sendCommentButton() const {
+    return commentOverlay_ ? commentOverlay_->sendCommentButton() : nullptr;
+  }
+  std::shared_ptr<ui::Button> cancelCommentButton() const {
+    return commentOverlay_ ? commentOverlay_->cancelCommentButton() : nullptr;
+  }
 
   const std::shared_ptr<DWVinePostCell>& currentCell() const { return currentCell_; }
   const std::shared_ptr<DWVinePostCell>& cellForCommenting() const { return cellForCommenting_; }
@@ -156,7 +162,7 @@ private:
   // and shows the login sheet.
   void askForLogin(bool DWVineViewController::*pending);
   void likeReplied(const std::shared_ptr<DWVinePostCell>& cell, bool afterLogin);
-  void makeCommentOverlay();
+  std::shared_ptr<DWCommentOverlay> commentOverlay();
   // Every notification this screen watches, its player's reports included.
   void stopObserving();
 
@@ -178,10 +184,6 @@ private:
   bool needsToLike_ = false;
   bool needsToFollow_ = false;
   std::shared_ptr<DWVinePostCell> cellForCommenting_;
-  std::shared_ptr<ui::TextView> commentBox_;
-  std::shared_ptr<ui::View> backdrop_;
-  std::shared_ptr<ui::View> commentControlBackground_;
-  std::shared_ptr<ui::Button> sendCommentButton_;
-  std::shared_ptr<ui::Button> cancelCommentButton_;
+  std::shared_ptr<DWCommentOverlay> commentOverlay_;
   std::shared_ptr<DWVineLoginViewController> vineLoginViewController_;
 };

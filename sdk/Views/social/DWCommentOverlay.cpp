@@ -4,8 +4,9 @@
 #include "ui/Application.h"
 #include "ui/Window.h"
 
-DWCommentOverlay::DWCommentOverlay(std::function<void()> send, std::function<void()> cancel, double panelMargin)
-    : send_(std::move(send)), cancel_(std::move(cancel)), panelMargin_(panelMargin) {}
+DWCommentOverlay::DWCommentOverlay(std::function<void()> send, std::function<void()> cancel, Emptying emptying,
+                                   double panelMargin)
+    : send_(std::move(send)), cancel_(std::move(cancel)), emptying_(emptying), panelMargin_(panelMargin) {}
 
 DWCommentOverlay::~DWCommentOverlay() {
   for (const auto& v : views()) v->removeFromSuperview();
@@ -80,7 +81,7 @@ bool DWCommentOverlay::make() {
 
 void DWCommentOverlay::show() {
   if (!make() || isShown()) return;
-  commentBox_->setText("");
+  if (emptying_ != Emptying::Never) commentBox_->setText("");
   commentBox_->setUserInteractionEnabled(true);
   if (sendCommentButton_) sendCommentButton_->setUserInteractionEnabled(true);
   cancelCommentButton_->setUserInteractionEnabled(true);
@@ -104,7 +105,7 @@ void DWCommentOverlay::hide() {
   if (sendCommentButton_) sendCommentButton_->setUserInteractionEnabled(false);
   cancelCommentButton_->setUserInteractionEnabled(false);
   commentBox_->resignFirstResponder();
-  commentBox_->setText("");
+  if (emptying_ == Emptying::OnShowAndHide) commentBox_->setText("");
   if (auto window = commentBox_->superview()) {
     for (const auto& v : views()) window->sendSubviewToBack(v);
   }

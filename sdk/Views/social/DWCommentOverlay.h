@@ -10,12 +10,12 @@
 // Without a send action there is no "Send" (the post page's box, whose text
 // goes nowhere), and the panel may reach further around the box.
 //
-// show() (only while hidden) empties the box, makes it and the buttons take
-// touches, puts the keyboard up, brings the five views to the front in the
-// order backdrop, panel, box, Send, Cancel and fades them in over 0.5 s (box
-// and buttons 1, backdrop 0.75, panel 0.85). hide() (only while shown) does
-// the reverse: touches off, keyboard down, the views sent to the back in the
-// same order and faded out; the text is emptied as well.
+// show() (only while hidden) makes the box and the buttons take touches,
+// puts the keyboard up, brings the five views to the front in the order
+// backdrop, panel, box, Send, Cancel and fades them in over 0.5 s (box and
+// buttons 1, backdrop 0.75, panel 0.85). hide() (only while shown) does the
+// reverse: touches off, keyboard down, the views sent to the back in the
+// same order and faded out. Each screen says when the text is emptied.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,9 +34,13 @@ public:
 
   static constexpr double kPanelMargin = 5;
 
+  // When the box's text is emptied.
+  enum class Emptying { Never, OnShow, OnShowAndHide };
+
   // The actions of Send and Cancel (touch up inside); no Send without
   // `send`. The panel reaches `panelMargin` around the box.
-  DWCommentOverlay(std::function<void()> send, std::function<void()> cancel, double panelMargin = kPanelMargin);
+  DWCommentOverlay(std::function<void()> send, std::function<void()> cancel, Emptying emptying,
+                   double panelMargin = kPanelMargin);
   // The views leave the window with the overlay.
   ~DWCommentOverlay();
 
@@ -60,6 +64,7 @@ private:
   // Backdrop, panel, box, Send (when there is one) and Cancel, in that order.
   std::vector<std::shared_ptr<ui::View>> views() const;
   std::function<void()> send_, cancel_;
+  Emptying emptying_;
   double panelMargin_;
   std::shared_ptr<ui::View> backdrop_;
   std::shared_ptr<ui::TextView> commentBox_;
