@@ -167,4 +167,14 @@ void PanGestureRecognizer::reset() {
   velocity_ = {};
 }
 
+void ScreenEdgePanGestureRecognizer::touchBegan(const Touch& touch) {
+  PanGestureRecognizer::touchBegan(touch);
+  fromEdge_ = touch.windowLocation.x <= kEdgeWidth;
+}
+
+bool ScreenEdgePanGestureRecognizer::canBegin() {
+  const gfx::Point moved = travel();
+  return fromEdge_ && moved.x > 0 && moved.x > std::fabs(moved.y);
+}
+
 }  // namespace ui

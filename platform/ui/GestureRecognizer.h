@@ -146,4 +146,22 @@ private:
   std::size_t maximumTouches_ = static_cast<std::size_t>(-1);
 };
 
+// A pan that begins only from the left edge of the screen: the touch starts
+// within kEdgeWidth points of the root's left side and moves rightwards more
+// than up or down. Touch delivery offers it a touch before the recognisers
+// of the views under it, as the system's edge gestures come first.
+class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
+public:
+  using PanGestureRecognizer::PanGestureRecognizer;
+  static constexpr double kEdgeWidth = 20;
+
+  void touchBegan(const Touch& touch) override;
+
+protected:
+  bool canBegin() override;
+
+private:
+  bool fromEdge_ = false;
+};
+
 }  // namespace ui

@@ -7,7 +7,61 @@
 
 namespace ui {
 
+namespace {
+
+// The back swipe begins only with a controller under the top one.
+class BackSwipe : public ScreenEdgePanGestureRecognizer {
+public:
+  BackSwipe(std::weak_ptr<ViewController> nav, Action action)
+      : ScreenEdgePanGestureRecognizer(std::move(action)), nav_(std::move(nav)) {}
+
+protected:
+  bool canBegin() override {
+    auto nav = std::static_pointer_cast<NavigationController>(nav_.lock());
+    return nav && nav->viewControllers().size() > 1 && ScreenEdgePanGestureRecognizer::canBegin();
+  }
+
+private:
+  std::weak_ptr<ViewController> nav_;
+};
+
+// The navigation controller's own rule for its back swipe: the bar is shown.
+class BarShownRule : public GestureRecognizerDelegate {
+public:
+  explicit BarShownRule(std::weak_ptr<ViewController> nav) : nav_(std::move(nav)) {}
+  bool gestureRecognizerShouldBegin(GestureRecognizer&) override {
+    auto nav = std::static_pointer_cast<NavigationController>(nav_.lock());
+    return nav && !nav->isNavigationBarHidden();
+  }
+
+private:
+  std::weak_ptr<ViewController> nav_;
+};
+
+constexpr double kBackSwipeFlick = 500;  // points per second
+
+}  // namespace
+
 NavigationController::NavigationController() = default;
+
+std::shared_ptr<ScreenEdgePanGestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
+  if (!backSwipe_) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    backSwipe_ = std::make_shared<BackSwipe>(weak, [weak](GestureRecognizer& g) {
+      auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+      auto view = self ? self->viewIfLoaded() : nullptr;
+      if (!view || g.state() != GestureState::Ended) return;
+      const auto& pan = static_cast<PanGestureRecognizer&>(g);
+      if (pan.translationInView(view.get()).x >= view->bounds().size.width / 3 ||
+          pan.velocityInView(view.get()).x >= kBackSwipeFlick)
+        self->popViewControllerAnimated(true);
+    });
+    backSwipeRule_ = std::make_shared<BarShownRule>(weak);
+    backSwipe_->setDelegate(backSwipeRule_);
+    if (auto v = viewIfLoaded()) v->addGestureRecognizer(backSwipe_);
+  }
+  return backSwipe_;
+}
 
 std::shared_ptr<NavigationController> NavigationController::withRoot(const std::shared_ptr<ViewController>& root) {
   auto nav = make<NavigationController>();
@@ -57,6 +111,7 @@ void NavigationController::loadView() {
   bar->setFrame({0, kStatusBarHeight, v->bounds().size.width, kBarHeight});
   bar->setHidden(barHidden_);
   v->addSubview(bar);
+  v->addGestureRecognizer(interactivePopGestureRecognizer());
   installTopView();
 }
 

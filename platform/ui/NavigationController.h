@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewController.h"
 
@@ -60,6 +61,13 @@ public:
   bool isToolbarHidden() const { return toolbarHidden_; }
   void setToolbarHidden(bool hidden, bool animated = false) { toolbarHidden_ = hidden; (void)animated; }
 
+  // The back swipe: a drag from the screen's left edge over at least a third
+  // of the width (or a quick flick) pops the top controller. It begins only
+  // with a controller under the top one; its delegate at first is the
+  // navigation controller's own, which also wants the bar shown. A screen
+  // may give it no delegate (then a hidden bar does not stop it).
+  std::shared_ptr<ScreenEdgePanGestureRecognizer> interactivePopGestureRecognizer();
+
   std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }
 
@@ -87,6 +95,8 @@ private:
 
   std::shared_ptr<NavigationBar> bar_;
   std::shared_ptr<View> toolbar_;
+  std::shared_ptr<ScreenEdgePanGestureRecognizer> backSwipe_;
+  std::shared_ptr<GestureRecognizerDelegate> backSwipeRule_;
   NavigationBarClass navigationBarClass_;
   ToolbarClass toolbarClass_;
   bool barHidden_ = false;

@@ -1,5 +1,7 @@
 #include "ui/Touch.h"
 
+#include <algorithm>
+
 #include "ui/GestureRecognizer.h"
 #include "ui/View.h"
 
@@ -28,6 +30,10 @@ TouchSequence::TouchSequence(const std::shared_ptr<View>& root, gfx::Point point
     }
     if (v == hit_.get() && hit_->keepsTouchesFromAncestorGestures()) break;
   }
+  // Edge gestures are the system's: they are offered the touch first.
+  std::stable_partition(recognizers_.begin(), recognizers_.end(), [](const std::shared_ptr<GestureRecognizer>& g) {
+    return dynamic_cast<ScreenEdgePanGestureRecognizer*>(g.get()) != nullptr;
+  });
   deliver();
 }
 

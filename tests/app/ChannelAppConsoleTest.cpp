@@ -173,4 +173,26 @@ TEST_F(ChannelAppConsoleTest, ThePlayersShareSheetAndLikeButtonAreReachable) {
       << like;
 }
 
+// A feed's article is pushed under the menu's hidden bar, so it has no back
+// button. The back swipe goes back from it once a player has let the swipe
+// work under the hidden bar; before that, back says why it cannot.
+TEST_F(ChannelAppConsoleTest, BackLeavesAFeedArticleByTheBackSwipeOnceAPlayerHasFreedIt) {
+  const std::string article = "tap \"Spring tides bring the old pier back into view\"";
+  run("select 1007");
+  EXPECT_NE(run(article).find("[View Source Article]"), std::string::npos);
+  EXPECT_NE(run("back").find("error: there is no back button on this screen, and the back swipe is off here"),
+            std::string::npos);
+
+  run("select 1000");
+  run("tap \"Lighthouses of the Outer Banks\"");
+  run("back");
+  run("select 1007");
+  EXPECT_NE(run(article).find("[View Source Article]"), std::string::npos);
+  const std::string back = run("back");
+  EXPECT_EQ(back.rfind("Harbour News> back\n== Harbour News ==\n", 0), 0u) << back;
+  EXPECT_NE(back.find(" Spring tides bring the old pier back into view | Posted "), std::string::npos) << back;
+  EXPECT_EQ(back.find("[View Source Article]"), std::string::npos) << back;
+  EXPECT_FALSE(container()->menuVisible());
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "fnd/RunLoop.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/NavigationController.h"
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
@@ -128,6 +129,20 @@ long dialogButton(const ScreenDialog& dialog, const std::string& text) {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
+// The navigation stack on top of the screen that holds a pushed screen (more
+// than its root), or null.
+std::shared_ptr<NavigationController> pushedStack(const std::shared_ptr<ViewController>& vc) {
+  if (!vc) return nullptr;
+  if (auto presented = vc->presentedViewController()) return pushedStack(presented);
+  if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
+    if (auto inner = pushedStack(nav->topViewController())) return inner;
+    return nav->viewControllers().size() > 1 ? nav : nullptr;
+  }
+  for (const auto& child : vc->childViewControllers())
+    if (auto inner = pushedStack(child)) return inner;
+  return nullptr;
+}
+
 // The refusal while a dialog takes every touch.
 std::string dialogIsUp(const ScreenDialog& dialog) {
   std::string buttons;
@@ -163,7 +178,8 @@ void Console::addBuiltIns() {
              [this](const std::string& a, Step& s) { swipe(a, s, false); });
   addCommand("scroll", "scroll [down|up|left|right]", "drag the largest list most of a page (down when not said)",
              [this](const std::string& a, Step& s) { swipe(a, s, true); });
-  addCommand("back", "back", "the back button", [this](const std::string&, Step& s) { back(s); });
+  addCommand("back", "back", "the back button (without one on a pushed screen: the back swipe)",
+             [this](const std::string&, Step& s) { back(s); });
   addCommand("type", "type TEXT", "type into the field being edited (\\n at the end: the return key)",
              [this](const std::string& a, Step& s) { type(a, s); });
   addCommand("wait", "wait SECONDS [TEXT]",
@@ -522,8 +538,24 @@ void Console::back(Step& step) {
         button = &item;
         break;
       }
-  if (!button) return step.fail("there is no back button on this screen");
-  tapAt({button->frame.midX(), button->frame.midY()});
+  if (button) return tapAt({button->frame.midX(), button->frame.midY()});
+  // No button, but a pushed screen: the back swipe from the screen's left
+  // edge, as a finger would do it.
+  const auto w = window();
+  const auto stack = w ? pushedStack(w->rootViewController()) : nullptr;
+  if (!stack) return step.fail("there is no back button on this screen");
+  auto swipe = stack->interactivePopGestureRecognizer();
+  if (auto rule = swipe->delegate(); !swipe->isEnabled() || (rule && !rule->gestureRecognizerShouldBegin(*swipe)))
+    return step.fail("there is no back button on this screen, and the back swipe is off here");
+  const std::size_t depth = stack->viewControllers().size();
+  const gfx::Rect area = w->bounds();
+  pan(w, {2, area.midY()}, {area.width() * 0.8, area.midY()}, 8, 0.3);
+  std::weak_ptr<NavigationController> weak = stack;
+  step.then([weak, depth](Step& next) {
+    auto nav = weak.lock();
+    if (!nav || nav->viewControllers().size() >= depth)
+      next.fail("there is no back button on this screen, and the back swipe does not go back here");
+  });
 }
 
 void Console::type(const std::string& argument, Step& step) {

@@ -8,7 +8,8 @@
 //   tap X Y         the point (window coordinates)
 //   swipe [DIR]     a quick flick (left, right, up, down; left when not said)
 //   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
-//   back            the back button
+//   back            the back button; without one on a pushed screen, the
+//                   back swipe from the screen's left edge
 //   type TEXT       into the first responder ("\n" at the end: the return key)
 //   wait SECONDS [TEXT]  the application runs on for that long; with TEXT
 //                   only until the screen shows it (an error if it never does)

@@ -266,6 +266,8 @@ void DWVideoViewController::viewDidLoad() {
     thumb_->setUserInteractionEnabled(true);
     addTapRecognizer(thumb_, false);
   }
+  // The back swipe works under the hidden bar from now on.
+  if (auto nav = navigationController()) nav->interactivePopGestureRecognizer()->setDelegate({});
   // 5. The overlay and the information area.
   addControls();
   customBackButton();

@@ -99,6 +99,24 @@ TEST_F(ConsoleTest, ATapByTextGoesThroughTheTouchPathAndTheAnswerWaitsForTheTran
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
+// Under a hidden bar a pushed screen has no back button: back is the back
+// swipe from the left edge, where the navigation controller lets it begin.
+TEST_F(ConsoleTest, BackWithoutAButtonIsTheBackSwipe) {
+  nav->setNavigationBarHidden(true);
+  nav->pushViewController(screen("Detail"), false);
+  runUntilIdle();
+  EXPECT_EQ(run({"back"}),
+            "Detail> back\nerror: there is no back button on this screen, and the back swipe is off here\n");
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+  nav->interactivePopGestureRecognizer()->setDelegate({});
+  const std::string back = run({"back"});
+  EXPECT_EQ(back.rfind("Detail> back\n== Home ==\n", 0), 0u) << back;
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  // At the root there is nothing to go back to.
+  EXPECT_EQ(run({"back"}), "Home> back\nerror: there is no back button on this screen\n");
+}
+
 TEST_F(ConsoleTest, BadLinesAnswerWithOneLineAndTheConsoleGoesOn) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"bogus", "error: unknown command \"bogus\" (help lists the commands)"},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "KitViews.h"
 #include "support/PlatformTest.h"
 #include "ui/Button.h"
+#include "ui/NavigationController.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -21,6 +23,49 @@ protected:
   }
   std::shared_ptr<ui::Window> window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
 };
+
+// The navigation controller's back swipe: from the left edge, far or quick
+// enough, with a screen under the top one, and (while its own delegate
+// rules) only under a shown bar; it comes before a list under the finger.
+TEST_F(GestureTest, TheBackSwipePopsAPushedScreenFromTheLeftEdge) {
+  struct Case {
+    const char* what;
+    Point from, to;
+    double seconds;
+    bool barHidden, noDelegate, pushed, pops;
+  };
+  const Case cases[] = {
+      {"from the edge over most of the width", {5, 200}, {250, 200}, 0.5, false, false, true, true},
+      {"a quick flick from the edge", {5, 200}, {60, 200}, 0.05, false, false, true, true},
+      {"a slow short drag from the edge", {5, 200}, {60, 200}, 1.0, false, false, true, false},
+      {"away from the edge", {60, 200}, {300, 200}, 0.5, false, false, true, false},
+      {"from the edge upwards", {5, 300}, {40, 100}, 0.5, false, false, true, false},
+      {"at the root", {5, 200}, {250, 200}, 0.5, false, false, false, false},
+      {"under a hidden bar", {5, 200}, {250, 200}, 0.5, true, false, true, false},
+      {"under a hidden bar, its delegate taken away", {5, 200}, {250, 200}, 0.5, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto nav = ui::NavigationController::withRoot(kit_views::screen("Home"));
+    window->setRootViewController(nav);
+    nav->setNavigationBarHidden(c.barHidden);
+    if (c.noDelegate) nav->interactivePopGestureRecognizer()->setDelegate({});
+    if (c.pushed) {
+      // A list under the finger: the edge comes first.
+      auto detail = kit_views::screen("Detail");
+      auto list = ui::make<ui::ScrollView>(window->bounds());
+      list->setContentSize({640, 2000});
+      detail->view()->addSubview(list);
+      nav->pushViewController(detail, false);
+    }
+    runUntilIdle();
+    const auto before = nav->viewControllers().size();
+    ui::testing::pan(window, c.from, c.to, 8, c.seconds);
+    runUntilIdle();
+    nav->finishPendingTransition();
+    EXPECT_EQ(nav->viewControllers().size(), c.pops ? before - 1 : before);
+  }
+}
 
 TEST_F(GestureTest, TapRecogniserFiresOnATapOnly) {
   auto v = ui::make<ui::View>(Rect(100, 100, 100, 100));
