@@ -149,11 +149,12 @@ private:
 // A pan that begins only from the left edge of the screen: the touch starts
 // within kEdgeWidth points of the root's left side and moves rightwards more
 // than up or down. Touch delivery offers it a touch before the recognisers
-// of the views under it, as the system's edge gestures come first.
+// of the views under it, as the system's edge gestures come first; a drag
+// that starts further in is left to them (the side menu's drag, say).
 class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
 public:
   using PanGestureRecognizer::PanGestureRecognizer;
-  static constexpr double kEdgeWidth = 20;
+  static constexpr double kEdgeWidth = 8;
 
   void touchBegan(const Touch& touch) override;
 
