@@ -218,6 +218,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   runTransition(animated, [weakVc, weakPresenter, covers, completion = std::move(completion)] {
     auto vc = weakVc.lock();
     auto presenter = weakPresenter.lock();
+    if (vc && vc->beingDismissed_) {
+      // Dismissed before it finished coming in: the dismissal ends both
+      // transitions and keeps the presenter's view on screen.
+      vc->beingPresented_ = false;
+      if (completion) completion();
+      return;
+    }
     if (vc) {
       vc->beingPresented_ = false;
       vc->endAppearanceTransition();

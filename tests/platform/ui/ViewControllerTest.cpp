@@ -185,6 +185,27 @@ TEST_F(ViewControllerTest, PresentAndDismissWithCompletions) {
   EXPECT_EQ(m->view()->superview(), nullptr);
 }
 
+TEST_F(ViewControllerTest, DismissedWhilePresentingTheScreenUnderComesBack) {
+  auto a = ui::make<Screen>("A", &log);
+  auto w = showInWindow(a);
+  auto m = ui::make<Screen>("M", &log);
+  bool presented = false, dismissed = false;
+  a->presentViewController(m, true, [&] { presented = true; });
+  advance(0.1);
+  m->dismissViewControllerAnimated(true, [&] { dismissed = true; });
+  log.clear();
+  advance(0.25);  // the presentation's end comes first
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(a->view()->superview(), w) << "the screen under stays while the sheet leaves";
+  EXPECT_TRUE(log.empty()) << "the dismissal ends both transitions";
+  advance(0.2);
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(log, (Log{"M didDisappear", "A didAppear"}));
+  EXPECT_EQ(a->view()->superview(), w);
+  EXPECT_EQ(m->view()->superview(), nullptr);
+  EXPECT_EQ(w->topViewController(), a);
+}
+
 TEST_F(ViewControllerTest, PresentingTwiceIsRefused) {
   auto a = ui::make<Screen>("A", &log);
   auto w = showInWindow(a);
