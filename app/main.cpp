@@ -41,6 +41,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/RunLoop.h"
+#include "fnd/Text.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/AlertView.h"
@@ -445,6 +446,9 @@ int main(int argc, char** argv) {
     std::cout << ChannelAppCommandLine::usage(program);
     return 0;
   }
+  // A phone always has a region; a machine left in the C/POSIX locale shows
+  // counts and dates as a US English phone would ("1,284 notes").
+  if (fnd::currentLocaleName() == "en_US_POSIX") fnd::setCurrentLocaleName("en_US");
   const int code = ChannelApp(*parsed.options).run();
   // Worker threads of the network layer and process-wide objects may still be
   // alive; leave without running static destructors against them.
