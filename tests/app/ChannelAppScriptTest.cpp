@@ -223,7 +223,7 @@ TEST_F(ChannelAppScriptTest, AScriptCastsAVideoToTheDemosReceiverAndDisconnects)
 
 TEST_F(ChannelAppScriptTest, AScriptOpensTheTumblrBlog) {
   const std::vector<std::string> commands = {"tap I want to try it out first", "menu", "select 1009", "scroll down",
-                                             "quit"};
+                                             "tap DWTumblrLike", "tap Cancel", "quit"};
   auto r = runChannelApp({"--demo", "--script", writeScript(commands), "--timeout", "90"}, 240);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const auto a = answers(r.out, commands);
@@ -235,6 +235,11 @@ TEST_F(ChannelAppScriptTest, AScriptOpensTheTumblrBlog) {
   EXPECT_NE(a[2].text.find("- tidewater | Shared a picture"), std::string::npos) << a[2].text;
   EXPECT_NE(a[2].text.find("- Harbour lights\n"), std::string::npos) << a[2].text;
   EXPECT_NE(a[3].text.find("Shared a video"), std::string::npos) << a[3].text;
+  // The notes row carries the post's buttons; a like asks for the Tumblr login first.
+  EXPECT_NE(a[3].text.find(" notes | [DWTumblrShare] | [DWTumblrReblog] | [DWTumblrLike]\n"), std::string::npos)
+      << a[3].text;
+  EXPECT_NE(a[4].text.find("-- alert: Login Required --"), std::string::npos) << a[4].text;
+  EXPECT_EQ(a[5].text.find("-- alert:"), std::string::npos) << a[5].text;
 }
 
 TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnce) {

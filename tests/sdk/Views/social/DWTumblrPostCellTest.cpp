@@ -188,8 +188,12 @@ TEST_F(DWTumblrPostCellTest, FooterButtonsReachTheScreenWithTheirCell) {
   EXPECT_NEAR(footer->likeButton()->frame().maxX(), bar.maxX() - 10, 0.001);
   EXPECT_NEAR(footer->commentButton()->frame().maxX(), footer->likeButton()->frame().minX() - 10, 0.001);
   EXPECT_NEAR(footer->shareButton()->frame().maxX(), footer->commentButton()->frame().minX() - 10, 0.001);
-  for (auto button : {footer->shareButton(), footer->commentButton(), footer->likeButton()})
+  for (auto button : {footer->shareButton(), footer->commentButton(), footer->likeButton()}) {
+    // Each button takes its picture's size: without one it would be 0 × 0 and untappable.
+    EXPECT_EQ(button->frame().size, gfx::Size(40, 40));
+    EXPECT_NEAR(button->center().y, bar.midY(), 0.001);
     button->sendActionsForControlEvents(static_cast<unsigned>(ui::ControlEvents::TouchUpInside));
+  }
   EXPECT_EQ(feed->taps, (std::vector<std::string>{"share", "reblog", "like"}));
   for (const auto& cell : feed->cells) EXPECT_EQ(cell, footer);
   footer->setPostLiked(false);
