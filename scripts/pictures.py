@@ -47,3 +47,9 @@ def triangle(a, b, c):
 
 def any_of(*shapes):
     return lambda x, y: any(s(x, y) for s in shapes)
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+def ring(cx, cy, r1, r2):
+    return lambda x, y: r1 * r1 <= (x - cx) ** 2 + (y - cy) ** 2 <= r2 * r2
