@@ -33,6 +33,8 @@ void DeviceManager::connect() {
     std::optional<fnd::Error> failure;
     if (!self.device_) {
       failure = fnd::Error("cast", 1, "no device");
+    } else if (LocalNetwork::current().hasLeft(self.device_->deviceID)) {
+      failure = fnd::Error("cast", 3, "The cast device is not reachable.");
     } else if (auto receiver = LocalNetwork::current().receiverFor(self.device_->deviceID)) {
       failure = receiver->acceptSender(self.shared_from_this());
       if (!failure) self.receiver_ = receiver;

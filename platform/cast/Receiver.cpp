@@ -295,6 +295,7 @@ std::vector<std::shared_ptr<DeviceScanner>> LocalNetwork::liveScanners() {
 
 void LocalNetwork::bringOnline(const std::shared_ptr<Receiver>& receiver) {
   if (!receiver) return;
+  left_.erase(receiver->device()->deviceID);
   if (!receiverFor(receiver->device()->deviceID)) receivers_.push_back(receiver);
   for (const auto& scanner : liveScanners())
     if (scanner->accepts(*receiver)) scanner->addDevice(receiver->device());
@@ -304,6 +305,7 @@ void LocalNetwork::takeOffline(const std::string& deviceID) {
   auto receiver = receiverFor(deviceID);
   if (!receiver) return;
   std::erase(receivers_, receiver);
+  left_.insert(deviceID);
   for (const auto& scanner : liveScanners()) scanner->removeDevice(deviceID);
   receiver->deviceDisconnected(fnd::Error("cast", 3, "The cast device went offline."));
 }

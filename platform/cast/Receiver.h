@@ -120,6 +120,9 @@ public:
   // It goes away: scanners report it gone; a connected sender is dropped.
   void takeOffline(const std::string& deviceID);
   std::shared_ptr<Receiver> receiverFor(const std::string& deviceID) const;
+  // The device was on the network and has gone: a sender that still knows it
+  // (a list shown before it left) cannot reach it.
+  bool hasLeft(const std::string& deviceID) const { return left_.contains(deviceID); }
   const std::vector<std::shared_ptr<Receiver>>& receivers() const { return receivers_; }
 
   // Scanners register while they scan.
@@ -129,6 +132,7 @@ public:
 private:
   std::vector<std::shared_ptr<DeviceScanner>> liveScanners();
   std::vector<std::shared_ptr<Receiver>> receivers_;
+  std::set<std::string> left_;
   std::vector<std::weak_ptr<DeviceScanner>> scanners_;
 };
 

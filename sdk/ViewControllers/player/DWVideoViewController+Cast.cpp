@@ -71,6 +71,8 @@ void DWVideoViewController::updateButtonStates() {
 
 void DWVideoViewController::deviceDisconnected() {
   if (auto channel = castChannel()) channel->stop();
+  if (auto timer = chromecastTimer_.lock()) timer->invalidate();
+  chromecastTimer_.reset();
   DriftWellBuilderSDK::setMediaControlChannel(nullptr);
   DriftWellBuilderSDK::setDeviceManager(nullptr);
   DriftWellBuilderSDK::setSelectedDevice(nullptr);
@@ -129,6 +131,9 @@ void DWVideoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& she
 void DWVideoViewController::disconnectFromSheet() {
   auto channel = castChannel();
   const double position = channel ? usablePosition(channel->approximateStreamPosition()) : 0;
+  // Stopped while the channel is still connected: once we have left, the
+  // stop in deviceDisconnected reaches nobody and the TV would play on.
+  if (channel) channel->stop();
   if (auto manager = DriftWellBuilderSDK::deviceManager()) {
     manager->leaveApplication();
     manager->disconnect();
@@ -286,8 +291,10 @@ void DWVideoViewController::deviceManagerDidFailToConnectWithError(cast::DeviceM
   updateButtonStates();
 }
 
-void DWVideoViewController::deviceManagerDidFailToConnectToApplicationWithError(cast::DeviceManager&,
+void DWVideoViewController::deviceManagerDidFailToConnectToApplicationWithError(cast::DeviceManager& manager,
                                                                                 const fnd::Error& error) {
+  // Connected to the device but not to our application: leave the device too.
+  manager.disconnect();
   showError(error);
   deviceDisconnected();
   updateButtonStates();

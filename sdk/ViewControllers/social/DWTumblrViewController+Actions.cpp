@@ -119,12 +119,15 @@ void DWTumblrViewController::actionLikePost(ui::Button& sender) {
 void DWTumblrViewController::likePost(const std::shared_ptr<DWSocialItem>& post, bool liked,
                                       const std::shared_ptr<ui::Button>& button) {
   const std::string id = postID(*post);
+  // A second tap while this post's request is on its way sends nothing.
+  if (!likesInFlight_.insert(id).second) return;
   reblogkey_ = reblogKey(*post);
   std::weak_ptr<DWTumblrViewController> weak = self();
   auto replied = [weak, id, liked, post, button](const std::optional<nlohmann::json>&,
                                                  const std::optional<fnd::Error>& error) {
     auto s = weak.lock();
     if (!s) return;
+    s->likesInFlight_.erase(id);
     if (!error) return s->likeReplied(id, !liked);
     if (error->domain != social::TumblrClient::kErrorDomain || error->code != 401) return;
     s->isLikeNeeded_ = true;

@@ -17,6 +17,7 @@
 // was.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,7 @@ private:
   std::shared_ptr<ui::Button> selectedLikeButton_;
   // The post of the like that waits for a login.
   std::shared_ptr<DWSocialItem> pendingLikePost_;
+  std::set<std::string> likesInFlight_;  // post ids whose like or unlike is on its way
   std::string reblogkey_;
   std::shared_ptr<DWTumblrPostCell> cellForCommenting_;
   std::shared_ptr<DWSocialItem> postForCommenting_;

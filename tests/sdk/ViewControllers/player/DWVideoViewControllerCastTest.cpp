@@ -354,7 +354,8 @@ TEST_F(DWVideoViewControllerCastTest, DisconnectingFromTheSheetGoesOnLocallyAtTh
   EXPECT_EQ(look(p), Look::Gray);
   EXPECT_DOUBLE_EQ(p->player()->currentPlaybackTime(), 12);
   EXPECT_EQ(receiverDid(), "disconnect");
-  // The poll still ticking changes nothing now.
+  EXPECT_EQ(receiverDid(2), "stop") << "the TV stops before we leave it";
+  // No poll follows the receiver any more.
   p->controlLabelCurrentTime()->setText("local");
   advance(1);
   EXPECT_NE(p->controlLabelCurrentTime()->text(), "0:13");
@@ -371,6 +372,30 @@ TEST_F(DWVideoViewControllerCastTest, TheConnectedSheetNamesTheVideoWhenTheRecei
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Renamed locally");
   EXPECT_FALSE(DriftWellBuilderSDK::sharedSDK()->mediaInformation());
+}
+
+// The sheet keeps the list it showed; a device that left meanwhile is not
+// connected to as if it were there.
+TEST_F(DWVideoViewControllerCastTest, ADeviceThatLeftWhileTheSheetWasUpCannotBeReached) {
+  cast::LocalNetwork::current().bringOnline(tv);
+  auto p = open(storedVideo("7"));
+  idle();
+  p->chooseDevice(nullptr);
+  auto sheet = lastSheet();
+  ASSERT_TRUE(sheet);
+  cast::LocalNetwork::current().takeOffline("tv");
+  runUntilIdle();
+  ui::testing::tapButton(sheet, "Living Room TV");
+  runUntilIdle();
+  EXPECT_FALSE(p->isConnected());
+  auto alert = lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), "The cast device is not reachable.");
+  EXPECT_FALSE(castState().deviceManager);
+  EXPECT_FALSE(castState().selectedDevice);
+  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
+  EXPECT_TRUE(tv->journal().empty());
+  ui::testing::tapButton(alert, 0);
 }
 
 TEST_F(DWVideoViewControllerCastTest, FailuresAndTheReceiverGoingAwayShowTheErrorAndClearTheCastState) {

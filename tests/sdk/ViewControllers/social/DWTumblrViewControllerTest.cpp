@@ -438,8 +438,10 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   auto cell = footer(1);
   ASSERT_TRUE(cell);
   feed->actionLikePost(*cell->likeButton());
+  feed->actionLikePost(*cell->likeButton());  // tapped twice: one request
   ASSERT_TRUE(runUntil([&] { return alertText() == "Success / Liked on Tumblr"; }));
   EXPECT_TRUE(stub->isLiked("5000"));
+  wait();
   ASSERT_EQ(server.requestsForPath(kLikePath).size(), 1u);
   EXPECT_EQ(server.requestsForPath(kLikePath)[0].form.at("reblog_key"), "rk-0");
   EXPECT_EQ(feed->reblogkey(), "rk-0");
