@@ -53,7 +53,9 @@ void DWVideoViewController::tappedShareButton(ui::Control*) {
     playerPause();
     if (isConnected() && castStatusIs(cast::PlayerState::Playing)) castChannel()->pause();
     pauseFromShare_ = true;
-  } else {
+  } else if (!activityView_ || activityView_->isFinished()) {
+    // Nothing plays and no earlier share still owes a resume (the
+    // application's Twitter entry runs on after its sheet has gone).
     pauseFromShare_ = false;
   }
 

@@ -208,6 +208,18 @@ TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResu
   EXPECT_EQ(ends, 0) << "the sheet was told to go, it did not end";
   EXPECT_TRUE(sharesLogged().empty());
 
+  // The sheet goes while the application's Twitter entry runs on; a share
+  // tapped meanwhile keeps the resume the first one owes.
+  sheet = share(p);
+  ASSERT_EQ(state(p), MoviePlaybackState::Paused);
+  sheet->dismissViewControllerAnimated(false);
+  advance(1);
+  share(p);
+  EXPECT_TRUE(p->pauseFromShare());
+  center.post(kDWTwitterEngineControllerDidCancel);
+  advance(1);
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+
   // With no share going on the notice changes nothing.
   p->playerPause();
   center.post(kDWTwitterEngineControllerDidCancel);
