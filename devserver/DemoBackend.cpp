@@ -133,15 +133,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-Reply success(nlohmann::json body) {
-  body["status"] = "SUCCESS";
-  return Reply::json(body);
-}
-
-Reply refusal(const std::string& details) {
-  return Reply::json({{"status", "ERROR"}, {"error_details", details}});
-}
-
 std::string png(const gfx::Image& image) {
   auto data = image.pngData();
   return data ? std::string(data->begin(), data->end()) : std::string();
@@ -571,23 +562,23 @@ void DemoBackend::install() {
   auto tokenMutex = std::make_shared<std::mutex>();
   s.setHandler(b + "clientadmin/login", [ownerToken, tokenMutex](const RecordedRequest& r) {
     if (r.param("username") != kOwnerEmail || r.param("password") != kOwnerPassword)
-      return refusal("Invalid username or password");
+      return refused("Invalid username or password");
     std::lock_guard lock(*tokenMutex);
     *ownerToken = fnd::makeUUIDString();
-    return success({{"authToken", *ownerToken}});
+    return ok({{"authToken", *ownerToken}});
   });
   auto ownerPage = [this, ownerToken, tokenMutex](const RecordedRequest& r, const std::string& keyword) {
     {
       std::lock_guard lock(*tokenMutex);
-      if (ownerToken->empty() || r.param("authToken") != *ownerToken) return refusal("Invalid authToken");
+      if (ownerToken->empty() || r.param("authToken") != *ownerToken) return refused("Invalid authToken");
     }
     std::vector<nlohmann::json> matching;
     for (const auto& project : ownerProjects())
       if (lower(project["name"].get<std::string>()).find(lower(keyword)) != std::string::npos)
         matching.push_back(project);
     const auto page = pageOf(matching, positive(r.param("pn"), 1), positive(r.param("rpp"), 20));
-    if (page.empty() && !keyword.empty()) return refusal("No Projects Found");
-    return success({{"projects", page}, {"total", matching.size()}});
+    if (page.empty() && !keyword.empty()) return refused("No Projects Found");
+    return ok({{"projects", page}, {"total", matching.size()}});
   };
   s.setHandler(b + "clientadmin/getProjectsPaginated",
                [ownerPage](const RecordedRequest& r) { return ownerPage(r, ""); });
@@ -599,14 +590,14 @@ void DemoBackend::install() {
   s.setHandler(b + "api/get_adConfig_v2", [this](const RecordedRequest&) { return Reply::json(adConfiguration()); });
   s.setJSONReply(b + "groups/get", channelGroups());
   s.setJSONReply(b + "api/get_home", homePage());
-  s.setReply(b + "api/get_project_properties", success({{"name", kChannelName}, {"appBuildId", kBuildID}}));
+  s.setReply(b + "api/get_project_properties", ok({{"name", kChannelName}, {"appBuildId", kBuildID}}));
   {
     nlohmann::json channels = nlohmann::json::array();
     const nlohmann::json groups = channelGroups();
     for (const auto& group : groups["groups"])
       for (const auto& child : group["children"])
         if (child["contentType"] == "CHANNEL") channels.push_back(child);
-    s.setReply(b + "api/getChannels", success({{"channels", channels}}));
+    s.setReply(b + "api/getChannels", ok({{"channels", channels}}));
   }
 
   // ---- builder: catalogue
@@ -633,16 +624,16 @@ void DemoBackend::install() {
 
   s.setHandler(b + "api/get_channelvideos", [byChannel, marked](const RecordedRequest& r) {
     auto it = byChannel->find(r.param("channel_id"));
-    if (it == byChannel->end()) return refusal("No Videos Found");
+    if (it == byChannel->end()) return refused("No Videos Found");
     const auto& videos = it->second;
     auto data = pageOf(videos, positive(r.param("p"), 1), positive(r.param("rpp"), kDefaultPageSize));
-    if (data.empty()) return refusal("No Videos Found");
-    return success({{"total", videos.size()}, {"data", marked(data, r)}});
+    if (data.empty()) return refused("No Videos Found");
+    return ok({{"total", videos.size()}, {"data", marked(data, r)}});
   });
   s.setHandler(b + "api/get_video", [all, marked](const RecordedRequest& r) {
     for (const auto& v : *all)
-      if (std::to_string(v["id"].get<int>()) == r.param("i")) return success(marked(nlohmann::json::array({v}), r)[0]);
-    return refusal("Video not found");
+      if (std::to_string(v["id"].get<int>()) == r.param("i")) return ok(marked(nlohmann::json::array({v}), r)[0]);
+    return refused("Video not found");
   });
   // Lists of every channel: featured first for the featured list, newest
   // first for the others; pages of "rpp" (10 when not given).
@@ -655,7 +646,7 @@ void DemoBackend::install() {
         return x["publishdate"].get<std::string>() > y["publishdate"].get<std::string>();
       });
       auto data = pageOf(videos, positive(r.param("p"), 1), positive(r.param("rpp"), 10));
-      return success({{"total", videos.size()}, {"data", marked(data, r)}});
+      return ok({{"total", videos.size()}, {"data", marked(data, r)}});
     };
   };
   s.setHandler(b + "api/get_featured_videos", listing(true));
@@ -674,9 +665,9 @@ void DemoBackend::install() {
   });
   s.setHandler(b + "urlapi/fetchURL", [byRemoteID](const RecordedRequest& r) {
     auto it = byRemoteID->find(r.param("key"));
-    if (it == byRemoteID->end() || r.body != streamPage(it->first)) return refusal("Video not found");
-    if (it->second["sourceType"] != "mp4") return refusal("No stream address for this source");
-    return success({{"data", nlohmann::json::array({{{"url", it->second["url"]}}})}});
+    if (it == byRemoteID->end() || r.body != streamPage(it->first)) return refused("Video not found");
+    if (it->second["sourceType"] != "mp4") return refused("No stream address for this source");
+    return ok({{"data", nlohmann::json::array({{{"url", it->second["url"]}}})}});
   });
   s.setHandler(b + "api/search", [all, marked](const RecordedRequest& r) {
     const std::string query = lower(r.param("query"));
@@ -686,12 +677,12 @@ void DemoBackend::install() {
         if (lower(v["title"].get<std::string>()).find(query) != std::string::npos ||
             lower(v["description"].get<std::string>()).find(query) != std::string::npos)
           data.push_back(v);
-    if (data.empty()) return refusal("No Entry Found");
-    return success({{"data", marked(data, r)}});
+    if (data.empty()) return refused("No Entry Found");
+    return ok({{"data", marked(data, r)}});
   });
 
   s.setHandler(b + "user/getWatchLaterVideos", [all, likes](const RecordedRequest& r) {
-    if (r.param("login_key").empty()) return refusal("Login Required");
+    if (r.param("login_key").empty()) return refused("Login Required");
     std::lock_guard lock(likes->mutex);
     nlohmann::json data = nlohmann::json::array();
     for (auto v : *all) {
@@ -699,19 +690,19 @@ void DemoBackend::install() {
       v["isWatchLater"] = 1;
       data.push_back(std::move(v));
     }
-    return success({{"data", data}});
+    return ok({{"data", data}});
   });
   for (const bool add : {true, false})
     s.setHandler(b + (add ? "user/addContent" : "user/removeContent"), [likes, add](const RecordedRequest& r) {
-      if (r.param("login_key").empty()) return refusal("Login Required");
+      if (r.param("login_key").empty()) return refused("Login Required");
       const std::string id = r.param("content_id");
-      if (id.empty() || r.param("content_type") != "VIDEO") return refusal("No Entry Found");
+      if (id.empty() || r.param("content_type") != "VIDEO") return refused("No Entry Found");
       std::lock_guard lock(likes->mutex);
       if (add)
         likes->ids.insert(id);
       else
         likes->ids.erase(id);
-      return success({});
+      return ok({});
     });
 
   // ---- files: each picture drawn and encoded when first asked for
@@ -816,13 +807,13 @@ void DemoBackend::routeSocialFeeds() {
   // and the Twitter feed here, any other the Facebook page.
   const std::string vine = std::to_string(kVineFeedID);
   server_.setHandler(std::string(kBuilder) + "social/getInfo", [this, vine](const RecordedRequest& r) {
-    if (r.param("feed_id") == vine) return success({{"info", vineAccount()}});
+    if (r.param("feed_id") == vine) return ok({{"info", vineAccount()}});
     if (auto twitter = DemoTwitterFeed::info(r)) return *twitter;
     return facebook_->info(r);
   });
   server_.setHandler(std::string(kBuilder) + "social/getContent", [this, vine](const RecordedRequest& r) {
     if (r.param("feed_id") == vine)
-      return success({{"result", pageOf(vinePosts(), positive(r.param("pn"), 1),
+      return ok({{"result", pageOf(vinePosts(), positive(r.param("pn"), 1),
                                         positive(r.param("limit"), kVinePostsPerPage))}});
     if (auto twitter = DemoTwitterFeed::content(r)) return *twitter;
     return facebook_->content(r);
@@ -839,15 +830,15 @@ void DemoBackend::installVine() {
     const auto password = fields.find("password");
     if (name == fields.end() || password == fields.end() || lower(name->second) != kVineEmail ||
         password->second != kVinePassword)
-      return refusal("Not Valid Credentials");
-    return success({{"userKey", kVineUserKey}});
+      return refused("Not Valid Credentials");
+    return ok({{"userKey", kVineUserKey}});
   });
   auto withKey = [vine = vine_](std::function<void(VineState&, const RecordedRequest&)> change) {
     return [vine, change](const RecordedRequest& r) {
-      if (r.param("userKey") != kVineUserKey) return refusal("Not Valid Credentials");
+      if (r.param("userKey") != kVineUserKey) return refused("Not Valid Credentials");
       std::lock_guard lock(vine->mutex);
       change(*vine, r);
-      return success({});
+      return ok({});
     };
   };
   s.setHandler(b + "vineService/vineLike",
@@ -930,11 +921,11 @@ nlohmann::json DemoBackend::rssSettings() const {
 
 void DemoBackend::installRSS() {
   server_.setHandler(std::string(kBuilder) + "rss/list", [this](const RecordedRequest& r) {
-    if (r.param("feed_id") != std::to_string(kRSSFeedID)) return refusal("No Videos Found");
+    if (r.param("feed_id") != std::to_string(kRSSFeedID)) return refused("No Videos Found");
     const auto page = pageOf(rssItems(), positive(r.param("p"), 1), positive(r.param("rpp"), 20));
     // Past the last item the backend says so, as it does for an empty channel.
-    if (page.empty()) return refusal("No Videos Found");
-    return success({{"content", page}, {"settings", rssSettings().dump()}});
+    if (page.empty()) return refused("No Videos Found");
+    return ok({{"content", page}, {"settings", rssSettings().dump()}});
   });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "devserver/DemoEnvelope.h"
+
 namespace devserver {
 
 namespace {
@@ -32,22 +34,6 @@ const std::array<const char*, 20> kTexts = {
     "Sea Shanty Sessions: a new verse written by our viewers.",
     "Welcome aboard Tidewater TV: films about life on the coast.",
 };
-
-std::string param(const RecordedRequest& r, const char* key) { return r.param(key); }
-
-int positive(const std::string& text, int fallback) {
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || n > 100000) return fallback;
-    n = n * 10 + (c - '0');
-  }
-  return n > 0 ? n : fallback;
-}
-
-Reply success(nlohmann::json body) {
-  body["status"] = "SUCCESS";
-  return Reply::json(body);
-}
 
 }  // namespace
 
@@ -84,8 +70,8 @@ nlohmann::json DemoTwitterFeed::tweets() {
 }
 
 std::optional<Reply> DemoTwitterFeed::info(const RecordedRequest& request) {
-  if (param(request, "feed_id") != kFeedID) return std::nullopt;
-  return success({{"info",
+  if (request.param("feed_id") != kFeedID) return std::nullopt;
+  return ok({{"info",
                    {{"id", kAccountID},
                     {"name", kScreenName},
                     {"description", "Films about life on the coast: travel, harbour kitchens and sea shanties."},
@@ -98,10 +84,10 @@ std::optional<Reply> DemoTwitterFeed::info(const RecordedRequest& request) {
 }
 
 std::optional<Reply> DemoTwitterFeed::content(const RecordedRequest& request) {
-  if (param(request, "feed_id") != kFeedID) return std::nullopt;
+  if (request.param("feed_id") != kFeedID) return std::nullopt;
   const nlohmann::json all = tweets();
-  const int limit = positive(param(request, "limit"), kDefaultLimit);
-  const std::string before = param(request, "before");
+  const int limit = positive(request.param("limit"), kDefaultLimit);
+  const std::string before = request.param("before");
   std::size_t start = 0;
   if (!before.empty()) {
     // The page starts with the tweet the cursor names.
@@ -113,7 +99,7 @@ std::optional<Reply> DemoTwitterFeed::content(const RecordedRequest& request) {
   for (std::size_t i = start; i < all.size() && page.size() < static_cast<std::size_t>(limit); ++i)
     page.push_back(all[i]);
   const std::string minId = page.empty() ? before : page.back()["id"].get<std::string>();
-  return success({{"result", page}, {"minId", minId}});
+  return ok({{"result", page}, {"minId", minId}});
 }
 
 }  // namespace devserver
