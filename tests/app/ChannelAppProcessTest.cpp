@@ -246,10 +246,11 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage: channel-app"), std::string::npos) << testing::PrintToString(args);
     EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+    // A script beside the walk would be ignored: it is refused by name.
+    if (args == std::vector<std::string>{"--demo", "--walk", "--script", "x.txt"}) {
+      EXPECT_NE(r.err.find("--walk gives its own commands and takes no --script"), std::string::npos) << r.err;
+    }
   }
-  // A script beside the walk would be ignored: it is refused by name.
-  auto walk = runChannelApp({"--demo", "--walk", "--script", "x.txt"}, 30);
-  EXPECT_NE(walk.err.find("--walk gives its own commands and takes no --script"), std::string::npos) << walk.err;
 }
 
 }  // namespace
