@@ -81,10 +81,24 @@ std::optional<long long> DWPageRequests::totalFrom(const std::optional<nlohmann:
   return std::nullopt;
 }
 
+std::vector<nlohmann::json> DWReplyObjects(const nlohmann::json& reply) {
+  std::vector<nlohmann::json> objects;
+  if (!reply.is_object()) return objects;
+  auto result = reply.find("result");
+  if (result == reply.end() || !result->is_array()) return objects;
+  for (const auto& entry : *result)
+    if (entry.is_object()) objects.push_back(entry);
+  return objects;
+}
+
+bool DWListAtEndBand(const DWListEndState& s) {
+  return s.contentHeight > 0 &&
+         !s.visibleBounds.intersection(gfx::Rect(0, s.contentHeight, s.bandWidth, kDWListEndBandHeight)).isNull();
+}
+
 DWListEndAction DWListEndActionFor(const DWListEndState& s) {
   if (s.contentHeight <= 0) return DWListEndAction::None;
-  const gfx::Rect band(0, s.contentHeight, s.bandWidth, kDWListEndBandHeight);
-  if (!s.visibleBounds.intersection(band).isNull()) {
+  if (DWListAtEndBand(s)) {
     if (s.loading) return DWListEndAction::None;
     if (s.hasMore) return DWListEndAction::LoadNextPage;
     if (s.bannerAdsEnabled && s.listHeight == s.fullHeight) return DWListEndAction::MakeRoomForBanner;

@@ -202,6 +202,18 @@ DWPageOverlap DWDropOverlappingFirst(std::vector<Entry>& page, const std::option
 }
 
 // What reaching (or leaving) the end of a list asks for.
+// The objects of a page reply's "result" list, in their order; entries of
+// any other kind are skipped, and a reply without the list gives none.
+std::vector<nlohmann::json> DWReplyObjects(const nlohmann::json& reply);
+
+// The same objects as a page of records, each made from its object.
+template <class T>
+typename DWPagedList<T>::Items DWReplyItems(const nlohmann::json& reply) {
+  typename DWPagedList<T>::Items items;
+  for (auto& entry : DWReplyObjects(reply)) items.push_back(std::make_shared<T>(std::move(entry)));
+  return items;
+}
+
 enum class DWListEndAction {
   None,
   // Show the loading-more strip and ask for the next page.
@@ -233,4 +245,6 @@ inline constexpr double kDWListEndRestoreDistance = 80;
 // The band is the strip (0, content height, band width, 40); the list
 // reaches it when its bounds meet it (touching counts: a list scrolled to
 // its very end has reached it).
+// Whether the band under the content is in sight (a list with content only).
+bool DWListAtEndBand(const DWListEndState& state);
 DWListEndAction DWListEndActionFor(const DWListEndState& state);

@@ -208,10 +208,7 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
       [screen, ticket, completion](const nlohmann::json& reply) {
         auto s = screen();
         if (!s || !s->list_.isCurrent(ticket)) return;
-        std::vector<nlohmann::json> entries;
-        if (auto result = fnd::jsonArray(reply, "result"))
-          for (const auto& entry : *result)
-            if (entry.is_object()) entries.push_back(entry);
+        std::vector<nlohmann::json> entries = DWReplyObjects(reply);
         // A reply without a cursor names no next page: the feed ends there.
         const auto cursor = fnd::jsonString(reply, "minId");
         std::optional<std::string> lastShown;

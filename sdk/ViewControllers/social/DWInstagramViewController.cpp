@@ -204,11 +204,7 @@ void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
         auto self = weak.lock();
         if (!self || !self->list_.isCurrent(ticket)) return;
         const std::string maxId = text(reply, "maxId");
-        std::vector<nlohmann::json> page;
-        if (auto result = reply.find("result"); result != reply.end() && result->is_array()) {
-          for (const auto& entry : *result)
-            if (entry.is_object()) page.push_back(entry);
-        }
+        std::vector<nlohmann::json> page = DWReplyObjects(reply);
         if (!page.empty()) {
           self->loadSocialItems(ticket, page, maxId);
           return;

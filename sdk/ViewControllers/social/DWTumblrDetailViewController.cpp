@@ -89,11 +89,7 @@ void DWTumblrDetailViewController::loadComments() {
           s->notes_.fail(ticket);
           return;
         }
-        DWPagedList<nlohmann::json>::Items page;
-        if (auto result = fnd::jsonArray(reply, "result")) {
-          for (const auto& note : *result)
-            if (note.is_object()) page.push_back(std::make_shared<nlohmann::json>(note));
-        }
+        DWPagedList<nlohmann::json>::Items page = DWReplyItems<nlohmann::json>(reply);
         if (!s->notes_.receive(ticket, std::move(page), std::nullopt)) return;
         s->loadedComments_ = true;
         auto table = s->tableView();

@@ -201,11 +201,7 @@ void DWTumblrViewController::loadContent(bool reload) {
       [weak, t, reload](const nlohmann::json& reply) {
         auto s = weak.lock();
         if (!s || !s->list_.isCurrent(t)) return;
-        std::vector<nlohmann::json> entries;
-        if (const nlohmann::json* result = fnd::jsonValue(reply, "result"); result && result->is_array()) {
-          for (const auto& entry : *result)
-            if (entry.is_object()) entries.push_back(entry);
-        }
+        std::vector<nlohmann::json> entries = DWReplyObjects(reply);
         s->showLoading(false);
         s->loadSocialItems(t, entries, reload);
       },

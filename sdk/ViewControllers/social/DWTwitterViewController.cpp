@@ -175,10 +175,7 @@ void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
 }
 
 void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, const nlohmann::json& reply) {
-  Tweets::Items page;
-  if (auto result = fnd::jsonArray(reply, "result"))
-    for (const auto& entry : *result)
-      if (entry.is_object()) page.push_back(std::make_shared<Tweet>(entry));
+  Tweets::Items page = DWReplyItems<Tweet>(reply);
   // A reply without a cursor names no page after this one.
   const std::optional<std::string> cursor = cursorOf(reply);
   bool ended = !cursor;

@@ -164,10 +164,7 @@ void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function
 
 void DWVineViewController::pageReceived(const DWPageTicket& ticket, const nlohmann::json& reply,
                                         const std::function<void()>& completion) {
-  DWPagedList<nlohmann::json>::Items page;
-  if (auto result = fnd::jsonArray(reply, "result"))
-    for (const auto& entry : *result)
-      if (entry.is_object()) page.push_back(std::make_shared<nlohmann::json>(entry));
+  DWPagedList<nlohmann::json>::Items page = DWReplyItems<nlohmann::json>(reply);
   const long received = static_cast<long>(page.size());
   const bool firstPage = ticket.page <= 1;
   if (!socialItems_.isCurrent(ticket)) return;
@@ -310,27 +307,17 @@ void DWVineViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table
 
 void DWVineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   const auto bounds = scrollView.bounds();
-  const double contentHeight = scrollView.contentSize().height;
-  const auto viewBounds = view()->bounds();
   auto table = tableView();
-  const bool bannerAds = DWConfigManager::sharedManager()->areBannerAdsEnabled();
-
-  DWListEndState end;
+  DWListEndState end = DWFeedListEndState(*table, *view());
   end.visibleBounds = bounds;
-  end.contentHeight = contentHeight;
-  end.bandWidth = viewBounds.width();
-  end.listHeight = table->frame().height();
-  end.fullHeight = viewBounds.height();
+  end.contentHeight = scrollView.contentSize().height;
   end.loading = loading();
   end.hasMore = socialItems_.hasNextFeedPage();
-  end.bannerAdsEnabled = bannerAds;
-  const bool atEnd =
-      contentHeight > 0 &&
-      !bounds.intersection(gfx::Rect(0, contentHeight, viewBounds.width(), kDWListEndBandHeight)).isNull();
+  end.bannerAdsEnabled = DWConfigManager::sharedManager()->areBannerAdsEnabled();
   const DWListEndAction action = DWListEndActionFor(end);
   if (action == DWListEndAction::LoadNextPage) loadContentWithCompletionBlock(nullptr);
-  DWFitFeedListToBanner(*table, action, viewBounds.height());
-  if (atEnd) return;
+  DWFitFeedListToBanner(*table, action, end.fullHeight);
+  if (DWListAtEndBand(end)) return;
 
   const auto chosen = DWVineAutoPlay::choice(currentCellNum_, preparingCellNum_, playerRow(), yForPreparingCell_,
                                              bounds.minY(), bounds.height());

@@ -237,13 +237,9 @@ void DW_RSSViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::
 }
 
 void DW_RSSViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-  auto table = tableView();
-  DWListEndState end;
+  DWListEndState end = DWFeedListEndState(*tableView(), *view());
   end.visibleBounds = scrollView.bounds();
   end.contentHeight = scrollView.contentSize().height;
-  end.bandWidth = view()->frame().width();
-  end.listHeight = table->frame().height();
-  end.fullHeight = view()->bounds().height();
   end.loading = loading() || refreshing();
   end.hasMore = rssItems_.hasNextFeedPage();
   if (DWListEndActionFor(end) != DWListEndAction::LoadNextPage) return;
