@@ -67,12 +67,6 @@ gfx::Color shadedBackground() {
   return config->shiftFourShadesWithColor(config->settingsColorForSpecifier("background"));
 }
 
-void showSelfClosingAlert(const std::string& title, const std::string& message, double seconds) {
-  auto alert = ui::AlertView::make(title, message);
-  alert->show();
-  showAlertAndDismiss(alert, static_cast<float>(seconds));
-}
-
 // A "Log in" question: "Cancel" does nothing, "Log in" runs `logIn`.
 void askToLogIn(const std::string& title, std::function<void()> logIn) {
   ui::AlertView::make(title, "Do you want to log in now?", std::string("Cancel"), {"Log in"},
@@ -263,12 +257,12 @@ void DWSettingsViewController::reloadRowAtIndexPath(ui::IndexPath path) {
 void DWSettingsViewController::reloadInstagramItem() { reloadTable(); }
 
 void DWSettingsViewController::reloadTwitterItem() {
-  showSelfClosingAlert("Logged In", "You have logged in with Twitter", kLinkAlertSeconds);
+  DWShowSelfDismissingAlert("Logged In", "You have logged in with Twitter", kLinkAlertSeconds);
   reloadTable();
 }
 
 void DWSettingsViewController::twDidLogout() {
-  showSelfClosingAlert("Logged Out", "You have logged out with Twitter", kLinkAlertSeconds);
+  DWShowSelfDismissingAlert("Logged Out", "You have logged out with Twitter", kLinkAlertSeconds);
 }
 
 // --- Facebook ---------------------------------------------------------------------------
@@ -324,7 +318,7 @@ void DWSettingsViewController::signOutOfFacebookAccount() {
   DWUserManager::sharedManager()->logout();
   reloadTable();
   if (container && stored) container->reloadMenuWithResponse(*stored);
-  showSelfClosingAlert("Signed Out", "You have been successfully signed out", kSignedOutAlertSeconds);
+  DWShowSelfDismissingAlert("Signed Out", "You have been successfully signed out", kSignedOutAlertSeconds);
 }
 
 // --- Instagram and Vine -------------------------------------------------------------------
@@ -359,7 +353,7 @@ void DWSettingsViewController::vineLoginWithUsername(const std::string& username
       username, password,
       [weak](const nlohmann::json&) {
         if (auto self = weak.lock()) self->reloadTable();
-        showSelfClosingAlert("", "Login Successfully", kLinkAlertSeconds);
+        DWShowSelfDismissingAlert("", "Login Successfully", kLinkAlertSeconds);
       },
       [](const fnd::Error& error) {
         if (error.localizedDescription == "Not Valid Credentials") {

@@ -370,13 +370,17 @@ bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) 
       }
     }
   }
+  endNewComment(field);
+  return true;
+}
+
+void DWVideoCommentsViewController::endNewComment(ui::TextField& field) {
   if (isNewComment_) {
     auto bar = newCommentArea();
     bar->removeFromSuperview();
     view()->addSubview(bar);
   }
   field.resignFirstResponder();
-  return true;
 }
 
 // ===== The keyboard ================================================================================

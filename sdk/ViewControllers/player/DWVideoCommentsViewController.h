@@ -109,11 +109,15 @@ public:
   // The new-comment field.
   bool textFieldShouldBeginEditing(ui::TextField& field) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
+  // Leaves new-comment mode without sending: the bar back in this screen's
+  // view, the keyboard away, the typed text kept.
+  void endNewComment() { endNewComment(*newCommentTxt()); }
 
   void keyboardWillShow(const fnd::Notification& notification);
   void keyboardWillHide(const fnd::Notification& notification);
 
 private:
+  void endNewComment(ui::TextField& field);
   std::shared_ptr<DWVideoCommentsViewController> self();
   // The backend's id, type and subtype of what is shown.
   struct Subject {

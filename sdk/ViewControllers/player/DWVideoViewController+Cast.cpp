@@ -21,8 +21,6 @@ namespace {
 
 std::string localized(const std::string& key) { return fnd::Bundle::main()->localizedString(key, "Localizable"); }
 
-std::shared_ptr<cast::MediaControlChannel> castChannel() { return DriftWellBuilderSDK::mediaControlChannel(); }
-
 // A position the receiver can start from: zero for none or not a number.
 double usablePosition(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 
@@ -31,7 +29,7 @@ double usablePosition(double seconds) { return std::isfinite(seconds) && seconds
 // ===== State ======================================================================================
 
 bool DWVideoViewController::castReceiverPlays() {
-  auto channel = castChannel();
+  auto channel = DriftWellBuilderSDK::mediaControlChannel();
   return channel && channel->isConnected();
 }
 
@@ -70,7 +68,7 @@ void DWVideoViewController::updateButtonStates() {
 }
 
 void DWVideoViewController::deviceDisconnected() {
-  if (auto channel = castChannel()) channel->stop();
+  if (auto channel = DriftWellBuilderSDK::mediaControlChannel()) channel->stop();
   if (auto timer = chromecastTimer_.lock()) timer->invalidate();
   chromecastTimer_.reset();
   DriftWellBuilderSDK::setMediaControlChannel(nullptr);
@@ -129,7 +127,7 @@ void DWVideoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& she
 
 // "Disconnect": the local back end goes on where the receiver was.
 void DWVideoViewController::disconnectFromSheet() {
-  auto channel = castChannel();
+  auto channel = DriftWellBuilderSDK::mediaControlChannel();
   const double position = channel ? usablePosition(channel->approximateStreamPosition()) : 0;
   // Stopped while the channel is still connected: once we have left, the
   // stop in deviceDisconnected reaches nobody and the TV would play on.
@@ -174,7 +172,7 @@ void DWVideoViewController::castVideo() {
         ->show();
     return;
   }
-  auto channel = castChannel();
+  auto channel = DriftWellBuilderSDK::mediaControlChannel();
   // 2. Nothing to send yet.
   const auto info = castMediaInformation();
   if (info.contentID.empty()) {
@@ -216,7 +214,7 @@ void DWVideoViewController::castVideo() {
   fnd::dispatchAfter(kCastLoadDelay, [weak, generation, info, position] {
     auto s = weak.lock();
     if (!s || s->castLoadGeneration_ != generation) return;  // a later cast replaced it
-    auto current = castChannel();
+    auto current = DriftWellBuilderSDK::mediaControlChannel();
     if (current && current->isConnected()) current->loadMedia(info, true, position);
   });
 }
@@ -234,7 +232,7 @@ void DWVideoViewController::startChromecastPositionPoll() {
 // ===== The position poll ==========================================================================
 
 void DWVideoViewController::setChromecastPosition(fnd::Timer*) {
-  auto channel = castChannel();
+  auto channel = DriftWellBuilderSDK::mediaControlChannel();
   if (!channel || !channel->isConnected() || isScrubberBusy_) return;
   const auto status = channel->mediaStatus();
   const double duration = status && status->mediaInformation ? status->mediaInformation->streamDuration : 0;

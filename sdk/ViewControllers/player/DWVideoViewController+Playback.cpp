@@ -45,7 +45,6 @@ bool resolvedByBackend(const std::optional<std::string>& sourceType) {
   return type == "youtube" || type == "dailymotion" || type == "vimeo";
 }
 
-std::shared_ptr<cast::MediaControlChannel> castChannel() { return DriftWellBuilderSDK::mediaControlChannel(); }
 bool castChannelConnected() { return DWVideoViewController::castReceiverPlays(); }
 
 }  // namespace
@@ -321,8 +320,8 @@ void DWVideoViewController::prerollComplete() {
   isWaitingForPrerollToComplete_ = false;
   if (needToStop_ || isApplicationWillEnterForeground_) return;
   playerPlay();
-  if (isConnected() && castChannel()) {
-    castChannel()->stop();
+  if (isConnected() && DriftWellBuilderSDK::mediaControlChannel()) {
+    DriftWellBuilderSDK::mediaControlChannel()->stop();
     castVideo();
   }
 }
@@ -369,7 +368,7 @@ void DWVideoViewController::playerStop() {
   if (isConnected() && castChannelConnected()) {
     if (auto timer = chromecastTimer_.lock()) timer->invalidate();
     chromecastTimer_.reset();
-    castChannel()->stop();
+    DriftWellBuilderSDK::mediaControlChannel()->stop();
   }
 }
 
@@ -379,7 +378,7 @@ void DWVideoViewController::tappedPlayButton(ui::Control*) {
   if (isWaitingForPrerollToComplete_) return;
   playButtonWasTapped_ = true;
   if (isConnected() && castChannelConnected()) {
-    auto channel = castChannel();
+    auto channel = DriftWellBuilderSDK::mediaControlChannel();
     const auto state = channel->mediaStatus() ? channel->mediaStatus()->playerState : cast::PlayerState::Unknown;
     if (state == cast::PlayerState::Idle) {
       if (!needToStop_) {

@@ -18,10 +18,8 @@
 
 namespace {
 
-std::shared_ptr<cast::MediaControlChannel> castChannel() { return DriftWellBuilderSDK::mediaControlChannel(); }
-
 bool castStatusIs(cast::PlayerState state) {
-  auto channel = castChannel();
+  auto channel = DriftWellBuilderSDK::mediaControlChannel();
   return channel && channel->isConnected() && channel->mediaStatus() && channel->mediaStatus()->playerState == state;
 }
 
@@ -51,7 +49,7 @@ void DWVideoViewController::tappedShareButton(ui::Control*) {
   if (activityView_ && activityView_->presentingViewController() && !activityView_->isFinished()) return;
   if (playsForShare()) {
     playerPause();
-    if (isConnected() && castStatusIs(cast::PlayerState::Playing)) castChannel()->pause();
+    if (isConnected() && castStatusIs(cast::PlayerState::Playing)) DriftWellBuilderSDK::mediaControlChannel()->pause();
     pauseFromShare_ = true;
   } else if (!activityView_ || activityView_->isFinished()) {
     // Nothing plays and no earlier share still owes a resume (the
@@ -99,7 +97,7 @@ void DWVideoViewController::shareEnded(const std::string& activityType, bool com
   }
   if (pauseFromShare_) {
     playerPlay();
-    if (isConnected() && castStatusIs(cast::PlayerState::Paused)) castChannel()->play();
+    if (isConnected() && castStatusIs(cast::PlayerState::Paused)) DriftWellBuilderSDK::mediaControlChannel()->play();
   }
   pauseFromShare_ = false;
 }
@@ -109,7 +107,7 @@ void DWVideoViewController::receiveTwitterDidCancelNotification(const fnd::Notif
   if (activityView_) activityView_->dismissViewControllerAnimated(false);
   if (pauseFromShare_) {
     playerPlay();
-    auto channel = castChannel();
+    auto channel = DriftWellBuilderSDK::mediaControlChannel();
     if (isConnected() && channel && channel->isConnected()) channel->play();
   }
   pauseFromShare_ = false;

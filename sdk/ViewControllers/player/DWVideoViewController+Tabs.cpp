@@ -1,7 +1,6 @@
 // The information area's tabs and pages: the tab strip's titles, the three
 // pages side by side in the content view (the description, the comments
 // screen, the MORE VIDEOS list) and which of them is in view for a tab.
-#include <cstdio>
 
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
@@ -86,12 +85,7 @@ void DWVideoViewController::reloadComments() {
 
 void DWVideoViewController::commentsViewController(DWVideoCommentsViewController&,
                                                    const std::vector<std::shared_ptr<DWComment>>& comments) {
-  std::string title = "COMMENTS";
-  if (!comments.empty()) {
-    char text[48];
-    std::snprintf(text, sizeof text, "COMMENTS (%lu)", static_cast<unsigned long>(comments.size()));
-    title = text;
-  }
+  const std::string title = comments.empty() ? "COMMENTS" : "COMMENTS (" + std::to_string(comments.size()) + ")";
   tabView()->setTitle(title, static_cast<std::int32_t>(kCommentsTab));
 }
 
@@ -128,12 +122,10 @@ void DWVideoViewController::promptLoginForAction(long action) {
     s->needToPlay_ = false;
     auto container = DWRootContentContainer();
     if (!container) return;
-    container->setNeedToBackToLastController(true);
     fnd::Dictionary route{{"video", s->video_}};
     if (s->channel_) route.set("channel", s->channel_);
     container->setTempRoutingInfo(route);
-    container->setAboutToShowLogin(true);
-    container->showLoginScreen();
+    DWShowLoginScreenReturningHere();
   });
 }
 
@@ -328,9 +320,5 @@ bool DWVideoViewController::commentsInNewCommentMode() {
 // field for later, as in the player's other fields.
 void DWVideoViewController::endNewComment() {
   if (!commentsInNewCommentMode()) return;
-  auto field = commentController_->newCommentTxt();
-  const std::string typed = field->text();
-  field->setText("");
-  commentController_->sendBtnAction(nullptr);
-  field->setText(typed);
+  commentController_->endNewComment();
 }
