@@ -15,6 +15,7 @@
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
+#include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "media/QueuePlayer.h"
 #include "net/Reachability.h"
@@ -68,6 +69,8 @@ struct AdRequest {
   std::string url;
   DWAdSuccess success;
   DWAdFailure failure;
+  // The host's pre-roll wait this request belongs to.
+  std::uint64_t prerollWait = 0;
 
   const char* failureNotification() const {
     return isPreroll ? DWAdPrerollFailedNotification : DWAdInterstitialFailedNotification;
@@ -82,6 +85,31 @@ struct AdRequest {
     if (answersFailures()) fail(adError(text));
   }
 };
+
+// The host's waits for pre-rolls: each "com.rodidiv.dwiossdk.dismisspreroll"
+// ends one, and a pre-roll request of an ended wait shows and tells nothing
+// (the host may wait for another pre-roll by then).
+struct PrerollWaits {
+  std::uint64_t current = 0;
+};
+
+PrerollWaits& prerollWaits() { return *fnd::shared<PrerollWaits>(); }
+
+std::uint64_t currentPrerollWait() {
+  auto& waits = prerollWaits();
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  if (!center.hasObserver(&waits, kDWDismissPrerollNotification))
+    center.addObserver(&waits, kDWDismissPrerollNotification, [](const fnd::Notification&) {
+      ++prerollWaits().current;
+    });
+  return waits.current;
+}
+
+bool isAbandoned(const AdRequest& r) {
+  if (!r.isPreroll || r.prerollWait == prerollWaits().current) return false;
+  DWIOSafeLog("The host no longer waits for this pre-roll: nothing is shown");
+  return true;
+}
 
 std::string buildAddress(const AdRequest& r, const gfx::Rect& rect, const std::string& iType,
                          const DWAdParams& additionalParams) {
@@ -155,6 +183,7 @@ void presentRefresh(const AdRequest& r, const std::shared_ptr<DWAdResponse>& rec
 }
 
 void handleReply(const std::shared_ptr<AdRequest>& r, const fnd::Data& body) {
+  if (isAbandoned(*r)) return;
   auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
   if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array()) || parsed.empty()) {
     r->failChecks("Empty result");
@@ -324,6 +353,7 @@ void DWIOSDK::showAdInView(const std::shared_ptr<ui::View>& view, bool isPreroll
   r->age = userAge;
   r->success = std::move(success);
   r->failure = std::move(failure);
+  if (isPreroll) r->prerollWait = currentPrerollWait();
 
   const std::string iType = r->isNewInList || r->isRefresh ? "feed" : isPreroll ? "pre" : "inte";
   r->url = buildAddress(*r, rect, iType, additionalParams);
@@ -345,6 +375,7 @@ void DWIOSDK::showAdInView(const std::shared_ptr<ui::View>& view, bool isPreroll
         handleReply(r, body);
       },
       [r](const DWURLRequestPtr&, const std::optional<net::HTTPURLResponse>&, const fnd::Error& error) {
+        if (isAbandoned(*r)) return;
         DWIOSafeLog("Ad Request Failed");
         fnd::NotificationCenter::defaultCenter().post(r->failureNotification());
         r->fail(error);

@@ -45,6 +45,10 @@ inline constexpr const char* DWAdInterstitialFailedNotification = "com.rodidiv.d
 inline constexpr const char* DWAdPrerollStartedNotification = "com.rodidiv.dwiossdk.prerollstarted";
 inline constexpr const char* DWAdPrerollCompletedNotification = "com.rodidiv.dwiossdk.prerollcomplete";
 inline constexpr const char* DWAdPrerollFailedNotification = "com.rodidiv.dwiossdk.prerollfailed";
+// Posted by the host when it no longer waits for the pre-roll it asked for:
+// every pre-roll view goes away without tracking an end it did not reach,
+// and a pre-roll reply still on its way shows nothing.
+inline constexpr const char* kDWDismissPrerollNotification = "com.rodidiv.dwiossdk.dismisspreroll";
 
 // The built-in ad server and beacon host, used when the Info dictionary names
 // none.

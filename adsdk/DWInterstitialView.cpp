@@ -51,13 +51,8 @@ void DWInterstitialView::show() {
   });
   setNeedsDisplay();
   setNeedsLayout();
-  // A video that never yields data must not hold the screen: the close button
-  // comes up after a while all the same.
-  std::weak_ptr<ui::View> weak = self;
-  fnd::dispatchAfter(kDWInterstitialNoDataCloseDelay, [weak] {
-    auto view = std::static_pointer_cast<DWInterstitialView>(weak.lock());
-    if (view && !view->start_ && !view->dismissed_) view->showCloseButton();
-  });
+  // A video that never yields data must not hold the screen.
+  scheduleNoDataRescue();
 }
 
 // ---- playback

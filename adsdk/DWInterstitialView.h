@@ -7,7 +7,7 @@
 // "com.rodidiv.dwiossdk.dismissinterstitial".
 //
 // An ad whose video never yields data still gets its close button, after
-// kDWInterstitialNoDataCloseDelay seconds.
+// kDWAdNoDataCloseDelay seconds.
 #include <memory>
 
 #include "adsdk/DWVideoAdView.h"
@@ -16,9 +16,6 @@
 
 // What the host posts to close a shown interstitial (any sender).
 inline constexpr const char* kDWDismissInterstitialNotification = "com.rodidiv.dwiossdk.dismissinterstitial";
-// Seconds after show before the close button of an interstitial whose video
-// has not started comes up anyway.
-inline constexpr double kDWInterstitialNoDataCloseDelay = 8;
 
 class DWInterstitialView;
 
@@ -59,6 +56,9 @@ public:
   void showEndCard();
 
   std::string readableState() const override;
+
+protected:
+  bool needsNoDataRescue() const override { return !start_ && !dismissed_; }
 
 private:
   std::weak_ptr<DWInterstitialViewDelegate> delegate_;

@@ -85,6 +85,15 @@ void DWPrerollView::show() {
   fnd::checkMainThread("DWPrerollView::show must be called on main queue");
   auto host = hostView();
   if (host) host->addSubview(shared_from_this());
+  // The host that stops waiting for its pre-roll takes it away.
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, kDWDismissPrerollNotification, [weak](const fnd::Notification&) {
+        auto self = std::static_pointer_cast<DWPrerollView>(weak.lock());
+        if (self && !self->complete_) self->dismiss();
+      });
+  // A video that never yields data must not hold the player's place.
+  scheduleNoDataRescue();
   auto layer = player();
   layer->setOpacity(0);
   ui::View::animate(0.4, [layer] { layer->setOpacity(1); });
@@ -174,7 +183,7 @@ void DWPrerollView::resume() {
 void DWPrerollView::pause() {
   if (!isInPlace()) return;
   auto* q = queuePlayer();
-  if (q && q->rate() != 0) q->pause();
+  if (q && q->rate() != 0 && !q->error()) q->pause();
 }
 
 void DWPrerollView::setFrame(const gfx::Rect& frame) {
@@ -205,20 +214,22 @@ void DWPrerollView::movieStartedPlaying() {
   startTimer();
 }
 
-void DWPrerollView::movieFinished() {
+void DWPrerollView::movieFinished() { endOfVideo(true); }
+
+void DWPrerollView::endOfVideo(bool reachedEnd) {
   auto self = std::static_pointer_cast<DWPrerollView>(shared_from_this());
   DWIOSafeLog("movieFinished DWAdPrerollCompletedNotification");
   post(DWAdPrerollCompletedNotification, {{"inFeedAd", std::static_pointer_cast<ui::View>(self)}});
   if (complete_) return;
   if (isInFeedAd_) {
-    // Every play of an in-list ad is tracked to its end, once.
-    if (!completeTrackedThisPlay_ && adResponse()) {
+    // Every play of an in-list ad that reaches its end is tracked, once.
+    if (reachedEnd && !completeTrackedThisPlay_ && adResponse()) {
       completeTrackedThisPlay_ = true;
       makeTrackingCalls(adResponse()->complete());
     }
     return;
   }
-  if (adResponse()) makeTrackingCalls(adResponse()->complete());
+  if (reachedEnd && adResponse()) makeTrackingCalls(adResponse()->complete());
   complete_ = true;
   if (auto d = delegate()) d->prerollViewDidEndPlayingVideo(*self);
   removeLoadedRangesObserver();
@@ -256,7 +267,7 @@ void DWPrerollView::drawRect(ui::GraphicsContext& ctx, const gfx::Rect& rect) {
 
 void DWPrerollView::dismiss() {
   auto self = std::static_pointer_cast<DWPrerollView>(shared_from_this());
-  movieFinished();
+  endOfVideo(false);
   if (isInFeedAd_) DWIOSDK::cancelRefreshAd();
   if (auto d = delegate(); d && !d->prerollViewShouldDismiss(*self)) return;
   if (auto* q = queuePlayer()) q->pause();

@@ -5,11 +5,18 @@
 // - pre-roll: shown at once over its host view (the application window) at
 //   the player's rectangle; it starts when its video has data, goes full
 //   screen while the device is held in landscape, removes itself at the end
-//   of the video and reports by the pre-roll notifications;
+//   of the video and reports by the pre-roll notifications. A video that
+//   yields no data gets the close button after kDWAdNoDataCloseDelay
+//   seconds; the host that stops waiting for it
+//   ("com.rodidiv.dwiossdk.dismisspreroll") takes it away;
 // - in-list: handed to a list that places it over an ad row and drives it
 //   (resume, pause, setMuted, closeFullscreen, dismiss); it plays muted, shows
 //   an "Ad" badge, a mute and a fullscreen button, never removes itself, and
 //   goes full screen (landscape, in a window of its own) only by its button.
+//
+// The "complete" tracking goes out only for a video that played to its end
+// (in-list: once for each play that did); a close or a dismissal before the
+// end sends none.
 //
 // What both modes share with the interstitial is the base DWVideoAdView.
 #include <memory>
@@ -104,8 +111,12 @@ public:
 
 protected:
   bool isInListMode() const override { return isInFeedAd_; }
+  bool needsNoDataRescue() const override { return !isInFeedAd_ && !start_ && !complete_ && superview() != nullptr; }
 
 private:
+  // The end-of-video handling: at the video's end (reached) and at the start
+  // of every dismissal; only a reached end is tracked as complete.
+  void endOfVideo(bool reachedEnd);
   // In its host view (not full screen, not removed).
   bool isInPlace() const;
   // Places the view so that what is seen of it (its transformed frame) is `r`.

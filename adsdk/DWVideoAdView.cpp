@@ -243,6 +243,14 @@ void DWVideoAdView::timerCallback() {
   }
 }
 
+void DWVideoAdView::scheduleNoDataRescue() {
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  fnd::dispatchAfter(kDWAdNoDataCloseDelay, [weak] {
+    auto view = std::static_pointer_cast<DWVideoAdView>(weak.lock());
+    if (view && view->needsNoDataRescue()) view->showCloseButton();
+  });
+}
+
 void DWVideoAdView::pause() {
   if (auto* q = queuePlayer()) q->pause();
 }
@@ -287,6 +295,7 @@ void DWVideoAdView::observeCurrentItemEnd() {
 
 void DWVideoAdView::observeValueForKeyPath(const std::optional<std::vector<media::TimeRange>>& ranges) {
   if (!ranges || ranges->empty()) return;
+  hasShownVideo_ = true;
   if (isInListMode()) return;  // the list starts in-list ads
   if (auto* q = queuePlayer()) q->play();
   movieStartedPlaying();
@@ -393,6 +402,8 @@ void DWVideoAdView::addTapGestureRecognizerForLogo() {
 }
 
 void DWVideoAdView::viewWasTapped(ui::GestureRecognizer&) {
+  // An ad that has shown nothing (a black box) opens nothing.
+  if (!hasShownVideo_) return;
   if (!adResponse_ || !adResponse_->clickThrough()) return;
   auto addresses = textsOf(*adResponse_->clickThrough());
   if (addresses.empty()) return;
@@ -460,6 +471,7 @@ void DWVideoAdView::removeLoadedRangesObserver() {
 
 void DWVideoAdView::replaceAdResponse(std::shared_ptr<DWAdResponse> ad) {
   adResponse_ = std::move(ad);
+  hasShownVideo_ = false;
   start_ = firstQuartile_ = midPoint_ = thirdQuartile_ = complete_ = false;
   for (const auto& icon : iconArray_) icon->removeFromSuperview();
   iconArray_.clear();

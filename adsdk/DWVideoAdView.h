@@ -38,6 +38,9 @@ inline constexpr const char* kDWVistaSDKBundlePath = "DWVistaSDK.bundle";
 // The Info setting that holds the address of the maker's web site (opened
 // by a tap on the logo).
 inline constexpr const char* kDriftwellIOWebURL = "DWIOWebURL";
+// Seconds after it is shown before an ad whose video has yielded no data
+// gets its close button all the same (the pre-roll and the interstitial).
+inline constexpr double kDWAdNoDataCloseDelay = 8;
 
 // An image of the SDK's bundle, else of the fallback bundle; null when
 // neither has it.
@@ -138,6 +141,8 @@ public:
 
   // Whether the play clock runs.
   bool isTimerRunning() const;
+  // The video has yielded data: the ad has shown something.
+  bool hasShownVideo() const { return hasShownVideo_; }
 
   // A new ad for this view (an in-list refresh): its reply, its tracking
   // flags cleared, its icons and end card made again for it.
@@ -156,6 +161,10 @@ protected:
   bool complete_ = false;
 
   media::QueuePlayer* queuePlayer() const;
+  // The rescue of an ad whose video never yields data: its close button
+  // kDWAdNoDataCloseDelay seconds after show(), while it still needs one.
+  void scheduleNoDataRescue();
+  virtual bool needsNoDataRescue() const { return !start_ && superview() != nullptr; }
   // Stops hearing the current item's loaded ranges (nothing when not heard).
   void removeLoadedRangesObserver();
 
@@ -176,6 +185,7 @@ private:
   std::shared_ptr<DWEndCardView> endCardView_;
   bool isVistaSDK_ = false;
   bool drawn_ = false;
+  bool hasShownVideo_ = false;
 
   // The run loop keeps a running clock (and through it the view) alive.
   std::weak_ptr<fnd::Timer> timer_;

@@ -67,12 +67,8 @@ void DriftWellBuilderSDK::showPrerollAd(const fnd::Notification& notification) {
   if (!config->prerollAdsEnabled()) return;
   const auto& appID = config->dwioAppIdPreroll();
   const auto& unitID = config->dwioAdUnitIdPreroll();
-  gfx::Rect rect;
-  if (auto text = notification.userInfo.value<std::string>("rect")) {
-    rect = rectFromString(*text);
-  } else if (auto value = notification.userInfo.value<gfx::Rect>("rect")) {
-    rect = *value;  // a poster that hands the rectangle itself
-  }
+  // The player's rectangle in the window (none: the whole screen).
+  const gfx::Rect rect = notification.userInfo.value<gfx::Rect>("rect").value_or(gfx::Rect());
   if (IsEmpty(appID) || IsEmpty(unitID)) {
     post(kDWPrerollShowVideoError);
     return;
@@ -124,12 +120,6 @@ long DriftWellBuilderSDK::ageFromBirthday(const std::optional<nlohmann::json>& b
   long age = now.year - year;
   if (now.month < month || (now.month == month && now.day < day)) --age;
   return age < 0 ? 0 : age;
-}
-
-gfx::Rect DriftWellBuilderSDK::rectFromString(const std::string& text) {
-  double x = 0, y = 0, w = 0, h = 0;
-  if (std::sscanf(text.c_str(), " {{ %lf , %lf } , { %lf , %lf }}", &x, &y, &w, &h) != 4) return {};
-  return {x, y, w, h};
 }
 
 // ===== Cast state ==========================================================================

@@ -73,6 +73,8 @@ inline constexpr const char* kDWIOPrerollFailed = DWAdPrerollFailedNotification;
 // Posted by the screens when an interstitial they waited for has ended, failed
 // or been closed: every interstitial view on screen closes itself.
 inline constexpr const char* kDWIODismissInterstitial = "com.rodidiv.dwiossdk.dismissinterstitial";
+// Posted by the player when it no longer waits for its pre-roll.
+inline constexpr const char* kDWIODismissPreroll = kDWDismissPrerollNotification;
 
 // User-defaults keys.
 inline constexpr const char* kDWShowApplicationKey = "showApplication";
@@ -212,9 +214,6 @@ public:
   void prerollDidFailed();
   static std::string genderSimbolFromGender(const std::optional<nlohmann::json>& gender);
   static long ageFromBirthday(const std::optional<nlohmann::json>& birthday);
-  // The platform's text form of a rectangle, "{{x, y}, {w, h}}" (zero when it
-  // does not parse).
-  static gfx::Rect rectFromString(const std::string& text);
 
   static void initChromecast();
   static std::shared_ptr<cast::DeviceScanner> deviceScanner();

@@ -97,6 +97,12 @@ void QueuePlayer::play() {
   scheduleEnd();
 }
 
+std::optional<fnd::Error> QueuePlayer::error() const {
+  auto item = currentItem();
+  if (!item || !item->asset()) return std::nullopt;
+  return item->asset()->error();
+}
+
 void QueuePlayer::pause() {
   if (!playing_) return;
   position_ = currentTime();

@@ -111,6 +111,8 @@ public:
   void pause();
   // 1 while playing, 0 otherwise.
   float rate() const { return playing_ ? 1.0f : 0.0f; }
+  // The failure of the current item's media (it cannot play), if any.
+  std::optional<fnd::Error> error() const;
   bool isMuted() const { return muted_; }
   void setMuted(bool muted) { muted_ = muted; }
   // Seconds into the current item.

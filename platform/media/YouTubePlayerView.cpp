@@ -62,6 +62,7 @@ void YouTubePlayerView::tellDelegate(F call) {
 bool YouTubePlayerView::loadWithVideoId(const std::string& videoId, const nlohmann::json& playerVars) {
   cancelTasks();
   ready_ = false;
+  failed_ = false;
   state_ = YouTubePlayerState::Unknown;
   position_ = 0;
   videoId_ = videoId;
@@ -72,6 +73,7 @@ bool YouTubePlayerView::loadWithVideoId(const std::string& videoId, const nlohma
     });
     return false;
   }
+  if (length_ <= 0 && streamAddress_ && !streamAddress_->empty()) learnLength();
   std::weak_ptr<ui::View> weak = weak_from_this();
   readyTask_ = fnd::dispatchMain([weak] {
     auto self = std::static_pointer_cast<YouTubePlayerView>(weak.lock());
@@ -84,7 +86,7 @@ bool YouTubePlayerView::loadWithVideoId(const std::string& videoId, const nlohma
 }
 
 void YouTubePlayerView::playVideo() {
-  if (!ready_ || state_ == YouTubePlayerState::Playing || state_ == YouTubePlayerState::Buffering) return;
+  if (!ready_ || failed_ || state_ == YouTubePlayerState::Playing || state_ == YouTubePlayerState::Buffering) return;
   if (state_ == YouTubePlayerState::Ended || (length_ > 0 && position_ >= length_)) position_ = 0;
   changeState(YouTubePlayerState::Buffering);
   std::weak_ptr<ui::View> weak = weak_from_this();
@@ -166,7 +168,36 @@ void YouTubePlayerView::scheduleEnd() {
   });
 }
 
+void YouTubePlayerView::learnLength() {
+  auto asset = URLAsset::assetWithURL(*streamAddress_);
+  lengthAsset_ = asset;
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  std::weak_ptr<URLAsset> weakAsset = asset;
+  asset->loadValuesAsynchronously([weak, weakAsset] {
+    auto self = std::static_pointer_cast<YouTubePlayerView>(weak.lock());
+    auto asset = weakAsset.lock();
+    if (!self || !asset || self->lengthAsset_ != asset) return;
+    self->lengthAsset_.reset();
+    if (asset->isPlayable()) {
+      if (asset->duration() <= 0) return;  // a live stream: no end
+      const bool playing = self->state_ == YouTubePlayerState::Playing;
+      if (playing) self->freeze();
+      self->length_ = asset->duration();
+      if (playing) self->scheduleEnd();
+      return;
+    }
+    // The file behind the video cannot be played.
+    self->failed_ = true;
+    self->freeze();
+    self->position_ = 0;
+    self->changeState(YouTubePlayerState::Unstarted);
+    self->tellDelegate(
+        [](YouTubePlayerViewDelegate& d, YouTubePlayerView& v) { d.playerViewReceivedError(v, YouTubePlayerError::HTML5Error); });
+  });
+}
+
 void YouTubePlayerView::cancelTasks() {
+  lengthAsset_.reset();
   for (auto* id : {&readyTask_, &playTask_, &endTask_}) {
     if (*id) fnd::RunLoop::main().cancel(*id);
     *id = 0;

@@ -8,19 +8,25 @@
 // ready on the next turn of the main loop; playVideo reports Buffering, then
 // Playing on the next turn; the time then advances on the platform clock and
 // the video ends (Ended) at its length. The stand-in cannot ask the site how
-// long a video runs: the host tells it with setVideoLength before loading (a
-// length that is not above 0 is unknown, and such a video plays until it is
-// stopped). The "autoplay" variable is kept but, as inline players on this
-// platform do, the player waits for playVideo.
+// long a video runs: the host tells it with setVideoLength before loading,
+// or names the stream the video is served from (setStreamAddress), which the
+// stand-in opens through the media engine, as the site would read its own
+// file, to learn the length; a stream that cannot be opened ends the video
+// with an HTML5 error, as the site's player reports a file it cannot play.
+// With neither (a length that is not above 0 and no stream), the video plays
+// until it is stopped. The "autoplay" variable is kept but, as inline
+// players on this platform do, the player waits for playVideo.
 //
 // State changes happen at once (playerState() reads the new state); the
 // delegate hears of them on the next turn of the main loop, in order.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "fnd/RunLoop.h"
+#include "media/QueuePlayer.h"
 #include "ui/View.h"
 
 namespace media {
@@ -72,6 +78,8 @@ public:
   const nlohmann::json& playerVars() const { return playerVars_; }
 
   void setVideoLength(double seconds);
+  // Read at the next load, when no length is given.
+  void setStreamAddress(std::optional<std::string> address) { streamAddress_ = std::move(address); }
 
   // "youtube <id> playing 0:03 / 0:06" (readable: "player: youtube ...").
   std::string dumpDescription() const override;
@@ -82,6 +90,7 @@ private:
   void freeze();
   void scheduleEnd();
   void cancelTasks();
+  void learnLength();
   template <class F>
   void tellDelegate(F call);
 
@@ -97,6 +106,10 @@ private:
   fnd::TaskId readyTask_ = 0;
   fnd::TaskId playTask_ = 0;
   fnd::TaskId endTask_ = 0;
+  std::optional<std::string> streamAddress_;
+  // The stream failed: nothing plays until the next load.
+  bool failed_ = false;
+  std::shared_ptr<URLAsset> lengthAsset_;
 };
 
 }  // namespace media

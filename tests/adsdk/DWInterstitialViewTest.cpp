@@ -163,7 +163,7 @@ TEST_F(InterstitialViewTest, AnAdWhoseVideoNeverLoadsCanStillBeClosed) {
   media::ScriptedMedia::install().script(dead).stall(0);
   auto view = interstitial(false, [&](json& b) { b["MediaFiles"] = {dead}; });
   ASSERT_TRUE(view);
-  advance(kDWInterstitialNoDataCloseDelay - 0.1);
+  advance(kDWAdNoDataCloseDelay - 0.1);
   EXPECT_TRUE(view->closeButton()->isHidden());
   advance(0.2);
   ASSERT_FALSE(view->closeButton()->isHidden());

@@ -112,7 +112,7 @@ TEST_F(PrerollViewTest, APrerollThatPlaysToItsEndPostsOneCompletionAndFadesAway)
   EXPECT_FALSE(view->isTimerRunning());
 }
 
-TEST_F(PrerollViewTest, APrerollClosedWithItsCloseButtonPostsTwoCompletions) {
+TEST_F(PrerollViewTest, APrerollClosedWithItsCloseButtonPostsTwoCompletionsAndTracksNoEnd) {
   auto view = preroll();
   ASSERT_TRUE(view);
   advance(5);
@@ -121,7 +121,74 @@ TEST_F(PrerollViewTest, APrerollClosedWithItsCloseButtonPostsTwoCompletions) {
   EXPECT_EQ(completions(), (std::vector<bool>{true, false}));
   EXPECT_FALSE(view->superview());
   EXPECT_EQ(view->player()->player()->rate(), 0.0f);
-  EXPECT_EQ(sent("Complete"), 1u);
+  // It did not play to its end: no "complete" for the advertiser; what it
+  // did play is tracked as it went.
+  EXPECT_EQ(sent("Complete"), 0u);
+  EXPECT_EQ(sent("Impression"), 1u);
+  EXPECT_EQ(sent("Start"), 1u);
+}
+
+TEST_F(PrerollViewTest, AnInListAdDismissedMidPlayTracksNoEnd) {
+  auto view = inList();
+  ASSERT_TRUE(view);
+  advance(10);
+  view->dismiss();
+  EXPECT_EQ(completions(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(sent("Complete"), 0u);
+  EXPECT_EQ(sent("Impression"), 1u);
+}
+
+TEST_F(PrerollViewTest, APrerollWhoseVideoYieldsNoDataGetsTheCloseButtonAndATapOpensNothing) {
+  const std::string dead = ads.url("/ads/media/dead.mp4");
+  media::ScriptedMedia::install().script(dead).stall(0);
+  json body = ads.adReply();
+  body["MediaFiles"] = {dead};
+  ads.queueJSON(body);
+  DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitID(window, kPlayerRect, "app", "unit");
+  ASSERT_TRUE(runUntil([&] { return find(window) != nullptr; }));
+  auto view = find(window);
+  runUntilIdle();
+  // A black box: a tap on it opens nothing and tracks no click.
+  ui::testing::tap(window, gfx::Point(kPlayerRect.midX(), kPlayerRect.midY()));
+  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_EQ(sent("ClickTracking"), 0u);
+  advance(kDWAdNoDataCloseDelay - 0.1);
+  EXPECT_TRUE(view->closeButton()->isHidden());
+  advance(0.2);
+  ASSERT_FALSE(view->closeButton()->isHidden());
+  ui::testing::tap(window, gfx::Point(kPlayerRect.maxX() - 16, kPlayerRect.minY() + 16));
+  EXPECT_FALSE(view->superview());
+  EXPECT_EQ(completions(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(posted(DWAdPrerollStartedNotification), 0u);
+  EXPECT_EQ(sent("Impression"), 0u);
+  EXPECT_EQ(sent("Complete"), 0u);
+}
+
+TEST_F(PrerollViewTest, TheHostThatStopsWaitingTakesThePrerollAwayAndALateReplyShowsNothing) {
+  // Shown: it goes, with its completions, and nothing tracks an end.
+  auto view = preroll();
+  ASSERT_TRUE(view);
+  advance(3);
+  center().post(kDWDismissPrerollNotification);
+  EXPECT_FALSE(view->superview());
+  EXPECT_EQ(completions(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(sent("Complete"), 0u);
+
+  // Still on its way: when it comes, nothing is shown or posted.
+  ui::testing::NotificationJournal::shared()->clear();
+  auto held = server.holdReplies(devserver::AdServer::kGetAdPath);
+  DWIOSDK::showPrerollAdInViewInRectAppIDAdUnitID(window, kPlayerRect, "app", "unit");
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  center().post(kDWDismissPrerollNotification);
+  held->open();
+  settle();
+  runUntilIdle();
+  EXPECT_FALSE(find(window));
+  EXPECT_EQ(posted(DWAdPrerollFailedNotification), 0u);
+  EXPECT_TRUE(completions().empty());
+
+  // The next wait gets its pre-roll.
+  EXPECT_TRUE(preroll());
 }
 
 class VetoingDelegate : public DWPrerollViewDelegate {

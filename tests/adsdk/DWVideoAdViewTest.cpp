@@ -318,6 +318,20 @@ TEST_F(AdVideoViewTest, AVideoTapPausesTracksTheClickAndOpensTheClickThrough) {
   view->stopTimer();
 }
 
+TEST_F(AdVideoViewTest, ATapBeforeTheVideoHasShownAnythingOpensNothing) {
+  const std::string dead = ads.url("/ads/media/dead.mp4");
+  media::ScriptedMedia::install().script(dead).stall(0);
+  for (const bool inList : {false, true}) {
+    SCOPED_TRACE(inList);
+    auto view = show(reply([&](json& b) { b["MediaFiles"] = {dead}; }), inList);
+    advance(3);
+    ui::testing::tap(host, gfx::Point(160, 90));
+    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+    EXPECT_EQ(sent("ClickTracking"), 0u);
+    view->stopTimer();
+  }
+}
+
 TEST_F(AdVideoViewTest, AVideoTapWithoutClickThroughDoesNothing) {
   auto view = show(reply([](json& b) { b["ClickThrough"] = json::array(); }));
   ui::testing::tap(host, gfx::Point(160, 90));

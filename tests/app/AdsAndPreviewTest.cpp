@@ -106,7 +106,7 @@ TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   ads.queueJSON({{"Result", "NoAd"}});
   ads.queueJSON({{"Result", "NoAd"}});
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
-                fnd::Dictionary{{"rect", std::string("{{0, 64}, {320, 180}}")}});
+                fnd::Dictionary{{"rect", gfx::Rect{0, 64, 320, 180}}});
   auto r = waitForAdRequest(1);
   EXPECT_EQ(r.param("aid"), "APP-P");
   EXPECT_EQ(r.param("i_type"), "pre");
@@ -134,7 +134,6 @@ TEST(AdTargeting, GenderAndAge) {
   EXPECT_EQ(DriftWellBuilderSDK::ageFromBirthday(json("")), 0);
   EXPECT_EQ(DriftWellBuilderSDK::ageFromBirthday(json("not a date")), 0);
   EXPECT_EQ(DriftWellBuilderSDK::ageFromBirthday(std::nullopt), 0);
-  EXPECT_EQ(DriftWellBuilderSDK::rectFromString("garbage"), gfx::Rect{});
 }
 
 TEST_F(LaunchTest, CastStateIsProcessWide) {

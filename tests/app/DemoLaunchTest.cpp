@@ -152,7 +152,6 @@ TEST_F(DemoLaunchTest, ADemoVideoPlaysToItsEnd) {
   EXPECT_NE(screen.find("ended 0:06 / 0:06"), std::string::npos) << screen;
   EXPECT_NE(screen.find("'0:06'"), std::string::npos) << screen;
   EXPECT_NE(screen.find("'-0:00'"), std::string::npos) << screen;
-  EXPECT_TRUE(player->complete());
   EXPECT_EQ(demo.server().requestsForPath("/analytics/metric/video/end").size(), 1u);
   demo.stop();
 }

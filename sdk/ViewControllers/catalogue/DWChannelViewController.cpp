@@ -83,7 +83,6 @@ DWChannelViewController::DWChannelViewController() = default;
 
 DWChannelViewController::~DWChannelViewController() {
   center().removeObserver(this);
-  if (waitTimer_) fnd::RunLoop::main().cancel(waitTimer_);
 }
 
 void DWChannelViewController::setChannel(std::shared_ptr<DWChannel> channel) {
@@ -176,15 +175,12 @@ void DWChannelViewController::viewDidLoad() {
 void DWChannelViewController::observeNotifications() {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto page = [weak] { return std::static_pointer_cast<DWChannelViewController>(weak.lock()); };
-  for (const char* name : {kDWIOInterstitialComplete, kDWIOInterstitialClosed, kDWInterstitialShowVideoError}) {
-    center().addObserver(this, name, [page](const fnd::Notification& n) {
-      if (auto self = page()) self->reEnableView(&n);
-    });
-  }
-  // An interstitial on screen ends with its own notifications: the time
-  // limit only covers the wait for it to start.
-  center().addObserver(this, kDWIOInterstitialStarted, [page](const fnd::Notification&) {
-    if (auto self = page()) self->stopInterstitialWait();
+  gate_ = std::make_unique<DWInterstitialGate>([page](const std::string& ending) {
+    auto self = page();
+    if (!self) return;
+    fnd::Notification ended;
+    ended.name = ending;
+    self->reEnableView(&ended);
   });
   center().addObserver(this, ui::kApplicationDidChangeStatusBarOrientationNotification,
                        [page](const fnd::Notification& n) {
@@ -535,9 +531,7 @@ void DWChannelViewController::collectionViewDidSelectItemAtIndexPath(ui::Collect
   auto index = videoIndexForGridRow(ip.row);
   if (!index) return;
   selectedVideoPath_ = ui::IndexPath{0, static_cast<long>(*index)};
-  auto cfg = config();
-  cfg->dwioInterstitialIncrementViewCount();
-  if (cfg->interstitialAdsEnabled() && cfg->dwioInterstitialViewCountReached()) {
+  if (DWInterstitialGate::countViewAndCheck()) {
     showLoading(true);
     askToShowInterstitialAds();
   } else {
@@ -546,38 +540,18 @@ void DWChannelViewController::collectionViewDidSelectItemAtIndexPath(ui::Collect
 }
 
 void DWChannelViewController::askToShowInterstitialAds() {
-  auto cfg = config();
-  if (!cfg->interstitialAdsEnabled() || !cfg->dwioInterstitialViewCountReached()) return;
+  if (!DWInterstitialGate::isDue() || !gate_) return;
   view()->setUserInteractionEnabled(false);
-  startInterstitialWait();
-  center().post(kDWShowInterstitialAdNotification);
-}
-
-void DWChannelViewController::startInterstitialWait() {
-  stopInterstitialWait();
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  waitTimer_ = fnd::RunLoop::main().postAfter(kDWInterstitialWaitLimit, [weak] {
-    auto self = std::static_pointer_cast<DWChannelViewController>(weak.lock());
-    if (!self) return;
-    self->waitTimer_ = 0;
-    DWLog("No interstitial after %.0f s: the page takes touches again", kDWInterstitialWaitLimit);
-    self->reEnableView(nullptr);
-  });
-}
-
-void DWChannelViewController::stopInterstitialWait() {
-  if (waitTimer_) fnd::RunLoop::main().cancel(waitTimer_);
-  waitTimer_ = 0;
+  gate_->ask();
 }
 
 void DWChannelViewController::reEnableView(const fnd::Notification* notification) {
   DWLog("reEnableView %s", notification ? notification->name.c_str() : "(none)");
-  stopInterstitialWait();
   if (viewIfLoaded()) {
     showLoading(false);
     viewIfLoaded()->setUserInteractionEnabled(true);
   }
-  center().post(kDWIODismissInterstitial);
+  DWInterstitialGate::dismissInterstitial();
   if (!selectedVideoPath_) return;
   const auto row = static_cast<std::size_t>(selectedVideoPath_->row);
   selectedVideoPath_.reset();

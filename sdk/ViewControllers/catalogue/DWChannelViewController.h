@@ -20,9 +20,9 @@
 // and opens the video when "com.rodidiv.dwiossdk.interstitialcomplete",
 // "com.rodidiv.dwiossdk.interstitialclosed" or "InterstitialShowVideoError"
 // arrives (each page runs the end of the gate on every one of them, and
-// posts "com.rodidiv.dwiossdk.dismissinterstitial"). When no interstitial has
-// started kDWInterstitialWaitLimit seconds after the request, the page ends
-// the gate itself.
+// posts "com.rodidiv.dwiossdk.dismissinterstitial"); the gate is the shared
+// DWInterstitialGate, which also ends the wait when no interstitial has
+// started DWInterstitialGate::kWaitLimit seconds after the request.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +36,7 @@
 #include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/ViewControllers/DWInterstitialGate.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -50,9 +51,6 @@ class DWPrerollView;
 
 inline constexpr const char* kDWVideoDetailLoadNewVideo = "VideoDetailLoadNewVideo";
 inline constexpr const char* kDWShowMenuForIPad = "DWShowMenuForIPad";
-// How long the page waits for an interstitial to start before it ends the
-// gate itself (seconds).
-inline constexpr double kDWInterstitialWaitLimit = 10;
 
 class DWChannelViewController : public DWViewController,
                                 public ui::CollectionViewDataSource,
@@ -122,7 +120,7 @@ public:
   void askToShowInterstitialAds();
   // The end of the gate (an ending notification, or none when it ends here).
   void reEnableView(const fnd::Notification* notification);
-  bool isWaitingForInterstitial() const { return waitTimer_ != 0; }
+  bool isWaitingForInterstitial() const { return gate_ && gate_->isWaiting(); }
 
   // --- the rating prompt ---
   void neverRateApp();
@@ -194,8 +192,6 @@ private:
   void observeNotifications();
   void layoutSearchElements();
   void askForRatingIfDue();
-  void startInterstitialWait();
-  void stopInterstitialWait();
   bool isSearchGrid(const ui::ScrollView& view) const { return searchTableView_ && &view == searchTableView_.get(); }
 
   std::shared_ptr<DWChannel> channel_;
@@ -203,7 +199,7 @@ private:
   std::shared_ptr<DWInFeedAdRows> inFeedAds_;
   std::shared_ptr<ui::BarButtonItem> searchButton_;
   std::optional<ui::IndexPath> selectedVideoPath_;
-  fnd::TaskId waitTimer_ = 0;
+  std::unique_ptr<DWInterstitialGate> gate_;
 
   std::shared_ptr<ui::View> searchFieldContainerView_;
   std::shared_ptr<ui::TextField> searchTextField_;

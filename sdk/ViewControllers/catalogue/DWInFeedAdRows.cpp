@@ -25,9 +25,10 @@ std::optional<nlohmann::json> field(const nlohmann::json& object, const char* ke
   return *it;
 }
 
+// Playing: its player runs and reports no error.
 bool playing(const std::shared_ptr<DWPrerollView>& view) {
   auto layer = view ? view->player() : nullptr;
-  return layer && layer->player() && layer->player()->rate() > 0;
+  return layer && layer->player() && layer->player()->rate() > 0 && !layer->player()->error();
 }
 
 }  // namespace

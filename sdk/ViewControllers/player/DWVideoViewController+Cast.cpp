@@ -240,7 +240,7 @@ void DWVideoViewController::setChromecastPosition(fnd::Timer*) {
   // A stream whose length is unknown (0, not a number) or too short, or a
   // position that is not a number, tells nothing: the poll leaves everything.
   if (!std::isfinite(duration) || duration <= kCastEndMargin || !std::isfinite(position)) return;
-  if (!isWaitingForPrerollToComplete_) {
+  if (!session_.isWaitingForPreroll()) {
     setBackLikeShareEnabled(true);
     if (chromecastButton()->isHidden()) chromecastButton()->setHidden(false);
   }
@@ -256,7 +256,7 @@ void DWVideoViewController::setChromecastPosition(fnd::Timer*) {
     return;
   }
   // The end of the video on the receiver.
-  playerPlay();
+  backEndPlay();
   if (auto timer = chromecastTimer_.lock()) timer->invalidate();
   chromecastTimer_.reset();
   backEndEnded(false);

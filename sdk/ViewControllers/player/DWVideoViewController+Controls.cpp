@@ -321,7 +321,7 @@ void DWVideoViewController::setTopControlsVisible(bool visible) {
       auto s = weak.lock();
       if (!s) return;
       s->controlSearchButton()->setEnabled(true);
-      if (!s->backButtonIsLocked_) s->setBackLikeShareEnabled(!s->isWaitingForPrerollToComplete_);
+      if (!s->session_.controlsLocked()) s->setBackLikeShareEnabled(true);
     });
   } else {
     controlShare()->setEnabled(false);
@@ -453,7 +453,7 @@ void DWVideoViewController::scrubberDoneScrubbing(ui::Control*) {
     player()->setCurrentPlaybackTime(t);
   }
   updateControlLabelTime(nullptr);
-  if (needToStop_) return;
+  if (session_.isCovered()) return;
   playerPlay();
   auto channel = DriftWellBuilderSDK::mediaControlChannel();
   if (isConnected() && channel && channel->isConnected()) {
@@ -470,12 +470,12 @@ void DWVideoViewController::customBackButtonTapped(ui::Control*) {
   if (!DWIsPad()) {
     if (auto container = DWRootContentContainer()) container->rotateToPortrate();
   }
-  isDone_ = true;
   if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
   controlTimeLabelUpdateTimer_.reset();
   if (controlHideTimer_) controlHideTimer_->invalidate();
   controlHideTimer_.reset();
-  playerStop();
+  // Done: stopped, its end reported; resolution and continuous play stop.
+  send(DWPlaybackSession::Event::Left);
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
   dismissViewControllerAnimated(true);
   const auto device = fnd::Device::current().orientation;
@@ -594,7 +594,7 @@ void DWVideoViewController::positionControls() {
   for (const auto& subview : airPlay->subviews())
     if (std::dynamic_pointer_cast<ui::Button>(subview) && subview->alpha() < 0.01) routeHidden = true;
   auto cast = chromecastButton();
-  if (isWaitingForPrerollToComplete_) {
+  if (session_.isWaitingForPreroll()) {
     cast->setHidden(true);
   } else {
     auto scanner = DriftWellBuilderSDK::deviceScanner();
@@ -625,5 +625,5 @@ void DWVideoViewController::positionControls() {
   next->setFrame(gfx::Rect(p.maxX() - ns.width, p.midY(), ns.width, ns.height));
   centreY(next, p.midY());
   customBackButton()->setFrame(gfx::Rect(5, top->frame().minY() + sb, 68, top->frame().height() - sb));
-  setBackLikeShareEnabled(!isWaitingForPrerollToComplete_);
+  setBackLikeShareEnabled(!session_.controlsLocked());
 }

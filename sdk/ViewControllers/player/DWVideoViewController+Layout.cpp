@@ -41,7 +41,7 @@ void DWVideoViewController::viewDidLayoutSubviews() {
 }
 
 double DWVideoViewController::aspectRatio() {
-  if (started_ && player_) {
+  if (session_.startReported() && player_) {
     const auto size = player_->naturalSize();
     if (size.width > 0 && size.height > 0) return size.width / size.height;
   }
@@ -74,7 +74,7 @@ void DWVideoViewController::layoutEverything() {
       backing->setFrame(gfx::Rect(0, backgroundHeight_, v->frame().width(), playerView->frame().height()));
       setTopControlsVisible(true);
       v->sendSubviewToBack(backing);
-      if (!isPreloadDisplayed_) post(kDWNotificationEnableMenu);
+      if (!session_.isWaitingForPreroll()) post(kDWNotificationEnableMenu);
       if (banners) letAdBannerViewHide(false);
       break;
     }

@@ -1,8 +1,9 @@
-// The playback flow: from the screen's appearance to a resolved stream
-// address (backend first, extraction once as the fallback, the stored
-// address for other sources), the rating count and the pre-roll gate, the
-// start under the autoplay rule, the movie player's reports, the analytics
-// reports and continuous play.
+// The playback flow's adapter: the screen's events go to DWPlaybackSession
+// with what the screen knows at that moment, and the commands that come back
+// are carried out here: the stream address (backend first, extraction once
+// as the fallback, the stored address for other sources), the rating count,
+// the pre-roll and its waits, the back end's operations and reports, the
+// analytics reports and continuous play.
 #include <climits>
 #include <cmath>
 
@@ -27,6 +28,9 @@
 #include "ui/Window.h"
 
 namespace {
+
+using Event = DWPlaybackSession::Event;
+using Command = DWPlaybackSession::Command;
 
 std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
 bool autoplayIsOn() { return DWUserManager::sharedManager()->settingAutoplayIsOn(); }
@@ -63,23 +67,107 @@ std::shared_ptr<media::MoviePlayerController> DWVideoViewController::player() {
   return player_;
 }
 
-// ===== Resolution =================================================================================
+// ===== The flow ====================================================================================
+
+DWPlaybackSession::Context DWVideoViewController::flowContext() {
+  DWPlaybackSession::Context c;
+  auto cfg = config();
+  c.autoplay = autoplayIsOn();
+  c.locksWhileResolving = video_ && resolvedByBackend(video_->sourceType()) && cfg->prerollAdsEnabled();
+  c.prerollDue = cfg->prerollAdsEnabled() && cfg->dwioPrerollViewCountReached();
+  c.continuousPlay = DWUserManager::sharedManager()->settingContinuousPlayIsOn();
+  c.hasChannel = channel_ != nullptr;
+  c.informationVisible = !infoContainerView_ || infoContainerView_->alpha() > 0;
+  c.leavesAtEnd = shouldBackToHome_ && !channel_;
+  return c;
+}
+
+void DWVideoViewController::send(Event event) { send(event, flowContext()); }
+
+void DWVideoViewController::send(Event event, DWPlaybackSession::Context context) {
+  // The commands may report back at once (a stored address resolves at once,
+  // a back end reports what it was told): the screen lives through them.
+  auto keep = self();
+  for (Command command : session_.handle(event, context)) perform(command);
+}
+
+void DWVideoViewController::perform(Command command) {
+  switch (command) {
+    case Command::Resolve: fetchVideoURL(); break;
+    case Command::Extract: extractVideoURL(); break;
+    case Command::CountPlay: countPlayForRating(); break;
+    case Command::AskPreroll: askForPreroll(); break;
+    case Command::ExtendPrerollWait:
+      if (prerollWaitLimit_) startPrerollWaitLimit(kPrerollPlayTimeLimit);
+      break;
+    case Command::EndPrerollWait: cancelPrerollWaitLimit(); break;
+    case Command::AbandonPreroll: post(kDWIODismissPreroll); break;
+    case Command::LockControls: lockControls(); break;
+    case Command::UnlockControls: unlockControls(); break;
+    case Command::ShowSpinner:
+      showPlayerLoading(true);
+      if (isViewLoaded()) activityIndicatorView()->setCenter(activePlayerView()->center());
+      break;
+    case Command::HideSpinner: showPlayerLoading(false); break;
+    case Command::Play: startOrCast(); break;
+    case Command::Resume: backEndPlay(); break;
+    case Command::Pause: backEndPause(); break;
+    case Command::Stop: backEndStop(); break;
+    case Command::FadeOut: {
+      auto playerView = activePlayerView();
+      ui::View::animate(0.5, [playerView] { playerView->setAlpha(0); });
+      break;
+    }
+    case Command::ReportStart: reportVideoStart(); break;
+    case Command::ReportEnd: reportVideoEnd(); break;
+    case Command::ShowFailure: showPlaybackFailed(); break;
+    case Command::HideFailure: hidePlaybackFailed(); break;
+    case Command::PlayNext: scheduleContinuousPlay(); break;
+    case Command::DismissScreen: dismissSelf(); break;
+  }
+}
 
 void DWVideoViewController::prepareToPlay() {
   controlWatchLater();
-  if (!fetched_) {
-    fetched_ = true;
-    fetchVideoURL();
-    showPlayerLoading(true);
-    if (!autoplayIsOn()) {
-      if (auto button = videoPlayButton()) button->setCenter(activePlayerView()->center());
-      loadThumbnail();
-    }
+  send(Event::Prepare);
+}
+
+// ===== Resolution =================================================================================
+
+void DWVideoViewController::fetchVideoURL() {
+  setNextPreviousEnabled(false);
+  if (!autoplayIsOn() && isViewLoaded()) {
+    if (auto button = videoPlayButton()) button->setCenter(activePlayerView()->center());
+    loadThumbnail();
+  }
+  if (!resolvedByBackend(video_->sourceType())) {
+    player()->setContentURL(IsEmpty(video_->url()) ? std::nullopt : video_->url());
+    send(Event::AddressResolved);
     return;
   }
-  if (started_ && !complete_ && !autoplayIsOn()) playerPlay();
-  if (started_ && !complete_ && needToPlay_) playerPlay();
-  if (fetched_ && !started_ && needToPlay_) playerPlay();
+  std::weak_ptr<DWVideoViewController> weak = self();
+  const std::shared_ptr<DWVideo> asked = video_;
+  DWVideoURLFetchOperation::startURLFetchOperationWithDWVideo(
+      video_,
+      [weak, asked](const std::string& address, const fnd::Data& htmlData) {
+        auto s = weak.lock();
+        if (!s || s->video_ != asked) return;
+        s->videoHTMLData_ = htmlData;
+        if (s->usesYouTubeBackEnd()) {
+          s->loadYouTubeVideo(address);
+          s->youtubeURL_ = address;
+        } else {
+          s->player()->setContentURL(address);
+        }
+        s->send(Event::AddressResolved);
+      },
+      [weak, asked](const fnd::Error& error, const std::optional<fnd::Data>& htmlData) {
+        auto s = weak.lock();
+        if (!s || s->video_ != asked) return;
+        DWLog("stream address not resolved by the backend: %s", error.localizedDescription.c_str());
+        s->videoHTMLData_ = htmlData;
+        s->send(Event::AddressFailed);
+      });
 }
 
 void DWVideoViewController::loadThumbnail() {
@@ -98,55 +186,6 @@ void DWVideoViewController::loadThumbnail() {
       [](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&, const fnd::Error&) {});
 }
 
-void DWVideoViewController::fetchVideoURL() {
-  if (isDone_) return;
-  setNextPreviousEnabled(false);
-  if (!resolvedByBackend(video_->sourceType())) {
-    player()->setContentURL(IsEmpty(video_->url()) ? std::nullopt : video_->url());
-    tryToPlay();
-    return;
-  }
-  if (config()->prerollAdsEnabled()) {
-    post(kDWNotificationDisableMenu);
-    setBackLikeShareEnabled(false);
-    backButtonIsLocked_ = true;
-  }
-  std::weak_ptr<DWVideoViewController> weak = self();
-  const std::shared_ptr<DWVideo> asked = video_;
-  DWVideoURLFetchOperation::startURLFetchOperationWithDWVideo(
-      video_,
-      [weak, asked](const std::string& address, const fnd::Data& htmlData) {
-        auto s = weak.lock();
-        if (!s || s->video_ != asked || s->isDone_) return;
-        s->videoHTMLData_ = htmlData;
-        if (s->usesYouTubeBackEnd()) {
-          s->ytPlayer()->setVideoLength(s->video_->duration().value_or(0));
-          s->ytPlayer()->loadWithVideoId(s->video_->remoteId().value_or(""), youTubePlayerVars());
-          s->youtubeURL_ = address;
-        } else {
-          s->player()->setContentURL(address);
-        }
-        s->tryToPlay();
-      },
-      [weak, asked](const fnd::Error& error, const std::optional<fnd::Data>& htmlData) {
-        auto s = weak.lock();
-        if (!s || s->video_ != asked) return;
-        DWLog("stream address not resolved by the backend: %s", error.localizedDescription.c_str());
-        s->setNextPreviousEnabled(true);
-        s->backButtonIsLocked_ = false;
-        post(kDWNotificationEnableMenu);
-        s->videoHTMLData_ = htmlData;
-        if (s->isDone_) return;
-        if (!s->extracted_) {
-          s->extracted_ = true;
-          s->extractVideoURL();
-        } else {
-          // The fallback has been used for this video already.
-          s->showPlaybackFailed();
-        }
-      });
-}
-
 void DWVideoViewController::extractVideoURL() {
   std::weak_ptr<DWVideoViewController> weak = self();
   const std::shared_ptr<DWVideo> asked = video_;
@@ -157,48 +196,41 @@ void DWVideoViewController::extractVideoURL() {
         if (!s || s->video_ != asked) return;
         auto address = result.value<std::string>(DWVideoURLExtractionOperationVideoURL);
         if (IsEmpty(address)) {
-          s->showPlaybackFailed();
+          s->send(Event::ExtractionFailed);
           return;
         }
-        if (s->usesYouTubeBackEnd()) {
-          s->ytPlayer()->setVideoLength(s->video_->duration().value_or(0));
-          s->ytPlayer()->loadWithVideoId(s->video_->remoteId().value_or(""), youTubePlayerVars());
-        } else {
+        if (s->usesYouTubeBackEnd())
+          s->loadYouTubeVideo(*address);
+        else
           s->player()->setContentURL(*address);
-        }
-        if (!s->needToStop_) s->playerPlay();
-        s->showPlayerLoading(false);
+        s->send(Event::Extracted);
       },
       [weak, asked](const fnd::Error& error) {
         auto s = weak.lock();
         if (!s || s->video_ != asked) return;
         DWLog("stream address not extracted: %s", error.localizedDescription.c_str());
-        s->showPlaybackFailed();
+        s->send(Event::ExtractionFailed);
       });
 }
 
-// ===== Rating count and pre-roll gate ===========================================================
+// ===== Rating count and pre-roll ===================================================================
 
-void DWVideoViewController::tryToPlay() {
+void DWVideoViewController::countPlayForRating() {
   auto cfg = config();
   if (cfg->rateMeEnabled() && !fnd::UserDefaults::standard()->boolForKey(kDWNeverRateThisAppKey) &&
       cfg->rateMeCount() < INT32_MAX)
     cfg->saveRateMeCount(cfg->rateMeCount() + 1);
-  if (cfg->prerollAdsEnabled() && cfg->dwioPrerollViewCountReached()) {
-    isPreloadDisplayed_ = true;
-    chromecastButton()->setHidden(true);
-    cfg->dwioPrerollResetViewCount();
-    isWaitingForPrerollToComplete_ = true;
-    const gfx::Rect rect = prerollRect();
-    setBackLikeShareEnabled(false);
-    if (cfg->iAdPrerollEnable())
-      playPlatformPreroll(rect);
-    else
-      postPrerollRequest(rect);
-    return;
-  }
-  backButtonIsLocked_ = false;
-  playVideo();
+}
+
+void DWVideoViewController::askForPreroll() {
+  auto cfg = config();
+  chromecastButton()->setHidden(true);
+  cfg->dwioPrerollResetViewCount();
+  const gfx::Rect rect = prerollRect();
+  if (cfg->iAdPrerollEnable())
+    playPlatformPreroll(rect);
+  else
+    postPrerollRequest(rect);
 }
 
 gfx::Rect DWVideoViewController::prerollRect() {
@@ -245,12 +277,14 @@ void DWVideoViewController::playPlatformPreroll(const gfx::Rect& rect) {
     if (s->iAdPrerollController_) s->iAdPrerollController_->view()->removeFromSuperview();
     s->iAdPrerollController_.reset();
     if (relayout) s->layoutEverything();
+    // The screen stopped waiting meanwhile (it left, or shows another video).
+    if (!s->session_.isWaitingForPreroll()) return;
     if (fnd::clock()->monotonic() - began < kPlatformPrerollMinimum) {
       DWLog("No preroll from iAd");
       s->postPrerollRequest(rect);
     } else {
       DWLog("start regular content now");
-      s->prerollComplete();
+      s->send(Event::PrerollEnded);
     }
   });
 }
@@ -259,25 +293,22 @@ void DWVideoViewController::postPrerollRequest(const gfx::Rect& rect) {
   observePrerollEnd();
   startPrerollWaitLimit(kPrerollStartTimeLimit);
   fnd::Dictionary info;
-  info.set("rect", gfx::stringFromRect(rect));
+  info.set("rect", rect);
   fnd::NotificationCenter::defaultCenter().post(kDWShowPrerollAdNotification, std::move(info));
 }
 
 void DWVideoViewController::observePrerollEnd() {
   auto& nc = fnd::NotificationCenter::defaultCenter();
   std::weak_ptr<DWVideoViewController> weak = self();
-  auto listen = [&](const char* name, std::function<void(DWVideoViewController&)> handler) {
+  auto listen = [&](const char* name, Event event) {
     if (nc.hasObserver(this, name)) return;
-    nc.addObserver(this, name, [weak, handler](const fnd::Notification&) {
-      if (auto s = weak.lock()) handler(*s);
+    nc.addObserver(this, name, [weak, event](const fnd::Notification&) {
+      if (auto s = weak.lock()) s->send(event);
     });
   };
-  listen(kDWIOPrerollCompleteNotification, [](DWVideoViewController& s) { s.prerollCompleted(); });
-  listen(kDWPrerollShowVideoError, [](DWVideoViewController& s) { s.prerollCompletedFailed(); });
-  // An ad that has started may run its length.
-  listen(kDWIOPrerollStartedNotification, [](DWVideoViewController& s) {
-    if (s.isWaitingForPrerollToComplete_ && s.prerollWaitLimit_) s.startPrerollWaitLimit(kPrerollPlayTimeLimit);
-  });
+  listen(kDWIOPrerollCompleteNotification, Event::PrerollEnded);
+  listen(kDWPrerollShowVideoError, Event::PrerollEnded);
+  listen(kDWIOPrerollStartedNotification, Event::PrerollStarted);
 }
 
 void DWVideoViewController::stopObservingPrerollEnd() {
@@ -293,9 +324,8 @@ void DWVideoViewController::startPrerollWaitLimit(double seconds) {
     auto s = weak.lock();
     if (!s) return;
     s->prerollWaitLimit_ = 0;
-    if (!s->isPreloadDisplayed_) return;
     DWLog("no end of the pre-roll after %.0f s: the video goes on", seconds);
-    s->prerollComplete();
+    s->send(Event::PrerollTimedOut);
   });
 }
 
@@ -304,33 +334,25 @@ void DWVideoViewController::cancelPrerollWaitLimit() {
   prerollWaitLimit_ = 0;
 }
 
-void DWVideoViewController::prerollCompleted() { prerollComplete(); }
+// ===== The controls while the flow waits ===========================================================
 
-void DWVideoViewController::prerollCompletedFailed() { prerollComplete(); }
+void DWVideoViewController::lockControls() {
+  post(kDWNotificationDisableMenu);
+  setBackLikeShareEnabled(false);
+}
 
-void DWVideoViewController::prerollComplete() {
-  if (!isPreloadDisplayed_) return;
-  cancelPrerollWaitLimit();
-  isPreloadDisplayed_ = false;
-  backButtonIsLocked_ = false;
+void DWVideoViewController::unlockControls() {
   updateButtonStates();
   setBackLikeShareEnabled(true);
   setNextPreviousEnabled(true);
   if (statusBarIsPortrait()) post(kDWNotificationEnableMenu);
-  isWaitingForPrerollToComplete_ = false;
-  if (needToStop_ || isApplicationWillEnterForeground_) return;
-  playerPlay();
-  if (isConnected() && DriftWellBuilderSDK::mediaControlChannel()) {
-    DriftWellBuilderSDK::mediaControlChannel()->stop();
-    castVideo();
-  }
 }
 
-void DWVideoViewController::playVideo() {
-  if (statusBarIsPortrait()) post(kDWNotificationEnableMenu);
-  setBackLikeShareEnabled(true);
-  setNextPreviousEnabled(true);
-  if (!((autoplayIsOn() || needToPlay_) && !needToStop_)) return;  // waits for the user
+// ===== Back-end operations ======================================================================
+
+// The start of a resolved video: on the cast receiver while one is
+// connected, else here.
+void DWVideoViewController::startOrCast() {
   if (isConnected()) {
     castVideo();
     controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
@@ -338,12 +360,11 @@ void DWVideoViewController::playVideo() {
     startChromecastPositionPoll();
     return;
   }
-  playerPlay();
+  backEndPlay();
 }
 
-// ===== Back-end operations ======================================================================
-
-void DWVideoViewController::playerPlay() {
+void DWVideoViewController::backEndPlay() {
+  // No local play while casting.
   if (isConnected() && castChannelConnected()) return;
   if (usesYouTubeBackEnd())
     ytPlayer()->playVideo();
@@ -351,7 +372,7 @@ void DWVideoViewController::playerPlay() {
     player()->play();
 }
 
-void DWVideoViewController::playerPause() {
+void DWVideoViewController::backEndPause() {
   if (usesYouTubeBackEnd()) {
     if (ytPlayer_) ytPlayer_->pauseVideo();
   } else if (player_) {
@@ -359,7 +380,7 @@ void DWVideoViewController::playerPause() {
   }
 }
 
-void DWVideoViewController::playerStop() {
+void DWVideoViewController::backEndStop() {
   if (usesYouTubeBackEnd()) {
     if (ytPlayer_) ytPlayer_->stopVideo();
   } else if (player_) {
@@ -372,19 +393,26 @@ void DWVideoViewController::playerStop() {
   }
 }
 
+bool DWVideoViewController::backEndPlays() const {
+  if (usesYouTubeBackEnd()) return ytPlayer_ && ytPlayer_->playerState() == media::YouTubePlayerState::Playing;
+  return player_ && player_->playbackState() == media::MoviePlaybackState::Playing;
+}
+
+void DWVideoViewController::playerPlay() { send(Event::UserPlay); }
+
+void DWVideoViewController::playerPause() { send(Event::UserPause); }
+
+void DWVideoViewController::playerStop() { backEndStop(); }
+
 void DWVideoViewController::stopAll() { playerStop(); }
 
 void DWVideoViewController::tappedPlayButton(ui::Control*) {
-  if (isWaitingForPrerollToComplete_) return;
-  playButtonWasTapped_ = true;
+  if (session_.isWaitingForPreroll()) return;
   if (isConnected() && castChannelConnected()) {
     auto channel = DriftWellBuilderSDK::mediaControlChannel();
     const auto state = channel->mediaStatus() ? channel->mediaStatus()->playerState : cast::PlayerState::Unknown;
     if (state == cast::PlayerState::Idle) {
-      if (!needToStop_) {
-        playerPlay();
-        castVideo();
-      }
+      if (!session_.isCovered()) castVideo();
     } else if (state == cast::PlayerState::Playing) {
       channel->pause();
       controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
@@ -395,15 +423,7 @@ void DWVideoViewController::tappedPlayButton(ui::Control*) {
     return;
   }
   if (castChannelConnected()) return;
-  const bool playing = usesYouTubeBackEnd()
-                           ? (ytPlayer_ && ytPlayer_->playerState() == media::YouTubePlayerState::Playing)
-                           : (player_ && player_->playbackState() == media::MoviePlaybackState::Playing);
-  if (playing) {
-    playerPause();
-  } else if (!needToStop_) {
-    hidePlaybackFailed();
-    playerPlay();
-  }
+  send(backEndPlays() ? Event::UserPause : Event::UserPlay);
 }
 
 void DWVideoViewController::showPlayerLoading(bool show) {
@@ -415,16 +435,16 @@ void DWVideoViewController::showPlayerLoading(bool show) {
     activityIndicatorView_.reset();
     return;
   }
+  if (!isViewLoaded()) return;
   auto spinner = activityIndicatorView();
   if (spinner->superview() != view()) view()->addSubview(spinner);
-  if (isPreloadDisplayed_ && iAdPrerollController_) view()->bringSubviewToFront(iAdPrerollController_->view());
+  if (session_.isWaitingForPreroll() && iAdPrerollController_) view()->bringSubviewToFront(iAdPrerollController_->view());
   spinner->startAnimating();
 }
 
 // ===== Failure after the fallback =================================================================
 
 void DWVideoViewController::showPlaybackFailed() {
-  playbackFailed_ = true;
   showPlayerLoading(false);
   if (!isViewLoaded()) return;
   if (!playbackFailedLabel_) {
@@ -444,7 +464,6 @@ void DWVideoViewController::showPlaybackFailed() {
 }
 
 void DWVideoViewController::hidePlaybackFailed() {
-  playbackFailed_ = false;
   if (playbackFailedLabel_) playbackFailedLabel_->removeFromSuperview();
 }
 
@@ -470,12 +489,13 @@ void DWVideoViewController::removeVideoNotifications() {
     nc.removeObserver(this, name);
 }
 
+// Playable (1), playable and through (3), or stalled with more (above 4).
 void DWVideoViewController::playerLoadStateDidChange(const fnd::Notification&) {
   if (!player_) return;
   const unsigned state = player_->loadState();
   if (state != 1 && state != 3 && state <= 4) return;
-  if (player_->playbackState() == media::MoviePlaybackState::Playing || needToStop_ || isPreloadDisplayed_) return;
-  playerPlay();
+  if (player_->playbackState() == media::MoviePlaybackState::Playing) return;
+  send(Event::BackEndReady);
 }
 
 void DWVideoViewController::fadeInPlayingView(const std::shared_ptr<ui::View>& playerView) {
@@ -501,50 +521,9 @@ void DWVideoViewController::playbackStateChange(const fnd::Notification&) {
   switch (player_->playbackState()) {
     case media::MoviePlaybackState::Stopped: backEndStopped(); break;
     case media::MoviePlaybackState::Playing: backEndPlaying(player_->view()); break;
-    case media::MoviePlaybackState::Paused: backEndPaused(player_->view()); break;
+    case media::MoviePlaybackState::Paused: backEndPaused(); break;
     default: break;
   }
-}
-
-// ---- What both back ends report
-
-void DWVideoViewController::backEndStopped() {
-  stopTimeLabelUpdateTimer();
-  movieStopped();
-  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
-}
-
-void DWVideoViewController::backEndPlaying(const std::shared_ptr<ui::View>& playerView) {
-  didNavigateToNextOrPrevVideo_ = false;
-  fadeInPlayingView(playerView);
-  extracted_ = false;
-  startTimeLabelUpdateTimer();
-  movieStartedPlaying();
-  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
-  playButtonWasTapped_ = false;
-}
-
-// A pause the user did not ask for is taken for stalling.
-void DWVideoViewController::backEndPaused(const std::shared_ptr<ui::View>& playerView) {
-  if (!playButtonWasTapped_) {
-    showPlayerLoading(true);
-    activityIndicatorView()->setCenter(playerView->center());
-  }
-  stopTimeLabelUpdateTimer();
-  if (!isConnected() && !castChannelConnected())
-    controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
-  playButtonWasTapped_ = false;
-}
-
-// The end: the next video follows after a moment when continuous play
-// applies, else the spinner goes.
-void DWVideoViewController::backEndEnded(bool needsVisibleInformation) {
-  movieFinished();
-  if (DWUserManager::sharedManager()->settingContinuousPlayIsOn() && !didNavigateToNextOrPrevVideo_ && !isDone_ &&
-      channel_ && (!needsVisibleInformation || infoContainerView()->alpha() > 0))
-    scheduleContinuousPlay();
-  else
-    showPlayerLoading(false);
 }
 
 void DWVideoViewController::playbackDidFinish(const fnd::Notification& notification) {
@@ -553,15 +532,53 @@ void DWVideoViewController::playbackDidFinish(const fnd::Notification& notificat
     case static_cast<long>(media::MovieFinishReason::PlaybackEnded):
       backEndEnded(true);
       break;
-    case static_cast<long>(media::MovieFinishReason::UserExited):
-      movieFinished();
+    case static_cast<long>(media::MovieFinishReason::UserExited): {
+      // The user left the video: its end, without the next one.
+      auto c = flowContext();
+      c.continuousPlay = false;
+      send(Event::PlayerEnded, c);
       break;
+    }
     case static_cast<long>(media::MovieFinishReason::PlaybackError):
-      movieFailedWithError(notification.userInfo.value<fnd::Error>(media::kMoviePlayerErrorUserInfoKey));
+      backEndFailed(notification.userInfo.value<fnd::Error>(media::kMoviePlayerErrorUserInfoKey));
       break;
     default:
       break;
   }
+}
+
+// ---- What both back ends report
+
+void DWVideoViewController::backEndStopped() {
+  stopTimeLabelUpdateTimer();
+  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+}
+
+void DWVideoViewController::backEndPlaying(const std::shared_ptr<ui::View>& playerView) {
+  fadeInPlayingView(playerView);
+  startTimeLabelUpdateTimer();
+  controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
+  movieStartedPlaying();
+}
+
+void DWVideoViewController::backEndPaused() {
+  stopTimeLabelUpdateTimer();
+  if (!isConnected() && !castChannelConnected())
+    controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+  send(Event::PlayerPaused);
+}
+
+// The end: the next video follows after a moment when continuous play
+// applies (the movie player's end only while the information area shows).
+void DWVideoViewController::backEndEnded(bool needsVisibleInformation) {
+  auto c = flowContext();
+  if (!needsVisibleInformation) c.informationVisible = true;
+  send(Event::PlayerEnded, c);
+}
+
+void DWVideoViewController::backEndFailed(const std::optional<fnd::Error>& error) {
+  DWLog("playback failed: %s", error ? error->localizedDescription.c_str() : "(no error)");
+  send(Event::PlayerError);
 }
 
 void DWVideoViewController::scheduleContinuousPlay() {
@@ -571,46 +588,14 @@ void DWVideoViewController::scheduleContinuousPlay() {
 }
 
 void DWVideoViewController::applicationWillEnterForeground(const fnd::Notification&) {
-  isApplicationWillEnterForeground_ = true;
+  send(Event::WillEnterForeground);
 }
 
-void DWVideoViewController::applicationBecameActive(const fnd::Notification&) {
-  isApplicationWillEnterForeground_ = false;
-  if (complete_ || needToStop_ || isPreloadDisplayed_) return;
-  playerPlay();
-}
-
-// ===== Common reactions of both back ends =========================================================
+void DWVideoViewController::applicationBecameActive(const fnd::Notification&) { send(Event::BecameActive); }
 
 void DWVideoViewController::movieStartedPlaying() {
-  if (activityIndicatorView_ && activityIndicatorView_->isAnimating()) showPlayerLoading(false);
-  hidePlaybackFailed();
   setNextPreviousEnabled(true);
-  logVideoStart();
-}
-
-void DWVideoViewController::movieStopped() { logVideoFinish(); }
-
-void DWVideoViewController::movieFinished() {
-  auto playerView = activePlayerView();
-  ui::View::animate(0.5, [playerView] { playerView->setAlpha(0); });
-  logVideoFinish();
-}
-
-void DWVideoViewController::movieFailedWithError(const std::optional<fnd::Error>& error) {
-  DWLog("playback failed: %s", error ? error->localizedDescription.c_str() : "(no error)");
-  if (shouldBackToHome_ && !channel_) {
-    dismissSelf();
-    return;
-  }
-  showPlayerLoading(true);
-  if (!extracted_) {
-    extracted_ = true;
-    extractVideoURL();
-    return;
-  }
-  // A second failure: the fallback has been used for this video.
-  showPlaybackFailed();
+  send(Event::PlayerPlaying);
 }
 
 void DWVideoViewController::dismissSelf() {
@@ -627,9 +612,7 @@ void DWVideoViewController::dismissSelf() {
 
 // ===== Analytics ==================================================================================
 
-void DWVideoViewController::logVideoStart() {
-  if (started_) return;
-  started_ = true;
+void DWVideoViewController::reportVideoStart() {
   std::weak_ptr<DWVideoViewController> weak = self();
   const std::shared_ptr<DWVideo> played = video_;
   DWAnalyticsManager::sharedManager()->videoPlayWithVideoID(
@@ -643,18 +626,9 @@ void DWVideoViewController::logVideoStart() {
       [](const fnd::Error&) {});
 }
 
-void DWVideoViewController::logVideoFinish() {
-  if (complete_) return;
-  complete_ = true;
-  std::weak_ptr<DWVideoViewController> weak = self();
-  auto backHome = [weak] {
-    auto s = weak.lock();
-    if (s && s->shouldBackToHome_ && !s->channel_ && !s->needToStop_) s->dismissSelf();
-  };
-  if (IsEmpty(videoPlayID_)) {
-    backHome();
-    return;
-  }
-  DWAnalyticsManager::sharedManager()->videoStopWithVideoID(
-      video_->videoID().value_or(""), backHome, [backHome](const fnd::Error&) { backHome(); });
+// Only a play whose start was acknowledged has an end to report.
+void DWVideoViewController::reportVideoEnd() {
+  if (IsEmpty(videoPlayID_)) return;
+  DWAnalyticsManager::sharedManager()->videoStopWithVideoID(video_->videoID().value_or(""), [] {},
+                                                            [](const fnd::Error&) {});
 }

@@ -13,7 +13,6 @@
 namespace {
 
 std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
 
 // The first video of the list with that id (exact comparison); an absent id
 // matches nothing.
@@ -30,13 +29,13 @@ std::optional<std::size_t> positionOf(const std::vector<std::shared_ptr<DWVideo>
 // Registered at creation, removed when the screen goes.
 void DWVideoViewController::observeSwitching() {
   observe(kDWMoreVideosSelectedNotification, &DWVideoViewController::selectedVideoWithInfo);
-  for (const char* name : {kDWIOInterstitialComplete, kDWIOInterstitialClosed, kDWInterstitialShowVideoError})
-    observe(name, &DWVideoViewController::reEnableView);
-  // An interstitial on screen ends with its own notifications: the time
-  // limit only covers the wait for it to start.
   std::weak_ptr<DWVideoViewController> weak = self();
-  fnd::NotificationCenter::defaultCenter().addObserver(this, kDWIOInterstitialStarted, [weak](const fnd::Notification&) {
-    if (auto s = weak.lock()) s->cancelInterstitialWaitLimit();
+  gate_ = std::make_unique<DWInterstitialGate>([weak](const std::string& ending) {
+    auto s = weak.lock();
+    if (!s) return;
+    fnd::Notification ended;
+    ended.name = ending;
+    s->reEnableView(ended);
   });
 }
 
@@ -47,33 +46,28 @@ void DWVideoViewController::selectedVideoWithInfo(const fnd::Notification& notif
   if (!list) return;
   const auto position = positionOf(list->videos(), notification.userInfo.value<std::string>("videoId"));
   if (!position) return;
-  playerPause();
-  didNavigateToNextOrPrevVideo_ = true;
+  send(DWPlaybackSession::Event::SwitchAsked);
   selectedVideo_ = list->videos()[*position];
-  auto cfg = config();
-  cfg->dwioInterstitialIncrementViewCount();
-  if (cfg->interstitialAdsEnabled() && cfg->dwioInterstitialViewCountReached())
+  if (DWInterstitialGate::countViewAndCheck())
     askToShowInterstitialAds();
   else
     switchToSelectedVideo();
 }
 
+// The screen takes no touches while it waits (no loading indicator here).
 void DWVideoViewController::askToShowInterstitialAds() {
-  auto cfg = config();
-  if (!cfg->interstitialAdsEnabled() || !cfg->dwioInterstitialViewCountReached()) return;
+  if (!DWInterstitialGate::isDue()) return;
   if (isViewLoaded()) view()->setUserInteractionEnabled(false);
-  startInterstitialWaitLimit();
-  post(kDWShowInterstitialAdNotification);
+  gate_->ask();
 }
 
-// Any of the three endings does it, also one of another screen's
-// interstitial while a choice is held.
+// Any ending does it, also one of another screen's interstitial while a
+// choice is held.
 void DWVideoViewController::reEnableView(const fnd::Notification& notification) {
   if (!selectedVideo_) return;
   DWLog("reEnableView %s", notification.name.c_str());
-  cancelInterstitialWaitLimit();
   if (isViewLoaded()) view()->setUserInteractionEnabled(true);
-  post(kDWIODismissInterstitial);
+  DWInterstitialGate::dismissInterstitial();
   switchToSelectedVideo();
 }
 
@@ -85,27 +79,6 @@ void DWVideoViewController::switchToSelectedVideo() {
   resetWithVideo(std::move(choice));
 }
 
-// A request the ad layer cannot serve gets no answer at all.
-void DWVideoViewController::startInterstitialWaitLimit() {
-  cancelInterstitialWaitLimit();
-  std::weak_ptr<DWVideoViewController> weak = self();
-  interstitialWaitLimit_ = fnd::dispatchAfter(kInterstitialWaitLimit, [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->interstitialWaitLimit_ = 0;
-    if (!s->selectedVideo_) return;
-    DWLog("no interstitial after %.0f s: the screen takes touches again", kInterstitialWaitLimit);
-    fnd::Notification ended;
-    ended.name = "interstitial wait limit";
-    s->reEnableView(ended);
-  });
-}
-
-void DWVideoViewController::cancelInterstitialWaitLimit() {
-  if (interstitialWaitLimit_) fnd::RunLoop::main().cancel(interstitialWaitLimit_);
-  interstitialWaitLimit_ = 0;
-}
-
 // ===== Next and previous ==========================================================================
 
 void DWVideoViewController::goToNextVideo(ui::Control*) { goToVideoAtStep(true); }
@@ -115,6 +88,8 @@ void DWVideoViewController::goToPrevVideo(ui::Control*) { goToVideoAtStep(false)
 // No interstitial is counted or shown for these steps. An empty list offers
 // no target: nothing changes and the controls keep their touches.
 void DWVideoViewController::goToVideoAtStep(bool next) {
+  // A screen that has gone (continuous play due after its back button) stays as it is.
+  if (session_.hasLeft()) return;
   auto list = moreVideosViewController();
   if (!list || list->videos().empty()) {
     if (isViewLoaded()) setNextPreviousEnabled(true);
@@ -126,7 +101,7 @@ void DWVideoViewController::goToVideoAtStep(bool next) {
     setNextPreviousEnabled(false);
     contentView()->setAlpha(0);
   }
-  didNavigateToNextOrPrevVideo_ = true;
+  send(DWPlaybackSession::Event::SwitchAsked);
   std::size_t target = n - 1;
   if (const auto i = positionOf(videos, video_ ? video_->videoID() : std::nullopt))
     target = next ? (*i + 1 == n ? 0 : *i + 1) : (*i == 0 ? n - 1 : *i - 1);
@@ -137,6 +112,9 @@ void DWVideoViewController::goToVideoAtStep(bool next) {
 
 void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
   if (!video) return;
+  // 2. The outgoing video stops, its end reported while it is still the
+  // one shown; a pre-roll still awaited is let go.
+  send(DWPlaybackSession::Event::VideoReplaced);
   const bool newYouTube = video->isFromYoutubeLink() ||
                           (config()->nativeYoutubeEnabled() && video->sourceType() &&
                            fnd::asciiLowercase(*video->sourceType()) == "youtube");
@@ -152,13 +130,10 @@ void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
     ytPlayer_->setDelegate({});
     ytPlayer_.reset();
   }
-  // 2.
-  playerStop();
   nativeYoutubeEnabled_ = newYouTube && !video->isFromYoutubeLink();
   video_ = std::move(video);
   setTitle(video_->title().value_or(""));
-  // 4. The video's progress starts over (its one fallback too).
-  fetched_ = started_ = complete_ = extracted_ = false;
+  // 4. The video's progress starts over (its one fallback too: the flow's).
   lastSelectedTabIndex_ = 99;
   videoPlayID_.clear();
   youtubeURL_.reset();

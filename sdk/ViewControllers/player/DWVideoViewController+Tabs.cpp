@@ -90,12 +90,12 @@ void DWVideoViewController::commentsViewController(DWVideoCommentsViewController
 }
 
 void DWVideoViewController::loginToAddComment() {
-  if (isPreloadDisplayed_ || !customBackButton()->isEnabled()) return;
+  if (session_.isWaitingForPreroll() || !customBackButton()->isEnabled()) return;
   promptLoginForAction(0);
 }
 
 void DWVideoViewController::loginToDeleteComment() {
-  if (isPreloadDisplayed_ || !customBackButton()->isEnabled()) return;
+  if (session_.isWaitingForPreroll() || !customBackButton()->isEnabled()) return;
   promptLoginForAction(2);
 }
 
@@ -117,9 +117,8 @@ void DWVideoViewController::promptLoginForAction(long action) {
   DWShowLoginRequiredAlert(loginMessageForAction(action), [weak] {
     auto s = weak.lock();
     if (!s) return;
-    if (s->started_ && !s->complete_) s->playerPause();
-    s->needToStop_ = true;
-    s->needToPlay_ = false;
+    // The user goes to log in: what plays pauses until the screen is back.
+    s->send(DWPlaybackSession::Event::Covered);
     auto container = DWRootContentContainer();
     if (!container) return;
     fnd::Dictionary route{{"video", s->video_}};

@@ -1,10 +1,13 @@
 // The YouTube back end: the YouTube player view, loaded by the video's
-// remote id with the process-wide player variables, and its two callbacks
-// mapped onto the playback flow's common reactions.
+// remote id with the process-wide player variables, and its callbacks (ready,
+// state changes, errors) turned into the playback flow's events.
 #include "cast/CastState.h"
+#include "fnd/Log.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+
+using Event = DWPlaybackSession::Event;
 
 std::shared_ptr<media::YouTubePlayerView> DWVideoViewController::ytPlayer() {
   if (!ytPlayer_) {
@@ -16,16 +19,23 @@ std::shared_ptr<media::YouTubePlayerView> DWVideoViewController::ytPlayer() {
   return ytPlayer_;
 }
 
+// The view plays the remote id. The record's length is the video's; a record
+// without one leaves the view to learn it from the stream the address names.
+void DWVideoViewController::loadYouTubeVideo(const std::string& streamAddress) {
+  auto view = ytPlayer();
+  view->setVideoLength(video_->duration().value_or(0));
+  view->setStreamAddress(streamAddress);
+  view->loadWithVideoId(video_->remoteId().value_or(""), youTubePlayerVars());
+}
+
 void DWVideoViewController::playerViewDidBecomeReady(media::YouTubePlayerView& view) {
   if (&view != ytPlayer_.get()) return;
   layoutEverything();
   if (activityIndicatorView_) activityIndicatorView_->setAlpha(0);
-  const bool autoplay = DWUserManager::sharedManager()->settingAutoplayIsOn();
-  if (autoplay && !isPreloadDisplayed_ && !isConnected() && !castReceiverPlays()) {
-    playerPlay();
-  } else if (!autoplay) {
+  if (!DWUserManager::sharedManager()->settingAutoplayIsOn()) {
     if (auto button = videoPlayButton()) button->setHidden(false);
   }
+  send(Event::BackEndReady);
 }
 
 void DWVideoViewController::playerViewDidChangeToState(media::YouTubePlayerView& view,
@@ -43,10 +53,16 @@ void DWVideoViewController::playerViewDidChangeToState(media::YouTubePlayerView&
       backEndEnded(false);
       break;
     case media::YouTubePlayerState::Playing: backEndPlaying(ytPlayer_); break;
-    case media::YouTubePlayerState::Paused: backEndPaused(ytPlayer_); break;
+    case media::YouTubePlayerState::Paused: backEndPaused(); break;
     case media::YouTubePlayerState::Buffering:
     case media::YouTubePlayerState::Cued:
     case media::YouTubePlayerState::Unknown:
       break;
   }
+}
+
+void DWVideoViewController::playerViewReceivedError(media::YouTubePlayerView& view, media::YouTubePlayerError error) {
+  if (&view != ytPlayer_.get()) return;
+  DWLog("the YouTube player failed (%d)", static_cast<int>(error));
+  backEndFailed(fnd::Error("YouTubePlayerError", static_cast<long>(error), "The YouTube player failed"));
 }

@@ -65,7 +65,6 @@ void DWVideoViewController::setUpWithVideo(std::shared_ptr<DWVideo> video) {
   vc->video_ = video ? std::move(video) : std::make_shared<DWVideo>();
   if (IsEmpty(vc->video_->title())) vc->video_->setTitle(std::string());
   vc->setTitle(vc->video_->title().value_or(""));
-  vc->complete_ = vc->started_ = vc->fetched_ = vc->extracted_ = false;
   vc->shouldHideControls_ = true;
   vc->lastSelectedTabIndex_ = 0;
   // 6. The top band.
@@ -78,7 +77,6 @@ void DWVideoViewController::setUpWithVideo(std::shared_ptr<DWVideo> video) {
 DWVideoViewController::~DWVideoViewController() {
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
   cancelPrerollWaitLimit();
-  cancelInterstitialWaitLimit();
   if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
   if (controlHideTimer_) controlHideTimer_->invalidate();
   if (auto cast = chromecastTimer_.lock()) cast->invalidate();
@@ -245,7 +243,6 @@ void DWVideoViewController::fillVideoLabels() {
 void DWVideoViewController::viewDidLoad() {
   DWViewController::viewDidLoad();
   // 1.
-  isPreloadDisplayed_ = false;
   lastSelectedTabIndex_ = 99;
   lastOrientation_ = static_cast<long>(ui::Application::shared()->statusBarOrientation());
   // 2.
@@ -340,7 +337,6 @@ void DWVideoViewController::bringSunviewsControls() {
 }
 
 void DWVideoViewController::viewWillAppear(bool animated) {
-  backButtonIsLocked_ = false;
   infoContainerView()->setAlpha(1);
   DWViewController::viewWillAppear(animated);
   layoutForDeviceOrientationOnAppearance();
@@ -355,46 +351,51 @@ void DWVideoViewController::viewDidAppear(bool animated) {
     layoutEverything();
   }
   if (auto container = DWRootContentContainer()) container->setAboutToShowLogin(false);
-  if (needToStop_) {
-    registerForNotifications();
-    addKeyboardNotifications();
-    needToPlay_ = true;
-  }
-  needToStop_ = false;
+  if (session_.isCovered()) addKeyboardNotifications();
   // Every appearance listens for the end of a pre-roll again.
   observePrerollEnd();
   infoContainerView()->setAlpha(1);
-  prepareToPlay();
+  controlWatchLater();
+  // Shown again after a cover: what played resumes, what waited starts.
+  send(DWPlaybackSession::Event::Appeared);
   if (showCommentsAtStart_) {
     tabView()->selectTabAtIndex(1);
     updateContentViewWithTabIndex(1);
   }
 }
 
+// Popped, dismissed, or left with the back button; any other disappearance
+// is a cover (a screen or a sheet over the player).
+bool DWVideoViewController::isLeaving() {
+  if (session_.hasLeft() || isMovingFromParentViewController() || isBeingDismissed()) return true;
+  auto nav = navigationController();
+  return nav && (nav->isBeingDismissed() || nav->isMovingFromParentViewController());
+}
+
 void DWVideoViewController::viewWillDisappear(bool animated) {
   infoContainerView()->setAlpha(0);
   DWViewController::viewWillDisappear(animated);
   if (config()->areBannerAdsEnabled()) letAdBannerViewHide(false);
-  needToStop_ = true;
-  needToPlay_ = false;
   ui::Application::shared()->setStatusBarHidden(false);
   if (auto cast = chromecastTimer_.lock()) cast->invalidate();
   chromecastTimer_.reset();
   if (auto channel = DriftWellBuilderSDK::mediaControlChannel(); channel && channel->isConnected()) channel->stop();
-  playerStop();
+  // Covered, what plays pauses and resumes when the screen is back; leaving,
+  // it stops and its end is reported.
+  send(isLeaving() ? DWPlaybackSession::Event::Left : DWPlaybackSession::Event::Covered);
 }
 
 void DWVideoViewController::viewDidDisappear(bool animated) {
   DWViewController::viewDidDisappear(animated);
-  if (started_ && !complete_) playerPause();
-  if (needToStop_) {
-    removeVideoNotifications();
-    removeKeyboardNotifications();
-  }
+  // Taken away without a sign of it (its navigation controller replaced).
+  if (!session_.hasLeft() && !parentViewController() && !presentingViewController())
+    send(DWPlaybackSession::Event::Left);
+  removeKeyboardNotifications();
+  if (session_.hasLeft()) removeVideoNotifications();
   fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
   // A pre-roll still awaited keeps its observers (it may end while the
   // screen is covered); appearing registers them again in any case.
-  if (!isWaitingForPrerollToComplete_) stopObservingPrerollEnd();
+  if (!session_.isWaitingForPreroll()) stopObservingPrerollEnd();
   if (auto cast = chromecastTimer_.lock()) cast->invalidate();
   chromecastTimer_.reset();
 }

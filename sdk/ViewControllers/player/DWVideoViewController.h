@@ -12,28 +12,32 @@
 // (+Tabs), switching videos (+Switching), casting to a receiver (+Cast) and
 // sharing and liking (+Sharing).
 //
+// The rules of playback live in DWPlaybackSession; this screen is its
+// adapter: it turns its appearances, its back end's reports and the user's
+// taps into the session's events and carries out the commands that come
+// back (resolve, play, pause, lock the controls, report the end, ...).
+//
 // Openers make it with initWithVideo, set `channel`, `videoFrom`,
 // `shouldBackToHome`, `showCommentsAtStart` and `needToForceRotate`, and push
 // or present it.
 //
 // Notifications posted: "DWNotificationDisableMenu" / "DWNotificationEnableMenu"
-// (the side menu's drag), "ShowDWIOPrerollAd" (userInfo "rect"),
-// "com.rodidiv.dwiossdk.dismissinterstitial", "HomeViewNeedsToBeRotated".
+// (the side menu's drag), "ShowDWIOPrerollAd" (userInfo "rect": the
+// rectangle as a gfx::Rect), "com.rodidiv.dwiossdk.dismisspreroll" (the
+// screen no longer waits for its pre-roll), "com.rodidiv.dwiossdk.dismissinterstitial",
+// "HomeViewNeedsToBeRotated".
 //
-// Two waits of the original design are bounded here: a pre-roll that the ad
-// layer never answers ends kPrerollStartTimeLimit seconds after it was asked
-// for (kPrerollPlayTimeLimit once the ad layer reports that it started), and
-// a video that fails again after the one fallback to extraction, or whose
-// extraction fails, shows the failure text over its band instead of a
-// spinner that never stops.
+// A pre-roll that the ad layer never answers ends kPrerollStartTimeLimit
+// seconds after it was asked for (kPrerollPlayTimeLimit once the ad layer
+// reports that it started); a video that fails again after the one fallback
+// to extraction, or whose extraction fails, shows the failure text over its
+// band.
 //
-// Switching (+Switching): a MORE VIDEOS choice counts one interstitial view
-// and, when one is due, waits for the interstitial to end with the screen
-// taking no touches; when no interstitial has started kInterstitialWaitLimit
-// seconds after the request, the screen takes touches again and switches.
-// A choice is shown once: an interstitial that ends later (another screen's)
-// does not show it again. Next and previous with an empty list change
-// nothing.
+// Switching (+Switching): a MORE VIDEOS choice goes through the interstitial
+// gate (DWInterstitialGate) with the screen taking no touches while it
+// waits. A choice is shown once: an interstitial that ends later (another
+// screen's) does not show it again. Next and previous with an empty list
+// change nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,7 +58,9 @@
 #include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/ViewControllers/DWInterstitialGate.h"
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/player/DWPlaybackSession.h"
 #include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
 #include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
 #include "sdk/Views/DWTabView.h"
@@ -103,8 +109,6 @@ public:
   static constexpr double kPlatformPrerollMinimum = 0.5;
   // Continuous play: the next video this long after the end.
   static constexpr double kContinuousPlayDelay = 0.5;
-  // How long a MORE VIDEOS choice waits for its interstitial to start.
-  static constexpr double kInterstitialWaitLimit = 10.0;
   // The information area fades in this long after a switch.
   static constexpr double kResetFadeDuration = 1.0;
   // Controls hide this long after they show; the time labels tick this often.
@@ -142,20 +146,9 @@ public:
 
   // ---- state
 
-  bool fetched() const { return fetched_; }
-  bool extracted() const { return extracted_; }
-  bool started() const { return started_; }
-  bool complete() const { return complete_; }
-  bool isDone() const { return isDone_; }
-  bool needToStop() const { return needToStop_; }
-  bool needToPlay() const { return needToPlay_; }
-  bool isPreloadDisplayed() const { return isPreloadDisplayed_; }
-  bool isWaitingForPrerollToComplete() const override { return isWaitingForPrerollToComplete_; }
-  bool backButtonIsLocked() const { return backButtonIsLocked_; }
-  bool playButtonWasTapped() const { return playButtonWasTapped_; }
-  bool didNavigateToNextOrPrevVideo() const { return didNavigateToNextOrPrevVideo_; }
-  void setDidNavigateToNextOrPrevVideo(bool value) { didNavigateToNextOrPrevVideo_ = value; }
-  bool isApplicationWillEnterForeground() const { return isApplicationWillEnterForeground_; }
+  // The pre-roll is awaited: the play control, the controls, the comments
+  // screen and the cast poll stay passive.
+  bool isWaitingForPrerollToComplete() const override { return session_.isWaitingForPreroll(); }
   bool nativeYoutubeEnabled() const { return nativeYoutubeEnabled_; }
   bool pauseFromShare() const { return pauseFromShare_; }
   void setPauseFromShare(bool value) { pauseFromShare_ = value; }
@@ -171,8 +164,6 @@ public:
   void setIsSearchActive(bool value) { isSearchActive_ = value; }
   // The video plays in the YouTube player view.
   bool usesYouTubeBackEnd() const;
-  // A video that fails after the fallback shows kPlaybackFailedText.
-  bool playbackFailed() const { return playbackFailed_; }
 
   const std::optional<std::string>& youtubeURL() const { return youtubeURL_; }
   const std::optional<fnd::Data>& videoHTMLData() const { return videoHTMLData_; }
@@ -277,20 +268,18 @@ public:
 
   // ---- the playback flow
 
+  // The screen is about to play: the first time, resolution starts.
   void prepareToPlay();
-  void fetchVideoURL();
-  void extractVideoURL();
-  void tryToPlay();
-  void playVideo();
-  void prerollComplete();
-  void prerollCompleted();
-  void prerollCompletedFailed();
+  // The back-end operations. Play and pause are the user's (the play
+  // control, the side menu opening, a sheet): a video the user paused is
+  // not resumed by the screen. Stop acts on the back end alone (stopAll too).
   void playerPlay();
   void playerPause();
   void playerStop();
   void stopAll();
   void tappedPlayButton(ui::Control* sender);
   void showPlayerLoading(bool show);
+  // The movie player's and the application's reports (movie player only).
   void registerForNotifications();
   void removeVideoNotifications();
   void playerLoadStateDidChange(const fnd::Notification& notification);
@@ -298,12 +287,8 @@ public:
   void playbackDidFinish(const fnd::Notification& notification);
   void applicationBecameActive(const fnd::Notification& notification);
   void applicationWillEnterForeground(const fnd::Notification& notification);
+  // The video plays (here, or on a cast receiver).
   void movieStartedPlaying();
-  void movieStopped();
-  void movieFinished();
-  void movieFailedWithError(const std::optional<fnd::Error>& error);
-  void logVideoStart();
-  void logVideoFinish();
   // The pre-roll's rectangle in the key window's first subview.
   gfx::Rect prerollRect();
   // A cast receiver is connected (the device manager reports it; +Cast).
@@ -332,7 +317,7 @@ public:
   std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController();
   // The MORE VIDEOS choice waiting for its interstitial.
   const std::shared_ptr<DWVideo>& selectedVideo() const { return selectedVideo_; }
-  bool isWaitingForInterstitial() const { return interstitialWaitLimit_ != 0; }
+  bool isWaitingForInterstitial() const { return gate_ && gate_->isWaiting(); }
   // Places the pages for that tab at once (the page in view at x 0, the
   // others beside it, transparent); the index is kept in lastSelectedTabIndex.
   void updateContentViewWithTabIndex(long index);
@@ -402,6 +387,8 @@ public:
 
   void playerViewDidBecomeReady(media::YouTubePlayerView& view) override;
   void playerViewDidChangeToState(media::YouTubePlayerView& view, media::YouTubePlayerState state) override;
+  // An error of the view takes the movie player's failure path.
+  void playerViewReceivedError(media::YouTubePlayerView& view, media::YouTubePlayerError error) override;
 
   // ---- the control overlay
 
@@ -536,11 +523,32 @@ private:
   std::shared_ptr<DWVideoViewController> self();
   void observe(const char* name, void (DWVideoViewController::*handler)(const fnd::Notification&),
                const void* object = nullptr);
+  // The playback flow: an event with what the screen knows now, and the
+  // commands that come back carried out in order.
+  void send(DWPlaybackSession::Event event);
+  void send(DWPlaybackSession::Event event, DWPlaybackSession::Context context);
+  DWPlaybackSession::Context flowContext();
+  void perform(DWPlaybackSession::Command command);
+  void fetchVideoURL();
+  void extractVideoURL();
+  void countPlayForRating();
+  void askForPreroll();
+  void lockControls();
+  void unlockControls();
+  void reportVideoStart();
+  void reportVideoEnd();
+  void startOrCast();
+  // The back end itself.
+  void backEndPlay();
+  void backEndPause();
+  void backEndStop();
+  bool backEndPlays() const;
+  void loadYouTubeVideo(const std::string& streamAddress);
+  // Leaving for good (popped, dismissed, its back button).
+  bool isLeaving();
   void observePrerollEnd();
   void observeSwitching();
   void goToVideoAtStep(bool next);
-  void startInterstitialWaitLimit();
-  void cancelInterstitialWaitLimit();
   void switchToSelectedVideo();
   void stopObservingPrerollEnd();
   void startPrerollWaitLimit(double seconds);
@@ -571,10 +579,12 @@ private:
   void startChromecastPositionPoll();
   void showCastConnectedSheet(const std::shared_ptr<cast::Device>& device);
   void disconnectFromSheet();
+  // What either back end reports, as the screen shows it.
   void backEndStopped();
   void backEndPlaying(const std::shared_ptr<ui::View>& playerView);
-  void backEndPaused(const std::shared_ptr<ui::View>& playerView);
+  void backEndPaused();
   void backEndEnded(bool needsVisibleInformation);
+  void backEndFailed(const std::optional<fnd::Error>& error);
   void dismissSelf();
   double aspectRatio();
   void addTapRecognizer(const std::shared_ptr<ui::View>& view, bool withDelegate);
@@ -594,19 +604,8 @@ private:
   bool showCommentsAtStart_ = false;
   bool needToForceRotate_ = false;
 
-  bool fetched_ = false;
-  bool extracted_ = false;
-  bool started_ = false;
-  bool complete_ = false;
-  bool isDone_ = false;
-  bool needToStop_ = false;
-  bool needToPlay_ = false;
-  bool isPreloadDisplayed_ = false;
-  bool isWaitingForPrerollToComplete_ = false;
-  bool backButtonIsLocked_ = false;
-  bool playButtonWasTapped_ = false;
-  bool didNavigateToNextOrPrevVideo_ = false;
-  bool isApplicationWillEnterForeground_ = false;
+  DWPlaybackSession session_;
+  std::unique_ptr<DWInterstitialGate> gate_;
   bool nativeYoutubeEnabled_ = false;
   bool pauseFromShare_ = false;
   bool isFirstTimeInView_ = true;
@@ -615,8 +614,6 @@ private:
   bool needToLayoutEverything_ = false;
   bool isIPadFullscreen_ = false;
   bool isSearchActive_ = false;
-  bool playbackFailed_ = false;
-  bool videoNotificationsRegistered_ = false;
 
   std::shared_ptr<media::MoviePlayerController> player_;
   std::shared_ptr<media::YouTubePlayerView> ytPlayer_;
@@ -634,7 +631,6 @@ private:
   // Counts the receiver loads asked for; a delayed load runs only if last.
   std::uint64_t castLoadGeneration_ = 0;
   fnd::TaskId prerollWaitLimit_ = 0;
-  fnd::TaskId interstitialWaitLimit_ = 0;
   std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController_;
   double backgroundHeight_ = 64;
   long lastOrientation_ = 1;

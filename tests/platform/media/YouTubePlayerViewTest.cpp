@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "media/ScriptedMediaEngine.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -91,6 +92,40 @@ TEST_F(YouTubePlayerViewTest, AnUnknownLengthPlaysUntilStoppedAndBadIdsAreRefuse
     runUntilIdle();
     EXPECT_EQ(recorder->take(), (Log{"error"})) << id;
   }
+}
+
+TEST_F(YouTubePlayerViewTest, WithoutALengthTheStreamGivesItAndAStreamThatCannotPlayIsAnError) {
+  auto& media = media::ScriptedMedia::install();
+  media.script("https://cdn.example/yt.mp4") = media::MediaScript().ready(0, 20);
+  media.script("https://cdn.example/dead.mp4") = media::MediaScript().fail(0);
+  view->setStreamAddress(std::string("https://cdn.example/yt.mp4"));
+  view->loadWithVideoId("abc", nlohmann::json::object());
+  runUntilIdle();
+  view->playVideo();
+  runUntilIdle();
+  EXPECT_EQ(view->duration(), 20);
+  advance(20);
+  EXPECT_EQ(view->playerState(), YouTubePlayerState::Ended);
+  EXPECT_EQ(recorder->take(), (Log{"ready", "buffering", "playing", "ended"}));
+
+  // A length given wins over the stream's.
+  view->setVideoLength(8);
+  view->loadWithVideoId("abc", nlohmann::json::object());
+  runUntilIdle();
+  EXPECT_EQ(view->duration(), 8);
+  recorder->take();
+
+  view->setVideoLength(0);
+  view->setStreamAddress(std::string("https://cdn.example/dead.mp4"));
+  view->loadWithVideoId("abc", nlohmann::json::object());
+  runUntilIdle();
+  view->playVideo();
+  runUntilIdle();
+  advance(60);
+  EXPECT_NE(view->playerState(), YouTubePlayerState::Playing);
+  const auto log = recorder->take();
+  EXPECT_NE(std::find(log.begin(), log.end(), "error"), log.end());
+  EXPECT_EQ(std::find(log.begin(), log.end(), "playing"), log.end());
 }
 
 TEST_F(YouTubePlayerViewTest, NoCallbackOnceTheViewIsGone) {

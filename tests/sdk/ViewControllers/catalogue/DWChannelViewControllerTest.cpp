@@ -300,7 +300,7 @@ TEST_F(DWChannelViewControllerTest, WithoutAnEndingNotificationTheGateOpensAfter
   interstitialsOn();
   showPage();
   tapRow(1);
-  advance(kDWInterstitialWaitLimit - 0.5);
+  advance(DWInterstitialGate::kWaitLimit - 0.5);
   EXPECT_FALSE(page->view()->isUserInteractionEnabled());
   EXPECT_FALSE(topPlayer());
   advance(0.5);

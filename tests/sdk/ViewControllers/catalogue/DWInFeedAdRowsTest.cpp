@@ -180,6 +180,23 @@ TEST_F(InFeedChannelTest, ScrolledAwayTheViewPausesAndTheOtherIsPreparedOnce) {
   EXPECT_EQ(second->player()->player()->rate(), 1.0f);
 }
 
+TEST_F(InFeedChannelTest, AnAdWhosePlayerFailedDoesNotCountAsPlaying) {
+  media::ScriptedMedia::install().script(ads.url(devserver::AdServer::kMediaPath)) = media::MediaScript().fail(0);
+  showPage();
+  auto rows = page->inFeedAds();
+  scrollToRow(5);
+  auto first = rows->customPreroll;
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->player()->player()->error());
+  // Scrolled away, a failed ad is not taken for one that played: nothing is
+  // paused and no other ad is asked for in its place.
+  grid()->setContentOffset({0, 0});
+  runUntilIdle();
+  waitForReplies();
+  EXPECT_EQ(adRequests(), 1u);
+  EXPECT_FALSE(rows->customPreroll2);
+}
+
 TEST_F(InFeedChannelTest, AnAdPlayedUnderThreeSecondsIsRewoundElseRefreshed) {
   showPage();
   auto rows = page->inFeedAds();

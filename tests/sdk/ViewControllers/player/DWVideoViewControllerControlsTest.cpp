@@ -203,12 +203,13 @@ TEST_F(DWVideoViewControllerControlsTest, TheBackButtonStopsPlaybackAndLeaves) {
   fnd::Device::setCurrent(device);
   p->customBackButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   runUntilIdle();
-  EXPECT_TRUE(p->isDone());
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
   EXPECT_FALSE(p->controlHideTimer());
   EXPECT_FALSE(p->controlTimeLabelUpdateTimer());
   EXPECT_EQ(harness->menu->nav->topViewController(), root);
   EXPECT_EQ(postedCount(kDWHomeViewNeedsToBeRotated), 1u);
+  idle();
+  EXPECT_EQ(reported("video/end"), 1u);
   // It hears nothing more.
   fnd::NotificationCenter::defaultCenter().post(kDWIOPrerollCompleteNotification);
   EXPECT_FALSE(fnd::NotificationCenter::defaultCenter().hasObserver(p.get(), kDWIOPrerollCompleteNotification));
@@ -240,7 +241,8 @@ TEST_F(DWVideoViewControllerControlsTest, WhileAPrerollIsAwaitedTheTopBarIsNotRe
   EXPECT_TRUE(p->controlSearchButton()->isEnabled());
   // The play button stays passive too.
   p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(p->playButtonWasTapped());
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "media/AudioSession.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/Dialogs.h"
 
 namespace player_test {
 namespace {
@@ -25,9 +27,10 @@ protected:
   }
   static void endPreroll() { fnd::NotificationCenter::defaultCenter().post(kDWIOPrerollCompleteNotification); }
   std::size_t prerollRequests() const { return postedCount("ShowDWIOPrerollAd"); }
-  std::optional<std::string> lastPrerollRect() const {
+  // The rectangle travels as a value.
+  std::optional<gfx::Rect> lastPrerollRect() const {
     for (auto it = posted.rbegin(); it != posted.rend(); ++it)
-      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<std::string>("rect");
+      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<gfx::Rect>("rect");
     return std::nullopt;
   }
   std::shared_ptr<CountingPlayer> openCounting(const std::shared_ptr<DWVideo>& video,
@@ -121,7 +124,7 @@ TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
   enablePreroll(0);
   for (const char* id : {"1", "2"}) {
     auto p = open(storedVideo(id));
-    EXPECT_TRUE(p->isPreloadDisplayed()) << id;
+    EXPECT_TRUE(p->isWaitingForPrerollToComplete()) << id;
     endPreroll();
     idle();
     EXPECT_EQ(state(p), MoviePlaybackState::Playing) << id;
@@ -131,7 +134,7 @@ TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
   EXPECT_EQ(prerollRequests(), 2u);
   const auto rect = lastPrerollRect();
   ASSERT_TRUE(rect);
-  EXPECT_EQ(*rect, "{{0, 64}, {320, 180.791}}");
+  EXPECT_EQ(gfx::stringFromRect(*rect), "{{0, 64}, {320, 180.791}}");
 }
 
 TEST_F(DWVideoViewControllerFlowTest, AutoplayOffWaitsAndAPrerollStartsTheVideo) {
@@ -176,7 +179,7 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
-      EXPECT_EQ(lastPrerollRect(), gfx::stringFromRect(p->prerollRect()));
+      EXPECT_EQ(lastPrerollRect(), p->prerollRect());
       endPreroll();
     }
     runUntilIdle();
@@ -187,16 +190,20 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
   }
 }
 
-TEST_F(DWVideoViewControllerFlowTest, AnUnansweredPrerollEndsAfterItsTimeLimit) {
+TEST_F(DWVideoViewControllerFlowTest, AnUnansweredPrerollEndsAfterItsTimeLimitAndIsLetGo) {
   enablePreroll(0);
   auto p = open(storedVideo("1"));
   ASSERT_TRUE(p->isWaitingForPrerollToComplete());
   advance(DWVideoViewController::kPrerollStartTimeLimit - 0.1);
   EXPECT_TRUE(p->isWaitingForPrerollToComplete());
   EXPECT_FALSE(p->customBackButton()->isEnabled());
+  EXPECT_EQ(postedCount(kDWDismissPrerollNotification), 0u);
   advance(0.1);
   EXPECT_FALSE(p->isWaitingForPrerollToComplete());
   EXPECT_TRUE(p->customBackButton()->isEnabled());
+  // The pre-roll it no longer waits for goes (or, still on its way, shows
+  // nothing): it cannot cover the video that plays now.
+  EXPECT_EQ(postedCount(kDWDismissPrerollNotification), 1u);
   runUntilIdle();
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
 
@@ -210,15 +217,34 @@ TEST_F(DWVideoViewControllerFlowTest, AnUnansweredPrerollEndsAfterItsTimeLimit) 
   EXPECT_TRUE(q->isWaitingForPrerollToComplete());
   endPreroll();
   EXPECT_FALSE(q->isWaitingForPrerollToComplete());
+  EXPECT_EQ(postedCount(kDWDismissPrerollNotification), 1u) << "an ad that ended needs no letting go";
+}
+
+TEST_F(DWVideoViewControllerFlowTest, LeavingDuringThePrerollLetsItGoAndGivesTheMenuBack) {
+  enablePreroll(0);
+  backendAnswers(media_url("b.mp4"));
+  auto p = open(resolvedVideo());
+  idle();
+  ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+  ASSERT_GE(postedCount(kDWNotificationDisableMenu), 1u);
+  const auto enabled = postedCount(kDWNotificationEnableMenu);
+  harness->pop();
+  runUntilIdle();
+  EXPECT_EQ(postedCount(kDWDismissPrerollNotification), 1u);
+  EXPECT_EQ(postedCount(kDWNotificationEnableMenu), enabled + 1);
+  // An end heard later starts nothing.
+  endPreroll();
+  runUntilIdle();
+  EXPECT_NE(state(p), MoviePlaybackState::Playing);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, APrerollAskedAfterTheScreenOnceDisappearedIsStillHeard) {
   auto p = open(storedVideo("1"));
   idle();
   auto login = cover(p);
-  EXPECT_TRUE(p->needToStop());
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused);
   uncover(login);
-  EXPECT_FALSE(p->needToStop());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   // The next video asks for a pre-roll.
   enablePreroll(0);
   p->resetWithVideo(storedVideo("2"));
@@ -234,31 +260,99 @@ TEST_F(DWVideoViewControllerFlowTest, AVideoWaitingWhenCoveredStartsWhenShownAga
   auto p = open(storedVideo("1"));
   idle();
   auto login = cover(p);
-  EXPECT_TRUE(p->needToStop());
-  EXPECT_FALSE(p->needToPlay());
+  EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
   uncover(login);
-  EXPECT_TRUE(p->needToPlay());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+}
 
-  // Covered while playing: stopped, its end handled, not resumed.
-  login = cover(p);
+TEST_F(DWVideoViewControllerFlowTest, ACoveredVideoResumesWhereItWasUnlessItEndedOrTheUserPausedIt) {
+  struct Case {
+    const char* name;
+    double playedBefore;  // seconds of the 20 s video before the cover
+    bool userPaused;
+    MoviePlaybackState afterUncover;
+  };
+  for (const Case& c : {Case{"playing", 7, false, MoviePlaybackState::Playing},
+                        Case{"paused by the user", 7, true, MoviePlaybackState::Paused},
+                        Case{"ended", 20, false, MoviePlaybackState::Stopped}}) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    media->script(media_url("1.mp4")) = media::MediaScript().ready(0, 20);
+    auto p = open(storedVideo("1"));
+    idle();
+    ASSERT_EQ(state(p), MoviePlaybackState::Playing);
+    advance(c.playedBefore);
+    if (c.userPaused) p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    idle();
+    const double at = p->player()->currentPlaybackTime();
+    const std::size_t endsBefore = reported("video/end");
+    auto sheet = cover(p);
+    advance(30);  // a long while under the cover
+    idle();
+    EXPECT_NE(state(p), MoviePlaybackState::Playing);
+    EXPECT_EQ(reported("video/end"), endsBefore) << "a cover is no end";
+    uncover(sheet);
+    idle();
+    EXPECT_EQ(state(p), c.afterUncover);
+    if (c.afterUncover != MoviePlaybackState::Stopped) {
+      EXPECT_DOUBLE_EQ(p->player()->currentPlaybackTime(), at) << "on from where it was";
+    }
+    // The real end is reported, once.
+    if (c.userPaused) p->playerPlay();
+    advance(20);
+    idle();
+    EXPECT_EQ(reported("video/end"), 1u);
+    harness->pop();
+    idle();
+    EXPECT_EQ(reported("video/end"), 1u);
+  }
+}
+
+TEST_F(DWVideoViewControllerFlowTest, TheLoginPromptPausesTheVideoUntilTheLoginScreenHasGone) {
+  auto p = open(storedVideo("1"));
+  idle();
+  advance(4);
+  p->loginToAddComment();
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Log in"));
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused);
+  // The login screen over the player, then gone: the video goes on.
+  uncover(cover(p));
+  idle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  EXPECT_DOUBLE_EQ(p->player()->currentPlaybackTime(), 4);
+  EXPECT_EQ(reported("video/end"), 0u);
+}
+
+TEST_F(DWVideoViewControllerFlowTest, LeavingTheScreenStopsTheVideoAndReportsItsEnd) {
+  auto p = open(storedVideo("1"));
+  idle();
+  advance(3);
+  harness->pop();
+  idle();
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
-  EXPECT_TRUE(p->complete());
-  uncover(login);
-  EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
+  EXPECT_EQ(reported("video/end"), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, OneFallbackPerVideoForABackendFailure) {
   backendRefuses();
   const std::string extracted = media_url("extracted.mp4");
   youtubeKnows("abc_DEF-123", extracted);
+  media->script(extracted) = media::MediaScript().ready(0, 30).fail(5);
   auto p = open(resolvedVideo());
   idle();
-  EXPECT_TRUE(p->extracted() || state(p) == MoviePlaybackState::Playing);
   EXPECT_EQ(p->player()->contentURL(), extracted);
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
-  EXPECT_FALSE(p->extracted()) << "cleared once playing";
+  EXPECT_FALSE(showsFailure(p));
+  // The fallback was this video's one: a player error later is its end.
+  advance(5);
+  idle();
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
+  EXPECT_TRUE(showsFailure(p));
+  EXPECT_FALSE(spinning(p));
 }
 
 TEST_F(DWVideoViewControllerFlowTest, ABackendFailureThenAPlayerErrorUseTheOneFallbackAndShowTheFailure) {
@@ -271,15 +365,13 @@ TEST_F(DWVideoViewControllerFlowTest, ABackendFailureThenAPlayerErrorUseTheOneFa
   advance(0.5);
   idle();
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
-  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_TRUE(showsFailure(p));
   EXPECT_FALSE(spinning(p));
-  ASSERT_TRUE(p->playbackFailedLabel());
-  EXPECT_EQ(p->playbackFailedLabel()->superview(), p->view());
   EXPECT_EQ(p->playbackFailedLabel()->text(), DWVideoViewController::kPlaybackFailedText);
   // Stable: nothing changes while time passes.
   advance(600);
   idle();
-  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_TRUE(showsFailure(p));
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
   EXPECT_EQ(media->openedAddresses().size(), 1u);
 }
@@ -295,12 +387,12 @@ TEST_F(DWVideoViewControllerFlowTest, APlayerErrorFallsBackOnceThenASecondErrorL
   idle();
   advance(1);
   idle();
-  EXPECT_TRUE(p->extracted());
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
   EXPECT_EQ(p->player()->contentURL(), extracted);
   advance(1);
   idle();
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
-  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_TRUE(showsFailure(p));
   EXPECT_FALSE(spinning(p));
   EXPECT_TRUE(p->controlNextButton()->isUserInteractionEnabled());
   // The user may try again: the label goes once it plays.
@@ -308,15 +400,14 @@ TEST_F(DWVideoViewControllerFlowTest, APlayerErrorFallsBackOnceThenASecondErrorL
   p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   runUntilIdle();
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
-  EXPECT_FALSE(p->playbackFailed());
-  EXPECT_FALSE(p->playbackFailedLabel()->superview());
+  EXPECT_FALSE(showsFailure(p));
 }
 
 TEST_F(DWVideoViewControllerFlowTest, ADailymotionVideoTheBackendCannotNameEndsInTheFailedState) {
   backendRefuses();
   auto p = open(resolvedVideo("dailymotion", "x7tgad0"));
   idle();
-  EXPECT_TRUE(p->playbackFailed());
+  EXPECT_TRUE(showsFailure(p));
   EXPECT_FALSE(spinning(p));
 }
 
@@ -338,9 +429,11 @@ TEST_F(DWVideoViewControllerFlowTest, ContinuousPlayNeedsAChannelAndAVisibleInfo
     idle();
     ASSERT_EQ(state(p), MoviePlaybackState::Playing) << c.name;
     if (!c.infoShows) p->infoContainerView()->setAlpha(0);
+    const std::size_t ends = reported("video/end");
     advance(20);
     EXPECT_EQ(p->nextSteps, 0) << c.name;
-    EXPECT_TRUE(p->complete()) << c.name;
+    idle();
+    EXPECT_EQ(reported("video/end"), ends + 1) << c.name;
     advance(DWVideoViewController::kContinuousPlayDelay);
     EXPECT_EQ(p->nextSteps, c.expectedSteps) << c.name;
     EXPECT_EQ(p->activePlayerView()->alpha(), 0) << c.name;
@@ -353,14 +446,14 @@ TEST_F(DWVideoViewControllerFlowTest, PlayAndEndAreReportedOncePerVideo) {
   media->script(media_url("1.mp4")) = media::MediaScript().ready(0, 10);
   auto p = open(storedVideo("1"));
   idle();
-  EXPECT_TRUE(p->started());
+  EXPECT_EQ(reported("video/play"), 1u);
   EXPECT_EQ(p->videoPlayID(), "PLAY-1");
   p->playerPause();
   p->playerPlay();
   idle();
   advance(10);
   idle();
-  EXPECT_TRUE(p->complete());
+  EXPECT_EQ(reported("video/end"), 1u);
   p->playerPlay();  // plays again from the start: no new reports
   idle();
   advance(10);
@@ -461,19 +554,18 @@ TEST_F(DWVideoViewControllerFlowTest, APrerollEndingWhileTheAppComesBackLeavesTh
   ASSERT_TRUE(p->isWaitingForPrerollToComplete());
   auto& nc = fnd::NotificationCenter::defaultCenter();
   nc.post(ui::kApplicationWillEnterForegroundNotification);
-  EXPECT_TRUE(p->isApplicationWillEnterForeground());
   endPreroll();
   runUntilIdle();
   EXPECT_FALSE(p->isWaitingForPrerollToComplete());
   EXPECT_NE(state(p), MoviePlaybackState::Playing);
   nc.post(ui::kApplicationDidBecomeActiveNotification);
   runUntilIdle();
-  EXPECT_FALSE(p->isApplicationWillEnterForeground());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
-  // Once its end has been handled, coming back starts nothing.
+  idle();  // the play report has its answer
+  // Once it has ended, coming back starts nothing.
   advance(61);
   idle();
-  ASSERT_TRUE(p->complete());
+  ASSERT_EQ(reported("video/end"), 1u);
   nc.post(ui::kApplicationWillEnterForegroundNotification);
   nc.post(ui::kApplicationDidBecomeActiveNotification);
   runUntilIdle();

@@ -292,7 +292,8 @@ TEST_F(DWVideoViewControllerSharingTest, ARefusedLikeChangesNothingAndShowsNothi
   runUntilIdle();
   EXPECT_FALSE(v->isWatchLater());
   EXPECT_FALSE(p->controlWatchLater()->isSelected());
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  for (const auto& shown : ui::AlertJournal::shared()->alerts())
+    ADD_FAILURE() << "an alert: \"" << shown->title() << "\": \"" << shown->message() << "\"";
   EXPECT_FALSE(p->isLikeInFlight());
 }
 
@@ -311,7 +312,6 @@ TEST_F(DWVideoViewControllerSharingTest, ASignedOutLikeAsksAboutFavsAndRoutesBac
     ASSERT_TRUE(ui::testing::tapButton(alert, "Log in"));
     runUntilIdle();
     EXPECT_EQ(state(p), MoviePlaybackState::Paused);
-    EXPECT_TRUE(p->needToStop());
     EXPECT_EQ(server.requestsForPath(kAddPath).size(), 0u);
     auto& menu = *harness->menu;
     ASSERT_TRUE(menu.routingInfo);

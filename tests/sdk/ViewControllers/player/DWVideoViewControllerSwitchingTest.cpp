@@ -69,13 +69,11 @@ TEST_F(DWVideoViewControllerSwitchingTest, NextAndPreviousWrapRoundAndStartFromO
     else
       p->goToPrevVideo(nullptr);
     EXPECT_EQ(shownID(p), c.expected);
-    EXPECT_TRUE(p->didNavigateToNextOrPrevVideo());
     EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
     EXPECT_EQ(p->player()->contentURL(), media_url(c.expected + ".mp4"));
-    EXPECT_FALSE(p->didNavigateToNextOrPrevVideo());
     EXPECT_TRUE(nextPreviousTakeTouches(p));
     harness->pop();
     idle();
@@ -93,7 +91,6 @@ TEST_F(DWVideoViewControllerSwitchingTest, NextOrPreviousWithAnEmptyListChangesN
     else
       p->goToPrevVideo(nullptr);
     EXPECT_EQ(shownID(p), "a");
-    EXPECT_FALSE(p->didNavigateToNextOrPrevVideo());
     EXPECT_TRUE(nextPreviousTakeTouches(p));
     EXPECT_EQ(p->contentView()->alpha(), 1.0);
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
@@ -126,7 +123,6 @@ TEST_F(DWVideoViewControllerSwitchingTest, AChoiceOutsideTheListChangesNothingAn
   EXPECT_EQ(shownID(p), "a");
   EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
-  EXPECT_FALSE(p->didNavigateToNextOrPrevVideo());
   EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
 }
 
@@ -165,7 +161,6 @@ TEST_F(DWVideoViewControllerSwitchingTest, ADueInterstitialHoldsTheChoiceUntilAn
     EXPECT_FALSE(p->view()->isUserInteractionEnabled());
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 1u);
     EXPECT_EQ(state(p), media::MoviePlaybackState::Paused);
-    EXPECT_TRUE(p->didNavigateToNextOrPrevVideo());
 
     fnd::NotificationCenter::defaultCenter().post(ending);
     EXPECT_EQ(shownID(p), "b");
@@ -191,7 +186,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AnInterstitialThatNeverStartsGivesTou
   auto p = openWithList(storedVideo("a"));
   choose("c");
   ASSERT_FALSE(p->view()->isUserInteractionEnabled());
-  advance(DWVideoViewController::kInterstitialWaitLimit - 0.1);
+  advance(DWInterstitialGate::kWaitLimit - 0.1);
   EXPECT_FALSE(p->view()->isUserInteractionEnabled());
   EXPECT_EQ(shownID(p), "a");
   advance(0.2);
@@ -207,7 +202,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AnInterstitialThatStartedMayRunPastTh
   auto p = openWithList(storedVideo("a"));
   choose("c");
   fnd::NotificationCenter::defaultCenter().post(kDWIOInterstitialStarted);
-  advance(DWVideoViewController::kInterstitialWaitLimit * 3);
+  advance(DWInterstitialGate::kWaitLimit * 3);
   EXPECT_FALSE(p->view()->isUserInteractionEnabled());
   EXPECT_EQ(shownID(p), "a");
   fnd::NotificationCenter::defaultCenter().post(kDWIOInterstitialComplete);
@@ -236,6 +231,9 @@ TEST_F(DWVideoViewControllerSwitchingTest, ASwitchResetsLabelsTabsAndTheInformat
     target->setViews(c.views);
     target->setPublishDate(c.dated ? std::optional<fnd::Date>(fnd::Date::now()) : std::nullopt);
     auto p = openWithList(storedVideo("b"));
+    idle();
+    const std::size_t plays = reported("video/play");
+    const std::size_t ends = reported("video/end");
     p->tabView()->selectTabAtIndex(1);
     p->goToNextVideo(nullptr);
     EXPECT_EQ(p->titleLabel()->text(), "Video c");
@@ -252,12 +250,13 @@ TEST_F(DWVideoViewControllerSwitchingTest, ASwitchResetsLabelsTabsAndTheInformat
       EXPECT_EQ(p->tabView()->tabItems()[i]->titleForState(ui::ControlState::Normal), c.tabs[i]);
     EXPECT_EQ(p->tabView()->currentTabIndex(), 0);
     EXPECT_EQ(p->selectedTabIndex(), 0);
-    EXPECT_FALSE(p->started());
-    EXPECT_FALSE(p->complete());
     // The information area fades back in over a second.
     EXPECT_EQ(p->contentView()->alpha(), 1.0);
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
+    // The outgoing video's end, the new one's own start.
+    EXPECT_EQ(reported("video/end"), ends + 1);
+    EXPECT_EQ(reported("video/play"), plays + 1);
     harness->pop();
     idle();
   }
@@ -306,7 +305,8 @@ TEST_F(DWVideoViewControllerSwitchingTest, OnlyAScreenWithASourceHasAMoreVideosL
   alone->goToNextVideo(nullptr);
   choose("a");
   EXPECT_EQ(shownID(alone), "a");
-  EXPECT_FALSE(alone->didNavigateToNextOrPrevVideo());
+  idle();
+  EXPECT_EQ(state(alone), media::MoviePlaybackState::Playing);
 }
 
 }  // namespace

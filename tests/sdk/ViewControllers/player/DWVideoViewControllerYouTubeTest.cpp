@@ -1,6 +1,8 @@
 // The YouTube back end of the player screen: which videos use it, the ready
-// callback under the autoplay rule, the end handled once, the spinner for the
-// player's own pauses only, and continuous play after its end.
+// callback under the autoplay rule, the end reported once at a real end, the
+// spinner for the player's own pauses only, continuous play after its end,
+// the view's errors on the failure path and the length of a video whose
+// record names none.
 #include <gtest/gtest.h>
 
 #include "sdk/Common/DWResourceFunctions.h"
@@ -45,6 +47,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, FeedLinksAndNativeYouTubeVideosUseTheYo
     config()->setNativeYoutubeEnabled(c.nativeSetting);
     auto v = resolvedVideo(c.type, "dQw4w9WgXcQ");
     v->setIsFromYoutubeLink(c.link);
+    const std::size_t playsBefore = reported("video/play");
     auto p = open(v);
     idle();
     EXPECT_EQ(p->usesYouTubeBackEnd(), c.youTube) << c.name;
@@ -57,7 +60,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, FeedLinksAndNativeYouTubeVideosUseTheYo
     } else {
       EXPECT_EQ(p->player()->contentURL(), address) << c.name;
     }
-    EXPECT_TRUE(p->started()) << c.name;
+    EXPECT_EQ(reported("video/play"), playsBefore + 1) << c.name;
     harness->pop();
     idle();
   }
@@ -78,7 +81,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, WithAutoplayOffTheReadyViewShowsTheBigP
   EXPECT_TRUE(p->videoPlayButton()->isHidden());
 }
 
-TEST_F(DWVideoViewControllerYouTubeTest, TheEndIsHandledOnceAtTheFirstUnstartedOrEndedState) {
+TEST_F(DWVideoViewControllerYouTubeTest, AStopReportIsNoEndAndTheRealEndIsReportedOnce) {
   auto p = open(linkVideo());
   idle();
   ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
@@ -87,7 +90,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, TheEndIsHandledOnceAtTheFirstUnstartedO
   p->ytPlayer()->stopVideo();
   runUntilIdle();
   idle();
-  EXPECT_TRUE(p->complete());
+  EXPECT_EQ(reported("video/end"), 0u);
   EXPECT_EQ(p->controlPlay()->currentImage()->bytes(), DWGetImageFromBundle("DWVideoPlay.png")->bytes());
   p->playerPlay();
   runUntilIdle();
@@ -98,21 +101,78 @@ TEST_F(DWVideoViewControllerYouTubeTest, TheEndIsHandledOnceAtTheFirstUnstartedO
   EXPECT_EQ(server.requestsForPath(analytics("video/play")).size(), 1u);
 }
 
-TEST_F(DWVideoViewControllerYouTubeTest, AnUnstartedReportBeforeTheFirstPlayLeavesTheVideoWithoutAnEndReport) {
+TEST_F(DWVideoViewControllerYouTubeTest, AnUnstartedReportBeforeTheFirstPlayTakesNothingFromTheVideosEndReport) {
   setAutoplay(false);
   auto p = open(linkVideo());
   idle();
   p->ytPlayer()->stopVideo();
   runUntilIdle();
-  EXPECT_TRUE(p->complete());
-  EXPECT_FALSE(p->started());
+  idle();
+  EXPECT_EQ(reported("video/end"), 0u);
   p->tappedPlayButton(nullptr);
   runUntilIdle();
   idle();
   advance(30);
   idle();
-  EXPECT_EQ(server.requestsForPath(analytics("video/play")).size(), 1u);
-  EXPECT_EQ(server.requestsForPath(analytics("video/end")).size(), 0u);
+  EXPECT_EQ(reported("video/play"), 1u);
+  EXPECT_EQ(reported("video/end"), 1u);
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, AnErrorOfTheViewTakesTheFailurePath) {
+  // An id the view refuses: the one fallback cannot name it either, and the
+  // video shows its failure instead of a spinner that never stops.
+  auto v = linkVideo();
+  v->setRemoteId("not a video id!");
+  auto p = open(v);
+  idle();
+  runUntilIdle();
+  idle();
+  EXPECT_TRUE(showsFailure(p));
+  EXPECT_FALSE(spinning(p));
+  EXPECT_EQ(reported("video/play"), 0u);
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, AVideoWhoseRecordHasNoLengthEndsAtTheEndOfItsStream) {
+  auto channel = std::make_shared<DWChannel>();
+  channel->setChannelID(std::string("4"));
+  media->script(address) = media::MediaScript().ready(0, 20);
+  auto v = linkVideo();
+  v->setDuration(std::nullopt);
+  auto p = CountingPlayer::make(v);
+  p->setChannel(channel);
+  harness->push(p);
+  idle();
+  runUntilIdle();
+  idle();
+  ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
+  EXPECT_EQ(p->playbackDuration(), 20);
+  advance(20);
+  runUntilIdle();
+  idle();
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Ended);
+  EXPECT_EQ(reported("video/end"), 1u);
+  advance(DWVideoViewController::kContinuousPlayDelay);
+  EXPECT_EQ(p->nextSteps, 1);
+}
+
+TEST_F(DWVideoViewControllerYouTubeTest, AStreamThatCannotBeOpenedFallsBackOnceThenPlays) {
+  media->script(address) = media::MediaScript().fail(0);
+  const std::string extracted = media_url("yt-extracted.mp4");
+  media->script(extracted) = media::MediaScript().ready(0, 15);
+  youtubeKnows("dQw4w9WgXcQ", extracted);
+  auto v = linkVideo();
+  v->setDuration(std::nullopt);
+  auto p = open(v);
+  idle();
+  runUntilIdle();
+  idle();
+  runUntilIdle();
+  EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
+  ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
+  EXPECT_FALSE(showsFailure(p));
+  advance(15);
+  runUntilIdle();
+  EXPECT_EQ(ytState(p), YouTubePlayerState::Ended);
 }
 
 TEST_F(DWVideoViewControllerYouTubeTest, TheUsersPauseShowsNoSpinnerAPlayerPauseDoes) {
@@ -123,7 +183,6 @@ TEST_F(DWVideoViewControllerYouTubeTest, TheUsersPauseShowsNoSpinnerAPlayerPause
   runUntilIdle();
   EXPECT_EQ(ytState(p), YouTubePlayerState::Paused);
   EXPECT_FALSE(spinning(p));
-  EXPECT_FALSE(p->playButtonWasTapped());
   p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   runUntilIdle();
   EXPECT_EQ(ytState(p), YouTubePlayerState::Playing);

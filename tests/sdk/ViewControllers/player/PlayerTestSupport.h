@@ -2,7 +2,9 @@
 // A player screen in a window on a phone, with the stub server as builder
 // backend, analytics host and every video site, and scripted media behind
 // the movie player: media is ready at once and 60 s long unless a test
-// scripts its address.
+// scripts its address. Every request a player makes by itself is answered
+// (its comments, its MORE VIDEOS lists: empty unless a test says more), so
+// that no failure of work the test did not start reaches it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "fnd/NotificationCenter.h"
 #include "media/ScriptedMediaEngine.h"
 #include "sdk/Extractors/ExtractionTestSupport.h"
+#include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -22,6 +25,10 @@ using devserver::Reply;
 
 inline constexpr const char* kGenerate = "/dwbbuilder/client/urlapi/generate";
 inline constexpr const char* kFetch = "/dwbbuilder/client/urlapi/fetchURL";
+inline constexpr const char* kCommentList = "/dwbbuilder/client/user/comment/list";
+inline constexpr const char* kChannelVideos = "/dwbbuilder/client/api/get_channelvideos";
+inline constexpr const char* kFeaturedVideos = "/dwbbuilder/client/api/get_featured_videos";
+inline constexpr const char* kLatestVideos = "/dwbbuilder/client/api/get_videos";
 
 // A player that counts the steps to the next video (continuous play).
 class CountingPlayer : public DWVideoViewController {
@@ -47,6 +54,9 @@ protected:
     s.setReply(analytics("session/start"), Reply::text("S-1"));
     s.setReply(analytics("session/end"), Reply::text("OK"));
     s.setReply(analytics("video/end"), Reply::text("OK"));
+    s.setJSONReply(kCommentList, {{"status", "SUCCESS"}, {"comments", nlohmann::json::array()}});
+    for (const char* list : {kChannelVideos, kFeaturedVideos, kLatestVideos})
+      s.setJSONReply(list, {{"status", "SUCCESS"}, {"data", nlohmann::json::array()}, {"total", 0}});
     s.setHandler(analytics("video/play"), [this](const devserver::RecordedRequest&) {
       if (failPlayReports) return Reply::text("", 500);
       return Reply::text("PLAY-" + std::to_string(++plays));
@@ -60,7 +70,7 @@ protected:
     fnd::Device::setCurrent(phone);
     auto& nc = fnd::NotificationCenter::defaultCenter();
     for (const char* name : {kDWNotificationEnableMenu, kDWNotificationDisableMenu, "ShowDWIOPrerollAd",
-                             kDWHomeViewNeedsToBeRotated})
+                             kDWHomeViewNeedsToBeRotated, kDWDismissPrerollNotification})
       nc.addObserver(this, name, [this](const fnd::Notification& n) { posted.push_back(n); });
     root = ui::make<ui::ViewController>();
     harness = std::make_unique<testing_support::ScreenHarness>(root);
@@ -121,6 +131,12 @@ protected:
     runUntilIdle();
     return player;
   }
+  // The failure text shows over the video band.
+  static bool showsFailure(const std::shared_ptr<DWVideoViewController>& p) {
+    auto label = p->playbackFailedLabel();
+    return label && label->superview() == p->view();
+  }
+  std::size_t reported(const std::string& call) const { return server.requestsForPath(analytics(call)).size(); }
   // Waits until the network and the workers are idle and their results ran.
   void idle() {
     ASSERT_TRUE(settle());
