@@ -14,6 +14,7 @@
 #include "fnd/UserDefaults.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Extractors/DWVideoURLExtractionOperation.h"
@@ -28,11 +29,11 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 bool autoplayIsOn() { return DWUserManager::sharedManager()->settingAutoplayIsOn(); }
-void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+using dw::post;
 
-bool statusBarIsPortrait() {
+bool statusBarUpright() {
   const auto o = ui::Application::shared()->statusBarOrientation();
   return o == ui::InterfaceOrientation::Portrait || o == ui::InterfaceOrientation::PortraitUpsideDown;
 }
@@ -233,7 +234,7 @@ void DWVideoViewController::playPlatformPreroll(const gfx::Rect& rect) {
   prerollPlayer->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   prerollPlayer->setControlStyle(media::MovieControlStyle::None);
   const bool relayout = fnd::Device::systemVersionNumber() >= 8 && !DWIsPad();
-  if (relayout && statusBarIsPortrait()) layoutEverything();
+  if (relayout && statusBarUpright()) layoutEverything();
   iAdPrerollController_->view()->setFrame(activePlayerView()->frame());
   view()->addSubview(iAdPrerollController_->view());
   const double began = fnd::clock()->monotonic();
@@ -316,7 +317,7 @@ void DWVideoViewController::prerollComplete() {
   updateButtonStates();
   setBackLikeShareEnabled(true);
   setNextPreviousEnabled(true);
-  if (statusBarIsPortrait()) post(kDWNotificationEnableMenu);
+  if (statusBarUpright()) post(kDWNotificationEnableMenu);
   isWaitingForPrerollToComplete_ = false;
   if (needToStop_ || isApplicationWillEnterForeground_) return;
   playerPlay();
@@ -327,7 +328,7 @@ void DWVideoViewController::prerollComplete() {
 }
 
 void DWVideoViewController::playVideo() {
-  if (statusBarIsPortrait()) post(kDWNotificationEnableMenu);
+  if (statusBarUpright()) post(kDWNotificationEnableMenu);
   setBackLikeShareEnabled(true);
   setNextPreviousEnabled(true);
   if (!((autoplayIsOn() || needToPlay_) && !needToStop_)) return;  // waits for the user
