@@ -126,6 +126,11 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("---- menu ----"), std::string::npos);
+  // The launch, its home page and menu load no media library: only a video
+  // opened in the player does.
+  EXPECT_NE(r.mapsWhenInterrupted.find("libc.so"), std::string::npos) << r.mapsWhenInterrupted;
+  for (const char* media : {"libavformat", "libavcodec", "libavutil"})
+    EXPECT_EQ(r.mapsWhenInterrupted.find(media), std::string::npos) << media;
   // The temporary data folder is gone.
   auto at = r.err.find("data folder ");
   ASSERT_NE(at, std::string::npos);
@@ -177,6 +182,9 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   const auto ended = lastScreen(r.out);
   ASSERT_TRUE(ended) << r.out;
   EXPECT_NE(ended->find(title), std::string::npos) << *ended;
+  // Playing it loaded the media library (the demo backend encodes the clip
+  // at its first request and the player probes it).
+  EXPECT_NE(r.mapsWhenInterrupted.find("libavformat"), std::string::npos) << r.mapsWhenInterrupted;
 }
 
 TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
@@ -225,6 +233,16 @@ TEST_F(ChannelAppProcessTest, InfoWithoutAppKeyIsRefusedAtOnce) {
   r = runChannelApp({"--info", (dir.path() / "broken.json").string(), "--data", dataDir(), "--until-launched"}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("cannot read the Info dictionary"), std::string::npos) << r.err;
+}
+
+// The executable links no media library, directly or through another: the
+// dynamic loader's own list of what it maps at start names none.
+TEST_F(ChannelAppProcessTest, TheApplicationLinksNoMediaLibrary) {
+  auto r = runChannelApp({"--help"}, 30, nullptr, std::nullopt, {"LD_TRACE_LOADED_OBJECTS=1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("libcurl"), std::string::npos) << r.out;
+  for (const char* media : {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample"})
+    EXPECT_EQ(r.out.find(media), std::string::npos) << media << "\n" << r.out;
 }
 
 TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
