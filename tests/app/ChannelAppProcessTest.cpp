@@ -128,7 +128,8 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   EXPECT_EQ(r.out.find("---- menu ----"), std::string::npos);
   // The launch, its home page and menu load no media library: only a video
   // opened in the player does.
-  EXPECT_NE(r.mapsWhenInterrupted.find("libc.so"), std::string::npos) << r.mapsWhenInterrupted;
+  EXPECT_NE(r.mapsWhenInterrupted.find("libchannel-app.so"), std::string::npos) << r.mapsWhenInterrupted;
+  EXPECT_NE(r.mapsWhenInterrupted.find("libcurl"), std::string::npos) << r.mapsWhenInterrupted;
   for (const char* media : {"libavformat", "libavcodec", "libavutil"})
     EXPECT_EQ(r.mapsWhenInterrupted.find(media), std::string::npos) << media;
   // The temporary data folder is gone.
@@ -235,14 +236,16 @@ TEST_F(ChannelAppProcessTest, InfoWithoutAppKeyIsRefusedAtOnce) {
   EXPECT_NE(r.err.find("cannot read the Info dictionary"), std::string::npos) << r.err;
 }
 
-// The executable links no media library, directly or through another: the
-// dynamic loader's own list of what it maps at start names none.
-TEST_F(ChannelAppProcessTest, TheApplicationLinksNoMediaLibrary) {
+// The executable maps the C++ runtime alone at start: `--help` loads none of
+// the application's libraries (they come with its module, and no media
+// library with them: see the launch above).
+TEST_F(ChannelAppProcessTest, TheExecutableMapsTheRuntimeAlone) {
   auto r = runChannelApp({"--help"}, 30, nullptr, std::nullopt, {"LD_TRACE_LOADED_OBJECTS=1"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("libcurl"), std::string::npos) << r.out;
-  for (const char* media : {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample"})
-    EXPECT_EQ(r.out.find(media), std::string::npos) << media << "\n" << r.out;
+  EXPECT_NE(r.out.find("libstdc++"), std::string::npos) << r.out;
+  for (const char* library : {"libchannel-app", "libcurl", "libssl", "libcrypto", "libicu", "libxml2", "liblitehtml",
+                              "libcpp-httplib", "libsqlite3", "libavformat", "libavcodec", "libavutil", "libswscale"})
+    EXPECT_EQ(r.out.find(library), std::string::npos) << library << "\n" << r.out;
 }
 
 TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
