@@ -7,7 +7,7 @@
 //   (--info/--data, a fresh data folder), and `--demo`: each run until the
 //   curtain has lifted (the launched screen), when the libraries mapped are
 //   counted, then told to quit. CPU time ("own" is less that of `--help`)
-//   and peak resident memory of the whole run.
+//   of the whole run and peak resident memory until the curtain lifted.
 // A separate run under strace counts the writes of defaults.json, the
 // fsyncs and the threads started. CHANNEL_APP names another build of the
 // application to measure (an older one, say: the figures compare as they are).
@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ struct Run {
   int exitCode = -1;
   double cpuSeconds = 0;   // user + system
   double wallSeconds = 0;
-  double peakRSSMB = 0;
+  double peakRSSMB = 0;    // when `waitFor` was seen
   int libraries = -1;      // mapped when `waitFor` was seen; -1 when not counted
 };
 
@@ -46,24 +47,34 @@ double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static
 
 // Runs the command. Without `waitFor` its output is thrown away; with it, the
 // standard output is read until it holds `waitFor`, the mapped libraries are
-// counted and "quit" is written to its standard input. CPU time and peak
-// memory come from wait4.
-Run run(std::vector<std::string> args, const std::string& waitFor = "", std::vector<std::string> env = {}) {
+// counted, its peak resident memory read and "quit" is written to its
+// standard input. CPU time comes from wait4: posix_spawn shares this
+// process's memory until the exec, so none of this process's size is charged
+// to the child (but the kernel counts it in the child's ru_maxrss).
+Run run(std::vector<std::string> args, const std::string& waitFor = "") {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int out[2] = {-1, -1}, in[2] = {-1, -1};
   if (!waitFor.empty() && (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0)) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (waitFor.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  }
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(waitFor.empty() ? null : in[0], STDIN_FILENO);
-    dup2(waitFor.empty() ? null : out[1], STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    for (auto& e : env) putenv(e.data());
-    execvp(argv[0], argv.data());
-    _exit(127);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (pid < 0) {
+    for (int fd : {out[0], out[1], in[0], in[1]})
+      if (fd >= 0) close(fd);
+    return {};
   }
   Run r;
   if (!waitFor.empty()) {
@@ -79,8 +90,12 @@ Run run(std::vector<std::string> args, const std::string& waitFor = "", std::vec
       if (n <= 0) break;
       text.append(buffer, static_cast<std::size_t>(n));
     }
-    if (text.find(waitFor) != std::string::npos) r.libraries = bench_support::mappedLibraries(std::to_string(pid));
-    else kill(pid, SIGKILL);
+    if (text.find(waitFor) != std::string::npos) {
+      r.libraries = bench_support::mappedLibraries(std::to_string(pid));
+      r.peakRSSMB = bench_support::peakResidentMB(std::to_string(pid));
+    } else {
+      kill(pid, SIGKILL);
+    }
     (void)!write(in[1], "quit\n", 5);
     close(in[1]);
     while (read(out[0], buffer, sizeof buffer) > 0) {
@@ -89,11 +104,10 @@ Run run(std::vector<std::string> args, const std::string& waitFor = "", std::vec
   }
   int status = 0;
   rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return r;
+  if (wait4(pid, &status, 0, &usage) != pid) return r;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  r.peakRSSMB = static_cast<double>(usage.ru_maxrss) / 1024;
   return r;
 }
 
@@ -140,6 +154,24 @@ double helpCpu() {
   return cpu;
 }
 
+// The peak resident memory of a `--help` run: ru_maxrss of a forked child,
+// which starts from the copy of this small process (no backend runs here).
+double helpPeakRSSMB() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const std::string path = app();
+    execl(path.c_str(), path.c_str(), "--help", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 // The libraries the dynamic loader maps at start, as it lists them itself.
 int librariesAtStart() {
   int out[2];
@@ -166,16 +198,16 @@ int librariesAtStart() {
 }
 
 void BM_Help(benchmark::State& state) {
-  double cpu = 0, wall = 0, rss = 0;
+  double cpu = 0, wall = 0;
   int runs = 0;
   for (auto _ : state) {
     const Run r = run({app(), "--help"});
     if (r.exitCode != 0) return state.SkipWithError("--help failed");
     cpu += r.cpuSeconds;
     wall += r.wallSeconds;
-    rss = std::max(rss, r.peakRSSMB);
     ++runs;
   }
+  const double rss = helpPeakRSSMB();
   state.counters["wall_ms"] = wall / runs * 1e3;
   state.counters["process_cpu_ms"] = cpu / runs * 1e3;
   state.counters["peak_rss_MB"] = rss;
