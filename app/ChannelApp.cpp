@@ -8,6 +8,7 @@
 // and standard input (ui/testing/Console.h), each answered with the readable
 // screen.
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -442,6 +443,13 @@ extern "C" __attribute__((visibility("default"))) int channelAppMain(const Chann
   // A phone always has a region; a machine left in the C/POSIX locale shows
   // counts and dates as a US English phone would ("1,284 notes").
   if (fnd::currentLocaleName() == "en_US_POSIX") fnd::setCurrentLocaleName("en_US");
+  // Large blocks (pictures drawn and decoded, replies) are made and freed
+  // many times while the application starts; handing each back to the
+  // kernel at once (an munmap or a heap trim, each a TLB flush on every CPU)
+  // cost the launch a good part of its time. Freed memory up to 32 MB stays
+  // with the process and is reused; the peak stays where it was.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
   const int code = ChannelApp(*options).run();
   // Worker threads of the network layer and process-wide objects may still be
   // alive; leave without running static destructors against them.
