@@ -38,7 +38,7 @@ gfx::Rect screenBounds() {
   return gfx::Rect(0, 0, s.width, s.height);
 }
 
-void post(const char* name, fnd::Dictionary userInfo = {}) {
+void postPreroll(const char* name, fnd::Dictionary userInfo = {}) {
   fnd::NotificationCenter::defaultCenter().post(name, std::move(userInfo));
 }
 
@@ -206,7 +206,7 @@ void DWPrerollView::movieStartedPlaying() {
       makeTrackingCalls(adResponse()->start());
     }
     auto self = std::static_pointer_cast<DWPrerollView>(shared_from_this());
-    post(DWAdPrerollStartedNotification);
+    postPreroll(DWAdPrerollStartedNotification);
     if (auto d = delegate()) d->prerollViewDidStartPlayingVideo(*self);
   }
   auto self = shared_from_this();
@@ -219,7 +219,7 @@ void DWPrerollView::movieFinished() { endOfVideo(true); }
 void DWPrerollView::endOfVideo(bool reachedEnd) {
   auto self = std::static_pointer_cast<DWPrerollView>(shared_from_this());
   DWIOSafeLog("movieFinished DWAdPrerollCompletedNotification");
-  post(DWAdPrerollCompletedNotification, {{"inFeedAd", std::static_pointer_cast<ui::View>(self)}});
+  postPreroll(DWAdPrerollCompletedNotification, {{"inFeedAd", std::static_pointer_cast<ui::View>(self)}});
   if (complete_) return;
   if (isInFeedAd_) {
     // Every play of an in-list ad that reaches its end is tracked, once.
@@ -276,7 +276,7 @@ void DWPrerollView::dismiss() {
     if (!key || !key->rootViewController()) return;
     stopTimer();
     removeFromSuperview();
-    post(DWAdPrerollCompletedNotification);
+    postPreroll(DWAdPrerollCompletedNotification);
     if (auto d = delegate()) d->prerollViewDidDismiss(*self);
     return;
   }
@@ -309,7 +309,7 @@ void DWPrerollView::finishWindowDismissal() {
   }
   enteredFullScreen_ = false;
   setAlpha(1);
-  post(DWAdPrerollCompletedNotification);
+  postPreroll(DWAdPrerollCompletedNotification);
   if (auto d = delegate()) d->prerollViewDidDismiss(*self);
 }
 

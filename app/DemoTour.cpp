@@ -16,15 +16,15 @@
 
 namespace {
 
-std::shared_ptr<DW_QXSlideOutNavigationController> menu() { return DriftWellBuilderSDK::sharedSDK()->slideoutController(); }
+std::shared_ptr<DW_QXSlideOutNavigationController> tourMenu() { return DriftWellBuilderSDK::sharedSDK()->slideoutController(); }
 
 std::shared_ptr<ui::NavigationController> content() {
-  auto m = menu();
+  auto m = tourMenu();
   return m ? m->contentController() : nullptr;
 }
 
 template <class T>
-std::shared_ptr<T> topScreen() {
+std::shared_ptr<T> tourTopScreen() {
   auto nav = content();
   return nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
 }
@@ -45,19 +45,19 @@ DemoTour::DemoTour() {
   steps_ = {
       {"the shanty sessions",
        [] {
-         if (auto m = menu()) m->routeToChannelWithId(kChannelID);
+         if (auto m = tourMenu()) m->routeToChannelWithId(kChannelID);
        }},
       {"the end of the first page",
        [] {
-         if (auto page = topScreen<DWChannelViewController>()) scrollToEnd(*page->collectionView());
+         if (auto page = tourTopScreen<DWChannelViewController>()) scrollToEnd(*page->collectionView());
        }},
       {"the end of the second page",
        [] {
-         if (auto page = topScreen<DWChannelViewController>()) scrollToEnd(*page->collectionView());
+         if (auto page = tourTopScreen<DWChannelViewController>()) scrollToEnd(*page->collectionView());
        }},
       {"the search overlay",
        [] {
-         auto page = topScreen<DWChannelViewController>();
+         auto page = tourTopScreen<DWChannelViewController>();
          if (!page) return;
          page->tappedSearchButton(nullptr);
          page->searchTextField()->setText(kOverlayQuery);
@@ -65,8 +65,8 @@ DemoTour::DemoTour() {
        }},
       {"the likes list",
        [] {
-         if (auto page = topScreen<DWChannelViewController>(); page && page->isSearchVisible()) page->hideSearchView();
-         if (auto m = menu()) m->switchToControllerTagged(kDWMenuTagWatchLater);
+         if (auto page = tourTopScreen<DWChannelViewController>(); page && page->isSearchVisible()) page->hideSearchView();
+         if (auto m = tourMenu()) m->switchToControllerTagged(kDWMenuTagWatchLater);
        }},
       {"the search screen",
        [] {
@@ -80,7 +80,7 @@ DemoTour::DemoTour() {
        }},
       {"searching as you type",
        [this] {
-         auto screen = topScreen<DWSearchViewController>();
+         auto screen = tourTopScreen<DWSearchViewController>();
          if (!screen) return;
          screen->hideSearchView();
          auto bar = ui::make<ui::SearchBar>(gfx::Rect(0, 0, screen->view()->bounds().width(), 44));
@@ -92,17 +92,17 @@ DemoTour::DemoTour() {
        }},
       {"the RSS feed",
        [] {
-         if (auto m = menu()) m->switchToControllerTagged(kRSSEntryTag);
+         if (auto m = tourMenu()) m->switchToControllerTagged(kRSSEntryTag);
        }},
       {"an RSS article",
        [] {
-         auto feed = topScreen<DW_RSSViewController>();
+         auto feed = tourTopScreen<DW_RSSViewController>();
          if (feed && !feed->rssItems().empty()) feed->tableViewDidSelectRowAtIndexPath(*feed->tableView(), {0, 0});
        }},
       {"the Twitter feed",
        [] {
          // The feed's menu entry, as a tap in the side menu chooses it.
-         auto m = menu();
+         auto m = tourMenu();
          if (!m) return;
          for (const auto& section : m->menuItems().sections())
            for (const auto& entry : section.section)
@@ -114,7 +114,7 @@ DemoTour::DemoTour() {
        }},
       {"the end of the Twitter feed",
        [] {
-         auto feed = topScreen<DWTwitterViewController>();
+         auto feed = tourTopScreen<DWTwitterViewController>();
          if (!feed) return;
          auto table = feed->tableView();
          table->layoutIfNeeded();
@@ -122,7 +122,7 @@ DemoTour::DemoTour() {
        }},
       {"the Tumblr blog",
        [] {
-         if (auto m = menu()) m->switchToControllerTagged(kTumblrEntryTag);
+         if (auto m = tourMenu()) m->switchToControllerTagged(kTumblrEntryTag);
        }},
   };
 }

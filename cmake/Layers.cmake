@@ -9,6 +9,9 @@
 # found from a layer that does not depend on sdk. FLAT makes the folder itself
 # the include root ("fnd/RunLoop.h" rather than "platform/fnd/RunLoop.h").
 #
+# Each folder's sources compile in batches and every layer shares one
+# precompiled header (cmake/Unity.cmake).
+#
 # channel_layer_check() adds the CTest "layers", which checks both the
 # include roots and every quoted include of every layer (see
 # CheckLayers.cmake); call it once, after the last layer.
@@ -24,6 +27,7 @@ function(channel_library name folder)
   if(NOT _srcs)
     set(_srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()
+  channel_unity_sources(_srcs ${name} ${_srcs})
   add_library(${name} STATIC ${_srcs})
   if(arg_FLAT)
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/${folder}")
@@ -36,7 +40,7 @@ function(channel_library name folder)
   if(arg_DEPENDS)
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
   endif()
-  target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
+  channel_precompile(${name} LIBRARY)
   set_property(TARGET ${name} PROPERTY CHANNEL_FOLDER "${folder}")
   set_property(TARGET ${name} PROPERTY CHANNEL_DEPENDS "${arg_DEPENDS}")
   set_property(GLOBAL APPEND PROPERTY CHANNEL_LAYERS ${name})

@@ -18,7 +18,7 @@ const std::string& pixelGIF() {
 }
 
 
-std::string png(int width, int height, const gfx::Color& color) {
+std::string solidPNG(int width, int height, const gfx::Color& color) {
   gfx::Image image(width, height);
   image.fill(color);
   auto data = image.pngData();
@@ -123,7 +123,7 @@ void AdServer::install() {
     server_.setHandler(path, [state, path, width, height, color](const RecordedRequest&) {
       std::lock_guard lock(state->mutex);
       auto it = state->pictures.find(path);
-      if (it == state->pictures.end()) it = state->pictures.emplace(path, png(width, height, color)).first;
+      if (it == state->pictures.end()) it = state->pictures.emplace(path, solidPNG(width, height, color)).first;
       return Reply::text(it->second, 200, "image/png");
     });
   };

@@ -6,16 +6,12 @@
 #include "devserver/DemoEnvelope.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
+#include "fnd/Text.h"
 #include "gfx/Image.h"
 
 namespace devserver {
 
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string valueOf(const std::map<std::string, std::string>& fields, const std::string& key) {
   auto it = fields.find(key);
@@ -91,7 +87,7 @@ std::size_t DemoAccounts::accountCount() const {
 
 Reply DemoAccounts::registerUser(const RecordedRequest& request) {
   const auto fields = parseQuotedBody(request.body);
-  const std::string email = lower(valueOf(fields, "email"));
+  const std::string email = fnd::asciiLowercase(valueOf(fields, "email"));
   const std::string password = valueOf(fields, "password");
   if (email.find('@') == std::string::npos || password.size() < 6) return refused("Invalid email or password");
   std::lock_guard<std::mutex> lock(mutex_);
@@ -112,7 +108,7 @@ Reply DemoAccounts::registerUser(const RecordedRequest& request) {
 Reply DemoAccounts::login(const RecordedRequest& request) {
   const auto fields = parseQuotedBody(request.body);
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = byEmail_.find(lower(valueOf(fields, "email")));
+  auto it = byEmail_.find(fnd::asciiLowercase(valueOf(fields, "email")));
   if (it == byEmail_.end() || digest(it->second.salt, valueOf(fields, "password")) != it->second.passwordDigest)
     return refused("Wrong email or password");
   return ok({{"id", std::stoll(it->second.id)}, {"loginKey", it->second.loginKey}});
@@ -136,7 +132,7 @@ Reply DemoAccounts::profile(const RecordedRequest& request) {
 
 Reply DemoAccounts::resetPassword(const RecordedRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!byEmail_.count(lower(request.param("email")))) return refused("Email not found");
+  if (!byEmail_.count(fnd::asciiLowercase(request.param("email")))) return refused("Email not found");
   return ok();
 }
 

@@ -14,6 +14,7 @@
 #include "devserver/DemoEnvelope.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
+#include "fnd/Text.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
 
@@ -126,11 +127,6 @@ std::vector<DemoChannel> withSessionArchive(std::vector<DemoChannel> channels) {
     }
   }
   return channels;
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string png(const gfx::Image& image) {
@@ -574,7 +570,7 @@ void DemoBackend::install() {
     }
     std::vector<nlohmann::json> matching;
     for (const auto& project : ownerProjects())
-      if (lower(project["name"].get<std::string>()).find(lower(keyword)) != std::string::npos)
+      if (fnd::asciiLowercase(project["name"].get<std::string>()).find(fnd::asciiLowercase(keyword)) != std::string::npos)
         matching.push_back(project);
     const auto page = pageOf(matching, positive(r.param("pn"), 1), positive(r.param("rpp"), 20));
     if (page.empty() && !keyword.empty()) return refused("No Projects Found");
@@ -670,12 +666,12 @@ void DemoBackend::install() {
     return ok({{"data", nlohmann::json::array({{{"url", it->second["url"]}}})}});
   });
   s.setHandler(b + "api/search", [all, marked](const RecordedRequest& r) {
-    const std::string query = lower(r.param("query"));
+    const std::string query = fnd::asciiLowercase(r.param("query"));
     nlohmann::json data = nlohmann::json::array();
     if (!query.empty())
       for (const auto& v : *all)
-        if (lower(v["title"].get<std::string>()).find(query) != std::string::npos ||
-            lower(v["description"].get<std::string>()).find(query) != std::string::npos)
+        if (fnd::asciiLowercase(v["title"].get<std::string>()).find(query) != std::string::npos ||
+            fnd::asciiLowercase(v["description"].get<std::string>()).find(query) != std::string::npos)
           data.push_back(v);
     if (data.empty()) return refused("No Entry Found");
     return ok({{"data", marked(data, r)}});
@@ -828,7 +824,7 @@ void DemoBackend::installVine() {
     const auto fields = parseQuotedBody(r.body);
     const auto name = fields.find("userName");
     const auto password = fields.find("password");
-    if (name == fields.end() || password == fields.end() || lower(name->second) != kVineEmail ||
+    if (name == fields.end() || password == fields.end() || fnd::asciiLowercase(name->second) != kVineEmail ||
         password->second != kVinePassword)
       return refused("Not Valid Credentials");
     return ok({{"userKey", kVineUserKey}});

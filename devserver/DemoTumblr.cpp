@@ -6,10 +6,10 @@ namespace devserver {
 
 namespace {
 
-constexpr int kPageSize = 6;
-constexpr const char* kAvatarPath = "/tumblr/avatar.png";
+constexpr int kTumblrPageSize = 6;
+constexpr const char* kTumblrAvatarPath = "/tumblr/avatar.png";
 
-struct Post {
+struct TumblrPost {
   long long id;
   const char* subtype;  // "PICTURE", "VIDEO", "text" or "LINK"
   const char* title;
@@ -19,7 +19,7 @@ struct Post {
   double hue;
 };
 
-const Post kPosts[] = {
+const TumblrPost kTumblrPosts[] = {
     {71001, "PICTURE", "<p>Harbour lights</p>", "<p>The quay after the last ferry, from the sea wall.</p>",
      "2026-12-12T18:40:00", 1284, 0.62},
     {71002, "VIDEO", "<p>Crab boats at dawn</p>", "<p>Six seconds of the <b>6 a.m.</b> fleet.</p>",
@@ -36,7 +36,7 @@ const Post kPosts[] = {
     {71009, "PICTURE", "<p>Low tide, long shadows</p>", "", "2026-12-02T15:50:00", 455, 0.58},
 };
 
-std::string picturePath(long long id) { return "/tumblr/media/" + std::to_string(id) + ".png"; }
+std::string tumblrPicturePath(long long id) { return "/tumblr/media/" + std::to_string(id) + ".png"; }
 std::string postPath(long long id) { return "/tumblr/post/" + std::to_string(id); }
 std::string reblogKeyOf(long long id) { return "rk" + std::to_string(id * 7 % 100000); }
 
@@ -54,17 +54,17 @@ nlohmann::json DemoTumblr::shareInfoEntry(const std::string& appKey) {
 nlohmann::json DemoTumblr::account(const std::string& base) {
   return {{"screenName", "tidewater"},
           {"name", "Tidewater TV"},
-          {"posts", static_cast<int>(std::size(kPosts))},
-          {"thumbnailBig", base + kAvatarPath}};
+          {"posts", static_cast<int>(std::size(kTumblrPosts))},
+          {"thumbnailBig", base + kTumblrAvatarPath}};
 }
 
 std::vector<nlohmann::json> DemoTumblr::posts(const std::string& base) const {
   std::vector<nlohmann::json> out;
-  for (const Post& p : kPosts) {
+  for (const TumblrPost& p : kTumblrPosts) {
     const std::string subtype = p.subtype;
     nlohmann::json media = nlohmann::json::array();
     if (subtype != "text") {
-      const std::string picture = base + picturePath(p.id);
+      const std::string picture = base + tumblrPicturePath(p.id);
       media.push_back({{"mediaType", subtype},
                        {"fullImage", picture},
                        {"thumb", picture},
@@ -84,7 +84,7 @@ std::vector<nlohmann::json> DemoTumblr::posts(const std::string& base) const {
                    {"createdAt", p.createdAt},
                    {"url", base + postPath(p.id)},
                    {"source", base + postPath(p.id)},
-                   {"user", {{"user_screen_name", "tidewater"}, {"profile_thumbnail", base + kAvatarPath}}},
+                   {"user", {{"user_screen_name", "tidewater"}, {"profile_thumbnail", base + kTumblrAvatarPath}}},
                    {"stats", {{"likes", p.notes}}},
                    {"isLiked", stub_->isLiked(std::to_string(p.id))},
                    {"media", media}});
@@ -96,7 +96,7 @@ DemoTumblr::DemoTumblr(StubServer& server, const std::string& builder)
     : stub_(std::make_unique<TumblrStub>(server, kPathPrefix)) {
   stub_->setConsumer(kConsumerKey, kConsumerSecret);
   stub_->setBlogURL("http://tidewater-reader.tumblr.example/");
-  for (const Post& p : kPosts) stub_->addPost(std::to_string(p.id), reblogKeyOf(p.id));
+  for (const TumblrPost& p : kTumblrPosts) stub_->addPost(std::to_string(p.id), reblogKeyOf(p.id));
 
   const std::string feed = std::to_string(kFeedID);
   auto isFeed = [feed](const RecordedRequest& r) { return r.param("feed_id") == feed; };
@@ -104,12 +104,12 @@ DemoTumblr::DemoTumblr(StubServer& server, const std::string& builder)
                      [&server](const RecordedRequest&) { return ok({{"info", account(server.baseURL())}}); });
   answerFeedRequests(server, builder + "social/getContent", isFeed, [this, &server](const RecordedRequest& r) {
     return ok({{"result", pageOf(posts(server.baseURL()), positive(r.param("pn"), 1),
-                                 positive(r.param("limit"), kPageSize))}});
+                                 positive(r.param("limit"), kTumblrPageSize))}});
   });
-  server.setReply(kAvatarPath, Reply::text(demoPicturePNG(0.6), 200, "image/png"));
-  for (const Post& p : kPosts)
+  server.setReply(kTumblrAvatarPath, Reply::text(demoPicturePNG(0.6), 200, "image/png"));
+  for (const TumblrPost& p : kTumblrPosts)
     if (std::string(p.subtype) != "text")
-      server.setReply(picturePath(p.id), Reply::text(demoPicturePNG(p.hue, 96, 72), 200, "image/png"));
+      server.setReply(tumblrPicturePath(p.id), Reply::text(demoPicturePNG(p.hue, 96, 72), 200, "image/png"));
 }
 
 }  // namespace devserver

@@ -169,6 +169,11 @@ bool StubServer::start() {
         else r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
       }
     }
+    // Replies go out as they are: on the loopback compression gains nothing,
+    // and the server library's brotli, at its highest quality, cost the demo's
+    // launch more CPU than the rest of the backend. (The request is this
+    // server's own, handed over as const; what it asked for is recorded above.)
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     Reply reply = answer(r);
     if (reply.delaySeconds > 0) {
       auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);

@@ -28,6 +28,7 @@
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWSDKValues.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -62,7 +63,7 @@ struct FacadeBlocks {
 
 FacadeBlocks& blocks() { return *fnd::shared<FacadeBlocks>(); }
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 std::string infoString(const std::string& key) {
   return fnd::Bundle::main()->infoString(key).value_or("");

@@ -19,7 +19,7 @@ namespace {
 std::mutex gRootMutex;
 std::filesystem::path gRootOverride;
 
-const bool gResetRegistered = [] {
+const bool gBundleResetRegistered = [] {
   registerResetHandler([] { Bundle::setResourcesDirectory({}); });
   return true;
 }();
@@ -58,7 +58,7 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, st
 Bundle::Bundle(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::shared_ptr<Bundle> Bundle::main() {
-  (void)gResetRegistered;
+  (void)gBundleResetRegistered;
   return shared<Bundle>([] {
     std::shared_ptr<Bundle> b(new Bundle());
     b->isMain_ = true;

@@ -23,7 +23,7 @@ constexpr const char* kAdvertisingIdentifierKey = "DWDeviceAdvertisingIdentifier
 std::mutex gMutex;
 std::optional<DeviceProfile> gCurrent;
 
-const bool gResetRegistered = [] {
+const bool gDeviceResetRegistered = [] {
   registerResetHandler([] {
     std::lock_guard lock(gMutex);
     gCurrent.reset();
@@ -69,7 +69,7 @@ DeviceProfile DeviceProfile::pad() {
 }
 
 DeviceProfile Device::current() {
-  (void)gResetRegistered;
+  (void)gDeviceResetRegistered;
   std::lock_guard lock(gMutex);
   if (gCurrent) return *gCurrent;
 

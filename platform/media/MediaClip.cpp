@@ -4,12 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/mem.h>
-}
-
 #include "media/MediaLibrary.h"
 
 namespace media {
@@ -75,14 +69,15 @@ void paint(AVFrame* frame, int n, bool noise, std::uint32_t& seed) {
 
 class ClipWriter {
 public:
+  explicit ClipWriter(const MediaLibrary& av) : av_(av) {}
   ~ClipWriter() {
-    avcodec_free_context(&encoder_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    if (muxer_) avformat_free_context(muxer_);
+    av_.avcodec_free_context(&encoder_);
+    av_.av_frame_free(&frame_);
+    av_.av_packet_free(&packet_);
+    if (muxer_) av_.avformat_free_context(muxer_);
     if (io_) {
-      av_freep(&io_->buffer);
-      avio_context_free(&io_);
+      av_.av_freep(&io_->buffer);
+      av_.avio_context_free(&io_);
     }
   }
 
@@ -90,14 +85,14 @@ public:
     if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.framesPerSecond <= 0 ||
         !(spec.seconds > 0))
       return std::nullopt;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* codec = av_.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec) return std::nullopt;
-    if (avformat_alloc_output_context2(&muxer_, nullptr, spec.container.c_str(), nullptr) < 0 || !muxer_)
+    if (av_.avformat_alloc_output_context2(&muxer_, nullptr, spec.container.c_str(), nullptr) < 0 || !muxer_)
       return std::nullopt;
-    AVStream* stream = avformat_new_stream(muxer_, nullptr);
-    encoder_ = avcodec_alloc_context3(codec);
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    AVStream* stream = av_.avformat_new_stream(muxer_, nullptr);
+    encoder_ = av_.avcodec_alloc_context3(codec);
+    frame_ = av_.av_frame_alloc();
+    packet_ = av_.av_packet_alloc();
     if (!stream || !encoder_ || !frame_ || !packet_) return std::nullopt;
 
     encoder_->width = spec.width;
@@ -114,57 +109,58 @@ public:
       encoder_->bit_rate = 200000;
     }
     if (muxer_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder_, codec, nullptr) < 0) return std::nullopt;
-    if (avcodec_parameters_from_context(stream->codecpar, encoder_) < 0) return std::nullopt;
+    if (av_.avcodec_open2(encoder_, codec, nullptr) < 0) return std::nullopt;
+    if (av_.avcodec_parameters_from_context(stream->codecpar, encoder_) < 0) return std::nullopt;
     stream->time_base = encoder_->time_base;
 
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(64 * 1024));
+    auto* buffer = static_cast<std::uint8_t*>(av_.av_malloc(64 * 1024));
     if (!buffer) return std::nullopt;
-    io_ = avio_alloc_context(buffer, 64 * 1024, 1, &output_, nullptr, writePacket, seekOutput);
+    io_ = av_.avio_alloc_context(buffer, 64 * 1024, 1, &output_, nullptr, writePacket, seekOutput);
     if (!io_) {
-      av_free(buffer);
+      av_.av_free(buffer);
       return std::nullopt;
     }
     muxer_->pb = io_;
     muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_write_header(muxer_, nullptr) < 0) return std::nullopt;
+    if (av_.avformat_write_header(muxer_, nullptr) < 0) return std::nullopt;
 
     frame_->format = encoder_->pix_fmt;
     frame_->width = spec.width;
     frame_->height = spec.height;
-    if (av_frame_get_buffer(frame_, 0) < 0) return std::nullopt;
+    if (av_.av_frame_get_buffer(frame_, 0) < 0) return std::nullopt;
     const int frames = std::max(1, static_cast<int>(spec.seconds * spec.framesPerSecond + 0.5));
     std::uint32_t seed = 20260101u;
     for (int n = 0; n < frames; ++n) {
-      if (av_frame_make_writable(frame_) < 0) return std::nullopt;
+      if (av_.av_frame_make_writable(frame_) < 0) return std::nullopt;
       paint(frame_, n, spec.noise, seed);
       frame_->pts = n;
       if (spec.noise) frame_->quality = encoder_->global_quality;
       if (!encode(stream, frame_)) return std::nullopt;
     }
     if (!encode(stream, nullptr)) return std::nullopt;
-    if (av_write_trailer(muxer_) < 0) return std::nullopt;
-    avio_flush(io_);
+    if (av_.av_write_trailer(muxer_) < 0) return std::nullopt;
+    av_.avio_flush(io_);
     return std::move(output_.bytes);
   }
 
 private:
   bool encode(AVStream* stream, AVFrame* frame) {
-    if (avcodec_send_frame(encoder_, frame) < 0) return false;
+    if (av_.avcodec_send_frame(encoder_, frame) < 0) return false;
     for (;;) {
-      const int r = avcodec_receive_packet(encoder_, packet_);
+      const int r = av_.avcodec_receive_packet(encoder_, packet_);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
       // Every frame lasts one tick, the last one too (the clip's length).
       if (packet_->duration <= 0) packet_->duration = 1;
-      av_packet_rescale_ts(packet_, encoder_->time_base, stream->time_base);
+      av_.av_packet_rescale_ts(packet_, encoder_->time_base, stream->time_base);
       packet_->stream_index = stream->index;
-      const int w = av_interleaved_write_frame(muxer_, packet_);
-      av_packet_unref(packet_);
+      const int w = av_.av_interleaved_write_frame(muxer_, packet_);
+      av_.av_packet_unref(packet_);
       if (w < 0) return false;
     }
   }
 
+  const MediaLibrary& av_;
   MemoryOutput output_;
   AVFormatContext* muxer_ = nullptr;
   AVCodecContext* encoder_ = nullptr;
@@ -176,8 +172,9 @@ private:
 }  // namespace
 
 std::optional<fnd::Data> makeClip(const ClipSpec& spec) {
-  initializeMediaLibrary();
-  ClipWriter writer;
+  const auto load = loadMediaLibrary();
+  if (!load.library) return std::nullopt;
+  ClipWriter writer(*load.library);
   return writer.run(spec);
 }
 

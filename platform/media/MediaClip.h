@@ -24,7 +24,8 @@ struct ClipSpec {
   std::string container = "mp4";
 };
 
-// The clip's bytes, or nullopt when the encoder or the muxer fails.
+// The clip's bytes, or nullopt when the media library cannot be loaded or the
+// encoder or the muxer fails.
 std::optional<fnd::Data> makeClip(const ClipSpec& spec);
 // Writes the clip to the path (replacing a file there); false on failure.
 bool writeClip(const std::filesystem::path& path, const ClipSpec& spec);

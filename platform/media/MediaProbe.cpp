@@ -9,13 +9,6 @@
 #include <set>
 #include <string_view>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-}
-
 #include "fnd/Text.h"
 #include "media/MediaLibrary.h"
 #include "net/Transfer.h"
@@ -213,6 +206,7 @@ private:
 
 // One probe's state, reached from libavformat's callbacks through `opaque`.
 struct ProbeContext {
+  const MediaLibrary* av = nullptr;
   std::string address;
   const std::atomic<bool>* cancelled = nullptr;
   std::int64_t budget = kMaxProbeNetworkBytes;
@@ -229,25 +223,25 @@ std::int64_t seekPacket(void* opaque, std::int64_t offset, int whence) {
   return static_cast<ByteSource*>(opaque)->seek(offset, whence);
 }
 
-AVIOContext* makeIOContext(std::unique_ptr<ByteSource> source) {
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIOBufferSize));
+AVIOContext* makeIOContext(const MediaLibrary& av, std::unique_ptr<ByteSource> source) {
+  auto* buffer = static_cast<std::uint8_t*>(av.av_malloc(kIOBufferSize));
   if (!buffer) return nullptr;
-  AVIOContext* io = avio_alloc_context(buffer, kIOBufferSize, 0, source.get(), readPacket, nullptr, seekPacket);
+  AVIOContext* io = av.avio_alloc_context(buffer, kIOBufferSize, 0, source.get(), readPacket, nullptr, seekPacket);
   if (!io) {
-    av_free(buffer);
+    av.av_free(buffer);
     return nullptr;
   }
   source.release();
   return io;
 }
 
-void freeIOContext(AVIOContext*& io, ProbeContext* probe) {
+void freeIOContext(AVIOContext*& io, ProbeContext& probe) {
   if (!io) return;
   auto* source = static_cast<ByteSource*>(io->opaque);
-  if (source && probe && !probe->failure && source->failure()) probe->failure = source->failure();
+  if (source && !probe.failure && source->failure()) probe.failure = source->failure();
   delete source;
-  av_freep(&io->buffer);
-  avio_context_free(&io);
+  probe.av->av_freep(&io->buffer);
+  probe.av->avio_context_free(&io);
 }
 
 std::unique_ptr<ByteSource> openSource(const std::string& address, ProbeContext& probe, bool nested) {
@@ -279,20 +273,20 @@ int openNested(AVFormatContext* s, AVIOContext** pb, const char* url, int flags,
   if (!probe || !url || (flags & AVIO_FLAG_WRITE)) return AVERROR(EPERM);
   auto source = openSource(url, *probe, true);
   if (!source) return AVERROR(EPERM);
-  *pb = makeIOContext(std::move(source));
+  *pb = makeIOContext(*probe->av, std::move(source));
   return *pb ? 0 : AVERROR(ENOMEM);
 }
 
 int closeNested(AVFormatContext* s, AVIOContext* pb) {
-  freeIOContext(pb, static_cast<ProbeContext*>(s->opaque));
+  if (auto* probe = static_cast<ProbeContext*>(s->opaque)) freeIOContext(pb, *probe);
   return 0;
 }
 
 int interrupted(void* opaque) { return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0; }
 
-std::string describe(int code) {
+std::string describe(const MediaLibrary& av, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-  av_strerror(code, text, sizeof text);
+  av.av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -312,14 +306,22 @@ MediaAddressKind mediaAddressKind(const std::string& address) {
 }
 
 ProbeResult probeMedia(const std::string& address, const std::atomic<bool>& cancelled) {
-  initializeMediaLibrary();
   ProbeResult result;
   if (mediaAddressKind(address) == MediaAddressKind::Unsupported) {
     result.error = makeMediaError(kMediaErrorUnsupportedAddress, "only http, https and local files are opened",
                                   address);
     return result;
   }
+  // The first probe of the process loads the library.
+  const auto load = loadMediaLibrary();
+  if (!load.library) {
+    result.error = load.error;
+    result.error->userInfo["address"] = address;
+    return result;
+  }
+  const MediaLibrary& av = *load.library;
   ProbeContext probe;
+  probe.av = &av;
   probe.address = address;
   probe.cancelled = &cancelled;
 
@@ -328,11 +330,11 @@ ProbeResult probeMedia(const std::string& address, const std::atomic<bool>& canc
     result.error = probe.failure.value_or(makeMediaError(kMediaErrorCannotOpen, "cannot open", address));
     return result;
   }
-  AVIOContext* io = makeIOContext(std::move(source));
+  AVIOContext* io = makeIOContext(av, std::move(source));
   AVFormatContext* format = nullptr;
   auto finish = [&](std::optional<fnd::Error> error) {
-    if (format) avformat_close_input(&format);
-    freeIOContext(io, &probe);
+    if (format) av.avformat_close_input(&format);
+    freeIOContext(io, probe);
     if (error) {
       // A source's own account (unreachable, cancelled, too large) explains
       // more than the demuxer's.
@@ -346,13 +348,13 @@ ProbeResult probeMedia(const std::string& address, const std::atomic<bool>& canc
   if (!io) return finish(makeMediaError(kMediaErrorCannotOpen, "out of memory", address));
 
   const AVInputFormat* input = nullptr;
-  if (const int r = av_probe_input_buffer2(io, &input, address.c_str(), nullptr, 0, 0); r < 0 || !input)
-    return finish(makeMediaError(kMediaErrorNotMedia, "not media: " + describe(r), address));
+  if (const int r = av.av_probe_input_buffer2(io, &input, address.c_str(), nullptr, 0, 0); r < 0 || !input)
+    return finish(makeMediaError(kMediaErrorNotMedia, "not media: " + describe(av, r), address));
   if (!isPlayableFormat(input->name))
     return finish(makeMediaError(kMediaErrorUnsupportedFormat,
                                  std::string("unsupported container: ") + input->name, address));
 
-  format = avformat_alloc_context();
+  format = av.avformat_alloc_context();
   if (!format) return finish(makeMediaError(kMediaErrorCannotOpen, "out of memory", address));
   format->pb = io;
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -361,12 +363,12 @@ ProbeResult probeMedia(const std::string& address, const std::atomic<bool>& canc
   format->io_close2 = closeNested;
   format->interrupt_callback.callback = interrupted;
   format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&cancelled);
-  if (const int r = avformat_open_input(&format, address.c_str(), input, nullptr); r < 0) {
+  if (const int r = av.avformat_open_input(&format, address.c_str(), input, nullptr); r < 0) {
     format = nullptr;  // freed by libavformat on failure
-    return finish(makeMediaError(kMediaErrorNotMedia, "cannot read the container: " + describe(r), address));
+    return finish(makeMediaError(kMediaErrorNotMedia, "cannot read the container: " + describe(av, r), address));
   }
-  if (const int r = avformat_find_stream_info(format, nullptr); r < 0)
-    return finish(makeMediaError(kMediaErrorNotMedia, "cannot read the streams: " + describe(r), address));
+  if (const int r = av.avformat_find_stream_info(format, nullptr); r < 0)
+    return finish(makeMediaError(kMediaErrorNotMedia, "cannot read the streams: " + describe(av, r), address));
 
   MediaInfo info;
   info.formatName = input->name;

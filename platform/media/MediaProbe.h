@@ -12,7 +12,8 @@
 // any other container fails as unsupported, bytes that are no media at all
 // fail as such.
 //
-// probeMedia blocks while it reads: run it on a worker thread.
+// probeMedia blocks while it reads: run it on a worker thread. The first
+// probe of the process loads the media library (media/MediaLibrary.h).
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,7 @@ enum MediaErrorCode : long {
   kMediaErrorUnsupportedFormat = 4,   // media in a container the player does not play, or no stream
   kMediaErrorCancelled = 5,
   kMediaErrorTooLarge = 6,            // the container asked for more bytes than a probe may read
+  kMediaErrorLibraryMissing = 7,      // FFmpeg's libraries are not installed (media/MediaLibrary.h)
 };
 
 fnd::Error makeMediaError(long code, std::string description, const std::string& address);

@@ -8,7 +8,7 @@
 
 namespace media {
 namespace {
-double now() { return fnd::clock()->monotonic(); }
+double queueNow() { return fnd::clock()->monotonic(); }
 }  // namespace
 
 // ---- asset
@@ -93,7 +93,7 @@ void QueuePlayer::play() {
   const double d = currentItem()->duration();
   if (d > 0 && position_ >= d) return;  // at the end: seek first
   playing_ = true;
-  anchor_ = now();
+  anchor_ = queueNow();
   scheduleEnd();
 }
 
@@ -112,7 +112,7 @@ void QueuePlayer::pause() {
 
 double QueuePlayer::currentTime() const {
   double t = position_;
-  if (playing_) t += now() - anchor_;
+  if (playing_) t += queueNow() - anchor_;
   if (auto item = currentItem(); item && item->duration() > 0) t = std::min(t, item->duration());
   return std::max(0.0, t);
 }
@@ -122,7 +122,7 @@ void QueuePlayer::seekToTime(double seconds) {
   double t = std::max(0.0, seconds);
   if (auto item = currentItem(); item && item->duration() > 0) t = std::min(t, item->duration());
   position_ = t;
-  anchor_ = now();
+  anchor_ = queueNow();
   if (playing_) scheduleEnd();
 }
 
@@ -142,7 +142,7 @@ void QueuePlayer::currentItemChanged() {
   cancelEnd();
   playing_ = false;
   position_ = 0;
-  anchor_ = now();
+  anchor_ = queueNow();
   auto item = currentItem();
   const auto ranges = item ? std::optional(item->loadedTimeRanges()) : std::nullopt;
   // An observer may remove itself or others meanwhile.

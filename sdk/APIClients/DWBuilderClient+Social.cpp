@@ -12,6 +12,7 @@
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWQuotedBody.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -32,7 +33,7 @@ std::string host(const char* setting) {
 
 std::string segment(const std::string& s) { return fnd::percentEscapeQuery(s); }
 
-std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+using dw::user;
 std::string appVersion() { return DWAnalyticsManager::sharedManager()->appVersion(); }
 std::string vendorID() { return fnd::Device::current().identifierForVendor; }
 

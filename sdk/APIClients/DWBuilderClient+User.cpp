@@ -22,7 +22,7 @@ std::string loginKey() {
   return u ? u->getLoginKey() : std::string();
 }
 std::string analyticsID() { return DWAnalyticsManager::sharedManager()->uniqueIdentifier().value_or(""); }
-std::string appVersion() { return DWAnalyticsManager::sharedManager()->appVersion(); }
+std::string userAppVersion() { return DWAnalyticsManager::sharedManager()->appVersion(); }
 std::string deviceDetail() { return DWAnalyticsManager::sharedManager()->deviceDetail(); }
 
 std::string field(const nlohmann::json& dict, const char* key) {
@@ -122,7 +122,7 @@ DWBuilderClient::Operation DWBuilderClient::registerUserWithFirstName(
 DWBuilderClient::Operation DWBuilderClient::registerUserWithInfo(const nlohmann::json& info, Success success,
                                                                  Failure failure) {
   return enqueueDWBuilderRequestOperationWithMethod(
-      "POST", "user/register", {{"httpPostBody", info.dump()}, {"version", appVersion()}}, std::move(success),
+      "POST", "user/register", {{"httpPostBody", info.dump()}, {"version", userAppVersion()}}, std::move(success),
       std::move(failure));
 }
 
@@ -133,7 +133,7 @@ DWBuilderClient::Operation DWBuilderClient::loginWithEmail(const std::string& em
                            quoted("iOS") + "', 'deviceDetail':'(unknown)', 'uuid':'" + quoted(analyticsID()) + "'} ";
   auto [logged, loggedFailure] = loggingLoginReplies(std::move(success), std::move(failure));
   return enqueueDWBuilderRequestOperationWithMethod("POST", "user/login",
-                                                    {{"httpPostBody", body}, {"version", appVersion()}},
+                                                    {{"httpPostBody", body}, {"version", userAppVersion()}},
                                                     std::move(logged), std::move(loggedFailure));
 }
 

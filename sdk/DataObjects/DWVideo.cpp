@@ -10,7 +10,7 @@ using namespace dw::records;
 namespace {
 
 // A JSON number or boolean (the backend sends flags either way) read as a flag.
-std::optional<bool> numberFlag(const nlohmann::json& entry, const std::string& key) {
+std::optional<bool> optionalNumberFlag(const nlohmann::json& entry, const std::string& key) {
   const nlohmann::json* v = fnd::jsonValue(entry, key);
   if (!v) return std::nullopt;
   if (v->is_boolean()) return v->get<bool>();
@@ -58,8 +58,8 @@ std::shared_ptr<DWVideo> DWVideo::initWithEntry(const nlohmann::json& entry) {
   text("share_url", &DWVideo::setShareURL);
   number("dislikes", &DWVideo::setDislikes);
   number("comments", &DWVideo::setComments);
-  if (auto featured = numberFlag(entry, "featured")) video->setFeatured(*featured);
-  if (auto watchLater = numberFlag(entry, "isWatchLater")) video->setIsWatchLater(*watchLater);
+  if (auto featured = optionalNumberFlag(entry, "featured")) video->setFeatured(*featured);
+  if (auto watchLater = optionalNumberFlag(entry, "isWatchLater")) video->setIsWatchLater(*watchLater);
   text("channelName", &DWVideo::setChannelName);
   text("channelImage", &DWVideo::setChannelImage);
   number("channelTotalSubscribers", &DWVideo::setChannelTotalSubscribers);

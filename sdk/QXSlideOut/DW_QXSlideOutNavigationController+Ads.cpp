@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fnd/Log.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr const char* kDismissInterstitial = "com.rodidiv.dwiossdk.dismissinterstitial";
 constexpr const char* kShowInterstitial = "ShowDWIOInterstitialAd";
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::center;
+using dw::config;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
@@ -30,9 +31,9 @@ constexpr const char* kContentFinishedLoading = "content has finished loading";
 constexpr const char* kShowApplication = "ShowApplicationNotification";
 constexpr double kSignedOutAlertSeconds = 1.5;
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+using dw::center;
+using dw::config;
+using dw::user;
 
 }  // namespace
 

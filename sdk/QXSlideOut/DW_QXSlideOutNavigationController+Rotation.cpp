@@ -2,6 +2,7 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 
 #include "fnd/Device.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/QXSlideOut/DW_QXMenuScreens.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXClassRegistry.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+using dw::config;
+using dw::user;
 
 ui::IndexPath toTable(const DW_QXIndexPath& p) {
   return ui::IndexPath{static_cast<long>(p.section), static_cast<long>(p.row)};

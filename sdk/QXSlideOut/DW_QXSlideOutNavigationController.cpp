@@ -12,6 +12,7 @@
 #include "net/HTTPRequestOperation.h"
 #include "net/OperationQueue.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutGlobals.h"
@@ -27,9 +28,9 @@ constexpr const char* kInterstitialComplete = "com.rodidiv.dwiossdk.interstitial
 constexpr const char* kInterstitialClosed = "com.rodidiv.dwiossdk.interstitialclosed";
 constexpr const char* kInterstitialError = "InterstitialShowVideoError";
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+using dw::center;
+using dw::config;
+using dw::user;
 
 std::shared_ptr<ui::View> g_statusBarBack;
 

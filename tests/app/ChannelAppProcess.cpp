@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace app_process {
@@ -31,7 +32,7 @@ std::string channelAppPath() {
 
 ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
                             const std::function<bool(const std::string&)>& interruptWhen,
-                            const std::optional<std::string>& input) {
+                            const std::optional<std::string>& input, const std::vector<std::string>& environment) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -41,13 +42,19 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment is put together before fork: the child only execs.
+  std::vector<std::string> env(environment.begin(), environment.end());  // first: they win
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = input ? inPipe[0] : open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);
@@ -82,6 +89,10 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
         sinks[i]->append(buffer, static_cast<std::size_t>(n));
         if (!interrupted && interruptWhen && interruptWhen(result.out)) {
           interrupted = true;
+          std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+          std::ostringstream text;
+          text << maps.rdbuf();
+          result.mapsWhenInterrupted = text.str();
           kill(pid, SIGTERM);
         }
       } else {

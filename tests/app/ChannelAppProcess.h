@@ -11,15 +11,19 @@ namespace app_process {
 struct ProcessResult {
   int exitCode = -1;  // -1: killed at the deadline
   std::string out, err;
+  // The process's memory map (/proc/PID/maps) when it was interrupted.
+  std::string mapsWhenInterrupted;
 };
 
 // Runs the executable with `args`, collecting both outputs; kills it after
 // `deadlineSeconds` of real time. Once `interruptWhen` holds for the standard
-// output so far, the process gets SIGTERM. Standard input is `input` through
-// a pipe (closed once written), else /dev/null.
+// output so far, the process's memory map is read and it gets SIGTERM.
+// Standard input is `input` through a pipe (closed once written), else
+// /dev/null. `environment` ("NAME=value") is added to this process's.
 ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
                             const std::function<bool(const std::string&)>& interruptWhen = nullptr,
-                            const std::optional<std::string>& input = std::nullopt);
+                            const std::optional<std::string>& input = std::nullopt,
+                            const std::vector<std::string>& environment = {});
 
 std::vector<std::string> lines(const std::string& text);
 

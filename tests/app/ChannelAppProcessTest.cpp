@@ -126,6 +126,12 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("---- menu ----"), std::string::npos);
+  // The launch, its home page and menu load no media library: only a video
+  // opened in the player does.
+  EXPECT_NE(r.mapsWhenInterrupted.find("libchannel-app.so"), std::string::npos) << r.mapsWhenInterrupted;
+  EXPECT_NE(r.mapsWhenInterrupted.find("libcurl"), std::string::npos) << r.mapsWhenInterrupted;
+  for (const char* media : {"libavformat", "libavcodec", "libavutil"})
+    EXPECT_EQ(r.mapsWhenInterrupted.find(media), std::string::npos) << media;
   // The temporary data folder is gone.
   auto at = r.err.find("data folder ");
   ASSERT_NE(at, std::string::npos);
@@ -177,6 +183,9 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   const auto ended = lastScreen(r.out);
   ASSERT_TRUE(ended) << r.out;
   EXPECT_NE(ended->find(title), std::string::npos) << *ended;
+  // Playing it loaded the media library (the demo backend encodes the clip
+  // at its first request and the player probes it).
+  EXPECT_NE(r.mapsWhenInterrupted.find("libavformat"), std::string::npos) << r.mapsWhenInterrupted;
 }
 
 TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
@@ -225,6 +234,18 @@ TEST_F(ChannelAppProcessTest, InfoWithoutAppKeyIsRefusedAtOnce) {
   r = runChannelApp({"--info", (dir.path() / "broken.json").string(), "--data", dataDir(), "--until-launched"}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("cannot read the Info dictionary"), std::string::npos) << r.err;
+}
+
+// The executable maps the C++ runtime alone at start: `--help` loads none of
+// the application's libraries (they come with its module, and no media
+// library with them: see the launch above).
+TEST_F(ChannelAppProcessTest, TheExecutableMapsTheRuntimeAlone) {
+  auto r = runChannelApp({"--help"}, 30, nullptr, std::nullopt, {"LD_TRACE_LOADED_OBJECTS=1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("libstdc++"), std::string::npos) << r.out;
+  for (const char* library : {"libchannel-app", "libcurl", "libssl", "libcrypto", "libicu", "libxml2", "liblitehtml",
+                              "libcpp-httplib", "libsqlite3", "libavformat", "libavcodec", "libavutil", "libswscale"})
+    EXPECT_EQ(r.out.find(library), std::string::npos) << library << "\n" << r.out;
 }
 
 TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {

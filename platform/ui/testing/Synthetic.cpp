@@ -11,23 +11,23 @@ std::shared_ptr<View> rootOf(const std::shared_ptr<View>& v) {
   while (auto s = r->superview()) r = s;
   return r;
 }
-double now() { return fnd::RunLoop::main().clock()->monotonic(); }
+double touchNow() { return fnd::RunLoop::main().clock()->monotonic(); }
 }  // namespace
 
 TouchSequence touchDown(const std::shared_ptr<View>& view, gfx::Point point) {
-  return TouchSequence(rootOf(view), view->convertPointToView(point, nullptr), now());
+  return TouchSequence(rootOf(view), view->convertPointToView(point, nullptr), touchNow());
 }
 
 std::shared_ptr<View> tap(const std::shared_ptr<View>& view, gfx::Point point) {
   auto seq = touchDown(view, point);
-  seq.end(now());
+  seq.end(touchNow());
   return seq.hitView();
 }
 
 std::shared_ptr<View> pan(const std::shared_ptr<View>& view, gfx::Point from, gfx::Point to, int steps,
                           double duration) {
   if (steps < 1) steps = 1;
-  const double t0 = now();
+  const double t0 = touchNow();
   // Both ends are fixed in window coordinates when the touch starts (the view
   // itself may move or scroll under the finger).
   const gfx::Point a = view->convertPointToView(from, nullptr);

@@ -26,6 +26,8 @@
 
 DWKeyboardRoom DWKeyboardRoomForDevice() { return DWIsPad() ? kDWPadKeyboardRoom : kDWPhoneKeyboardRoom; }
 
+bool DWIsShortScreen() { return fnd::Device::current().screenBounds.height == 480; }
+
 double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom room) {
   const double limit = viewHeight - room.allowance;
   const double bottom = fieldBottom + room.margin;

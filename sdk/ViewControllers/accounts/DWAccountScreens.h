@@ -32,6 +32,9 @@ inline constexpr double kDWKeyboardMoveDuration = 0.5;
 // The pad's room on a device that reports the pad idiom, else the phone's.
 DWKeyboardRoom DWKeyboardRoomForDevice();
 
+// A screen 480 points tall (the smallest phone), where the forms sit higher.
+bool DWIsShortScreen();
+
 // How far a view `viewHeight` tall moves up so that a field whose bottom edge
 // lies at `fieldBottom` keeps the margin above the allowance: 0 when it does
 // already, else fieldBottom + margin - (viewHeight - allowance).

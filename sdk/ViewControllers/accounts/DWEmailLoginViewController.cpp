@@ -11,11 +11,13 @@
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 
@@ -26,9 +28,8 @@ constexpr const char* kDisabledMessage = "Your account has been disabled.";
 constexpr const char* kCredentialsMessage =
     "Your login credientials are incorrect.\n Please try a valid email address and password or create a new account.";
 
-std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+using dw::user;
 
-bool isShortScreen() { return fnd::Device::current().screenBounds.height == 480; }
 
 std::shared_ptr<ui::Button> titleButton(ui::ButtonType type, const std::string& title) {
   auto button = ui::Button::buttonWithType(type);
@@ -102,7 +103,7 @@ void DWEmailLoginViewController::UIInit() {
   auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
 
   buttonFB_ = DWMakeFacebookLoginButton();
-  buttonFB_->setFrame(gfx::Rect(W / 2 - 140, H / 2 - 22 - (isShortScreen() ? 45 : 0), 280, 50));
+  buttonFB_->setFrame(gfx::Rect(W / 2 - 140, H / 2 - 22 - (DWIsShortScreen() ? 45 : 0), 280, 50));
   buttonFB_->addTarget(this, on(&DWEmailLoginViewController::facebookLogin), ui::ControlEvents::TouchUpInside);
   v->addSubview(buttonFB_);
 

@@ -11,6 +11,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "sdk/Views/DWFindAndResignFirstResponder.h"
@@ -23,7 +24,6 @@ constexpr const char* kGuestTitle = "I want to try it out first";
 constexpr double kButtonsHeight = 90 + 26 + 33.5 + 20 + 26;
 constexpr double kButtonsBottomMargin = 10;
 
-bool isShortScreen() { return fnd::Device::current().screenBounds.height == 480; }
 
 
 }  // namespace
@@ -130,7 +130,7 @@ void DWLoginViewController::layoutForIPhone() {
     logoBottom = logoImage_->frame().maxY();
   }
   double top = base + H * 0.25 + logoBottom;
-  if (isShortScreen()) top -= 45;
+  if (DWIsShortScreen()) top -= 45;
   // Below a square logo the formula leaves the lower buttons off a phone's
   // screen: the block moves up until the guest button fits.
   top = std::min(top, H - kButtonsBottomMargin - kButtonsHeight);

@@ -13,6 +13,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/Views/DWFindAndResignFirstResponder.h"
 #include "ui/Application.h"
@@ -26,7 +27,6 @@ constexpr const char* kGenderValues[] = {"MALE", "FEMALE"};
 constexpr const char* kPrivacyText = "By registering, I accept the\n privacy policy.";
 constexpr const char* kPrivacyLink = "privacy policy";
 
-bool isShortScreen() { return fnd::Device::current().screenBounds.height == 480; }
 
 double statusBarHeight() { return ui::Application::shared()->isStatusBarHidden() ? 0 : 20; }
 
@@ -224,7 +224,7 @@ void DWRegisterViewController::layoutForIPhone() {
   auto v = view();
   const gfx::Rect bounds = v->bounds();
   const double viewW = bounds.width(), viewH = bounds.height();
-  const bool isShort = isShortScreen();
+  const bool isShort = DWIsShortScreen();
   const double h = isShort ? 44 : 50, g = isShort ? 8 : 16;
 
   if (!bgImage_)

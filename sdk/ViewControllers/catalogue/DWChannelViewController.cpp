@@ -8,6 +8,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -34,8 +35,8 @@ constexpr double kLoadNewVideoDelay = 0.25;
 constexpr double kPhoneTextArea = 51;
 constexpr double kPadTextArea = 40;
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::config;
+using dw::center;
 
 // The process-wide cell size starts again with each clean process state.
 void registerCellSizeReset() {

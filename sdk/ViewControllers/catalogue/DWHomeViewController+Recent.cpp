@@ -10,6 +10,7 @@
 #include "fnd/RunLoop.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
@@ -27,7 +28,7 @@ constexpr double kTextAreaHeight = 51;
 constexpr std::int32_t kVideoFromRecentList = 1;
 constexpr const char* kNoEntryFound = "No Entry Found";
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 }  // namespace
 

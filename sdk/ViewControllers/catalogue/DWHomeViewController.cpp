@@ -9,6 +9,7 @@
 #include "fnd/NotificationCenter.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/catalogue/DWHomeGridPlan.h"
@@ -21,9 +22,9 @@ namespace {
 
 constexpr double kStatusBarHeight = 20;
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 gfx::Rect windowBounds() {
   auto delegate = ui::Application::shared()->delegate();

@@ -17,7 +17,7 @@ double spacing() { return DWIsPad() ? 8 : 4; }
 double titleRoom() { return DWIsPad() ? 40 : 20; }
 constexpr double kPictureRatio = 320.0 / 175.0;
 
-ui::InterfaceOrientation statusBar() { return ui::Application::shared()->statusBarOrientation(); }
+ui::InterfaceOrientation barOrientation() { return ui::Application::shared()->statusBarOrientation(); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ std::shared_ptr<ui::CollectionView> DWMoreVideosCollectionViewController::collec
 
 gfx::Size DWMoreVideosCollectionViewController::itemSizeForWidth(double W) {
   const double s = spacing();
-  const double width = DWIsPad() && ui::isLandscape(statusBar()) ? (W - 4 * s) / 3 : (W - 3 * s) / 2;
+  const double width = DWIsPad() && ui::isLandscape(barOrientation()) ? (W - 4 * s) / 3 : (W - 3 * s) / 2;
   return {width, std::floor(width / kPictureRatio) + titleRoom()};
 }
 
@@ -79,7 +79,7 @@ std::shared_ptr<ui::CollectionViewFlowLayout> DWMoreVideosCollectionViewControll
   // The default the item-size callback always overrides.
   if (DWIsPad()) {
     const double W = frame.width();
-    const double w = statusBar() == ui::InterfaceOrientation::Portrait ? (W - 3 * s) / 2 : (W - 4 * s) / 3;
+    const double w = barOrientation() == ui::InterfaceOrientation::Portrait ? (W - 3 * s) / 2 : (W - 4 * s) / 3;
     layout->setItemSize({w, w / kPictureRatio});
   } else {
     layout->setItemSize({320, 175});

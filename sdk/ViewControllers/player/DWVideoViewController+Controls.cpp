@@ -11,6 +11,7 @@
 #include "fnd/Device.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -27,12 +28,12 @@ namespace {
 constexpr double kStandardLabelFontSize = 17;
 constexpr double kAnimation = 0.5;
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 gfx::Color headerText() { return config()->headerColorForSpecifier("text"); }
 std::shared_ptr<gfx::Image> tinted(const std::string& name) {
   return DWImageWithOverlayColor(DWGetImageFromBundle(name), headerText());
 }
-void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+using dw::post;
 
 bool statusBarIsPortrait() { return !ui::isLandscape(ui::Application::shared()->statusBarOrientation()); }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "fnd/Device.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+using dw::config;
+using dw::post;
 ui::InterfaceOrientation statusBar() { return ui::Application::shared()->statusBarOrientation(); }
 bool isLandscapeValue(long orientation) { return orientation == 3 || orientation == 4; }
 

@@ -15,6 +15,7 @@
 #include "fnd/UserDefaults.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Extractors/DWVideoURLExtractionOperation.h"
@@ -32,11 +33,11 @@ namespace {
 using Event = DWPlaybackSession::Event;
 using Command = DWPlaybackSession::Command;
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 bool autoplayIsOn() { return DWUserManager::sharedManager()->settingAutoplayIsOn(); }
-void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+using dw::post;
 
-bool statusBarIsPortrait() {
+bool statusBarUpright() {
   const auto o = ui::Application::shared()->statusBarOrientation();
   return o == ui::InterfaceOrientation::Portrait || o == ui::InterfaceOrientation::PortraitUpsideDown;
 }
@@ -265,7 +266,7 @@ void DWVideoViewController::playPlatformPreroll(const gfx::Rect& rect) {
   prerollPlayer->view()->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   prerollPlayer->setControlStyle(media::MovieControlStyle::None);
   const bool relayout = fnd::Device::systemVersionNumber() >= 8 && !DWIsPad();
-  if (relayout && statusBarIsPortrait()) layoutEverything();
+  if (relayout && statusBarUpright()) layoutEverything();
   iAdPrerollController_->view()->setFrame(activePlayerView()->frame());
   view()->addSubview(iAdPrerollController_->view());
   const double began = fnd::clock()->monotonic();
@@ -345,7 +346,7 @@ void DWVideoViewController::unlockControls() {
   updateButtonStates();
   setBackLikeShareEnabled(true);
   setNextPreviousEnabled(true);
-  if (statusBarIsPortrait()) post(kDWNotificationEnableMenu);
+  if (statusBarUpright()) post(kDWNotificationEnableMenu);
 }
 
 // ===== Back-end operations ======================================================================

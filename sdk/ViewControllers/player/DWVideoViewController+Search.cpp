@@ -4,6 +4,7 @@
 // menu is locked while the overlay is open.
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
+using dw::config;
+using dw::post;
 
 constexpr double kSearchBarHeight = 50;
 constexpr double kSearchAnimation = 0.3;

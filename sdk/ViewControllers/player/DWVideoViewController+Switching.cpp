@@ -4,6 +4,7 @@
 // stops the video shown and prepares the new one as on a first appearance.
 #include "fnd/Log.h"
 #include "fnd/Text.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 // The first video of the list with that id (exact comparison); an absent id
 // matches nothing.

@@ -4,6 +4,7 @@
 
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 }  // namespace
 

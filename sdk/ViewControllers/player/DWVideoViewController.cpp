@@ -10,6 +10,7 @@
 #include "media/AudioSession.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -27,7 +28,7 @@ struct PlayerVariables {
   nlohmann::json values = nlohmann::json::object();
 };
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 }  // namespace
 

@@ -4,13 +4,14 @@
 #include "fnd/Log.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "ui/AlertView.h"
 
 namespace {
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "fnd/Log.h"
 #include "net/HTTPClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/AlertView.h"
@@ -22,7 +23,7 @@ constexpr const char* kViewerAlreadyLikes = "Viewer already likes / does not lik
 constexpr double kPostedAlertSeconds = 0.75;
 constexpr double kShareAlertSeconds = 2;
 
-std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+using dw::user;
 
 std::string postIDOf(const DWFacebookPostCell& cell) {
   const auto& post = cell.mySocialItem();

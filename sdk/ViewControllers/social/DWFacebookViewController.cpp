@@ -7,6 +7,7 @@
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 // The post's id in the feed (its source entry's "id").
 std::optional<std::string> postID(const nlohmann::json& entry) { return fnd::jsonString(entry, "id"); }

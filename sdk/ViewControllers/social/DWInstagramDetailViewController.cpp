@@ -5,12 +5,13 @@
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/DWInstagramPostActions.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 
 namespace {
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 }  // namespace
 
 DWInstagramDetailViewController::DWInstagramDetailViewController() {

@@ -7,6 +7,7 @@
 #include "net/URL.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr float kLikeAlertSeconds = 0.75f;
 
-std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+using dw::text;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -24,9 +25,9 @@ namespace {
 constexpr const char* kAccountCell = "DWInstagramAccountCell";
 constexpr const char* kPostCell = "DWInstagramPostCell";
 
-std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+using dw::text;
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 // The picture a row shows for its first media entry: "fullImage" for a
 // picture, "thumb" for a video or a link.

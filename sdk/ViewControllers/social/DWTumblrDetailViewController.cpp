@@ -5,12 +5,13 @@
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 
 namespace {
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 }  // namespace
 

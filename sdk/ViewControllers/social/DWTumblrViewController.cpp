@@ -7,6 +7,7 @@
 #include "net/URLCache.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/DWFeedScreenParts.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
+using dw::center;
 
 std::string feedID(const std::shared_ptr<DWChannel>& channel) {
   return channel ? channel->channelID().value_or("") : "";

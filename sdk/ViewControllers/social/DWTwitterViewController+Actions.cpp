@@ -3,6 +3,7 @@
 #include "fnd/Json.h"
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "sdk/Views/social/DWTweetText.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr float kFollowAlertSeconds = 2;
 constexpr float kRowActionAlertSeconds = 0.75;
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -22,7 +23,7 @@ std::string postCellIdentifier(ui::IndexPath ip) {
   return "DWVinePostCell" + std::to_string(ip.section) + std::to_string(ip.row);
 }
 
-std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+using dw::text;
 
 }  // namespace
 

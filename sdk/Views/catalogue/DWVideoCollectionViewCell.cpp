@@ -2,6 +2,7 @@
 
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
@@ -16,7 +17,7 @@ constexpr const char* kPlainImage = "DWWatchlaterthumbnail";
 constexpr const char* kLikedImage = "DWWatchlaterthumbnail_selected";
 constexpr float kConfirmationSeconds = 0.75f;
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 // The rectangle 1.2 times as large, on the same centre.
 gfx::Rect enlarged(const gfx::Rect& f) {

@@ -6,6 +6,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 
 namespace {
@@ -42,7 +43,7 @@ void setSize(ui::View& view, gfx::Size size) {
   view.setFrame(f);
 }
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 
 }  // namespace
 

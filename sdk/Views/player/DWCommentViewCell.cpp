@@ -8,6 +8,7 @@
 #include "net/QueryString.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWImageFunctions.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -24,7 +25,7 @@ constexpr double kPictureSide = 30;
 constexpr double kReplyBoxHeight = 30;
 constexpr double kButtonHeight = 20;
 
-std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+using dw::config;
 gfx::Color videoColor(const char* specifier) { return config()->videoColorForSpecifier(specifier); }
 ui::Font textFont() { return ui::Font::systemFontOfSize(kTextFontSize); }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kTitleColor = "38536E";
+constexpr const char* kAccountTitleColor = "38536E";
 constexpr const char* kStripColor = "DCE1E6";
 
 std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const gfx::Color& color, bool wraps) {
@@ -71,7 +71,7 @@ std::shared_ptr<ui::ImageView> DWFacebookAccountCell::profilePhoto() {
 
 std::shared_ptr<ui::Label> DWFacebookAccountCell::talkingAboutLabel() {
   if (!talkingAboutLabel_) {
-    talkingAboutLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(12), colorWithHexString(kTitleColor), false);
+    talkingAboutLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(12), colorWithHexString(kAccountTitleColor), false);
     talkingAboutLabel_->setBackgroundColor(gfx::Color::clearColor());
   }
   addSubviewIfNeeded(talkingAboutLabel_);
@@ -86,7 +86,7 @@ std::shared_ptr<ui::Label> DWFacebookAccountCell::categoryLabel() {
 
 std::shared_ptr<ui::Label> DWFacebookAccountCell::usernameLabel() {
   if (!usernameLabel_)
-    usernameLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(16), colorWithHexString(kTitleColor), true);
+    usernameLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(16), colorWithHexString(kAccountTitleColor), true);
   addSubviewIfNeeded(usernameLabel_);
   return usernameLabel_;
 }
@@ -100,7 +100,7 @@ std::shared_ptr<ui::Label> DWFacebookAccountCell::descriptionLabel() {
 
 std::shared_ptr<ui::Label> DWFacebookAccountCell::likesLabel() {
   if (!likesLabel_) {
-    likesLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(13), colorWithHexString(kTitleColor), false);
+    likesLabel_ = makeLabel(ui::Font::boldSystemFontOfSize(13), colorWithHexString(kAccountTitleColor), false);
     likesLabel_->setNumberOfLines(1);
     likesLabel_->setBackgroundColor(gfx::Color::clearColor());
   }

@@ -6,6 +6,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWCommentRowParts.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Font.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr double kTextInset = 80;
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 
 }  // namespace
 

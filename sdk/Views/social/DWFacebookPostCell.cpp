@@ -7,6 +7,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
@@ -21,7 +22,7 @@ constexpr const char* kYouTubeDomain = "youtube.com";
 
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 
 const nlohmann::json* firstMedia(const DWSocialItem& post) {
   const auto& media = post.mediaInfoArray();

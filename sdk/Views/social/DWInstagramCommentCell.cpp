@@ -5,6 +5,7 @@
 #include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWFacebookCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 
@@ -16,7 +17,7 @@ constexpr double kWidthInset = 80;
 constexpr double kTitleHeight = 20;
 constexpr double kPostedHeight = 18;
 
-std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+using dw::text;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
@@ -15,8 +16,7 @@ constexpr double kAvatarBand = 70;
 // The likes line, its gap, the button bar and the bottom margin.
 constexpr double kFooter = kDWPostRowLikesHeight + 10 + kDWPostRowActionBarHeight + 10;
 
-std::string text(const nlohmann::json& value) { return fnd::jsonString(value).value_or(""); }
-std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+using dw::text;
 
 bool isPictureOrVideo(const DWSocialItem& post) {
   const std::string subtype = text(post.subtype());

@@ -3,6 +3,7 @@
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWCommentRowParts.h"
 #include "sdk/Views/social/DWFacebookCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 
 }  // namespace
 

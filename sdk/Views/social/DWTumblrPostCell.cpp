@@ -9,6 +9,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
@@ -18,12 +19,11 @@
 
 namespace {
 
-constexpr double kRowInset = 20;
+constexpr double kTumblrRowInset = 20;
 // The system's label font size: the name label shrinks down to 14 points.
-constexpr double kSystemLabelFontSize = 17;
+constexpr double kTumblrLabelFontSize = 17;
 
-std::string text(const nlohmann::json& value) { return fnd::jsonString(value).value_or(""); }
-std::string text(const nlohmann::json& object, const char* key) { return fnd::jsonString(object, key).value_or(""); }
+using dw::text;
 
 double windowWidth() { return DWApplicationWindowWidth(); }
 
@@ -49,7 +49,7 @@ std::optional<gfx::Size> sizeValue(const nlohmann::json& media, const char* key)
 // The picture's height once fitted to the screen width − 20.
 double fittedHeight(const gfx::Size& size) {
   if (size.width <= 0) return 0;
-  return size.height * ((DWPostRowScreenWidth() - kRowInset) / size.width);
+  return size.height * ((DWPostRowScreenWidth() - kTumblrRowInset) / size.width);
 }
 
 }  // namespace
@@ -190,12 +190,12 @@ std::shared_ptr<DWTumblrPostCell> DWTumblrPostCell::cellForPostRow(ui::TableView
 // ---- heights and geometry
 
 gfx::Size DWTumblrPostCell::initialMediaSize() {
-  const double side = windowWidth() - kRowInset;
+  const double side = windowWidth() - kTumblrRowInset;
   return {side, side};
 }
 
 gfx::Size DWTumblrPostCell::initialVideoSize() {
-  const double width = windowWidth() - kRowInset;
+  const double width = windowWidth() - kTumblrRowInset;
   return {width, width / 1.3};
 }
 
@@ -248,7 +248,7 @@ double DWTumblrPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWSoc
 }
 
 std::shared_ptr<ui::WebView> DWTumblrPostCell::configureTitleView(std::shared_ptr<ui::WebView> view) {
-  if (view) view->setFrame({10, 0, windowWidth() - kRowInset, view->frame().height()});
+  if (view) view->setFrame({10, 0, windowWidth() - kTumblrRowInset, view->frame().height()});
   return view;
 }
 
@@ -259,7 +259,7 @@ std::shared_ptr<ui::WebView> DWTumblrPostCell::configureDescriptionView(std::sha
 std::shared_ptr<ui::ImageView> DWTumblrPostCell::correctedPictureView(std::shared_ptr<ui::ImageView> view) {
   if (!view || !view->image() || view->image()->size().width <= 0) return view;
   const auto image = view->image();
-  const double factor = (DWPostRowScreenWidth() - kRowInset) / image->size().width;
+  const double factor = (DWPostRowScreenWidth() - kTumblrRowInset) / image->size().width;
   const int width = static_cast<int>(std::lround(image->size().width * factor));
   const int height = static_cast<int>(std::lround(image->size().height * factor));
   auto redrawn = gfx::Image::make(width, height);
@@ -326,7 +326,7 @@ void DWTumblrPostCell::setup() {
     postedLabel_->setBackgroundColor(gfx::Color::clearColor());
     usernameLabel_ = DWPostRowLabel(ui::Font::boldSystemFontOfSize(16));
     usernameLabel_->setAdjustsFontSizeToFitWidth(true);
-    usernameLabel_->setMinimumScaleFactor(14 / kSystemLabelFontSize);
+    usernameLabel_->setMinimumScaleFactor(14 / kTumblrLabelFontSize);
     usernameLabel_->setBackgroundColor(gfx::Color::clearColor());
   }
   auto content = contentView();
@@ -452,7 +452,7 @@ void DWTumblrPostCell::showGIF(const std::shared_ptr<gfx::Image>& gif) {
   if (size.width <= 0 || size.height <= 0) return;
   auto picture = pictureView();
   picture->setAnimatedImage(gif);
-  const double width = DWPostRowScreenWidth() - kRowInset;
+  const double width = DWPostRowScreenWidth() - kTumblrRowInset;
   picture->setFrame({10, 0, width, size.height * width / size.width});
   // A GIF whose size the feed did not know: its entry learns it, and the
   // table measures the row again, so the row fits the picture.

@@ -8,6 +8,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
@@ -29,7 +30,7 @@ ui::Font countFont() { return ui::Font::systemFontOfSize(pad() ? 15 : 12); }
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 double pictureWidth() { return screenWidth() - 20; }
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 
 std::string countText(const nlohmann::json& stats, const char* key) {
   if (!stats.is_object() || !stats.contains(key) || stats[key].is_null()) return "0 ";

@@ -5,6 +5,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWTweetText.h"
@@ -20,7 +21,7 @@ constexpr const char* kNoDescription = "'(No description for this profile)";
 ui::Font nameFont() { return ui::Font::systemFontOfSize(fnd::Device::isPad() ? 16 : 12); }
 ui::Font descriptionFont() { return ui::Font::systemFontOfSize(fnd::Device::isPad() ? 17 : 13); }
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 
 // On a phone the cover's last path component becomes "mobile_retina".
 std::string coverAddress(const std::string& url) {

@@ -8,6 +8,7 @@
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWTweetText.h"
 #include "ui/Application.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kAvatarSize = 50;
+constexpr double kItemAvatarSize = 50;
 constexpr double kNameMaxWidth = 150;
 constexpr const char* kDateFormat = "dd.MM.YY";
 
@@ -29,7 +30,7 @@ ui::Font expandFont() {
   return ui::Font::systemFontOfSize(fnd::Device::isPad() && seven ? 16 : F());
 }
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
+using dw::text;
 nlohmann::json object(const nlohmann::json& data, const char* key) {
   return fnd::jsonObject(data, key).value_or(nlohmann::json::object());
 }
@@ -80,7 +81,7 @@ void DWTweetItemViewCell::doInit() {
   setClipsToBounds(true);
   content->setClipsToBounds(false);
 
-  avatarView_ = ui::make<ui::ImageView>(gfx::Rect(10, 10, kAvatarSize, kAvatarSize));
+  avatarView_ = ui::make<ui::ImageView>(gfx::Rect(10, 10, kItemAvatarSize, kItemAvatarSize));
   avatarView_->layer().setCornerRadius(6);
   avatarView_->setClipsToBounds(true);
   avatarView_->setTag(kAvatarTag);
@@ -256,7 +257,7 @@ void DWTweetItemViewCell::layoutSubviews() {
   auto content = contentView();
   const double W = content->bounds().width();
 
-  avatarView_->setFrame({10, 10, kAvatarSize, kAvatarSize});
+  avatarView_->setFrame({10, 10, kItemAvatarSize, kItemAvatarSize});
   const double x = avatarView_->frame().maxX() + 10;
   auto oneLine = [](const std::shared_ptr<ui::Label>& label) {
     const gfx::Size s = label->sizeThatFits({0, 0});

@@ -5,6 +5,7 @@
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
@@ -18,9 +19,7 @@ double screenWidth() { return DWPostRowScreenWidth(); }
 
 std::shared_ptr<ui::Label> makeLabel(const ui::Font& font) { return DWPostRowLabel(font); }
 
-std::string text(const nlohmann::json& object, const char* key) {
-  return fnd::jsonString(object, key).value_or("");
-}
+using dw::text;
 
 // The first media entry of a post, or null.
 const nlohmann::json* firstMedia(const nlohmann::json& post) {

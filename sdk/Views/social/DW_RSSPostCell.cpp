@@ -15,7 +15,7 @@ double margin() { return isPad() ? 20 : 10; }
 double descriptionHeight() { return isPad() ? 80 : 40; }
 ui::Font titleFont() { return ui::Font::boldSystemFontOfSize(isPad() ? 30 : 14); }
 ui::Font postedFont() { return ui::Font::systemFontOfSize(isPad() ? 16 : 10); }
-ui::Font descriptionFont() { return ui::Font::systemFontOfSize(isPad() ? 24 : 12); }
+ui::Font rssDescriptionFont() { return ui::Font::systemFontOfSize(isPad() ? 24 : 12); }
 
 bool facebookSheetAvailable() {
   return social::ComposeViewController::isAvailableForServiceType(social::ComposeService::Facebook);
@@ -23,7 +23,7 @@ bool facebookSheetAvailable() {
 
 std::string itemText(const nlohmann::json& value) { return DWSetStringWithStringAndNullCheck("", value); }
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, ui::LineBreakMode mode, std::size_t lines) {
+std::shared_ptr<ui::Label> makeRSSLabel(const ui::Font& font, ui::LineBreakMode mode, std::size_t lines) {
   auto label = ui::make<ui::Label>();
   label->setText("");
   label->setFont(font);
@@ -89,11 +89,11 @@ void DW_RSSPostCell::makeViews() {
   };
   std::weak_ptr<DW_RSSPostCell> weak = std::static_pointer_cast<DW_RSSPostCell>(shared_from_this());
 
-  if (!titleLabel_) titleLabel_ = makeLabel(titleFont(), ui::LineBreakMode::WordWrap, 0);
+  if (!titleLabel_) titleLabel_ = makeRSSLabel(titleFont(), ui::LineBreakMode::WordWrap, 0);
   addIfLoose(titleLabel_);
-  if (!descriptionLabel_) descriptionLabel_ = makeLabel(descriptionFont(), ui::LineBreakMode::TruncateTail, 4);
+  if (!descriptionLabel_) descriptionLabel_ = makeRSSLabel(rssDescriptionFont(), ui::LineBreakMode::TruncateTail, 4);
   addIfLoose(descriptionLabel_);
-  if (!postedLabel_) postedLabel_ = makeLabel(postedFont(), ui::LineBreakMode::WordWrap, 0);
+  if (!postedLabel_) postedLabel_ = makeRSSLabel(postedFont(), ui::LineBreakMode::WordWrap, 0);
   addIfLoose(postedLabel_);
   // The delegate is read at the tap: the screen sets itself after the row is made.
   auto share = [weak](void (DW_RSSPostCellDelegate::*action)(ui::View&)) {

@@ -5,6 +5,7 @@
 #include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "ui/Font.h"
 
@@ -12,11 +13,9 @@ namespace {
 
 constexpr const char* kDefaultIconName = "DWRSSFeedIcon";
 
-bool isPad() { return fnd::Device::isPad(); }
+bool padIdiom() { return fnd::Device::isPad(); }
 
-std::string text(const nlohmann::json& data, const char* key) {
-  return data.is_object() ? fnd::jsonString(data, key).value_or("") : std::string();
-}
+using dw::text;
 
 std::shared_ptr<gfx::Image> scaledIcon(const std::shared_ptr<gfx::Image>& image) {
   const double s = DW_RSSTableHeaderView::iconSize();
@@ -27,8 +26,8 @@ std::shared_ptr<gfx::Image> defaultIcon() { return scaledIcon(DWGetImageFromBund
 
 }  // namespace
 
-double DW_RSSTableHeaderView::headerHeight() { return isPad() ? 220 : 110; }
-double DW_RSSTableHeaderView::iconSize() { return isPad() ? 140 : 70; }
+double DW_RSSTableHeaderView::headerHeight() { return padIdiom() ? 220 : 110; }
+double DW_RSSTableHeaderView::iconSize() { return padIdiom() ? 140 : 70; }
 
 std::shared_ptr<DW_RSSTableHeaderView> DW_RSSTableHeaderView::initWithFrame(const gfx::Rect& frame) {
   return ui::make<DW_RSSTableHeaderView>(frame);
@@ -76,7 +75,7 @@ const std::shared_ptr<ui::ImageView>& DW_RSSTableHeaderView::thumbnail() {
 const std::shared_ptr<ui::Label>& DW_RSSTableHeaderView::nameLabel() {
   if (!nameLabel_) {
     nameLabel_ = ui::make<ui::Label>();
-    nameLabel_->setFont(ui::Font::boldSystemFontOfSize(isPad() ? 30 : 14));
+    nameLabel_->setFont(ui::Font::boldSystemFontOfSize(padIdiom() ? 30 : 14));
     nameLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     nameLabel_->setNumberOfLines(0);
     nameLabel_->setText("");
@@ -170,11 +169,11 @@ void DW_RSSTableHeaderView::loadCover(const std::string& address) {
 void DW_RSSTableHeaderView::layoutSubviews() {
   View::layoutSubviews();
   setup();
-  const double p = isPad() ? 10 : 5;
+  const double p = padIdiom() ? 10 : 5;
   const double s = iconSize();
   const double w = bounds().width();
   const double h = bounds().height();
-  coverImage_->setFrame({0, 0, w, isPad() ? 100.0 : 50.0});
+  coverImage_->setFrame({0, 0, w, padIdiom() ? 100.0 : 50.0});
   const gfx::Rect cover = coverImage_->frame();
   infoBackground_->setFrame({0, cover.maxY(), w, h - cover.height() - 2 * p});
   const gfx::Rect info = infoBackground_->frame();

@@ -7,6 +7,7 @@
 
 #include "devserver/StubServer.h"
 #include "fnd/NotificationCenter.h"
+#include "media/MediaLibrary.h"
 #include "media/ScriptedMediaEngine.h"
 #include "support/MediaFixtures.h"
 #include "support/PlatformTest.h"
@@ -277,6 +278,23 @@ TEST_F(ProbingMoviePlayerTest, ADeadHostAndAPageFinishWithTheError) {
     EXPECT_EQ(player->playbackState(), MoviePlaybackState::Stopped);
   }
   server.stop();
+}
+
+// A machine without FFmpeg: the content fails with that reason, and nothing
+// else of the player changes.
+TEST_F(ProbingMoviePlayerTest, WithoutTheMediaLibraryTheContentFinishesWithItsError) {
+  const auto clip = testing_support::writeTinyClip(dataDir);
+  media::setMediaLibraryFiles({"libavutil.so.0-missing", "libavcodec.so.0-missing", "libavformat.so.0-missing"});
+  auto player = std::make_shared<media::MoviePlayerController>();
+  Reports reports(player);
+  player->setContentURL(clip.string());  // autoplay loads at once
+  ASSERT_TRUE(runUntil([&] { return reports.error.has_value(); }));
+  EXPECT_EQ(reports.error->domain, media::kMediaErrorDomain);
+  EXPECT_EQ(reports.error->code, media::kMediaErrorLibraryMissing);
+  EXPECT_NE(reports.error->localizedDescription.find("libavutil.so.0-missing"), std::string::npos)
+      << reports.error->localizedDescription;
+  EXPECT_EQ(reports.take().back(), "finish 1");
+  EXPECT_EQ(player->playbackState(), MoviePlaybackState::Stopped);
 }
 
 TEST_F(ProbingMoviePlayerTest, NoPlatformPrerollWithoutAnAdNetwork) {

@@ -49,7 +49,7 @@ TEST_F(AttributedLabelTest, LinksDrawnInTheLinkColourOverTheGivenRuns) {
   EXPECT_TRUE(label->links().empty());
 }
 
-struct Recorder : ui::AttributedLabelDelegate {
+struct LinkRecorder : ui::AttributedLabelDelegate {
   std::vector<std::string> urls;
   void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) override {
     urls.push_back(url);
@@ -65,7 +65,7 @@ TEST_F(AttributedLabelTest, ATapOnALinkOnItsSecondLineReachesTheDelegate) {
   label->setFrame({0, 0, 100, label->sizeThatFits({100, 0}).height});
   window->addSubview(label);
   window->makeKeyAndVisible();
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<LinkRecorder>();
   label->setDelegate(recorder);
   const double line = label->font().lineHeight();
   ASSERT_GE(label->frame().height(), 2 * line);

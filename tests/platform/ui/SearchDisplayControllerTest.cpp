@@ -30,7 +30,7 @@ struct Recorder : ui::SearchDisplayDelegate {
   }
 };
 
-struct Rows : ui::TableViewDataSource {
+struct ResultRows : ui::TableViewDataSource {
   int asked = 0;
   long tableViewNumberOfRowsInSection(ui::TableView&, long) override {
     ++asked;
@@ -56,7 +56,7 @@ protected:
   std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
   std::shared_ptr<ui::SearchBar> bar = ui::make<ui::SearchBar>(gfx::Rect(0, 0, 320, 44));
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-  std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+  std::shared_ptr<ResultRows> rows = std::make_shared<ResultRows>();
   std::shared_ptr<ui::SearchDisplayController> controller;
 };
 

@@ -10,7 +10,7 @@
 namespace {
 
 using devserver::Reply;
-using Op = DWVimeoExtractionOperation;
+using VimeoOp = DWVimeoExtractionOperation;
 
 constexpr const char* kHTMLType = "text/html; charset=utf-8";
 
@@ -18,7 +18,7 @@ class DWVimeoExtractionTest : public testing_support::ExtractionTest {
 protected:
   std::shared_ptr<Outcome> extract(const std::string& id) {
     auto o = outcome();
-    EXPECT_TRUE(Op::startExtractionOperationWithVimeoID(id, 1, success(o), failure(o))) << id;
+    EXPECT_TRUE(VimeoOp::startExtractionOperationWithVimeoID(id, 1, success(o), failure(o))) << id;
     finish(o);
     return o;
   }
@@ -47,9 +47,9 @@ TEST_F(DWVimeoExtractionTest, TheFirstRedirectOfThePlayerSourceIsTheStreamAddres
   auto source = server.requestsForPath(devserver::VideoSiteStubs::vimeoSourcePath("76979871"));
   ASSERT_EQ(page.size(), 1u);
   ASSERT_EQ(source.size(), 1u);
-  EXPECT_EQ(page[0].header("User-Agent"), Op::userAgent());  // the iPhone's, also on a pad
-  EXPECT_NE(Op::userAgent().find("iPhone"), std::string::npos);
-  EXPECT_EQ(source[0].header("User-Agent"), Op::userAgent());
+  EXPECT_EQ(page[0].header("User-Agent"), VimeoOp::userAgent());  // the iPhone's, also on a pad
+  EXPECT_NE(VimeoOp::userAgent().find("iPhone"), std::string::npos);
+  EXPECT_EQ(source[0].header("User-Agent"), VimeoOp::userAgent());
   EXPECT_TRUE(server.requestsForPath("/cdn/76979871.mp4").empty());  // captured, not followed
 
   // Another kind of redirect is captured the same way, and its end reports
@@ -117,7 +117,7 @@ TEST_F(DWVimeoExtractionTest, PageFailuresPassTheHTTPErrorOn) {
 TEST_F(DWVimeoExtractionTest, AnIDThatIsNotAllDigitsIsNeverRequested) {
   for (const char* id : {"", "12a", "1/../2", "76979871?x=1", "-5"}) {
     auto o = outcome();
-    EXPECT_FALSE(Op::startExtractionOperationWithVimeoID(id, 1, success(o), failure(o))) << id;
+    EXPECT_FALSE(VimeoOp::startExtractionOperationWithVimeoID(id, 1, success(o), failure(o))) << id;
     ASSERT_EQ(o->calls, 1) << id;  // before the call returns
     EXPECT_EQ(o->error->code, DWVideoURLExtractionErrorInvalidVimeoID) << id;
     EXPECT_EQ(o->error->localizedDescription, kDWInvalidVimeoIDMessage) << id;
@@ -128,13 +128,13 @@ TEST_F(DWVimeoExtractionTest, AnIDThatIsNotAllDigitsIsNeverRequested) {
 TEST_F(DWVimeoExtractionTest, ASchemeRelativeSourceTakesThePagesScheme) {
   const auto page = fnd::dataFromString(devserver::vimeoMobilePage("//player.example.com/play/7?s=1"));
   std::optional<fnd::Error> error;
-  EXPECT_EQ(Op::extractVideoRedirectURLFromResponseData(page, "7", 1, &error),
+  EXPECT_EQ(VimeoOp::extractVideoRedirectURLFromResponseData(page, "7", 1, &error),
             "https://player.example.com/play/7?s=1");
-  EXPECT_EQ(Op::extractVideoRedirectURLFromResponseData(page, "7", 1, &error, "http"),
+  EXPECT_EQ(VimeoOp::extractVideoRedirectURLFromResponseData(page, "7", 1, &error, "http"),
             "http://player.example.com/play/7?s=1");
   EXPECT_FALSE(error);
   const auto absolute = fnd::dataFromString(devserver::vimeoMobilePage("https://player.example.com/play/7"));
-  EXPECT_EQ(Op::extractVideoRedirectURLFromResponseData(absolute, "7", 1, &error, "http"),
+  EXPECT_EQ(VimeoOp::extractVideoRedirectURLFromResponseData(absolute, "7", 1, &error, "http"),
             "https://player.example.com/play/7");
 }
 

@@ -57,9 +57,9 @@ struct Heard : std::enable_shared_from_this<Heard> {
   }
 };
 
-constexpr const char* kAppKey = "fb-test-app-key";
+constexpr const char* kFacebookAppKey = "fb-test-app-key";
 constexpr const char* kRegisterPath = "/dwbbuilder/client/user/register";
-constexpr const char* kUserGetPath = "/dwbbuilder/client/user/get";
+constexpr const char* kFacebookUserGetPath = "/dwbbuilder/client/user/get";
 
 // One local server plays both Graph and the builder backend.
 class DWUserManagerFacebookTest : public testing_support::PlatformTest {
@@ -67,12 +67,12 @@ protected:
   void SetUp() override {
     PlatformTest::SetUp();
     ASSERT_TRUE(graph.start());
-    graph.setAppKey(kAppKey);
+    graph.setAppKey(kFacebookAppKey);
     graph.setHandler(kRegisterPath, [this](const devserver::RecordedRequest&) {
       if (registrationRefused) return Reply::json(refusal);
       return Reply::json(registrationReply);
     });
-    graph.setJSONReply(kUserGetPath, profileReply);
+    graph.setJSONReply(kFacebookUserGetPath, profileReply);
     configure();
     script = std::make_unique<testing_support::FacebookLoginScript>();
     manager = DWUserManager::sharedManager();
@@ -93,7 +93,7 @@ protected:
     fnd::Bundle::setMainInfo({{"FacebookAppID", "4242"},
                               {fb::kGraphHostInfoKey, graph.baseURL()},
                               {"DWBuilderProductionHost", graph.baseURL()}});
-    DWSetDriftWellSDKAppKey(kAppKey);
+    DWSetDriftWellSDKAppKey(kFacebookAppKey);
     DWSetDriftWellSDKAppBuildID("57");
     DWAnalyticsManager::sharedManager()->setUniqueIdentifier(std::string("uuid-7"));
   }
@@ -191,7 +191,7 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
 
   // The profile is read from the backend with the new login key ...
   ASSERT_TRUE(runUntil([&] { return manager->haveUserProfile(); }));
-  auto get = graph.requestsForPath(kUserGetPath);
+  auto get = graph.requestsForPath(kFacebookUserGetPath);
   ASSERT_EQ(get.size(), 1u);
   EXPECT_EQ(get[0].param("id"), "55");
   EXPECT_EQ(get[0].param("login_key"), "lk-1");

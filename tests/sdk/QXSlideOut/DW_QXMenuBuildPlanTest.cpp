@@ -7,13 +7,13 @@ namespace {
 using nlohmann::json;
 using K = DW_QXMenuChildKind;
 
-json child(const std::string& type, const std::string& sub = "", const std::string& name = "c") {
+json planChild(const std::string& type, const std::string& sub = "", const std::string& name = "c") {
   json c{{"contentType", type}, {"name", name}};
   if (!sub.empty()) c["subType"] = sub;
   return c;
 }
 
-json page(const std::string& action, const std::string& url) {
+json planPage(const std::string& action, const std::string& url) {
   return json{{"contentType", "PAGE"}, {"pageAction", action}, {"pageContentUrl", url}, {"name", "p"}};
 }
 
@@ -25,24 +25,24 @@ struct KindCase {
 
 TEST(DW_QXMenuBuildPlanTest, KindsAndIcons) {
   const std::vector<KindCase> cases = {
-      {child("CHANNEL", "VIDEOS"), K::Videos, "DWMenuVideo.png"},
-      {child("FEED", "VIDEOS"), K::Videos, "DWMenuVideo.png"},
-      {child("FEED", "TWITTER"), K::Twitter, "DWMenuTwitter.png"},
-      {child("CHANNEL", "INSTAGRAM"), K::Instagram, "DWMenuInstagram.png"},
-      {child("FEED", "TUMBLR"), K::Tumblr, "DWMenuTumblr.png"},
-      {child("FEED", "FACEBOOK"), K::Facebook, "DWMenuFacebook.png"},
-      {child("FEED", "VINES"), K::Vines, "DWMenuVine.png"},
-      {child("FEED", "videos"), K::Skipped, ""},
-      {child("FEED", "PODCAST"), K::Skipped, ""},
-      {child("RSS"), K::RSS, "DWMenuRSS.png"},
-      {child("rss"), K::Skipped, ""},
-      {child("ALBUM"), K::Skipped, ""},
+      {planChild("CHANNEL", "VIDEOS"), K::Videos, "DWMenuVideo.png"},
+      {planChild("FEED", "VIDEOS"), K::Videos, "DWMenuVideo.png"},
+      {planChild("FEED", "TWITTER"), K::Twitter, "DWMenuTwitter.png"},
+      {planChild("CHANNEL", "INSTAGRAM"), K::Instagram, "DWMenuInstagram.png"},
+      {planChild("FEED", "TUMBLR"), K::Tumblr, "DWMenuTumblr.png"},
+      {planChild("FEED", "FACEBOOK"), K::Facebook, "DWMenuFacebook.png"},
+      {planChild("FEED", "VINES"), K::Vines, "DWMenuVine.png"},
+      {planChild("FEED", "videos"), K::Skipped, ""},
+      {planChild("FEED", "PODCAST"), K::Skipped, ""},
+      {planChild("RSS"), K::RSS, "DWMenuRSS.png"},
+      {planChild("rss"), K::Skipped, ""},
+      {planChild("ALBUM"), K::Skipped, ""},
       {json::object(), K::Skipped, ""},
-      {page("INTERNAL", "http://pages.example/a"), K::InternalPage, "DWMenuPage.png"},
-      {page("INTERNAL", ""), K::OutsidePage, "DWMenuPage.png"},
-      {page("EXTERNAL", "http://pages.example/a"), K::OutsidePage, "DWMenuPage.png"},
-      {page("INTERNAL", "http://www.twitch.tv/someone"), K::InternalPage, "DWMenuTwitch.png"},
-      {page("EXTERNAL", "twitch.tv/someone"), K::OutsidePage, "DWMenuTwitch.png"},
+      {planPage("INTERNAL", "http://pages.example/a"), K::InternalPage, "DWMenuPage.png"},
+      {planPage("INTERNAL", ""), K::OutsidePage, "DWMenuPage.png"},
+      {planPage("EXTERNAL", "http://pages.example/a"), K::OutsidePage, "DWMenuPage.png"},
+      {planPage("INTERNAL", "http://www.twitch.tv/someone"), K::InternalPage, "DWMenuTwitch.png"},
+      {planPage("EXTERNAL", "twitch.tv/someone"), K::OutsidePage, "DWMenuTwitch.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.child.dump());
@@ -64,11 +64,11 @@ TEST(DW_QXMenuBuildPlanTest, LiveStreamingAddresses) {
 
 TEST(DW_QXMenuBuildPlanTest, TagsCountFromOneThousandOverAllGroups) {
   json reply{{"groups",
-              json::array({json{{"name", "A"}, {"children", json::array({child("CHANNEL", "VIDEOS"),
-                                                                          child("RSS")})}},
+              json::array({json{{"name", "A"}, {"children", json::array({planChild("CHANNEL", "VIDEOS"),
+                                                                          planChild("RSS")})}},
                            json{{"name", "B"},
-                                {"children", json::array({child("FEED", "TWITTER"), child("FEED", "VINES"),
-                                                          child("FEED", "FACEBOOK")})}}})}};
+                                {"children", json::array({planChild("FEED", "TWITTER"), planChild("FEED", "VINES"),
+                                                          planChild("FEED", "FACEBOOK")})}}})}};
   auto plan = DW_QXPlanMenuBuild(reply);
   ASSERT_EQ(plan.groups.size(), 2u);
   EXPECT_EQ(plan.groups[0].title, "A");
@@ -81,9 +81,9 @@ TEST(DW_QXMenuBuildPlanTest, TagsCountFromOneThousandOverAllGroups) {
 
 TEST(DW_QXMenuBuildPlanTest, SkippedChildrenUseATagOutsidePagesDoNot) {
   json reply{{"groups", json::array({json{{"name", "G"},
-                                          {"children", json::array({page("EXTERNAL", "http://a.example/x y"),
-                                                                    child("FEED", "PODCAST"),
-                                                                    child("CHANNEL", "VIDEOS")})}}})}};
+                                          {"children", json::array({planPage("EXTERNAL", "http://a.example/x y"),
+                                                                    planChild("FEED", "PODCAST"),
+                                                                    planChild("CHANNEL", "VIDEOS")})}}})}};
   auto plan = DW_QXPlanMenuBuild(reply);
   const auto& c = plan.groups.at(0).children;
   ASSERT_EQ(c.size(), 3u);

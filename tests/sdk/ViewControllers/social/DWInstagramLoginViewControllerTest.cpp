@@ -21,12 +21,12 @@ namespace {
 using testing_support::posted;
 
 constexpr const char* kClient = "igclient";
-constexpr const char* kToken = "IGQ.token+1";
+constexpr const char* kLoginToken = "IGQ.token+1";
 
 class DWInstagramLoginViewControllerTest : public testing_support::StubServiceTest<devserver::InstagramStub> {
 protected:
   void setUpService() override {
-    stub->setClient(kClient, kToken);
+    stub->setClient(kClient, kLoginToken);
     testing_support::applyInfoSettings(stub->infoSettings());
     DWConfigManager::sharedManager()->storedBuildInfo()["instagram"] = {{"app_id", kClient}};
   }
@@ -79,9 +79,9 @@ TEST_F(DWInstagramLoginViewControllerTest, ASuccessfulLoginStoresTheTokenBeforeI
   ASSERT_TRUE(redirect.starts_with("igigclient://authorize#access_token="));
   web->followLink(redirect);
 
-  EXPECT_EQ(tokenWhenPosted, kToken);
+  EXPECT_EQ(tokenWhenPosted, kLoginToken);
   EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 1u);
-  EXPECT_EQ(fnd::SecretStore::shared()->get(DWUserManager::kInstagramAccessTokenKey), kToken);
+  EXPECT_EQ(fnd::SecretStore::shared()->get(DWUserManager::kInstagramAccessTokenKey), kLoginToken);
   EXPECT_EQ(fnd::UserDefaults::standard()->objectForKey(DWUserManager::kInstagramAccessTokenKey), std::nullopt);
   auto alert = ui::AlertJournal::shared()->lastAlert();
   ASSERT_TRUE(alert);

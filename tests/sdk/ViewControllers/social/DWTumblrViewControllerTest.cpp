@@ -20,14 +20,14 @@ namespace {
 using devserver::Reply;
 using nlohmann::json;
 
-constexpr const char* kInfoPath = "/dwbbuilder/client/social/getInfo";
-constexpr const char* kContentPath = "/dwbbuilder/client/social/getContent";
+constexpr const char* kTumblrInfoPath = "/dwbbuilder/client/social/getInfo";
+constexpr const char* kTumblrContentPath = "/dwbbuilder/client/social/getContent";
 constexpr const char* kLikePath = "/v2/user/like";
 constexpr const char* kUnlikePath = "/v2/user/unlike";
-constexpr const char* kKey = "tumblr-consumer-key";
-constexpr const char* kSecret = "tumblr-consumer-secret";
+constexpr const char* kTumblrKey = "tumblr-consumer-key";
+constexpr const char* kTumblrSecret = "tumblr-consumer-secret";
 
-std::string png() {
+std::string tumblrPNG() {
   auto data = gfx::Image::make(8, 6, gfx::Color::blueColor())->pngData();
   return data ? std::string(data->begin(), data->end()) : std::string();
 }
@@ -38,20 +38,20 @@ protected:
     BackendTest::SetUp();
     fnd::setCurrentLocaleName("en_US");
     stub = std::make_unique<devserver::TumblrStub>(server);
-    stub->setConsumer(kKey, kSecret);
+    stub->setConsumer(kTumblrKey, kTumblrSecret);
     const auto settings = stub->infoSettings();
     for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
     auto client = DWConfigManager::sharedManager()->tumblr();
-    client->setOAuthConsumerKey(std::string(kKey));
-    client->setOAuthConsumerSecret(std::string(kSecret));
-    server.setReply("/p.png", Reply::text(png(), 200, "image/png"));
-    server.setHandler(kInfoPath, [this](const devserver::RecordedRequest&) {
+    client->setOAuthConsumerKey(std::string(kTumblrKey));
+    client->setOAuthConsumerSecret(std::string(kTumblrSecret));
+    server.setReply("/p.png", Reply::text(tumblrPNG(), 200, "image/png"));
+    server.setHandler(kTumblrInfoPath, [this](const devserver::RecordedRequest&) {
       std::lock_guard lock(mutex);
       json reply = {{"status", "SUCCESS"}};
       if (info) reply["info"] = *info;
       return Reply::json(reply);
     });
-    server.setHandler(kContentPath, [this](const devserver::RecordedRequest& r) {
+    server.setHandler(kTumblrContentPath, [this](const devserver::RecordedRequest& r) {
       std::lock_guard lock(mutex);
       const long page = std::stol("0" + r.param("pn")), limit = std::stol("0" + r.param("limit"));
       json result = json::array();
@@ -137,8 +137,8 @@ protected:
       return fnd::UserDefaults::standard()->stringForKey(DWConfigManager::kTumblrBaseHostnameKey).has_value();
     }));
   }
-  std::vector<devserver::RecordedRequest> contentRequests() const { return server.requestsForPath(kContentPath); }
-  std::size_t infoRequests() const { return server.requestsForPath(kInfoPath).size(); }
+  std::vector<devserver::RecordedRequest> contentRequests() const { return server.requestsForPath(kTumblrContentPath); }
+  std::size_t infoRequests() const { return server.requestsForPath(kTumblrInfoPath).size(); }
   long sections() { return feed->tableView()->numberOfSections(); }
   long rows(long section) { return feed->tableView()->numberOfRowsInSection(section); }
   double height(long section, long row) {
@@ -264,7 +264,7 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
 
 TEST_F(DWTumblrViewControllerTest, PullingWhileAPageLoadsStartsNoReload) {
   show();
-  auto held = server.holdReplies(kContentPath);
+  auto held = server.holdReplies(kTumblrContentPath);
   scrollToEnd();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   EXPECT_TRUE(feed->loading());
@@ -372,7 +372,7 @@ TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMain
   json gif = post(0);
   gif["media"] = json::array({media("PICTURE", server.baseURL() + "/a.gif")});
   setPost(0, gif);
-  server.setReply("/a.gif", Reply::text(png(), 200, "image/gif"));
+  server.setReply("/a.gif", Reply::text(tumblrPNG(), 200, "image/gif"));
   auto held = server.holdReplies("/a.gif");
   harness = std::make_unique<testing_support::ScreenHarness>(feed);
   ASSERT_TRUE(runUntil([&] { return feed->socialItems().count() == 6 && !feed->loading(); }));

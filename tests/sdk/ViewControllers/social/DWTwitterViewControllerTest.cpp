@@ -19,7 +19,7 @@ constexpr const char* kFeedID = "77";
 const std::string kInfoPath = "/dwbbuilder/client/social/getInfo";
 const std::string kContentPath = "/dwbbuilder/client/social/getContent";
 
-json tweet(int n, json extra = json::object()) {
+json timelineTweet(int n, json extra = json::object()) {
   json t = {{"id", "t" + std::to_string(n)},
             {"user", {{"user", "Tide"}, {"user_screen_name", "tide"}, {"user_id", 500}, {"profile_thumbnail", ""}}},
             {"createdAt", "2026-12-12T10:00:00"},
@@ -34,7 +34,7 @@ json tweet(int n, json extra = json::object()) {
 // Tweets numbered from..to (inclusive), newest first.
 json tweets(int from, int to) {
   json list = json::array();
-  for (int n = from; n <= to; ++n) list.push_back(tweet(n));
+  for (int n = from; n <= to; ++n) list.push_back(timelineTweet(n));
   return list;
 }
 
@@ -250,7 +250,7 @@ TEST_F(DWTwitterViewControllerTest, NullInfoShowsTheErrorAndFadesTheTableOut) {
 }
 
 TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
-  pages[""] = page(json::array({tweet(1, {{"media", {{{"mediaType", "PICTURE"}, {"fullImage", ""}}}}})}), "m1");
+  pages[""] = page(json::array({timelineTweet(1, {{"media", {{{"mediaType", "PICTURE"}, {"fullImage", ""}}}}})}), "m1");
   show();
   auto table = screen->tableView();
   auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
@@ -271,7 +271,7 @@ TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
 }
 
 TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
-  pages[""] = page(json::array({tweet(1), tweet(2, {{"user", {{"user", "Ann"}, {"user_id", "501"}}}})}), "m1");
+  pages[""] = page(json::array({timelineTweet(1), timelineTweet(2, {{"user", {{"user", "Ann"}, {"user_id", "501"}}}})}), "m1");
   show();
   auto picture = gfx::Image::make(4, 4, gfx::Color::redColor());
   screen->setProfileImage(picture);
@@ -402,9 +402,9 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
 // list, the answer of an earlier retweet changes nothing.
 TEST_F(DWTwitterViewControllerTest, AWriteBackToAChangedListIsDropped) {
   show();
-  EXPECT_FALSE(screen->replaceTweetAtIndex(40, tweet(1)));
-  EXPECT_FALSE(screen->replaceTweetAtIndex(0, tweet(5)));
-  EXPECT_TRUE(screen->replaceTweetAtIndex(0, tweet(1, {{"isLiked", true}})));
+  EXPECT_FALSE(screen->replaceTweetAtIndex(40, timelineTweet(1)));
+  EXPECT_FALSE(screen->replaceTweetAtIndex(0, timelineTweet(5)));
+  EXPECT_TRUE(screen->replaceTweetAtIndex(0, timelineTweet(1, {{"isLiked", true}})));
   EXPECT_EQ((*screen->content().itemAt(0))["isLiked"], true);
 }
 

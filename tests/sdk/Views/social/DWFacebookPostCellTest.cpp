@@ -24,7 +24,7 @@ json media(const std::string& kind, std::optional<json> size, const std::string&
   return m;
 }
 
-std::shared_ptr<DWSocialItem> post(const std::string& subType, const std::string& text, json mediaList) {
+std::shared_ptr<DWSocialItem> facebookPost(const std::string& subType, const std::string& text, json mediaList) {
   auto item = std::make_shared<DWSocialItem>();
   json entry = {{"id", "p1"},
                 {"subType", subType},
@@ -64,14 +64,14 @@ TEST_F(DWFacebookPostCellTest, HeightsByKindOfPost) {
     double height;
   };
   const Row rows[] = {
-      {"no text, a status", post("text", "", json::array()), 70 + 64},
-      {"a status update with text", post("text", text, json::array()), textHeight(text) + 80 + 64},
-      {"a picture without its size", post("PICTURE", "", json::array({media("PICTURE", std::nullopt)})), 70 + 74},
-      {"a picture of zero size", post("PICTURE", "", json::array({media("PICTURE", json{{"width", 0}, {"height", 5}})})),
+      {"no text, a status", facebookPost("text", "", json::array()), 70 + 64},
+      {"a status update with text", facebookPost("text", text, json::array()), textHeight(text) + 80 + 64},
+      {"a picture without its size", facebookPost("PICTURE", "", json::array({media("PICTURE", std::nullopt)})), 70 + 74},
+      {"a picture of zero size", facebookPost("PICTURE", "", json::array({media("PICTURE", json{{"width", 0}, {"height", 5}})})),
        70 + 74},
-      {"a picture", post("PICTURE", "", json::array({media("PICTURE", size)})), 70 + picture + 74},
-      {"a link without description", post("LINK", "", json::array({media("LINK", size)})), 70 + 100 + 74},
-      {"a picture post with no media", post("PICTURE", "", json::array()), 70 + 74},
+      {"a picture", facebookPost("PICTURE", "", json::array({media("PICTURE", size)})), 70 + picture + 74},
+      {"a link without description", facebookPost("LINK", "", json::array({media("LINK", size)})), 70 + 100 + 74},
+      {"a picture post with no media", facebookPost("PICTURE", "", json::array()), 70 + 74},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -79,10 +79,10 @@ TEST_F(DWFacebookPostCellTest, HeightsByKindOfPost) {
   }
   // With a description the link box takes at least 100, a video its picture too.
   const double link =
-      DWFacebookPostCell::heightForCellWithSocialItem(post("LINK", "", json::array({media("LINK", size, "Words")})));
+      DWFacebookPostCell::heightForCellWithSocialItem(facebookPost("LINK", "", json::array({media("LINK", size, "Words")})));
   EXPECT_GE(link, 70 + 100 + 74);
   const double video =
-      DWFacebookPostCell::heightForCellWithSocialItem(post("VIDEO", "", json::array({media("VIDEO", size, "Words")})));
+      DWFacebookPostCell::heightForCellWithSocialItem(facebookPost("VIDEO", "", json::array({media("VIDEO", size, "Words")})));
   EXPECT_GE(video, 70 + picture + 100 + 74 - 0.001);
 }
 
@@ -94,12 +94,12 @@ TEST_F(DWFacebookPostCellTest, PostedLinesAndCounts) {
   };
   const Row rows[] = {{"text", "status update"}, {"PICTURE", "picture"}, {"VIDEO", "video"}, {"LINK", "link"}};
   for (const auto& r : rows) {
-    auto item = post(r.subType, "", json::array());
+    auto item = facebookPost(r.subType, "", json::array());
     EXPECT_EQ(DWFacebookPostCell::postedLine(*item), std::string("Shared a ") + r.kind + " " +
                                                          DWRelativeTimeFromDate(created));
   }
   auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
-  cell->configureCellWithSocialItem(post("text", "hello", json::array()));
+  cell->configureCellWithSocialItem(facebookPost("text", "hello", json::array()));
   EXPECT_EQ(cell->likesLabel()->text(), "1,234 likes");
   EXPECT_EQ(cell->commentsLabel()->text(), "5 comments");
   EXPECT_EQ(cell->usernameLabel()->text(), "Tidewater TV");
@@ -137,7 +137,7 @@ TEST_F(DWFacebookPostCellTest, PlayNotificationsAndYouTubeLinks) {
     auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
     auto delegate = std::make_shared<Delegate>();
     cell->setDelegate(delegate);
-    cell->configureCellWithSocialItem(post("VIDEO", "", json::array({m})));
+    cell->configureCellWithSocialItem(facebookPost("VIDEO", "", json::array({m})));
     cell->setDetailButtonEnabled(r.arrow);
     std::string heard;
     std::optional<fnd::Dictionary> info;
@@ -164,7 +164,7 @@ TEST_F(DWFacebookPostCellTest, PlayNotificationsAndYouTubeLinks) {
 
 TEST_F(DWFacebookPostCellTest, LinkBoxWithThumbnailTitleAndDescription) {
   const json size = {{"width", 64}, {"height", 48}};
-  auto item = post("LINK", "", json::array({media("LINK", size, "About the harbour")}));
+  auto item = facebookPost("LINK", "", json::array({media("LINK", size, "About the harbour")}));
   auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
   cell->setFrame({0, 0, 375, DWFacebookPostCell::heightForCellWithSocialItem(item)});
   cell->configureCellWithSocialItem(item);
@@ -190,14 +190,14 @@ TEST_F(DWFacebookPostCellTest, LinkBoxWithThumbnailTitleAndDescription) {
   EXPECT_EQ(app->openedURLs().back(), "https://facebook.example/m");
   // Reuse drops the link box.
   cell->prepareForReuse();
-  cell->configureCellWithSocialItem(post("text", "", json::array()));
+  cell->configureCellWithSocialItem(facebookPost("text", "", json::array()));
   EXPECT_FALSE(cell->hasLinkWithPicture());
   EXPECT_EQ(cell->mediaBackgroundView()->frame().height(), 0);
 }
 
 TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {
   auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
-  cell->configureCellWithSocialItem(post("text", "see https://example.com", json::array()));
+  cell->configureCellWithSocialItem(facebookPost("text", "see https://example.com", json::array()));
   auto& text = *cell->descriptionView();
   EXPECT_TRUE(cell->textViewShouldInteractWithURL(text, "https://example.com/a"));
   EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "javascript:alert(1)"));

@@ -28,12 +28,12 @@ std::shared_ptr<DWFeedAccountCell> make(Network n) {
   return nullptr;
 }
 
-std::string picture(const gfx::Color& colour) {
+std::string avatarPicture(const gfx::Color& colour) {
   auto data = gfx::Image::make(4, 4, colour)->pngData();
   return data ? std::string(data->begin(), data->end()) : std::string();
 }
 
-struct Screen : DWInstagramAccountCellDelegate {
+struct AccountScreen : DWInstagramAccountCellDelegate {
   std::vector<ui::Button*> follows;
   void actionFollow(ui::Button& sender) override { follows.push_back(&sender); }
 };
@@ -43,8 +43,8 @@ protected:
   void SetUp() override {
     PlatformTest::SetUp();
     ASSERT_TRUE(server.start());
-    server.setReply("/big.png", Reply::text(picture(gfx::Color::redColor()), 200, "image/png"));
-    server.setReply("/small.png", Reply::text(picture(gfx::Color::blueColor()), 200, "image/png"));
+    server.setReply("/big.png", Reply::text(avatarPicture(gfx::Color::redColor()), 200, "image/png"));
+    server.setReply("/small.png", Reply::text(avatarPicture(gfx::Color::blueColor()), 200, "image/png"));
   }
   std::shared_ptr<DWFeedAccountCell> shown(Network n, const json& data) {
     auto cell = make(n);
@@ -129,7 +129,7 @@ TEST_F(DWFeedAccountCellTest, AvatarAddressesByNetwork) {
 }
 
 TEST_F(DWFeedAccountCellTest, FollowButtonsByNetwork) {
-  auto screen = std::make_shared<Screen>();
+  auto screen = std::make_shared<AccountScreen>();
   const json following = {{"following", true}};
   struct Case {
     Network network;

@@ -20,7 +20,7 @@ bool samePixels(const std::shared_ptr<gfx::Image>& a, const std::shared_ptr<gfx:
          a->pixelHeight() == b->pixelHeight() && a->bytes() == b->bytes();
 }
 
-struct Screen : ui::ViewController, DWTweetDetailViewCellDelegate {
+struct DetailScreen : ui::ViewController, DWTweetDetailViewCellDelegate {
   std::shared_ptr<media::MoviePlayerController> player;
   std::vector<gfx::Size> newSizes;
   int retweets = 0, favourites = 0, replies = 0, finishes = 0;
@@ -46,7 +46,7 @@ nlohmann::json tweet(nlohmann::json media = nlohmann::json::array()) {
           {"media", std::move(media)}};
 }
 
-nlohmann::json entry(const std::string& kind, nlohmann::json extra = nlohmann::json::object()) {
+nlohmann::json detailEntry(const std::string& kind, nlohmann::json extra = nlohmann::json::object()) {
   nlohmann::json e = {{"sourceType", "TWITTER"}, {"mediaType", kind}};
   e.update(extra);
   return e;
@@ -68,7 +68,7 @@ protected:
     c->layoutSubviews();
     return c;
   }
-  std::shared_ptr<Screen> screen = ui::make<Screen>();
+  std::shared_ptr<DetailScreen> screen = ui::make<DetailScreen>();
 };
 
 // The loaded picture is placed when its proportions are within 1 % of the
@@ -80,7 +80,7 @@ TEST_F(DWTweetDetailViewCellTest, PictureWithinOnePercentOfItsExpectedSize) {
   } rows[] = {{100, true}, {100.9, true}, {102, false}, {98, false}};
   for (const auto& row : rows) {
     screen->newSizes.clear();
-    auto data = tweet({entry("PICTURE", {{"fullImageSize", {{"width", 200}, {"height", row.expectedHeight}}}})});
+    auto data = tweet({detailEntry("PICTURE", {{"fullImageSize", {{"width", 200}, {"height", row.expectedHeight}}}})});
     auto c = cell(data);
     c->setImageToPictureView(gfx::Image::make(200, 100), data);
     if (row.placed) {
@@ -98,7 +98,7 @@ TEST_F(DWTweetDetailViewCellTest, PictureWithinOnePercentOfItsExpectedSize) {
     }
   }
   // Without an expected size the picture is always taken; without media nothing happens.
-  auto free = tweet({entry("LINK")});
+  auto free = tweet({detailEntry("LINK")});
   auto c = cell(free);
   c->setImageToPictureView(gfx::Image::make(100, 400), free);
   EXPECT_DOUBLE_EQ(c->thumbnailView()->frame().height(), 1200);
@@ -109,7 +109,7 @@ TEST_F(DWTweetDetailViewCellTest, PictureWithinOnePercentOfItsExpectedSize) {
 
 TEST_F(DWTweetDetailViewCellTest, PlayButtonOnlyOverAVideoStill) {
   for (const char* kind : {"VIDEO", "PICTURE", "LINK"}) {
-    auto data = tweet({entry(kind)});
+    auto data = tweet({detailEntry(kind)});
     auto c = cell(data);
     c->setImageToPictureView(gfx::Image::make(300, 150), data);
     const bool video = std::string(kind) == "VIDEO";
@@ -130,7 +130,7 @@ TEST_F(DWTweetDetailViewCellTest, PlayButtonOnlyOverAVideoStill) {
 TEST_F(DWTweetDetailViewCellTest, YouTubeVideoOpensTheSourceAddressInTheMenusPlayer) {
   auto host = ui::make<ui::ViewController>();
   testing_support::ScreenHarness harness(host);
-  auto c = cell(tweet({entry("VIDEO", {{"url", "https://www.youtube.com/watch?v=first"},
+  auto c = cell(tweet({detailEntry("VIDEO", {{"url", "https://www.youtube.com/watch?v=first"},
                                        {"sourceURL", "https://m.youtube.com/watch?v=second"},
                                        {"title", "Shanty"},
                                        {"description", "At the inn"}})}));
@@ -144,9 +144,9 @@ TEST_F(DWTweetDetailViewCellTest, YouTubeVideoOpensTheSourceAddressInTheMenusPla
 }
 
 TEST_F(DWTweetDetailViewCellTest, OtherVideosAskTheScreenByNotification) {
-  auto c = cell(tweet({entry("VIDEO", {{"url", "https://video.example/clip.mp4"}, {"sourceURL", "https://x.example/p"}})}));
+  auto c = cell(tweet({detailEntry("VIDEO", {{"url", "https://video.example/clip.mp4"}, {"sourceURL", "https://x.example/p"}})}));
   c->openVideo();
-  auto only = cell(tweet({entry("VIDEO", {{"url", "https://video.example/other.mov"}})}));
+  auto only = cell(tweet({detailEntry("VIDEO", {{"url", "https://video.example/other.mov"}})}));
   only->openVideo();
   std::vector<fnd::Notification> notes;
   for (const auto& n : ui::testing::NotificationJournal::shared()->notifications())
@@ -159,7 +159,7 @@ TEST_F(DWTweetDetailViewCellTest, OtherVideosAskTheScreenByNotification) {
 }
 
 TEST_F(DWTweetDetailViewCellTest, VineVideoPlaysInlineUntilTapped) {
-  auto data = tweet({entry("VIDEO", {{"sourceType", "VINE"}, {"description", "https://vine.example/v.mp4"}})});
+  auto data = tweet({detailEntry("VIDEO", {{"sourceType", "VINE"}, {"description", "https://vine.example/v.mp4"}})});
   auto c = cell(data);
   c->setImageToPictureView(gfx::Image::make(300, 300), data);
   const gfx::Rect picture = c->thumbnailView()->frame();
@@ -249,7 +249,7 @@ TEST_F(DWTweetDetailViewCellTest, HeightOfTextDateAndExpectedPicture) {
   const double date =
       ui::TextMetrics::boundingRectWithSize("2026-03-05T15:07:00", ui::Font::systemFontOfSize(12), {320, 0}).height();
   EXPECT_DOUBLE_EQ(DWTweetDetailViewCell::heightForTweetCellWithData(data, 320), text + 2 * date + 132);
-  data["media"] = {entry("PICTURE", {{"fullImageSize", {{"width", 600}, {"height", 400}}}})};
+  data["media"] = {detailEntry("PICTURE", {{"fullImageSize", {{"width", 600}, {"height", 400}}}})};
   EXPECT_DOUBLE_EQ(DWTweetDetailViewCell::heightForTweetCellWithData(data, 320), text + 2 * date + 132 + 200 + 20);
 }
 

@@ -25,12 +25,12 @@ std::string pngBytes() {
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-bool samePixels(const std::shared_ptr<gfx::Image>& a, const std::shared_ptr<gfx::Image>& b) {
+bool sameInfoPixels(const std::shared_ptr<gfx::Image>& a, const std::shared_ptr<gfx::Image>& b) {
   return a && b && a->pixelWidth() > 0 && a->pixelWidth() == b->pixelWidth() &&
          a->pixelHeight() == b->pixelHeight() && a->bytes() == b->bytes();
 }
 
-struct Screen : DWFeedInfoViewCellDelegate {
+struct InfoScreen : DWFeedInfoViewCellDelegate {
   int profileImages = 0, replies = 0, follows = 0;
   void setProfileImage(const std::shared_ptr<gfx::Image>&) override { ++profileImages; }
   void didSelectReply(DWTweetInfoViewCell&) override { ++replies; }
@@ -57,7 +57,7 @@ protected:
   std::size_t requests(const std::string& path) const { return server.requestsForPath(path).size(); }
 
   devserver::StubServer server;
-  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+  std::shared_ptr<InfoScreen> screen = std::make_shared<InfoScreen>();
 };
 
 TEST_F(DWTweetInfoViewCellTest, AvatarTheBigPictureElseTheSmallOne) {
@@ -109,10 +109,10 @@ TEST_F(DWTweetInfoViewCellTest, FollowStateAfterTheNotification) {
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterAccountChangedAuthentication);
   settle();
   EXPECT_FALSE(c->followBtn()->isSelected());
-  EXPECT_TRUE(samePixels(c->followBtn()->currentImage(), DWGetImageFromBundle("DWTwitterFollow.png")));
+  EXPECT_TRUE(sameInfoPixels(c->followBtn()->currentImage(), DWGetImageFromBundle("DWTwitterFollow.png")));
   c->layoutSubviews();
   EXPECT_TRUE(c->followBtn()->isSelected());
-  EXPECT_TRUE(samePixels(c->followBtn()->currentImage(), DWGetImageFromBundle("DWTwitterFollowing.png")));
+  EXPECT_TRUE(sameInfoPixels(c->followBtn()->currentImage(), DWGetImageFromBundle("DWTwitterFollowing.png")));
 }
 
 TEST_F(DWTweetInfoViewCellTest, ButtonsGoToTheScreen) {

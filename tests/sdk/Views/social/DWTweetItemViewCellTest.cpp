@@ -22,7 +22,7 @@ std::string pngBytes(int w, int h) {
   return std::string(data->begin(), data->end());
 }
 
-struct Screen : DWTweetItemViewCellDelegate {
+struct ItemScreen : DWTweetItemViewCellDelegate {
   std::vector<std::pair<std::size_t, nlohmann::json>> stored;
   int expands = 0, retweets = 0, favourites = 0;
   void expandAction(DWTweetItemViewCell&) override { ++expands; }
@@ -63,7 +63,7 @@ protected:
     return c;
   }
   devserver::StubServer server;
-  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+  std::shared_ptr<ItemScreen> screen = std::make_shared<ItemScreen>();
 };
 
 TEST_F(DWTweetItemViewCellTest, TextOpeningWithAnAddressGetsOneLeadingSpace) {

@@ -15,7 +15,7 @@ using nlohmann::json;
 
 std::shared_ptr<DW_RSSItem> item(const json& entry) { return DW_RSSItem::initWithInfoDict(entry); }
 
-struct Screen : DW_RSSPostCellDelegate {
+struct RSSScreen : DW_RSSPostCellDelegate {
   std::vector<std::pair<std::string, std::string>> shares;  // network, item title
   void actionShareFacebook(ui::View& sender) override { record("facebook", sender); }
   void actionShareTwitter(ui::View& sender) override { record("twitter", sender); }
@@ -35,7 +35,7 @@ protected:
     c->layoutSubviews();
     return c;
   }
-  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+  std::shared_ptr<RSSScreen> screen = std::make_shared<RSSScreen>();
 };
 
 TEST_F(DW_RSSPostCellTest, ReusedCellShowsOnlyTheNewItem) {

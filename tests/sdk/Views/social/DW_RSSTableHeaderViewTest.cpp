@@ -17,7 +17,7 @@ using devserver::Reply;
 using nlohmann::json;
 
 // A 2x1 red PNG.
-std::string pngBytes() {
+std::string iconPNG() {
   auto png = gfx::Image::make(2, 1, gfx::Color::redColor())->pngData();
   return std::string(png->begin(), png->end());
 }
@@ -36,8 +36,8 @@ protected:
   void SetUp() override {
     PlatformTest::SetUp();
     ASSERT_TRUE(server.start());
-    server.setReply("/feeds/a/icons/1/icon.png", Reply::text(pngBytes(), 200, "image/png"));
-    server.setReply("/feeds/a/covers/1/cover.png", Reply::text(pngBytes(), 200, "image/png"));
+    server.setReply("/feeds/a/icons/1/icon.png", Reply::text(iconPNG(), 200, "image/png"));
+    server.setReply("/feeds/a/covers/1/cover.png", Reply::text(iconPNG(), 200, "image/png"));
   }
   std::shared_ptr<DW_RSSTableHeaderView> header(const json& data) {
     auto view = DW_RSSTableHeaderView::initWithFrame({0, 0, 320, 110});

@@ -1,0 +1,458 @@
+// The host application proper, loaded by the channel-app executable
+// (app/main.cpp) once its command line is sound and asks for more than help
+// (app/ChannelAppModule.h). It reads its Info dictionary from a JSON
+// file (or, with --demo, writes one for the embedded demo backend), keeps its
+// defaults, secrets and documents in a data folder, hands the launch to the
+// application delegate and runs the main loop on the real clock. Once
+// launched, a person drives the headless screen with commands from a script
+// and standard input (ui/testing/Console.h), each answered with the readable
+// screen.
+#include <fcntl.h>
+#include <malloc.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ChannelAppCommandLine.h"
+#include "app/ChannelAppConsole.h"
+#include "app/ChannelAppModule.h"
+#include "app/DemoWalk.h"
+#include "app/DWAppDelegate.h"
+#include "app/DemoPreviewWalk.h"
+#include "app/DemoTour.h"
+#include "cast/Receiver.h"
+#include "devserver/DemoBackend.h"
+#include "fnd/Bundle.h"
+#include "fnd/Clock.h"
+#include "fnd/Device.h"
+#include "fnd/LineReader.h"
+#include "fnd/Log.h"
+#include "fnd/NotificationCenter.h"
+#include "fnd/Paths.h"
+#include "fnd/RunLoop.h"
+#include "fnd/Text.h"
+#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/ImagePickerController.h"
+#include "ui/ReadableScreen.h"
+#include "ui/Window.h"
+#include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/Console.h"
+
+namespace {
+
+// SIGINT and SIGTERM are blocked in every thread and taken by one thread of
+// their own, which hands the first to the main loop; a second one ends the
+// process at once. Called before any other thread starts.
+void handleSignalsOnTheirOwnThread(std::function<void()> onInterrupt) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  std::thread([set, onInterrupt = std::move(onInterrupt)] {
+    int received = 0;
+    if (sigwait(&set, &received) != 0) return;
+    fnd::RunLoop::main().post(onInterrupt);
+    sigwait(&set, &received);
+    _Exit(130);
+  }).detach();
+}
+
+// The log goes to a file in the data folder unless --verbose asks for
+// standard error; the terminal then shows only what the application prints.
+FILE* gLogFile = nullptr;
+void writeLogLine(const std::string& line) {
+  if (!gLogFile) return;
+  std::fputs(line.c_str(), gLogFile);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', gLogFile);
+  std::fflush(gLogFile);
+}
+
+std::optional<std::filesystem::path> makeTemporaryDataFolder() {
+  std::error_code ec;
+  auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "channel-app-demo-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) return std::nullopt;
+  return std::filesystem::path(buffer.data());
+}
+
+std::string menuLines(const std::shared_ptr<DW_QXSlideOutNavigationController>& menu) {
+  std::string out;
+  if (!menu) return out;
+  for (const auto& section : menu->menuItems().sections())
+    for (const auto& entry : section.section) out += std::to_string(entry.tag) + "\t" + entry.title + "\n";
+  return out;
+}
+
+class ChannelApp {
+public:
+  explicit ChannelApp(ChannelAppCommandLine options) : options_(std::move(options)) {}
+
+  int run() {
+    fnd::RunLoop::main().bindToCurrentThread();
+    handleSignalsOnTheirOwnThread([this] {
+      std::cerr << "channel-app: interrupted, ending\n";
+      stop(0);
+    });
+    fnd::RunLoop::main().setClock(std::make_shared<fnd::RealClock>());
+
+    if (!prepareDataFolder()) return finish(1);
+    if (!options_.verbose) {
+      gLogFile = std::fopen((dataDir_ / "channel-app.log").c_str(), "a");
+      if (gLogFile) fnd::setLogSink(writeLogLine);
+    }
+    if (options_.mode == ChannelAppCommandLine::Mode::Demo && !startDemo()) return finish(1);
+    if (!loadInfo()) return finish(1);
+    if (!options_.untilLaunched && !options_.walk && !openConsole()) return finish(1);
+
+    watchTheLaunch();
+    if (options_.preview) {
+      // The host of preview mode sets the facade's flag before the launch.
+      DriftWellBuilderSDK::sharedSDK()->setIsSimulator(true);
+      walk_ = std::make_unique<DemoPreviewWalk>(devserver::DemoBackend::kOwnerEmail,
+                                                devserver::DemoBackend::kOwnerPassword);
+    }
+    launch();
+    fnd::RunLoop::main().run();
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
+    if (timeout_) timeout_->invalidate();
+    if (walkTimer_) walkTimer_->invalidate();
+    tour_.reset();
+    guestWalk_.reset();
+    walk_.reset();
+    accountWalk_.reset();
+    for (auto& reader : readers_) reader->stop();
+    console_.reset();
+    ui::testing::ApplicationDriver::terminate();
+    return finish(exitCode_);
+  }
+
+private:
+  bool prepareDataFolder() {
+    if (options_.dataDir.empty()) {
+      auto folder = makeTemporaryDataFolder();
+      if (!folder) {
+        std::cerr << "channel-app: cannot make a temporary data folder\n";
+        return false;
+      }
+      dataDir_ = *folder;
+      removeDataDir_ = true;
+    } else {
+      dataDir_ = std::filesystem::absolute(options_.dataDir);
+      std::error_code ec;
+      std::filesystem::create_directories(dataDir_, ec);
+      if (!std::filesystem::is_directory(dataDir_)) {
+        std::cerr << "channel-app: cannot use the data folder " << dataDir_ << "\n";
+        return false;
+      }
+    }
+    fnd::Paths::setDataDirectory(dataDir_);
+    return true;
+  }
+
+  bool startDemo() {
+    demo_ = std::make_unique<devserver::DemoBackend>();
+    demo_->setAdsEnabled(options_.ads);
+    if (!demo_->start()) {
+      std::cerr << "channel-app: the demo backend could not start\n";
+      return false;
+    }
+    const auto file = dataDir_ / "Info.json";
+    std::ofstream out(file);
+    out << demo_->infoDictionary().dump(2) << "\n";
+    if (!out) {
+      std::cerr << "channel-app: cannot write " << file << "\n";
+      return false;
+    }
+    infoFile_ = file;
+    // The demo's host starts casting, and a receiver stands in the living room.
+    DriftWellBuilderSDK::initChromecast();
+    cast::LocalNetwork::current().bringOnline(
+        std::make_shared<cast::Receiver>(cast::Device{"demo-tv", kDemoReceiverName, "127.0.0.1"}));
+    // The photo library of the image picker holds one picture to choose.
+    std::error_code ec;
+    const auto photos = ui::ImagePickerController::photoLibraryDirectory();
+    std::filesystem::create_directories(photos, ec);
+    std::ofstream(photos / kDemoPhotoName, std::ios::binary) << demo_->logoPNG();
+    std::cerr << "channel-app: demo channel \"" << devserver::DemoBackend::kChannelName << "\" served at "
+              << demo_->baseURL() << "\n"
+              << "channel-app: data folder " << dataDir_.string() << (removeDataDir_ ? " (removed at exit)" : "")
+              << "\n";
+    return true;
+  }
+
+  bool loadInfo() {
+    if (infoFile_.empty()) infoFile_ = options_.infoFile;
+    if (!fnd::Bundle::loadMainInfo(infoFile_)) {
+      std::cerr << "channel-app: cannot read the Info dictionary " << infoFile_ << " (a JSON object is needed)\n";
+      return false;
+    }
+    for (const char* key : {"DWAppBundleKey", "DWAppBundleId"}) {
+      auto value = fnd::Bundle::main()->infoString(key);
+      if (!value || value->empty()) {
+        std::cerr << "channel-app: the Info dictionary has no \"" << key << "\"; the launch cannot start\n";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void launch() {
+    auto app = ui::Application::shared();
+    delegate_ = std::make_shared<DWAppDelegate>();
+    app->setDelegate(delegate_);
+    // This host stands in for the system: it launches and activates the application.
+    ui::testing::ApplicationDriver::finishLaunching(nlohmann::json::object());
+    ui::testing::ApplicationDriver::becomeActive();
+  }
+
+  // Commands come from the script, then from standard input when it is a
+  // terminal or a pipe; each source is read on a thread of its own. With no
+  // source the console only prints the screen when it changes.
+  bool openConsole() {
+    console_ = ui::testing::Console::make([this] { return window(); },
+                                          [](const std::string& text) {
+                                            std::cout << text;
+                                            std::cout.flush();
+                                          });
+    addChannelAppCommands(*console_);
+    console_->setQuitHandler([this] { stop(0); });
+    struct stat in {};
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    readsStandardInput_ = terminal || (fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode));
+    const bool script = !options_.scriptFile.empty();
+    console_->setWatchesWhileIdle(readsStandardInput_ || !script);
+    if (script) {
+      const int fd = open(options_.scriptFile.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat file {};
+      if (fd < 0 || fstat(fd, &file) != 0 || S_ISDIR(file.st_mode)) {
+        if (fd >= 0) close(fd);
+        std::cerr << "channel-app: cannot read the script " << options_.scriptFile << "\n";
+        return false;
+      }
+      readLines(fd, true, [this] { readStandardInput(); });
+    } else {
+      readStandardInput();
+    }
+    return true;
+  }
+
+  void readStandardInput() {
+    if (!readsStandardInput_) {
+      if (!options_.scriptFile.empty()) console_->endOfInput();
+      return;
+    }
+    console_->setInteractive(isatty(STDIN_FILENO) == 1);
+    readLines(STDIN_FILENO, false, [this] { console_->endOfInput(); });
+  }
+
+  void readLines(int fd, bool closeAtEnd, std::function<void()> atEnd) {
+    readers_.push_back(fnd::LineReader::start(
+        fd, closeAtEnd,
+        [this](const std::string& line) {
+          if (console_) console_->enqueue(line);
+        },
+        [this, atEnd = std::move(atEnd)] {
+          if (console_) atEnd();
+        }));
+  }
+
+  // Commands run once the launch has ended: the curtain lifted, the alert
+  // that stopped it, or the timeout.
+  void startConsole(const std::string& label) {
+    if (!console_ || consoleStarted_) return;
+    consoleStarted_ = true;
+    console_->showScreen(label);
+    if (readsStandardInput_ && isatty(STDIN_FILENO) == 1)
+      std::cout << "Type a command and Enter (help lists them, quit ends).\n";
+    console_->start();
+  }
+
+  std::shared_ptr<ui::Window> window() const {
+    auto app = ui::Application::shared();
+    if (auto key = app->keyWindow()) return key;
+    return delegate_ ? delegate_->window() : nullptr;
+  }
+
+  void printScreen(const std::string& label) {
+    std::cout << "---- screen: " << label << " ----\n" << ui::readableScreen(window());
+    std::cout.flush();
+  }
+
+  void stop(int code) {
+    exitCode_ = code;
+    fnd::RunLoop::main().quit();
+  }
+
+  // The launch reports its end by notification (the lifted curtain) or by
+  // the alert that stops it (a "Connection Error" shown before the curtain
+  // lifted); a timer stands for the timeout.
+  void watchTheLaunch() {
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kDWCurtainLiftedNotification,
+                                                         [this](const fnd::Notification&) { curtainLifted(); });
+    ui::AlertJournal::shared()->setAlertShownHandler([this](const std::shared_ptr<ui::AlertView>& alert) {
+      if (launched_ || reportedAlert_ || !alert || alert->title() != kDWConnectionErrorTitle) return;
+      reportedAlert_ = true;
+      std::cerr << "channel-app: the launch stopped at the alert \"" << alert->title() << "\": " << alert->message()
+                << "\n";
+      if (options_.untilLaunched) return stop(1);
+      startConsole("launch stopped");
+    });
+    timeout_ = fnd::Timer::scheduled(options_.timeoutSeconds, false, [this](fnd::Timer&) {
+      if (launched_) return;
+      std::cerr << "channel-app: not launched after " << options_.timeoutSeconds << " seconds\n";
+      if (options_.untilLaunched) return stop(1);
+      startConsole("not launched");
+    });
+  }
+
+  // In preview mode the curtain first lifts over the owner login: the walk
+  // prints it and signs in, prints the project list and launches the
+  // owner's project, whose own curtain lifting is the launch.
+  void curtainLifted() {
+    if (!walk_ || walk_->step() == DemoPreviewWalk::Step::Launching) return launched();
+    if (!walkTimer_) walkTimer_ = fnd::Timer::scheduled(0.25, true, [this](fnd::Timer& timer) { walkPreview(timer); });
+  }
+
+  void walkPreview(fnd::Timer& timer) {
+    const auto step = walk_->step();
+    if (step == DemoPreviewWalk::Step::OwnerLogin && DemoPreviewWalk::ownerLogin()) printScreen("owner login");
+    if (step == DemoPreviewWalk::Step::ProjectList && DemoPreviewWalk::loadedProjectList()) printScreen("project list");
+    walk_->advance();
+    if (walk_->step() == DemoPreviewWalk::Step::Launching) timer.invalidate();
+  }
+
+  void launched() {
+    if (launched_) return;
+    launched_ = true;
+    if (timeout_) timeout_->invalidate();
+    auto sdk = DriftWellBuilderSDK::sharedSDK();
+    if (options_.untilLaunched) {
+      if (options_.mode == ChannelAppCommandLine::Mode::Demo) printScreen("launched");
+      if (options_.mode == ChannelAppCommandLine::Mode::Demo) std::cout << "---- menu ----\n";
+      std::cout << menuLines(sdk->slideoutController());
+      std::cout.flush();
+      return stop(0);
+    }
+    if (options_.walk) {
+      printScreen("launched");
+      return startWalk();
+    }
+    startConsole("launched");
+    // A video to play and the tour go past the login landing first, as a
+    // person trying the channel would.
+    if (options_.playVideoID.empty() && !options_.tour) return;
+    guestWalk_ = std::make_unique<DemoWalk>(nullptr, [](bool ok, const std::string& step) {
+      if (!ok) std::cerr << "channel-app: no \"" << step << "\" screen\n";
+    });
+    guestWalk_->start(DemoWalk::guestSteps([this] { startDrivers(); }));
+  }
+
+  void startDrivers() {
+    if (!options_.playVideoID.empty())
+      if (auto menu = DriftWellBuilderSDK::sharedSDK()->slideoutController())
+        menu->routeToVideoWithId(options_.playVideoID);
+    if (options_.tour) {
+      // Each step leaves the screen time to settle and be printed.
+      tour_ = std::make_unique<DemoTour>();
+      tour_->start(kTourStepSeconds, [](const std::string& step) {
+        std::cout << "---- tour: " << step << " ----\n";
+        std::cout.flush();
+      });
+    }
+  }
+
+  // The account walk prints the screen at each of its steps; the account it
+  // makes has a password of this run only.
+  void startWalk() {
+    accountWalk_ = std::make_unique<DemoWalk>([this](const std::string& step) { printScreen(step); },
+                                       [this](bool ok, const std::string& step) {
+                                         if (ok) {
+                                           std::cout << "---- walk done ----\n";
+                                           std::cout.flush();
+                                           return stop(0);
+                                         }
+                                         std::cerr << "channel-app: the walk stopped: no \"" << step
+                                                   << "\" screen\n";
+                                         stop(1);
+                                       });
+    accountWalk_->start(DemoWalk::accountSteps("tw-" + fnd::makeUUIDString().substr(0, 13)));
+  }
+
+  int finish(int code) {
+    std::cout.flush();
+    std::cerr.flush();
+    if (demo_) demo_->stop();
+    if (removeDataDir_ && !dataDir_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(dataDir_, ec);
+    }
+    return code;
+  }
+
+  ChannelAppCommandLine options_;
+  std::filesystem::path dataDir_;
+  bool removeDataDir_ = false;
+  std::filesystem::path infoFile_;
+  std::unique_ptr<devserver::DemoBackend> demo_;
+  std::shared_ptr<DWAppDelegate> delegate_;
+  std::shared_ptr<fnd::Timer> timeout_;
+  std::unique_ptr<DemoPreviewWalk> walk_;
+  std::shared_ptr<fnd::Timer> walkTimer_;
+  std::unique_ptr<DemoTour> tour_;
+  static constexpr double kTourStepSeconds = 4;
+  static constexpr const char* kDemoPhotoName = "tidewater.png";
+  static constexpr const char* kDemoReceiverName = "Living Room TV";
+  std::unique_ptr<DemoWalk> accountWalk_;
+  std::unique_ptr<DemoWalk> guestWalk_;
+  std::shared_ptr<ui::testing::Console> console_;
+  std::vector<std::shared_ptr<fnd::LineReader>> readers_;
+  bool readsStandardInput_ = false;
+  bool consoleStarted_ = false;
+  bool launched_ = false;
+  bool reportedAlert_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int channelAppMain(const ChannelAppCommandLine* options) {
+  // A phone always has a region; a machine left in the C/POSIX locale shows
+  // counts and dates as a US English phone would ("1,284 notes").
+  if (fnd::currentLocaleName() == "en_US_POSIX") fnd::setCurrentLocaleName("en_US");
+  // Large blocks (pictures drawn and decoded, replies) are made and freed
+  // many times while the application starts; handing each back to the
+  // kernel at once (an munmap or a heap trim, each a TLB flush on every CPU)
+  // cost the launch a good part of its time. Freed memory up to 32 MB stays
+  // with the process and is reused; the peak stays where it was.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  const int code = ChannelApp(*options).run();
+  // Worker threads of the network layer and process-wide objects may still be
+  // alive; leave without running static destructors against them.
+  std::fflush(nullptr);
+  _Exit(code);
+}

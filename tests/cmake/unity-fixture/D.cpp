@@ -1,0 +1,5 @@
+namespace {
+
+int helper(int n) { return n; }
+
+}  // namespace
