@@ -101,6 +101,15 @@ protected:
     return std::dynamic_pointer_cast<DWFacebookPostCell>(screen->tableView()->cellForRowAtIndexPath({1, index}));
   }
   std::shared_ptr<ui::AlertView> topAlert() const { return ui::AlertJournal::shared()->topAlert(); }
+  // Logged in, the first post's share button tapped and the reply settled.
+  void shareTheFirstPost() {
+    signIn();
+    show();
+    auto cell = row(0);
+    ASSERT_TRUE(cell);
+    screen->actionShare(*cell->shareButton());
+    settleAll();
+  }
 
   std::unique_ptr<FacebookPageStub> page;
   std::unique_ptr<testing_support::FacebookLoginScript> script;
@@ -506,12 +515,7 @@ TEST_F(DWFacebookViewControllerTest, ShareThroughTheDevicesFacebookSheet) {
 // dialog takes the link; nothing is posted from here.
 TEST_F(DWFacebookViewControllerTest, ShareThroughTheFacebookApplicationsDialog) {
   fb::ShareDialog::setAvailable(true);
-  signIn();
-  show();
-  auto cell = row(0);
-  ASSERT_TRUE(cell);
-  screen->actionShare(*cell->shareButton());
-  settleAll();
+  shareTheFirstPost();
   auto dialog = fb::ShareDialog::shown();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->link(), "https://facebook.example/1500_post-1/source");
@@ -530,12 +534,7 @@ TEST_F(DWFacebookViewControllerTest, TheShareDialogRefusesALinkThatIsNoWebAddres
   auto post = page->postEntry(1, "VIDEO");
   post["media"][0]["sourceURL"] = "javascript:alert(1)";
   page->setPosts({post});
-  signIn();
-  show();
-  auto cell = row(0);
-  ASSERT_TRUE(cell);
-  screen->actionShare(*cell->shareButton());
-  settleAll();
+  shareTheFirstPost();
   EXPECT_FALSE(fb::ShareDialog::shown());
   ASSERT_TRUE(topAlert());
   EXPECT_EQ(topAlert()->title(), "Error");
