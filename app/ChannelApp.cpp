@@ -99,11 +99,7 @@ std::optional<std::filesystem::path> makeTemporaryDataFolder() {
 }
 
 std::string menuLines(const std::shared_ptr<DW_QXSlideOutNavigationController>& menu) {
-  std::string out;
-  if (!menu) return out;
-  for (const auto& section : menu->menuItems().sections())
-    for (const auto& entry : section.section) out += std::to_string(entry.tag) + "\t" + entry.title + "\n";
-  return out;
+  return menu ? menuEntryLines(*menu) : std::string();
 }
 
 class ChannelApp {

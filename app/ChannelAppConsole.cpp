@@ -9,6 +9,8 @@
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
+#include "gfx/Image.h"
 #include "ui/Button.h"
 #include "ui/ReadableScreen.h"
 #include "ui/TableView.h"
@@ -46,8 +48,22 @@ std::string entryList(const Container& container) {
   std::string out;
   for (const auto& section : container.menuItems().sections())
     for (const auto& entry : section.section)
-      out += (out.empty() ? "" : ", ") + std::to_string(entry.tag) + " " + entry.title;
+      out += (out.empty() ? "" : ", ") + std::to_string(entry.tag) + " " + menuEntryTitle(entry);
   return out;
+}
+
+// The bottom bar's button that stands for an entry the menu's list keeps
+// hidden (the home page, the likes), or null.
+std::shared_ptr<ui::Button> bottomBarButtonFor(const Container& container, const DW_QXMenuEntry& entry) {
+  const char* image = nullptr;
+  if (std::dynamic_pointer_cast<DWHomeViewController>(entry.controller)) image = "menu_home";
+  if (std::dynamic_pointer_cast<DWWatchLaterViewController>(entry.controller)) image = "menu_heart";
+  if (!image || !container.tabBar()) return nullptr;
+  for (const auto& view : container.tabBar()->subviews())
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view);
+        button && button->currentImage() && button->currentImage()->name() == image)
+      return button;
+  return nullptr;
 }
 
 void tapEntry(ui::testing::Console& console, const DW_QXIndexPath& path, const std::string& title, Step& step) {
@@ -83,6 +99,21 @@ std::string accountScreenName(const std::shared_ptr<Container>& container) {
 
 }  // namespace
 
+std::string menuEntryTitle(const DW_QXMenuEntry& entry) {
+  if (!entry.title.empty()) return entry.title;
+  auto home = std::dynamic_pointer_cast<DWHomeViewController>(entry.controller);
+  if (!home) return entry.title;
+  const auto& header = home->headerTitle();
+  return header && !header->empty() ? *header : "Home";
+}
+
+std::string menuEntryLines(const Container& container) {
+  std::string out;
+  for (const auto& section : container.menuItems().sections())
+    for (const auto& entry : section.section) out += std::to_string(entry.tag) + "\t" + menuEntryTitle(entry) + "\n";
+  return out;
+}
+
 void addChannelAppCommands(ui::testing::Console& console) {
   console.addCommand("menu", "menu", "open or close the side menu", [&console](const std::string&, Step& step) {
     auto container = Container::rootContainer();
@@ -96,9 +127,7 @@ void addChannelAppCommands(ui::testing::Console& console) {
         auto container = Container::rootContainer();
         if (!container) return step.fail("there is no side menu yet");
         if (argument.empty()) {
-          std::string list;
-          for (const auto& section : container->menuItems().sections())
-            for (const auto& entry : section.section) list += std::to_string(entry.tag) + "\t" + entry.title + "\n";
+          const std::string list = menuEntryLines(*container);
           return step.answer(list.empty() ? "the menu has no entries" : list);
         }
         char* end = nullptr;
@@ -109,7 +138,15 @@ void addChannelAppCommands(ui::testing::Console& console) {
         const auto* entry = path ? container->menuItems().entryAt(*path) : nullptr;
         if (!entry)
           return step.fail("no menu entry is tagged \"" + argument + "\"; the entries: " + entryList(*container));
-        const std::string title = entry->title;
+        const std::string title = menuEntryTitle(*entry);
+        // An entry the list keeps hidden is reached through its bottom-bar button.
+        if (auto button = bottomBarButtonFor(*container, *entry)) {
+          if (!console.screenTakesTouches(step)) return;
+          const auto reading = console.read();
+          const auto* item = ui::testing::Console::itemForView(reading, button.get());
+          if (!item) return step.fail("the button of \"" + title + "\" is not on the screen");
+          return console.tapAt({item->frame.midX(), item->frame.midY()});
+        }
         const DW_QXIndexPath at = *path;
         auto pick = [&console, at, title](Step& next) { tapEntry(console, at, title, next); };
         if (container->menuVisible()) return pick(step);
@@ -121,9 +158,12 @@ void addChannelAppCommands(ui::testing::Console& console) {
     auto container = Container::rootContainer();
     // The account screens come over the menu without a title of their own.
     if (auto named = accountScreenName(container); where.empty() && !named.empty()) return named;
-    // The home page shows its header in the bar instead of a title.
-    if (where.empty() && container && container->homeViewController() &&
-        container->currentViewController() == std::static_pointer_cast<ui::ViewController>(container->homeViewController()))
+    // A screen with a bar of its own (a network's login page) goes by the bar's title.
+    if (where.empty()) where = console.read().title;
+    // The home page shows its header in place of a title: it is "Home".
+    if (container && container->homeViewController() &&
+        ui::shownViewController(console.window()) ==
+            std::static_pointer_cast<ui::ViewController>(container->homeViewController()))
       where = "Home";
     if (container && container->menuVisible()) where += " (menu)";
     return where;

@@ -746,8 +746,8 @@ void DemoBackend::install() {
   // ---- Twitter itself (the feeds' routes are installed with the Facebook page)
   twitter_ = std::make_unique<TwitterStub>(s);
   twitter_->setConsumer(DemoTwitterFeed::kConsumerKey, DemoTwitterFeed::kConsumerSecret);
-  twitter_->addUser("tidewaterfan", "7001", "demo-reader-token", "demo-reader-secret");
-  twitter_->setWebLoginUser("demo-reader-token");
+  twitter_->addUser("tidewaterfan", "7001", DemoTwitterFeed::kReaderToken, DemoTwitterFeed::kReaderSecret);
+  twitter_->setWebLoginUser(DemoTwitterFeed::kReaderToken);
 
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();
@@ -804,7 +804,11 @@ void DemoBackend::routeSocialFeeds() {
   const std::string vine = std::to_string(kVineFeedID);
   server_.setHandler(std::string(kBuilder) + "social/getInfo", [this, vine](const RecordedRequest& r) {
     if (r.param("feed_id") == vine) return ok({{"info", vineAccount()}});
-    if (auto twitter = DemoTwitterFeed::info(r)) return *twitter;
+    // The demo reader follows the account once Twitter has it so.
+    auto followedBy = [this](const std::string& token) {
+      return token == DemoTwitterFeed::kReaderToken && twitter_ && twitter_->isFollowing(DemoTwitterFeed::kScreenName);
+    };
+    if (auto twitter = DemoTwitterFeed::info(r, followedBy)) return *twitter;
     return facebook_->info(r);
   });
   server_.setHandler(std::string(kBuilder) + "social/getContent", [this, vine](const RecordedRequest& r) {

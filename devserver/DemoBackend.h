@@ -74,10 +74,12 @@ public:
   static constexpr double kClipSeconds = 6;
   // The menu entry of the channel's Facebook page feed.
   static constexpr const char* kFacebookFeedID = "301";
-  // The Vine feed's menu entry and the Vine account its service accepts.
+  // The Vine feed's menu entry and the Vine account its service accepts
+  // (an address the application's e-mail check takes: a top-level label of
+  // two to four letters).
   static constexpr int kVineFeedID = 302;
   static constexpr const char* kVineFeedName = "Harbour Vines";
-  static constexpr const char* kVineEmail = "vine@tidewater.example";
+  static constexpr const char* kVineEmail = "vine@tidewater.test";
   static constexpr const char* kVinePassword = "tidewater";
   static constexpr int kVinePostsPerPage = 10;
   // The RSS feed's menu entry.

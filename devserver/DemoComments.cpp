@@ -1,19 +1,19 @@
 #include "devserver/DemoComments.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 
 #include "devserver/DemoEnvelope.h"
+#include "fnd/Clock.h"
 
 namespace devserver {
 
 namespace {
 
-// "yyyy-MM-ddTHH:mm:ss" in UTC, `minutesAgo` before now.
+// "yyyy-MM-ddTHH:mm:ss" in UTC, `minutesAgo` before now on the clock the
+// application reads its ages from.
 std::string utcText(long minutesAgo) {
-  const auto when = std::chrono::system_clock::now() - std::chrono::minutes(minutesAgo);
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  const auto t = static_cast<std::time_t>(fnd::Date::now().secondsSince1970 - 60.0 * static_cast<double>(minutesAgo));
   std::tm tm{};
   gmtime_r(&t, &tm);
   char text[32];

@@ -69,15 +69,17 @@ nlohmann::json DemoTwitterFeed::tweets() {
   return list;
 }
 
-std::optional<Reply> DemoTwitterFeed::info(const RecordedRequest& request) {
+std::optional<Reply> DemoTwitterFeed::info(const RecordedRequest& request,
+                                           const std::function<bool(const std::string&)>& followedBy) {
   if (request.param("feed_id") != kFeedID) return std::nullopt;
+  const bool following = followedBy && followedBy(request.param("device_token"));
   return ok({{"info",
                    {{"id", kAccountID},
                     {"name", kScreenName},
                     {"description", "Films about life on the coast: travel, harbour kitchens and sea shanties."},
                     {"followers", 10482},
                     {"friends", 311},
-                    {"following", false},
+                    {"following", following},
                     {"thumbnailBig", ""},
                     {"thumbnailSmall", ""},
                     {"coverImage", ""}}}});

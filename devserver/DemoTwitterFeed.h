@@ -7,6 +7,7 @@
 // and the page after the oldest tweet holds only that tweet. Twitter itself
 // (follows, tweets, retweets, favourites, the web PIN login) is the
 // TwitterStub on the same server, with a demo reader who logs in there.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,11 +26,18 @@ public:
   // The Twitter application's consumer pair (the build description's "twitter").
   static constexpr const char* kConsumerKey = "tidewater-twitter-consumer";
   static constexpr const char* kConsumerSecret = "tidewater-twitter-consumer-secret";
+  // The demo reader who logs in to Twitter: the access token the web login
+  // gives, which the application hands the proxy as "device_token".
+  static constexpr const char* kReaderToken = "demo-reader-token";
+  static constexpr const char* kReaderSecret = "demo-reader-secret";
 
   // The menu entry (a FEED of subtype TWITTER) with the given menu order.
   static nlohmann::json menuEntry(int order);
-  // The replies for the feed's requests; none for another feed.
-  static std::optional<Reply> info(const RecordedRequest& request);
+  // The replies for the feed's requests; none for another feed. The
+  // account's "following" is what `followedBy` answers for the Twitter
+  // token the request carries ("" when it carries none).
+  static std::optional<Reply> info(const RecordedRequest& request,
+                                   const std::function<bool(const std::string& deviceToken)>& followedBy);
   static std::optional<Reply> content(const RecordedRequest& request);
   // The account's tweets, newest first, as the proxy hands them out.
   static nlohmann::json tweets();

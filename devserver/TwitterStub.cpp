@@ -213,18 +213,27 @@ Reply TwitterStub::requestToken(const RecordedRequest& r) {
 
 Reply TwitterStub::authorizePage(const RecordedRequest& r) {
   std::lock_guard lock(mutex_);
-  const std::string token = r.param("oauth_token");
+  // The page's form posts its fields; a link may carry them in its query.
+  auto field = [&r](const std::string& key) -> std::optional<std::string> {
+    if (auto it = r.form.find(key); it != r.form.end()) return it->second;
+    if (r.has(key)) return r.param(key);
+    return std::nullopt;
+  };
+  const std::string token = field("oauth_token").value_or("");
   if (!requestTokens_.count(token)) return Reply::text("<html><body>Invalid request token.</body></html>", 403, "text/html");
-  if (r.has("authorize")) {
+  if (field("authorize")) {
     return Reply::text("<html><body><p>Enter this PIN to complete the authorization.</p><code id=\"oauth-pin\">" +
                            pin_ + "</code></body></html>",
                        200, "text/html");
   }
-  const std::string self = "/oauth/authorize?oauth_token=" + token;
-  return Reply::text("<html><body><form action=\"" + self + "\" method=\"post\"><p>Authorize the application to "
-                     "use your account?</p></form><a id=\"allow\" href=\"" + self +
-                         "&amp;authorize=1\">Authorize app</a> <a id=\"cancel\" href=\"" + self +
-                         "&amp;cancel=1\">Cancel</a></body></html>",
+  if (field("cancel")) {
+    requestTokens_.erase(token);
+    return Reply::text("<html><body><p>The application was not authorized.</p></body></html>", 200, "text/html");
+  }
+  return Reply::text("<html><body><form action=\"/oauth/authorize\" method=\"post\"><p>Authorize the application to "
+                     "use your account?</p><input type=\"hidden\" name=\"oauth_token\" value=\"" + token +
+                         "\"><input type=\"submit\" id=\"allow\" name=\"authorize\" value=\"Authorize app\"> "
+                         "<input type=\"submit\" id=\"cancel\" name=\"cancel\" value=\"Cancel\"></form></body></html>",
                      200, "text/html");
 }
 

@@ -43,6 +43,12 @@ bool ComposeViewController::addURL(const std::string& url) {
   return true;
 }
 
+bool ComposeViewController::addImage(std::shared_ptr<gfx::Image> image) {
+  if (!image) return false;
+  images_.push_back(std::move(image));
+  return true;
+}
+
 void ComposeViewController::finish(ComposeResult result) {
   auto handler = std::move(completion_);
   completion_ = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
 // The system's share sheet of a social service (Facebook, Twitter): a screen
-// that posts a text and links through the account the device keeps for that
-// service, available only when such an account is set up. The device here
-// keeps none unless a test or the demo says so; the sheet's outcome is
-// scripted with finish().
+// that posts a text, links and pictures through the account the device
+// keeps for that service, available only when such an account is set up.
+// The device here keeps none unless a test or the demo says so; the sheet's
+// outcome is scripted with finish().
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gfx/Image.h"
 #include "ui/ViewController.h"
 
 namespace social {
@@ -33,6 +34,9 @@ public:
   // Attaches a link; false for anything but an http or https address.
   bool addURL(const std::string& url);
   const std::vector<std::string>& urls() const { return urls_; }
+  // Attaches a picture; false for none.
+  bool addImage(std::shared_ptr<gfx::Image> image);
+  const std::vector<std::shared_ptr<gfx::Image>>& images() const { return images_; }
   using CompletionHandler = std::function<void(ComposeResult)>;
   void setCompletionHandler(CompletionHandler handler) { completion_ = std::move(handler); }
 
@@ -44,6 +48,7 @@ private:
   ComposeService service_;
   std::string initialText_;
   std::vector<std::string> urls_;
+  std::vector<std::shared_ptr<gfx::Image>> images_;
   CompletionHandler completion_;
 };
 

@@ -1,7 +1,9 @@
 #include "social/TwitterLoginViewController.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "social/OAuth1.h"
 #include "social/TwitterClient.h"
@@ -10,6 +12,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
+#include "ui/Pasteboard.h"
 #include "xml/HTMLDocument.h"
 
 namespace social {
@@ -21,6 +24,10 @@ constexpr double kBarHeight = 44;
 
 TwitterLoginViewController::TwitterLoginViewController(std::shared_ptr<TwitterClient> client, Completion completion)
     : client_(std::move(client)), completion_(std::move(completion)) {}
+
+TwitterLoginViewController::~TwitterLoginViewController() {
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 std::shared_ptr<ui::NavigationBar> TwitterLoginViewController::navigationBar() {
   view();
@@ -60,6 +67,10 @@ void TwitterLoginViewController::viewDidLoad() {
   view()->addSubview(wait_);
   view()->addSubview(spinner_);
   showWaiting(true);
+  fnd::NotificationCenter::defaultCenter().addObserver(this, ui::kPasteboardChangedNotification,
+                                                       [weak](const fnd::Notification&) {
+                                                         if (auto self = weak.lock()) self->pasteboardChanged();
+                                                       });
 }
 
 void TwitterLoginViewController::showWaiting(bool waiting) {
@@ -97,6 +108,7 @@ void TwitterLoginViewController::cancel() {
 }
 
 void TwitterLoginViewController::close() {
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
   if (presentingViewController()) dismissViewControllerAnimated(true);
 }
 
@@ -109,7 +121,10 @@ bool TwitterLoginViewController::webViewShouldStartLoadWithRequestNavigationType
     close();
     return false;
   }
-  if (request.url.find("cancel=") != std::string::npos || request.url.find("deny=") != std::string::npos) {
+  auto asks = [&](const char* what) {
+    return request.url.find(what) != std::string::npos || request.body.find(what) != std::string::npos;
+  };
+  if (asks("cancel=") || asks("deny=")) {
     cancel();
     return false;
   }
@@ -134,9 +149,21 @@ void TwitterLoginViewController::webViewDidFinishLoad(ui::WebView& view) {
   for (char c : pin->content)
     if (!std::isspace(static_cast<unsigned char>(c))) code += c;
   if (code.size() != kPINLength) return;
+  exchangePIN(code);
+}
+
+void TwitterLoginViewController::pasteboardChanged() {
+  if (finished_ || requestToken_.empty()) return;
+  const std::string copied = ui::generalPasteboardString();
+  const bool digits = std::all_of(copied.begin(), copied.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (copied.size() == kPINLength && digits) exchangePIN(copied);
+}
+
+void TwitterLoginViewController::exchangePIN(const std::string& pin) {
+  if (finished_) return;
   finished_ = true;
   std::weak_ptr<TwitterLoginViewController> weak = weakSelf();
-  client_->exchangePIN(requestToken_, requestSecret_, code, [weak](bool success) {
+  client_->exchangePIN(requestToken_, requestSecret_, pin, [weak](bool success) {
     auto self = weak.lock();
     if (!self) return;
     auto completion = std::move(self->completion_);

@@ -1,12 +1,15 @@
 #pragma once
 // The Twitter client's web PIN login: a bar titled "Twitter Login" with a
 // Cancel button over a web view on the service's authorisation page for a
-// freshly obtained request token. The page's PIN (element "oauth-pin" or
-// "oauth_pin", seven characters) is exchanged for the access token, which the
-// client keeps and hands to its delegate to store; the completion then gets
-// the result and the screen closes. Cancel (the button, or a page request
-// asking "cancel=" or "deny=") closes it and tells the delegate; a "denied="
-// address or a missing request token closes it without any callback.
+// freshly obtained request token; a loaded page without a form retitles the
+// bar "Select and Copy the PIN". The PIN, seven characters read from the
+// page's element "oauth-pin" (or "oauth_pin"), or exactly seven digits the
+// person copies to the pasteboard while the screen is up, is exchanged for
+// the access token, which the client keeps and hands to its delegate to
+// store; the completion then gets the result and the screen closes. Cancel
+// (the button, or a page request whose address or form body holds "cancel="
+// or "deny=") closes it and tells the delegate; a "denied=" address or a
+// missing request token closes it without any callback.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +34,7 @@ public:
   static constexpr double kNoTokenCloseDelay = 0.5;
 
   TwitterLoginViewController(std::shared_ptr<TwitterClient> client, Completion completion);
+  ~TwitterLoginViewController() override;
 
   std::shared_ptr<ui::NavigationBar> navigationBar();
   std::shared_ptr<ui::WebView> webView();
@@ -51,6 +55,10 @@ private:
   std::weak_ptr<TwitterLoginViewController> weakSelf();
   void close();
   void showWaiting(bool waiting);
+  // The pasteboard's text changed: a copied PIN logs in.
+  void pasteboardChanged();
+  // Trades the PIN for the access token (once).
+  void exchangePIN(const std::string& pin);
 
   std::shared_ptr<TwitterClient> client_;
   Completion completion_;

@@ -1,21 +1,14 @@
 #include "ui/ActivityViewController.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "fnd/Device.h"
-#include "fnd/ProcessState.h"
 #include "social/ComposeViewController.h"
 #include "ui/Button.h"
 
 namespace ui {
 
 namespace {
-
-struct Pasteboard {
-  std::mutex mutex;
-  std::string text;
-};
 
 constexpr double kPanelPadding = 8;
 
@@ -33,18 +26,6 @@ std::vector<std::string> addresses(const std::vector<ActivityItem>& items) {
 }
 
 }  // namespace
-
-std::string generalPasteboardString() {
-  auto board = fnd::shared<Pasteboard>();
-  std::lock_guard lock(board->mutex);
-  return board->text;
-}
-
-void setGeneralPasteboardString(std::string text) {
-  auto board = fnd::shared<Pasteboard>();
-  std::lock_guard lock(board->mutex);
-  board->text = std::move(text);
-}
 
 ActivityViewController::ActivityViewController(std::vector<ActivityItem> items,
                                                std::vector<std::shared_ptr<Activity>> applicationActivities)

@@ -45,6 +45,7 @@
 
 #include "ui/Activity.h"
 #include "ui/MailComposeViewController.h"
+#include "ui/Pasteboard.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -56,10 +57,6 @@ inline constexpr const char* kActivityTypeMail = "com.apple.UIKit.activity.Mail"
 inline constexpr const char* kActivityTypePostToTwitter = "com.apple.UIKit.activity.PostToTwitter";
 inline constexpr const char* kActivityTypePostToFacebook = "com.apple.UIKit.activity.PostToFacebook";
 inline constexpr const char* kActivityTypeCopyToPasteboard = "com.apple.UIKit.activity.CopyToPasteboard";
-
-// The general pasteboard's text (what Copy put there last).
-std::string generalPasteboardString();
-void setGeneralPasteboardString(std::string text);
 
 class ActivityViewController : public ViewController,
                                public MailComposeViewControllerDelegate {

@@ -1,14 +1,18 @@
 #include "ui/HtmlLayout.h"
 
 #include <litehtml/litehtml.h>
-// After litehtml.h, which it needs first.
+// After litehtml.h, which they need first.
 #include <litehtml/el_style.h>
+#include <litehtml/el_text.h>
+#include <litehtml/html_tag.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "fnd/Log.h"
+#include "ui/PlainText.h"
 
 namespace ui {
 
@@ -59,6 +63,8 @@ tbody { display: table-row-group; }
 tfoot { display: table-footer-group; }
 tr { display: table-row; }
 td, th { display: table-cell; padding: 1px; }
+input, button, select, textarea { display: inline-block; }
+input[type=hidden], input[type=HIDDEN] { display: none; }
 )css";
 
 litehtml::context& sharedContext() {
@@ -136,7 +142,215 @@ private:
   litehtml::elements_vector children_;
 };
 
+std::string lowercase(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string attribute(const litehtml::element& element, const char* name) {
+  const char* value = element.get_attr(name);
+  return value ? value : "";
+}
+
+bool hasAttribute(const litehtml::element& element, const char* name) { return element.get_attr(name) != nullptr; }
+
+std::string tagOf(const litehtml::element& element) {
+  const char* tag = element.get_tagName();
+  return tag ? lowercase(tag) : std::string();
+}
+
+// An input's kind ("text" when it names none).
+std::string inputType(const litehtml::element& element) {
+  const std::string type = lowercase(attribute(element, "type"));
+  return type.empty() ? "text" : type;
+}
+
+// A button an input draws: its value, else the browser's own words.
+bool drawsButton(const std::string& type) { return type == "submit" || type == "reset" || type == "button"; }
+
+std::string buttonTitle(const litehtml::element& input) {
+  if (hasAttribute(input, "value")) return attribute(input, "value");
+  const std::string type = inputType(input);
+  if (type == "submit") return "Submit";
+  if (type == "reset") return "Reset";
+  return {};
+}
+
+// An input drawn as a button: its title is its content, so it takes the
+// room of its words as a browser's button does.
+class InputButtonElement final : public litehtml::html_tag {
+public:
+  using litehtml::html_tag::html_tag;
+
+  void parse_attributes() override {
+    if (!titled_) {
+      titled_ = true;
+      const std::string title = buttonTitle(*this);
+      if (!title.empty()) appendChild(std::make_shared<litehtml::el_text>(title.c_str(), get_document()));
+    }
+    litehtml::html_tag::parse_attributes();
+  }
+
+private:
+  bool titled_ = false;
+};
+
+gfx::Rect rectOf(const litehtml::position& p) { return {double(p.x), double(p.y), double(p.width), double(p.height)}; }
+
+// The boxes of the shown leaves under `element` (words and spaces laid out
+// in lines), in document coordinates.
+void leafBoxes(const litehtml::element::ptr& element, std::vector<gfx::Rect>& out) {
+  if (!element->is_visible()) return;
+  const std::size_t count = element->get_children_count();
+  if (count == 0) {
+    const auto place = element->get_placement();
+    if (place.width > 0 && place.height > 0) out.push_back(rectOf(place));
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) leafBoxes(element->get_child(static_cast<int>(i)), out);
+}
+
+// Where an element lies: its own box when it has one (a block, an inline
+// block), else the boxes of its words.
+std::vector<gfx::Rect> boxesOf(const litehtml::element::ptr& element) {
+  const auto place = element->get_placement();
+  if (place.width > 0 && place.height > 0) return {rectOf(place)};
+  std::vector<gfx::Rect> boxes;
+  leafBoxes(element, boxes);
+  return boxes;
+}
+
+// The pieces on the first piece's line, as one rectangle.
+gfx::Rect firstLine(const std::vector<gfx::Rect>& boxes) {
+  gfx::Rect line = gfx::Rect::null();
+  for (const auto& box : boxes)
+    if (std::lround(box.minY()) == std::lround(boxes.front().minY())) line = line.unionWith(box);
+  return line;
+}
+
+std::string textOf(const litehtml::element::ptr& element) {
+  litehtml::tstring text;
+  element->get_text(text);
+  return collapseSpace(text);
+}
+
+// The fields a form sends when `submitter` sends it, in document order.
+void formFields(const litehtml::element::ptr& element, const litehtml::element* submitter,
+                std::vector<std::pair<std::string, std::string>>& out) {
+  const std::string tag = tagOf(*element);
+  const std::string name = attribute(*element, "name");
+  const bool usable = !name.empty() && !hasAttribute(*element, "disabled");
+  if (tag == "input") {
+    const std::string type = inputType(*element);
+    if (!usable || type == "file" || type == "reset" || type == "button") return;
+    if (type == "submit" || type == "image") {
+      if (element.get() == submitter) out.emplace_back(name, buttonTitle(*element));
+    } else if (type == "checkbox" || type == "radio") {
+      if (hasAttribute(*element, "checked"))
+        out.emplace_back(name, hasAttribute(*element, "value") ? attribute(*element, "value") : "on");
+    } else {
+      out.emplace_back(name, attribute(*element, "value"));
+    }
+    return;
+  }
+  if (tag == "button") {
+    if (usable && element.get() == submitter) out.emplace_back(name, attribute(*element, "value"));
+    return;
+  }
+  if (tag == "textarea") {
+    if (usable) {
+      litehtml::tstring text;
+      element->get_text(text);
+      out.emplace_back(name, text);
+    }
+    return;
+  }
+  if (tag == "select") {
+    if (!usable) return;
+    std::vector<litehtml::element::ptr> options;
+    for (std::size_t i = 0; i < element->get_children_count(); ++i) {
+      auto child = element->get_child(static_cast<int>(i));
+      if (tagOf(*child) == "option") options.push_back(child);
+    }
+    auto chosen = std::find_if(options.begin(), options.end(),
+                               [](const auto& option) { return hasAttribute(*option, "selected"); });
+    if (chosen == options.end() && !options.empty()) chosen = options.begin();
+    if (chosen != options.end())
+      out.emplace_back(name, hasAttribute(**chosen, "value") ? attribute(**chosen, "value") : textOf(*chosen));
+    return;
+  }
+  for (std::size_t i = 0; i < element->get_children_count(); ++i)
+    formFields(element->get_child(static_cast<int>(i)), submitter, out);
+}
+
+// Whether an element inside a form sends it when tapped.
+bool sendsForm(const litehtml::element& element) {
+  const std::string tag = tagOf(element);
+  if (tag == "button") {
+    const std::string type = lowercase(attribute(element, "type"));
+    return type.empty() || type == "submit";
+  }
+  if (tag != "input") return false;
+  const std::string type = inputType(element);
+  return type == "submit" || type == "image";
+}
+
+void collectControls(const litehtml::element::ptr& element, const litehtml::element::ptr& form,
+                     std::vector<HtmlControl>& out) {
+  if (!element->is_visible()) return;
+  const std::string tag = tagOf(*element);
+  auto add = [&](HtmlControl control) {
+    control.boxes = boxesOf(element);
+    if (control.boxes.empty()) return;
+    control.frame = firstLine(control.boxes);
+    out.push_back(std::move(control));
+  };
+  if (tag == "a" && !attribute(*element, "href").empty()) {
+    HtmlControl link;
+    link.kind = HtmlControl::Kind::Link;
+    link.text = textOf(element);
+    link.href = attribute(*element, "href");
+    add(std::move(link));
+    return;
+  }
+  if (form && sendsForm(*element)) {
+    HtmlControl button;
+    button.kind = HtmlControl::Kind::Button;
+    button.text = tag == "input" ? collapseSpace(buttonTitle(*element)) : textOf(element);
+    button.action = attribute(*form, "action");
+    button.method = lowercase(attribute(*form, "method")) == "post" ? "POST" : "GET";
+    formFields(form, element.get(), button.fields);
+    add(std::move(button));
+    return;
+  }
+  const litehtml::element::ptr inner = tag == "form" ? element : form;
+  for (std::size_t i = 0; i < element->get_children_count(); ++i)
+    collectControls(element->get_child(static_cast<int>(i)), inner, out);
+}
+
+// The shown words under `element` in document order; a word on another
+// line than the one before it starts after a blank.
+void shownText(const litehtml::element::ptr& element, std::string& out, int& lineTop) {
+  if (!element->is_visible()) return;
+  const std::size_t count = element->get_children_count();
+  if (count > 0) {
+    for (std::size_t i = 0; i < count; ++i) shownText(element->get_child(static_cast<int>(i)), out, lineTop);
+    return;
+  }
+  litehtml::tstring word;
+  element->get_text(word);
+  if (word.empty()) return;
+  const auto place = element->get_placement();
+  if (place.y != lineTop) out += ' ';
+  lineTop = place.y;
+  out += word;
+}
+
 }  // namespace
+
+bool HtmlControl::contains(gfx::Point point) const {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const gfx::Rect& box) { return box.contains(point); });
+}
 
 HtmlTextMeasure HtmlTextMeasure::standard() {
   HtmlTextMeasure m;
@@ -227,9 +441,17 @@ public:
     client.width = viewportWidth;
     client.height = viewportHeight;
   }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag,
+                                                    const litehtml::string_map& attributes,
                                                     const std::shared_ptr<litehtml::document>& doc) override {
-    if (tag && std::string_view(tag) == "style") return std::make_shared<SafeStyleElement>(doc);
+    if (!tag) return nullptr;
+    const std::string_view name(tag);
+    if (name == "style") return std::make_shared<SafeStyleElement>(doc);
+    if (name == "input") {
+      const auto type = attributes.find("type");
+      if (type != attributes.end() && drawsButton(lowercase(type->second)))
+        return std::make_shared<InputButtonElement>(doc);
+    }
     return nullptr;
   }
   void get_media_features(litehtml::media_features& media) const override {
@@ -277,6 +499,8 @@ void HtmlLayout::layout(double width, double viewportHeight) {
   container_->viewportHeight = std::max(0, static_cast<int>(std::floor(viewportHeight)));
   contentWidth_ = w;
   contentHeight_ = 0;
+  controls_.clear();
+  controlsRead_ = false;
   if (!container_->document) return;
   if (!withoutThrowing("a page could not be laid out", [&] {
         container_->document->media_changed();
@@ -285,6 +509,26 @@ void HtmlLayout::layout(double width, double viewportHeight) {
         contentHeight_ = std::max(0, container_->document->height());
       }))
     container_->document.reset();
+}
+
+std::string HtmlLayout::text() const {
+  if (!container_->document || !container_->document->root()) return {};
+  std::string out;
+  int lineTop = 0;
+  if (!withoutThrowing("the text of a page could not be read",
+                       [&] { shownText(container_->document->root(), out, lineTop); }))
+    return {};
+  return collapseSpace(out);
+}
+
+const std::vector<HtmlControl>& HtmlLayout::controls() {
+  if (controlsRead_) return controls_;
+  controlsRead_ = true;
+  if (!container_->document || !container_->document->root()) return controls_;
+  if (!withoutThrowing("the links of a page could not be read",
+                       [&] { collectControls(container_->document->root(), nullptr, controls_); }))
+    controls_.clear();
+  return controls_;
 }
 
 double HtmlLayout::heightForWidth(const std::string& html, double width, HtmlTextMeasure measure) {

@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "gfx/Geometry.h"
 
 namespace ui {
 
@@ -27,6 +31,28 @@ struct HtmlTextMeasure {
   std::function<double(const HtmlFont& font)> lineHeight;
 
   static HtmlTextMeasure standard();
+};
+
+// A link or a form's button of a laid-out page: what a finger can tap.
+struct HtmlControl {
+  enum class Kind { Link, Button };
+  Kind kind = Kind::Link;
+  // What it reads (runs of white space as one blank).
+  std::string text;
+  // Where it lies, in the document's coordinates: every piece of it (a link
+  // that wraps has one a line), and `frame`, the part on its first line.
+  std::vector<gfx::Rect> boxes;
+  gfx::Rect frame;
+  // A link: its address as written.
+  std::string href;
+  // A button: the form it sends, as written ("" for the page's own
+  // address), its method ("GET" or "POST"), and the fields sent in
+  // document order, the button's own among them.
+  std::string action;
+  std::string method;
+  std::vector<std::pair<std::string, std::string>> fields;
+
+  bool contains(gfx::Point point) const;
 };
 
 class HtmlLayout {
@@ -54,6 +80,13 @@ public:
   const std::string& baseURL() const { return baseURL_; }
   // Whether parsing gave a document (an empty text gives an empty one).
   bool valid() const;
+  // After layout(): the text a reader sees, in document order, with a
+  // blank where a line ends (runs of blanks as one, none at either end).
+  std::string text() const;
+  // After layout(): the links (with an address) and the buttons that send a
+  // form (submit inputs and buttons inside a form) that are shown and take
+  // room, in document order.
+  const std::vector<HtmlControl>& controls();
 
   // One-shot helper: the height of `html` laid out at `width`.
   static double heightForWidth(const std::string& html, double width,
@@ -66,6 +99,8 @@ private:
   std::string baseURL_;
   double contentWidth_ = 0;
   double contentHeight_ = 0;
+  std::vector<HtmlControl> controls_;
+  bool controlsRead_ = false;
 };
 
 }  // namespace ui

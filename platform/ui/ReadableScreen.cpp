@@ -8,12 +8,15 @@
 #include "ui/ActionSheet.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/PlainText.h"
 #include "ui/ScrollView.h"
 #include "ui/SearchBar.h"
 #include "ui/Switch.h"
@@ -25,7 +28,6 @@
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
-#include "xml/HTMLDocument.h"
 
 namespace ui {
 
@@ -38,21 +40,6 @@ constexpr double kOpaqueAlpha = 0.95;
 // A web page shows at most this much of its text.
 constexpr std::size_t kPageTextLimit = 400;
 
-// Runs of white space become one space; none at either end.
-std::string collapseSpace(const std::string& text) {
-  std::string out;
-  bool space = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-      space = !out.empty();
-      continue;
-    }
-    if (space) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
-}
 
 // Cut at a character boundary (UTF-8) and marked.
 std::string clip(std::string text, std::size_t limit) {
@@ -71,8 +58,38 @@ std::string buttonText(const Button& button) {
   return "button";
 }
 
+// The word a system item shows (none for the spaces).
+std::string systemItemText(BarButtonSystemItem item) {
+  switch (item) {
+    case BarButtonSystemItem::Done: return "Done";
+    case BarButtonSystemItem::Cancel: return "Cancel";
+    case BarButtonSystemItem::Edit: return "Edit";
+    case BarButtonSystemItem::Save: return "Save";
+    case BarButtonSystemItem::Add: return "Add";
+    case BarButtonSystemItem::Compose: return "Compose";
+    case BarButtonSystemItem::Reply: return "Reply";
+    case BarButtonSystemItem::Action: return "Action";
+    case BarButtonSystemItem::Organize: return "Organize";
+    case BarButtonSystemItem::Bookmarks: return "Bookmarks";
+    case BarButtonSystemItem::Search: return "Search";
+    case BarButtonSystemItem::Refresh: return "Refresh";
+    case BarButtonSystemItem::Stop: return "Stop";
+    case BarButtonSystemItem::Camera: return "Camera";
+    case BarButtonSystemItem::Trash: return "Trash";
+    case BarButtonSystemItem::Play: return "Play";
+    case BarButtonSystemItem::Pause: return "Pause";
+    case BarButtonSystemItem::Rewind: return "Rewind";
+    case BarButtonSystemItem::FastForward: return "Fast Forward";
+    case BarButtonSystemItem::None:
+    case BarButtonSystemItem::FlexibleSpace:
+    case BarButtonSystemItem::FixedSpace: return {};
+  }
+  return {};
+}
+
 std::string barItemText(const BarButtonItem& item) {
   if (auto t = collapseSpace(item.title()); !t.empty()) return t;
+  if (auto t = systemItemText(item.systemItem()); !t.empty()) return t;
   if (auto custom = item.customView()) {
     if (auto button = std::dynamic_pointer_cast<Button>(custom)) return buttonText(*button);
     if (auto t = collapseSpace(custom->accessibilityLabel()); !t.empty()) return t;
@@ -81,18 +98,12 @@ std::string barItemText(const BarButtonItem& item) {
   return "button";
 }
 
-// The title and the body text of a web page.
-std::vector<std::string> pageTexts(const WebView& web) {
+// The title and the text of a web page, as laid out in the view.
+std::vector<std::string> pageTexts(WebView& web) {
   std::vector<std::string> out;
   if (web.isLoading() && web.html().empty()) return {"(loading the page)"};
-  auto document = xml::HTMLDocument::parse(web.html());
-  if (!document) return out;
-  if (auto title = document->firstElementForXPathQuery("//title")) {
-    if (auto t = collapseSpace(title->content); !t.empty()) out.push_back(t);
-  }
-  if (auto body = document->firstElementForXPathQuery("//body")) {
-    if (auto t = collapseSpace(body->content); !t.empty()) out.push_back(clip(t, kPageTextLimit));
-  }
+  if (auto t = collapseSpace(web.pageTitle()); !t.empty()) out.push_back(t);
+  if (auto t = collapseSpace(web.pageText()); !t.empty()) out.push_back(clip(t, kPageTextLimit));
   return out;
 }
 
@@ -225,6 +236,11 @@ private:
     }
     if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
       for (auto& text : pageTexts(*web)) put(Kind::Text, std::move(text));
+      // Its links and form buttons, each where it lies on the page.
+      for (const auto& control : web->controls()) {
+        const gfx::Rect full = web->convertRectToView(control.frame, nullptr);
+        add(Kind::Button, collapseSpace(control.text), view, full, full.intersection(visible), row, index);
+      }
       return true;
     }
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
@@ -306,6 +322,14 @@ std::string itemText(const ScreenItem& item) {
   return item.text;
 }
 
+// The title a bar shows for its item: the item's title, else the text of
+// a label standing in its place.
+std::string barTitle(const NavigationItem& item) {
+  if (auto title = collapseSpace(item.title()); !title.empty()) return title;
+  auto label = std::dynamic_pointer_cast<Label>(item.titleView());
+  return label && !label->isHidden() ? collapseSpace(label->text()) : std::string();
+}
+
 }  // namespace
 
 std::shared_ptr<ViewController> shownViewController(const std::shared_ptr<Window>& window) {
@@ -337,7 +361,7 @@ std::string screenTitle(const std::shared_ptr<Window>& window) {
   auto vc = shownViewController(window);
   if (!vc) return {};
   if (!vc->title().empty()) return collapseSpace(vc->title());
-  return collapseSpace(vc->navigationItem()->title());
+  return barTitle(*vc->navigationItem());
 }
 
 ScreenReading readScreen(const std::shared_ptr<Window>& window) {
@@ -346,10 +370,8 @@ ScreenReading readScreen(const std::shared_ptr<Window>& window) {
   window->layoutIfNeeded();
   Reader reader(out);
   reader.read(window);
-  if (auto bar = reader.titleBar(); bar && bar->topItem() && !bar->topItem()->title().empty())
-    out.title = collapseSpace(bar->topItem()->title());
-  else
-    out.title = screenTitle(window);
+  if (auto bar = reader.titleBar(); bar && bar->topItem()) out.title = barTitle(*bar->topItem());
+  if (out.title.empty()) out.title = screenTitle(window);
   std::stable_sort(out.items.begin(), out.items.end(), [](const ScreenItem& a, const ScreenItem& b) {
     if (a.inTitleBar != b.inTitleBar) return a.inTitleBar;
     if (std::lround(a.frame.minY()) != std::lround(b.frame.minY())) return a.frame.minY() < b.frame.minY();
@@ -440,8 +462,12 @@ std::string ScreenReading::text() const {
       continue;
     }
     const std::string text = itemText(*block.parts.front());
-    // The texts of one view (a web page's title and body) are lines of their own.
-    if (lineStart && lineStart->parts.front()->view != block.parts.front()->view &&
+    // The texts of one view (a web page's title and body) are lines of their
+    // own; the buttons of a page share the line they stand on.
+    const ScreenItem* part = block.parts.front();
+    const bool pageButtons = lineStart && part->kind == ScreenItem::Kind::Button &&
+                             lineStart->parts.front()->kind == ScreenItem::Kind::Button;
+    if (lineStart && (lineStart->parts.front()->view != part->view || pageButtons) &&
         sameLine(lineStart->frame, block.frame)) {
       lines.back() += "  " + text;
     } else {

@@ -7,9 +7,10 @@
 // ancestors or the window, and what an opaque view painted later covers.
 //
 // It is generic over the kit: labels, buttons, text fields, text views,
-// search bars, switches, table and collection cells, the navigation bar, web
-// pages, activity indicators; any other view tells its own state through
-// View::readableState().
+// search bars, switches, table and collection cells, the navigation bar (its
+// title, or the text of its title view), web pages (their text, links and
+// form buttons), activity indicators; any other view tells its own state
+// through View::readableState().
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ class Window;
 struct ScreenItem {
   enum class Kind {
     Text,        // a label, a text view, a web page's text
-    Button,      // a button or a bar button
+    Button,      // a button, a bar button, a web page's link or form button
     BackButton,  // the navigation bar's back button
     Field,       // a text field or search bar: its text, else its placeholder
     Switch,      // "on" or "off"
@@ -100,7 +101,8 @@ inline std::string readableScreen(const std::shared_ptr<Window>& window) { retur
 // presented controller, a navigation controller's top controller, or the
 // child that is shown, as deep as it goes.
 std::shared_ptr<ViewController> shownViewController(const std::shared_ptr<Window>& window);
-// Its title, else its navigation item's title (empty when none).
+// Its title, else its navigation item's title, else the text of a label
+// standing in that title's place (empty when none).
 std::string screenTitle(const std::shared_ptr<Window>& window);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 // A request a web view loads or is asked about: an address and, for loads
-// over HTTP, the method and header fields.
+// over HTTP, the method, the header fields and the body (a form sent by
+// POST).
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@ struct WebRequest {
   std::string url;
   std::string method = "GET";
   std::map<std::string, std::string> headers;
+  std::string body;
 
   WebRequest() = default;
   WebRequest(std::string u) : url(std::move(u)) {}  // NOLINT: an address reads as a request

@@ -7,7 +7,9 @@
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "net/Fetch.h"
+#include "net/QueryString.h"
 #include "ui/HtmlLayout.h"
+#include "ui/Touch.h"
 
 namespace ui {
 
@@ -29,6 +31,16 @@ std::string trimScript(std::string s) {
 
 std::string integerText(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
 
+// A form's fields as a browser encodes them ("a=1&b=x%20y").
+std::string formEncoded(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields)
+    out += (out.empty() ? "" : "&") + net::percentEscape(name) + "=" + net::percentEscape(value);
+  return out;
+}
+
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
 }  // namespace
 
 WebView::WebView() : WebView(gfx::Rect::zero()) {}
@@ -49,6 +61,64 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 void WebView::followLink(const std::string& href) {
   const WebRequest base = request().value_or(WebRequest{});
   start(Entry{WebRequest(base.resolve(href)), false, {}}, WebViewNavigationType::LinkClicked, std::nullopt);
+}
+
+std::string WebView::pageTitle() {
+  auto* layout = laidOut();
+  return layout ? layout->title() : std::string();
+}
+
+std::string WebView::pageText() {
+  auto* layout = laidOut();
+  return layout ? layout->text() : std::string();
+}
+
+std::vector<HtmlControl> WebView::controls() {
+  auto* layout = laidOut();
+  return layout ? layout->controls() : std::vector<HtmlControl>{};
+}
+
+void WebView::activateControl(const HtmlControl& control) {
+  if (control.kind == HtmlControl::Kind::Link) return followLink(control.href);
+  const WebRequest page = request().value_or(WebRequest{});
+  WebRequest form(withoutFragment(control.action.empty() ? page.url : page.resolve(control.action)));
+  const std::string fields = formEncoded(control.fields);
+  if (control.method == "POST") {
+    form.method = "POST";
+    form.body = fields;
+    form.headers["Content-Type"] = "application/x-www-form-urlencoded";
+  } else {
+    form.url = form.url.substr(0, form.url.find('?')) + "?" + fields;
+  }
+  start(Entry{std::move(form), false, {}}, WebViewNavigationType::FormSubmitted, std::nullopt);
+}
+
+void WebView::touchesBegan(const Touch& touch) {
+  touched_.reset();
+  const gfx::Point at = touch.locationInView(this);
+  for (const auto& control : controls())
+    if (control.contains(at)) {
+      touched_ = control;
+      return;
+    }
+  View::touchesBegan(touch);
+}
+
+void WebView::touchesMoved(const Touch& touch) {
+  if (!touched_) View::touchesMoved(touch);
+}
+
+void WebView::touchesEnded(const Touch& touch) {
+  if (!touched_) return View::touchesEnded(touch);
+  const HtmlControl control = std::move(*touched_);
+  touched_.reset();
+  // A finger that slid off the control lets it be.
+  if (control.contains(touch.locationInView(this))) activateControl(control);
+}
+
+void WebView::touchesCancelled(const Touch& touch) {
+  if (!touched_) return View::touchesCancelled(touch);
+  touched_.reset();
 }
 
 void WebView::reload() {
@@ -223,6 +293,7 @@ WebPageFetcher WebView::defaultPageFetcher() {
     request.url = page.url;
     request.method = page.method.empty() ? std::string("GET") : page.method;
     for (const auto& [field, value] : page.headers) request.setValueForHTTPHeaderField(value, field);
+    if (!page.body.empty()) request.body = fnd::dataFromString(page.body);
     request.timeoutInterval = 30;
     net::fetch(std::move(request), [done = std::move(done), failed = std::move(failed)](const net::FetchResult& r) {
       if (r.error || !r.response) {

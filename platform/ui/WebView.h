@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "fnd/Error.h"
+#include "ui/HtmlLayout.h"
 #include "ui/View.h"
 #include "ui/WebRequest.h"
 
 namespace ui {
 
-class HtmlLayout;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -60,6 +60,23 @@ public:
   void loadHTMLString(const std::string& html, const std::string& baseURL = {});
   // A tap on a link of the current page (relative addresses are resolved).
   void followLink(const std::string& href);
+  // The page shown as a reader sees it, laid out for the view's bounds: its
+  // title, and its text (a line's end read as a blank).
+  std::string pageTitle();
+  std::string pageText();
+  // The links and form buttons of the page shown, laid out for the view's
+  // bounds (the page's coordinates are the view's own).
+  std::vector<HtmlControl> controls();
+  // What a tap on a control does: a link is followed, a button sends its
+  // form (GET: the fields as the address's query; POST: as a form body)
+  // to the form's address, asking the delegate first like any load.
+  void activateControl(const HtmlControl& control);
+  // A finger's tap on a link or a form button of the page acts on it; any
+  // other touch goes on along the responder chain.
+  void touchesBegan(const Touch& touch) override;
+  void touchesMoved(const Touch& touch) override;
+  void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch& touch) override;
   void reload();
   void stopLoading();
   void goBack();
@@ -126,6 +143,8 @@ private:
   std::vector<std::string> scripts_;
   bool allowsInlineMediaPlayback_ = false;
   bool scalesPageToFit_ = false;
+  // The control a touch went down on (for the tap that lifts on it).
+  std::optional<HtmlControl> touched_;
   WebPageFetcher fetcher_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

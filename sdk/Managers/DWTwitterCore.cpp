@@ -154,20 +154,25 @@ void DWTwitterCore::finishLogin(bool success, const std::shared_ptr<BoolCompleti
   if (*completion) (*completion)(success);
 }
 
-void DWTwitterCore::webLogin(const std::shared_ptr<BoolCompletion>& completion) {
-  std::weak_ptr<DWTwitterCore> weak = weak_from_this();
-  auto screen = client_->makeLoginScreen([weak, completion](bool success) {
-    auto self = weak.lock();
-    if (!self) return;
-    DWLog(success ? "L0L success" : "O noes!!! Loggen faylur!!!");
-    self->finishLogin(success, completion);
-  });
+std::shared_ptr<social::TwitterLoginViewController> DWTwitterCore::webLoginScreen(BoolCompletion completion) {
+  auto screen = client_->makeLoginScreen(std::move(completion));
   auto config = DWConfigManager::sharedManager();
   auto bar = screen->navigationBar();
   bar->setBarTintColor(config->headerColorForSpecifier("background"));
   ui::TextAttributes title;
   title.foregroundColor = config->headerColorForSpecifier("text");
   bar->setTitleTextAttributes(title);
+  return screen;
+}
+
+void DWTwitterCore::webLogin(const std::shared_ptr<BoolCompletion>& completion) {
+  std::weak_ptr<DWTwitterCore> weak = weak_from_this();
+  auto screen = webLoginScreen([weak, completion](bool success) {
+    auto self = weak.lock();
+    if (!self) return;
+    DWLog(success ? "L0L success" : "O noes!!! Loggen faylur!!!");
+    self->finishLogin(success, completion);
+  });
   auto app = ui::Application::shared();
   auto window = app ? app->keyWindow() : nullptr;
   auto root = window ? window->rootViewController() : nullptr;

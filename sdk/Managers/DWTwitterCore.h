@@ -49,6 +49,9 @@ public:
   std::optional<std::pair<std::string, std::string>> accessToken();
 
   void invokeAutorizationWithCompletion(BoolCompletion completion);
+  // The Twitter client's web PIN login screen, its bar in the channel's
+  // header colours; the completion gets the login's result.
+  std::shared_ptr<social::TwitterLoginViewController> webLoginScreen(BoolCompletion completion);
   void removeAutorization();
   void loginIfRequiredWithSuccess(BoolCompletion block);
 

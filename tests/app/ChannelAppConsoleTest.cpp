@@ -2,67 +2,21 @@
 // the virtual clock: they go through the menu's own button and rows.
 #include <gtest/gtest.h>
 
-#include "app/ChannelAppConsole.h"
-#include "app/DWAppDelegate.h"
-#include "devserver/DemoBackend.h"
-#include "fnd/Bundle.h"
-#include "fnd/Device.h"
-#include "sdk/DriftWellBuilderSDK.h"
-#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "DemoConsoleFixture.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
-#include "support/PlatformTest.h"
-#include "ui/Application.h"
-#include "ui/Window.h"
-#include "ui/testing/ApplicationDriver.h"
-#include "ui/testing/Console.h"
 
 namespace {
 
-class ChannelAppConsoleTest : public testing_support::PlatformTest {
+class ChannelAppConsoleTest : public testing_support::DemoConsoleTest {
 protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    ASSERT_TRUE(demo.start());
-    fnd::Bundle::setMainInfo(demo.infoDictionary());
-    fnd::Device::setCurrent(fnd::DeviceProfile::phone());
-    ui::Application::shared()->setDelegate(delegate);
-    ui::testing::ApplicationDriver::finishLaunching();
-    ui::testing::ApplicationDriver::becomeActive();
-    ASSERT_TRUE(runUntil([&] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }, 30));
-    console = ui::testing::Console::make([this] { return delegate->window(); },
-                                         [this](const std::string& text) { out += text; });
-    addChannelAppCommands(*console);
-    console->start();
-    // The launch puts the login landing up; a person trying the channel
-    // first passes it with its guest button.
-    EXPECT_EQ(console->prompt(), "Login> ");
-    const std::string guest = run("tap I want to try it out first");
-    EXPECT_EQ(guest.find("[I want to try it out first]"), std::string::npos) << guest;
-    EXPECT_FALSE(container()->presentedViewController());
+    DemoConsoleTest::SetUp();
+    if (!HasFatalFailure()) enterAsGuest();
   }
-  void TearDown() override {
-    console.reset();
-    demo.stop();
-    PlatformTest::TearDown();
-  }
-
-  std::string run(const std::string& line) {
-    out.clear();
-    console->enqueue(line);
-    EXPECT_TRUE(runUntil([&] { return console->isIdle(); }, 30)) << out;
-    return out;
-  }
-  std::shared_ptr<DW_QXSlideOutNavigationController> container() const {
-    return DW_QXSlideOutNavigationController::rootContainer();
-  }
-
-  devserver::DemoBackend demo;
-  std::shared_ptr<DWAppDelegate> delegate = std::make_shared<DWAppDelegate>();
-  std::shared_ptr<ui::testing::Console> console;
-  std::string out;
 };
 
-// The demo launches to its home page, whose bar shows a header, not a title.
+// The demo launches to its home page, whose bar shows the home reply's
+// header text in place of a title.
 TEST_F(ChannelAppConsoleTest, MenuOpensAndClosesTheSideMenuThroughItsButton) {
   EXPECT_EQ(console->prompt(), "Home> ");
   const std::string opened = run("menu");
@@ -103,6 +57,20 @@ TEST_F(ChannelAppConsoleTest, SettingsShowsThePlayerSwitchesAndTheAccounts) {
   EXPECT_NE(settings.find("VINE"), std::string::npos) << settings;
   const std::string flipped = run("tap AUTOPLAY");
   EXPECT_NE(flipped.find("AUTOPLAY | (off)\n"), std::string::npos) << flipped;
+}
+
+// The home page reads by its header text, and so does the menu's home
+// entry, which the menu's list keeps hidden: select reaches it through its
+// button in the bottom bar.
+TEST_F(ChannelAppConsoleTest, TheHomePageAndItsMenuEntryGoByTheHeaderText) {
+  const std::string list = run("select");
+  EXPECT_EQ(list.rfind("Home> select\n4\tTidewater TV\n1000\tCoastal Journeys\n", 0), 0u) << list;
+  run("select 1000");
+  const std::string home = run("select 4");
+  EXPECT_EQ(home.rfind("Coastal Journeys> select 4\n== Tidewater TV ==\n", 0), 0u) << home;
+  EXPECT_EQ(container()->currentViewController(),
+            std::static_pointer_cast<ui::ViewController>(container()->homeViewController()));
+  EXPECT_EQ(console->prompt(), "Home> ");
 }
 
 TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {

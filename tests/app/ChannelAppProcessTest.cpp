@@ -54,8 +54,9 @@ TEST_F(ChannelAppProcessTest, DemoLaunchesAndPrintsTheScreenAndTheMenu) {
   auto menu = std::find(out.begin(), out.end(), "---- menu ----");
   ASSERT_NE(menu, out.end()) << r.out;
   std::vector<std::string> entries(menu + 1, out.end());
-  // The home page's entry (tag 4) has no title of its own.
-  EXPECT_EQ(entries, (std::vector<std::string>{"4\t", "1000\tCoastal Journeys", "1001\tHarbour Kitchens",
+  // The home page's entry (tag 4), which the menu shows by its icon alone,
+  // goes by the title its page shows: the home reply's header text.
+  EXPECT_EQ(entries, (std::vector<std::string>{"4\tTidewater TV", "1000\tCoastal Journeys", "1001\tHarbour Kitchens",
                                                "1002\tSea Shanty Sessions", "1003\tAbout Tidewater",
                                                "1004\tTidewater on Facebook", "1005\tHarbour Vines",
                                                "1006\tTidewater on Instagram", "1007\tHarbour News", "1008\tTidewater on Twitter",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devserver/DemoBackendFixture.h"
+#include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Views/social/DWVinePostCell.h"
@@ -43,6 +44,12 @@ TEST_F(DemoVineTest, TheFeedServesItsAccountAndPagesOfPostsThatEnd) {
   EXPECT_NE(post["media"][0]["sourceURL"].get<std::string>(), video);
   EXPECT_EQ(video.substr(video.size() - 4), ".mp4");
 
+}
+
+// A person types the demo account into the Vine login sheet, which checks
+// it with the application's own e-mail rule first.
+TEST_F(DemoVineTest, TheDemoVineAccountPassesTheApplicationsEmailCheck) {
+  EXPECT_TRUE(DWInputValidator::validateEmailAddress(DemoBackend::kVineEmail));
 }
 
 TEST_F(DemoVineTest, TheDemoVineAccountLogsInLikesCommentsAndFollows) {

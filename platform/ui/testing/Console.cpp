@@ -145,9 +145,12 @@ std::shared_ptr<NavigationController> pushedStack(const std::shared_ptr<ViewCont
 
 // The refusal while a dialog takes every touch.
 std::string dialogIsUp(const ScreenDialog& dialog) {
+  const std::string named = "the " + dialog.kind + (dialog.title.empty() ? "" : " " + inQuotes(dialog.title));
+  // One without buttons goes away by itself.
+  if (dialog.buttons.empty()) return named + " is up until it closes by itself: wait 2, then go on";
   std::string buttons;
   for (const auto& b : dialog.buttons) buttons += " [" + b + "]";
-  return "the " + dialog.kind + " " + inQuotes(dialog.title) + " is up: tap one of its buttons:" + buttons;
+  return named + " is up: tap one of its buttons:" + buttons;
 }
 
 }  // namespace

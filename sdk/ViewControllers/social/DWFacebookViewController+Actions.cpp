@@ -2,19 +2,24 @@
 // through an overlay box on the key window, shares and the page like. Likes,
 // comments and shares need a Facebook session: without one the user is
 // asked to log in first (loginRequiredMessage), and the action runs after a
-// successful login.
+// successful login. A share goes through the device's Facebook sheet when
+// it has a Facebook account, else through the Facebook application's share
+// dialog when it is there, else as a post on the user's feed.
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
 #include "facebook/ErrorUtility.h"
 #include "facebook/Request.h"
 #include "facebook/Session.h"
+#include "facebook/ShareDialog.h"
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "net/HTTPClient.h"
+#include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
+#include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
 
 namespace {
@@ -211,7 +216,7 @@ void DWFacebookViewController::openGraphPostCommentWithPath(const std::string& p
 // ---------------------------------------------------------------------------------------------
 // Shares
 
-std::string DWFacebookViewController::shareLinkForPost(const DWSocialItem& post) {
+std::string DWFacebookViewController::shareLinkForPost(const DWSocialItem& post, bool composeSheet) {
   const auto& entry = post.originalDict();
   std::string link = fnd::jsonString(entry, "url").value_or("");
   const std::string kind = fnd::jsonString(entry, "subType").value_or("");
@@ -219,8 +224,11 @@ std::string DWFacebookViewController::shareLinkForPost(const DWSocialItem& post)
   // A post without media keeps its own address.
   if (!media || media->empty() || !(*media)[0].is_object()) return link;
   const auto& first = (*media)[0];
-  // No system Facebook sheet here: the feed post carries the address.
-  if (kind == "VIDEO" || kind == "PICTURE") link = fnd::jsonString(first, "sourceURL").value_or(link);
+  auto mediaValue = [&](const char* key) { return fnd::jsonString(first, key).value_or(link); };
+  if (kind == "VIDEO") return mediaValue("sourceURL");
+  if (kind == "LINK" && composeSheet) return mediaValue("url");
+  // The sheet attaches the picture itself; the other roads link to its page.
+  if (kind == "PICTURE") return mediaValue(composeSheet ? "fullImage" : "sourceURL");
   return link;
 }
 
@@ -235,7 +243,50 @@ void DWFacebookViewController::actionShare(ui::Button& sender) {
 }
 
 void DWFacebookViewController::share(const std::shared_ptr<DWSocialItem>& post) {
-  const std::string link = shareLinkForPost(*post);
+  const bool composeSheet = social::ComposeViewController::isAvailableForServiceType(social::ComposeService::Facebook);
+  const std::string link = shareLinkForPost(*post, composeSheet);
+  if (composeSheet) return shareWithComposeSheet(*post, link);
+  if (fb::ShareDialog::canPresentShareDialog()) {
+    // The Facebook application takes the share from here; what it reports is not used.
+    if (!fb::ShareDialog::presentShareDialogWithLink(link, [](bool, const std::optional<fnd::Error>&) {}))
+      showBriefly("Error", "Can't share to Facebook", kShareAlertSeconds);
+    return;
+  }
+  shareWithFeedPost(link);
+}
+
+void DWFacebookViewController::shareWithComposeSheet(const DWSocialItem& post, const std::string& link) {
+  const bool picture = fnd::jsonString(post.originalDict(), "subType").value_or("") == "PICTURE";
+  if (!picture) return presentComposeSheet(nullptr, link);
+  // A picture goes with the post's own address; the sheet comes up once the
+  // picture has arrived (or failed to).
+  const std::string postURL = fnd::jsonString(post.originalDict(), "url").value_or("");
+  showLoading(true);
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  net::loadImageWithURLRequest(net::imageRequestWithURL(link), [weak, postURL](std::shared_ptr<gfx::Image> image,
+                                                                               const std::optional<fnd::Error>&) {
+    auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock());
+    if (!s) return;
+    s->showLoading(false);
+    s->presentComposeSheet(std::move(image), postURL);
+  });
+}
+
+void DWFacebookViewController::presentComposeSheet(std::shared_ptr<gfx::Image> image, const std::string& link) {
+  auto sheet = social::ComposeViewController::composeViewControllerForServiceType(social::ComposeService::Facebook);
+  if (!sheet) return;
+  sheet->addImage(std::move(image));
+  sheet->addURL(link);
+  sheet->setCompletionHandler([](social::ComposeResult result) {
+    if (result != social::ComposeResult::Done) return;
+    auto alert = fbShareResultAlertWithError(false);
+    alert->show();
+    showAlertAndDismiss(alert, static_cast<float>(kShareAlertSeconds));
+  });
+  presentViewController(sheet, true);
+}
+
+void DWFacebookViewController::shareWithFeedPost(const std::string& link) {
   showLoading(true);
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   user()->facebookRequestPublishPermissionWithSuccess(

@@ -99,8 +99,9 @@ public:
   void openGraphPostLikeWithPath(const std::string& path, const nlohmann::json& parameters, bool like);
   void openGraphPostCommentWithPath(const std::string& path, const nlohmann::json& parameters);
   static std::shared_ptr<ui::AlertView> fbShareResultAlertWithError(bool error);
-  // The link a share of the post carries.
-  static std::string shareLinkForPost(const DWSocialItem& post);
+  // The link a share of the post carries, through the device's Facebook
+  // sheet (`composeSheet`) or otherwise.
+  static std::string shareLinkForPost(const DWSocialItem& post, bool composeSheet);
   const std::shared_ptr<DWFacebookPostCell>& cellForCommenting() const { return cellForCommenting_; }
   std::shared_ptr<ui::TextView> commentBox() const { return commentOverlay_ ? commentOverlay_->commentBox() : nullptr; }
   std::shared_ptr<ui::View> backdrop() const { return commentOverlay_ ? commentOverlay_->backdrop() : nullptr; }
@@ -149,6 +150,9 @@ private:
   void behindLoginGate(Gate gate, Completion action);
   void makeCommentBox();
   void share(const std::shared_ptr<DWSocialItem>& post);
+  void shareWithComposeSheet(const DWSocialItem& post, const std::string& link);
+  void presentComposeSheet(std::shared_ptr<gfx::Image> image, const std::string& link);
+  void shareWithFeedPost(const std::string& link);
   std::shared_ptr<DWFacebookViewController> self();
 
   DWPagedList<DWSocialItem> list_;

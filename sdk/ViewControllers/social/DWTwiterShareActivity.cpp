@@ -6,7 +6,6 @@
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
-#include "social/TwitterClient.h"
 #include "social/TwitterLoginViewController.h"
 
 namespace {
@@ -120,7 +119,7 @@ void DWTwiterShareActivity::prepareWithActivityItems(const std::vector<ui::Activ
 std::shared_ptr<ui::ViewController> DWTwiterShareActivity::activityViewController() {
   if (DWTwitterCore::sharedManager()->isAuthorized()) return nullptr;
   std::weak_ptr<DWTwiterShareActivity> weak = std::static_pointer_cast<DWTwiterShareActivity>(shared_from_this());
-  return ui::make<social::TwitterLoginViewController>(social::TwitterClient::sharedInstance(), [weak](bool success) {
+  return DWTwitterCore::sharedManager()->webLoginScreen([weak](bool success) {
     auto self = weak.lock();
     if (!self) return;
     if (!success) {

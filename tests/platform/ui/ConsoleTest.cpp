@@ -202,6 +202,20 @@ TEST_F(ConsoleTest, AnAlertTakesEveryTap) {
   EXPECT_EQ(retried.find("-- alert"), std::string::npos) << retried;
 }
 
+// An alert without buttons closes by itself: the refusal says to wait, and
+// after the wait the screen takes taps again.
+TEST_F(ConsoleTest, AnAlertWithoutButtonsAsksToWaitForIt) {
+  auto alert = ui::AlertView::make("", "You are now following @tide");
+  alert->show();
+  fnd::RunLoop::main().postAfter(2, [alert] { alert->dismissWithClickedButtonIndex(0, true); });
+  const std::string refused = run({"tap Open"});
+  EXPECT_NE(refused.find("error: the alert is up until it closes by itself: wait 2, then go on\n"), std::string::npos)
+      << refused;
+  run({"wait 2"});
+  EXPECT_EQ(run({"tap Open"}).find("error:"), std::string::npos);
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
 TEST_F(ConsoleTest, TheAnswerWaitsForWorkInFlight) {
   home->view()->addSubview(button("Load", Rect(200, 80, 100, 30), [this] {
     fnd::RunLoop::main().beginWork();

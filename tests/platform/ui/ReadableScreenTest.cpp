@@ -1,6 +1,8 @@
 // The readable screen: what a person sees, in reading order, and only that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "KitViews.h"
 #include "support/PlatformTest.h"
 #include "ui/ActivityIndicatorView.h"
@@ -12,7 +14,9 @@
 #include "ui/Switch.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/NavigationItem.h"
 #include "ui/ViewController.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 #include "ui/testing/Dialogs.h"
 
@@ -215,6 +219,36 @@ TEST_F(ReadableScreenTest, DialogsAndBusyIndicators) {
   ui::testing::tapButton(alert, 1);
   spinner->stopAnimating();
   EXPECT_EQ(ui::readableScreen(window), "== Busy ==\n(nothing to read)\n");
+}
+
+// A web page reads as its text, with its links and form buttons as buttons
+// (those on one line of the page together); a label standing in the bar's
+// title place is the title.
+TEST_F(ReadableScreenTest, AWebPagesLinksAndButtonsAndALabelInTheTitlesPlace) {
+  auto vc = screen("");
+  vc->navigationItem()->setTitleView(label("Tidewater  TV", Rect(0, 0, 120, 20)));
+  auto web = ui::make<ui::WebView>(Rect(0, 64, 320, 300));
+  vc->view()->addSubview(web);
+  web->loadHTMLString("<head><style>.gone { display: none }</style><script>var x = 1;</script></head>"
+                      "<body style='margin:0'><p>Allow the <b>applic</b>ation?</p><a href='/a'>Authorize app</a> "
+                      "<a href='/c'>Cancel</a><p class=gone>Not shown</p>"
+                      "<form><input type=submit value='Send'></form></body>",
+                      "http://h.example/");
+  show(vc);
+  runUntilIdle();
+  const auto reading = ui::readScreen(window);
+  // The page's text reads as its lines do, a line's end as a blank.
+  EXPECT_EQ(reading.text(),
+            "== Tidewater TV ==\n"
+            "Allow the application? Authorize app Cancel Send\n"
+            "[Authorize app]  [Cancel]\n"
+            "[Send]\n");
+  // Each stands where the page lays it out, so a tap at its middle meets it.
+  const auto controls = web->controls();
+  ASSERT_EQ(controls.size(), 3u);
+  auto cancel = std::find_if(reading.items.begin(), reading.items.end(), [](const auto& i) { return i.text == "Cancel"; });
+  ASSERT_NE(cancel, reading.items.end());
+  EXPECT_EQ(cancel->frame, web->convertRectToView(controls[1].frame, nullptr));
 }
 
 TEST_F(ReadableScreenTest, TheShownScreenIsFoundThroughContainersAndPresentations) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "devserver/StubServer.h"
 #include "fnd/Device.h"
 #include "net/URLRequest.h"
 #include "support/PlatformTest.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -183,6 +185,75 @@ TEST_F(WebViewTest, LoadsOverHttpAndFollowsRelativeLinks) {
   webView->loadRequest(ui::WebRequest(base + "/page"));
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(delegate->calls.back(), "fail -1004");
+}
+
+// A finger's tap on a link follows it; on a form's button it sends the form
+// (POST: a form body, GET: the address's query), each asked of the delegate
+// first. A tap beside them loads nothing.
+TEST_F(WebViewTest, ATapFollowsALinkAndSendsAForm) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  const std::string base = server.baseURL();
+  server.setReply("/page", devserver::Reply::text(
+                               "<body style='margin:0'><p style='margin:0'><a href='next'>Next page</a></p>"
+                               "<form action='send#x' method='post'><input type=hidden name=token value='a b&c'>"
+                               "<input type=submit name=go value='Send it'></form>"
+                               "<form action='/find?old=1'><input type=hidden name=q value=tide>"
+                               "<input type=submit value=Find></form></body>",
+                               200, "text/html"));
+  for (const char* path : {"/next", "/send", "/find"})
+    server.setReply(path, devserver::Reply::text("<title>done</title>", 200, "text/html"));
+  auto page = ui::make<WebView>(gfx::Rect(0, 0, 320, 400));
+  auto recorder = std::make_shared<RecordingDelegate>();
+  std::vector<ui::WebRequest> requests;
+  recorder->allow = [&](const ui::WebRequest& r) {
+    requests.push_back(r);
+    return true;
+  };
+  page->setDelegate(recorder);
+  auto load = [&] {
+    page->loadRequest(ui::WebRequest(base + "/page"));
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading(); }));
+    requests.clear();
+    recorder->asked.clear();
+  };
+  auto tapOn = [&](const std::string& text) {
+    const auto controls = page->controls();
+    auto found = std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.text == text; });
+    ASSERT_NE(found, controls.end()) << text;
+    ui::testing::tap(page, {found->frame.midX(), found->frame.midY()});
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading(); }));
+  };
+
+  load();
+  ui::testing::tap(page, {300, 390});
+  runUntilIdle();
+  EXPECT_TRUE(requests.empty());
+
+  tapOn("Next page");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(recorder->asked[0].second, WebViewNavigationType::LinkClicked);
+  EXPECT_EQ(page->request()->url, base + "/next");
+
+  load();
+  tapOn("Send it");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(recorder->asked[0].second, WebViewNavigationType::FormSubmitted);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].url, base + "/send");
+  EXPECT_EQ(requests[0].body, "token=a%20b%26c&go=Send%20it");
+  const auto sent = server.requestsForPath("/send");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].form.at("token"), "a b&c");
+  EXPECT_EQ(sent[0].form.at("go"), "Send it");
+
+  load();
+  tapOn("Find");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].url, base + "/find?q=tide");
+  EXPECT_EQ(server.requestsForPath("/find").at(0).param("q"), "tide");
 }
 
 TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {

@@ -16,6 +16,8 @@
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
 #include "ui/NavigationBar.h"
+#include "ui/Pasteboard.h"
+#include "ui/WebView.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/NotificationJournal.h"
 
@@ -168,6 +170,52 @@ TEST_F(DWTwitterCoreTest, WebPINLogin) {
   EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
 }
 
+// The page's own "Authorize app" button sends its form, and the PIN page
+// that follows logs in.
+TEST_F(DWTwitterCoreTest, TheAuthorizeButtonOfThePageLogsIn) {
+  stub->setWebLoginUser("tk-fan");
+  std::optional<bool> result;
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool ok) { result = ok; });
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(runUntil([&] { return !screen->webView()->controls().empty(); }));
+  const auto controls = screen->webView()->controls();
+  auto allow = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c.text == "Authorize app"; });
+  ASSERT_NE(allow, controls.end());
+  screen->webView()->activateControl(*allow);
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(server.requestsForPath("/oauth/authorize").back().method, "POST");
+  EXPECT_EQ(stored(), fanBody);
+}
+
+// Seven digits copied to the pasteboard while the login is up are the PIN;
+// anything else copied there is not.
+TEST_F(DWTwitterCoreTest, APINCopiedToThePasteboardLogsIn) {
+  stub->setWebLoginUser("tk-fan");
+  stub->setPIN("7654321");
+  std::optional<bool> result;
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool ok) { result = ok; });
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
+  for (const char* notAPIN : {"765432", "76543210", "765432a", " 7654321", "765\xD9\xA3" "21"}) {
+    ui::setGeneralPasteboardString(notAPIN);
+    settle();
+    EXPECT_TRUE(server.requestsForPath("/oauth/access_token").empty()) << notAPIN;
+  }
+  EXPECT_FALSE(result.has_value());
+  ui::setGeneralPasteboardString("7654321");
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(stored(), fanBody);
+  EXPECT_EQ(posted(kDWTwitterAccountLoggedIn), 1u);
+  // Once the login is done, a copy does nothing more.
+  ui::setGeneralPasteboardString("1234567");
+  settle();
+  EXPECT_EQ(server.requestsForPath("/oauth/access_token").size(), 1u);
+}
+
 TEST_F(DWTwitterCoreTest, AFailedPINExchangeIsAFailedLogin) {
   stub->setWebLoginUser("");  // the exchange yields no token
   std::optional<bool> result;
@@ -183,27 +231,35 @@ TEST_F(DWTwitterCoreTest, AFailedPINExchangeIsAFailedLogin) {
   EXPECT_EQ(stored(), std::nullopt);
 }
 
-// Cancel, by the button or by the page, closes the screen and tells the
-// service once; the completion is never called.
+// Cancel, by the button, by a page address or by the page's form, closes
+// the screen and tells the service once; the completion is never called.
 TEST_F(DWTwitterCoreTest, CancellingTheWebLogin) {
-  for (bool byPage : {false, true}) {
+  enum class By { Button, Address, Form };
+  for (By by : {By::Button, By::Address, By::Form}) {
     restart();
     int calls = 0;
     DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool) { ++calls; });
     auto screen = loginScreen();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
-    if (byPage) {
+    const auto pages = server.requestsForPath("/oauth/authorize").size();
+    if (by == By::Address) {
       screen->webView()->followLink("/oauth/authorize?oauth_token=x&cancel=1");
+    } else if (by == By::Form) {
+      const auto controls = screen->webView()->controls();
+      auto cancel = std::find_if(controls.begin(), controls.end(), [](const auto& c) { return c.text == "Cancel"; });
+      ASSERT_NE(cancel, controls.end());
+      screen->webView()->activateControl(*cancel);
     } else {
       screen->cancel();
       screen->cancel();
     }
     settle();
     advance(1);
-    EXPECT_EQ(posted(kDWTwitterEngineControllerDidCancel), 1u) << byPage;
+    EXPECT_EQ(posted(kDWTwitterEngineControllerDidCancel), 1u) << static_cast<int>(by);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
+    EXPECT_EQ(server.requestsForPath("/oauth/authorize").size(), pages) << "the cancel is not sent";
   }
 }
 

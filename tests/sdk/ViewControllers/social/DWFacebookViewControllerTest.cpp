@@ -5,11 +5,13 @@
 #include "devserver/FacebookPageStub.h"
 #include "facebook/Request.h"
 #include "facebook/Session.h"
+#include "facebook/ShareDialog.h"
 #include "fnd/Bundle.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "social/ComposeViewController.h"
 #include "support/FacebookLoginScript.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -99,6 +101,15 @@ protected:
     return std::dynamic_pointer_cast<DWFacebookPostCell>(screen->tableView()->cellForRowAtIndexPath({1, index}));
   }
   std::shared_ptr<ui::AlertView> topAlert() const { return ui::AlertJournal::shared()->topAlert(); }
+  // Logged in, the first post's share button tapped and the reply settled.
+  void shareTheFirstPost() {
+    signIn();
+    show();
+    auto cell = row(0);
+    ASSERT_TRUE(cell);
+    screen->actionShare(*cell->shareButton());
+    settleAll();
+  }
 
   std::unique_ptr<FacebookPageStub> page;
   std::unique_ptr<testing_support::FacebookLoginScript> script;
@@ -423,28 +434,112 @@ TEST_F(DWFacebookViewControllerTest, CommentsEmptyAndCancelled) {
   EXPECT_EQ(screen->commentBox()->alpha(), 0);
 }
 
+// The link a share carries: with the device's Facebook sheet a link post
+// shares its media's address and a picture its full image (the sheet then
+// attaches the picture); without it a picture shares its source page.
 TEST_F(DWFacebookViewControllerTest, ShareLinks) {
   struct Row {
     const char* name;
     json entry;
+    bool sheet;
     const char* link;
   };
+  const std::string base = "https://facebook.example/1500_post-";
   auto picture = page->postEntry(1, "PICTURE");
   auto video = page->postEntry(2, "VIDEO");
+  auto link = page->postEntry(5, "LINK");
   auto empty = page->postEntry(3, "LINK");
   empty["media"] = json::array();
+  const std::string image = server.baseURL() + kPicture;
   const Row rows[] = {
-      {"a picture: its source", picture, "https://facebook.example/1500_post-1/source"},
-      {"a video: its source", video, "https://facebook.example/1500_post-2/source"},
-      {"a link without media: the post's own address", empty, "https://facebook.example/1500_post-3"},
-      {"a status: the post's address", page->postEntry(4, "text"), "https://facebook.example/1500_post-4"},
+      {"a picture without the sheet: its source", picture, false, "https://facebook.example/1500_post-1/source"},
+      {"a picture with the sheet: its full image", picture, true, image.c_str()},
+      {"a video: its source", video, false, "https://facebook.example/1500_post-2/source"},
+      {"a video with the sheet: its source", video, true, "https://facebook.example/1500_post-2/source"},
+      {"a link without the sheet: the post's address", link, false, "https://facebook.example/1500_post-5"},
+      {"a link with the sheet: its media's address", link, true, "https://facebook.example/1500_post-5/media"},
+      {"a link without media: the post's own address", empty, true, "https://facebook.example/1500_post-3"},
+      {"a status: the post's address", page->postEntry(4, "text"), true, "https://facebook.example/1500_post-4"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     DWSocialItem post;
     post.setOriginalDict(r.entry);
-    EXPECT_EQ(DWFacebookViewController::shareLinkForPost(post), r.link);
+    EXPECT_EQ(DWFacebookViewController::shareLinkForPost(post, r.sheet), r.link);
   }
+}
+
+// With a Facebook account on the device, a share goes through its sheet: a
+// picture post's sheet carries the downloaded picture and the post's
+// address; a post shows "Post is shared", a cancel nothing; nothing is
+// posted to the user's feed.
+TEST_F(DWFacebookViewControllerTest, ShareThroughTheDevicesFacebookSheet) {
+  social::ComposeViewController::setServiceAvailable(social::ComposeService::Facebook, true);
+  signIn();
+  show();
+  auto cell = row(0);
+  ASSERT_TRUE(cell);
+  ASSERT_EQ(cell->mySocialItem()->originalDict().value("subType", ""), "PICTURE");
+  auto shownSheet = [&] {
+    return std::dynamic_pointer_cast<social::ComposeViewController>(harness->menu->presentedViewController());
+  };
+  screen->actionShare(*cell->shareButton());
+  ASSERT_TRUE(runUntil([&] { return shownSheet() != nullptr; }));
+  auto sheet = shownSheet();
+  EXPECT_EQ(sheet->service(), social::ComposeService::Facebook);
+  ASSERT_EQ(sheet->images().size(), 1u);
+  EXPECT_GT(sheet->images()[0]->size().width, 0);
+  EXPECT_EQ(sheet->urls(), std::vector<std::string>{"https://facebook.example/1500_post-1"});
+  const auto alerts = alertCount();
+  sheet->finish(social::ComposeResult::Cancelled);
+  settleAll();
+  EXPECT_EQ(alertCount(), alerts);
+
+  settleAll();
+  advance(1);
+  EXPECT_FALSE(shownSheet());
+  screen->actionShare(*cell->shareButton());
+  ASSERT_TRUE(runUntil([&] { return shownSheet() != nullptr; }));
+  sheet = shownSheet();
+  sheet->finish(social::ComposeResult::Done);
+  settleAll();
+  ASSERT_TRUE(topAlert());
+  EXPECT_EQ(topAlert()->title(), "Success");
+  EXPECT_EQ(topAlert()->message(), "Post is shared");
+  EXPECT_EQ(topAlert()->numberOfButtons(), 0);
+  EXPECT_TRUE(page->sharedLinks().empty());
+  EXPECT_TRUE(server.requestsForPath("/me/feed").empty());
+}
+
+// Without the device's sheet but with the Facebook application, the share
+// dialog takes the link; nothing is posted from here.
+TEST_F(DWFacebookViewControllerTest, ShareThroughTheFacebookApplicationsDialog) {
+  fb::ShareDialog::setAvailable(true);
+  shareTheFirstPost();
+  auto dialog = fb::ShareDialog::shown();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->link(), "https://facebook.example/1500_post-1/source");
+  EXPECT_FALSE(harness->menu->presentedViewController());
+  dialog->complete(true);
+  settleAll();
+  EXPECT_FALSE(fb::ShareDialog::shown());
+  EXPECT_TRUE(page->sharedLinks().empty());
+  EXPECT_TRUE(server.requestsForPath("/me/feed").empty());
+}
+
+// A link the dialog cannot take (no web address) is not handed over: the
+// share says it failed rather than nothing.
+TEST_F(DWFacebookViewControllerTest, TheShareDialogRefusesALinkThatIsNoWebAddress) {
+  fb::ShareDialog::setAvailable(true);
+  auto post = page->postEntry(1, "VIDEO");
+  post["media"][0]["sourceURL"] = "javascript:alert(1)";
+  page->setPosts({post});
+  shareTheFirstPost();
+  EXPECT_FALSE(fb::ShareDialog::shown());
+  ASSERT_TRUE(topAlert());
+  EXPECT_EQ(topAlert()->title(), "Error");
+  EXPECT_EQ(topAlert()->message(), "Can't share to Facebook");
+  EXPECT_TRUE(server.requestsForPath("/me/feed").empty());
 }
 
 TEST_F(DWFacebookViewControllerTest, ShareAfterALoginAndThePageLikeLoggedOut) {

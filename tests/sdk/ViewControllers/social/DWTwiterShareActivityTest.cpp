@@ -8,6 +8,7 @@
 #include "social/TwitterClient.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
+#include "ui/NavigationBar.h"
 #include "ui/testing/NotificationJournal.h"
 
 namespace {
@@ -89,6 +90,24 @@ TEST_F(DWTwiterShareActivityTest, LoggedInItTweetsAndEndsTheSheet) {
   EXPECT_FALSE(finished);
   advance(0.2);
   EXPECT_EQ(finished, std::make_optional(true));
+}
+
+// The sheet's login is the session's own: its bar wears the channel's
+// header colours.
+TEST_F(DWTwiterShareActivityTest, ItsLoginWearsTheHeaderColours) {
+  auto config = DWConfigManager::sharedManager();
+  config->parseColorSchema({{"header_background", "#102A43"}, {"header_text", "#F0F4F8"}});
+  auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
+  activity->prepareWithActivityItems({std::string("After login")});
+  auto login = std::dynamic_pointer_cast<social::TwitterLoginViewController>(activity->activityViewController());
+  ASSERT_TRUE(login);
+  auto bar = login->navigationBar();
+  const auto background = config->headerColorForSpecifier("background");
+  const auto text = config->headerColorForSpecifier("text");
+  ASSERT_NE(background, text);
+  EXPECT_EQ(bar->barTintColor(), std::make_optional(background));
+  ASSERT_TRUE(bar->titleTextAttributes());
+  EXPECT_EQ(bar->titleTextAttributes()->foregroundColor, std::make_optional(text));
 }
 
 TEST_F(DWTwiterShareActivityTest, LoggedOutTheLoginComesFirstThenTheSheetIsToldToClose) {

@@ -1,0 +1,184 @@
+// The walks the README shows a person at the terminal, run as they are
+// written, so that the README cannot drift from the product.
+//
+// A walk is an indented block of the README that starts at the launch: its
+// first line is "---- screen: launched ----", or a command typed at the
+// login landing's prompt ("Login> ..."). Each walk runs on a fresh demo
+// channel launched in this process. Every command line ("<where>> <command>")
+// is typed at the prompt it shows, and the lines below it up to the next
+// command are its answer: the answer's first line must be the README's
+// first, and the others must follow in the README's order. A line "..."
+// stands for lines left out, and a line ending in "..." for a line that
+// starts with what comes before it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoConsoleFixture.h"
+#include "fnd/Clock.h"
+#include "fnd/SourceDirectory.h"
+#include "fnd/Text.h"
+
+namespace {
+
+struct WalkStep {
+  std::string prompt;   // "Home> "
+  std::string command;  // "select 1000"
+  std::vector<std::string> answer;
+};
+
+struct Walk {
+  std::size_t line = 0;                // where it starts in the README (1-based)
+  std::vector<std::string> launched;   // the screen at the launch ("": not shown)
+  std::vector<WalkStep> steps;
+};
+
+void PrintTo(const Walk& walk, std::ostream* os) { *os << "the walk at README line " << walk.line; }
+
+constexpr const char* kLaunched = "---- screen: launched ----";
+constexpr const char* kConsoleHint = "Type a command and Enter";
+
+std::filesystem::path readmePath() {
+  const char* source = std::getenv("CHANNEL_SOURCE_DIR");
+  const std::string root = source && *source ? source : fnd::buildSourceDirectory();
+  return std::filesystem::path(root) / "README.md";
+}
+
+// "<where>> <command>": the prompt and the command, when the line is one.
+std::optional<std::pair<std::string, std::string>> commandLine(const std::string& line) {
+  static const std::regex pattern(R"(^([A-Za-z][^>\[\]{}]*> )(\S.*)$)");
+  std::smatch m;
+  if (!std::regex_match(line, m, pattern)) return std::nullopt;
+  return std::make_pair(m[1].str(), m[2].str());
+}
+
+std::vector<Walk> walksOf(const std::filesystem::path& readme) {
+  std::ifstream in(readme);
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> blocks;
+  std::string line;
+  std::size_t number = 0;
+  bool inBlock = false;
+  while (std::getline(in, line)) {
+    ++number;
+    const bool indented = line.rfind("    ", 0) == 0;
+    if (!indented) {
+      inBlock = false;
+      continue;
+    }
+    if (!inBlock) blocks.push_back({number, {}});
+    inBlock = true;
+    blocks.back().second.push_back(line.substr(4));
+  }
+  std::vector<Walk> walks;
+  for (const auto& [start, lines] : blocks) {
+    const auto first = commandLine(lines.front());
+    if (lines.front() != kLaunched && !(first && first->first == "Login> ")) continue;
+    Walk walk;
+    walk.line = start;
+    for (std::size_t i = lines.front() == kLaunched ? 1 : 0; i < lines.size(); ++i) {
+      if (auto command = commandLine(lines[i])) {
+        walk.steps.push_back({command->first, command->second, {}});
+      } else if (lines[i].rfind(kConsoleHint, 0) != 0) {
+        (walk.steps.empty() ? walk.launched : walk.steps.back().answer).push_back(lines[i]);
+      }
+    }
+    walks.push_back(std::move(walk));
+  }
+  return walks;
+}
+
+bool lineMatches(const std::string& expected, const std::string& actual) {
+  const std::string ellipsis = "...";
+  if (expected.size() > ellipsis.size() && expected.compare(expected.size() - 3, 3, ellipsis) == 0)
+    return actual.rfind(expected.substr(0, expected.size() - 3), 0) == 0;
+  return expected == actual;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// Empty when the answer holds the README's lines as described above, else
+// what is wrong.
+std::string compare(const std::vector<std::string>& expected, const std::string& answer) {
+  const auto actual = linesOf(answer);
+  std::size_t at = 0;
+  bool first = true;
+  for (const auto& want : expected) {
+    if (want == "...") {
+      first = false;
+      continue;
+    }
+    if (first) {
+      if (actual.empty() || !lineMatches(want, actual[0])) return "the answer does not begin with \"" + want + "\"";
+      at = 1;
+      first = false;
+      continue;
+    }
+    while (at < actual.size() && !lineMatches(want, actual[at])) ++at;
+    if (at == actual.size()) return "the answer lacks \"" + want + "\" (or it comes too early)";
+    ++at;
+  }
+  return {};
+}
+
+// The day the README's walks were taken: the demo's videos and posts carry
+// fixed dates, so the ages the README shows hold on that day (its comments
+// are dated from the launch).
+constexpr double kReadmeDay = 1797163200;  // 2026-12-13 12:00 UTC
+
+class ReadmeWalksTest : public testing_support::DemoConsoleTest,
+                        public ::testing::WithParamInterface<Walk> {
+protected:
+  // The machine the README was written on: that day, and the counts of a
+  // US English phone, as channel-app shows them in the C/POSIX locale.
+  void beforeLaunch() override {
+    clock->setWallTime(fnd::Date::fromSecondsSince1970(kReadmeDay));
+    fnd::setCurrentLocaleName("en_US");
+  }
+};
+
+TEST(ReadmeWalks, TheReadmeShowsWalks) {
+  ASSERT_TRUE(std::filesystem::exists(readmePath())) << readmePath();
+  const auto walks = walksOf(readmePath());
+  ASSERT_FALSE(walks.empty());
+  for (const auto& walk : walks) EXPECT_FALSE(walk.steps.empty()) << "README line " << walk.line;
+}
+
+TEST_P(ReadmeWalksTest, RunsAsWritten) {
+  const Walk& walk = GetParam();
+  SCOPED_TRACE("the walk at README line " + std::to_string(walk.line));
+  if (!walk.launched.empty()) {
+    const std::string wrong = compare(walk.launched, console->screenText());
+    EXPECT_EQ(wrong, "") << "the launched screen\n" << console->screenText();
+  }
+  for (const auto& step : walk.steps) {
+    SCOPED_TRACE(step.prompt + step.command);
+    ASSERT_EQ(console->prompt(), step.prompt);
+    const std::string printed = run(step.command);
+    const std::string echo = step.prompt + step.command + "\n";
+    ASSERT_EQ(printed.rfind(echo, 0), 0u) << printed;
+    const std::string answer = printed.substr(echo.size());
+    const std::string wrong = compare(step.answer, answer);
+    EXPECT_EQ(wrong, "") << answer;
+  }
+}
+
+std::string walkName(const ::testing::TestParamInfo<Walk>& info) {
+  return "Line" + std::to_string(info.param.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeWalksTest, ::testing::ValuesIn(walksOf(readmePath())), walkName);
+
+}  // namespace
