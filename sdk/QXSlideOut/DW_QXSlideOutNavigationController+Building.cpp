@@ -23,6 +23,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& re
         addActionToLastSection(
             [url] {
               if (std::getenv("isUITest")) return;
-              ui::Application::shared()->openURL(url);
+              ui::openOutsideAddress(url);
             },
             child.tag, child.title, tintedBundleIcon(child.iconName), true);
         if (!child.thumb.empty()) loadThumbnail(child.thumb, child.tag, section, menuItems_.numberOfRows(section) - 1, nullptr);

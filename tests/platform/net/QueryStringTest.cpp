@@ -104,6 +104,21 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
   EXPECT_FALSE(net::isLoopbackHost("127.example.com"));
 }
 
+// `text` parses with the host `host` (nullopt: refused), and what it prints
+// reads back as the same address; the URL read, when it parsed.
+std::optional<net::URL> expectHostReadBack(const std::string& text, const std::optional<std::string>& host) {
+  auto url = net::URL::parse(text);
+  EXPECT_EQ(url.has_value(), host.has_value()) << text;
+  if (!url || !host) return std::nullopt;
+  EXPECT_EQ(url->host, *host) << text;
+  auto again = net::URL::parse(url->absoluteString());
+  EXPECT_TRUE(again) << text;
+  if (!again) return std::nullopt;
+  EXPECT_EQ(again->absoluteString(), url->absoluteString()) << text;
+  EXPECT_EQ(again->host, url->host) << text;
+  return url;
+}
+
 // A host with ":" and "]" once parsed, and printed into a URL that read back
 // as another one. Hosts are checked as URL parsers check them, so that every
 // URL that parses prints and reads back the same.
@@ -129,16 +144,7 @@ TEST(URLTest, HostsAreValidatedAndSurviveARoundTrip) {
       {"http://x:y:z/", std::nullopt},
       {"http:x://host/", std::nullopt},
   };
-  for (const auto& c : cases) {
-    auto url = net::URL::parse(c.text);
-    ASSERT_EQ(url.has_value(), c.host.has_value()) << c.text;
-    if (!url) continue;
-    EXPECT_EQ(url->host, *c.host) << c.text;
-    auto again = net::URL::parse(url->absoluteString());
-    ASSERT_TRUE(again) << c.text;
-    EXPECT_EQ(again->absoluteString(), url->absoluteString()) << c.text;
-    EXPECT_EQ(again->host, url->host) << c.text;
-  }
+  for (const auto& c : cases) expectHostReadBack(c.text, c.host);
 }
 
 // The parser once read "http://evil.example\@good.example/" with the host
@@ -182,15 +188,10 @@ TEST(URLTest, HostsAreReadAsBrowsersReadThem) {
       {"http://xn--zz.example/", std::nullopt},  // no valid international name
   };
   for (const auto& c : cases) {
-    auto url = net::URL::parse(c.text);
-    ASSERT_EQ(url.has_value(), c.host.has_value()) << c.text;
-    if (!url) continue;
-    EXPECT_EQ(url->host, *c.host) << c.text;
-    auto again = net::URL::parse(url->absoluteString());
-    ASSERT_TRUE(again) << c.text;
-    EXPECT_EQ(again->absoluteString(), url->absoluteString()) << c.text;
-    EXPECT_EQ(again->host, url->host) << c.text;
-    EXPECT_EQ(url->path, c.path) << c.text;
+    const auto url = expectHostReadBack(c.text, c.host);
+    if (url) {
+      EXPECT_EQ(url->path, c.path) << c.text;
+    }
   }
   // Length: up to 8 KiB.
   const std::string longest = "https://good.example/" + std::string(net::kMaxURLLength - 21, 'a');
