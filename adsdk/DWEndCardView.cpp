@@ -142,10 +142,11 @@ void DWEndCardView::performIconAction(ui::GestureRecognizer& recognizer) {
   if (!found) return;
   const nlohmann::json element = *found;
   const std::string address = DWIOInteractiveElementAddress(element);
+  if (!DWIOMayOpenAddress(address)) return;
   auto self = shared_from_this();
   makeTrackingCalls(DWIOElementTracking(element));
   dismissAdView();
-  if (!address.empty()) ui::Application::shared()->openURL(address);
+  DWIOOpenAddress(address);
 }
 
 void DWEndCardView::makeTrackingCalls(const DWAdResponse::List& addresses) { DWIOMakeTrackingCalls(addresses); }

@@ -39,7 +39,7 @@ std::string DWNielsenDeviceGroup(const std::string& modelName) {
 
 std::optional<std::string> DWNielsenBeaconOrigin() {
   std::string host = fnd::Bundle::main()->infoString("DWIOMeasurementHost").value_or("");
-  if (host.empty()) host = kDWIODefaultMeasurementHost;
+  if (host.empty()) return std::nullopt;
   // A bare host is reached over TLS; a named scheme is kept as it is set.
   if (host.find("://") == std::string::npos) host = "https://" + host;
   auto url = net::URL::parse(host);
@@ -70,7 +70,10 @@ std::optional<net::URLRequest> DWNielsenBeaconRequest() {
 void DWIOSDK::sendNielsenOCR() {
   auto request = DWNielsenBeaconRequest();
   if (!request) {
-    DWIOSafeLog("The measurement host setting is not an http or https address: no beacon");
+    if (fnd::Bundle::main()->infoString("DWIOMeasurementHost").value_or("").empty())
+      DWIOSafeLog("No measurement host is set: no beacon");
+    else
+      DWIOSafeLog("The measurement host setting is not an http or https address: no beacon");
     return;
   }
   auto operation = net::HTTPRequestOperation::make(*request);

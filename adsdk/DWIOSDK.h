@@ -50,10 +50,10 @@ inline constexpr const char* DWAdPrerollFailedNotification = "com.rodidiv.dwioss
 // and a pre-roll reply still on its way shows nothing.
 inline constexpr const char* kDWDismissPrerollNotification = "com.rodidiv.dwiossdk.dismisspreroll";
 
-// The built-in ad server and beacon host, used when the Info dictionary names
-// none.
+// The built-in ad server, used when the Info dictionary names none. The
+// measurement partner's beacon host has no default: without the setting
+// "DWIOMeasurementHost" no beacon is sent.
 inline constexpr const char* kDWIODefaultServerURL = "https://ads.driftwell.com";
-inline constexpr const char* kDWIODefaultMeasurementHost = "https://secure-us.imrworldwide.com";
 
 // The marker that asks the core request for a new in-list view.
 inline constexpr const char* kDWInFeedAdMarker = "IN_FEED";

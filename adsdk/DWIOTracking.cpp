@@ -7,6 +7,7 @@
 #include "adsdk/DWIOLogging.h"
 #include "fnd/Text.h"
 #include "net/URL.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 // What may stand in a tracking address as it is: a fragment's characters and
@@ -57,6 +58,10 @@ std::string DWIOInteractiveElementAddress(const nlohmann::json& element) {
     if (std::string_view("0123456789-+()").find(c) != std::string_view::npos) kept += c;
   return "tel:" + kept;
 }
+
+bool DWIOMayOpenAddress(const std::string& address) { return ui::mayOpenOutsideAddress(address, {"tel"}); }
+
+void DWIOOpenAddress(const std::string& address) { ui::openOutsideAddress(address, {"tel"}); }
 
 std::shared_ptr<ui::TapGestureRecognizer> DWIOOneTap(std::function<void(ui::GestureRecognizer&)> action) {
   auto tap = std::make_shared<ui::TapGestureRecognizer>(std::move(action));

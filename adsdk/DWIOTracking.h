@@ -27,6 +27,13 @@ void DWIOMakeTrackingCalls(const DWAdResponse::List& addresses);
 // for any other its "ActionUrl" unchanged (empty when it has none).
 std::string DWIOInteractiveElementAddress(const nlohmann::json& element);
 
+// An address an ad hands to the system (its click-through, an element's, the
+// maker's site): a web address or a "tel:" number that passes the
+// application's check of addresses opened outside. DWIOMayOpenAddress is the
+// check alone (a refused address is logged); DWIOOpenAddress checks and opens.
+bool DWIOMayOpenAddress(const std::string& address);
+void DWIOOpenAddress(const std::string& address);
+
 // The element's text at `key`, empty when absent or not a text.
 std::string DWIOElementText(const nlohmann::json& element, const char* key);
 // The element's "Tracking" list, none when absent.

@@ -16,9 +16,9 @@ inline constexpr double kNielsenTimeout = 10;
 // "iPad", "Apple TV"; "UNWN" for any other.
 std::string DWNielsenDeviceGroup(const std::string& modelName);
 
-// The beacon host's origin: the "DWIOMeasurementHost" setting (else the
-// built-in host) with the scheme it names, https for a bare host; nullopt
-// when it is neither an http nor an https address.
+// The beacon host's origin: the "DWIOMeasurementHost" setting with the scheme
+// it names, https for a bare host; nullopt when the setting is absent (the
+// partner is then never contacted) or neither an http nor an https address.
 std::optional<std::string> DWNielsenBeaconOrigin();
 
 // The beacon for the current device and time (nothing in it is escaped);

@@ -406,17 +406,17 @@ void DWVideoAdView::viewWasTapped(ui::GestureRecognizer&) {
   if (!hasShownVideo_) return;
   if (!adResponse_ || !adResponse_->clickThrough()) return;
   auto addresses = textsOf(*adResponse_->clickThrough());
-  if (addresses.empty()) return;
+  if (addresses.empty() || !DWIOMayOpenAddress(addresses.front())) return;
   pause();  // the clock goes on
   makeTrackingCalls(adResponse_->clickTracking());
-  ui::Application::shared()->openURL(addresses.front());
+  DWIOOpenAddress(addresses.front());
 }
 
 void DWVideoAdView::performLogoAction(ui::GestureRecognizer&) {
   auto self = shared_from_this();
   dismiss();
   const auto site = fnd::Bundle::main()->infoString(kDriftwellIOWebURL);
-  if (site && !site->empty()) ui::Application::shared()->openURL(*site);
+  if (site && !site->empty()) DWIOOpenAddress(*site);
 }
 
 void DWVideoAdView::performIconAction(ui::GestureRecognizer& recognizer) {
@@ -425,10 +425,11 @@ void DWVideoAdView::performIconAction(ui::GestureRecognizer& recognizer) {
   if (!found) return;
   const nlohmann::json element = *found;  // dismissing may drop the icons
   const std::string address = DWIOInteractiveElementAddress(element);
+  if (!DWIOMayOpenAddress(address)) return;
   auto self = shared_from_this();
   dismiss();
   makeTrackingCalls(DWIOElementTracking(element));
-  ui::Application::shared()->openURL(address);
+  DWIOOpenAddress(address);
 }
 
 bool DWVideoAdView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {

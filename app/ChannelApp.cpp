@@ -77,16 +77,6 @@ void handleSignalsOnTheirOwnThread(std::function<void()> onInterrupt) {
   }).detach();
 }
 
-// The log goes to a file in the data folder unless --verbose asks for
-// standard error; the terminal then shows only what the application prints.
-FILE* gLogFile = nullptr;
-void writeLogLine(const std::string& line) {
-  if (!gLogFile) return;
-  std::fputs(line.c_str(), gLogFile);
-  if (line.empty() || line.back() != '\n') std::fputc('\n', gLogFile);
-  std::fflush(gLogFile);
-}
-
 std::optional<std::filesystem::path> makeTemporaryDataFolder() {
   std::error_code ec;
   auto base = std::filesystem::temp_directory_path(ec);
@@ -115,10 +105,10 @@ public:
     fnd::RunLoop::main().setClock(std::make_shared<fnd::RealClock>());
 
     if (!prepareDataFolder()) return finish(1);
-    if (!options_.verbose) {
-      gLogFile = std::fopen((dataDir_ / "channel-app.log").c_str(), "a");
-      if (gLogFile) fnd::setLogSink(writeLogLine);
-    }
+    // The log goes to a file in the data folder (its owner's only) unless
+    // --verbose asks for standard error; the terminal then shows only what
+    // the application prints.
+    if (!options_.verbose) fnd::logToFile(dataDir_ / "channel-app.log");
     if (options_.mode == ChannelAppCommandLine::Mode::Demo && !startDemo()) return finish(1);
     if (!loadInfo()) return finish(1);
     if (!options_.untilLaunched && !options_.walk && !openConsole()) return finish(1);

@@ -315,7 +315,6 @@ nlohmann::json DemoBackend::infoDictionary() const {
       // nothing leaves this computer.
       {"DWAppStoreLookupURL", base + "/lookup"},
       {"DWInstagramAPIHost", base},
-      {"DWTumblrAPIHost", base},
       {"DWVineAPIHost", base},
       {"DWTwitterAPIHost", base},
       {"DWYouTubeDataAPIHost", base},
@@ -323,7 +322,7 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWVimeoMobileHost", base},
       {"DWMefeediaDomain", "127.0.0.1"},
       {"DWTumblrWebHost", base + DemoTumblr::kPathPrefix},
-      {"TumblrAPIBaseURL", base + DemoTumblr::kPathPrefix + "/v2/"},
+      {"DWTumblrAPIHost", base + DemoTumblr::kPathPrefix},
       {"DWIOAdServerURL", base},
       {"DWIOMeasurementHost", base},
       {"DWFacebookGraphHost", base},

@@ -32,7 +32,7 @@ public:
   static nlohmann::json menuEntry(int order);
   // The build description's Tumblr entry, enciphered under the application key.
   static nlohmann::json shareInfoEntry(const std::string& appKey);
-  // "DWTumblrWebHost" and "TumblrAPIBaseURL" of the Info dictionary.
+  // "DWTumblrWebHost" and "DWTumblrAPIHost" of the Info dictionary.
   nlohmann::json infoSettings() const { return stub_->infoSettings(); }
 
   // The blog's account and all its posts as served now; `base` is the

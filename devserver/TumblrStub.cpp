@@ -53,7 +53,7 @@ TumblrStub::TumblrStub(StubServer& server, std::string pathPrefix) : server_(ser
 
 nlohmann::json TumblrStub::infoSettings() const {
   const std::string host = server_.baseURL() + prefix_;
-  return {{"DWTumblrWebHost", host}, {"TumblrAPIBaseURL", host + "/v2/"}};
+  return {{"DWTumblrWebHost", host}, {"DWTumblrAPIHost", host}};
 }
 
 void TumblrStub::setConsumer(std::string key, std::string secret) {

@@ -28,8 +28,8 @@ public:
   // a path such as "/tumblr", so that another OAuth stub can share it).
   explicit TumblrStub(StubServer& server, std::string pathPrefix = "");
 
-  // {"DWTumblrWebHost": the server's address and the prefix,
-  // "TumblrAPIBaseURL": that and "/v2/"}.
+  // {"DWTumblrWebHost" and "DWTumblrAPIHost": the server's address and the
+  // prefix}.
   nlohmann::json infoSettings() const;
 
   void setConsumer(std::string key, std::string secret);

@@ -1,5 +1,7 @@
 // HTML from feeds: sanitised, then laid out at a phone's width and at none.
-// The sanitised fragment may hold no active content, whatever came in.
+// The sanitised fragment may hold no active content, whatever came in, and
+// sanitising it again gives it back unchanged (it is what the layout's
+// parser reads it as).
 #include <cstdint>
 #include <string>
 
@@ -42,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string clean = xml::sanitizeUntrustedHTML(fuzz::text(data, size));
   fuzz::require(fnd::isValidUtf8(clean), "the fragment is UTF-8");
   requireHarmless(clean);
+  fuzz::require(xml::sanitizeUntrustedHTML(clean) == clean, "sanitising twice gives the same text");
   ui::HtmlLayout layout("<html><body>" + clean + "</body></html>");
   layout.layout(300, 500);
   layout.layout(0, 0);

@@ -8,6 +8,7 @@
 // connection or at the next activation.
 #include <variant>
 
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
@@ -35,14 +36,6 @@ constexpr double kWelcomeAlertSeconds = 1.75;
 constexpr double kLogoJPEGQuality = 0.5;
 
 bool hasNoChannels(const DWConfigManager& config) { return !config.channels() || config.channels()->empty(); }
-
-// A login reply fit for the log: the session key stays out of it.
-std::string loggableLoginReply(const nlohmann::json& reply) {
-  if (!reply.is_object()) return reply.dump();
-  nlohmann::json copy = reply;
-  if (copy.contains("loginKey")) copy["loginKey"] = "<redacted>";
-  return copy.dump();
-}
 
 std::string idText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
@@ -284,7 +277,7 @@ void DriftWellBuilderSDK::emailLoginAttempt() {
       [weak](const nlohmann::json& reply) {
         auto self = weak.lock();
         if (!self) return;
-        DWLog("login reply: %s", loggableLoginReply(reply).c_str());
+        DWLog("login reply: %s", fnd::jsonShape(reply).c_str());
         if (!isValidLoginReply(reply)) {
           DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
           return self->finishLoginStep();

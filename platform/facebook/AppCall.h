@@ -8,7 +8,8 @@ namespace fb {
 
 class AppCall {
 public:
-  // True when the URL was a login answer for the active session.
+  // True when the URL was taken as the answer of the active session's login
+  // under way: "fb<app id>://authorize" with that login's "state".
   static bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
   static void handleDidBecomeActive();
 };

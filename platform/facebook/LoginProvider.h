@@ -18,6 +18,10 @@ struct LoginRequest {
   std::vector<std::string> permissions;
   DefaultAudience audience = DefaultAudience::None;  // publish requests only
   std::string userID;  // permission requests: the user of the open session
+  // A fresh random value for each login: a page that answers through an
+  // address (AwaitingURL) gives it back as "state", and only the answer that
+  // carries the state of the login under way is taken.
+  std::string state;
 };
 
 struct LoginResult {
@@ -26,6 +30,7 @@ struct LoginResult {
     Cancelled,    // the user closed the page
     Failed,       // the login failed (message: the text for the user, may be empty)
     AwaitingURL,  // the page went to another app; the answer comes through AppCall::handleOpenURL
+                  // ("fb<app id>://authorize" with the request's state)
   };
   Outcome outcome = Outcome::Cancelled;
   std::string accessToken;   // Granted: the (new) token; empty keeps the session's token

@@ -8,6 +8,7 @@
 #include "facebook/Errors.h"
 #include "facebook/Request.h"
 #include "fnd/Bundle.h"
+#include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/ProcessState.h"
@@ -19,8 +20,6 @@ namespace fb {
 
 namespace {
 
-// The secret-store item holding the token of the last open session.
-constexpr const char* kTokenCacheKey = "com.facebook.sdk.tokenInformation";
 
 struct Registry {
   std::shared_ptr<Session> active;
@@ -217,6 +216,8 @@ void Session::startLogin(LoginRequest request, std::function<void(const LoginRes
   auto reg = registry();
   Pending pending;
   pending.id = reg->nextLoginID++;
+  request.state = fnd::makeUUIDString();
+  request.state.erase(std::remove(request.state.begin(), request.state.end(), '-'), request.state.end());
   pending.request = request;
   pending.finish = std::move(finish);
   const std::uint64_t id = pending.id;
@@ -382,12 +383,25 @@ void Session::handleDidBecomeActive() {
 bool Session::handleOpenURL(const std::string& url) {
   const std::string id = appID();
   if (id.empty()) return false;
-  const std::string scheme = "fb" + id + "://";
-  if (url.size() < scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
-  if (!pending_) return false;
+  // Exactly the application's own return address, then its parameters.
+  const std::string redirect = "fb" + id + "://authorize";
+  if (url.compare(0, redirect.size(), redirect) != 0) return false;
+  const std::string_view after = std::string_view(url).substr(redirect.size());
+  if (!after.empty() && after.front() != '/' && after.front() != '?' && after.front() != '#') return false;
+  // Any application can open this address: only the answer to the login this
+  // session started, carrying that login's state, is taken.
+  if (!pending_) {
+    DWLog("Facebook: a login answer without a login under way is ignored");
+    return false;
+  }
 
   // The answer is in the fragment (a grant) or the query (an error).
   const auto items = net::redirectParameters(url, /*plusIsBlank=*/false, net::RepeatedName::KeepLast);
+  const auto state = items.find("state");
+  if (state == items.end() || pending_->request.state.empty() || state->second != pending_->request.state) {
+    DWLog("Facebook: a login answer without the state of the login under way is ignored");
+    return false;
+  }
 
   LoginResult result;
   if (auto token = items.find("access_token"); token != items.end() && !token->second.empty()) {

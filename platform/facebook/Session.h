@@ -26,6 +26,9 @@
 
 namespace fb {
 
+// The secret-store item holding the token of the last open session.
+inline constexpr const char* kTokenCacheKey = "com.facebook.sdk.tokenInformation";
+
 enum class SessionState { Created, CreatedTokenLoaded, CreatedOpening, Open, OpenTokenExtended, ClosedLoginFailed, Closed };
 
 const char* sessionStateName(SessionState state);

@@ -18,7 +18,6 @@ namespace fnd {
 namespace {
 
 constexpr const char* kVendorIdentifierKey = "DWDeviceIdentifierForVendor";
-constexpr const char* kAdvertisingIdentifierKey = "DWDeviceAdvertisingIdentifier";
 
 std::mutex gMutex;
 std::optional<DeviceProfile> gCurrent;

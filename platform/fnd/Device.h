@@ -72,4 +72,7 @@ public:
 // A random (version 4) UUID in upper-case text, "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX".
 std::string makeUUIDString();
 
+// The secret-store item holding the device's advertising identifier.
+inline constexpr const char* kAdvertisingIdentifierKey = "DWDeviceAdvertisingIdentifier";
+
 }  // namespace fnd

@@ -217,4 +217,34 @@ long long jsonIntegerValue(const json& obj, const std::string& key) {
   return v ? jsonIntegerValue(*v) : 0;
 }
 
+namespace {
+
+const char* kindOf(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "boolean";
+    case json::value_t::string: return "text";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return "number";
+    case json::value_t::array: return "list";
+    case json::value_t::object: return "object";
+    default: return "other";
+  }
+}
+
+}  // namespace
+
+std::string jsonShape(const json& value) {
+  if (!value.is_object()) return kindOf(value);
+  std::string out = "{";
+  for (const auto& [key, member] : value.items()) {
+    if (out.size() > 1) out += ", ";
+    out += jsonText(json(key));
+    out += ": ";
+    out += kindOf(member);
+  }
+  return out + "}";
+}
+
 }  // namespace fnd

@@ -43,6 +43,10 @@ bool jsonIsWritable(const json& value, int maxDepth = kMaxJsonDepth);
 // The compact text of `value` (no blanks), never throwing: text that is not
 // valid UTF-8 is written with U+FFFD in place of the bad bytes.
 std::string jsonText(const json& value);
+// What a reply looks like without what it says, for the log: an object's
+// keys with the kind of each value ({"email": text, "id": number}), the kind
+// of anything else. For replies that carry a person's profile or account.
+std::string jsonShape(const json& value);
 
 // The value under `key`, null included; nullptr when `obj` is not an object
 // or has no such key. The pointer lives as long as `obj` is not modified.

@@ -1,7 +1,10 @@
 #include "fnd/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -22,22 +25,31 @@ std::string& journal() {
 }
 constexpr std::size_t kJournalLimit = 1 << 20;
 
+FILE* gLogFile = nullptr;  // guarded by logMutex()
+
 constexpr std::string_view kRedacted = "<redacted>";
+constexpr std::string_view kMaskedEmail = "<e-mail>";
 
 // Key names whose values never reach the log: a key is secret when it ends
 // with one of these (compared without case) and everything before that is
 // letters or underscores ("fb_access_token", "userPassword", "X-Auth-Token"'s
-// last word).
-constexpr std::array<std::string_view, 23> kSecretKeyEndings = {
-    "password",      "passwd",          "pwd",
-    "token",         "secret",          "loginkey",
-    "login_key",     "accesskey",       "access_key",
-    "appkey",        "app_key",         "advertisingid",
-    "advertising_id", "advertiserid",    "advertiser_id",
-    "advertisingidentifier", "advertising_identifier", "advertiseridentifier",
-    "advertiser_identifier", "idfa",    "authorization",
-    "cookie",        "code_verifier",
+// last word, "DWVineKey").
+const std::vector<std::string_view> kSecretKeyEndings = {
+    // passwords, tokens and secrets of every kind
+    "password", "passwd", "pwd", "token", "secret", "accesstokens", "tokeninformation", "verifier",
+    // keys that sign or open an account: the builder's login key and access
+    // signature, the application and preview keys, the Vine user key
+    "loginkey", "login_key", "accesskey", "access_key", "appkey", "app_key", "bundlekey", "previewkey", "userkey",
+    "vinekey",
+    // the advertising identifier
+    "advertisingid", "advertising_id", "advertiserid", "advertiser_id", "advertisingidentifier",
+    "advertising_identifier", "advertiseridentifier", "advertiser_identifier", "idfa",
+    // header fields
+    "authorization", "cookie",
 };
+// Keys whose name goes on after a fixed start (the Twitter access body is
+// kept under its prefix and the application key).
+const std::vector<std::string_view> kSecretKeyPrefixes = {"savedaccesshttpbody"};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -55,7 +67,16 @@ bool endsWithNoCase(std::string_view word, std::string_view ending) {
   return true;
 }
 
+bool startsWithNoCase(std::string_view word, std::string_view start) {
+  if (word.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i)
+    if (lowerAscii(word[i]) != start[i]) return false;
+  return true;
+}
+
 bool isSecretKey(std::string_view word) {
+  for (std::string_view start : kSecretKeyPrefixes)
+    if (startsWithNoCase(word, start)) return true;
   for (std::string_view ending : kSecretKeyEndings) {
     if (!endsWithNoCase(word, ending)) continue;
     bool prefixOk = true;
@@ -115,7 +136,58 @@ std::size_t redactValue(std::string_view text, std::size_t start, bool tight, bo
   return end;
 }
 
+bool isEmailLocalChar(char c) {
+  return isWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-';
+}
+
+bool isEmailDomainChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// Every "local@domain.tld" becomes kMaskedEmail. Each character is looked at
+// a bounded number of times: a scan back from an "@" stops at the one before.
+std::string maskEmailAddresses(std::string_view text) {
+  if (text.find('@') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  std::size_t at = text.find('@');
+  while (at != std::string_view::npos) {
+    std::size_t start = at;
+    while (start > copied && isEmailLocalChar(text[start - 1])) --start;
+    std::size_t end = at + 1;
+    while (end < text.size() && isEmailDomainChar(text[end])) ++end;
+    while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-')) --end;
+    const std::string_view domain = text.substr(at + 1, end - at - 1);
+    const std::size_t dot = domain.rfind('.');
+    // A domain with a dot, or one the end of the text (a line cut at its
+    // limit) may have cut short.
+    const bool address = !domain.empty() && ((dot != std::string_view::npos && dot > 0) || end == text.size());
+    if (start < at && address) {
+      out.append(text.substr(copied, start - copied));
+      out += kMaskedEmail;
+      copied = end;
+      at = text.find('@', end);
+    } else {
+      at = text.find('@', at + 1);
+    }
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+void writeToLogFile(const std::string& line) {
+  // Called with logMutex() held.
+  if (!gLogFile) return;
+  std::fputs(line.c_str(), gLogFile);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', gLogFile);
+  std::fflush(gLogFile);
+}
+
 }  // namespace
+
+const std::vector<std::string_view>& secretKeyNameEndings() { return kSecretKeyEndings; }
+const std::vector<std::string_view>& secretKeyNamePrefixes() { return kSecretKeyPrefixes; }
 
 std::string redactSecrets(std::string_view text) {
   std::string out;
@@ -125,10 +197,15 @@ std::string redactSecrets(std::string_view text) {
   while (i < n) {
     const char c = text[i];
     if (c == '"' || c == '\'') {
-      // "key": value / 'key': value
+      // "key": value / 'key': value; a key written with dots or hyphens
+      // ("com.example.tokenInformation", "X-Auth-Token") by its last word.
       std::size_t k = i + 1;
-      while (k < n && isWordChar(text[k])) ++k;
-      if (k > i + 1 && k < n && text[k] == c && isSecretKey(text.substr(i + 1, k - i - 1))) {
+      std::size_t lastWord = k;
+      while (k < n && (isWordChar(text[k]) || text[k] == '.' || text[k] == '-')) {
+        if (!isWordChar(text[k])) lastWord = k + 1;
+        ++k;
+      }
+      if (k > lastWord && k < n && text[k] == c && isSecretKey(text.substr(lastWord, k - lastWord))) {
         std::size_t colon = skipBlanks(text, k + 1);
         if (colon < n && text[colon] == ':') {
           const std::size_t valueStart = skipBlanks(text, colon + 1);
@@ -177,7 +254,7 @@ std::string redactSecrets(std::string_view text) {
     out += redacted;
     i = next;
   }
-  return out;
+  return maskEmailAddresses(out);
 }
 
 namespace {
@@ -226,6 +303,28 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 void setLogSink(LogSink sink) {
   std::lock_guard lock(logMutex());
   gSink = sink;
+}
+
+bool logToFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct stat status{};
+  // A file that was there before keeps its lines but loses every group and
+  // world bit; only a plain file is written to.
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fchmod(fd, 0600) != 0) {
+    ::close(fd);
+    return false;
+  }
+  FILE* file = ::fdopen(fd, "a");
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
+  std::lock_guard lock(logMutex());
+  if (gLogFile) std::fclose(gLogFile);
+  gLogFile = file;
+  gSink = &writeToLogFile;
+  return true;
 }
 
 std::string logJournal() {

@@ -4,8 +4,10 @@
 // A line carries at most kLogMessageLimit bytes of its message (a reply body
 // logged whole is cut there, with a note of how much was left out).
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fnd {
 
@@ -18,12 +20,26 @@ void logLine(const char* function, int line, std::string_view message, const cha
 void logFormat(const char* function, int line, const char* prefix, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
-// Replaces the values of secret keys (password, token, secret, login_key,
-// access_key, the advertising identifier, ...) in query strings, JSON and
-// "key: value" / "key = value" texts with "<redacted>"; a quoted value loses
-// what stands between its quotes, an "Authorization:" or "Cookie:" header its
-// whole line. One pass over the text, no backtracking: linear in its length.
+// Replaces the values of secret keys in query strings, JSON and "key: value"
+// / "key = value" texts with "<redacted>"; a quoted value loses what stands
+// between its quotes, an "Authorization:" or "Cookie:" header its whole line.
+// A key is secret when its name ends with one of the names of
+// secretKeyNameEndings() (compared without case, after letters and
+// underscores only: "fb_access_token", "userPassword", "DWVineKey") or starts
+// with one of secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>"):
+// these cover every item the application keeps in its secret store and
+// every key under which a reply or a request carries a credential. E-mail
+// addresses anywhere in the text become "<e-mail>" (one the end of the text
+// cuts short too). Linear in the text's length.
 std::string redactSecrets(std::string_view text);
+const std::vector<std::string_view>& secretKeyNameEndings();
+const std::vector<std::string_view>& secretKeyNamePrefixes();
+
+// Sends the log to the file at `path` (appended to; readable and writable by
+// its owner only, 0600, also when it existed with wider permissions; a
+// symbolic link is not followed) in place of standard error. False, and the
+// log stays where it was, when the file cannot be opened.
+bool logToFile(const std::filesystem::path& path);
 
 // Tests capture the log instead of standard error.
 using LogSink = void (*)(const std::string& line);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <unicode/bytestream.h>
 #include <unicode/idna.h>
+
+#include "fnd/Text.h"
 
 namespace net {
 
@@ -88,9 +91,9 @@ bool isForbiddenInHost(unsigned char c) {
   return std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// A name with characters beyond ASCII in its ASCII form ("bücher.example"
-// gives "xn--bcher-kva.example"), as URL parsers write it; nullopt when it is
-// not a valid international name.
+// A name in its ASCII form as URL parsers write it: characters beyond ASCII
+// mapped ("bücher.example" gives "xn--bcher-kva.example") and "xn--" labels
+// checked; nullopt when it is not a valid international name.
 std::optional<std::string> asciiName(std::string_view host) {
   static const icu::IDNA* idna = [] {
     UErrorCode status = U_ZERO_ERROR;
@@ -111,10 +114,79 @@ std::optional<std::string> asciiName(std::string_view host) {
   return out;
 }
 
+// One part of a numeric host as browsers read it: decimal, "0x" hexadecimal
+// or "0" octal; nullopt when it is not a number. Values are capped just above
+// 2^32 (anything larger is out of range anyway).
+std::optional<std::uint64_t> ipv4Number(std::string_view part) {
+  if (part.empty()) return std::nullopt;
+  unsigned base = 10;
+  if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+    base = 16;
+    part.remove_prefix(2);
+  } else if (part.size() >= 2 && part[0] == '0') {
+    base = 8;
+    part.remove_prefix(1);
+  }
+  std::uint64_t value = 0;
+  for (char c : part) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else return std::nullopt;
+    if (digit >= base) return std::nullopt;
+    value = std::min<std::uint64_t>(value * base + digit, std::uint64_t(1) << 33);
+  }
+  return value;
+}
+
+std::vector<std::string_view> hostParts(std::string_view host) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t dot = host.find('.', start);
+    parts.push_back(host.substr(start, dot == std::string_view::npos ? dot : dot - start));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return parts;
+}
+
+// A host whose last label is a number ("1.2.3.4", "0x7f.1", "2130706433")
+// is an IPv4 address to a browser; `lowerHost` is the host in lower case.
+bool endsInANumber(std::string_view lowerHost) {
+  auto parts = hostParts(lowerHost);
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  const std::string_view last = parts.back();
+  if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  return ipv4Number(last).has_value();
+}
+
+// The address such a host names, in dotted decimal; nullopt when browsers
+// refuse it (a part that is no number, too many parts, a part out of range).
+std::optional<std::string> ipv4Host(std::string_view lowerHost) {
+  auto parts = hostParts(lowerHost);
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  if (parts.size() > 4) return std::nullopt;
+  std::vector<std::uint64_t> numbers;
+  for (std::string_view part : parts) {
+    auto n = ipv4Number(part);
+    if (!n) return std::nullopt;
+    numbers.push_back(*n);
+  }
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    if (numbers[i] > 255) return std::nullopt;
+  const unsigned spare = static_cast<unsigned>(5 - numbers.size());
+  if (numbers.back() >= (std::uint64_t(1) << (8 * spare))) return std::nullopt;
+  std::uint64_t address = numbers.back();
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  return std::to_string((address >> 24) & 255) + "." + std::to_string((address >> 16) & 255) + "." +
+         std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
+}
+
 // The host as it is kept: a name or IPv4 address in lower case (in its ASCII
 // form), or an IPv6 address without its brackets; nullopt for anything a URL
 // parser refuses, so that every kept host prints and reads back the same.
-std::optional<std::string> validHost(std::string_view host, bool bracketed) {
+std::optional<std::string> validHost(std::string_view host, bool bracketed, bool special) {
   if (bracketed) {
     in6_addr address{};
     const std::string text(host);
@@ -123,11 +195,28 @@ std::optional<std::string> validHost(std::string_view host, bool bracketed) {
   }
   if (host.empty()) return std::nullopt;
   const bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  std::string name = ascii ? lower(host) : asciiName(host).value_or("");
+  std::string name = lower(host);
+  if (!ascii || name.find("xn--") != std::string::npos) name = asciiName(host).value_or("");
   if (name.empty()) return std::nullopt;
   for (char c : name)
     if (isForbiddenInHost(static_cast<unsigned char>(c))) return std::nullopt;
+  if (special && endsInANumber(name)) return ipv4Host(name);
   return name;
+}
+
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
+// In a web scheme a backslash before the query is a slash.
+std::string withSlashes(std::string_view tail) {
+  std::string out(tail);
+  const std::size_t end = std::min(out.find('?'), out.find('#'));
+  std::replace(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(end, out.size())), '\\', '/');
+  return out;
 }
 
 bool hasScheme(std::string_view ref) {
@@ -143,18 +232,22 @@ bool hasScheme(std::string_view ref) {
 }  // namespace
 
 std::optional<URL> URL::parse(std::string_view text) {
+  if (text.size() > kMaxURLLength || hasControlCharacter(text) || !fnd::isValidUtf8(text)) return std::nullopt;
   if (!hasScheme(text)) return std::nullopt;
   const auto colon = text.find(':');
   if (text.substr(colon, 3) != "://") return std::nullopt;
   URL url;
   url.scheme = lower(text.substr(0, colon));
+  const bool special = isSpecialScheme(url.scheme);
   std::string_view rest = text.substr(colon + 3);
-  auto end = rest.find_first_of("/?#");
+  auto end = rest.find_first_of(special ? "/?#\\" : "/?#");
   std::string_view authority = rest.substr(0, end);
-  std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-  auto at = authority.rfind('@');
-  if (at != std::string_view::npos) authority = authority.substr(at + 1);  // user info is never used
-  if (authority.empty()) return std::nullopt;
+  const std::string tail = end == std::string_view::npos ? std::string()
+                           : special                     ? withSlashes(rest.substr(end))
+                                                         : std::string(rest.substr(end));
+  // User info ("user:password@") is never sent and hides the host from a
+  // reader: an address carrying it is refused.
+  if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
   std::string_view hostPart = authority;
   std::string_view portPart;
   const bool bracketed = authority[0] == '[';
@@ -173,7 +266,7 @@ std::optional<URL> URL::parse(std::string_view text) {
       portPart = authority.substr(pc + 1);
     }
   }
-  auto host = validHost(hostPart, bracketed);
+  auto host = validHost(hostPart, bracketed, special);
   if (!host) return std::nullopt;
   url.host = std::move(*host);
   if (!portPart.empty()) {
@@ -190,9 +283,13 @@ std::optional<URL> URL::parse(std::string_view text) {
   return url;
 }
 
-std::optional<URL> URL::resolve(std::string_view reference) const {
-  if (hasScheme(reference)) return parse(reference);
-  if (reference.substr(0, 2) == "//") return parse(scheme + ":" + std::string(reference));
+std::optional<URL> URL::resolve(std::string_view given) const {
+  if (given.size() > kMaxURLLength || hasControlCharacter(given) || !fnd::isValidUtf8(given)) return std::nullopt;
+  if (hasScheme(given)) return parse(given);
+  // In a web scheme backslashes read as slashes: a reference that starts with
+  // two of them names another host.
+  const std::string reference = isSpecialScheme(scheme) ? withSlashes(given) : std::string(given);
+  if (reference.substr(0, 2) == "//") return parse(scheme + ":" + reference);
   URL out = *this;
   out.fragment.reset();
   std::string refPath;
@@ -211,7 +308,13 @@ std::optional<URL> URL::resolve(std::string_view reference) const {
     out.query = refQuery;
   }
   out.fragment = refFragment;
+  if (out.absoluteString().size() > kMaxURLLength) return std::nullopt;  // it would not read back
   return out;
+}
+
+bool isSpecialScheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
+         scheme == "file";
 }
 
 int URL::effectivePort() const {

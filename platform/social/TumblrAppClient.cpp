@@ -2,6 +2,7 @@
 
 #include "social/OAuth1.h"
 #include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 namespace social::TumblrAppClient {
 
@@ -10,9 +11,9 @@ bool isTumblrInstalled() { return ui::Application::shared()->canOpenURL(kScheme)
 bool viewPost(const std::string& blogName, const std::string& postID) {
   const std::string address = std::string(kScheme) + "x-callback-url/blog?blogName=" + oauth1::escape(blogName) +
                               "&postID=" + oauth1::escape(postID);
-  auto application = ui::Application::shared();
-  if (!application->canOpenURL(address)) return false;
-  return application->openURL(address);
+  // The post is handed to the Tumblr application only.
+  if (!ui::canOpenOutsideAddress(address, {"tumblr"})) return false;
+  return ui::openOutsideAddress(address, {"tumblr"});
 }
 
 }  // namespace social::TumblrAppClient

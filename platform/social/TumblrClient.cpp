@@ -29,10 +29,9 @@ std::string TumblrClient::baseURL() const {
     std::lock_guard lock(mutex_);
     if (baseURL_) return *baseURL_;
   }
-  if (auto configured = fnd::Bundle::main()->objectForInfoDictionaryKey("TumblrAPIBaseURL")) {
-    if (auto text = fnd::jsonString(*configured); text && !text->empty()) return *text;
-  }
-  return kDefaultBaseURL;
+  auto origin = fnd::Bundle::main()->infoString("DWTumblrAPIHost").value_or("");
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  return origin.empty() ? std::string() : origin + "/v2/";
 }
 
 void TumblrClient::setBaseURL(std::string url) {

@@ -24,10 +24,6 @@ namespace social {
 
 class TumblrClient {
 public:
-  // The API's base address unless the Info dictionary names another under
-  // "TumblrAPIBaseURL".
-  static constexpr const char* kDefaultBaseURL = "https://api.tumblr.com/v2/";
-
   static std::shared_ptr<TumblrClient> sharedInstance();
 
   std::optional<std::string> OAuthConsumerKey() const;
@@ -39,6 +35,10 @@ public:
   std::optional<std::string> OAuthTokenSecret() const;
   void setOAuthTokenSecret(std::optional<std::string> value);
 
+  // The API's base address: the one set, else the Info setting
+  // "DWTumblrAPIHost" (the API's origin, the same setting the builder's
+  // Tumblr calls use) followed by "/v2/"; empty (and nothing is sent) when
+  // neither names one.
   std::string baseURL() const;
   void setBaseURL(std::string url);
 

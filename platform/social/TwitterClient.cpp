@@ -12,7 +12,7 @@ namespace social {
 std::shared_ptr<TwitterClient> TwitterClient::sharedInstance() { return fnd::shared<TwitterClient>(); }
 
 std::string TwitterClient::apiHost() const {
-  std::string host = net::infoString("DWTwitterAPIHost").value_or(kDefaultAPIHost);
+  std::string host = net::infoString("DWTwitterAPIHost").value_or("");
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
 }

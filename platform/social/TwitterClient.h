@@ -36,14 +36,13 @@ public:
 
 class TwitterClient : public std::enable_shared_from_this<TwitterClient> {
 public:
-  // The API's host unless the Info dictionary names another under
-  // "DWTwitterAPIHost".
-  static constexpr const char* kDefaultAPIHost = "https://api.twitter.com";
   static constexpr const char* kErrorDomain = "TwitterClientErrorDomain";
   static constexpr double kRequestTimeout = 30;
 
   static std::shared_ptr<TwitterClient> sharedInstance();
 
+  // The Info setting "DWTwitterAPIHost" without a trailing "/"; empty (and
+  // nothing is sent) when the dictionary names none.
   std::string apiHost() const;
 
   // The application's consumer, set once for the life of the process.

@@ -5,6 +5,7 @@
 #include "fnd/ProcessState.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 namespace ui {
 
@@ -31,7 +32,7 @@ void AppRatingPrompt::promptForRating() {
                                    center.post(kAppRatingPromptDidDeclineNotification);
                                  } else if (button == kRateButton) {
                                    auto url = fnd::Bundle::main()->infoString("DWAppStoreReviewURL");
-                                   if (url && !url->empty()) Application::shared()->openURL(*url);
+                                   if (url && !url->empty()) openOutsideAddress(*url);
                                    center.post(kAppRatingPromptDidOptToRateNotification);
                                  }
                                });

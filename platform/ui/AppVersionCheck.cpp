@@ -12,6 +12,7 @@
 #include "net/HTTPClient.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 namespace ui {
 
@@ -102,7 +103,7 @@ void AppVersionCheck::received(const std::string& version, const std::string& st
         "Update Available", message, cancel, others, [storeURL, version](AlertView& a, long index) {
           const std::string title = a.buttonTitleAtIndex(index);
           if (title == "Update") {
-            if (!storeURL.empty()) Application::shared()->openURL(storeURL);
+            if (!storeURL.empty()) openOutsideAddress(storeURL);
           } else if (title == "Skip this version") {
             fnd::UserDefaults::standard()->setString(kSkippedVersionKey, version);
           }

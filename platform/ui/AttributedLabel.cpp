@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fnd/Text.h"
+#include "net/OutsideAddress.h"
 
 namespace ui {
 
@@ -57,12 +58,17 @@ std::vector<AttributedLabel::Link> AttributedLabel::detectLinks(const std::strin
       const auto range = m.range();
       const std::size_t length = trimmedLength(text, range.location, range.length);
       if (length == 0 || overlaps(links, range.location, length)) continue;
-      links.push_back({range.location, length, address(text.substr(range.location, length)), type});
+      std::string url = address(text.substr(range.location, length));
+      if (url.empty()) continue;
+      links.push_back({range.location, length, std::move(url), type});
     }
   };
   if (types & DataDetectorTypes::Link) {
+    // A web link is made only for an address that can be opened: "www..."
+    // at the end of a sentence is no link ("www" is no address).
     add(web, DataDetectorTypes::Link, [](const std::string& s) {
-      return fnd::asciiLowercase(s).starts_with("www.") ? "http://" + s : s;
+      std::string url = fnd::asciiLowercase(s).starts_with("www.") ? "http://" + s : s;
+      return net::checkOutsideAddress(url) ? url : std::string();
     });
     add(mail, DataDetectorTypes::Link, [](const std::string& s) { return "mailto:" + s; });
   }

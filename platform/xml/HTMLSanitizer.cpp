@@ -1,5 +1,6 @@
 #include "xml/HTMLSanitizer.h"
 
+#include <gumbo.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -26,7 +27,7 @@ constexpr std::string_view kKeptElements[] = {
     "h2",     "h3",     "h4",      "h5",      "h6",      "header", "hr",     "i",      "img",      "ins",
     "kbd",    "li",     "mark",    "ol",      "p",       "pre",    "q",      "s",      "samp",     "section",
     "small",  "span",   "strike",  "strong",  "sub",     "summary", "sup",   "table",  "tbody",    "td",
-    "tfoot",  "th",     "thead",   "tr",      "tt",      "u",
+    "tfoot",  "th",     "thead",   "tr",      "tt",      "u",      "ul",
 };
 // Dropped together with their content.
 constexpr std::string_view kDroppedElements[] = {
@@ -132,50 +133,118 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
   }
 }
 
-std::string_view nameOf(const xmlNode* node) {
-  return node->name ? std::string_view(reinterpret_cast<const char*>(node->name)) : std::string_view();
-}
+// ---------------------------------------------------------------------------
+// The two trees the sanitiser reads, seen the same way: libxml2's (which only
+// bounds the nesting of text a browser's parser would take too long over)
+// and gumbo's, the layout's own parser.
 
-std::string attributeValue(const xmlNode* node, const xmlAttr* attribute) {
-  xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
-  std::string out = value ? reinterpret_cast<const char*>(value) : "";
-  xmlFree(value);
-  return out;
-}
+enum class NodeKind { Text, Element, Other };
 
-void appendStartTag(std::string& out, const xmlNode* node, std::string_view name) {
+struct LibxmlTree {
+  using Node = const xmlNode*;
+  static Node firstChild(Node node) { return node->children; }
+  static Node next(Node node) { return node->next; }
+  static NodeKind kind(Node node) {
+    if (node->type == XML_TEXT_NODE) return NodeKind::Text;
+    return node->type == XML_ELEMENT_NODE ? NodeKind::Element : NodeKind::Other;
+  }
+  static std::string_view text(Node node) {
+    return node->content ? std::string_view(reinterpret_cast<const char*>(node->content)) : std::string_view();
+  }
+  static std::string_view name(Node node) {
+    return node->name ? std::string_view(reinterpret_cast<const char*>(node->name)) : std::string_view();
+  }
+  template <class F>
+  static void forEachAttribute(Node node, F&& f) {
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+      xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+      const std::string text = value ? reinterpret_cast<const char*>(value) : "";
+      xmlFree(value);
+      f(a->name ? std::string_view(reinterpret_cast<const char*>(a->name)) : std::string_view(), text);
+    }
+  }
+};
+
+// A gumbo node is reached as its place among its siblings (the walk never
+// asks a node for its parent).
+struct GumboPlace {
+  const GumboVector* siblings = nullptr;
+  unsigned index = 0;
+
+  explicit operator bool() const { return siblings && index < siblings->length; }
+  const GumboNode* operator->() const { return static_cast<const GumboNode*>(siblings->data[index]); }
+};
+
+struct GumboTree {
+  using Node = GumboPlace;
+  static Node children(const GumboNode* parent) {
+    if (parent->type == GUMBO_NODE_ELEMENT) return {&parent->v.element.children, 0};
+    if (parent->type == GUMBO_NODE_DOCUMENT) return {&parent->v.document.children, 0};
+    return {};
+  }
+  static Node firstChild(Node node) { return children(node.operator->()); }
+  static Node next(Node node) { return {node.siblings, node.index + 1}; }
+  static NodeKind kind(Node node) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) return NodeKind::Text;
+    // Elements of SVG or MathML (inside the dropped svg and math) and
+    // template contents are never kept.
+    if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML)
+      return NodeKind::Element;
+    return NodeKind::Other;
+  }
+  static std::string_view text(Node node) { return node->v.text.text ? node->v.text.text : ""; }
+  // The tag's name for the tags HTML knows; empty for any other, which is
+  // neither kept nor dropped.
+  static std::string_view name(Node node) {
+    return node->v.element.tag == GUMBO_TAG_UNKNOWN ? std::string_view()
+                                                     : std::string_view(gumbo_normalized_tagname(node->v.element.tag));
+  }
+  template <class F>
+  static void forEachAttribute(Node node, F&& f) {
+    const GumboVector& attributes = node->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i) {
+      const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
+      f(std::string_view(a->name ? a->name : ""), std::string(a->value ? a->value : ""));
+    }
+  }
+};
+
+template <class Tree>
+void appendStartTag(std::string& out, typename Tree::Node node, std::string_view name) {
   out += '<';
   out += name;
-  for (const xmlAttr* a = node->properties; a; a = a->next) {
-    const std::string_view attribute = a->name ? reinterpret_cast<const char*>(a->name) : "";
+  Tree::forEachAttribute(node, [&](std::string_view attribute, std::string value) {
     const auto kind = attributeKind(name, attribute);
-    if (!kind) continue;
-    std::string value = attributeValue(node, a);
+    if (!kind) return;
     if (*kind == AttributeKind::Link) {
       auto link = safeLink(value);
-      if (!link) continue;
+      if (!link) return;
       value = std::move(*link);
     } else if (*kind == AttributeKind::Size && !plainSize(value)) {
-      continue;
+      return;
     } else if (*kind == AttributeKind::Count && !plainCount(value)) {
-      continue;
+      return;
     }
     out += ' ';
     out += attribute;
     out += "=\"";
     appendEscaped(out, value, true);
     out += '"';
-  }
+  });
   out += '>';
 }
 
-// Walks the tree without recursion (a hostile text may nest as deeply as it
-// likes); kept elements deeper than the limit are written as their content,
-// and so are tables inside more than kMaxHTMLTableNesting tables.
-std::string serialize(const xmlNode* first) {
+// Writes the kept part of the nodes from `first` on, as HTML that a parser
+// reads back as the same nodes. Walks the tree without recursion (a hostile
+// text may nest as deeply as it likes); kept elements deeper than the limit
+// are written as their content, and so are tables inside more than
+// kMaxHTMLTableNesting tables.
+template <class Tree>
+std::string serialize(typename Tree::Node first) {
+  using Node = typename Tree::Node;
   std::string out;
   struct Frame {
-    const xmlNode* node;
+    Node node;
     std::string_view closeTag;  // empty when nothing was opened
     bool table = false;         // opened a table
     bool flattenedTable = false;
@@ -184,7 +253,7 @@ std::string serialize(const xmlNode* first) {
   int openElements = 0;
   int openTables = 0;
   int flattenedTables = 0;  // tables written as content, around this node
-  const xmlNode* node = first;
+  Node node = first;
   while (node || !stack.empty()) {
     if (!node) {
       const Frame frame = stack.back();
@@ -197,21 +266,22 @@ std::string serialize(const xmlNode* first) {
       }
       if (frame.table) --openTables;
       if (frame.flattenedTable) --flattenedTables;
-      node = frame.node->next;
+      node = Tree::next(frame.node);
       continue;
     }
-    if (node->type == XML_TEXT_NODE) {
-      if (node->content) appendEscaped(out, reinterpret_cast<const char*>(node->content), false);
-      node = node->next;
+    const NodeKind kind = Tree::kind(node);
+    if (kind == NodeKind::Text) {
+      appendEscaped(out, Tree::text(node), false);
+      node = Tree::next(node);
       continue;
     }
-    if (node->type != XML_ELEMENT_NODE) {  // comments, processing instructions, CDATA
-      node = node->next;
+    if (kind != NodeKind::Element) {  // comments, processing instructions, CDATA, foreign content
+      node = Tree::next(node);
       continue;
     }
-    const std::string_view name = nameOf(node);
+    const std::string_view name = Tree::name(node);
     if (listed(kDroppedElements, name)) {
-      node = node->next;
+      node = Tree::next(node);
       continue;
     }
     const bool isTable = name == "table";
@@ -220,45 +290,161 @@ std::string serialize(const xmlNode* first) {
     const bool kept = (listed(kKeptElements, name) || listed(kVoidElements, name)) &&
                       !(inFlattenedTable && listed(kTableElements, name));
     if (kept && listed(kVoidElements, name)) {
-      appendStartTag(out, node, name);
-      node = node->next;
+      appendStartTag<Tree>(out, node, name);
+      node = Tree::next(node);
       continue;
     }
     Frame frame{node, {}, false, flattens};
     if (kept && openElements < kMaxHTMLNesting) {
-      appendStartTag(out, node, name);
+      appendStartTag<Tree>(out, node, name);
       frame.closeTag = name;
       frame.table = isTable;
       ++openElements;
       if (isTable) ++openTables;
+      // A parser drops a line break right after "<pre>": one that belongs to
+      // the text is written twice.
+      if (name == "pre") {
+        const Node text = Tree::firstChild(node);
+        if (text && Tree::kind(text) == NodeKind::Text && Tree::text(text).starts_with('\n')) out += '\n';
+      }
     }
     if (flattens) ++flattenedTables;
     stack.push_back(frame);
-    node = node->children;
+    node = Tree::firstChild(node);
   }
   return out;
 }
+
+// ---------------------------------------------------------------------------
 
 struct DocumentDeleter {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
-}  // namespace
-
-std::string sanitizeUntrustedHTML(std::string_view html) {
+// libxml2 mends any text in time linear in its length: its tree, written out
+// with the rules above, is markup of bounded nesting.
+std::string libxmlPass(const std::string& html) {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
-  // The parser takes the text as UTF-8 only when it is UTF-8, and stops at a
-  // NUL: both are mended first.
-  std::string text = "<body>" + fnd::validUtf8(html);
-  std::replace(text.begin(), text.end(), '\0', ' ');
+  const std::string text = "<body>" + html;
   std::unique_ptr<xmlDoc, DocumentDeleter> doc(
       htmlReadMemory(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)), nullptr, "UTF-8",
                      HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
   if (!doc) return {};
   // The parser's <html> and <body> (and anything a stray "</body>" pushed
   // after it) are unwrapped like every element that is not kept.
-  return serialize(doc->children);
+  return serialize<LibxmlTree>(doc->children);
+}
+
+struct GumboOutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+// The fragment as the layout reads it: parsed by gumbo inside a body, in the
+// same (quirks) mode as the pages the fragment is put into, and written out.
+// When the result is the fragment itself, the tree that was checked is the
+// tree the layout builds.
+// With `textOnly`, the text of the tree alone, escaped.
+std::string gumboPass(const std::string& fragment, bool textOnly = false) {
+  const std::string page = "<html><body>" + fragment;
+  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
+      gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size()));
+  if (!output || !output->root) return {};
+  // Only the body's content counts (a "<frameset>" may have replaced it).
+  GumboPlace body = GumboTree::children(output->root);
+  while (body && !(body->type == GUMBO_NODE_ELEMENT && body->v.element.tag == GUMBO_TAG_BODY))
+    body = GumboTree::next(body);
+  if (!body) return {};
+  if (!textOnly) return serialize<GumboTree>(GumboTree::firstChild(body));
+  std::string text;
+  std::vector<GumboPlace> pending{body};
+  while (!pending.empty()) {
+    const GumboPlace node = pending.back();
+    pending.pop_back();
+    if (GumboTree::kind(node) == NodeKind::Text) {
+      appendEscaped(text, GumboTree::text(node), false);
+      continue;
+    }
+    if (GumboTree::kind(node) != NodeKind::Element || listed(kDroppedElements, GumboTree::name(node))) continue;
+    const GumboVector* children = &node->v.element.children;
+    for (unsigned i = children->length; i > 0; --i) pending.push_back({children, i - 1});
+  }
+  return text;
+}
+
+// Whether `text` is markup as the serialiser writes it: lower-case tags with
+// quoted, escaped attributes, every element closed in order (void elements
+// never), nested at most kMaxHTMLNesting deep, no "<" or ">" in text. Such
+// markup costs a browser's parser time linear in its length (the parser's
+// work grows with the nesting of what it reads: thousands of unclosed tags
+// take it seconds), so it goes to gumbo as it is.
+bool isBoundedMarkup(std::string_view text) {
+  std::vector<std::string_view> open;
+  auto isNameChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto readName = [&]() {
+    const std::size_t start = i;
+    while (i < n && isNameChar(text[i])) ++i;
+    return text.substr(start, i - start);
+  };
+  while (i < n) {
+    const char c = text[i];
+    if (c == '>') return false;
+    if (c != '<') {
+      ++i;
+      continue;
+    }
+    ++i;
+    if (i < n && text[i] == '/') {
+      ++i;
+      const std::string_view name = readName();
+      if (name.empty() || i >= n || text[i] != '>' || open.empty() || open.back() != name) return false;
+      open.pop_back();
+      ++i;
+      continue;
+    }
+    const std::string_view name = readName();
+    if (name.empty()) return false;
+    while (i < n && text[i] == ' ') {
+      ++i;
+      const std::size_t start = i;
+      while (i < n && ((text[i] >= 'a' && text[i] <= 'z') || text[i] == '-')) ++i;
+      if (i == start || text.substr(i, 2) != "=\"") return false;
+      i += 2;
+      while (i < n && text[i] != '"' && text[i] != '<' && text[i] != '>') ++i;
+      if (i >= n || text[i] != '"') return false;
+      ++i;
+    }
+    if (i >= n || text[i] != '>') return false;
+    ++i;
+    if (listed(kVoidElements, name)) continue;
+    open.push_back(name);
+    if (open.size() > static_cast<std::size_t>(kMaxHTMLNesting)) return false;
+  }
+  return open.empty();
+}
+
+// Parsing the written fragment again gives it back after a round or two; a
+// fragment that keeps changing is kept as its text alone.
+constexpr int kMaxRounds = 6;
+
+}  // namespace
+
+std::string sanitizeUntrustedHTML(std::string_view html) {
+  // Both parsers take the text as UTF-8 only when it is UTF-8, and a NUL
+  // ends it for litehtml: both are mended first.
+  std::string text = fnd::validUtf8(html);
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  std::string fragment = isBoundedMarkup(text) ? std::move(text) : libxmlPass(text);
+  for (int round = 0; round < kMaxRounds; ++round) {
+    std::string again = gumboPass(fragment);
+    if (again == fragment) return fragment;
+    fragment = std::move(again);
+  }
+  // The text alone, when it reads back as itself.
+  std::string plain = gumboPass(fragment, /*textOnly=*/true);
+  return gumboPass(plain) == plain ? plain : std::string();
 }
 
 }  // namespace xml

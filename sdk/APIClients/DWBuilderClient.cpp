@@ -208,7 +208,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& app
 std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::loggingLoginReplies(Success success,
                                                                                                  Failure failure) {
   return {[success = std::move(success)](const nlohmann::json& reply) {
-            DWLog("LOGIN SUCCESS. RESPONSE : %s", reply.dump().c_str());
+            DWLog("LOGIN SUCCESS. RESPONSE : %s", fnd::jsonShape(reply).c_str());
             if (success) success(reply);
           },
           [failure = std::move(failure)](const fnd::Error& error) {

@@ -4,6 +4,7 @@
 
 #include "fnd/Bundle.h"
 #include "fnd/Text.h"
+#include "net/OutsideAddress.h"
 #include "net/URL.h"
 
 namespace {
@@ -31,10 +32,21 @@ bool isYoutubeIDCharacter(char c) {
 std::string DWYouTubeHost() { return setting(kDWYouTubeHostInfoKey, "www.youtube.com", false); }
 std::string DWYouTubeShortLinkHost() { return setting(kDWYouTubeShortLinkHostInfoKey, "youtu.be", false); }
 std::string DWYouTubeVideoInfoHost() {
-  return setting(kDWYouTubeVideoInfoHostInfoKey, "https://www.youtube.com", true);
+  return setting(kDWYouTubeVideoInfoHostInfoKey, "", true);
 }
 std::string DWMefeediaDomain() { return setting(kDWMefeediaDomainInfoKey, "mefeedia.com", false); }
-std::string DWVimeoMobileHost() { return setting(kDWVimeoMobileHostInfoKey, "https://vimeo.com", true); }
+std::string DWVimeoMobileHost() { return setting(kDWVimeoMobileHostInfoKey, "", true); }
+
+bool DWIsYouTubeAddress(std::string_view address) {
+  const auto check = net::checkOutsideAddress(address);
+  if (!check) return false;
+  std::string host = check.url->host;
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  std::string domain = fnd::asciiLowercase(DWYouTubeHost());
+  if (domain.starts_with("www.")) domain.erase(0, 4);
+  if (domain.empty()) return false;
+  return host == domain || host.ends_with("." + domain);
+}
 
 bool DWIsYoutubeVideoID(std::string_view text) { return allOf(text, isYoutubeIDCharacter); }
 

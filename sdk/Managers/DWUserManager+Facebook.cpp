@@ -350,10 +350,9 @@ nlohmann::json DWUserManager::facebookSetUserWithDict(const nlohmann::json& user
   if (auto backend = DWFacebookBackend::shared(); backend->uniqueIdentifier) context.uuid = backend->uniqueIdentifier();
   context.notificationToken = fnd::UserDefaults::standard()->stringForKey(kPushTokenKey).value_or("");
   json info = DWFacebookRegistrationDictionary(user, context);
-  json shown = info;  // the token stays out of the log
-  shown.erase(DWBuilderApiKeySourceToken);
-  shown.erase(DWBuilderApiKeySourceSecret);
-  DWLog("User Info:\n%s", shown.dump(2).c_str());
+  // The profile and the token stay out of the log: only what the
+  // registration holds is logged.
+  DWLog("User Info:\n%s", fnd::jsonShape(info).c_str());
   return info;
 }
 

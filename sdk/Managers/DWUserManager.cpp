@@ -1,6 +1,5 @@
 #include "sdk/Managers/DWUserManager.h"
 
-#include <cctype>
 
 #include "facebook/Session.h"
 #include "fnd/Json.h"
@@ -65,29 +64,13 @@ json cleanedProfile(const json& profile) {
   return out;
 }
 
-// A copy of a backend reply fit for the log: keys, tokens, secrets and
-// passwords are masked.
-json redactedForLog(const json& reply) {
-  if (!reply.is_object()) return reply;
-  json out = reply;
-  for (auto& [key, value] : out.items()) {
-    std::string lower;
-    for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* word : {"key", "token", "secret", "password"}) {
-      if (lower.find(word) != std::string::npos) {
-        value = "<hidden>";
-        break;
-      }
-    }
-  }
-  return out;
-}
-
 fnd::DateFormatter birthdateFormatter() { return fnd::DateFormatter("dd-MM-yyyy", fnd::currentTimeZoneName()); }
 
 }  // namespace
 
 DWUserManager::DWUserManager() { migrateSecretsOutOfDefaults(); }
+
+std::vector<std::string> DWUserManager::secretKeys() { return {std::begin(kSecretKeys), std::end(kSecretKeys)}; }
 
 std::shared_ptr<DWUserManager> DWUserManager::sharedManager() {
   return fnd::shared<DWUserManager>([] {
@@ -177,7 +160,7 @@ void DWUserManager::fetchUserProfileWithId(const json& userId, const std::string
       [weak](const json& reply) {
         auto self = weak.lock();
         if (!self) return;
-        DWLog("User profile: %s", redactedForLog(reply).dump().c_str());
+        DWLog("User profile: %s", fnd::jsonShape(reply).c_str());
         self->storeUserProfile(reply);
       },
       [](const fnd::Error& error) { DWLog("User profile not fetched: %s", error.localizedDescription.c_str()); });

@@ -200,6 +200,9 @@ public:
                                        const std::optional<std::string>& password);
   void disableTumblrAccount();
 
+  // The keys of every value this session keeps in the secret store.
+  static std::vector<std::string> secretKeys();
+
 private:
   void migrateSecretsOutOfDefaults();
 

@@ -68,10 +68,6 @@ bool DW_QXIsLiveStreamingAddress(const std::string& address) {
          startsWith(address, "www." + host);
 }
 
-bool DW_QXIsVideoSiteLink(const std::string& link) {
-  return link.find(kDWVideoSiteDomain) != std::string::npos;
-}
-
 DW_QXMenuBuildPlan DW_QXPlanMenuBuild(const nlohmann::json& reply) {
   DW_QXMenuBuildPlan plan;
   std::int32_t counter = kDWMenuTagFirstGroupEntry;

@@ -69,10 +69,6 @@ inline constexpr const char* kDWLiveStreamingHomeAddress = "http://www.twitch.tv
 inline constexpr const char* kDWLiveStreamingHost = "twitch.tv";
 bool DW_QXIsLiveStreamingAddress(const std::string& address);
 
-// The video site whose links play inside the application.
-inline constexpr const char* kDWVideoSiteDomain = "youtube.com";
-bool DW_QXIsVideoSiteLink(const std::string& link);
-
 // The six hex digits of the menu icon tint: "androidUI" → "menu_channel_text"
 // of the build description without its first character, when exactly six
 // remain; nullopt (white) otherwise.

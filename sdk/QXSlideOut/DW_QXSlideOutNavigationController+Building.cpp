@@ -24,6 +24,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& re
         addActionToLastSection(
             [url] {
               if (std::getenv("isUITest")) return;
-              ui::Application::shared()->openURL(url);
+              ui::openOutsideAddress(url);
             },
             child.tag, child.title, tintedBundleIcon(child.iconName), true);
         if (!child.thumb.empty()) loadThumbnail(child.thumb, child.tag, section, menuItems_.numberOfRows(section) - 1, nullptr);

@@ -8,6 +8,7 @@
 #include "fnd/RunLoop.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
+#include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/Extractors/DWVideoURLExtractionOperation.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXMenuScreens.h"
@@ -15,6 +16,7 @@
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -212,11 +214,8 @@ void DW_QXSlideOutNavigationController::routeToVideoWithId(const std::string& vi
 
 void DW_QXSlideOutNavigationController::showYoutubeVideoFromUrl(const std::string& link, const std::string& title,
                                                                 const std::string& description) {
-  auto openWithSystem = [link] {
-    auto app = ui::Application::shared();
-    if (app->canOpenURL(link)) app->openURL(link);
-  };
-  if (!DW_QXIsVideoSiteLink(link)) {
+  auto openWithSystem = [link] { ui::openOutsideAddress(link); };
+  if (!DWIsYouTubeAddress(link)) {
     openWithSystem();
     return;
   }

@@ -4,9 +4,9 @@
 #include "fnd/Log.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
-#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
+#include "ui/OpenOutside.h"
 
 std::shared_ptr<DWPageViewController> DWPageViewController::initWithURL(const std::string& url) {
   auto screen = ui::make<DWPageViewController>();
@@ -94,11 +94,6 @@ bool DWPageViewController::webViewShouldStartLoadWithRequestNavigationType(ui::W
   auto address = addressForOpenLink(request);
   if (!address) return true;
   // A page may only send the user to web addresses outside the app.
-  const std::string scheme = ui::WebRequest(*address).scheme();
-  if (scheme == "http" || scheme == "https") {
-    ui::Application::shared()->openURL(*address);
-  } else {
-    DWLog("refused to open a link of scheme \"%s\" from a page", scheme.c_str());
-  }
+  ui::openOutsideAddress(*address);
   return false;
 }

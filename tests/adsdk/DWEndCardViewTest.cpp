@@ -3,6 +3,7 @@
 #include "adsdk/DWEndCardView.h"
 #include "adsdk/DWVideoAdView.h"
 #include "AdSDKTest.h"
+#include "support/HostileAddresses.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/GraphicsContext.h"
@@ -168,6 +169,31 @@ TEST_F(EndCardTest, ATileTapTracksClosesTheAdViewAndOpensItsAddress) {
     total += c.tracked;
     EXPECT_EQ(sent("ClickTracking"), total);
   }
+}
+
+// A tile's address comes from the ad reply; it was once opened whatever it
+// held. A refused one does nothing: no tracking, no closing, nothing opened.
+// A "phone" element still dials, and only its number's characters.
+TEST_F(EndCardTest, AHostileTileAddressOpensNothing) {
+  for (const auto& address : testing_support::hostileAddresses()) {
+    SCOPED_TRACE(testing_support::shown(address));
+    auto host = std::make_shared<HostAdView>(reply(json::array({element("tile", {{"ActionUrl", address}})})));
+    auto card = host->endCardView();
+    card->setAlpha(1);
+    auto tile = card->iconArray().at(0);
+    ui::testing::tap(host, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
+    EXPECT_EQ(host->dismissals, 0);
+  }
+  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_EQ(sent("ClickTracking"), 0u);
+
+  auto host = std::make_shared<HostAdView>(
+      reply(json::array({element("tile", {{"Type", "phone"}, {"ActionUrl", "javascript:alert(1)//+44\r\n20"}})})));
+  auto card = host->endCardView();
+  card->setAlpha(1);
+  auto tile = card->iconArray().at(0);
+  ui::testing::tap(host, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
+  EXPECT_EQ(ui::Application::shared()->openedURLs(), (std::vector<std::string>{"tel:(1)+4420"}));
 }
 
 TEST_F(EndCardTest, TheCloseButtonComesAtTheFirstDrawingAndClosesTheAdView) {

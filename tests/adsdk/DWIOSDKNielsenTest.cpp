@@ -81,7 +81,8 @@ TEST_F(DWIOSDKNielsenTest, TheHostKeepsTheSchemeItIsSetWith) {
     std::optional<std::string> origin;
   };
   const Row rows[] = {
-      {std::nullopt, std::string(kDWIODefaultMeasurementHost)},
+      {std::nullopt, std::nullopt},
+      {"", std::nullopt},
       {"beacon.example.net", "https://beacon.example.net"},
       {"127.0.0.1:8443", "https://127.0.0.1:8443"},
       {"https://beacon.example.net/ignored/path", "https://beacon.example.net"},
@@ -96,7 +97,29 @@ TEST_F(DWIOSDKNielsenTest, TheHostKeepsTheSchemeItIsSetWith) {
     fnd::Bundle::setMainInfo(info);
     EXPECT_EQ(DWNielsenBeaconOrigin(), row.origin) << row.setting.value_or("(none)");
   }
-  EXPECT_EQ(std::string(kDWIODefaultMeasurementHost).rfind("https://", 0), 0u);
+}
+
+// The partner was once reached at a host built into the code when the
+// setting was absent, with the device's advertising identifier in the
+// query: without the setting nothing is sent, whatever ad comes.
+TEST_F(DWIOSDKNielsenTest, WithoutTheMeasurementHostSettingNoBeaconIsSent) {
+  auto info = fnd::Bundle::main()->infoDictionary();
+  info.erase("DWIOMeasurementHost");
+  fnd::Bundle::setMainInfo(info);
+  ASSERT_FALSE(DWNielsenBeaconRequest());
+
+  DWIOSDK::sendNielsenOCR();
+  EXPECT_EQ(transfers(), 0u);
+  EXPECT_TRUE(logged("No measurement host is set: no beacon"));
+
+  // An ad reply that passed its checks still shows its ad, without a beacon.
+  auto outcome = std::make_shared<Outcome>();
+  DWIOSDK::getInFeedAdInView(std::make_shared<ui::View>(), {0, 0, 300, 169}, "A1", "U1", "m", 0,
+                             onSuccess(outcome), onFailure(outcome));
+  ASSERT_TRUE(runUntil([&] { return outcome->successes == 1; }));
+  settle();
+  EXPECT_TRUE(ads.beacons().empty());
+  EXPECT_EQ(fnd::logJournal().find(kIdentifier), std::string::npos);
 }
 
 TEST_F(DWIOSDKNielsenTest, ABareHostIsReachedOverTLSAndABadOneGetsNoBeacon) {

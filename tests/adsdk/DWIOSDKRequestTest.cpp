@@ -2,6 +2,7 @@
 // leads to.
 #include "adsdk/DWIOSDK.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "AdSDKTest.h"
@@ -156,6 +157,32 @@ TEST_F(DWIOSDKRequestTest, ExtraParametersAreEscapedAndReservedKeysDropped) {
   r = adRequest(2);
   EXPECT_EQ(r.param("i_type"), "pre");
   EXPECT_EQ(r.param("page url"), "a/b");
+  ASSERT_TRUE(settle());
+}
+
+// Every key the SDK sets itself, or that would name the viewer, is dropped
+// from a caller's extra parameters: none may replace or repeat the SDK's own
+// value (the advertising identifier and the tracking flag above all).
+TEST_F(DWIOSDKRequestTest, EveryReservedKeyOfTheExtraParametersIsDropped) {
+  const std::vector<std::string> ownKeys = {"aid", "uid", "idfa", "te", "osvers", "network", "carrier", "bundleid",
+                                            "appname"};
+  const std::vector<std::string> viewerKeys = {"ip", "ua", "pageurl", "appurl"};
+  DWAdParams extras;
+  for (const auto& key : ownKeys) extras.push_back({key, "MARKER"});
+  for (const auto& key : viewerKeys) extras.push_back({key, "MARKER"});
+  extras.push_back({"section", "news"});
+  ASSERT_EQ(extras.size(), 14u);
+  DWIOSDK::showInterstitialAdWithAppIDAdUnitIDAdditionalParams("A1", "U1", extras);
+  auto r = adRequest(1);
+  EXPECT_EQ(r.query.find("MARKER"), std::string::npos) << r.query;
+  for (const auto& key : ownKeys) {
+    const auto keys = r.queryKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key;
+  }
+  for (const auto& key : viewerKeys) EXPECT_FALSE(r.has(key)) << key;
+  EXPECT_EQ(r.param("idfa"), kIdentifier);
+  EXPECT_EQ(r.param("aid"), "A1");
+  EXPECT_EQ(r.param("section"), "news");
   ASSERT_TRUE(settle());
 }
 

@@ -5,6 +5,7 @@
 
 #include "adsdk/DWVideoAdView.h"
 #include "AdSDKTest.h"
+#include "support/HostileAddresses.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/GraphicsContext.h"
@@ -330,6 +331,30 @@ TEST_F(AdVideoViewTest, ATapBeforeTheVideoHasShownAnythingOpensNothing) {
     EXPECT_EQ(sent("ClickTracking"), 0u);
     view->stopTimer();
   }
+}
+
+// The click-through and the icons' addresses come from the ad reply: they
+// were once opened whatever they held. A refused address does nothing at all
+// (no pause, no tracking, no dismissal).
+TEST_F(AdVideoViewTest, HostileClickThroughAndIconAddressesOpenNothing) {
+  for (const auto& address : testing_support::hostileAddresses()) {
+    SCOPED_TRACE(testing_support::shown(address));
+    auto view = show(reply([&](json& b) { b["ClickThrough"] = json::array({address}); }, true));
+    ui::testing::tap(host, gfx::Point(160, 90));
+    EXPECT_EQ(view->player()->player()->rate(), 1.0f);
+    view->adResponse()->setInteractiveElements(
+        json::array({{{"Type", "web"}, {"ActionUrl", address}, {"Tracking", {ads.trackingURL("ClickTracking")}}}}));
+    view->showInteractiveIcons();
+    ASSERT_EQ(view->iconArray().size(), 1u);
+    auto icon = view->iconArray()[0];
+    ui::testing::tap(host, gfx::Point(icon->frame().origin.x + 12, icon->frame().origin.y + 12));
+    EXPECT_EQ(view->dismissals, 0);
+    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+    view->stopTimer();
+    view->removeFromSuperview();
+  }
+  settle();
+  EXPECT_EQ(sent("ClickTracking"), 0u);
 }
 
 TEST_F(AdVideoViewTest, AVideoTapWithoutClickThroughDoesNothing) {

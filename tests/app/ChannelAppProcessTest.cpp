@@ -204,8 +204,12 @@ TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
   EXPECT_NE(r.err.find("Connection Error"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Please reconnect to the internet to use this application."), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
-  // The data folder was used.
-  EXPECT_TRUE(std::filesystem::exists(dataDir() + "/channel-app.log"));
+  // The data folder was used; its log is its owner's alone (it was once made
+  // with the default permissions, readable by everyone).
+  const std::string log = dataDir() + "/channel-app.log";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {

@@ -196,8 +196,9 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
 TEST_F(DemoLaunchTest, TheLaunchShowsTheLoginLandingWhichTheGuestButtonPasses) {
   launch();
   ASSERT_TRUE(waitForMenu());
-  advance(3.05);
-  EXPECT_TRUE(DriftWellBuilderSDK::sharedSDK()->isCurtainLifted());
+  // The curtain lifts once the home page and the logo have come (their
+  // transfers may still run when the menu is there), 3.05 s later.
+  ASSERT_TRUE(runUntil([] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }));
   tryItOutFirst();
   EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());

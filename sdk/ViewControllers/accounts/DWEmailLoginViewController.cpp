@@ -197,7 +197,7 @@ void DWEmailLoginViewController::loginButtonPressed() {
 }
 
 void DWEmailLoginViewController::loginReplied(const nlohmann::json& reply) {
-  DWLog("loginWithEmail request %s", fnd::jsonText(reply).c_str());
+  DWLog("loginWithEmail request %s", fnd::jsonShape(reply).c_str());
   if (!reply.is_object()) {
     loginEnded();
     return;
@@ -247,7 +247,7 @@ void DWEmailLoginViewController::requestUserProfile() {
 }
 
 void DWEmailLoginViewController::profileArrived(const nlohmann::json& reply) {
-  DWLog("login userProfile --- %s", fnd::jsonText(reply).c_str());
+  DWLog("login userProfile --- %s", fnd::jsonShape(reply).c_str());
   auto session = user();
   session->setLoginType(std::string(kLoginTypeDirect));
   session->storeUserProfile(reply);

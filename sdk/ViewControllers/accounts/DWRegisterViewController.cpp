@@ -18,6 +18,7 @@
 #include "sdk/Views/DWFindAndResignFirstResponder.h"
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/OpenOutside.h"
 #include "ui/Window.h"
 
 namespace {
@@ -449,11 +450,7 @@ void DWRegisterViewController::guestButtonPressed() { DWLeaveLoginAsGuest(*this)
 void DWRegisterViewController::goPrivacy() {
   const std::string address = fnd::Bundle::main()->infoString(kPrivacyPolicyURLKey).value_or("");
   const std::string escaped = fnd::percentEscape(address, fnd::kURLAllowedChars);
-  auto app = ui::Application::shared();
-  if (!escaped.empty() && app->canOpenURL(escaped)) {
-    app->openURL(escaped);
-    return;
-  }
+  if (!escaped.empty() && ui::openOutsideAddress(escaped)) return;
   DWShowOKAlert("Error", "Could not open video");
 }
 

@@ -19,6 +19,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -322,12 +323,8 @@ void DWHomeViewController::bannerTapped() {
       fnd::NotificationCenter::defaultCenter().post(kDWHomePageItemSelectedNotification, channel);
     } else if (isText(direct, "URL")) {
       const std::string address = addingPercentEscapes(fnd::jsonString(settings, "direct_source").value_or(""));
-      auto app = ui::Application::shared();
-      if (app->canOpenURL(address)) {
-        app->openURL(address);
-      } else {
+      if (!ui::openOutsideAddress(address))
         ui::AlertView::make("Error", "Could not open url", std::string("OK"))->show();
-      }
     } else if (isText(direct, "VIDEO")) {
       auto client = DWBuilderClient::sharedClient();
       const auto videoID = source ? DWHomeIDText(*source) : std::nullopt;

@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/OpenOutside.h"
 #include "ui/Window.h"
 
 namespace {
@@ -423,6 +424,5 @@ void DWHomeViewController::openChannelAsPage(const std::shared_ptr<DWChannel>& c
     return;
   }
   const std::string address = channel->pageContentUrl().value_or("");
-  auto app = ui::Application::shared();
-  if (!address.empty() && app->canOpenURL(address)) app->openURL(address);
+  if (!address.empty()) ui::openOutsideAddress(address);
 }

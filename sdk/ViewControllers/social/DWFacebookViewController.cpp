@@ -17,6 +17,7 @@
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -394,5 +395,5 @@ void DWFacebookViewController::playVideo(const fnd::Notification& notification) 
     moviePlayer_ = DWStartMoviePlayer(escaped, *view());
     return;
   }
-  if (source && DWCanOpenWebAddress(*source)) ui::Application::shared()->openURL(*source);
+  if (source) ui::openOutsideAddress(*source);
 }

@@ -1,8 +1,7 @@
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 
 #include "fnd/Text.h"
-#include "net/URL.h"
-#include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 std::string DWEscapedVideoAddress(const std::string& address) {
   return fnd::percentEscape(address, fnd::kURLAllowedChars + "%");
@@ -14,10 +13,7 @@ bool DWIsVideoFileAddress(const std::string& address) {
   return false;
 }
 
-bool DWCanOpenWebAddress(const std::string& address) {
-  const auto parsed = net::URL::parse(address);
-  return parsed && parsed->isHTTP() && ui::Application::shared()->canOpenURL(address);
-}
+bool DWCanOpenWebAddress(const std::string& address) { return ui::canOpenOutsideAddress(address); }
 
 std::shared_ptr<media::MoviePlayerController> DWStartMoviePlayer(const std::string& address, ui::View& view) {
   auto player = std::make_shared<media::MoviePlayerController>();

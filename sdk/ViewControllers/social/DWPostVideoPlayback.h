@@ -1,6 +1,6 @@
 #pragma once
 // Playing a post's video on a feed screen: the address as the row sent it,
-// escaped; whether it may be opened (http and https only); and a movie
+// escaped; whether it may be played or opened; and a movie
 // player started over the screen.
 #include <memory>
 #include <string>
@@ -13,7 +13,8 @@
 std::string DWEscapedVideoAddress(const std::string& address);
 // The address names a video file (".mp4", ".m4v" or ".mov").
 bool DWIsVideoFileAddress(const std::string& address);
-// An http or https address the system can open.
+// A web address that passes the check of addresses opened outside
+// (ui::canOpenOutsideAddress), to play or to open.
 bool DWCanOpenWebAddress(const std::string& address);
 // A streaming movie player with embedded controls playing the address over
 // the whole view.

@@ -33,8 +33,11 @@ std::optional<std::string> DWTumblrLoginViewController::callbackVerifier(const s
   const auto callback = net::URL::parse(kCallbackURL);
   if (!address || !callback) return std::nullopt;
   auto pathOf = [](const net::URL& u) { return u.path.empty() ? std::string("/") : u.path; };
+  // The scheme, the host and the path of the callback, and nothing else: no
+  // port (an address with user info does not parse at all).
   if (fnd::asciiLowercase(address->scheme) != callback->scheme ||
-      fnd::asciiLowercase(address->host) != callback->host || pathOf(*address) != pathOf(*callback))
+      fnd::asciiLowercase(address->host) != callback->host || address->port != -1 ||
+      pathOf(*address) != pathOf(*callback))
     return std::nullopt;
   for (const std::string& part : fnd::split(address->query.value_or(""), "&")) {
     const std::size_t eq = part.find('=');
@@ -43,6 +46,18 @@ std::optional<std::string> DWTumblrLoginViewController::callbackVerifier(const s
     return eq == std::string::npos ? std::string() : fnd::percentUnescapeLenient(part.substr(eq + 1));
   }
   return std::string();
+}
+
+std::optional<std::string> DWTumblrLoginViewController::verifierOfLogin(const std::string& url,
+                                                                        const std::string& requestToken) {
+  const auto verifier = callbackVerifier(url);
+  if (!verifier || verifier->empty() || requestToken.empty()) return std::nullopt;
+  const auto address = net::URL::parse(url);
+  const auto values = net::queryValues(net::parseQueryText(address ? address->query.value_or("") : "", true),
+                                       net::RepeatedName::KeepFirst);
+  const auto token = values.find("oauth_token");
+  if (token == values.end() || token->second != requestToken) return std::nullopt;
+  return verifier;
 }
 
 std::shared_ptr<DWTumblrLoginViewController> DWTumblrLoginViewController::init() {
@@ -59,7 +74,7 @@ void DWTumblrLoginViewController::viewDidLoad() { view()->setBackgroundColor(gfx
 
 std::string DWTumblrLoginViewController::webHost() {
   auto host = fnd::Bundle::main()->infoString("DWTumblrWebHost");
-  std::string origin = host && !host->empty() ? *host : std::string(kDefaultWebHost);
+  std::string origin = host.value_or("");
   while (!origin.empty() && origin.back() == '/') origin.pop_back();
   return origin;
 }
@@ -184,15 +199,11 @@ bool DWTumblrLoginViewController::webViewShouldStartLoadWithRequestNavigationTyp
   }
   // The callback itself is never loaded, and the page has done its part.
   removeWebView();
-  const auto address = net::URL::parse(request.url);
-  const auto values = net::queryValues(net::parseQueryText(address ? address->query.value_or("") : "", true),
-                                       net::RepeatedName::KeepFirst);
-  auto token = values.find("oauth_token");
-  if (verifier->empty() || !requestToken_ || (token != values.end() && token->second != requestToken_->key)) {
-    // Access refused, or a return for another login: nothing to trade.
-    return false;
-  }
-  sendSigned(kAccessTokenPath, requestToken_->key, requestToken_->secret, "oauth_verifier", *verifier,
+  // Access refused, or a return that does not name this login's request
+  // token (another login's, or one made up by a page): nothing to trade.
+  const auto traded = requestToken_ ? verifierOfLogin(request.url, requestToken_->key) : std::nullopt;
+  if (!traded) return false;
+  sendSigned(kAccessTokenPath, requestToken_->key, requestToken_->secret, "oauth_verifier", *traded,
              &DWTumblrLoginViewController::didReceiveAccessToken);
   return false;
 }

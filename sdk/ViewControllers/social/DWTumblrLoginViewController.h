@@ -9,8 +9,8 @@
 // the screen closes and tells its delegate.
 //
 // Callers make a new screen for each login: init, setDelegate, connectTumblr.
-// The Tumblr web host is the Info setting "DWTumblrWebHost" (else Tumblr's
-// own). Cancel (close) stops the request in flight; any reply that still
+// The Tumblr web host is the Info setting "DWTumblrWebHost" (without it no
+// page is asked for). Cancel (close) stops the request in flight; any reply that still
 // arrives for an earlier step is dropped.
 #include <memory>
 #include <optional>
@@ -34,7 +34,6 @@ public:
 
 class DWTumblrLoginViewController : public ui::ViewController, public ui::WebViewDelegate {
 public:
-  static constexpr const char* kDefaultWebHost = "https://www.tumblr.com";
   // The address Tumblr sends the browser back to; never loaded.
   static constexpr const char* kCallbackURL = "tumblr://oauth-callback";
   static constexpr const char* kRequestTokenPath = "/oauth/request_token";
@@ -48,10 +47,14 @@ public:
   // The pair of a token reply ("oauth_token", "oauth_token_secret"), when it
   // holds both, non-empty.
   static std::optional<Token> parseTokenReply(const std::string& body);
-  // For an address that is the callback (same scheme, host and path), the
-  // value of the query's first "oauth_verifier" (empty when it has none);
-  // nothing for any other address.
+  // For an address that is the callback (same scheme, host and path; no user
+  // info, no port), the value of the query's first "oauth_verifier" (empty
+  // when it has none); nothing for any other address.
   static std::optional<std::string> callbackVerifier(const std::string& url);
+  // The verifier to trade for an access token: only for the callback of the
+  // login under way, whose "oauth_token" is that login's request token, with
+  // a verifier that is not empty.
+  static std::optional<std::string> verifierOfLogin(const std::string& url, const std::string& requestToken);
 
   static std::shared_ptr<DWTumblrLoginViewController> init();
   DWTumblrLoginViewController() = default;

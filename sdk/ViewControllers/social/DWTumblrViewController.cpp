@@ -14,6 +14,7 @@
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "ui/Application.h"
 #include "ui/NavigationItem.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -320,6 +321,6 @@ void DWTumblrViewController::playVideo(const fnd::Notification& notification) {
   // Every Tumblr screen hears the request; the one on display answers it.
   if (!isVisible()) return;
   const std::string address = DWEscapedVideoAddress(notification.userInfo.value<std::string>("sourceURL").value_or(""));
-  if (DWCanOpenWebAddress(address) && ui::Application::shared()->openURL(address)) return;
+  if (ui::openOutsideAddress(address)) return;
   ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
 }

@@ -17,6 +17,7 @@
 #include "ui/Application.h"
 #include "ui/Font.h"
 #include "ui/NavigationItem.h"
+#include "ui/OpenOutside.h"
 #include "ui/Window.h"
 
 namespace {
@@ -366,9 +367,8 @@ void DWTweetDetailViewController::addToFavorites(DWTweetDetailViewCell& cell) {
 void DWTweetDetailViewController::playVideo(const fnd::Notification& notification) {
   const std::string url = fnd::percentEscape(notification.userInfo.value<std::string>("url").value_or(""),
                                              fnd::kURLAllowedChars + "%");
-  auto app = ui::Application::shared();
   if (playsInThePlayer(url)) {
-    if (!app->canOpenURL(url)) {
+    if (!ui::canOpenOutsideAddress(url)) {
       ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
       return;
     }
@@ -383,7 +383,7 @@ void DWTweetDetailViewController::playVideo(const fnd::Notification& notificatio
     return;
   }
   const std::string source = notification.userInfo.value<std::string>("sourceURL").value_or("");
-  if (app->canOpenURL(source)) app->openURL(source);
+  ui::openOutsideAddress(source);
 }
 
 void DWTweetDetailViewController::moviePlayerDidFinish(const fnd::Notification& notification) {

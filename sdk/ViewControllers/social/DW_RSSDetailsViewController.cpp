@@ -10,8 +10,8 @@
 #include "sdk/Views/social/DW_RSSPostCell.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
-#include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/OpenOutside.h"
 #include "xml/HTMLSanitizer.h"
 
 namespace {
@@ -261,11 +261,7 @@ void DW_RSSDetailsViewController::viewSource() {
   // Escapes what may not stand in an address, keeping the escapes it has.
   const std::string address =
       fnd::percentEscape(rssItem_ ? itemText(rssItem_->url()) : "", fnd::kURLAllowedChars + "%");
-  if (DWCanOpenWebAddress(address)) {
-    ui::Application::shared()->openURL(address);
-  } else {
-    ui::AlertView::make("Error", "Could not open url", std::string("OK"))->show();
-  }
+  if (!ui::openOutsideAddress(address)) ui::AlertView::make("Error", "Could not open url", std::string("OK"))->show();
 }
 
 bool DW_RSSDetailsViewController::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&,
@@ -273,11 +269,7 @@ bool DW_RSSDetailsViewController::webViewShouldStartLoadWithRequestNavigationTyp
                                                                                  ui::WebViewNavigationType type) {
   if (type == ui::WebViewNavigationType::LinkClicked) {
     // A tapped link leaves the page as it is; only web addresses are opened.
-    if (DWCanOpenWebAddress(request.url)) {
-      ui::Application::shared()->openURL(request.url);
-    } else {
-      DWLog("refused to open a link of scheme \"%s\" from an article", request.scheme().c_str());
-    }
+    ui::openOutsideAddress(request.url);
     return false;
   }
   const std::string scheme = request.scheme();

@@ -4,12 +4,12 @@
 
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
-#include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWCommentRowParts.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Font.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -166,8 +166,7 @@ void DWFacebookCommentCell::actionLike(ui::Button*) {
 }
 
 bool DWFacebookCommentCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  const auto parsed = net::URL::parse(url);
-  return parsed && parsed->isHTTP();
+  return ui::mayOpenOutsideAddress(url);
 }
 
 void DWFacebookCommentCell::layoutSubviews() {

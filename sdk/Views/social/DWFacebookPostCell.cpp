@@ -5,20 +5,20 @@
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
-#include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
+#include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
 constexpr const char* kTitleColor = "38536E";
-constexpr const char* kYouTubeDomain = "youtube.com";
 
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 
@@ -54,10 +54,6 @@ std::string withCount(const nlohmann::json& stats, const char* key, const char* 
   std::string out = format;
   out.replace(out.find("%@"), 2, count);
   return out;
-}
-
-bool isYouTubePage(const std::string& url) {
-  return !url.empty() && url.find(std::string(kYouTubeDomain) + "/") != std::string::npos;
 }
 
 }  // namespace
@@ -321,8 +317,7 @@ bool DWFacebookPostCell::hasMediaDescription() const {
 void DWFacebookPostCell::linkSingleTap() {
   const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
   const std::string url = first ? text(*first, "url") : std::string();
-  const auto parsed = net::URL::parse(url);
-  if (parsed && parsed->isHTTP()) ui::Application::shared()->openURL(url);
+  if (!url.empty()) ui::openOutsideAddress(url);
 }
 
 bool DWFacebookPostCell::hasDescription() const { return mySocialItem_ && !description(*mySocialItem_).empty(); }
@@ -401,8 +396,8 @@ void DWFacebookPostCell::playVideo() {
   const nlohmann::json* first = firstMedia(*mySocialItem_);
   if (!first) return;
   const std::string url = text(*first, "url"), source = text(*first, "sourceURL");
-  std::string youtube = isYouTubePage(url) ? url : std::string();
-  if (isYouTubePage(source)) youtube = source;
+  std::string youtube = DWIsYouTubeAddress(url) ? url : std::string();
+  if (DWIsYouTubeAddress(source)) youtube = source;
   if (!youtube.empty()) {
     if (auto d = delegate()) d->setGoToDetails(true);
     if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(DWRootViewController()))
@@ -422,14 +417,13 @@ void DWFacebookPostCell::setDetailButtonEnabled(bool enabled) {
 }
 
 bool DWFacebookPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  if (url.find(kYouTubeDomain) != std::string::npos) {
+  if (DWIsYouTubeAddress(url)) {
     if (auto d = delegate()) d->setGoToDetails(true);
     if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(DWRootViewController()))
       menu->showYoutubeVideoFromUrl(url, "", "");
     return false;
   }
-  const auto parsed = net::URL::parse(url);
-  return parsed && parsed->isHTTP();
+  return ui::mayOpenOutsideAddress(url);
 }
 
 void DWFacebookPostCell::prepareForReuse() {

@@ -4,6 +4,7 @@
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
+#include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
@@ -362,8 +363,8 @@ void DWInstagramPostCell::playVideo() {
   const std::string url = media ? text(*media, "url") : "";
   const std::string sourceURL = media ? text(*media, "sourceURL") : "";
   std::string youtube;
-  if (DWIsVideoSiteAddress(url, true)) youtube = url;
-  if (DWIsVideoSiteAddress(sourceURL, true)) youtube = sourceURL;
+  if (DWIsYouTubeAddress(url)) youtube = url;
+  if (DWIsYouTubeAddress(sourceURL)) youtube = sourceURL;
 
   auto delegate = this->delegate();
   if (!youtube.empty()) {
@@ -395,7 +396,7 @@ void DWInstagramPostCell::showDetail() {
 }
 
 bool DWInstagramPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  if (DWIsVideoSiteAddress(url, false)) {
+  if (DWIsYouTubeAddress(url)) {
     if (auto feed = std::dynamic_pointer_cast<DWInstagramViewController>(delegate())) feed->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
     return false;

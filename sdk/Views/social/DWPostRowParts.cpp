@@ -4,10 +4,8 @@
 
 #include "fnd/Device.h"
 #include "fnd/Json.h"
-#include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
-#include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 // The system's label font size: the name label shrinks down to 14 points.
@@ -77,13 +75,4 @@ void DWLayOutPostRowSeparator(ui::View& separator, const ui::View& content) {
   separator.layer().setPosition(gfx::Point(0, content.bounds().maxY()));
 }
 
-bool DWOpenWebAddress(const std::string& address) {
-  auto url = net::URL::parse(address);
-  if (!url || !url->isHTTP()) return false;
-  auto app = ui::Application::shared();
-  return app->canOpenURL(address) && app->openURL(address);
-}
-
-bool DWIsVideoSiteAddress(const std::string& address, bool slash) {
-  return !address.empty() && address.find(std::string(kDWVideoSiteDomain) + (slash ? "/" : "")) != std::string::npos;
-}
+bool DWOpenWebAddress(const std::string& address) { return ui::openOutsideAddress(address); }

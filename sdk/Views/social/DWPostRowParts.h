@@ -48,12 +48,8 @@ std::string DWPostAge(const fnd::DateFormatter& formatter, const nlohmann::json&
 void DWLayOutPostRowHeader(ui::ImageView& photo, ui::Label& name, ui::ImageView& clock, ui::Label& posted,
                            const gfx::Rect& content);
 
-// A link into the video site (YouTube): it holds the site's domain, followed
-// by a slash when `slash` (what the rows ask of a media entry's addresses).
-bool DWIsVideoSiteAddress(const std::string& address, bool slash);
-
-// Opens an address from a feed with the system: only an http or https
-// address the application can open. Whether it was opened.
+// Opens an address from a feed with the system when it passes the check of
+// addresses opened outside (ui::openOutsideAddress). Whether it was opened.
 bool DWOpenWebAddress(const std::string& address);
 
 // The 1-point line along the bottom edge of the content view.

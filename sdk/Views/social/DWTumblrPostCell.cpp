@@ -10,6 +10,7 @@
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
+#include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
@@ -497,8 +498,8 @@ void DWTumblrPostCell::playVideo() {
   const auto url = first ? fnd::jsonString(*first, "url") : std::nullopt;
   const auto source = first ? fnd::jsonString(*first, "sourceURL") : std::nullopt;
   std::string youtube;
-  if (url && DWIsVideoSiteAddress(*url, true)) youtube = *url;
-  if (source && DWIsVideoSiteAddress(*source, true)) youtube = *source;
+  if (url && DWIsYouTubeAddress(*url)) youtube = *url;
+  if (source && DWIsYouTubeAddress(*source)) youtube = *source;
   if (!youtube.empty()) {
     if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate())) screen->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"),
@@ -525,7 +526,7 @@ bool DWTumblrPostCell::isPostLiked() const { return likeButton_ && likeButton_->
 bool DWTumblrPostCell::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const ui::WebRequest& request,
                                                                        ui::WebViewNavigationType type) {
   if (type != ui::WebViewNavigationType::LinkClicked) return true;
-  if (DWIsVideoSiteAddress(request.url, false)) {
+  if (DWIsYouTubeAddress(request.url)) {
     if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate())) screen->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(request.url, "", "");
     return false;

@@ -50,13 +50,6 @@ std::optional<gfx::Size> fullImageSize(const nlohmann::json& media) {
   return gfx::Size{*w, *h};
 }
 
-// The YouTube site's domain followed by a slash ("youtube.com/").
-std::string youTubeMarker() {
-  std::string host = DWYouTubeHost();
-  if (host.starts_with("www.")) host = host.substr(4);
-  return host + "/";
-}
-
 void place(const std::shared_ptr<ui::View>& view, double x, double y, gfx::Size size) {
   view->setFrame({x, y, size.width, size.height});
 }
@@ -213,10 +206,9 @@ void DWTweetDetailViewCell::openVideo() {
     playVineVideo();
     return;
   }
-  const std::string marker = youTubeMarker();
   std::string link;
-  if (const std::string url = text(*media, "url"); url.find(marker) != std::string::npos) link = url;
-  if (const std::string source = text(*media, "sourceURL"); source.find(marker) != std::string::npos) link = source;
+  if (const std::string url = text(*media, "url"); DWIsYouTubeAddress(url)) link = url;
+  if (const std::string source = text(*media, "sourceURL"); DWIsYouTubeAddress(source)) link = source;
   if (!link.empty()) {
     if (auto delegate = this->delegate()) delegate->setGoToDetails(true);
     if (auto container = DWRootContentContainer())

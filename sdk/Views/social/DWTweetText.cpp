@@ -2,7 +2,7 @@
 
 #include "fnd/Json.h"
 #include "sdk/Common/DWResourceFunctions.h"
-#include "ui/Application.h"
+#include "ui/OpenOutside.h"
 
 const fnd::Regex& UserNameRegularExpression() {
   static const fnd::Regex expression(R"(\s@[1-9a-zA-Z_]+)", fnd::Regex::kCaseInsensitive);
@@ -73,7 +73,4 @@ void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButt
   DWShowTweetLiked(favoriteButton, fnd::jsonBool(tweet, "isLiked").value_or(false));
 }
 
-void DWOpenTweetLink(const std::string& url) {
-  auto app = ui::Application::shared();
-  if (app->canOpenURL(url)) app->openURL(url);
-}
+void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url); }

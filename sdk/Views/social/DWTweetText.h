@@ -45,5 +45,6 @@ void DWShowTweetRetweeted(ui::Button& retweetButton, bool retweeted);
 void DWShowTweetLiked(ui::Button& favoriteButton, bool liked);
 void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const nlohmann::json& tweet);
 
-// A link tapped in a tweet: opened with the system when it can open it.
+// A link tapped in a tweet: opened with the system when it passes the check of
+// addresses opened outside (other kinds of link do nothing).
 void DWOpenTweetLink(const std::string& url);

@@ -7,6 +7,7 @@
 #include "facebook/Errors.h"
 #include "fnd/Bundle.h"
 #include "fnd/SecretStore.h"
+#include "fnd/Text.h"
 #include "support/FacebookLoginScript.h"
 #include "support/PlatformTest.h"
 
@@ -40,6 +41,11 @@ protected:
     Session::openActiveSessionWithReadPermissions({"public_profile", "email"}, true, recorder());
     runUntilIdle();
     return Session::activeSession();
+  }
+
+  // "&state=" and the state of the last login the page was asked for.
+  std::string stateOfLastLogin() const {
+    return script->requests().empty() ? std::string() : "&state=" + script->requests().back().state;
   }
 
   std::unique_ptr<testing_support::FacebookLoginScript> script;
@@ -219,7 +225,8 @@ TEST_F(SessionTest, LoginAnsweredThroughTheOpenURLHook) {
   EXPECT_FALSE(fb::AppCall::handleOpenURL("fb999://authorize#access_token=x"));  // another app's scheme
   EXPECT_FALSE(fb::AppCall::handleOpenURL("https://example.invalid/"));
   EXPECT_TRUE(fb::AppCall::handleOpenURL(
-      "fb4242://authorize/#access_token=tok%2Bu%20v&expires_in=60&granted_scopes=public_profile%2Cemail&user_id=77"));
+      "fb4242://authorize/#access_token=tok%2Bu%20v&expires_in=60&granted_scopes=public_profile%2Cemail&user_id=77" +
+      stateOfLastLogin()));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].state, SessionState::Open);
   auto session = Session::activeSession();
@@ -227,7 +234,58 @@ TEST_F(SessionTest, LoginAnsweredThroughTheOpenURLHook) {
   EXPECT_TRUE(session->hasGranted("email"));
   EXPECT_EQ(session->accessTokenData()->userID, "77");
   // Nothing pending any more.
-  EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize/#access_token=other"));
+  EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize/#access_token=other" + stateOfLastLogin()));
+}
+
+// Any application may open the Facebook return address: a token handed in
+// that way once opened the session while a login was running. Only the
+// return of the login under way, with that login's state, is taken; every
+// other one leaves the login running, and it still ends with its own answer.
+TEST_F(SessionTest, OnlyTheReturnOfTheLoginUnderWayIsTaken) {
+  // No login under way: nothing is taken.
+  EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize#access_token=ATTACKER"));
+  EXPECT_FALSE(Session::activeSession()->isOpen());
+
+  script->push(LoginResult::awaitingURL());
+  Session::openActiveSessionWithReadPermissions({"public_profile", "email"}, true, recorder());
+  runUntilIdle();
+  ASSERT_EQ(script->requests().size(), 1u);
+  const std::string state = script->requests()[0].state;
+  ASSERT_GE(state.size(), 32u) << "a fresh random value";
+
+  const std::string hostile[] = {
+      "fb4242://authorize#access_token=ATTACKER",
+      "fb4242://authorize#access_token=ATTACKER&state=",
+      "fb4242://authorize#access_token=ATTACKER&state=" + state.substr(1),
+      "fb4242://authorize#access_token=ATTACKER&state=" + state + "0",
+      "fb4242://authorize#access_token=ATTACKER&state=" + fnd::asciiLowercase(state) + "X",
+      "fb4242://authorize?state=" + state + "x#access_token=ATTACKER",
+      "fb4242://authorizeX#access_token=ATTACKER&state=" + state,
+      "fb4242://evil#access_token=ATTACKER&state=" + state,
+      "fb42424://authorize#access_token=ATTACKER&state=" + state,
+      "fb999://authorize#access_token=ATTACKER&state=" + state,
+      "fb4242://authorize?error=access_denied",
+  };
+  for (const auto& url : hostile) {
+    EXPECT_FALSE(fb::AppCall::handleOpenURL(url)) << url;
+    EXPECT_TRUE(seen.empty()) << url;
+    EXPECT_EQ(Session::activeSession()->state(), SessionState::CreatedOpening) << url;
+  }
+  EXPECT_EQ(Session::activeSession()->accessToken(), "");
+
+  // The login's own answer still ends it.
+  EXPECT_TRUE(fb::AppCall::handleOpenURL("fb4242://authorize#access_token=mine&state=" + state));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].state, SessionState::Open);
+  EXPECT_EQ(Session::activeSession()->accessToken(), "mine");
+  // A second login asks with a new state.
+  Session::activeSession()->closeAndClearTokenInformation();
+  script->push(LoginResult::awaitingURL());
+  Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+  runUntilIdle();
+  ASSERT_EQ(script->requests().size(), 2u);
+  EXPECT_NE(script->requests()[1].state, state);
+  EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize#access_token=again&state=" + state));
 }
 
 // "%FF" decodes to a byte that is not UTF-8: such a token is no token, and
@@ -245,7 +303,7 @@ TEST_F(SessionTest, AnOpenedURLWithATokenThatIsNotTextFailsTheLogin) {
     script->push(LoginResult::awaitingURL());
     Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
     runUntilIdle();
-    EXPECT_TRUE(fb::AppCall::handleOpenURL(c.url));
+    EXPECT_TRUE(fb::AppCall::handleOpenURL(c.url + stateOfLastLogin()));
     ASSERT_EQ(seen.size(), 1u) << c.url;
     EXPECT_EQ(seen[0].state, c.state) << c.url;
   }
@@ -260,7 +318,8 @@ TEST_F(SessionTest, OpenURLDenialAndComingBackWithoutAnswerAreCancels) {
     runUntilIdle();
     // Becoming active while the page is still being asked for changes nothing.
     if (round == 0) {
-      EXPECT_TRUE(fb::AppCall::handleOpenURL("fb4242://authorize/?error=access_denied&error_reason=user_denied"));
+      EXPECT_TRUE(fb::AppCall::handleOpenURL("fb4242://authorize/?error=access_denied&error_reason=user_denied" +
+                                             stateOfLastLogin()));
     } else {
       fb::AppCall::handleDidBecomeActive();
     }

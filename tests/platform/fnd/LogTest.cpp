@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fnd/Log.h"
@@ -26,7 +29,7 @@ struct RedactionCase {
 
 TEST_F(LogTest, RedactsSecretValues) {
   const RedactionCase cases[] = {
-      {"GET /a?email=e@x.com&password=hunter2&v=1", "GET /a?email=e@x.com&password=<redacted>&v=1"},
+      {"GET /a?email=e@x.com&password=hunter2&v=1", "GET /a?email=<e-mail>&password=<redacted>&v=1"},
       {"{\"login_key\":\"abc\",\"name\":\"n\"}", "{\"login_key\":\"<redacted>\",\"name\":\"n\"}"},
       {"{'password':'p\\'q','x':'y'}", "{'password':'<redacted>','x':'y'}"},
       {"access_key=ZZZ", "access_key=<redacted>"},
@@ -42,8 +45,67 @@ TEST_F(LogTest, RedactsSecretValues) {
       // A value cut off by the end of the text is still a value.
       {"{\"password\":\"abc", "{\"password\":\"<redacted>"},
       {"tokens=1 tokenizer: 2 mytoken", "tokens=1 tokenizer: 2 mytoken"},
+      // Keys that once passed: the Vine user key under both its names, the
+      // OAuth verifier, the preview key, the Tumblr pair's key.
+      {"userKey=VK1&postId=2", "userKey=<redacted>&postId=2"},
+      {"{\"DWVineKey\":\"VK1\"}", "{\"DWVineKey\":\"<redacted>\"}"},
+      {"oauth_verifier=V1&x=1", "oauth_verifier=<redacted>&x=1"},
+      {"DWPreviewKey: PK1", "DWPreviewKey: <redacted>"},
+      {"\"DWTumblrAccessTokens\": \"{...}\"", "\"DWTumblrAccessTokens\": \"<redacted>\""},
+      {"\"com.facebook.sdk.tokenInformation\":\"T\"", "\"com.facebook.sdk.tokenInformation\":\"<redacted>\""},
+      {"SavedAccessHTTPBody_a1b2=oauth", "SavedAccessHTTPBody_a1b2=<redacted>"},
+      // E-mail addresses, wherever they stand.
+      {"login of ann.lee+x@mail.example.com failed", "login of <e-mail> failed"},
+      {"{\"email\":\"a@b.co\",\"n\":1}", "{\"email\":\"<e-mail>\",\"n\":1}"},
+      {"cut at the limit: ann@mail.exa", "cut at the limit: <e-mail>"},
+      {"a @ b, x@ y, @home, mail@host done", "a @ b, x@ y, @home, mail@host done"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
+}
+
+// Masking e-mail addresses looks at each character a bounded number of times.
+TEST_F(LogTest, EmailMaskingIsLinear) {
+  std::string text;
+  while (text.size() < (1 << 20)) text += std::string(1000, 'a') + "@";
+  text += " ";
+  EXPECT_TRUE(fnd::redactSecrets(text) == text);  // no address: no domain has a dot
+  std::string addresses;
+  for (int i = 0; i < 20000; ++i) addresses += "u" + std::to_string(i) + "@h.example ";
+  const std::string masked = fnd::redactSecrets(addresses);
+  EXPECT_EQ(masked.find('@'), std::string::npos);
+}
+
+// The log file was once made with the default permissions (readable by
+// everyone) and a file already there kept its own.
+TEST_F(LogTest, TheLogFileIsItsOwnersAlone) {
+  namespace fs = std::filesystem;
+  const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::path fresh = dataDir / "fresh.log";
+  ASSERT_TRUE(fnd::logToFile(fresh));
+  DWLog("first line password=hunter2");
+  EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, owner);
+
+  const fs::path old = dataDir / "old.log";
+  { std::ofstream(old) << "kept\n"; }
+  fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(fnd::logToFile(old));
+  DWLog("second line");
+  fnd::setLogSink([](const std::string&) {});  // quiet again
+  EXPECT_EQ(fs::status(old).permissions() & fs::perms::all, owner);
+  std::ifstream in(old);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content.rfind("kept\n", 0), 0u) << content;
+  EXPECT_NE(content.find("] second line\n"), std::string::npos) << content;
+  std::ifstream first(fresh);
+  const std::string firstContent((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+  EXPECT_NE(firstContent.find("password=<redacted>"), std::string::npos) << firstContent;
+  EXPECT_EQ(firstContent.find("hunter2"), std::string::npos);
+
+  // A link planted where the log goes is not followed.
+  const fs::path target = dataDir / "elsewhere";
+  { std::ofstream(target) << ""; }
+  fs::create_symlink(target, dataDir / "linked.log");
+  EXPECT_FALSE(fnd::logToFile(dataDir / "linked.log"));
 }
 
 // A reply body logged whole once overflowed the stack of the redaction (at

@@ -104,6 +104,21 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
   EXPECT_FALSE(net::isLoopbackHost("127.example.com"));
 }
 
+// `text` parses with the host `host` (nullopt: refused), and what it prints
+// reads back as the same address; the URL read, when it parsed.
+std::optional<net::URL> expectHostReadBack(const std::string& text, const std::optional<std::string>& host) {
+  auto url = net::URL::parse(text);
+  EXPECT_EQ(url.has_value(), host.has_value()) << text;
+  if (!url || !host) return std::nullopt;
+  EXPECT_EQ(url->host, *host) << text;
+  auto again = net::URL::parse(url->absoluteString());
+  EXPECT_TRUE(again) << text;
+  if (!again) return std::nullopt;
+  EXPECT_EQ(again->absoluteString(), url->absoluteString()) << text;
+  EXPECT_EQ(again->host, url->host) << text;
+  return url;
+}
+
 // A host with ":" and "]" once parsed, and printed into a URL that read back
 // as another one. Hosts are checked as URL parsers check them, so that every
 // URL that parses prints and reads back the same.
@@ -124,21 +139,77 @@ TEST(URLTest, HostsAreValidatedAndSurviveARoundTrip) {
       {"http://a b/", std::nullopt},
       {"http://a%41/", std::nullopt},
       {"http://a<b/", std::nullopt},
-      {"http://a\\b/", std::nullopt},
+      {"http://a\\b/", "a"},  // a backslash ends the host, as in a browser
       {"http://\xFF/", std::nullopt},
       {"http://x:y:z/", std::nullopt},
       {"http:x://host/", std::nullopt},
   };
+  for (const auto& c : cases) expectHostReadBack(c.text, c.host);
+}
+
+// The parser once read "http://evil.example\@good.example/" with the host
+// good.example (a browser goes to evil.example) and took user info, control
+// characters, bytes that are not UTF-8 and addresses of any length. It reads
+// hosts as browsers do, or refuses the address.
+TEST(URLTest, HostsAreReadAsBrowsersReadThem) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> host;  // nullopt: refused
+    std::string path = "/";
+  };
+  const Case cases[] = {
+      {"http://evil.example\\@good.example/", "evil.example", "/@good.example/"},
+      {"http://evil.example\\x/y\\z?q=\\#\\", "evil.example", "/x/y/z"},
+      {"https://evil.example\\.good.example/", "evil.example", "/.good.example/"},
+      {"custom://a\\b/", std::nullopt},  // no web scheme: the backslash is part of the host
+      {"http://user@good.example/", std::nullopt},
+      {"http://user:pass@good.example/", std::nullopt},
+      {"http://@good.example/", std::nullopt},
+      {"http://good.example/a@b", "good.example", "/a@b"},
+      {"http://good.example\r\n.evil/", std::nullopt},
+      {"http://good.example/\r\nSet-Cookie:x", std::nullopt},
+      {"http://good.example/\t", std::nullopt},
+      {"http://good.example/\x7F", std::nullopt},
+      {"http://good.example/\xC3\x28", std::nullopt},
+      {"http://good.example/caf\xC3\xA9", "good.example", "/caf\xC3\xA9"},
+      // Numeric hosts are IPv4 addresses to a browser.
+      {"http://0x7f.1/", "127.0.0.1"},
+      {"http://2130706433/", "127.0.0.1"},
+      {"http://0177.0.0.01/", "127.0.0.1"},
+      {"http://1.2.3.4./", "1.2.3.4"},
+      {"http://256.1.1.1/", std::nullopt},
+      {"http://1.2.3.4.5/", std::nullopt},
+      {"http://good.1/", std::nullopt},
+      {"http://09.1.1.1/", std::nullopt},
+      {"http://4294967296/", std::nullopt},
+      {"http://1.2.3.0x/", "1.2.3.0"},
+      {"http://1.2.3.a/", "1.2.3.a"},
+      {"http://xn--bcher-kva.example/", "xn--bcher-kva.example"},
+      {"http://xn--zz.example/", std::nullopt},  // no valid international name
+  };
   for (const auto& c : cases) {
-    auto url = net::URL::parse(c.text);
-    ASSERT_EQ(url.has_value(), c.host.has_value()) << c.text;
-    if (!url) continue;
-    EXPECT_EQ(url->host, *c.host) << c.text;
-    auto again = net::URL::parse(url->absoluteString());
-    ASSERT_TRUE(again) << c.text;
-    EXPECT_EQ(again->absoluteString(), url->absoluteString()) << c.text;
-    EXPECT_EQ(again->host, url->host) << c.text;
+    const auto url = expectHostReadBack(c.text, c.host);
+    if (url) {
+      EXPECT_EQ(url->path, c.path) << c.text;
+    }
   }
+  // Length: up to 8 KiB.
+  const std::string longest = "https://good.example/" + std::string(net::kMaxURLLength - 21, 'a');
+  ASSERT_EQ(longest.size(), net::kMaxURLLength);
+  EXPECT_TRUE(net::URL::parse(longest));
+  EXPECT_FALSE(net::URL::parse(longest + "a"));
+  EXPECT_FALSE(net::URL::parse("https://good.example/" + std::string(64 * 1024, 'a')));
+  // References: a backslash reads as a slash in a web scheme, and a result
+  // that would not read back is no URL.
+  auto base = net::URL::parse("https://good.example/dir/page");
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->resolve("\\\\evil.example/x")->host, "evil.example");
+  EXPECT_EQ(base->resolve("a\\b")->absoluteString(), "https://good.example/dir/a/b");
+  EXPECT_FALSE(base->resolve("//user@evil.example/"));
+  EXPECT_FALSE(base->resolve("x\r\ny"));
+  auto deep = net::URL::parse("https://good.example/" + std::string(8000, 'd') + "/");
+  ASSERT_TRUE(deep);
+  EXPECT_FALSE(deep->resolve(std::string(1000, 'e')));
 }
 
 }  // namespace

@@ -166,10 +166,12 @@ TEST_F(TwitterClientTest, ReplyOutcomes) {
   EXPECT_EQ(std::get<fnd::Error>(many).localizedDescription, "Multiple Errors");
 }
 
-TEST_F(TwitterClientTest, APIHostIsAnInfoSetting) {
+// Twitter's own host was once built in and reached without the setting: no
+// third-party host is contacted unless its setting names it.
+TEST_F(TwitterClientTest, APIHostIsAnInfoSettingWithoutADefault) {
   EXPECT_EQ(client->apiHost(), server.baseURL());
   fnd::Bundle::main()->setInfoValue("DWTwitterAPIHost", nlohmann::json());
-  EXPECT_EQ(client->apiHost(), TwitterClient::kDefaultAPIHost);
+  EXPECT_EQ(client->apiHost(), "");
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ TEST_F(AttributedLabelTest, DetectsWhatItsTypesName) {
       {"call +44 20 7946 0958 at http://a.example", Types::All, {"tel:+442079460958", "http://a.example"}},
       {"call +44 20 7946 0958", Types::Link, {}},
       {"no links, 2026 here", Types::All, {}},
+      // A web link is made only for an address that can be opened: "www..."
+      // ending a text once made a link "www" that opened nothing.
+      {"more at www...", Types::Link, {}},
+      {"www.", Types::Link, {}},
+      {"http://", Types::Link, {}},
+      {"see http://[x/ or http://%zz/", Types::Link, {}},
+      {"http://256.1.1.1/x and www.ok.example", Types::Link, {"http://www.ok.example"}},
   };
   for (const auto& row : rows) {
     std::vector<std::string> urls;

@@ -45,7 +45,7 @@ TEST_F(HTMLSanitizerTest, KeepsHarmlessMarkupAndDropsTheRest) {
       // Sizes and spans only when plain and modest.
       {"<img width=\"99999\" height=\"expression(x)\">", "<img>"},
       {"<table><tr><td colspan=\"2\" rowspan=\"100000\">c</td></tr></table>",
-       "<table><tr><td colspan=\"2\">c</td></tr></table>"},
+       "<table><tbody><tr><td colspan=\"2\">c</td></tr></tbody></table>"},
       // Bytes that are not UTF-8 become U+FFFD; a NUL is a blank.
       {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
   };
@@ -96,7 +96,52 @@ TEST_F(HTMLSanitizerTest, DeeplyNestedTablesAreFlattened) {
   EXPECT_GT(ui::HtmlLayout::heightForWidth(out, 300), 0);
   // Side by side they are no deeper.
   const std::string twice = xml::sanitizeUntrustedHTML("<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>");
-  EXPECT_EQ(twice, "<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>");
+  EXPECT_EQ(twice, "<table><tbody><tr><td>a</td></tr></tbody></table><table><tbody><tr><td>b</td></tr></tbody></table>");
+}
+
+// Found by fuzzing: "<p><t><td" sanitised to "<p><td></td></p>", which a
+// second pass (and the layout's parser) read as "<p></p><td></td>": the tree
+// that was checked was not the tree that was laid out. The fragment is now
+// written from the layout's own parser's tree until it reads back as itself.
+TEST_F(HTMLSanitizerTest, TheFragmentReadsBackAsItselfAndSanitisingTwiceChangesNothing) {
+  const Case cases[] = {
+      {"<p><t><td", "<p></p>"},
+      {"<p>a<div>b</div>", "<p>a</p><div>b</div>"},
+      {"<p>a<marquee><div>b</div></marquee>", "<p>a</p><div>b</div><p></p>"},
+      {"<b>x<p>y</b>z", "<b>x</b><p>yz</p>"},
+      {"<table>stray<tr><td>c</td></tr></table>", "stray<table><tbody><tr><td>c</td></tr></tbody></table>"},
+      {"<ul><li>a<li>b</ul>", "<ul><li>a</li><li>b</li></ul>"},
+      {"<pre>\n\nkept</pre>", "<pre>\n\nkept</pre>"},
+      {"<a href=\"https://a.example/\">1<a href=\"https://b.example/\">2</a></a>",
+       "<a href=\"https://a.example/\">1</a><a href=\"https://b.example/\">2</a>"},
+      {"x</body>y</html>z<frameset>", "x<p>y</p><p>z</p>"},
+      {"<frameset><frame src=\"https://a.example/\"></frameset>after", "after"},
+      {"<select><option>o</option></select>p", "p"},
+  };
+  for (const auto& c : cases) {
+    const std::string once = xml::sanitizeUntrustedHTML(c.in);
+    EXPECT_EQ(once, c.out) << c.in;
+    EXPECT_EQ(xml::sanitizeUntrustedHTML(once), once) << c.in;
+  }
+  // Misnested and broken markup of every kind settles at once.
+  for (const char* in : {"<b><i>1</b>2</i>3", "<table><td><table><td>x", "<p><table><p>y", "<dl><dt>a<dd>b<dt>c",
+                         "<h1><h2>t</h1>", "<a><p><a>", "<li><ul><li>", "<q><blockquote>x</q>", "<img src=\"http://i\">",
+                         "<table><caption><table>", "<colgroup><col><td>", "&lt;script&gt;", "<br/><hr/><wbr>"}) {
+    const std::string once = xml::sanitizeUntrustedHTML(in);
+    EXPECT_EQ(xml::sanitizeUntrustedHTML(once), once) << in;
+  }
+}
+
+// The layout's parser takes time that grows with the square of the nesting
+// of what it reads: text of thousands of unclosed tags is first mended (and
+// its nesting bounded), so that it costs no more than its length.
+TEST_F(HTMLSanitizerTest, DeepUnclosedMarkupIsMendedBeforeTheLayoutsParserReadsIt) {
+  for (const char* unit : {"<div>", "<b>", "<i><b><u><s>", "<table><td>", "<font><div>", "<a><div>"}) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += unit;
+    const std::string once = xml::sanitizeUntrustedHTML(deep + "core");
+    EXPECT_EQ(xml::sanitizeUntrustedHTML(once), once) << unit;
+  }
 }
 
 // Two feed posts once stopped the main loop: "<style>'/*" (the layout never

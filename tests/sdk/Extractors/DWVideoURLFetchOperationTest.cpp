@@ -90,6 +90,17 @@ TEST_F(DWVideoURLFetchOperationTest, EvaluatesTheFetchReply) {
        "URL not found in response data"},
       {"address that is no web address", {{"status", "SUCCESS"}, {"data", {{{"url", "file:///etc/passwd"}}}}},
        std::nullopt, 2, "URL not found in response data"},
+      // Addresses the URL parser reads, of schemes a stream may not have.
+      {"ftp address", {{"status", "SUCCESS"}, {"data", {{{"url", "ftp://media.example/a.mp4"}}}}}, std::nullopt, 2,
+       "URL not found in response data"},
+      {"rtsp address", {{"status", "SUCCESS"}, {"data", {{{"url", "rtsp://media.example:554/live"}}}}}, std::nullopt,
+       2, "URL not found in response data"},
+      {"custom scheme", {{"status", "SUCCESS"}, {"selected", {{"url", "custom://media.example/a.mp4"}}}}, std::nullopt,
+       2, "URL not found in response data"},
+      {"ws address", {{"status", "SUCCESS"}, {"data", {{{"url", "ws://media.example/a.mp4"}}}}}, std::nullopt, 2,
+       "URL not found in response data"},
+      {"upper-case https", {{"status", "SUCCESS"}, {"data", {{{"url", "HTTPS://media.example/a.mp4"}}}}},
+       "HTTPS://media.example/a.mp4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,6 +71,8 @@ TEST_F(DWVimeoExtractionTest, PagesWithoutAUsablePlayerSourceFailWithoutASecondR
       {"no data-src", Reply::text(devserver::vimeoMobilePage(std::nullopt), 200, kHTMLType)},
       {"data-src that is no web address", Reply::text(devserver::vimeoMobilePage("javascript:alert(1)"), 200,
                                                       kHTMLType)},
+      {"data-src of another scheme", Reply::text(devserver::vimeoMobilePage("rtsp://player.example/5"), 200,
+                                                 kHTMLType)},
       {"empty page", Reply::text("", 200, kHTMLType)},
   };
   int n = 100;
@@ -80,7 +82,7 @@ TEST_F(DWVimeoExtractionTest, PagesWithoutAUsablePlayerSourceFailWithoutASecondR
     SCOPED_TRACE(c.name);
     expectError(extract(id), 5001, kDWInvalidVimeoHTMLMessage);
   }
-  EXPECT_EQ(server.requestCount(), 4u);
+  EXPECT_EQ(server.requestCount(), 5u);
 }
 
 TEST_F(DWVimeoExtractionTest, SourceRepliesOtherThanARedirect) {

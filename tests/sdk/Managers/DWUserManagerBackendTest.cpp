@@ -40,13 +40,14 @@ TEST_F(DWUserManagerBackendTest, FetchUserProfileStoresTheReplyAndKeepsItOnFailu
                                      {"secretAnswer", "sec-in-reply"}});
   fnd::clearLogJournal();
   fetch(55, "lk-1");
-  // The reply is logged with its credentials masked, also those whose names
-  // the log's own filter does not know.
+  // The reply is logged as its keys alone: no credential, also of names the
+  // log's own filter does not know, and no profile value.
   const std::string log = fnd::logJournal();
   EXPECT_NE(log.find("User profile"), std::string::npos);
-  EXPECT_NE(log.find("Ann"), std::string::npos);
-  for (const char* secret : {"pw-in-reply", "pw2-in-reply", "lk-in-reply", "tok-in-reply", "sec-in-reply"})
-    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  EXPECT_NE(log.find("\"firstName\": text"), std::string::npos) << log;
+  for (const char* value : {"pw-in-reply", "pw2-in-reply", "lk-in-reply", "tok-in-reply", "sec-in-reply", "Ann",
+                            "31-12-1990"})
+    EXPECT_EQ(log.find(value), std::string::npos) << value;
   auto request = server.requestsForPath(kUserGetPath).back();
   EXPECT_EQ(request.param("id"), "55");
   EXPECT_EQ(request.param("login_key"), "lk-1");

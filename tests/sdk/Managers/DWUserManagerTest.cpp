@@ -7,6 +7,8 @@
 
 #include "facebook/Session.h"
 #include "fnd/Bundle.h"
+#include "fnd/Device.h"
+#include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/Text.h"
@@ -16,6 +18,7 @@
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWTwitterCore.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 
@@ -203,6 +206,31 @@ TEST_F(DWUserManagerTest, NoSecretInTheDefaultsFile) {
   EXPECT_EQ(fresh->vineKey(), secrets[3]);
   EXPECT_EQ(fresh->instagramAccessToken(), secrets[5]);
   EXPECT_EQ(fresh->tumblrAccessTokens(), json({{"OAuthToken", secrets[6]}, {"OAuthTokenSecret", secrets[7]}}));
+}
+
+// The log hides the value of every key the application keeps in its secret
+// store, and of every key a credential travels under, however a line writes
+// it: "DWVineKey", "userKey", "oauth_verifier" and "DWPreviewKey" once passed.
+TEST_F(DWUserManagerTest, EverySecretKeyStaysOutOfTheLog) {
+  std::vector<std::string> keys = DWUserManager::secretKeys();
+  keys.push_back(std::string(DWTwitterCore::kSavedAccessBodyKeyPrefix) + "a1b2c3d4e5");
+  keys.push_back(fb::kTokenCacheKey);
+  keys.push_back(fnd::kAdvertisingIdentifierKey);
+  for (const char* key : {"userKey", "loginKey", "access_key", "oauth_verifier", "oauth_token", "oauth_token_secret",
+                          "access_token", "DWPreviewKey", "DWAppBundleKey", "iDFA", "password", "sourceToken",
+                          "sourceSecret"})
+    keys.push_back(key);
+  ASSERT_GE(DWUserManager::secretKeys().size(), 9u);
+  const std::string marker = "MARKER-7f3a";
+  for (const auto& key : keys) {
+    for (const std::string& line :
+         {key + "=" + marker + "&next=1", "{\"" + key + "\":\"" + marker + "\"}", "{\"" + key + "\": \"" + marker + "\"}",
+          key + ": " + marker, key + " = " + marker, "'" + key + "': '" + marker + "'"}) {
+      fnd::clearLogJournal();
+      DWLog("%s", line.c_str());
+      EXPECT_EQ(fnd::logJournal().find(marker), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(DWUserManagerTest, SecretsLeftInAnOldDefaultsFileAreMovedOut) {

@@ -136,9 +136,4 @@ TEST(DW_QXMenuBuildPlanTest, HeaderCacheName) {
   EXPECT_EQ(DW_QXMenuHeaderCacheName("http://cdn.example/../x/../y.png").find('/'), std::string::npos);
 }
 
-TEST(DW_QXMenuBuildPlanTest, VideoSiteLinks) {
-  EXPECT_TRUE(DW_QXIsVideoSiteLink("https://www.youtube.com/watch?v=abc"));
-  EXPECT_FALSE(DW_QXIsVideoSiteLink("https://vimeo.com/1"));
-}
-
 }  // namespace

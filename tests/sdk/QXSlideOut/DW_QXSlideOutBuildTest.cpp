@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SlideOutFixture.h"
+#include "support/HostileAddresses.h"
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
@@ -71,6 +72,20 @@ TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
   EXPECT_TRUE(entry(kDWMenuTagOutsidePage).isAction);
   container->switchToControllerTagged(kDWMenuTagOutsidePage);
   EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "http://pages.example/ab");
+}
+
+// An outside page of the build description once opened whatever it named,
+// "javascript:" included.
+TEST_F(DW_QXSlideOutBuildTest, AHostileOutsidePageOpensNothing) {
+  makeContainer();
+  for (const auto& address : testing_support::hostileAddresses()) {
+    container->reloadMenuWithResponse(json{
+        {"groups", json::array({group("G", json::array({json{{"contentType", "PAGE"}, {"pageAction", "EXTERNAL"},
+                                                              {"pageContentUrl", address}, {"name", "Web"}}}))})}});
+    ASSERT_TRUE(entry(kDWMenuTagOutsidePage).isAction) << testing_support::shown(address);
+    container->switchToControllerTagged(kDWMenuTagOutsidePage);
+    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty()) << testing_support::shown(address);
+  }
 }
 
 TEST_F(DW_QXSlideOutBuildTest, StartScreenIsSwitchedToOnceWhenHomeIsOff) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fnd/Log.h"
+#include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/NavigationItem.h"
@@ -53,7 +54,25 @@ TEST_F(DWPageViewControllerTest, OpenLinksGoToTheSystemOnlyForWebAddresses) {
     EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(web, ui::WebRequest(refused),
                                                                         ui::WebViewNavigationType::LinkClicked));
   EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://shop.example.com/item"});
-  EXPECT_NE(fnd::logJournal().find("refused to open a link of scheme \"tel\""), std::string::npos);
+  EXPECT_NE(fnd::logJournal().find("refused to open an address outside the application (the scheme \"tel\")"),
+            std::string::npos);
+}
+
+// Page links once passed on the scheme's text alone: "http:evil.example", a
+// host that is not UTF-8 and user info were opened. Whatever an "open" link
+// turns into goes through the check of addresses opened outside.
+TEST_F(DWPageViewControllerTest, HostileOpenLinksOpenNothing) {
+  auto page = DWPageViewController::initWithURL("http://127.0.0.1/start");
+  auto& web = *page->webView();
+  std::vector<std::string> links = {"open:http:evil.example", "open://http:evil.example", "open://http//\xFF.example/",
+                                    "open://https//user@good.example/", "open://https//good.example/\r\nx",
+                                    "open://evilapp//www.youtube.com/user/x"};
+  for (const auto& address : testing_support::hostileAddresses()) links.push_back("open:" + address);
+  for (const auto& link : links)
+    EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(web, ui::WebRequest(link),
+                                                                        ui::WebViewNavigationType::LinkClicked))
+        << testing_support::shown(link);
+  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
 }
 
 TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {

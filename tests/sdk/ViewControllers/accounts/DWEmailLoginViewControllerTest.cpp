@@ -182,6 +182,25 @@ TEST_F(DWEmailLoginViewControllerTest, ALoginStoresTheSessionWelcomesAndClosesBo
   EXPECT_EQ(again->emailField()->text(), "ann@example.com");
 }
 
+// The e-mail login once logged the whole profile (e-mail address, birthday,
+// gender, names) and the login reply: the log now holds their keys only.
+TEST_F(DWEmailLoginViewControllerTest, TheLogHoldsNoProfileValueAndNoAddress) {
+  const nlohmann::json profile = {{"status", "SUCCESS"},       {"firstName", "Annabel"},  {"lastName", "Quist"},
+                                  {"email", "ann@example.com"}, {"birthday", "31-07-1990"}, {"gender", "FEMALE"},
+                                  {"location", "Porthleven"},   {"thumb", ""}};
+  server.setJSONReply(builderPath("user/get"), profile);
+  server.setJSONReply(builderPath("user/login"),
+                      {{"status", "SUCCESS"}, {"id", 7}, {"loginKey", "lk-7"}, {"email", "ann@example.com"}});
+  fnd::clearLogJournal();
+  signIn(showEmailLogin(), "ann@example.com", "secret1");
+  ASSERT_TRUE(DWUserManager::sharedManager()->isUserLoggedIn());
+  EXPECT_EQ(DWUserManager::sharedManager()->getUserValueByKey("birthday"), "31-07-1990");
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("\"birthday\": text"), std::string::npos) << log;  // the profile was logged, as its shape
+  for (const char* value : {"ann@example.com", "Annabel", "Quist", "31-07-1990", "FEMALE", "Porthleven", "lk-7", "secret1"})
+    EXPECT_EQ(log.find(value), std::string::npos) << value << "\n" << log;
+}
+
 TEST_F(DWEmailLoginViewControllerTest, ASecondTapWhileTheLoginRunsSendsNothing) {
   auto held = server.holdReplies(builderPath("user/login"));
   auto email = showEmailLogin();

@@ -313,10 +313,11 @@ TEST_F(DWHomeBannerTest, AVideoBannerWithoutAPictureDoesNotWaitForOne) {
 TEST_F(DWHomeBannerTest, BannerTaps) {
   auto internal = channel("8", "PAGE", "INTERNAL", "https://example.com/inside");
   auto external = channel("9", "PAGE", "EXTERNAL", "https://example.com/outside");
+  auto hostile = channel("10", "PAGE", "EXTERNAL", "https://good.example@evil.example/");
   auto videos = channel("3", "CHANNEL");
   // The player opened by a video banner loads the video's comments.
   server.setJSONReply("/dwbbuilder/client/user/comment/list", {{"status", "SUCCESS"}, {"comments", nlohmann::json::array()}});
-  configure({internal, external, videos});
+  configure({internal, external, hostile, videos});
   reply("api/get_video", {{"id", 77}, {"title", "Storm"}, {"thumbnail", ""}});
   // The player's MORE VIDEOS list of the banner's channel.
   replyList("api/get_channelvideos", {77, 78});
@@ -341,6 +342,18 @@ TEST_F(DWHomeBannerTest, BannerTaps) {
        "https://example.com/a%20b", 0, false},
       {"image to an address that cannot open",
        {{"type", "IMAGE"}, {"direct_type", "URL"}, {"direct_source", "nowhere"}}, nullptr, {}, 1, false},
+      // Addresses the check of addresses opened outside refuses: user info,
+      // a host a browser reads otherwise, too long.
+      {"image to an address with user info",
+       {{"type", "IMAGE"}, {"direct_type", "URL"}, {"direct_source", "https://user:pw@example.com/"}}, nullptr, {}, 1,
+       false},
+      {"image to a numeric host out of range",
+       {{"type", "IMAGE"}, {"direct_type", "URL"}, {"direct_source", "http://256.1.1.1/"}}, nullptr, {}, 1, false},
+      {"image to a 64 KiB address",
+       {{"type", "IMAGE"}, {"direct_type", "URL"}, {"direct_source", "https://example.com/" + std::string(65536, 'a')}},
+       nullptr, {}, 1, false},
+      {"external page channel with user info", {{"type", "CHANNEL"}, {"source", "10"}, {"source_type", "PAGE"}},
+       nullptr, {}, 0, false},
       {"image to a video", {{"type", "IMAGE"}, {"direct_type", "VIDEO"}, {"direct_source", 77}, {"direct_source_channel", "3"}},
        nullptr, {}, 0, true},
       {"internal page channel", {{"type", "CHANNEL"}, {"source", "8"}, {"source_type", "PAGE"}}, internal, {}, 0, false},

@@ -7,11 +7,13 @@
 #include "facebook/Session.h"
 #include "facebook/ShareDialog.h"
 #include "fnd/Bundle.h"
+#include "gfx/Image.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "social/ComposeViewController.h"
+#include "support/HostileAddresses.h"
 #include "support/FacebookLoginScript.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -328,6 +330,16 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
       EXPECT_EQ(topAlert()->message(), "Could not open video");
     }
   }
+  // A video's page is opened outside only through the check of such addresses.
+  auto app = ui::Application::shared();
+  const auto opened = app->openedURLs().size();
+  for (const auto& address : testing_support::hostileAddresses()) {
+    fnd::Dictionary info;
+    info.set("url", std::string("http://video.example/page"));
+    info.set("sourceURL", address);
+    fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideo, info);
+  }
+  EXPECT_EQ(app->openedURLs().size(), opened);
 }
 
 // ---- actions
@@ -578,6 +590,41 @@ TEST_F(DWFacebookViewControllerTest, ShareAfterALoginAndThePageLikeLoggedOut) {
   EXPECT_EQ(like.form.at("access_token"), "");
   EXPECT_EQ(alertCount(), alerts);
   EXPECT_EQ(DWFacebookViewController::fbShareResultAlertWithError(true)->message(), "Can't share to Facebook");
+}
+
+// A picture post's row shows the post's full picture, not its small one; a
+// video's or a link's row shows its thumbnail. (Pictures of different sizes
+// tell them apart: the row keeps the picture's pixels.)
+TEST_F(DWFacebookViewControllerTest, APicturePostsRowShowsItsFullPicture) {
+  auto png = [](int width, int height) {
+    auto data = gfx::Image::make(width, height, gfx::Color::rgba8(46, 134, 171))->pngData();
+    return std::string(data->begin(), data->end());
+  };
+  server.setReply("/pictures/full.png", devserver::Reply::text(png(80, 60), 200, "image/png"));
+  server.setReply("/pictures/small.png", devserver::Reply::text(png(16, 12), 200, "image/png"));
+  std::vector<json> posts;
+  int number = 0;
+  for (const char* kind : {"PICTURE", "VIDEO", "LINK"}) {
+    json entry = page->postEntry(++number, kind);
+    entry["media"][0]["fullImage"] = server.baseURL() + "/pictures/full.png";
+    entry["media"][0]["thumb"] = server.baseURL() + "/pictures/small.png";
+    entry["media"][0]["meta"] = json::object();
+    posts.push_back(entry);
+  }
+  page->setPosts(posts);
+  show();
+  ASSERT_EQ(rows(1), 3);
+  const struct {
+    long row;
+    int pixelWidth;
+  } expected[] = {{0, 80}, {1, 16}, {2, 16}};
+  for (const auto& e : expected) {
+    auto cell = row(e.row);
+    ASSERT_TRUE(cell) << e.row;
+    ASSERT_TRUE(runUntil([&] { return cell->pictureView()->image() != nullptr; })) << e.row;
+    EXPECT_EQ(cell->pictureView()->image()->pixelWidth(), e.pixelWidth) << e.row;
+  }
+  EXPECT_FALSE(server.requestsForPath("/pictures/full.png").empty());
 }
 
 TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {

@@ -6,6 +6,7 @@
 #include "devserver/StubServer.h"
 #include "devserver/TumblrStub.h"
 #include "fnd/Bundle.h"
+#include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -128,6 +129,13 @@ TEST_F(DWTumblrLoginViewControllerTest, TheVerifierIsReadOnlyFromTheCallbackAddr
       {"tumblr://oauth-callback/more?oauth_verifier=v", std::nullopt},
       {"tumblrx://oauth-callback?oauth_verifier=v", std::nullopt},
       {"about:blank#oauth_verifier=v", std::nullopt},
+      // User info and a port once passed for the callback's host.
+      {"tumblr://evil@oauth-callback?oauth_verifier=v", std::nullopt},
+      {"tumblr://evil:pw@oauth-callback?oauth_verifier=v", std::nullopt},
+      {"tumblr://oauth-callback:8080?oauth_verifier=v", std::nullopt},
+      {"tumblr://oauth-callback:?oauth_verifier=v", "v"},
+      {"tumblr://oauth-callback\\@evil?oauth_verifier=v", std::nullopt},
+      {"tumblr://oauth-callback?oauth_verifier=v\r\n", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DWTumblrLoginViewController::callbackVerifier(c.url), c.verifier) << c.url;
@@ -153,6 +161,36 @@ TEST_F(DWTumblrLoginViewControllerTest, OnlyTheCallbackOfThisLoginTradesItsVerif
   EXPECT_EQ(presented(), screen);
   EXPECT_EQ(storedPair(), std::nullopt);
   EXPECT_EQ(delegate->completed, 0);
+}
+
+// A return that does not name this login's request token is traded for
+// nothing: one without "oauth_token" once was. Neither are callbacks with
+// user info or a port.
+TEST_F(DWTumblrLoginViewControllerTest, AReturnWithoutThisLoginsRequestTokenTradesNothing) {
+  struct Case {
+    const char* name;
+    std::string url;  // "{token}" stands for this login's request token
+  };
+  const Case cases[] = {
+      {"no request token", "tumblr://oauth-callback?oauth_verifier=v"},
+      {"an empty request token", "tumblr://oauth-callback?oauth_token=&oauth_verifier=v"},
+      {"another request token", "tumblr://oauth-callback?oauth_token=x{token}&oauth_verifier=v"},
+      {"user info", "tumblr://evil@oauth-callback?oauth_token={token}&oauth_verifier=v"},
+      {"a port", "tumblr://oauth-callback:8080?oauth_token={token}&oauth_verifier=v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openLogin();
+    const std::string url = fnd::replaceOccurrences(c.url, "{token}", screen->requestToken()->key);
+    EXPECT_FALSE(screen->webViewShouldStartLoadWithRequestNavigationType(*screen->webView(), ui::WebRequest(url),
+                                                                         ui::WebViewNavigationType::LinkClicked));
+    letRequestsFinish();
+    EXPECT_TRUE(server.requestsForPath("/oauth/access_token").empty());
+    EXPECT_EQ(storedPair(), std::nullopt);
+    EXPECT_EQ(delegate->completed, 0);
+    screen->close();
+    letRequestsFinish();
+  }
 }
 
 TEST_F(DWTumblrLoginViewControllerTest, DenyingAccessRemovesThePageAndAsksForNothing) {

@@ -9,6 +9,8 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "net/OutsideAddress.h"
+#include "support/HostileAddresses.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -361,6 +363,22 @@ TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenO
       alert()->dismissWithClickedButtonIndex(0, false);
     }
   }
+  // A video's address is opened outside only through the check of such
+  // addresses. (The address is escaped first: a line break or a byte that is
+  // not UTF-8 becomes an escape, and what that gives may pass.)
+  for (const auto& address : testing_support::hostileAddresses()) {
+    const auto before = app->openedURLs().size();
+    fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", address}});
+    if (auto shown = alert()) shown->dismissWithClickedButtonIndex(0, false);
+    if (app->openedURLs().size() > before) {
+      EXPECT_TRUE(net::checkOutsideAddress(app->openedURLs().back())) << testing_support::shown(address);
+    }
+  }
+  const auto opened = app->openedURLs().size();
+  for (const std::string address : {"javascript:alert(1)", "evilapp://www.youtube.com/user/x",
+                                    "https://user@tumblr.example/a.mp4", "data:video/mp4,x"})
+    fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", address}});
+  EXPECT_EQ(app->openedURLs().size(), opened);
   // A feed that is not on display leaves the request to the one that is.
   auto other = ui::make<DWTumblrViewController>();
   const auto alerts = ui::AlertJournal::shared()->alerts().size();

@@ -6,6 +6,7 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
+#include "support/HostileAddresses.h"
 #include "sdk/Views/social/DWTweetItemViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -210,6 +211,15 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
       EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://source.example/page");
     }
   }
+  // A video's page is opened outside only through the check of such addresses.
+  const auto opened = ui::Application::shared()->openedURLs().size();
+  for (const auto& address : testing_support::hostileAddresses()) {
+    fnd::Dictionary info;
+    info.set("url", std::string("https://v.example/page"));
+    info.set("sourceURL", address);
+    fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, info);
+  }
+  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
 }
 
 TEST_F(DWTweetDetailViewControllerTest, ANewPictureSizeIsKeptAndTheTableReloaded) {

@@ -4,6 +4,7 @@
 
 #include "fnd/Device.h"
 #include "social/ComposeViewController.h"
+#include "support/HostileAddresses.h"
 #include "support/FormInput.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
@@ -105,6 +106,13 @@ TEST_F(DW_RSSDetailsViewControllerTest, TappedLinksOpenOutsideOnlyOverTheWeb) {
     EXPECT_EQ(p->webView()->html().find("<p>Body</p>") != std::string::npos, true) << row.href;  // the page stays
   }
   EXPECT_EQ(p->webView()->frame().height(), height);
+  const auto opened = app->openedURLs().size();
+  for (const auto& address : testing_support::hostileAddresses()) {
+    EXPECT_FALSE(p->webViewShouldStartLoadWithRequestNavigationType(*p->webView(), ui::WebRequest(address),
+                                                                     ui::WebViewNavigationType::LinkClicked))
+        << testing_support::shown(address);
+  }
+  EXPECT_EQ(app->openedURLs().size(), opened);
 }
 
 TEST_F(DW_RSSDetailsViewControllerTest, FinishedLoadSizesTheWebViewToItsContent) {
@@ -127,11 +135,13 @@ TEST_F(DW_RSSDetailsViewControllerTest, ViewSourceOpensTheArticleOrSaysItCannot)
   EXPECT_EQ(app->openedURLs().back(), "https://news.example/a%20story");
   EXPECT_EQ(testing_support::topAlert(), nullptr);
 
-  for (const char* bad : {"", "javascript:alert(1)", "not an address"}) {
+  for (const std::string& bad : std::vector<std::string>{"", "javascript:alert(1)", "not an address",
+                                                         "https://user:pw@news.example/a",
+                                                         "https://news.example/" + std::string(64 * 1024, 'a')}) {
     const auto before = app->openedURLs().size();
     page({{"title", "T"}, {"url", bad}})->viewSource();
-    EXPECT_EQ(app->openedURLs().size(), before) << bad;
-    EXPECT_EQ(testing_support::topAlertText(), "Error / Could not open url") << bad;
+    EXPECT_EQ(app->openedURLs().size(), before) << bad.substr(0, 40);
+    EXPECT_EQ(testing_support::topAlertText(), "Error / Could not open url") << bad.substr(0, 40);
     EXPECT_TRUE(ui::testing::tapAlertButton("OK"));
   }
 }

@@ -6,6 +6,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
+#include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/TextView.h"
@@ -128,6 +129,15 @@ TEST_F(DWFacebookPostCellTest, PlayNotificationsAndYouTubeLinks) {
       {"https://facebook.example/v.mp4", "https://facebook.example/s", false, kDWFacebookPlayVideoDetail},
       {"https://facebook.example/v", "https://www.youtube.com/watch?v=abc", true, nullptr},
       {"https://www.youtube.com/watch?v=abc", "", true, nullptr},
+      {"https://m.youtube.com/watch?v=abc", "", true, nullptr},
+      // The YouTube test reads the address's host: a text that only contains
+      // "youtube.com/" once went to the menu's player.
+      {"evilapp://www.youtube.com/user/x", "", true, kDWFacebookPlayVideo},
+      {"https://youtube.com.evil.example/watch?v=abc", "", true, kDWFacebookPlayVideo},
+      {"https://evil.example/?next=youtube.com/watch", "", true, kDWFacebookPlayVideo},
+      {"https://evil.example\\@www.youtube.com/watch", "", true, kDWFacebookPlayVideo},
+      {"https://user@www.youtube.com/watch?v=abc", "", true, kDWFacebookPlayVideo},
+      {"https://notyoutube.com/watch?v=abc", "", true, kDWFacebookPlayVideo},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.url) + " " + r.source);
@@ -202,6 +212,22 @@ TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {
   EXPECT_TRUE(cell->textViewShouldInteractWithURL(text, "https://example.com/a"));
   EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "javascript:alert(1)"));
   EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "https://www.youtube.com/watch?v=x")) << "the menu plays it";
+  // Post links pass the check of addresses opened outside.
+  for (const auto& address : testing_support::hostileAddresses())
+    EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, address)) << testing_support::shown(address);
+  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+}
+
+TEST_F(DWFacebookPostCellTest, AHostileLinkBoxAddressOpensNothing) {
+  for (const auto& address : testing_support::hostileAddresses()) {
+    json m = media("LINK", json{{"width", 64}, {"height", 48}});
+    m["url"] = address;
+    auto item = post("LINK", "", json::array({m}));
+    auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
+    cell->configureCellWithSocialItem(item);
+    cell->linkSingleTap();
+  }
+  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fnd/Text.h"
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
 #include "sdk/Views/social/DWPostRowParts.h"
+#include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
@@ -158,6 +159,11 @@ TEST_F(DWInstagramPostCellTest, VideosPlayThroughTheMenuOrTheScreen) {
                              "https://youtube.com/watch?v=src"},
                         Case{"url on YouTube", "https://m.youtube.com/watch?v=u", "", "https://m.youtube.com/watch?v=u"},
                         Case{"domain without slash", "https://cdn.example/youtube.com", "", ""},
+                        // The host decides, not the text: these once went to the menu.
+                        Case{"another scheme", "evilapp://www.youtube.com/user/x", "", ""},
+                        Case{"a look-alike host", "https://youtube.com.evil.example/watch?v=1", "", ""},
+                        Case{"YouTube in the query", "https://evil.example/?u=youtube.com/x", "", ""},
+                        Case{"user info", "https://evil@www.youtube.com/watch?v=1", "", ""},
                         Case{"plain video", "https://cdn.example/v.mp4", "https://cdn.example/src", ""}}) {
     harness->menu->youTubeLinks.clear();
     page->setGoToDetails(false);
@@ -208,6 +214,10 @@ TEST_F(DWInstagramPostCellTest, CaptionLinks) {
   for (const std::string link : {"https://example.com/a", "javascript:alert(1)", "file:///etc/passwd", "tel:123"})
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, link)) << link;
   EXPECT_EQ(app->openedURLs(), std::vector<std::string>{"https://example.com/a"});
+  for (const auto& address : testing_support::hostileAddresses())
+    EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, address)) << testing_support::shown(address);
+  EXPECT_EQ(app->openedURLs(), std::vector<std::string>{"https://example.com/a"});
+  EXPECT_EQ(links().size(), 1u) << "no other link went to the menu";
 
   // On another screen a caption's YouTube link leaves that screen's flag alone.
   auto other = shown(post("PICTURE", "youtube.com"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devserver/StubServer.h"
+#include "fnd/Bundle.h"
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
@@ -201,6 +202,8 @@ TEST_F(DWTumblrPostCellTest, FooterButtonsReachTheScreenWithTheirCell) {
 }
 
 TEST_F(DWTumblrPostCellTest, TitleRowsAndTheirLinks) {
+  // Relative links are read against the Tumblr web host (a setting).
+  fnd::Bundle::main()->setInfoValue("DWTumblrWebHost", "https://tumblr.example");
   json e = entry("text");
   auto untitled = DWSocialItem::initWithInfoDict(e);
   EXPECT_EQ(Cell::heightForRow(untitled, 1), 10) << "a post without a title keeps an empty title row";
@@ -240,7 +243,7 @@ TEST_F(DWTumblrPostCellTest, TitleRowsAndTheirLinks) {
     EXPECT_EQ(app->openedURLs().size(), opened + l.opened);
   }
   EXPECT_EQ(harness->menu->youTubeLinks.back().link, "https://www.youtube.com/watch?v=abc");
-  EXPECT_EQ(app->openedURLs().back(), DWTumblrLoginViewController::webHost() + "/tagged/harbour");
+  EXPECT_EQ(app->openedURLs().back(), "https://tumblr.example/tagged/harbour");
 }
 
 TEST_F(DWTumblrPostCellTest, PicturesFitTheWidthAndCacheTheirHeight) {

@@ -143,6 +143,24 @@ TEST_F(DWTweetDetailViewCellTest, YouTubeVideoOpensTheSourceAddressInTheMenusPla
   EXPECT_EQ(testing_support::posted(kDWTwitterPlayVideoDetail), 0u);
 }
 
+// The play button's YouTube test once looked for "youtube.com/" in the text:
+// other schemes and look-alike hosts went to the menu's player. Those videos
+// now ask the screen, which opens them only through the check of addresses
+// opened outside.
+TEST_F(DWTweetDetailViewCellTest, OnlyAYouTubeHostGoesToTheMenusPlayer) {
+  auto host = ui::make<ui::ViewController>();
+  testing_support::ScreenHarness harness(host);
+  for (const char* address : {"evilapp://www.youtube.com/user/x", "https://youtube.com.evil.example/watch?v=1",
+                              "https://evil.example/?u=youtube.com/watch", "https://evil@www.youtube.com/watch?v=1",
+                              "javascript://www.youtube.com/%0aalert(1)"}) {
+    auto c = cell(tweet({entry("VIDEO", {{"url", address}, {"sourceURL", address}})}));
+    c->openVideo();
+    EXPECT_TRUE(harness.menu->youTubeLinks.empty()) << address;
+  }
+  EXPECT_FALSE(screen->goToDetails);
+  EXPECT_EQ(testing_support::posted(kDWTwitterPlayVideoDetail), 5u);
+}
+
 TEST_F(DWTweetDetailViewCellTest, OtherVideosAskTheScreenByNotification) {
   auto c = cell(tweet({detailEntry("VIDEO", {{"url", "https://video.example/clip.mp4"}, {"sourceURL", "https://x.example/p"}})}));
   c->openVideo();

@@ -1,0 +1,121 @@
+#include "net/OutsideAddress.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "fnd/Text.h"
+
+namespace net {
+
+namespace {
+
+constexpr std::size_t kMaxPhoneNumberLength = 64;
+constexpr std::size_t kMaxLoggedAddress = 200;
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The length of the well-formed UTF-8 character at the start of `text`, 0
+// when it starts with a byte that is not one.
+std::size_t characterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                      : lead >= 0xF0 && lead <= 0xF4   ? 4
+                                                                       : 0;
+  if (n == 0 || text.size() < n || !fnd::isValidUtf8(text.substr(0, n))) return 0;
+  return n;
+}
+
+// The scheme before the first ":" in lower case, empty when the text has none.
+std::string schemeOf(std::string_view address) {
+  if (address.empty() || !isLetter(address[0])) return {};
+  for (std::size_t i = 1; i < address.size(); ++i) {
+    const char c = address[i];
+    if (c == ':') return fnd::asciiLowercase(address.substr(0, i));
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return {};
+  }
+  return {};
+}
+
+bool isPhoneNumber(std::string_view number) {
+  return !number.empty() && number.size() <= kMaxPhoneNumberLength &&
+         std::all_of(number.begin(), number.end(),
+                     [](char c) { return std::string_view("0123456789-+()").find(c) != std::string_view::npos; });
+}
+
+// "scheme://user@host": the part before the host holds an "@".
+bool hasUserInfo(std::string_view address, std::string_view scheme) {
+  std::string_view rest = address.substr(scheme.size() + 1);
+  if (rest.substr(0, 2) != "//") return false;
+  rest.remove_prefix(2);
+  const std::string_view authority = rest.substr(0, rest.find_first_of(isSpecialScheme(scheme) ? "/?#\\" : "/?#"));
+  return authority.find('@') != std::string_view::npos;
+}
+
+OutsideAddressCheck refused(OutsideAddressProblem problem) {
+  OutsideAddressCheck check;
+  check.problem = problem;
+  return check;
+}
+
+}  // namespace
+
+OutsideAddressCheck checkOutsideAddress(std::string_view address, std::initializer_list<std::string_view> schemes) {
+  if (address.empty()) return refused(OutsideAddressProblem::Empty);
+  if (address.size() > kMaxURLLength) return refused(OutsideAddressProblem::TooLong);
+  if (!fnd::isValidUtf8(address)) return refused(OutsideAddressProblem::NotText);
+  if (std::any_of(address.begin(), address.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+    return refused(OutsideAddressProblem::ControlCharacter);
+  const std::string scheme = schemeOf(address);
+  if (scheme.empty()) return refused(OutsideAddressProblem::Unreadable);
+  const bool allowed = scheme == "http" || scheme == "https" ||
+                       std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+  if (!allowed) return refused(OutsideAddressProblem::Scheme);
+  if (scheme == "tel") {
+    if (!isPhoneNumber(address.substr(4))) return refused(OutsideAddressProblem::Unreadable);
+    return {};
+  }
+  if (hasUserInfo(address, scheme)) return refused(OutsideAddressProblem::UserInfo);
+  auto url = URL::parse(address);
+  if (!url || url->host.empty()) return refused(OutsideAddressProblem::Unreadable);
+  OutsideAddressCheck check;
+  check.url = std::move(url);
+  return check;
+}
+
+std::string describeOutsideAddressProblem(const OutsideAddressCheck& check, std::string_view address) {
+  switch (check.problem) {
+    case OutsideAddressProblem::None: return "nothing";
+    case OutsideAddressProblem::Empty: return "an empty address";
+    case OutsideAddressProblem::TooLong: return "longer than " + std::to_string(kMaxURLLength) + " bytes";
+    case OutsideAddressProblem::NotText: return "bytes that are not UTF-8";
+    case OutsideAddressProblem::ControlCharacter: return "a control character";
+    case OutsideAddressProblem::UserInfo: return "user info before the host";
+    case OutsideAddressProblem::Scheme: return "the scheme \"" + loggableAddress(schemeOf(address)) + "\"";
+    case OutsideAddressProblem::Unreadable: return "not a readable address with a host";
+  }
+  return "unknown";
+}
+
+std::string loggableAddress(std::string_view address) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < address.size() && out.size() < kMaxLoggedAddress) {
+    const auto c = static_cast<unsigned char>(address[i]);
+    const std::size_t length = characterLength(address.substr(i));
+    if (isControl(c) || length == 0) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      ++i;
+      continue;
+    }
+    out.append(address.substr(i, length));
+    i += length;
+  }
+  if (i < address.size()) out += "... (" + std::to_string(address.size()) + " bytes)";
+  return out;
+}
+
+}  // namespace net

@@ -1,0 +1,116 @@
+#include "net/OutsideAddress.h"
+
+#include <gtest/gtest.h>
+
+#include "fnd/Log.h"
+#include "support/HostileAddresses.h"
+#include "support/PlatformTest.h"
+#include "ui/Application.h"
+#include "ui/OpenOutside.h"
+#include "ui/testing/ApplicationDriver.h"
+
+namespace {
+
+using net::OutsideAddressProblem;
+
+// Addresses that leave the application; every site of use refuses what this
+// table refuses.
+struct Case {
+  std::string address;
+  OutsideAddressProblem problem;
+};
+
+const std::vector<Case>& hostileAddresses() {
+  static const std::vector<Case> cases = {
+      {"javascript:alert(1)", OutsideAddressProblem::Scheme},
+      {"JavaScript:alert(1)", OutsideAddressProblem::Scheme},
+      {"file:///etc/passwd", OutsideAddressProblem::Scheme},
+      {"data:text/html,<script>x</script>", OutsideAddressProblem::Scheme},
+      {"evilapp://www.youtube.com/user/x", OutsideAddressProblem::Scheme},
+      {"tel:123", OutsideAddressProblem::Scheme},  // only where a caller names it
+      {"ftp://files.example/x", OutsideAddressProblem::Scheme},
+      {"http:evil.example", OutsideAddressProblem::Unreadable},
+      {"http:/evil.example", OutsideAddressProblem::Unreadable},
+      {"https://", OutsideAddressProblem::Unreadable},
+      {"//evil.example/", OutsideAddressProblem::Unreadable},
+      {"evil.example", OutsideAddressProblem::Unreadable},
+      {"http://user@good.example/", OutsideAddressProblem::UserInfo},
+      {"http://good.example@evil.example/", OutsideAddressProblem::UserInfo},
+      {"http://good.example/\r\nLocation: http://evil.example/", OutsideAddressProblem::ControlCharacter},
+      {"http://good.example/\t", OutsideAddressProblem::ControlCharacter},
+      {std::string("http://good.example/\0x", 22), OutsideAddressProblem::ControlCharacter},
+      {"http://good.\xFF.example/", OutsideAddressProblem::NotText},
+      {"http://good.example/\xC0\xAF", OutsideAddressProblem::NotText},
+      {"http://good.example/" + std::string(64 * 1024, 'a'), OutsideAddressProblem::TooLong},
+      {"http://good.example/" + std::string(net::kMaxURLLength, 'a'), OutsideAddressProblem::TooLong},
+      {"http://a b.example/", OutsideAddressProblem::Unreadable},
+      {"http://256.0.0.1/", OutsideAddressProblem::Unreadable},
+      {"", OutsideAddressProblem::Empty},
+  };
+  return cases;
+}
+
+class OutsideAddressTest : public testing_support::PlatformTest {};
+
+TEST_F(OutsideAddressTest, RefusesEveryHostileAddressForItsReason) {
+  for (const auto& c : hostileAddresses()) {
+    const auto check = net::checkOutsideAddress(c.address);
+    EXPECT_FALSE(check) << net::loggableAddress(c.address);
+    EXPECT_EQ(check.problem, c.problem) << net::loggableAddress(c.address);
+  }
+  for (const auto& address : testing_support::hostileAddresses())
+    EXPECT_FALSE(net::checkOutsideAddress(address, {"tel", "tumblr"})) << testing_support::shown(address);
+}
+
+TEST_F(OutsideAddressTest, PassesWebAddressesAndTheSchemesACallerNames) {
+  for (const char* good : {"https://good.example/", "HTTP://Good.Example:8080/a?b=c#d", "https://b\xC3\xBC" "cher.example/x",
+                           "http://127.0.0.1:9/p", "https://[::1]/"}) {
+    const auto check = net::checkOutsideAddress(good);
+    EXPECT_TRUE(check) << good;
+    EXPECT_TRUE(check.url) << good;
+  }
+  EXPECT_TRUE(net::checkOutsideAddress("tel:+1(555)-0100", {"tel"}));
+  EXPECT_FALSE(net::checkOutsideAddress("tel:555 0100", {"tel"}));
+  EXPECT_FALSE(net::checkOutsideAddress("tel:", {"tel"}));
+  EXPECT_FALSE(net::checkOutsideAddress("tel:" + std::string(65, '1'), {"tel"}));
+  EXPECT_TRUE(net::checkOutsideAddress("tumblr://x-callback-url/blog?blogName=a", {"tumblr"}));
+  EXPECT_FALSE(net::checkOutsideAddress("tumblr://u@x-callback-url/blog", {"tumblr"}));
+  const std::string longest = "https://good.example/" + std::string(net::kMaxURLLength - 21, 'a');
+  EXPECT_TRUE(net::checkOutsideAddress(longest));
+  // The host is the one a browser goes to.
+  const auto read = net::checkOutsideAddress("http://evil.example\\@good.example/");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read.url->host, "evil.example");
+}
+
+// What the log shows of a refused address: no line breaks a reader could take
+// for another line, at most 200 bytes of it, no secret.
+TEST_F(OutsideAddressTest, ARefusedAddressOpensNothingAndIsLoggedSafely) {
+  auto app = ui::Application::shared();
+  for (const auto& c : hostileAddresses()) {
+    fnd::clearLogJournal();
+    EXPECT_FALSE(ui::openOutsideAddress(c.address)) << net::loggableAddress(c.address);
+    const std::string log = fnd::logJournal();
+    EXPECT_NE(log.find("refused to open an address outside the application"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\r'), std::string::npos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_LT(log.size(), 600u);
+  }
+  EXPECT_TRUE(app->openedURLs().empty());
+
+  fnd::clearLogJournal();
+  EXPECT_FALSE(ui::openOutsideAddress("javascript:x?password=hunter2"));
+  EXPECT_EQ(fnd::logJournal().find("hunter2"), std::string::npos);
+
+  EXPECT_TRUE(ui::openOutsideAddress("https://good.example/a"));
+  EXPECT_FALSE(ui::openOutsideAddress("tel:5550100"));
+  EXPECT_FALSE(ui::openOutsideAddress("tel:5550100", {"tel"}));  // no application dials here
+  EXPECT_EQ(app->openedURLs(), (std::vector<std::string>{"https://good.example/a", "tel:5550100"}));
+  ui::testing::ApplicationDriver::registerURLScheme("tel");
+  EXPECT_TRUE(ui::openOutsideAddress("tel:5550100", {"tel"}));
+  EXPECT_TRUE(ui::canOpenOutsideAddress("tel:5550100", {"tel"}));
+  EXPECT_FALSE(ui::canOpenOutsideAddress("tel:5550100"));
+  EXPECT_FALSE(ui::mayOpenOutsideAddress("data:,x"));
+}
+
+}  // namespace
