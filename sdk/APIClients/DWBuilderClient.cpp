@@ -10,6 +10,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
+#include "net/Errors.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "ui/AlertView.h"
@@ -35,6 +36,10 @@ fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, l
   std::string text = description.is_string() ? description.get<std::string>() : description.dump();
   return fnd::Error(DWBuilderAPIErrorDomain, code, std::move(text),
                     nlohmann::json{{DWBuilderErrorDescriptionKey, description}});
+}
+
+bool DWIsBackendRefusal(const fnd::Error& error) {
+  return error.domain == DWBuilderAPIErrorDomain && error.code == DWBuilderApiError;
 }
 
 void DWShowConnectionErrorAlert() {
@@ -177,7 +182,9 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
       },
       [failure](const net::OperationPtr&, const fnd::Error& error) {
         if (!failure) return;
-        if (!error.localizedDescription.empty()) DWShowConnectionErrorAlert();
+        // A request the application cancelled itself is no connection trouble.
+        const bool cancelled = error.domain == net::kURLErrorDomain && error.code == net::kURLErrorCancelled;
+        if (!cancelled && !error.localizedDescription.empty()) DWShowConnectionErrorAlert();
         failure(error);
       });
   enqueueHTTPRequestOperation(op);

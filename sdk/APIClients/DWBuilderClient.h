@@ -45,6 +45,11 @@ inline constexpr const char* kDWBuilderUnknownFailureMessage = "Request did not 
 // compact JSON text of any other value.
 fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, long code);
 
+// Whether the backend itself refused the request (a readable reply whose
+// "status" is not "SUCCESS"); any other failure (offline, a transport error,
+// a reply that is no JSON object) never reached the backend's judgement.
+bool DWIsBackendRefusal(const fnd::Error& error);
+
 // The "Connection Error" alert of offline and failed requests.
 void DWShowConnectionErrorAlert();
 

@@ -45,6 +45,11 @@ fnd::DateFormatter DW_GMTDateFormatter() {
   return formatter;
 }
 
+std::string DWRelativeTimeFromGMTText(std::string text) {
+  std::replace(text.begin(), text.end(), 'T', '-');
+  return DWRelativeTimeFromDate(DW_GMTDateFormatter().parse(text));
+}
+
 std::string DWCalendarYearPattern(std::string_view pattern) {
   std::string result(pattern);
   bool quoted = false;

@@ -14,6 +14,11 @@ std::optional<fnd::Date> DWDateFromYoutubeDateString(std::string_view text);
 // A new formatter of "yyyy-MM-dd-HH:mm:sss" in "GMT" (seconds written in
 // three digits).
 fnd::DateFormatter DW_GMTDateFormatter();
+// The relative time (as DWRelativeTimeFromDate) of a backend date text
+// ("2016-05-01T12:30:00", two- or three-digit seconds, in GMT) read as the
+// feed rows read it: every "T" as "-", with DW_GMTDateFormatter. A text that
+// reads as no date gives the present moment.
+std::string DWRelativeTimeFromGMTText(std::string text);
 
 // The pattern with the week-based year ("Y") turned into the calendar year
 // ("y") outside quoted text: calendar dates are written and read with the

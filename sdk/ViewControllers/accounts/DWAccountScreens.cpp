@@ -9,6 +9,7 @@
 #include "net/URL.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
@@ -34,15 +35,37 @@ double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom roo
   return bottom <= limit ? 0 : bottom - limit;
 }
 
+namespace {
+
+gfx::Rect screenPlace() {
+  const auto screen = fnd::Device::current().screenBounds;
+  return gfx::Rect(0, 0, screen.width, screen.height);
+}
+
+}  // namespace
+
 void DWMoveViewUpForKeyboard(const std::shared_ptr<ui::View>& view, double shift) {
-  const gfx::Rect moved = view->frame().offset(0, -shift);
+  const gfx::Rect moved = screenPlace().offset(0, -shift);
   ui::View::animate(kDWKeyboardMoveDuration, [view, moved] { view->setFrame(moved); });
 }
 
 void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view) {
-  const auto screen = fnd::Device::current().screenBounds;
-  ui::View::animate(kDWKeyboardMoveDuration,
-                    [view, screen] { view->setFrame(gfx::Rect(0, 0, screen.width, screen.height)); });
+  const gfx::Rect place = screenPlace();
+  ui::View::animate(kDWKeyboardMoveDuration, [view, place] { view->setFrame(place); });
+}
+
+std::string DWFailureMessage(const fnd::Error& error, const std::string& refusal) {
+  return DWIsBackendRefusal(error) ? refusal : kDWConnectionFailedMessage;
+}
+
+void DWSubviewKeyboardLift::liftTo(const std::shared_ptr<ui::View>& view, double shift) {
+  const double dy = applied_ - shift;
+  applied_ = shift;
+  if (!view || dy == 0) return;
+  for (const auto& subview : view->subviews()) {
+    const gfx::Rect moved = subview->frame().offset(0, dy);
+    ui::View::animate(kDWKeyboardMoveDuration, [subview, moved] { subview->setFrame(moved); });
+  }
 }
 
 double DWTopBarBottom(ui::ViewController& screen) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Dictionary.h"
+#include "fnd/Error.h"
 #include "gfx/Image.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
@@ -40,10 +41,30 @@ bool DWIsShortScreen();
 // already, else fieldBottom + margin - (viewHeight - allowance).
 double DWKeyboardShift(double fieldBottom, double viewHeight, DWKeyboardRoom room);
 
-// The view's frame moved up by `shift`, and back to the main screen's
-// bounds, each animated over the keyboard's move duration.
+// The view's frame `shift` above its place on the screen (the main screen's
+// bounds), and back to that place, each animated over the keyboard's move
+// duration. The lift is taken from the view's place, not from where it
+// stands, so a keyboard announced again for another field lifts the view by
+// that field's shift alone.
 void DWMoveViewUpForKeyboard(const std::shared_ptr<ui::View>& view, double shift);
 void DWMoveViewBackToScreen(const std::shared_ptr<ui::View>& view);
+
+// The lift of a form whose subviews move up for the keyboard (the e-mail
+// login and the profile): a field being edited is measured where it stands
+// without the lift (restBottom), the subviews move by the difference between
+// the new shift and the one applied, and they come back by the one applied,
+// whichever field set the last shift.
+class DWSubviewKeyboardLift {
+public:
+  double applied() const { return applied_; }
+  // Where a field's bottom edge, now at `bottomNow`, stands without the lift.
+  double restBottom(double bottomNow) const { return bottomNow + applied_; }
+  void liftTo(const std::shared_ptr<ui::View>& view, double shift);
+  void lower(const std::shared_ptr<ui::View>& view) { liftTo(view, 0); }
+
+private:
+  double applied_ = 0;
+};
 
 // Where a screen's content starts below the navigation bar it is shown
 // under (its views run under the bar): the bar's bottom edge, 0 without a
@@ -102,6 +123,14 @@ std::shared_ptr<gfx::Image> DWCachedLogoImage();
 // The screen presented on the application window's root view controller
 // (while a login runs: the login landing screen), or null.
 std::shared_ptr<ui::ViewController> DWWindowRootPresentedScreen();
+
+// What the account screens say when a request got no readable reply
+// (offline, a transport error): the backend never judged what was sent, so
+// no screen then speaks of a wrong address or password.
+inline constexpr const char* kDWConnectionFailedMessage =
+    "The connection to the server failed. Please check your internet connection and try again.";
+// `refusal` when the backend refused the request, else the message above.
+std::string DWFailureMessage(const fnd::Error& error, const std::string& refusal);
 
 // An alert with the one button "OK" (its tap runs `onOK`), shown at once.
 void DWShowOKAlert(const std::string& title, const std::string& message, std::function<void()> onOK = {});

@@ -192,7 +192,7 @@ void DWEmailLoginViewController::loginButtonPressed() {
       fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(reply); },
       [self](const fnd::Error& error) {
         DWLog("%s", error.localizedDescription.c_str());
-        self->didFailWithMessage(kCredentialsMessage);
+        self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
       });
 }
 
@@ -328,24 +328,10 @@ void DWEmailLoginViewController::addKeyboardNotifications() {
 void DWEmailLoginViewController::responderDidBecomeActive(const std::shared_ptr<ui::TextField>& field) {
   // Measured where the field stands without the keyboard's move.
   shiftValue_ =
-      DWKeyboardShift(field->frame().maxY() + appliedShift_, view()->frame().height(), kDWPhoneKeyboardRoom);
+      DWKeyboardShift(lift_.restBottom(field->frame().maxY()), view()->frame().height(), kDWPhoneKeyboardRoom);
 }
 
-void DWEmailLoginViewController::keyboardWillShow() {
-  moveSubviews(appliedShift_ - shiftValue_);
-  appliedShift_ = shiftValue_;
-}
+void DWEmailLoginViewController::keyboardWillShow() { lift_.liftTo(view(), shiftValue_); }
 
-void DWEmailLoginViewController::keyboardWillHide() {
-  // Back by what was moved, whichever field set the last shift.
-  moveSubviews(appliedShift_);
-  appliedShift_ = 0;
-}
-
-void DWEmailLoginViewController::moveSubviews(double dy) {
-  if (dy == 0) return;
-  for (const auto& subview : view()->subviews()) {
-    const gfx::Rect moved = subview->frame().offset(0, dy);
-    ui::View::animate(kDWKeyboardMoveDuration, [subview, moved] { subview->setFrame(moved); });
-  }
-}
+// Back by what was moved, whichever field set the last shift.
+void DWEmailLoginViewController::keyboardWillHide() { lift_.lower(view()); }

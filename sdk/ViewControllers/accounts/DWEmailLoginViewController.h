@@ -73,7 +73,6 @@ private:
   void loginReplied(const nlohmann::json& reply);
   void profileArrived(const nlohmann::json& reply);
   void loginEnded();
-  void moveSubviews(double dy);
 
   std::shared_ptr<ui::View> headerView_;
   std::shared_ptr<ui::Button> buttonCancel_;
@@ -89,6 +88,6 @@ private:
   std::string fieldPassword_;
   double shiftValue_ = 0;
   // How far the subviews stand moved up now.
-  double appliedShift_ = 0;
+  DWSubviewKeyboardLift lift_;
   bool loggingIn_ = false;
 };

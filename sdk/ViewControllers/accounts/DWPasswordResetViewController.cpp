@@ -133,7 +133,12 @@ void DWPasswordResetViewController::sendButtonPressed() {
       fieldEmail_, DWUserManager::sharedManager()->getId(), [self](const nlohmann::json&) { self->didSuceed(); },
       [self](const fnd::Error& error) {
         DWLog("password reset failed: %s", error.localizedDescription.c_str());
-        self->didFail();
+        if (DWIsBackendRefusal(error)) {
+          self->didFail();
+        } else {
+          self->setSending(false);
+          DWShowOKAlert("Error", kDWConnectionFailedMessage);
+        }
       });
   emailField_->resignFirstResponder();
   setSending(true);

@@ -450,18 +450,16 @@ void DWProfileEditViewController::addKeyboardNotifications() {
 
 void DWProfileEditViewController::responderDidBecomeActive(const std::shared_ptr<ui::TextField>& field) {
   if (!isViewLoaded() || !field) return;
-  const double bottom = field->convertRectToView(field->bounds(), view().get()).maxY();
+  // Measured where the field stands without the keyboard's move.
+  const double bottom = lift_.restBottom(field->convertRectToView(field->bounds(), view().get()).maxY());
   shiftValue_ = DWKeyboardShift(bottom, view()->bounds().height(), kDWPhoneKeyboardRoom);
 }
 
-void DWProfileEditViewController::keyboardWillShow() { shiftSubviews(-shiftValue_); }
+void DWProfileEditViewController::keyboardWillShow() {
+  if (isViewLoaded()) lift_.liftTo(view(), shiftValue_);
+}
 
-void DWProfileEditViewController::keyboardWillHide() { shiftSubviews(shiftValue_); }
-
-void DWProfileEditViewController::shiftSubviews(double dy) {
-  if (!isViewLoaded() || dy == 0) return;
-  for (const auto& subview : view()->subviews()) {
-    const gfx::Rect moved = subview->frame().offset(0, dy);
-    ui::View::animate(kDWKeyboardMoveDuration, [subview, moved] { subview->setFrame(moved); });
-  }
+// Back by what was moved, whichever field set the last shift.
+void DWProfileEditViewController::keyboardWillHide() {
+  if (isViewLoaded()) lift_.lower(view());
 }

@@ -16,6 +16,7 @@
 #include "fnd/Clock.h"
 #include "gfx/Image.h"
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/ImagePickerController.h"
@@ -117,7 +118,6 @@ public:
 private:
   void showPhoto();
   void selectGender(bool male);
-  void shiftSubviews(double dy);
   void saveReplied(bool ok, const std::shared_ptr<gfx::Image>& uploadedPhoto);
 
   std::shared_ptr<ui::ImageView> formBG_;
@@ -138,6 +138,7 @@ private:
   std::shared_ptr<ui::Label> labelGender_;
   std::shared_ptr<ui::ImagePickerController> picker_;
   double shiftValue_ = 0;
+  DWSubviewKeyboardLift lift_;
 
   std::string fieldFirstName_;
   std::string fieldLastName_;

@@ -463,11 +463,12 @@ void DWRegisterViewController::addKeyboardNotifications() {
 }
 
 void DWRegisterViewController::responderDidBecomeActive(const std::shared_ptr<ui::TextField>& field) {
-  // The field's frame taken in the field's own coordinates, as this form
-  // has always measured it.
+  // The field's bottom edge on the screen, where it stands without the
+  // keyboard's lift (the view's place is the screen's bounds).
   const auto root = windowRootView(view());
-  const gfx::Rect inRoot = field->convertRectToView(field->frame(), root.get());
-  shiftValue_ = DWKeyboardShift(inRoot.maxY(), view()->frame().height(), DWKeyboardRoomForDevice());
+  const gfx::Rect inRoot = field->convertRectToView(field->bounds(), root.get());
+  const double lift = root == view() ? 0 : -view()->frame().minY();
+  shiftValue_ = DWKeyboardShift(inRoot.maxY() + lift, view()->frame().height(), DWKeyboardRoomForDevice());
 }
 
 void DWRegisterViewController::keyboardWillShow() { DWMoveViewUpForKeyboard(view(), shiftValue_); }

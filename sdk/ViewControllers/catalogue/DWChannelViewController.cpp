@@ -157,6 +157,7 @@ void DWChannelViewController::viewDidLoad() {
   }, ui::ControlEvents::ValueChanged);
   collectionView()->addSubview(refresh);
 
+  if (!showsInListAds()) return;
   DWInFeedAdRows::Host host;
   host.list = [weak]() -> std::shared_ptr<ui::CollectionView> {
     auto self = std::static_pointer_cast<DWChannelViewController>(weak.lock());
@@ -201,7 +202,7 @@ bool DWChannelViewController::shouldRotateToPortrait() { return !DWIsPad(); }
 
 void DWChannelViewController::viewWillAppear(bool animated) {
   DWViewController::viewWillAppear(animated);
-  if (inFeedAds_ && DWInFeedAdRows::enabled()) inFeedAds_->prepare();
+  if (inListAdsOn()) inFeedAds_->prepare();
   if (list_.empty())
     reloadContent();
   else
@@ -356,14 +357,16 @@ void DWChannelViewController::reloadCollectionView(const std::shared_ptr<ui::Col
 // ---------------------------------------------------------------------------------------------
 // Rows, cells and sizes
 
+bool DWChannelViewController::inListAdsOn() const { return inFeedAds_ && DWInFeedAdRows::enabled(); }
+
 long DWChannelViewController::numberOfGridRows() const {
-  if (!DWInFeedAdRows::enabled()) return static_cast<long>(list_.count());
+  if (!inListAdsOn()) return static_cast<long>(list_.count());
   return DWInFeedAdRows::rowMap().rowCount(list_.count());
 }
 
 std::optional<std::size_t> DWChannelViewController::videoIndexForGridRow(long row) const {
   if (row < 0) return std::nullopt;
-  if (!DWInFeedAdRows::enabled()) return static_cast<std::size_t>(row);
+  if (!inListAdsOn()) return static_cast<std::size_t>(row);
   return DWInFeedAdRows::rowMap().videoIndexForRow(row);
 }
 
@@ -400,7 +403,7 @@ std::shared_ptr<ui::CollectionViewCell> DWChannelViewController::collectionViewC
     configureCell(*videoCell, row < searchVideos_.size() ? searchVideos_[row] : nullptr, false);
     return cell;
   }
-  const bool ads = DWInFeedAdRows::enabled();
+  const bool ads = inListAdsOn();
   const auto map = ads ? DWInFeedAdRows::rowMap() : DWInFeedRowMap{};
   if (ads && map.isAdRow(ip.row)) {
     const auto row = static_cast<std::size_t>(ip.row);
@@ -416,6 +419,9 @@ std::shared_ptr<ui::CollectionViewCell> DWChannelViewController::collectionViewC
     return cell;
   }
   auto video = videoForGridRow(ip.row);
+  // A cell that showed an ad keeps nothing of the ad's byline.
+  if (ads && videoCell->thumbnailView()->titleLabel()->text() == kDWInFeedAdTitle)
+    videoCell->thumbnailView()->postedLabel()->setText("");
   configureCell(*videoCell, video, true);
   if (ads) DWInFeedAdRows::restoreVideoCell(*videoCell, video);
   return cell;
@@ -425,7 +431,7 @@ std::optional<gfx::Size> DWChannelViewController::collectionViewLayoutSizeForIte
                                                                                             ui::CollectionViewLayout&,
                                                                                             ui::IndexPath ip) {
   const gfx::Size size = gridItemSize();
-  if (isGrid(cv) && inFeedAds_ && DWInFeedAdRows::enabled()) return inFeedAds_->sizeForRow(ip, size);
+  if (isGrid(cv) && inListAdsOn()) return inFeedAds_->sizeForRow(ip, size);
   return size;
 }
 
@@ -443,7 +449,7 @@ gfx::Size DWChannelViewController::gridItemSize() {
 
 void DWChannelViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!isGrid(scrollView)) return;
-  if (inFeedAds_ && DWInFeedAdRows::enabled() && !_pauseInFeed) {
+  if (inListAdsOn() && !_pauseInFeed) {
     checkCustomPreroll(inFeedAds_->customPreroll);
     checkCustomPreroll(inFeedAds_->customPreroll2);
   }
@@ -452,7 +458,7 @@ void DWChannelViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 void DWChannelViewController::collectionViewDidEndDisplayingCell(ui::CollectionView&, ui::CollectionViewCell&,
                                                                  ui::IndexPath ip) {
-  if (inFeedAds_ && DWInFeedAdRows::enabled()) inFeedAds_->adRowEndedDisplay(ip);
+  if (inListAdsOn()) inFeedAds_->adRowEndedDisplay(ip);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,7 +480,7 @@ void DWChannelViewController::prerollAdCompleted(const fnd::Notification& notifi
 // The in-list ad views sit on their rows again once the turned grid has
 // settled.
 void DWChannelViewController::statusBarOrientationChange(const fnd::Notification&) {
-  if (!inFeedAds_ || !DWInFeedAdRows::enabled()) return;
+  if (!inListAdsOn()) return;
   std::weak_ptr<DWInFeedAdRows> ads = inFeedAds_;
   fnd::RunLoop::main().postAfter(0.4, [ads] {
     if (auto a = ads.lock()) a->replaceAfterRotation();

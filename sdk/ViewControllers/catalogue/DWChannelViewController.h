@@ -171,6 +171,11 @@ public:
   bool textFieldShouldReturn(ui::TextField& field) override;
 
 protected:
+  // Whether the page shows the in-list ad rows the configuration turns on
+  // (a page that does not neither makes their views nor asks for an ad).
+  virtual bool showsInListAds() const { return true; }
+  // The in-list ad rows are on for this page.
+  bool inListAdsOn() const;
   // The video a grid row shows (null when none).
   virtual std::shared_ptr<DWVideo> videoForGridRow(long row) const;
   // The list is let go when the page is left for another menu entry.

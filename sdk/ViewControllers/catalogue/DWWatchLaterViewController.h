@@ -31,6 +31,10 @@ public:
                                                                               ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
+protected:
+  // The likes place no ad rows: every row is a liked video.
+  bool showsInListAds() const override { return false; }
+
 private:
   void showNoResults();
 };

@@ -217,7 +217,7 @@ void DWSimulatorLoginViewController::loginToSimulator() {
       fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(reply); },
       [self](const fnd::Error& error) {
         DWLog("preview login failed: %s", error.localizedDescription.c_str());
-        self->didFailWithMessage(kCredentialsMessage);
+        self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
       });
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kPostDatePattern = "YYYY-MM-dd'T'HH:mm:sss";
 constexpr const char* kWebPagePlaceholder = "DWWebHomePageBannerPlaceholder";
 
 double byDevice(double pad, double phone) { return DWIsPad() ? pad : phone; }
@@ -52,7 +51,7 @@ std::shared_ptr<DWVideoThumbnailView> DWVideoThumbnailView::initWithFrame(const 
 }
 
 DWVideoThumbnailView::DWVideoThumbnailView(const gfx::Rect& frame)
-    : View(frame), dateFormatter_("", fnd::currentTimeZoneName(), fnd::currentLocaleName()) {}
+    : View(frame) {}
 
 // ---------------------------------------------------------------- views
 
@@ -239,8 +238,7 @@ void DWVideoThumbnailView::setSocialItem(std::shared_ptr<DWSocialItem> item) {
   transparentOverlay();
   if (!IsEmpty(post.title())) titleLabel()->setText(withoutTags(post.title()));
   if (!IsEmpty(post.createDate())) {
-    dateFormatter_.setDateFormat(DWCalendarYearPattern(kPostDatePattern));
-    postedLabel()->setText(DWRelativeTimeFromDate(dateFormatter_.parse(text(post.createDate()))));
+    postedLabel()->setText(DWRelativeTimeFromGMTText(text(post.createDate())));
     postedLabel()->sizeToFit();
   }
   if (!IsEmpty(post.type()))
@@ -259,8 +257,7 @@ void DWVideoThumbnailView::setRssItem(std::shared_ptr<DW_RSSItem> item) {
   if (!IsEmpty(rss.title())) titleLabel()->setText(text(rss.title()));
   if (!IsEmpty(rss.rssDescription())) descriptionLabel()->setText(text(rss.rssDescription()));
   if (!IsEmpty(rss.addedDate())) {
-    dateFormatter_.setDateFormat(DWCalendarYearPattern(kPostDatePattern));
-    postedLabel()->setText(DWRelativeTimeFromDate(dateFormatter_.parse(text(rss.addedDate()))));
+    postedLabel()->setText(DWRelativeTimeFromGMTText(text(rss.addedDate())));
     postedLabel()->sizeToFit();
   }
   channelLabel()->setText(IsEmpty(rss.channelName()) ? std::string("RSS") : *rss.channelName());

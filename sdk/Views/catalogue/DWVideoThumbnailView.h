@@ -100,7 +100,6 @@ private:
   bool isForBanner_ = false;
   bool isEmpty_ = false;
   std::uint64_t content_ = 0;
-  fnd::DateFormatter dateFormatter_;
 
   std::shared_ptr<ui::ImageView> imageView_;
   std::shared_ptr<ui::View> transparentOverlay_;

@@ -31,6 +31,13 @@ ui::Font textFont() { return ui::Font::systemFontOfSize(kTextFontSize); }
 
 std::string text(const std::optional<std::string>& s) { return s.value_or(""); }
 
+// A reply's name and text stand this far into its view, beside its picture.
+constexpr double kReplyTextX = 37;
+
+// The width of a reply's view in a row `rowWidth` wide: it is measured and
+// laid out at this one width.
+double replyViewWidth(double rowWidth) { return std::max(0.0, rowWidth - 54); }
+
 // The height of a text wrapped by words at `width`.
 double wrappedHeight(const std::string& message, double width) {
   return ui::TextMetrics::boundingRectWithSize(message, textFont(), gfx::Size(std::max(0.0, width), 0)).height();
@@ -303,13 +310,13 @@ void DWCommentViewCell::doLayoutReplyView(ui::View& replyView) {
   if (!name || !age || !message || !picture) return;
   const auto fit = DWFitCommentName(name->text());
   name->setFont(fit.font);
-  name->setFrame(gfx::Rect(37, 0, fit.size.width, fit.size.height));
+  name->setFrame(gfx::Rect(kReplyTextX, 0, fit.size.width, fit.size.height));
   picture->setFrame(gfx::Rect(0, 2, kPictureSide, kPictureSide));
   age->sizeToFit();
   const gfx::Size a = age->frame().size;
   age->setFrame(gfx::Rect(w - a.width, name->frame().maxY() - a.height, a.width, a.height));
-  const gfx::Size m = wrappedSize(message->text(), w);
-  message->setFrame(gfx::Rect(37, name->frame().maxY(), m.width, m.height));
+  const gfx::Size m = wrappedSize(message->text(), w - kReplyTextX);
+  message->setFrame(gfx::Rect(kReplyTextX, name->frame().maxY(), m.width, m.height));
   if (remove) remove->setFrame(gfx::Rect(message->frame().minX(), message->frame().maxY(), 50, kButtonHeight));
 }
 
@@ -336,20 +343,21 @@ void DWCommentViewCell::layoutSubviews() {
   }
   const auto replies = comment_ ? listOfReplyInfoFromComment(*comment_) : std::vector<std::shared_ptr<DWReply>>{};
   for (std::size_t i = 0; i < replyViews_.size(); ++i) {
-    const double h = i < replies.size() && replies[i] ? heightForReplyViewWithData(*replies[i], W - 54) : 0;
-    replyViews_[i]->setFrame(gfx::Rect(44, y, std::max(0.0, W - 54), h));
+    const double h = i < replies.size() && replies[i] ? heightForReplyViewWithData(*replies[i], replyViewWidth(W)) : 0;
+    replyViews_[i]->setFrame(gfx::Rect(44, y, replyViewWidth(W), h));
     doLayoutReplyView(*replyViews_[i]);
     y += h;
   }
   // Centred under the replies; with none shown yet (only a count came), where
   // the first would be.
-  const double replyWidth = replyViews_.empty() ? std::max(0.0, W - 54) : replyViews_.back()->frame().width();
+  const double replyWidth = replyViews_.empty() ? replyViewWidth(W) : replyViews_.back()->frame().width();
   moreBtn_->setFrame(gfx::Rect(replyWidth / 2 + 74 - 25, y, 50, kButtonHeight));
   separatorLine_->setFrame(gfx::Rect(0, content->bounds().height() - 1, W, 1));
 }
 
 double DWCommentViewCell::heightForReplyViewWithData(const DWReply& reply, double width) {
-  return DWFitCommentName(text(reply.userFirstName())).size.height + wrappedHeight(text(reply.message()), width) +
+  return DWFitCommentName(text(reply.userFirstName())).size.height +
+         wrappedHeight(text(reply.message()), width - kReplyTextX) +
          (isOwn(reply.userID()) ? kButtonHeight : 0);
 }
 
@@ -359,7 +367,7 @@ double DWCommentViewCell::heightForCommentCellWithData(const DWComment& comment,
   if (comment.showReplyBox()) h += kReplyBoxHeight;
   const auto replies = listOfReplyInfoFromComment(comment);
   for (const auto& reply : replies)
-    if (reply) h += heightForReplyViewWithData(*reply, cellWidth - 118);
+    if (reply) h += heightForReplyViewWithData(*reply, replyViewWidth(cellWidth));
   const double total = comment.totalReplies().value_or(0);
   if (total >= 1 && static_cast<double>(replies.size()) < total) h += kButtonHeight;
   return h;
@@ -450,6 +458,8 @@ bool DWCommentViewCell::textFieldShouldReturn(ui::TextField& field) {
         std::vector<std::shared_ptr<DWReply>> shown{posted};
         for (const auto& r : listOfReplyInfoFromComment(*comment)) shown.push_back(r);
         comment->setDisplayedReplies(std::move(shown));
+        // It counts among the comment's replies, so "More" stays for those not shown.
+        comment->setTotalReplies(comment->totalReplies().value_or(0) + 1);
         if (auto d = delegate.lock()) d->commentViewCellUpdateContentWithNewData(nullptr, comment);
       },
       [fieldFor](const fnd::Error& error) {

@@ -68,6 +68,7 @@ public:
 
   // Row heights.
   static double heightForCommentCellWithData(const DWComment& comment, double cellWidth);
+  // A reply's view `width` wide (its text wraps beside the picture).
   static double heightForReplyViewWithData(const DWReply& reply, double width);
   // The replies shown under a comment: its displayed replies when there are
   // any, else the latest ones that came with it.

@@ -11,6 +11,7 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
+#include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
 #include "ui/GestureRecognizer.h"
@@ -118,12 +119,7 @@ double DWFacebookPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWS
 }
 
 std::string DWFacebookPostCell::postedLine(const DWSocialItem& post) {
-  std::string created = text(post.originalDict(), "createdAt");
-  std::replace(created.begin(), created.end(), 'T', '-');
-  const auto date = DW_GMTDateFormatter().parse(created);
-  std::string kind = fnd::asciiLowercase(subtypeOf(post));
-  if (kind == "text") kind = "status update";
-  return "Shared a " + kind + " " + DWRelativeTimeFromDate(date);
+  return DWPostedLine(subtypeOf(post), DWPostAge(DW_GMTDateFormatter(), post.originalDict()));
 }
 
 void DWFacebookPostCell::addIfNeeded(const std::shared_ptr<ui::View>& view) {

@@ -245,9 +245,7 @@ void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSo
   usernameLabel()->setText(user != original.end() ? text(*user, "user") : "");
   usernameLabel()->sizeToFit();
 
-  std::string kind = fnd::asciiLowercase(post ? text(post->subtype()) : "");
-  if (kind == "text") kind = "status update";
-  postedLabel()->setText("Shared a " + kind + " " + DWPostAge(dateFormatter_, original));
+  postedLabel()->setText(DWPostedLine(post ? text(post->subtype()) : "", DWPostAge(dateFormatter_, original)));
 
   setLikesText();
   likesLabel()->sizeToFit();
@@ -296,8 +294,8 @@ void DWInstagramPostCell::applyLike(DWSocialItem& post) {
       likes = static_cast<long long>(DWDecimalNumberFromString(it->get<std::string>()).value_or(0));
     }
   }
-  // An unlike leaves the count: only a like adds one.
-  stats["likes"] = likes + (post.isLiked() ? 1 : 0);
+  // A like adds one, an unlike takes it back; the count never goes below none.
+  stats["likes"] = post.isLiked() ? likes + 1 : std::max(likes - 1, 0LL);
 }
 
 // ---- layout

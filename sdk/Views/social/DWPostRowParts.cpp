@@ -57,6 +57,12 @@ std::string DWPostAge(const fnd::DateFormatter& formatter, const nlohmann::json&
   return DWRelativeTimeFromDate(formatter.parse(created));
 }
 
+std::string DWPostedLine(const std::string& kind, const std::string& age) {
+  std::string word = fnd::asciiLowercase(kind);
+  if (word == "text") word = "status update";
+  return "Shared a " + word + " " + age;
+}
+
 void DWLayOutPostRowHeader(ui::ImageView& photo, ui::Label& name, ui::ImageView& clock, ui::Label& posted,
                            const gfx::Rect& content) {
   photo.setFrame(gfx::Rect(10, 10, kDWPostRowPhotoSize, kDWPostRowPhotoSize));

@@ -42,6 +42,10 @@ std::shared_ptr<gfx::Image> DWPictureAtRowWidth(const std::shared_ptr<gfx::Image
 // the GMT pattern of the rows' formatter) as relative time.
 std::string DWPostAge(const fnd::DateFormatter& formatter, const nlohmann::json& post, const char* key = "createdAt");
 
+// A feed row's posted line, "Shared a picture 3 days ago": the post's kind in
+// lower case ("text" reads "status update") and its age.
+std::string DWPostedLine(const std::string& kind, const std::string& age);
+
 // Lays out the header in a content view whose frame is `content`: the avatar
 // at (10, 10, 50, 50), the name beside it (25 high, to the content's right
 // edge), the clock under the name, centred on the posted line beside it.

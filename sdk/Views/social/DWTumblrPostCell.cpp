@@ -276,9 +276,7 @@ std::shared_ptr<ui::ImageView> DWTumblrPostCell::correctedPictureView(std::share
 }
 
 std::string DWTumblrPostCell::postedLine(const DWSocialItem& post) {
-  std::string kind = fnd::asciiLowercase(text(post.subtype()));
-  if (kind == "text") kind = "status update";
-  return "Shared a " + kind + " " + DWPostAge(DW_GMTDateFormatter(), post.originalDict());
+  return DWPostedLine(text(post.subtype()), DWPostAge(DW_GMTDateFormatter(), post.originalDict()));
 }
 
 std::string DWTumblrPostCell::notesLine(const DWSocialItem& post) {

@@ -141,6 +141,14 @@ void DWVinePostCell::makePlayButton() {
 
 std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, myVineDict_); }
 
+// The post's kind: its "subType", else its first media entry's type; a Vine
+// post that names neither is a video.
+std::string DWVinePostCell::postKind() const {
+  std::string kind = text(myVineDict_, "subType");
+  if (const auto* media = firstMedia(myVineDict_); kind.empty() && media) kind = text(*media, "mediaType");
+  return kind.empty() ? "video" : kind;
+}
+
 void DWVinePostCell::configureCellWithSocialItem(const nlohmann::json& post) {
   setup();
   myVineDict_ = post.is_object() ? post : nlohmann::json::object();
@@ -149,7 +157,7 @@ void DWVinePostCell::configureCellWithSocialItem(const nlohmann::json& post) {
   const auto user = myVineDict_.find("user");
   usernameLabel_->setText(user != myVineDict_.end() ? text(*user, "user_screen_name") : "");
   usernameLabel_->sizeToFit();
-  postedLabel_->setText("Shared a " + relativeAge());
+  postedLabel_->setText(DWPostedLine(postKind(), relativeAge()));
   likesLabel_->setText(likesText(myVineDict_));
   auto likesFrame = likesLabel_->frame();
   likesFrame.size.width = 250;

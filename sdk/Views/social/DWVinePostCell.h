@@ -150,6 +150,7 @@ private:
   void makeViews();
   void makePlayButton();
   std::string relativeAge() const;
+  std::string postKind() const;
 
   std::weak_ptr<DWVinePostCellDelegate> delegate_;
   nlohmann::json myVineDict_ = nlohmann::json::object();

@@ -250,6 +250,24 @@ TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
   EXPECT_EQ(alertCount(), alerts + 1);
 }
 
+// A request the application cancels (a search superseded by a newer one)
+// reaches its caller as cancelled, with no "Connection Error".
+TEST_F(DWBuilderClientTest, ACancelledRequestShowsNoConnectionAlert) {
+  auto held = server.holdReplies("/dwbbuilder/client/api/search");
+  auto r = result();
+  auto op = client()->enqueueDWBuilderRequestOperationWithMethod("GET", "api/search", {{"query", "sea"}},
+                                                                 onSuccess(r), onFailure(r));
+  ASSERT_TRUE(op);
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  op->cancel();
+  held->open();
+  ASSERT_TRUE(runUntil([&] { return r->done; }));
+  ASSERT_TRUE(r->error);
+  EXPECT_EQ(r->error->domain, net::kURLErrorDomain);
+  EXPECT_EQ(r->error->code, net::kURLErrorCancelled);
+  EXPECT_EQ(alertCount(), 0u);
+}
+
 TEST_F(DWBuilderClientTest, UnsignedSends) {
   server.setJSONReply("/v1/thing", {{"meta", 200}});
   server.setJSONReply("/v1/list", nlohmann::json::array());

@@ -113,7 +113,9 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
     const char* name;
     json reply;
     const char* alert;  // null: logged in
+    int status = 200;
   };
+  const std::string connectionFailed = std::string("Error / ") + kDWConnectionFailedMessage;
   const Case cases[] = {
       {"disabled 10015", {{"status", "SUCCESS"}, {"responseCode", 10015}, {"id", 7}, {"loginKey", "k"}},
        "Error / Your account has been disabled."},
@@ -125,14 +127,17 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
       {"empty id", {{"status", "SUCCESS"}, {"id", ""}, {"loginKey", "k"}},
        "Error / Please allow Channel to use your Facebook credentials in your device settings."},
       {"refused", {{"status", "ERROR"}, {"error_details", "Wrong password"}}, kCredentials},
+      // No reply from the backend: the credentials were never judged.
+      {"server down", json::object(), connectionFailed.c_str(), 503},
   };
   DWConfigManager::sharedManager()->setApplicationName(std::string("Channel"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DWUserManager::sharedManager()->logout();
-    server.setJSONReply(builderPath("user/login"), c.reply);
+    server.setJSONReply(builderPath("user/login"), c.reply, c.status);
     auto email = showEmailLogin();
     signIn(email, "ann@example.com", "secret1");
+    while (topAlert() && topAlert()->title() == "Connection Error") ui::testing::tapAlertButton(0);
     if (c.alert) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());

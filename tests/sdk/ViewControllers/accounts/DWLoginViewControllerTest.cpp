@@ -259,6 +259,28 @@ TEST_F(DWLoginViewControllerTest, AFieldOnTheEmailLoginAlsoMovesTheLandingViewAn
   EXPECT_EQ(landing->view()->frame(), gfx::Rect(0, 0, 320, 480));
 }
 
+TEST_F(DWLoginViewControllerTest, AKeyboardAnnouncedAgainForTheNextFieldLiftsTheLandingByThatFieldsShiftAlone) {
+  useScreen(320, 480);
+  auto landing = showLanding();
+  ASSERT_TRUE(landing);
+  auto upper = ui::make<ui::TextField>(gfx::Rect(10, 258, 100, 30));  // bottom 288: 33.5
+  auto lower = ui::make<ui::TextField>(gfx::Rect(10, 323, 100, 30));  // bottom 353: 98.5
+  landing->view()->addSubview(upper);
+  landing->view()->addSubview(lower);
+  upper->becomeFirstResponder();
+  ASSERT_DOUBLE_EQ(landing->view()->frame().minY(), -33.5);
+  lower->becomeFirstResponder();
+  // The system announces the keyboard again for the new field.
+  fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillShowNotification);
+  EXPECT_DOUBLE_EQ(landing->shiftValue(), 98.5);
+  EXPECT_DOUBLE_EQ(landing->view()->frame().minY(), -98.5) << "not 33.5 + 98.5";
+  upper->becomeFirstResponder();
+  fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillShowNotification);
+  EXPECT_DOUBLE_EQ(landing->view()->frame().minY(), -33.5);
+  upper->resignFirstResponder();
+  EXPECT_EQ(landing->view()->frame(), gfx::Rect(0, 0, 320, 480));
+}
+
 TEST_F(DWLoginViewControllerTest, TouchingTheBackgroundClosesTheKeyboard) {
   auto landing = showLanding();
   auto field = ui::make<ui::TextField>(gfx::Rect(10, 10, 100, 30));

@@ -91,20 +91,30 @@ TEST_F(DWPasswordResetViewControllerTest, OKSendsOnTouchDownWithoutALoggedInUser
   EXPECT_FALSE(container->presentedViewController()->presentedViewController()->presentedViewController());
 }
 
-TEST_F(DWPasswordResetViewControllerTest, AnyFailureSaysUnrecognizedAndTheAddressCanBeSentAgain) {
-  const devserver::Reply failures[] = {
-      devserver::Reply::json({{"status", "ERROR"}, {"error_details", "unknown address"}}),
-      devserver::Reply::text("down", 503),
+// Only the backend's refusal says the address is unknown; a request that got
+// no readable reply says the connection failed.
+TEST_F(DWPasswordResetViewControllerTest, ARefusalSaysUnrecognizedAConnectionFailureSaysSo) {
+  const std::string connectionFailed = std::string("Error / ") + kDWConnectionFailedMessage;
+  const struct {
+    const char* name;
+    devserver::Reply reply;
+    std::string alert;
+  } failures[] = {
+      {"refused", devserver::Reply::json({{"status", "ERROR"}, {"error_details", "unknown address"}}), kUnrecognized},
+      {"server down", devserver::Reply::text("down", 503), connectionFailed},
+      {"no JSON object", devserver::Reply::json(nlohmann::json::array()), connectionFailed},
   };
   auto reset = showPasswordReset();
   type(reset->emailField(), "ann@example.com");
   for (const auto& failure : failures) {
-    server.setReply(builderPath("user/resetPassword"), failure);
+    SCOPED_TRACE(failure.name);
+    server.setReply(builderPath("user/resetPassword"), failure.reply);
     const auto before = resets();
     tap(reset->buttonSend());
     settle();
     EXPECT_EQ(resets(), before + 1);
-    EXPECT_EQ(topAlertText(), kUnrecognized);
+    while (topAlert() && topAlert()->title() == "Connection Error") ui::testing::tapAlertButton(0);
+    EXPECT_EQ(topAlertText(), failure.alert);
     EXPECT_EQ(reset->emailField()->text(), "ann@example.com");
     EXPECT_TRUE(reset->emailField()->isUserInteractionEnabled());
     EXPECT_TRUE(reset->buttonSend()->isUserInteractionEnabled());

@@ -364,4 +364,35 @@ TEST_F(DWProfileEditViewControllerTest, AFieldNearTheBottomMovesEveryViewUpAbove
   EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY);
 }
 
+// Two fields in one keyboard session: the second is measured where it stands
+// without the lift, and the form comes back to its place whether or not the
+// keyboard was announced again for it.
+TEST_F(DWProfileEditViewControllerTest, TwoFieldsInOneKeyboardSessionLeaveTheFormWhereItWas) {
+  auto screen = showProfile();
+  const double height = screen->view()->bounds().height();
+  const double saveY = screen->buttonSave()->frame().minY();
+  for (bool announcedAgain : {false, true}) {
+    SCOPED_TRACE(announcedAgain ? "announced again" : "announced once");
+    auto first = screen->locationField();
+    auto second = screen->firstNameField();
+    first->setFrame(gfx::Rect(0, height - 130, 100, 30));   // 125.5 up
+    second->setFrame(gfx::Rect(0, height - 80, 100, 30));   // 175.5 up
+    screen->responderDidBecomeActive(first);
+    screen->keyboardWillShow();
+    advance(kDWKeyboardMoveDuration + 0.01);
+    EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY - 125.5);
+    screen->responderDidBecomeActive(second);
+    EXPECT_DOUBLE_EQ(screen->shiftValue(), 175.5);
+    if (announcedAgain) {
+      screen->keyboardWillShow();
+      advance(kDWKeyboardMoveDuration + 0.01);
+      EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY - 175.5);
+      EXPECT_DOUBLE_EQ(second->frame().maxY() + 10, height - 215.5) << "just above the keyboard";
+    }
+    screen->keyboardWillHide();
+    advance(kDWKeyboardMoveDuration + 0.01);
+    EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY);
+  }
+}
+
 }  // namespace

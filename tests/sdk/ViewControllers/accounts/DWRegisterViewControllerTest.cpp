@@ -333,12 +333,12 @@ TEST_F(DWRegisterViewControllerTest, TheKeyboardMovesTheViewByTheFieldsMeasure) 
     std::shared_ptr<ui::TextField> field;
     double rootBottom;
   };
-  // Each field's frame is measured from the field's own origin, so its
-  // offset in its row container counts twice.
+  // Each field's bottom edge where it stands on the screen: the scroll
+  // view's top, the row container's offset and the field's in it.
   const Case cases[] = {
-      {screen->emailField(), scrollTop + 16 + 66 + 66 + 50},
-      {screen->passwordField(), scrollTop + 16 + 132 + 132 + 50},
-      {screen->lastNameField(), scrollTop + 196 + 37 + 37 + 50},
+      {screen->emailField(), scrollTop + 16 + 66 + 50},
+      {screen->passwordField(), scrollTop + 16 + 132 + 50},
+      {screen->lastNameField(), scrollTop + 196 + 37 + 50},
   };
   for (const auto& c : cases) {
     c.field->becomeFirstResponder();
@@ -348,6 +348,52 @@ TEST_F(DWRegisterViewControllerTest, TheKeyboardMovesTheViewByTheFieldsMeasure) 
     advance(kDWKeyboardMoveDuration);
     EXPECT_EQ(screen->view()->frame(), gfx::Rect(0, 0, 320, 568));
   }
+}
+
+// On the smallest phone the password field stands above the keyboard as it
+// is: the form stays, "Go Back" and "Sign Me Up" on the screen. A field lower
+// down lifts the form just enough, a keyboard announced again for the next
+// field lifts it by that field's shift alone, and the form comes back to its
+// place.
+TEST_F(DWRegisterViewControllerTest, OnASmallScreenTheFormLiftsJustEnoughForTheFieldBeingEdited) {
+  useScreen(320, 480);
+  auto screen = showSignUp();
+  auto onScreen = [&](const std::shared_ptr<ui::View>& v) { return v->convertRectToView(v->bounds(), nullptr); };
+  auto announceAgain = [&] {
+    fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillShowNotification);
+    advance(kDWKeyboardMoveDuration);
+  };
+  const double keyboardTop = 480 - 215.5;
+  const gfx::Rect place(0, 0, 320, 480);
+
+  screen->passwordField()->becomeFirstResponder();
+  advance(kDWKeyboardMoveDuration);
+  EXPECT_EQ(screen->shiftValue(), 0);
+  EXPECT_EQ(screen->view()->frame(), place);
+  EXPECT_LE(onScreen(screen->passwordField()).maxY() + 10, keyboardTop);
+  for (const auto& button : {screen->buttonCancel(), screen->buttonSend()}) {
+    EXPECT_GE(onScreen(button).minY(), 0) << button->titleForState(ui::ControlState::Normal).value_or("");
+  }
+
+  screen->lastNameField()->becomeFirstResponder();
+  announceAgain();
+  ASSERT_GT(screen->shiftValue(), 0);
+  EXPECT_NEAR(onScreen(screen->lastNameField()).maxY() + 10, keyboardTop, 1e-9) << "just above the keyboard";
+  EXPECT_NEAR(screen->view()->frame().minY(), -screen->shiftValue(), 1e-9);
+
+  // Back to a field higher up: measured where it stands without the lift.
+  screen->emailField()->becomeFirstResponder();
+  const double emailShift = screen->shiftValue();
+  EXPECT_LT(emailShift, screen->view()->frame().height());
+  announceAgain();
+  EXPECT_NEAR(screen->view()->frame().minY(), -emailShift, 1e-9);
+  if (emailShift > 0) {
+    EXPECT_NEAR(onScreen(screen->emailField()).maxY() + 10, keyboardTop, 1e-9);
+  }
+
+  screen->emailField()->resignFirstResponder();
+  advance(kDWKeyboardMoveDuration);
+  EXPECT_EQ(screen->view()->frame(), place);
 }
 
 TEST_F(DWRegisterViewControllerTest, TryingItOutClosesBothScreensAndForgetsTheLoginType) {

@@ -5,6 +5,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
@@ -227,6 +228,38 @@ TEST_F(DWChannelViewControllerTest, ComingBackFromThePlayerKeepsListAndScroll) {
   EXPECT_EQ(pageRequests().size(), asked + 1);
   EXPECT_EQ(pageRequests().back().param("p"), "1");
   EXPECT_EQ(page->videos().size(), 24u);
+}
+
+// Each appearance logs the "VIDEO" screen event with the page's title, except
+// the return from the player the page opened.
+TEST_F(DWChannelViewControllerTest, TheScreenEventIsLoggedOnAppearanceNotOnTheWayBackFromThePlayer) {
+  const std::string events = "/analytics/metric/log/event";
+  server.setReply("/analytics/metric/session/start", devserver::Reply::text("S-1"));
+  server.setReply("/analytics/metric/session/end", devserver::Reply::text("OK"));
+  server.setReply(events, devserver::Reply::text("OK"));
+  DWAnalyticsManager::sharedManager()->setUniqueIdentifier(std::string("UID-1"));
+  DWAnalyticsManager::sharedManager()->setSessionID(std::string("S-0"));
+  setChannel("7", 5, 5);
+  showPage();
+  ASSERT_TRUE(runUntil([&] { return server.requestsForPath(events).size() == 1; }));
+  const auto first = server.requestsForPath(events)[0];
+  EXPECT_EQ(first.param("event_category"), "SCREEN");
+  EXPECT_EQ(first.param("event_action"), "VIDEO");
+  EXPECT_EQ(first.param("event_label"), "News");
+
+  tapRow(2);
+  ASSERT_TRUE(topPlayer());
+  waitForReplies();
+  harness->pop();
+  waitForReplies();
+  advance(1);
+  EXPECT_EQ(server.requestsForPath(events).size(), 1u) << "back from its own player: no event";
+
+  // Left for another menu entry and shown again: a new event.
+  harness->menu->nav->setViewControllers({ui::make<ui::ViewController>()}, false);
+  harness->menu->nav->setViewControllers({page}, false);
+  ASSERT_TRUE(runUntil([&] { return server.requestsForPath(events).size() == 2; }));
+  EXPECT_EQ(server.requestsForPath(events)[1].param("event_label"), "News");
 }
 
 TEST_F(DWChannelViewControllerTest, LeavingForTheLoginScreenKeepsTheList) {

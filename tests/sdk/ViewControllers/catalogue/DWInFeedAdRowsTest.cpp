@@ -265,6 +265,93 @@ TEST_F(InFeedChannelTest, AStatusBarTurnPutsTheViewBackOnItsRowALittleLater) {
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
 }
 
+// The ad server has no ad: the slot stays empty, its rows take no space and
+// the video rows keep their videos and their taps.
+TEST_F(InFeedChannelTest, AFailedAdRequestLeavesTheSlotEmptyAndItsRowsFlat) {
+  ads.setStandingReply(devserver::Reply::json({{"status", "ERROR"}}, 500));
+  page = ui::make<DWChannelViewController>();
+  page->setChannel(channel("7"));
+  harness = std::make_unique<testing_support::ScreenHarness>(page);
+  ASSERT_TRUE(runUntil([&] { return adRequests() == 1; }));
+  waitForReplies();
+  runUntilIdle();
+  auto rows = page->inFeedAds();
+  EXPECT_FALSE(rows->customPreroll);
+  EXPECT_FALSE(rows->customPreroll2);
+  for (const auto& v : grid()->subviews()) EXPECT_FALSE(std::dynamic_pointer_cast<DWPrerollView>(v));
+  auto size = [&](long row) {
+    return page->collectionViewLayoutSizeForItemAtIndexPath(*grid(), *grid()->collectionViewLayout(), {0, row});
+  };
+  EXPECT_EQ(size(5), gfx::Size(0, 0));
+  EXPECT_EQ(size(10), gfx::Size(0, 0));
+  EXPECT_GT(size(6)->height, 0);
+  EXPECT_EQ(grid()->numberOfItemsInSection(0), 14);
+  // Scrolling past the flat rows changes nothing of that.
+  scrollToRow(7);
+  grid()->setContentOffset({0, 0});
+  runUntilIdle();
+  waitForReplies();
+  EXPECT_FALSE(rows->customPreroll);
+  grid()->userSelectItemAtIndexPath({0, 7});
+  ASSERT_TRUE(topPlayer());
+  EXPECT_EQ(topPlayer()->video()->videoID(), std::optional<std::string>("7006"));
+}
+
+// A refresh the ad server cannot fill keeps the view with its old ad.
+TEST_F(InFeedChannelTest, AFailedRefreshKeepsTheViewWithItsOldAd) {
+  showPage();
+  auto rows = page->inFeedAds();
+  scrollToRow(5);
+  auto first = rows->customPreroll;
+  const bool ready = rows->customPrerollIsReady;
+  const bool finished = rows->customPrerollIsFinish;
+  const auto frame = first->frame();
+  advance(3.2);  // played long enough to be refreshed, not rewound
+  ads.queueReply(devserver::Reply::json({{"status", "ERROR"}}, 500));
+  page->preloadInFeedAdForFrame(gfx::Rect(0, 0, 320, 180), first);
+  ASSERT_TRUE(runUntil([&] { return adRequests() == 2; }));
+  waitForReplies();
+  runUntilIdle();
+  EXPECT_EQ(rows->customPreroll, first);
+  EXPECT_EQ(first->superview(), grid());
+  EXPECT_EQ(first->frame(), frame);
+  EXPECT_EQ(rows->customPrerollIsReady, ready);
+  EXPECT_EQ(rows->customPrerollIsFinish, finished);
+  EXPECT_GT(first->player()->player()->currentTime(), 3.0) << "the old ad goes on";
+}
+
+// A cell that showed an ad row and comes back for a video row shows that
+// video's texts and its like button again.
+TEST_F(InFeedChannelTest, AReusedAdCellIsRefilledAsAVideoRow) {
+  DWConfigManager::sharedManager()->setAreWatchLaterEnabled(true);
+  showPage();
+  scrollToRow(5);
+  auto adCell = cell(5);
+  ASSERT_TRUE(adCell);
+  ASSERT_EQ(adCell->thumbnailView()->titleLabel()->text(), kDWInFeedAdTitle);
+  std::optional<long> reusedAt;
+  for (long row = 6; row < 14 && !reusedAt; ++row) {
+    scrollToRow(row, 0);
+    for (long r = row; r < 14; ++r) {
+      if (cell(r) == adCell && !DWInFeedAdRows::rowMap().isAdRow(r)) {
+        reusedAt = r;
+        break;
+      }
+    }
+  }
+  ASSERT_TRUE(reusedAt) << "the ad row's cell was not reused for a video row";
+  const auto video = page->videos()[static_cast<std::size_t>(*reusedAt - *reusedAt / 5)];
+  auto tile = adCell->thumbnailView();
+  EXPECT_EQ(adCell->video(), video);
+  EXPECT_EQ(tile->titleLabel()->text(), *video->title());
+  EXPECT_EQ(tile->durationLabel()->text(), "1:35");
+  // The video has no publish date: nothing of the ad's byline may stay.
+  EXPECT_EQ(tile->postedLabel()->text().find("Driftwell"), std::string::npos) << tile->postedLabel()->text();
+  EXPECT_TRUE(tile->postedLabel()->text().ends_with("1:35")) << tile->postedLabel()->text();
+  ASSERT_TRUE(adCell->watchLaterButton());
+  EXPECT_FALSE(adCell->watchLaterButton()->isHidden());
+}
+
 TEST_F(InFeedChannelTest, LeavingTheNavigationStackDismissesBothViews) {
   showPage();
   auto first = page->inFeedAds()->customPreroll;

@@ -5,6 +5,7 @@
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
+#include "ui/AlertView.h"
 #include "ui/CollectionViewFlowLayout.h"
 
 namespace {
@@ -102,6 +103,8 @@ TEST_F(DWSearchDisplayControllerTest, WithoutThePauseEveryChangeSearchesAndCance
   advance(1);
   EXPECT_EQ(controller->videos().size(), 2u) << "only the reply for \"sea\" counts";
   EXPECT_FALSE(controller->searchOperation());
+  // A search cancelled for a newer one is no connection trouble.
+  for (const auto& alert : ui::AlertJournal::shared()->alerts()) ADD_FAILURE() << alert->title() << " / " << alert->message();
 }
 
 TEST_F(DWSearchDisplayControllerTest, NoMatchEmptiesTheGridAFailureKeepsIt) {
@@ -122,15 +125,34 @@ TEST_F(DWSearchDisplayControllerTest, NoMatchEmptiesTheGridAFailureKeepsIt) {
 }
 
 TEST_F(DWSearchDisplayControllerTest, AReplyAfterTheControllerIsGoneChangesNothing) {
+  // Results of an earlier search are on the grid, which stays in the screen.
+  controller->search("seas");
+  waitForReplies();
+  advance(0);
+  auto grid = controller->collectionView();
+  auto results = controller->searchResultsTableView();
+  ASSERT_EQ(grid->numberOfItemsInSection(0), 3);
+  const std::size_t heard = listener->heard.size();
+
   auto held = server.holdReplies(kSearchPath);
   controller->search("sea");
+  auto operation = controller->searchOperation();
+  ASSERT_TRUE(operation);
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
   std::weak_ptr<DWSearchDisplayController> weak = controller;
   controller.reset();
   EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(operation->isCancelled()) << "its search is no longer wanted";
   held->open();
   waitForReplies();
   advance(1);
+  // The reply reached nothing: no notice, no alert, no player, and the
+  // screen's grid was not handed the reply's videos.
+  EXPECT_EQ(listener->heard.size(), heard);
+  for (const auto& alert : ui::AlertJournal::shared()->alerts()) ADD_FAILURE() << alert->title() << " / " << alert->message();
+  EXPECT_EQ(harness->menu->nav->topViewController(), screen);
+  EXPECT_FALSE(grid->dataSource());
+  EXPECT_EQ(grid->superview(), results);
 }
 
 TEST_F(DWSearchDisplayControllerTest, ATappedTileOpensThePlayerUnlessTheDelegateRefuses) {

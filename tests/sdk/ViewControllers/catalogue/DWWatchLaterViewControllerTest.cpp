@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "adsdk/DWPrerollView.h"
+#include "devserver/AdServer.h"
 #include "fnd/NotificationCenter.h"
+#include "media/ScriptedMediaEngine.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
+#include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "ui/AlertView.h"
 #include "ui/RefreshControl.h"
 
@@ -157,18 +161,47 @@ TEST_F(DWWatchLaterViewControllerTest, AFailedRequestKeepsTheListAndAPullReplace
   EXPECT_FALSE(likes->refreshControl()->isRefreshing());
 }
 
-TEST_F(DWWatchLaterViewControllerTest, EveryRowIsAVideoAndATapGoesThroughTheGate) {
-  signIn();
-  liked = 30;
+TEST_F(DWWatchLaterViewControllerTest, WithInListAdsOnEveryRowIsAVideoAndATapGoesThroughTheGate) {
+  // In-list ads on as the ad configuration turns them on for the channel
+  // pages (an ad row every 20th position), with an ad server that fills and
+  // one that has no ad.
+  devserver::AdServer ads(server);
+  ads.install();
+  media::ScriptedMedia::install().script(ads.url(devserver::AdServer::kMediaPath)).ready(0, 30);
   auto cfg = DWConfigManager::sharedManager();
   cfg->setAreAdsEnabled(true);
   cfg->setAreInFeedAdsEnabled(true);
-  show();
-  ASSERT_EQ(gridRows(), 30) << "no ad rows";
+  cfg->setDwioAdFrequencyInFeed(20);
+  cfg->setDwioAppIdInFeed("APP-F");
+  cfg->setDwioAdUnitIdInFeed("UNIT-F");
+  signIn();
+  liked = 30;
+  for (bool fills : {true, false}) {
+    SCOPED_TRACE(fills ? "an ad would fill" : "no ad fills");
+    if (!fills) ads.setStandingReply(devserver::Reply::json({{"status", "ERROR"}}, 500));
+    likes = ui::make<DWWatchLaterViewController>();
+    show();
+    ASSERT_EQ(gridRows(), 30) << "no ad rows";
+    EXPECT_TRUE(ads.adRequests().empty()) << "no ad is asked for";
+    EXPECT_FALSE(likes->inFeedAds());
+    auto grid = likes->collectionView();
+    for (const auto& v : grid->subviews()) EXPECT_FALSE(std::dynamic_pointer_cast<DWPrerollView>(v)) << "no ad view";
+    auto* layout = grid->collectionViewLayout().get();
+    for (long row : {20L, 25L}) {
+      EXPECT_EQ(likes->collectionViewLayoutSizeForItemAtIndexPath(*grid, *layout, {0, row}),
+                likes->collectionViewLayoutSizeForItemAtIndexPath(*grid, *layout, {0, 1}))
+          << "row " << row << " keeps its size";
+    }
+    auto row20 = grid->layoutAttributesForItemAtIndexPath({0, 20});
+    ASSERT_TRUE(row20);
+    grid->setContentOffset({0, row20->frame.minY()});
+    grid->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(grid->cellForItemAtIndexPath({0, 20}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->video(), likes->videos()[20]);
+    EXPECT_EQ(cell->thumbnailView()->titleLabel()->text(), "Video 4020");
+  }
   auto grid = likes->collectionView();
-  auto* layout = grid->collectionViewLayout().get();
-  EXPECT_EQ(likes->collectionViewLayoutSizeForItemAtIndexPath(*grid, *layout, {0, 20}),
-            likes->collectionViewLayoutSizeForItemAtIndexPath(*grid, *layout, {0, 1}));
   const auto count = cfg->dwioCurrentViewInterstitialCount();
   grid->userSelectItemAtIndexPath({0, 25});
   EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), count + 1);

@@ -10,6 +10,7 @@
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ TEST_F(DWSimulatorLoginViewControllerTest, FailuresShowTheirMessageAndFreeTheFor
   };
   const Case cases[] = {
       {{{"status", "FAIL"}, {"error_details", "wrong"}}, 200, kCredentials},
-      {json::object(), 500, kCredentials},
+      // No reply from the backend: the credentials were never judged.
+      {json::object(), 500, std::string("Error / ") + kDWConnectionFailedMessage},
       // A login without an access token could load no project: the screen says so.
       {{{"status", "SUCCESS"}}, 200, std::string("Error / ") + DWSimulatorLoginViewController::kMissingTokenMessage},
       {{{"status", "SUCCESS"}, {"authToken", ""}}, 200,

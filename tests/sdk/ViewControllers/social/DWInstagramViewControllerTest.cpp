@@ -321,7 +321,7 @@ TEST_F(DWInstagramViewControllerTest, LikingAndUnlikingAPost) {
   ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
   EXPECT_FALSE(stub->isLiked("m0"));
   EXPECT_EQ(alert()->message(), "Unliked content on Instagram");
-  EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
+  EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
   auto likes = server.requestsForPath("/v1/media/m0/likes");
   ASSERT_EQ(likes.size(), 2u);
   EXPECT_EQ(likes[0].method, "POST");

@@ -124,6 +124,73 @@ TEST_F(DWTweetDetailViewControllerTest, TheSearchRunsOnAppearanceWhenLoggedIn) {
   EXPECT_EQ(server.requestsForPath("/1.1/search/tweets.json")[0].param("q"), "to:tide");
 }
 
+// A search that fails, or whose reply holds no list of statuses, leaves the
+// replies shown as they were, and says nothing.
+TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheReplies) {
+  constexpr const char* kSearch = "/1.1/search/tweets.json";
+  logIn();
+  twitter->setSearchResults(json::array({status(5001, "kept"), status(777, "other tweet")}));
+  show();
+  ASSERT_TRUE(runUntil([&] { return screen->repliesArray().size() == 1; }));
+  const json shown = screen->repliesArray();
+  ui::AlertJournal::shared()->clear();
+  const struct {
+    const char* name;
+    devserver::Reply reply;
+  } cases[] = {
+      {"refused", devserver::Reply::json({{"errors", {{{"code", 88}, {"message", "Rate limit exceeded"}}}}}, 429)},
+      {"server down", devserver::Reply::text("down", 503)},
+      {"not JSON", devserver::Reply::text("<html>busy</html>", 200, "text/html")},
+      {"a list", devserver::Reply::json(json::array({status(5001, "stray")}))},
+      {"no statuses", devserver::Reply::json({{"search_metadata", {{"count", 100}}}})},
+      {"statuses not a list", devserver::Reply::json({{"statuses", {{"text", "one"}}}})},
+      {"empty statuses", devserver::Reply::json({{"statuses", json::array()}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.setReply(kSearch, c.reply);
+    const auto before = server.requestsForPath(kSearch).size();
+    screen->getRetweets();
+    settle();
+    runUntilIdle();
+    EXPECT_EQ(server.requestsForPath(kSearch).size(), before + 1);
+    EXPECT_EQ(screen->repliesArray(), shown);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1);
+    EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  }
+}
+
+// A retweet or favourite that Twitter refuses leaves the tweet, its row and
+// the feed's entry as they were.
+TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing) {
+  logIn();  // the tweet is unknown to Twitter: its retweet is refused
+  show();
+  server.setReply("/1.1/favorites/create.json",
+                  devserver::Reply::json({{"errors", {{{"code", 144}, {"message", "No status found"}}}}}, 404));
+  auto row = tweetRow();
+  ASSERT_TRUE(row);
+  const json before = screen->content();
+  const json rowData = row->data();
+  const std::string retweets = row->retweetValueLbl()->text();
+  const std::string favourites = row->favValueLbl()->text();
+  ui::AlertJournal::shared()->clear();
+  screen->retweet(*row);
+  settle();
+  runUntilIdle();
+  screen->addToFavorites(*row);
+  settle();
+  runUntilIdle();
+  EXPECT_EQ(server.requestsForPath("/1.1/statuses/retweet/5001.json").size(), 1u);
+  EXPECT_EQ(server.requestsForPath("/1.1/favorites/create.json").size(), 1u);
+  EXPECT_TRUE(twitter->retweeted().empty());
+  EXPECT_EQ(screen->content(), before);
+  EXPECT_EQ(row->data(), rowData);
+  EXPECT_EQ(feed->tweets[1], before);
+  EXPECT_EQ(row->retweetValueLbl()->text(), retweets);
+  EXPECT_EQ(row->favValueLbl()->text(), favourites);
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty()) << "no success is claimed";
+}
+
 TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {
   DWConfigManager::sharedManager()->setAreBannerAdsEnabled(true);
   show();

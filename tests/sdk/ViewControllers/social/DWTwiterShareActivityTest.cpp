@@ -110,6 +110,58 @@ TEST_F(DWTwiterShareActivityTest, ItsLoginWearsTheHeaderColours) {
   EXPECT_EQ(bar->titleTextAttributes()->foregroundColor, std::make_optional(text));
 }
 
+// Twitter refuses the tweet: "Tweet Failed" for 2 s, and the sheet is told
+// the activity did not complete.
+TEST_F(DWTwiterShareActivityTest, ARefusedTweetSaysTweetFailedAndEndsNotCompleted) {
+  social::TwitterClient::sharedInstance()->storeAccessTokenBody(userBody);
+  server.setReply("/1.1/statuses/update.json",
+                  devserver::Reply::json({{"errors", {{{"code", 187}, {"message", "Status is a duplicate."}}}}}, 403));
+  auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
+  std::optional<bool> finished;
+  activity->setCompletionHandler([&](ui::Activity&, bool completed) { finished = completed; });
+  activity->prepareWithActivityItems({std::string("Watch this")});
+  activity->performActivity();
+  settle();
+  runUntilIdle();
+  EXPECT_EQ(server.requestsForPath("/1.1/statuses/update.json").size(), 1u);
+  EXPECT_TRUE(twitter->statuses().empty());
+  auto alert = ui::AlertJournal::shared()->lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), "Tweet Failed");
+  EXPECT_EQ(alert->numberOfButtons(), 0);
+  advance(2.0);
+  EXPECT_FALSE(alert->isVisible());
+  EXPECT_FALSE(finished);
+  advance(0.2);
+  EXPECT_EQ(finished, std::make_optional(false));
+}
+
+// The web login fails (its PIN is not exchanged for a token): the activity
+// ends at once, not completed, with no alert and nothing posted.
+TEST_F(DWTwiterShareActivityTest, AFailedLoginEndsNotCompletedWithoutAnAlert) {
+  twitter->setWebLoginUser("tk-fan");
+  server.setReply("/oauth/access_token", devserver::Reply::text("Invalid request token", 401));
+  auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
+  std::optional<bool> finished;
+  activity->setCompletionHandler([&](ui::Activity&, bool completed) { finished = completed; });
+  activity->prepareWithActivityItems({std::string("After login")});
+  auto login = std::dynamic_pointer_cast<social::TwitterLoginViewController>(activity->activityViewController());
+  ASSERT_TRUE(login);
+  harness->menu->presentViewController(login, false);
+  ASSERT_TRUE(runUntil([&] { return login->webView()->html().find("Authorize app") != std::string::npos; }));
+  const auto cancels = testing_support::posted(kDWTwitterEngineControllerDidCancel);
+  login->webView()->followLink("/oauth/authorize?oauth_token=" +
+                               server.requestsForPath("/oauth/authorize").back().param("oauth_token") + "&authorize=1");
+  ASSERT_TRUE(runUntil([&] { return finished.has_value(); }));
+  EXPECT_EQ(finished, std::make_optional(false));
+  settle();
+  advance(2.2);
+  EXPECT_EQ(server.requestsForPath("/oauth/access_token").size(), 1u);
+  EXPECT_TRUE(server.requestsForPath("/1.1/statuses/update.json").empty());
+  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_EQ(testing_support::posted(kDWTwitterEngineControllerDidCancel), cancels);
+}
+
 TEST_F(DWTwiterShareActivityTest, LoggedOutTheLoginComesFirstThenTheSheetIsToldToClose) {
   twitter->setWebLoginUser("tk-fan");
   auto activity = DWTwiterShareActivity::initWithParent(harness->menu);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sdk/Common/DWResourceFunctions.h"
+#include "sdk/Common/DWTimeFunctions.h"
+#include "sdk/Views/social/DWPostRowParts.h"
 #include "sdk/Views/catalogue/CatalogueViewsFixture.h"
 
 namespace {
@@ -223,6 +225,41 @@ TEST_F(DWVideoThumbnailViewTest, AFeedPostsPictureIsReportedOnceWhenItEnds) {
     const bool placeholder =
         samePixels(t->imageView()->image(), DWGetImageFromBundle("DWFacebookHomePageBannerPlaceholder"));
     EXPECT_NE(placeholder, r.shown);
+  }
+}
+
+// The backend's date texts are UTC; the tile reads them as the feed rows do,
+// whatever the device's zone, so a post shows the same age on the home page
+// as in its feed.
+TEST_F(DWVideoThumbnailViewTest, FeedPostAndRssAgesReadAsTheFeedRowsReadThem) {
+  fnd::setCurrentTimeZoneName("America/New_York");
+  const fnd::Date twoHoursBack{fnd::clock()->wallTime().secondsSince1970 - 2 * 3600 - 30};
+  const std::string utc = fnd::DateFormatter("yyyy-MM-dd'T'HH:mm:ss", "UTC").format(twoHoursBack);
+  struct Row {
+    const char* name;
+    std::string date;
+    std::string posted;
+  };
+  const Row rows[] = {
+      {"two-digit seconds", utc, "2 hours ago"},
+      {"three-digit seconds", utc.substr(0, utc.size() - 2) + "0" + utc.substr(utc.size() - 2), "2 hours ago"},
+      {"not a date", "yesterday", "just a moment ago"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto item = post("facebook");
+    item->setCreateDate(r.date);
+    auto postTile = tile(true);
+    postTile->setSocialItem(item);
+    EXPECT_EQ(postTile->postedLabel()->text(), r.posted);
+    EXPECT_EQ(postTile->postedLabel()->text(), DWPostAge(DW_GMTDateFormatter(), {{"createdAt", r.date}}))
+        << "the feed row's age";
+
+    auto rss = std::make_shared<DW_RSSItem>();
+    rss->setAddedDate(r.date);
+    auto rssTile = tile(true);
+    rssTile->setRssItem(rss);
+    EXPECT_EQ(rssTile->postedLabel()->text(), r.posted);
   }
 }
 

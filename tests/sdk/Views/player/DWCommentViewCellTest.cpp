@@ -274,9 +274,11 @@ TEST_F(DWCommentViewCellTest, APostedReplyGoesFirstAndClosesTheBox) {
   EXPECT_EQ(posted->userFirstName(), "Ann");
   EXPECT_EQ(posted->userID(), "u1");
   EXPECT_EQ(posted->userThumb(), "");
-  EXPECT_EQ(data->totalReplies(), 1);
+  // It counts among the comment's replies: both show, so "More" does not.
+  EXPECT_EQ(data->totalReplies(), 2);
   // Shown as typed, markup included.
   cell->configureCommmentCellWithData(data);
+  EXPECT_TRUE(cell->moreBtn()->isHidden());
   auto message = std::dynamic_pointer_cast<ui::Label>(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyMessageTag));
   ASSERT_TRUE(message);
   EXPECT_EQ(message->text(), "  <i>agreed</i> ");
@@ -349,6 +351,50 @@ TEST_F(DWCommentViewCellTest, RowHeights) {
     auto data = comment(c.extra);
     data->setShowReplyBox(c.box);
     EXPECT_EQ(DWCommentViewCell::heightForCommentCellWithData(*data, 320), c.height) << c.name;
+  }
+}
+
+// The row is measured at the widths it is laid out at: nothing is cut off
+// and no blank band is left under the last reply or "More".
+TEST_F(DWCommentViewCellTest, ARowIsAsTallAsItsLaidOutContent) {
+  signIn();
+  auto longReply = [](int i, const std::string& user) {
+    nlohmann::json r = replyEntry(i, user);
+    std::string words;
+    for (int w = 0; w < 7 * i; ++w) words += "tide ";
+    r["message"] = words + "end";
+    return r;
+  };
+  struct Case {
+    const char* name;
+    nlohmann::json extra;
+  };
+  const Case cases[] = {
+      {"replies of others", {{"totalReplies", 2}, {"latestReplies", {longReply(2, "u9"), longReply(3, "u9")}}}},
+      {"an own reply", {{"totalReplies", 2}, {"latestReplies", {longReply(3, "u1"), longReply(1, "u9")}}}},
+      {"more to fetch", {{"totalReplies", 9}, {"latestReplies", {longReply(4, "u9")}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cell = show(comment(c.extra));
+    const double height = cell->frame().height();
+    ASSERT_FALSE(cell->replyViews().empty());
+    double bottom = cell->replyViews().back()->frame().maxY();
+    if (!cell->moreBtn()->isHidden()) {
+      EXPECT_EQ(cell->moreBtn()->frame().minY(), bottom);
+      bottom = cell->moreBtn()->frame().maxY();
+    }
+    // The row keeps the 5 points above its name below its last line too.
+    EXPECT_EQ(bottom + 5, height);
+    for (const auto& reply : cell->replyViews()) {
+      auto message = reply->viewWithTag(DWCommentViewCell::kReplyMessageTag);
+      ASSERT_TRUE(message);
+      EXPECT_LE(message->frame().maxX(), reply->bounds().width()) << "the text stays inside the row";
+      double inside = message->frame().maxY();
+      if (auto remove = reply->viewWithTag(DWCommentViewCell::kReplyDeleteTag)) inside = remove->frame().maxY();
+      EXPECT_EQ(inside, reply->bounds().height());
+    }
+    cell->removeFromSuperview();
   }
 }
 

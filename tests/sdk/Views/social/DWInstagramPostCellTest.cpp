@@ -111,7 +111,7 @@ TEST_F(DWInstagramPostCellTest, FillingByKindOfPost) {
   EXPECT_FALSE(reused->currentDescriptionView());
 }
 
-TEST_F(DWInstagramPostCellTest, LikingRaisesTheCountAndUnlikingKeepsIt) {
+TEST_F(DWInstagramPostCellTest, LikingRaisesTheCountAndUnlikingLowersItAgain) {
   auto cell = shown(post("PICTURE"));
   EXPECT_FALSE(cell->likeButton()->isSelected());
   cell->incrementLikes();
@@ -120,11 +120,17 @@ TEST_F(DWInstagramPostCellTest, LikingRaisesTheCountAndUnlikingKeepsIt) {
   cell->incrementLikes();
   EXPECT_FALSE(cell->likeButton()->isSelected());
   EXPECT_FALSE(cell->mySocialItem()->isLiked());
-  EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_EQ(cell->mySocialItem()->statsDict()["likes"], 11);
+  EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
+  EXPECT_EQ(cell->mySocialItem()->statsDict()["likes"], 10);
   // A refilled row shows what the record holds.
   cell->configureCellWithSocialItem(cell->mySocialItem());
-  EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
+  EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
+  // A post liked before it arrived, with no likes counted, never goes below none.
+  auto liked = DWSocialItem::initWithInfoDict(post("PICTURE"));
+  liked->setIsLiked(true);
+  liked->statsDict()["likes"] = 0;
+  DWInstagramPostCell::applyLike(*liked);
+  EXPECT_EQ(liked->statsDict()["likes"], 0);
 }
 
 TEST_F(DWInstagramPostCellTest, ButtonsReachTheScreenWithTheirRow) {

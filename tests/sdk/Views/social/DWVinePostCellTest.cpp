@@ -110,11 +110,31 @@ TEST_F(DWVinePostCellTest, HeightIsTheScreenWidthPlus160AndGrowsWithADescription
   }
 }
 
+TEST_F(DWVinePostCellTest, ThePostedLineNamesTheKindOfPost) {
+  struct Case {
+    const char* name;
+    nlohmann::json extra;
+    std::string posted;
+  };
+  const Case cases[] = {
+      {"a video named by its media", {{"media", {{{"mediaType", "VIDEO"}, {"sourceURL", kClip}}}}}, "Shared a video 3 hours ago"},
+      {"a kind named by the post", {{"subType", "text"}}, "Shared a status update 3 hours ago"},
+      {"nothing named", {{"media", nlohmann::json::array()}}, "Shared a video 3 hours ago"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = post();
+    data.update(c.extra);
+    EXPECT_EQ(row(data)->postedLabel()->text(), c.posted);
+  }
+}
+
 TEST_F(DWVinePostCellTest, ConfigureFillsTheRowAndLaysItOut) {
   auto cell = row(post());
   EXPECT_EQ(cell->postId(), "901");
   EXPECT_EQ(cell->usernameLabel()->text(), "Harbour Kitchens");
-  EXPECT_EQ(cell->postedLabel()->text(), "Shared a 3 hours ago");
+  // The kind of post and its age, as the other feeds' rows say it.
+  EXPECT_EQ(cell->postedLabel()->text(), "Shared a video 3 hours ago");
   EXPECT_EQ(cell->likesLabel()->text(), "1,234,567 likes");
   EXPECT_EQ(cell->likesLabel()->frame().width(), 250);
   EXPECT_FALSE(cell->likeButton()->isSelected());
