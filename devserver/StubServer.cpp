@@ -177,7 +177,21 @@ bool StubServer::start() {
     }
     res.status = reply.status;
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
-    res.set_content(reply.body, reply.contentType.c_str());
+    if (reply.body.empty() || req.has_header("Range")) {
+      res.set_content(reply.body, reply.contentType.c_str());
+      return;
+    }
+    // The body goes as the test set it: a body given whole is compressed by
+    // the server library whenever the client accepts it (brotli at its
+    // slowest setting), which costs seconds for a large reply; one given by
+    // its length is sent as it is. A test wanting a compressed reply sets
+    // the body and its Content-Encoding itself.
+    auto body = std::make_shared<const std::string>(std::move(reply.body));
+    res.set_content_provider(body->size(), reply.contentType.c_str(),
+                             [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               const std::size_t n = std::min(length, body->size() - offset);
+                               return sink.write(body->data() + offset, n);
+                             });
   };
   auto& s = impl_->server;
   s.Get(".*", handle);

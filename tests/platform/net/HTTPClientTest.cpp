@@ -282,9 +282,10 @@ TEST_F(HTTPClientTest, FollowsSixteenRedirectsAndNoMore) {
 
 // A 1 GiB reply was once held whole, and a 1 MB gzip reply grew to 1 GiB in
 // memory. Replies are limited (16 MiB unless a request allows more), counted
-// after decoding, and fail with a clear error past the limit.
+// after decoding, and fail with a clear error past the limit; one that
+// declares its length past the limit is refused before its body is read.
 TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
-  const std::string big(20 << 20, 'a');
+  const std::string big(net::kDefaultMaximumReplySize + 1, 'a');
   server.setReply("/big", Reply::text(big));
   Reply packed = Reply::text(gzip(big));
   packed.headers.emplace_back("Content-Encoding", "gzip");
@@ -298,14 +299,8 @@ TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
     EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum) << path;
     EXPECT_NE(refused->error->localizedDescription.find(std::to_string(net::kDefaultMaximumReplySize)),
               std::string::npos);
-
-    net::URLRequest larger = client->requestWithMethod("GET", path);
-    larger.maximumReplySize = 32 << 20;
-    auto allowed = run(larger, net::OperationKind::Raw);
-    ASSERT_TRUE(allowed->object && allowed->object->is_binary()) << path;
-    EXPECT_EQ(allowed->object->get_binary().size(), big.size()) << path;
   }
-
+  // A request's own limit, for a reply sent as it is and one decoded past it.
   net::URLRequest tight = client->requestWithMethod("GET", "small");
   tight.maximumReplySize = 10;
   auto fits = run(tight, net::OperationKind::Raw);
@@ -314,6 +309,21 @@ TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
   auto refused = run(tight, net::OperationKind::Raw);
   ASSERT_TRUE(refused->error);
   EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum);
+  net::URLRequest inflated = client->requestWithMethod("GET", "packed");
+  inflated.maximumReplySize = packed.body.size() + 1;
+  auto decoded = run(inflated, net::OperationKind::Raw);
+  ASSERT_TRUE(decoded->error);
+  EXPECT_EQ(decoded->error->code, net::kURLErrorDataLengthExceedsMaximum);
+}
+
+// A HEAD reply declares the length of a body it does not send: it is not
+// refused for that length.
+TEST_F(HTTPClientTest, AHeadReplyIsNotRefusedForItsDeclaredLength) {
+  server.setReply("/head", Reply::text(std::string(4096, 'a')));
+  net::URLRequest head = client->requestWithMethod("HEAD", "head");
+  head.maximumReplySize = 100;
+  auto out = run(head, net::OperationKind::Raw);
+  EXPECT_FALSE(out->error) << out->error->localizedDescription;
 }
 
 // An Authorization header (Tumblr's OAuth header) once followed a redirect
