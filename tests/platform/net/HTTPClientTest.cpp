@@ -287,19 +287,17 @@ TEST_F(HTTPClientTest, FollowsSixteenRedirectsAndNoMore) {
 TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
   const std::string big(net::kDefaultMaximumReplySize + 1, 'a');
   server.setReply("/big", Reply::text(big));
-  Reply packed = Reply::text(gzip(big));
+  // A small compressed reply that decodes to more than a request allows.
+  Reply packed = Reply::text(gzip(std::string(1 << 20, 'a')));
   packed.headers.emplace_back("Content-Encoding", "gzip");
-  EXPECT_LT(packed.body.size(), 100000u);
+  EXPECT_LT(packed.body.size(), 10000u);
   server.setReply("/packed", packed);
   server.setReply("/small", Reply::text("0123456789"));
 
-  for (const char* path : {"big", "packed"}) {
-    auto refused = run(client->requestWithMethod("GET", path), net::OperationKind::Raw);
-    ASSERT_TRUE(refused->error) << path;
-    EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum) << path;
-    EXPECT_NE(refused->error->localizedDescription.find(std::to_string(net::kDefaultMaximumReplySize)),
-              std::string::npos);
-  }
+  auto tooBig = run(client->requestWithMethod("GET", "big"), net::OperationKind::Raw);
+  ASSERT_TRUE(tooBig->error);
+  EXPECT_EQ(tooBig->error->code, net::kURLErrorDataLengthExceedsMaximum);
+  EXPECT_NE(tooBig->error->localizedDescription.find(std::to_string(net::kDefaultMaximumReplySize)), std::string::npos);
   // A request's own limit, for a reply sent as it is and one decoded past it.
   net::URLRequest tight = client->requestWithMethod("GET", "small");
   tight.maximumReplySize = 10;
