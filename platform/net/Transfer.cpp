@@ -58,12 +58,24 @@ size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// A reply sent as it is that declares a length past the limit: it is
+// refused before any of it is read.
+bool declaresTooMuch(const Exchange& ex) {
+  const auto& response = ex.response;
+  if (auto coding = response.valueForHTTPHeaderField("Content-Encoding"); coding && *coding != "identity") return false;
+  const auto length = response.valueForHTTPHeaderField("Content-Length");
+  if (!length || length->empty() || length->size() > 19 ||
+      !std::all_of(length->begin(), length->end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  return std::stoull(*length) > ex.limit;
+}
+
 // Bodies arrive decoded (curl inflates compressed ones): the limit counts
 // what we would hold, not what came over the wire.
 size_t onBody(char* buffer, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   const size_t n = size * count;
-  if (n > ex->limit - ex->body.size()) {
+  if (n > ex->limit - ex->body.size() || (ex->body.empty() && declaresTooMuch(*ex))) {
     ex->tooLarge = true;
     return 0;  // stops the transfer
   }

@@ -4,7 +4,9 @@
 // and host names are verified. A redirect to another origin (scheme, host,
 // port) drops the request's credentials and cookies; a redirect from https
 // to http is refused. A reply body larger than the request's
-// maximumReplySize (decoded) ends the exchange with an error.
+// maximumReplySize (decoded) ends the exchange with an error; a reply sent
+// uncompressed whose Content-Length is past it is refused before its body
+// is read.
 #include <atomic>
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AlertText.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -30,9 +31,6 @@ inline void typeInto(const std::shared_ptr<ui::TextField>& field, const std::str
 inline std::shared_ptr<ui::AlertView> topAlert() { return ui::AlertJournal::shared()->topAlert(); }
 
 // "title / message" of the alert on top, or "<none>".
-inline std::string topAlertText() {
-  auto alert = topAlert();
-  return alert ? alert->title() + " / " + alert->message() : "<none>";
-}
+inline std::string topAlertText() { return alertText(topAlert()); }
 
 }  // namespace testing_support

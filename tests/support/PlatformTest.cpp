@@ -1,5 +1,6 @@
 #include "support/PlatformTest.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -7,13 +8,50 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
+#include "support/AlertText.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
 #include "ui/testing/NotificationJournal.h"
+
+void ui::PrintTo(const std::shared_ptr<AlertView>& alert, std::ostream* os) {
+  *os << (alert ? "alert \"" + testing_support::alertText(alert) + "\"" : "no alert");
+}
 
 namespace testing_support {
 
 namespace {
 void quietSink(const std::string&) {}
+
+// Between a test's SetUp and TearDown: its failing checks are followed by
+// the alerts and action sheets shown so far (read on the main thread only,
+// where the journal lives).
+bool gAlertsListed = false;
+
+class AlertsOnFailure : public ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed() || !gAlertsListed || !fnd::RunLoop::main().isMainThread()) return;
+    auto journal = ui::AlertJournal::shared();
+    if (journal->alerts().empty() && journal->actionSheets().empty()) return;
+    std::printf("Shown in this test so far: %s\n", alertsShown().c_str());
+    std::fflush(stdout);
+  }
+};
 }  // namespace
+
+std::string alertText(const std::shared_ptr<ui::AlertView>& alert) {
+  return alert ? alert->title() + " / " + alert->message() : "<none>";
+}
+
+std::string alertsShown() {
+  auto journal = ui::AlertJournal::shared();
+  std::string out;
+  auto add = [&out](const std::string& entry) { out += (out.empty() ? "" : "; ") + entry; };
+  for (const auto& a : journal->alerts())
+    add("alert \"" + alertText(a) + "\"" + (a->isVisible() ? "" : " (dismissed)"));
+  for (const auto& s : journal->actionSheets())
+    add("action sheet \"" + s->title() + "\"" + (s->isVisible() ? "" : " (dismissed)"));
+  return out.empty() ? "no alert" : out;
+}
 
 std::size_t posted(const std::string& name) { return ui::testing::NotificationJournal::shared()->count(name); }
 
@@ -39,9 +77,15 @@ void PlatformTest::SetUp() {
   fnd::setLogSink(&quietSink);
   fnd::clearLogJournal();
   ui::testing::NotificationJournal::shared();  // hears every notification of the test
+  static const bool listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AlertsOnFailure);
+    return true;
+  }();
+  gAlertsListed = listening;
 }
 
 void PlatformTest::TearDown() {
+  gAlertsListed = false;
   fnd::resetProcessState();
   fnd::setLogSink(nullptr);
   dataFolder_.reset();

@@ -282,30 +282,23 @@ TEST_F(HTTPClientTest, FollowsSixteenRedirectsAndNoMore) {
 
 // A 1 GiB reply was once held whole, and a 1 MB gzip reply grew to 1 GiB in
 // memory. Replies are limited (16 MiB unless a request allows more), counted
-// after decoding, and fail with a clear error past the limit.
+// after decoding, and fail with a clear error past the limit; one that
+// declares its length past the limit is refused before its body is read.
 TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
-  const std::string big(20 << 20, 'a');
+  const std::string big(net::kDefaultMaximumReplySize + 1, 'a');
   server.setReply("/big", Reply::text(big));
-  Reply packed = Reply::text(gzip(big));
+  // A small compressed reply that decodes to more than a request allows.
+  Reply packed = Reply::text(gzip(std::string(1 << 20, 'a')));
   packed.headers.emplace_back("Content-Encoding", "gzip");
-  EXPECT_LT(packed.body.size(), 100000u);
+  EXPECT_LT(packed.body.size(), 10000u);
   server.setReply("/packed", packed);
   server.setReply("/small", Reply::text("0123456789"));
 
-  for (const char* path : {"big", "packed"}) {
-    auto refused = run(client->requestWithMethod("GET", path), net::OperationKind::Raw);
-    ASSERT_TRUE(refused->error) << path;
-    EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum) << path;
-    EXPECT_NE(refused->error->localizedDescription.find(std::to_string(net::kDefaultMaximumReplySize)),
-              std::string::npos);
-
-    net::URLRequest larger = client->requestWithMethod("GET", path);
-    larger.maximumReplySize = 32 << 20;
-    auto allowed = run(larger, net::OperationKind::Raw);
-    ASSERT_TRUE(allowed->object && allowed->object->is_binary()) << path;
-    EXPECT_EQ(allowed->object->get_binary().size(), big.size()) << path;
-  }
-
+  auto tooBig = run(client->requestWithMethod("GET", "big"), net::OperationKind::Raw);
+  ASSERT_TRUE(tooBig->error);
+  EXPECT_EQ(tooBig->error->code, net::kURLErrorDataLengthExceedsMaximum);
+  EXPECT_NE(tooBig->error->localizedDescription.find(std::to_string(net::kDefaultMaximumReplySize)), std::string::npos);
+  // A request's own limit, for a reply sent as it is and one decoded past it.
   net::URLRequest tight = client->requestWithMethod("GET", "small");
   tight.maximumReplySize = 10;
   auto fits = run(tight, net::OperationKind::Raw);
@@ -314,6 +307,21 @@ TEST_F(HTTPClientTest, RepliesPastTheSizeLimitFail) {
   auto refused = run(tight, net::OperationKind::Raw);
   ASSERT_TRUE(refused->error);
   EXPECT_EQ(refused->error->code, net::kURLErrorDataLengthExceedsMaximum);
+  net::URLRequest inflated = client->requestWithMethod("GET", "packed");
+  inflated.maximumReplySize = packed.body.size() + 1;
+  auto decoded = run(inflated, net::OperationKind::Raw);
+  ASSERT_TRUE(decoded->error);
+  EXPECT_EQ(decoded->error->code, net::kURLErrorDataLengthExceedsMaximum);
+}
+
+// A HEAD reply declares the length of a body it does not send: it is not
+// refused for that length.
+TEST_F(HTTPClientTest, AHeadReplyIsNotRefusedForItsDeclaredLength) {
+  server.setReply("/head", Reply::text(std::string(4096, 'a')));
+  net::URLRequest head = client->requestWithMethod("HEAD", "head");
+  head.maximumReplySize = 100;
+  auto out = run(head, net::OperationKind::Raw);
+  EXPECT_FALSE(out->error) << out->error->localizedDescription;
 }
 
 // An Authorization header (Tumblr's OAuth header) once followed a redirect

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fnd/ProcessState.h"
+#include "support/AlertText.h"
 #include "support/PlatformTest.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -45,6 +46,20 @@ TEST_F(AlertViewTest, ButtonsAreTappedFromTheJournal) {
   EXPECT_EQ(alert->dismissedButtonIndex(), 2);
   EXPECT_TRUE(journal.visibleAlerts().empty());
   EXPECT_FALSE(ui::testing::tapAlertButton(0));
+}
+
+// A test's failure names the alerts it found, by title and message, the
+// dismissed ones marked.
+TEST_F(AlertViewTest, FailuresNameTheAlertsShown) {
+  EXPECT_EQ(testing_support::alertsShown(), "no alert");
+  EXPECT_EQ(::testing::PrintToString(ui::AlertJournal::shared()->topAlert()), "no alert");
+  auto first = ui::AlertView::make("Connection Error", "Please reconnect.", std::string("OK"));
+  first->show();
+  first->dismissWithClickedButtonIndex(0, false);
+  ui::AlertView::make("Tweet", "Tweet Successful", std::string("OK"))->show();
+  EXPECT_EQ(::testing::PrintToString(ui::AlertJournal::shared()->topAlert()), "alert \"Tweet / Tweet Successful\"");
+  EXPECT_EQ(testing_support::alertsShown(),
+            "alert \"Connection Error / Please reconnect.\" (dismissed); alert \"Tweet / Tweet Successful\"");
 }
 
 TEST_F(AlertViewTest, ButtonlessAlertDismissedByCodeGetsNoClick) {

@@ -217,6 +217,68 @@ TEST_F(DWTwitterViewControllerTest, APullWhileAPageLoadsStartsNothing) {
   EXPECT_EQ(contentRequests().back().param("before"), "");
 }
 
+// A reply without a cursor ends the feed: reaching the end asks for nothing
+// more, until a pull loads the feed again and paging starts anew.
+TEST_F(DWTwitterViewControllerTest, TheEndOfTheFeedHoldsUntilAPullLoadsItAgain) {
+  pages[""] = {{"status", "SUCCESS"}, {"result", tweets(1, 12)}};
+  show();
+  ASSERT_EQ(screen->content().count(), 12u);
+  EXPECT_TRUE(screen->endOfFeed());
+  nextPage();
+  nextPage();
+  EXPECT_EQ(contentRequests().size(), 1u);
+  EXPECT_FALSE(screen->loading());
+  EXPECT_EQ(screen->content().count(), 12u);
+
+  pages[""] = page(tweets(1, 12), "m1");
+  pages["m1"] = page(tweets(13, 20), "m2");
+  screen->refreshControl()->beginRefreshing();
+  screen->reloadContent();
+  settle();
+  runUntilIdle();
+  ASSERT_EQ(contentRequests().size(), 2u);
+  EXPECT_FALSE(screen->endOfFeed());
+  nextPage();
+  ASSERT_EQ(contentRequests().size(), 3u);
+  EXPECT_EQ(contentRequests()[2].param("before"), "m1");
+  EXPECT_EQ(screen->content().count(), 20u);
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 20);
+}
+
+// A page asked for before the screen let its list go (it was left for
+// another entry) arrives afterwards: it is dropped, and when the screen
+// shows again its list starts from page 1.
+TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
+  pages["m1"] = page(tweets(13, 24), "m2");
+  show();
+  auto held = server.holdReplies(kContentPath);
+  scrollToEnd(*screen->tableView());
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  harness->push(ui::make<ui::ViewController>());
+  ASSERT_TRUE(screen->content().empty());
+
+  held->open();
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  EXPECT_TRUE(screen->content().empty());
+  EXPECT_FALSE(screen->loading());
+  EXPECT_EQ(screen->minId(), "");
+
+  harness->pop();
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  ASSERT_EQ(contentRequests().size(), 3u);
+  EXPECT_EQ(contentRequests()[2].param("before"), "");
+  EXPECT_EQ(ids().front(), "t1");
+  EXPECT_EQ(screen->content().count(), 12u);
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
+  EXPECT_EQ(screen->minId(), "m1");
+  nextPage();
+  ASSERT_EQ(contentRequests().size(), 4u);
+  EXPECT_EQ(contentRequests()[3].param("before"), "m1");
+  EXPECT_EQ(screen->content().count(), 24u);
+}
+
 TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsTheView) {
   show();
   auto config = DWConfigManager::sharedManager();
