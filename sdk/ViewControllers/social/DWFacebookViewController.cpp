@@ -390,7 +390,7 @@ void DWFacebookViewController::playVideo(const fnd::Notification& notification) 
       return;
     }
     setGoToDetails(true);
-    moviePlayer_ = DWStartMoviePlayer(escaped, *view());
+    moviePlayer_ = DWStartMoviePlayer(escaped, *this, moviePlayer_);
     return;
   }
   if (source && DWCanOpenWebAddress(*source)) ui::Application::shared()->openURL(*source);

@@ -16,7 +16,7 @@ fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCente
 DWInstagramDetailViewController::DWInstagramDetailViewController() {
   // Removed in the destructor: the observer never outlives the page.
   center().addObserver(this, DWInstagramPostCell::kPlayVideoDetailNotification, [this](const fnd::Notification& n) {
-    if (auto player = DWInstagramPlayPostVideo(n, *this, this)) moviePlayer_ = player;
+    if (auto player = DWInstagramPlayPostVideo(n, *this, this, moviePlayer_)) moviePlayer_ = player;
   });
 }
 
