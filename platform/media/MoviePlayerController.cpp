@@ -6,6 +6,8 @@
 
 #include "fnd/Clock.h"
 #include "fnd/NotificationCenter.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 
 namespace media {
 
@@ -15,6 +17,38 @@ double now() { return fnd::clock()->monotonic(); }
 
 // A length or a time as the player keeps it: finite and not below 0.
 double sane(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
+
+// The screen a full-screen player is shown on: the player's view fills it.
+// It holds the player, so that its Done control works for as long as it is
+// up.
+class FullscreenMovieScreen : public ui::ViewController {
+public:
+  explicit FullscreenMovieScreen(std::shared_ptr<MoviePlayerController> player) : player_(std::move(player)) {}
+
+  void loadView() override {
+    ui::ViewController::loadView();
+    view()->setBackgroundColor(gfx::Color::blackColor());
+  }
+
+  // Dismissed by someone else (a screen dismissing everything above it):
+  // the player leaves full screen with it.
+  void viewWillDisappear(bool animated) override {
+    ui::ViewController::viewWillDisappear(animated);
+    if (isBeingDismissed() && player_->isFullscreen()) player_->setFullscreen(false, animated);
+  }
+
+  void show(const std::shared_ptr<ui::View>& playerView) {
+    auto v = view();
+    playerView->setFrame(v->bounds());
+    playerView->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    v->addSubview(playerView);
+  }
+
+private:
+  std::shared_ptr<MoviePlayerController> player_;
+};
+
+constexpr double kControlBarHeight = 44;
 
 }  // namespace
 
@@ -117,8 +151,105 @@ std::shared_ptr<ui::View> MoviePlayerController::view() {
     view_ = ui::make<MoviePlayerView>(weak_from_this());
     view_->setBackgroundColor(gfx::Color::blackColor());
     backgroundView();
+    updateControls();
   }
   return view_;
+}
+
+void MoviePlayerController::setControlStyle(MovieControlStyle style) {
+  controlStyle_ = style;
+  updateControls();
+}
+
+bool MoviePlayerController::offersDone() const {
+  return controlStyle_ != MovieControlStyle::None && (fullscreen_ || controlStyle_ == MovieControlStyle::Fullscreen);
+}
+
+// The control bar: Done at its left, over the picture, while offered.
+void MoviePlayerController::updateControls() {
+  if (!view_) return;
+  if (!offersDone()) {
+    if (doneButton_) doneButton_->removeFromSuperview();
+    return;
+  }
+  if (!doneButton_) {
+    doneButton_ = ui::Button::buttonWithType(ui::ButtonType::System);
+    doneButton_->setTitle(std::string("Done"));
+    doneButton_->setTitleColor(gfx::Color::whiteColor());
+    doneButton_->setFrame({8, 0, 60, kControlBarHeight});
+    doneButton_->setAutoresizingMask(ui::Autoresizing::FlexibleRightMargin | ui::Autoresizing::FlexibleBottomMargin);
+    std::weak_ptr<MoviePlayerController> weak = weak_from_this();
+    doneButton_->addTarget(
+        this,
+        [weak](ui::Control&) {
+          if (auto self = weak.lock()) self->done();
+        },
+        ui::ControlEvents::TouchUpInside);
+  }
+  view_->addSubview(doneButton_);
+}
+
+void MoviePlayerController::setFullscreen(bool fullscreen, bool animated) {
+  if (fullscreen == fullscreen_) return;
+  auto self = shared_from_this();
+  auto v = view();
+  if (fullscreen) {
+    auto window = v->window();
+    if (!window) window = ui::Application::shared()->keyWindow();
+    auto presenter = window ? window->topViewController() : nullptr;
+    if (!presenter) return;
+    embeddedIn_ = v->superview();
+    embeddedFrame_ = v->frame();
+    embeddedMask_ = v->autoresizingMask();
+    embeddedIndex_ = 0;
+    if (auto parent = v->superview()) {
+      const auto& siblings = parent->subviews();
+      embeddedIndex_ = std::find(siblings.begin(), siblings.end(), v) - siblings.begin();
+    }
+    auto screen = ui::make<FullscreenMovieScreen>(self);
+    fullscreen_ = true;
+    fullscreenScreen_ = screen;
+    updateControls();
+    v->removeFromSuperview();
+    screen->show(v);
+    presenter->presentViewController(screen, animated);
+    if (screen->presentingViewController() != presenter) {  // refused
+      fullscreen_ = false;
+      fullscreenScreen_.reset();
+      putViewBack();
+      return;
+    }
+    fnd::NotificationCenter::defaultCenter().post(kMoviePlayerDidEnterFullscreenNotification, self);
+    return;
+  }
+  fullscreen_ = false;
+  auto screen = fullscreenScreen_.lock();
+  fullscreenScreen_.reset();
+  // The view goes back at once, so that its owner may take it away right
+  // after.
+  putViewBack();
+  if (screen && !screen->isBeingDismissed()) screen->dismissViewControllerAnimated(animated);
+  fnd::NotificationCenter::defaultCenter().post(kMoviePlayerDidExitFullscreenNotification, self);
+}
+
+void MoviePlayerController::putViewBack() {
+  updateControls();
+  auto v = view();
+  v->removeFromSuperview();
+  v->setAutoresizingMask(embeddedMask_);
+  if (auto parent = embeddedIn_.lock()) {
+    v->setFrame(embeddedFrame_);
+    const auto count = static_cast<long>(parent->subviews().size());
+    parent->insertSubviewAtIndex(v, static_cast<std::size_t>(std::clamp(embeddedIndex_, 0L, count)));
+  }
+  embeddedIn_.reset();
+}
+
+void MoviePlayerController::done() {
+  auto self = shared_from_this();
+  stop();
+  setFullscreen(false);
+  postFinish(MovieFinishReason::UserExited, std::nullopt);
 }
 
 std::shared_ptr<ui::View> MoviePlayerController::backgroundView() {

@@ -27,6 +27,19 @@
 // stop() rewinds to 0. A failure reports Stopped, the load state Unknown and
 // the finish with the error; play() then opens the content again.
 //
+// Full screen (setFullscreen): the player's view leaves its place and fills
+// the window on a screen of its own, presented without animation from the
+// window's top screen (so the screens under it disappear, and appear again
+// when it leaves); leaving full screen puts the view back where it was. The
+// full-screen screen keeps the player alive while it is up. The player does
+// not leave full screen by itself, not even at the end: its owner decides.
+// While full screen (or with the Fullscreen control style), unless the
+// control style is None, the view shows a "Done" control; a tap on it stops
+// playback, leaves full screen and posts the finish with reason UserExited.
+// Entering and leaving are announced with
+// kMoviePlayerDidEnterFullscreenNotification and
+// kMoviePlayerDidExitFullscreenNotification.
+//
 // Everything here runs on the main loop.
 #include <memory>
 #include <optional>
@@ -34,6 +47,7 @@
 
 #include "fnd/RunLoop.h"
 #include "media/MediaEngine.h"
+#include "ui/Button.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
@@ -68,12 +82,14 @@ inline constexpr const char* kMoviePlayerPlaybackDidFinishNotification = "MovieP
 inline constexpr const char* kMoviePlayerPlaybackDidFinishReasonUserInfoKey =
     "MoviePlayerPlaybackDidFinishReasonUserInfoKey";
 inline constexpr const char* kMoviePlayerErrorUserInfoKey = "error";
+inline constexpr const char* kMoviePlayerDidEnterFullscreenNotification = "MoviePlayerDidEnterFullscreenNotification";
+inline constexpr const char* kMoviePlayerDidExitFullscreenNotification = "MoviePlayerDidExitFullscreenNotification";
 
 class MoviePlayerController;
 
 // The player's view: it shows what plays (in the screen dump: the state and
 // the time, "playing 0:03 / 0:06"; on the readable screen "player: playing
-// 0:03 / 0:06").
+// 0:03 / 0:06"), and its "Done" control when the player has one.
 class MoviePlayerView : public ui::View {
 public:
   explicit MoviePlayerView(std::weak_ptr<MoviePlayerController> player) : player_(std::move(player)) {}
@@ -124,7 +140,17 @@ public:
   bool shouldAutoplay() const { return shouldAutoplay_; }
   void setShouldAutoplay(bool autoplay) { shouldAutoplay_ = autoplay; }
   MovieControlStyle controlStyle() const { return controlStyle_; }
-  void setControlStyle(MovieControlStyle style) { controlStyle_ = style; }
+  void setControlStyle(MovieControlStyle style);
+
+  bool isFullscreen() const { return fullscreen_; }
+  // Refused (nothing changes) when the view is in no window and there is no
+  // key window, or that window has no root screen.
+  void setFullscreen(bool fullscreen, bool animated = false);
+  // The "Done" control on the view while the player offers one, else null.
+  std::shared_ptr<ui::Button> doneButton() {
+    view();
+    return offersDone() ? doneButton_ : nullptr;
+  }
 
   // Made on first use; the background view lies inside it.
   std::shared_ptr<ui::View> view();
@@ -156,6 +182,10 @@ private:
   void setLoadState(unsigned state);
   void setReadyForDisplay(bool ready);
   void postFinish(MovieFinishReason reason, const std::optional<fnd::Error>& error);
+  bool offersDone() const;
+  void putViewBack();
+  void updateControls();
+  void done();
 
   std::optional<std::string> contentURL_;
   std::shared_ptr<MediaEngine> engine_;
@@ -178,6 +208,15 @@ private:
   MovieControlStyle controlStyle_ = MovieControlStyle::Embedded;
   std::shared_ptr<MoviePlayerView> view_;
   std::shared_ptr<ui::View> backgroundView_;
+  std::shared_ptr<ui::Button> doneButton_;
+  bool fullscreen_ = false;
+  // Where the view was shown before full screen, and the screen showing it
+  // full screen.
+  std::weak_ptr<ui::View> embeddedIn_;
+  gfx::Rect embeddedFrame_;
+  unsigned embeddedMask_ = 0;
+  long embeddedIndex_ = 0;
+  std::weak_ptr<ui::ViewController> fullscreenScreen_;
 };
 
 // A screen holding one movie player whose view fills it.

@@ -13,6 +13,15 @@ protected:
     DemoConsoleTest::SetUp();
     if (!HasFatalFailure()) enterAsGuest();
   }
+  // The Instagram feed scrolled to its first video post, whose play button
+  // is tapped: the answer to the tap.
+  std::string playAnInstagramVideo() {
+    run("select 1006");
+    std::string shown;
+    for (int i = 0; i < 6 && shown.find("[DWPlay]") == std::string::npos; ++i) shown = run("scroll");
+    EXPECT_NE(shown.find("[DWPlay]"), std::string::npos) << shown;
+    return run("tap DWPlay");
+  }
 };
 
 // The demo launches to its home page, whose bar shows the home reply's
@@ -161,6 +170,38 @@ TEST_F(ChannelAppConsoleTest, BackLeavesAFeedArticleByTheBackSwipeOnceAPlayerHas
   EXPECT_NE(back.find(" Spring tides bring the old pier back into view | Posted "), std::string::npos) << back;
   EXPECT_EQ(back.find("[View Source Article]"), std::string::npos) << back;
   EXPECT_FALSE(container()->menuVisible());
+}
+
+// An Instagram post's video plays over the whole window with a Done
+// control; at its end, or on Done, the feed is back as it was and scrolls.
+TEST_F(ChannelAppConsoleTest, AnInstagramVideoGivesTheFeedBackAtItsEnd) {
+  const std::string playing = playAnInstagramVideo();
+  EXPECT_NE(playing.find("[Done]"), std::string::npos) << playing;
+  EXPECT_NE(playing.find("player: playing 0:0"), std::string::npos) << playing;
+  EXPECT_EQ(playing.find("[DWPlay]"), std::string::npos) << playing;
+
+  const std::string ended = run("wait 7");
+  EXPECT_NE(ended.find("== Tidewater on Instagram =="), std::string::npos) << ended;
+  EXPECT_EQ(ended.find("player:"), std::string::npos) << ended;
+  EXPECT_EQ(ended.find("[Done]"), std::string::npos) << ended;
+  EXPECT_NE(ended.find("[DWPlay]"), std::string::npos) << "the rows are where they were: " << ended;
+  const std::string scrolled = run("scroll");
+  EXPECT_EQ(scrolled.find("error:"), std::string::npos) << scrolled;
+  EXPECT_NE(screenOf(scrolled), screenOf(ended)) << "the feed scrolled";
+  EXPECT_EQ(console->prompt(), "Tidewater on Instagram> ");
+}
+
+TEST_F(ChannelAppConsoleTest, DoneLeavesAnInstagramVideoMidPlay) {
+  playAnInstagramVideo();
+  const std::string mid = run("wait 2");
+  EXPECT_NE(mid.find("player: playing 0:0"), std::string::npos) << mid;
+  const std::string back = run("tap Done");
+  EXPECT_EQ(back.find("player:"), std::string::npos) << back;
+  EXPECT_NE(back.find("[DWPlay]"), std::string::npos) << back;
+  const std::string scrolled = run("scroll");
+  EXPECT_EQ(scrolled.find("error:"), std::string::npos) << scrolled;
+  EXPECT_NE(screenOf(scrolled), screenOf(back)) << "the feed scrolled";
+  EXPECT_EQ(run("wait 6").find("player:"), std::string::npos) << "a stopped video stays away";
 }
 
 }  // namespace

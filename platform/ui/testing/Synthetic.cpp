@@ -1,7 +1,9 @@
 #include "ui/testing/Synthetic.h"
 
 #include "fnd/RunLoop.h"
+#include "ui/ReadableScreen.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 namespace ui::testing {
 
@@ -39,6 +41,15 @@ std::shared_ptr<View> pan(const std::shared_ptr<View>& view, gfx::Point from, gf
   }
   seq.end(t0 + duration);
   return seq.hitView();
+}
+
+bool tapSeen(const std::shared_ptr<Window>& window, const std::string& text) {
+  for (const auto& item : readScreen(window).items)
+    if (item.text == text) {
+      tap(window, {item.frame.midX(), item.frame.midY()});
+      return true;
+    }
+  return false;
 }
 
 }  // namespace ui::testing

@@ -192,5 +192,5 @@ void DWFacebookDetailViewController::playVideo(const fnd::Notification& notifica
     return;
   }
   setGoToDetails(true);
-  moviePlayer_ = DWStartMoviePlayer(escaped, *view());
+  moviePlayer_ = DWStartMoviePlayer(escaped, *this, moviePlayer_);
 }

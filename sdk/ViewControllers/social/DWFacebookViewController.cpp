@@ -392,7 +392,7 @@ void DWFacebookViewController::playVideo(const fnd::Notification& notification) 
       return;
     }
     setGoToDetails(true);
-    moviePlayer_ = DWStartMoviePlayer(escaped, *view());
+    moviePlayer_ = DWStartMoviePlayer(escaped, *this, moviePlayer_);
     return;
   }
   if (source) ui::openOutsideAddress(*source);

@@ -17,7 +17,7 @@ using dw::center;
 DWInstagramDetailViewController::DWInstagramDetailViewController() {
   // Removed in the destructor: the observer never outlives the page.
   center().addObserver(this, DWInstagramPostCell::kPlayVideoDetailNotification, [this](const fnd::Notification& n) {
-    if (auto player = DWInstagramPlayPostVideo(n, *this, this)) moviePlayer_ = player;
+    if (auto player = DWInstagramPlayPostVideo(n, *this, this, moviePlayer_)) moviePlayer_ = player;
   });
 }
 

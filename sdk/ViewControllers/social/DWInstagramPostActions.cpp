@@ -4,13 +4,13 @@
 
 #include "fnd/Json.h"
 #include "fnd/Text.h"
-#include "net/URL.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "sdk/Views/social/DWInstagramPostCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/AlertView.h"
@@ -70,24 +70,15 @@ void DWInstagramCommentOnPost(ui::Button& commentButton) {
 
 std::shared_ptr<media::MoviePlayerController> DWInstagramPlayPostVideo(const fnd::Notification& notification,
                                                                        DWViewController& screen,
-                                                                       const DWInstagramPostCellDelegate* delegate) {
+                                                                       const DWInstagramPostCellDelegate* delegate,
+                                                                       const std::shared_ptr<media::MoviePlayerController>& previous) {
   auto sender = notification.userInfo.value<std::shared_ptr<DWInstagramPostCellDelegate>>("senderDelegate");
   if (!sender || sender->get() != delegate) return nullptr;
-  const std::string address = fnd::percentEscape(notification.userInfo.value<std::string>("url").value_or(""),
-                                                 fnd::kURLAllowedChars + "%");
-  auto url = net::URL::parse(address);
-  if (!url || !url->isHTTP()) {
+  const std::string address = DWEscapedVideoAddress(notification.userInfo.value<std::string>("url").value_or(""));
+  if (!DWCanOpenWebAddress(address)) {
     ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
     return nullptr;
   }
   screen.setGoToDetails(true);
-  auto player = std::make_shared<media::MoviePlayerController>();
-  player->setControlStyle(media::MovieControlStyle::Embedded);
-  player->setShouldAutoplay(true);
-  player->setContentURL(address);
-  player->play();
-  auto playerView = player->view();
-  playerView->setFrame(screen.view()->bounds());
-  screen.view()->addSubview(playerView);
-  return player;
+  return DWStartMoviePlayer(address, screen, previous);
 }

@@ -25,8 +25,9 @@ void DWInstagramLikePost(ui::Button& likeButton);
 void DWInstagramCommentOnPost(ui::Button& commentButton);
 // A row's request to play its video, when `screen` (as the rows' delegate
 // `delegate`) is the sender: the video's address (http or https only) plays
-// over the screen in a new player, which is returned; any other address
+// full screen over the screen in a new player (DWStartMoviePlayer), which is
+// returned; any other address
 // shows "Error" / "Could not open video". Null when nothing plays.
-std::shared_ptr<media::MoviePlayerController> DWInstagramPlayPostVideo(const fnd::Notification& notification,
-                                                                       DWViewController& screen,
-                                                                       const DWInstagramPostCellDelegate* delegate);
+std::shared_ptr<media::MoviePlayerController> DWInstagramPlayPostVideo(
+    const fnd::Notification& notification, DWViewController& screen, const DWInstagramPostCellDelegate* delegate,
+    const std::shared_ptr<media::MoviePlayerController>& previous);

@@ -386,5 +386,5 @@ void DWInstagramViewController::showDetail(const fnd::Notification& notification
 }
 
 void DWInstagramViewController::playVideo(const fnd::Notification& notification) {
-  if (auto player = DWInstagramPlayPostVideo(notification, *this, this)) moviePlayer_ = player;
+  if (auto player = DWInstagramPlayPostVideo(notification, *this, this, moviePlayer_)) moviePlayer_ = player;
 }

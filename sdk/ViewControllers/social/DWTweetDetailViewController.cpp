@@ -10,6 +10,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
 #include "sdk/Views/social/DWTweetItemViewCell.h"
 #include "sdk/Views/social/DWTweetText.h"
 #include "social/TwitterClient.h"
@@ -44,12 +45,6 @@ nlohmann::json movedStats(const nlohmann::json& tweet, const char* key, int delt
   const long long old = stats.contains(key) ? int64Of(stats[key]).value_or(0) : 0;
   stats[key] = std::to_string(old + delta);
   return stats;
-}
-
-bool playsInThePlayer(const std::string& url) {
-  for (const char* extension : {".mp4", ".m4v", ".mov"})
-    if (url.find(extension) != std::string::npos) return true;
-  return false;
 }
 
 }  // namespace
@@ -118,7 +113,8 @@ void DWTweetDetailViewController::viewDidAppear(bool animated) {
 void DWTweetDetailViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
   if (box_) box_->stopObservingKeyboard();
-  if (moviePlayer_) moviePlayer_->stop();
+  // The inline clip stops; a video this screen shows full screen goes on.
+  if (moviePlayer_ && !moviePlayer_->isFullscreen()) moviePlayer_->stop();
 }
 
 void DWTweetDetailViewController::preloadImage() {
@@ -365,21 +361,13 @@ void DWTweetDetailViewController::addToFavorites(DWTweetDetailViewCell& cell) {
 // ---- video
 
 void DWTweetDetailViewController::playVideo(const fnd::Notification& notification) {
-  const std::string url = fnd::percentEscape(notification.userInfo.value<std::string>("url").value_or(""),
-                                             fnd::kURLAllowedChars + "%");
-  if (playsInThePlayer(url)) {
-    if (!ui::canOpenOutsideAddress(url)) {
+  const std::string url = DWEscapedVideoAddress(notification.userInfo.value<std::string>("url").value_or(""));
+  if (DWIsVideoFileAddress(url)) {
+    if (!DWCanOpenWebAddress(url)) {
       ui::AlertView::make("Error", "Could not open video", std::string("OK"))->show();
       return;
     }
-    auto player = std::make_shared<media::MoviePlayerController>();
-    player->setControlStyle(media::MovieControlStyle::Embedded);
-    player->setShouldAutoplay(true);
-    player->setContentURL(url);
-    moviePlayer_ = player;
-    player->play();
-    player->view()->setFrame(view()->bounds());
-    view()->addSubview(player->view());
+    moviePlayer_ = DWStartMoviePlayer(url, *this, moviePlayer_);
     return;
   }
   const std::string source = notification.userInfo.value<std::string>("sourceURL").value_or("");

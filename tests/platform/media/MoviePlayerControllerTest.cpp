@@ -11,6 +11,9 @@
 #include "media/ScriptedMediaEngine.h"
 #include "support/MediaFixtures.h"
 #include "support/PlatformTest.h"
+#include "ui/Application.h"
+#include "ui/testing/NotificationJournal.h"
+#include "ui/testing/Synthetic.h"
 #include "ui/ReadableScreen.h"
 #include "ui/Window.h"
 
@@ -348,6 +351,128 @@ TEST_F(MoviePlayerControllerTest, ReadyForDisplayIsReportedOnceTheMediaIsReadyBe
   advance(0.1);
   EXPECT_FALSE(player->isReadyForDisplay());
   nc.removeObserver(this);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that writes down its appearances.
+class Watched : public ui::ViewController {
+public:
+  std::vector<std::string> log;
+  void viewWillAppear(bool) override { log.push_back("willAppear"); }
+  void viewDidAppear(bool) override { log.push_back("didAppear"); }
+  void viewWillDisappear(bool) override { log.push_back("willDisappear"); }
+  void viewDidDisappear(bool) override { log.push_back("didDisappear"); }
+};
+
+class FullscreenMoviePlayerTest : public MoviePlayerControllerTest {
+protected:
+  void SetUp() override {
+    MoviePlayerControllerTest::SetUp();
+    window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+    screen = ui::make<Watched>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    screen->log.clear();
+    player->setShouldAutoplay(true);
+    player->setContentURL(kURL);
+    player->view()->setFrame({0, 100, 320, 180});
+    screen->view()->addSubview(ui::make<ui::View>());
+    screen->view()->insertSubviewAtIndex(player->view(), 0);
+  }
+  std::string reading() { return ui::readableScreen(window); }
+
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<Watched> screen;
+};
+
+TEST_F(FullscreenMoviePlayerTest, FullScreenCoversTheWindowWithADoneControlAndGivesTheViewBack) {
+  EXPECT_FALSE(player->doneButton()) << "embedded controls have no Done";
+  EXPECT_EQ(reading().find("[Done]"), std::string::npos);
+  player->setFullscreen(true);
+  EXPECT_TRUE(player->isFullscreen());
+  auto top = window->topViewController();
+  ASSERT_NE(top, screen);
+  EXPECT_EQ(player->view()->superview(), top->view());
+  EXPECT_EQ(player->view()->convertRectToView(player->view()->bounds(), nullptr), window->bounds());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"willDisappear", "didDisappear"}));
+  advance(2);
+  EXPECT_NE(reading().find("[Done]"), std::string::npos) << reading();
+  EXPECT_NE(reading().find("player: playing 0:02 / 1:00"), std::string::npos) << reading();
+
+  // Leaving: the view is where it was, the screen under it appears again.
+  screen->log.clear();
+  player->setFullscreen(false);
+  EXPECT_FALSE(player->isFullscreen());
+  EXPECT_EQ(window->topViewController(), screen);
+  ASSERT_EQ(player->view()->superview(), screen->view());
+  EXPECT_EQ(screen->view()->subviews()[0], player->view());
+  EXPECT_EQ(player->view()->frame(), gfx::Rect(0, 100, 320, 180));
+  EXPECT_FALSE(player->doneButton());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"willAppear", "didAppear"}));
+  EXPECT_EQ(player->playbackState(), MoviePlaybackState::Playing) << "leaving full screen alone does not stop";
+}
+
+TEST_F(FullscreenMoviePlayerTest, DoneStopsLeavesFullScreenAndReportsTheUserLeft) {
+  Reports reports(player);
+  std::vector<std::string> order;
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  for (const char* name : {media::kMoviePlayerDidEnterFullscreenNotification,
+                           media::kMoviePlayerDidExitFullscreenNotification,
+                           media::kMoviePlayerPlaybackDidFinishNotification})
+    nc.addObserver(this, name, [&order, name](const fnd::Notification&) { order.push_back(name); }, player.get());
+  player->setFullscreen(true);
+  advance(3);
+  reports.take();
+  // A person taps Done where it is seen.
+  ASSERT_TRUE(ui::testing::tapSeen(window, "Done")) << reading();
+  EXPECT_FALSE(player->isFullscreen());
+  EXPECT_EQ(window->topViewController(), screen);
+  EXPECT_EQ(player->playbackState(), MoviePlaybackState::Stopped);
+  EXPECT_EQ(reports.take(), (std::vector<std::string>{"state 0", "finish 2"}));
+  EXPECT_EQ(order, (std::vector<std::string>{media::kMoviePlayerDidEnterFullscreenNotification,
+                                             media::kMoviePlayerDidExitFullscreenNotification,
+                                             media::kMoviePlayerPlaybackDidFinishNotification}));
+  nc.removeObserver(this);
+}
+
+TEST_F(FullscreenMoviePlayerTest, TheFullScreenScreenKeepsThePlayerAndLeavesWithIt) {
+  player->setFullscreen(true);
+  std::weak_ptr<media::MoviePlayerController> weak = player;
+  std::weak_ptr<ui::ViewController> shown = window->topViewController();
+  player.reset();
+  ui::testing::NotificationJournal::shared()->clear();  // it holds what notifications carried
+  ASSERT_FALSE(weak.expired()) << "Done must still work";
+  // A screen dismissing everything above it takes the player out of full
+  // screen with it.
+  bool left = false;
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, media::kMoviePlayerDidExitFullscreenNotification, [&](const fnd::Notification&) { left = true; });
+  screen->dismissViewControllerAnimated(false);
+  EXPECT_TRUE(left);
+  EXPECT_EQ(window->topViewController(), screen);
+  EXPECT_TRUE(shown.expired());
+  auto back = weak.lock();
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->isFullscreen());
+  EXPECT_EQ(back->view()->superview(), screen->view());
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(MoviePlayerControllerTest, NoWindowNoFullScreenAndTheFullscreenStyleOffersDone) {
+  auto lone = std::make_shared<media::MoviePlayerController>();
+  ASSERT_FALSE(ui::Application::shared()->keyWindow());
+  lone->setFullscreen(true);
+  EXPECT_FALSE(lone->isFullscreen());
+  EXPECT_FALSE(lone->doneButton());
+  lone->setControlStyle(media::MovieControlStyle::Fullscreen);
+  ASSERT_TRUE(lone->doneButton());
+  EXPECT_EQ(lone->doneButton()->superview(), lone->view());
+  lone->setControlStyle(media::MovieControlStyle::None);
+  EXPECT_FALSE(lone->doneButton());
+  EXPECT_EQ(lone->view()->subviews().size(), 1u) << "only the background view";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "media/ScriptedMediaEngine.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -108,6 +110,7 @@ TEST_F(DWFacebookDetailViewControllerTest, NothingMoreIsAskedWhileARequestRuns) 
 }
 
 TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheComments) {
+  media::ScriptedMedia::install();
   show(3);
   auto config = DWConfigManager::sharedManager();
   const auto views = config->dwioCurrentViewInterstitialCount();
@@ -118,9 +121,13 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   cell->playVideo();
   ASSERT_TRUE(detail->moviePlayer()) << "the row's play button addresses this screen";
   EXPECT_TRUE(detail->goToDetails());
+  ASSERT_TRUE(detail->moviePlayer()->isFullscreen());
+  EXPECT_FALSE(detail->isVisible());
   const auto requests = commentRequests().size();
-  harness->push(ui::make<ui::ViewController>());
-  harness->pop();
+  advance(3);
+  ASSERT_TRUE(ui::testing::tapSeen(harness->window, "Done"));
+  EXPECT_TRUE(detail->isVisible());
+  EXPECT_FALSE(detail->moviePlayer()->view()->superview());
   settleAll();
   EXPECT_EQ(commentRequests().size(), requests);
   EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views);

@@ -20,6 +20,8 @@
 #include "ui/Application.h"
 #include "ui/RefreshControl.h"
 #include "ui/testing/Dialogs.h"
+#include "media/ScriptedMediaEngine.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -292,6 +294,7 @@ TEST_F(DWFacebookViewControllerTest, NotFoundDropsTheCredentialsOnce) {
 }
 
 TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
+  media::ScriptedMedia::install().script("http://video.example/clip.mov").ready(0, 6);
   show();
   struct Row {
     const char* url;
@@ -319,6 +322,14 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
     fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideo, info);
     EXPECT_EQ(screen->moviePlayer() != before, r.player);
     EXPECT_EQ(screen->goToDetails(), r.player);
+    if (r.player) {
+      EXPECT_TRUE(screen->moviePlayer()->isFullscreen());
+      // Played to its end: the feed is back, its rows where they were.
+      advance(6.5);
+      EXPECT_FALSE(screen->moviePlayer()->view()->superview());
+      EXPECT_TRUE(screen->isVisible());
+      EXPECT_FALSE(screen->goToDetails());
+    }
     if (r.opened) {
       ASSERT_EQ(app->openedURLs().size(), opened + 1);
       EXPECT_EQ(app->openedURLs().back(), r.opened);

@@ -12,6 +12,8 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/testing/Dialogs.h"
+#include "media/ScriptedMediaEngine.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -198,6 +200,7 @@ TEST_F(DWInstagramDetailViewControllerTest, LikeAndCommentFromThePostRow) {
 }
 
 TEST_F(DWInstagramDetailViewControllerTest, AVideoPlaysOnThePage) {
+  media::ScriptedMedia::install().script("https://cdn.example/v.mp4").ready(0, 6);
   page->setSi(DWSocialItem::initWithInfoDict(
       {{"id", "m1"}, {"subType", "VIDEO"}, {"media", json::array({{{"mediaType", "VIDEO"}, {"url", "https://cdn.example/v.mp4"}, {"sourceURL", ""}}})}}));
   show();
@@ -205,7 +208,11 @@ TEST_F(DWInstagramDetailViewControllerTest, AVideoPlaysOnThePage) {
   ASSERT_TRUE(row && row->hasVideo());
   row->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   ASSERT_TRUE(page->moviePlayer());
-  EXPECT_EQ(page->moviePlayer()->view()->superview(), page->view());
+  EXPECT_TRUE(page->moviePlayer()->isFullscreen());
+  EXPECT_FALSE(page->isVisible());
+  advance(6.5);
+  EXPECT_FALSE(page->moviePlayer()->view()->superview());
+  EXPECT_TRUE(page->isVisible());
 }
 
 }  // namespace

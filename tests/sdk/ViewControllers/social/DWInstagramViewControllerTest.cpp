@@ -14,6 +14,9 @@
 #include "ui/AlertView.h"
 #include "ui/RefreshControl.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/Synthetic.h"
+#include "ui/ReadableScreen.h"
+#include "media/ScriptedMediaEngine.h"
 
 namespace {
 
@@ -125,6 +128,8 @@ protected:
     return std::dynamic_pointer_cast<DWInstagramPostCell>(table->cellForRowAtIndexPath({1, row}));
   }
   std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournal::shared()->lastAlert(); }
+  std::string reading() { return ui::readableScreen(harness->window); }
+  bool tapText(const std::string& text) { return ui::testing::tapSeen(harness->window, text); }
 
   std::mutex mutex;
   std::optional<json> info = json{{"id", "u42"}, {"name", "Tidewater"}, {"followers", 1234567}, {"link", "https://instagram.example/tidewater"}};
@@ -396,6 +401,7 @@ TEST_F(DWInstagramViewControllerTest, FollowingAndUnfollowingTheAccount) {
 }
 
 TEST_F(DWInstagramViewControllerTest, VideosOfItsOwnRowsOnly) {
+  media::ScriptedMedia::install();
   show();
   auto other = ui::make<DWInstagramViewController>();
   fnd::Dictionary payload;
@@ -409,14 +415,65 @@ TEST_F(DWInstagramViewControllerTest, VideosOfItsOwnRowsOnly) {
   ASSERT_TRUE(cell && cell->hasVideo());
   cell->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   ASSERT_TRUE(feed->moviePlayer());
-  EXPECT_EQ(feed->moviePlayer()->view()->superview(), feed->view());
+  EXPECT_TRUE(feed->moviePlayer()->isFullscreen());
   EXPECT_TRUE(feed->goToDetails());
+  ASSERT_TRUE(tapText("Done"));
 
   payload.set("url", std::string("ftp://cdn.example/v.mp4"));
   payload.set("senderDelegate", std::shared_ptr<DWInstagramPostCellDelegate>(feed));
   fnd::NotificationCenter::defaultCenter().post(DWInstagramPostCell::kPlayVideoNotification, payload);
   ASSERT_TRUE(alert());
   EXPECT_EQ(alert()->message(), "Could not open video");
+}
+
+// The issue a user met: the video covered the feed for good once it ended.
+TEST_F(DWInstagramViewControllerTest, AVideoPlayedToItsEndGivesTheFeedBack) {
+  auto& media = media::ScriptedMedia::install();
+  media.script("https://cdn.example/m3.mp4").ready(0, 6);
+  show();
+  auto cell = postCell(3);
+  ASSERT_TRUE(cell && cell->hasVideo());
+  wait();
+  const auto offset = feed->tableView()->contentOffset();
+  const auto requests = contentRequests();
+  ASSERT_TRUE(tapText("DWPlay")) << reading();
+  ASSERT_TRUE(feed->moviePlayer());
+  EXPECT_NE(reading().find("[Done]"), std::string::npos) << reading();
+  advance(6.5);
+  EXPECT_EQ(reading().find("player:"), std::string::npos) << reading();
+  EXPECT_FALSE(feed->moviePlayer()->view()->superview());
+  EXPECT_TRUE(feed->isVisible());
+  EXPECT_FALSE(feed->goToDetails());
+  EXPECT_EQ(contentRequests(), requests) << "no reload";
+  EXPECT_EQ(feed->tableView()->contentOffset(), offset);
+  EXPECT_EQ(rows(1), 10);
+
+  // The rows answer touches: the row's play button plays the video again.
+  const auto first = feed->moviePlayer();
+  ASSERT_TRUE(tapText("DWPlay")) << reading();
+  EXPECT_NE(feed->moviePlayer(), first);
+  EXPECT_TRUE(feed->moviePlayer()->isFullscreen());
+  ASSERT_TRUE(tapText("Done"));
+}
+
+TEST_F(DWInstagramViewControllerTest, DoneMidPlayThenTheFeedScrolls) {
+  auto& media = media::ScriptedMedia::install();
+  media.script("https://cdn.example/m3.mp4").ready(0, 6);
+  show();
+  ASSERT_TRUE(postCell(3));
+  wait();
+  const auto offset = feed->tableView()->contentOffset();
+  ASSERT_TRUE(tapText("DWPlay")) << reading();
+  advance(2);
+  ASSERT_TRUE(tapText("Done")) << reading();
+  EXPECT_EQ(feed->moviePlayer()->playbackState(), media::MoviePlaybackState::Stopped);
+  EXPECT_EQ(feed->tableView()->contentOffset(), offset);
+  ui::testing::pan(feed->tableView(), {160, offset.y + 300}, {160, offset.y + 100});
+  wait();
+  EXPECT_GT(feed->tableView()->contentOffset().y, offset.y);
+  advance(10);
+  EXPECT_TRUE(feed->isVisible()) << "the stopped player comes back for nothing";
+  EXPECT_EQ(reading().find("player:"), std::string::npos) << reading();
 }
 
 TEST_F(DWInstagramViewControllerTest, LeavingDropsTheDataAndAPageThatComesLater) {

@@ -10,6 +10,8 @@
 #include "sdk/Views/social/DWTweetItemViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "media/ScriptedMediaEngine.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -257,6 +259,7 @@ TEST_F(DWTweetDetailViewControllerTest, ATweetGoneFromTheFeedChangesOnlyHere) {
 }
 
 TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
+  media::ScriptedMedia::install().script("https://v.example/clip.m4v").ready(0, 6).fail(4);
   show();
   const struct {
     const char* url;
@@ -271,8 +274,15 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
     if (row.player) {
       ASSERT_TRUE(screen->moviePlayer()) << row.url;
       EXPECT_EQ(screen->moviePlayer()->contentURL(), std::make_optional<std::string>(row.url));
-      EXPECT_EQ(screen->moviePlayer()->view()->superview(), screen->view());
+      EXPECT_TRUE(screen->moviePlayer()->isFullscreen());
       EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
+      // Covered by its own player, the screen does not stop it.
+      advance(3);
+      EXPECT_EQ(screen->moviePlayer()->playbackState(), media::MoviePlaybackState::Playing);
+      // A failure gives the tweet back.
+      advance(1.5);
+      EXPECT_FALSE(screen->moviePlayer()->view()->superview());
+      EXPECT_TRUE(screen->isVisible());
     } else {
       EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened + 1) << row.url;
       EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://source.example/page");
