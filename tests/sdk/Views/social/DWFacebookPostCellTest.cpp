@@ -222,7 +222,7 @@ TEST_F(DWFacebookPostCellTest, AHostileLinkBoxAddressOpensNothing) {
   for (const auto& address : testing_support::hostileAddresses()) {
     json m = media("LINK", json{{"width", 64}, {"height", 48}});
     m["url"] = address;
-    auto item = post("LINK", "", json::array({m}));
+    auto item = facebookPost("LINK", "", json::array({m}));
     auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
     cell->configureCellWithSocialItem(item);
     cell->linkSingleTap();
