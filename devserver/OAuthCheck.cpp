@@ -1,6 +1,7 @@
 #include "devserver/OAuthCheck.h"
 
 #include "fnd/Text.h"
+#include "net/QueryString.h"
 
 namespace devserver::oauth {
 
@@ -44,7 +45,7 @@ bool verify(const RecordedRequest& request, const std::string& baseURL, const st
   }
   const auto type = request.header("Content-Type");
   if (type && type->rfind("application/x-www-form-urlencoded", 0) == 0) {
-    for (auto& pair : social::oauth1::parseFormEncoded(request.body)) parameters.push_back(std::move(pair));
+    for (auto& pair : net::parseQuery(request.body, /*plusIsBlank=*/true)) parameters.push_back(std::move(pair));
   }
   const std::string base = social::oauth1::signatureBaseString(request.method, baseURL + request.target, parameters);
   return social::oauth1::hmacSha1Signature(base, consumerSecret, tokenSecret) == signature;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fnd/Crypto.h"
+#include "fnd/Text.h"
 #include "net/QueryString.h"
 
 namespace devserver {
@@ -144,7 +145,7 @@ StubServer::StubServer() : impl_(std::make_unique<Impl>()) {}
 StubServer::~StubServer() { stop(); }
 
 std::string StubServer::signature(const std::string& key, const std::string& query) {
-  return net::percentEscape(fnd::base64Encode(fnd::sha256(key + query)));
+  return fnd::percentEscapeQuery(fnd::base64Encode(fnd::sha256(key + query)));
 }
 
 bool StubServer::start() {

@@ -1,6 +1,6 @@
 #include "devserver/VideoSiteStubs.h"
 
-#include "net/QueryString.h"
+#include "fnd/Text.h"
 
 namespace devserver {
 
@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kFormType = "application/x-www-form-urlencoded";
 constexpr const char* kHTMLType = "text/html; charset=utf-8";
 
-std::string escape(const std::string& text) { return net::percentEscape(text); }
+std::string escape(const std::string& text) { return fnd::percentEscapeQuery(text); }
 
 }  // namespace
 

@@ -49,10 +49,6 @@ void forEachPair(std::string& name, const nlohmann::json& value, const Visit& vi
 
 }  // namespace
 
-std::string percentEscape(std::string_view text) { return fnd::percentEscapeQuery(text); }
-
-std::string percentUnescape(std::string_view text) { return fnd::percentUnescapeLenient(text); }
-
 bool queryKeyLess(const std::string& a, const std::string& b) {
   auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
   const std::size_t n = std::min(a.size(), b.size());
@@ -111,47 +107,45 @@ std::string queryString(const Parameters& parameters) {
   return out;
 }
 
-namespace {
-
-// Calls `take(name, value)` for each "&"-separated piece, undecoded.
-template <typename Take>
-void forEachPiece(std::string_view query, Take take) {
+void forEachQueryPiece(std::string_view query, std::string_view separators, const QueryPieceTaker& take) {
   std::size_t i = 0;
   while (i <= query.size()) {
-    auto amp = query.find('&', i);
-    if (amp == std::string_view::npos) amp = query.size();
-    std::string_view piece = query.substr(i, amp - i);
+    auto cut = query.find_first_of(separators, i);
+    if (cut == std::string_view::npos) cut = query.size();
+    const std::string_view piece = query.substr(i, cut - i);
     if (!piece.empty()) {
-      auto eq = piece.find('=');
-      if (eq == std::string_view::npos) take(piece, std::string_view());
+      const auto eq = piece.find('=');
+      if (eq == std::string_view::npos) take(piece, std::nullopt);
       else take(piece.substr(0, eq), piece.substr(eq + 1));
     }
-    i = amp + 1;
+    i = cut + 1;
   }
+}
+
+namespace {
+
+// A name or value as a query or form carries it: valid escapes decoded
+// ("+" a blank first, in form encoding).
+std::string queryDecoded(std::string_view text, bool plusIsBlank) {
+  if (!plusIsBlank) return fnd::percentUnescapeLenient(text);
+  std::string plain(text);
+  std::replace(plain.begin(), plain.end(), '+', ' ');
+  return fnd::percentUnescapeLenient(plain);
 }
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query) {
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query, bool plusIsBlank) {
   std::vector<std::pair<std::string, std::string>> out;
-  forEachPiece(query, [&](std::string_view name, std::string_view value) {
-    out.emplace_back(percentUnescape(name), percentUnescape(value));
+  forEachQueryPiece(query, "&", [&](std::string_view name, std::optional<std::string_view> value) {
+    out.emplace_back(queryDecoded(name, plusIsBlank), queryDecoded(value.value_or(""), plusIsBlank));
   });
   return out;
 }
 
 std::vector<std::pair<std::string, std::string>> parseQueryText(std::string_view query, bool plusIsBlank) {
-  std::vector<std::pair<std::string, std::string>> out;
-  auto decode = [plusIsBlank](std::string_view text) {
-    std::string plain(text);
-    if (plusIsBlank) std::replace(plain.begin(), plain.end(), '+', ' ');
-    return fnd::percentUnescapeLenient(plain);
-  };
-  forEachPiece(query, [&](std::string_view rawName, std::string_view rawValue) {
-    std::string name = decode(rawName);
-    std::string value = decode(rawValue);
-    if (fnd::isValidUtf8(name) && fnd::isValidUtf8(value)) out.emplace_back(std::move(name), std::move(value));
-  });
+  auto out = parseQuery(query, plusIsBlank);
+  std::erase_if(out, [](const auto& pair) { return !fnd::isValidUtf8(pair.first) || !fnd::isValidUtf8(pair.second); });
   return out;
 }
 

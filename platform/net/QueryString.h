@@ -6,7 +6,9 @@
 // ("key[]" items) and binary values (raw bytes). Items are sorted by key,
 // compared without regard to case; names and values are percent-escaped in
 // UTF-8, leaving only ASCII letters, digits and "-_.[]" as they are.
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,11 +19,6 @@
 namespace net {
 
 using Parameters = nlohmann::json;
-
-// Every byte except ASCII letters, digits and "-_.[]" becomes %XX (upper case).
-std::string percentEscape(std::string_view text);
-// Decodes %XX escapes (invalid escapes stay as they are); "+" is left alone.
-std::string percentUnescape(std::string_view text);
 
 // Case-insensitive ascending key order (ties: plain byte order).
 bool queryKeyLess(const std::string& a, const std::string& b);
@@ -39,10 +36,20 @@ std::vector<QueryPair> queryPairs(const Parameters& parameters);
 // "a=1&b=x%20y" (empty for no parameters).
 std::string queryString(const Parameters& parameters);
 
-// Splits a raw query text into unescaped name/value pairs, in order ("+" is
-// left as it is; a piece without "=" has an empty value). Bytes come out as
-// they were escaped, UTF-8 or not.
-std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query);
+// The one reading of a query text, which every parser below builds on: the
+// text is cut at each of `separators` ("&"; "&;" for the older form that
+// also splits at ";"), empty pieces are skipped, and `take` gets each
+// piece's name and value as they stand, undecoded: the value is what
+// follows the first "=", and none for a piece without "=".
+using QueryPieceTaker = std::function<void(std::string_view name, std::optional<std::string_view> value)>;
+void forEachQueryPiece(std::string_view query, std::string_view separators, const QueryPieceTaker& take);
+
+// Splits a raw query text into unescaped name/value pairs, in order (a piece
+// without "=" has an empty value; valid %XX escapes are decoded, others stay
+// as they are). "+" is left as it is, or, with `plusIsBlank`, reads as a
+// blank, as in form encoding. Bytes come out as they were escaped, UTF-8 or
+// not, so every pair is kept as it was sent (a signature covers them all).
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query, bool plusIsBlank = false);
 // The same for a query or fragment that comes from outside (an opened URL, a
 // login redirect) and is used as text: a pair whose name or value does not
 // decode to valid UTF-8 is dropped. With `plusIsBlank` a "+" reads as a

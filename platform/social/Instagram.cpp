@@ -4,6 +4,7 @@
 
 #include "fnd/Device.h"
 #include "fnd/Log.h"
+#include "fnd/Text.h"
 #include "net/QueryString.h"
 
 namespace social {
@@ -24,13 +25,13 @@ std::string Instagram::authorizationURL(const std::string& authorizePage, const 
   std::string escapedScope;
   for (std::size_t start = 0;;) {
     const std::size_t plus = scope.find('+', start);
-    escapedScope += net::percentEscape(std::string_view(scope).substr(start, plus == std::string::npos ? plus : plus - start));
+    escapedScope += fnd::percentEscapeQuery(std::string_view(scope).substr(start, plus == std::string::npos ? plus : plus - start));
     if (plus == std::string::npos) break;
     escapedScope += '+';
     start = plus + 1;
   }
-  return authorizePage + "?client_id=" + net::percentEscape(clientId_) +
-         "&redirect_uri=" + net::percentEscape(redirectURI()) + "&scope=" + escapedScope +
+  return authorizePage + "?client_id=" + fnd::percentEscapeQuery(clientId_) +
+         "&redirect_uri=" + fnd::percentEscapeQuery(redirectURI()) + "&scope=" + escapedScope +
          "&response_type=token&display=touch&state=" + state;
 }
 

@@ -7,18 +7,9 @@
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
 #include "fnd/Text.h"
+#include "net/QueryString.h"
 
 namespace social::oauth1 {
-
-namespace {
-
-std::string formDecoded(std::string_view text) {
-  std::string plain(text);
-  std::replace(plain.begin(), plain.end(), '+', ' ');
-  return fnd::percentUnescapeLenient(plain);
-}
-
-}  // namespace
 
 std::string escape(std::string_view text) { return fnd::percentEscape(text, fnd::kURLUnreservedChars); }
 
@@ -41,28 +32,13 @@ std::string baseStringURI(std::string_view url) {
   return scheme + "://" + host + std::string(path);
 }
 
-Parameters parseFormEncoded(std::string_view text) {
-  Parameters out;
-  while (!text.empty()) {
-    const std::size_t amp = text.find('&');
-    const std::string_view piece = text.substr(0, amp);
-    if (!piece.empty()) {
-      const std::size_t eq = piece.find('=');
-      out.emplace_back(formDecoded(piece.substr(0, eq)),
-                       eq == std::string_view::npos ? std::string() : formDecoded(piece.substr(eq + 1)));
-    }
-    if (amp == std::string_view::npos) break;
-    text.remove_prefix(amp + 1);
-  }
-  return out;
-}
-
 std::string signatureBaseString(std::string_view method, std::string_view url, const Parameters& parameters) {
   Parameters all;
   const std::size_t question = url.find('?');
   if (question != std::string_view::npos) {
     const std::string_view query = url.substr(question + 1);
-    for (auto& [k, v] : parseFormEncoded(query.substr(0, query.find('#')))) all.emplace_back(escape(k), escape(v));
+    for (auto& [k, v] : net::parseQuery(query.substr(0, query.find('#')), /*plusIsBlank=*/true))
+      all.emplace_back(escape(k), escape(v));
   }
   for (const auto& [k, v] : parameters) {
     if (k == "oauth_signature" || k == "realm") continue;

@@ -27,10 +27,6 @@ std::string escape(std::string_view text);
 // dropped, the path kept, query and fragment removed.
 std::string baseStringURI(std::string_view url);
 
-// Name/value pairs of a query or form body, decoded as form encoding ("+" is
-// a blank). Every pair is kept, in order, as it will be sent.
-Parameters parseFormEncoded(std::string_view text);
-
 // The signature base string: the upper-case method, the base string URI and
 // the normalised parameters (those of the URL's query, `parameters` — the
 // form body and the protocol parameters, decoded — escaped, sorted by name

@@ -6,8 +6,8 @@
 #include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
+#include "fnd/Text.h"
 #include "net/Fetch.h"
-#include "net/QueryString.h"
 #include "ui/HtmlLayout.h"
 #include "ui/Touch.h"
 
@@ -35,7 +35,7 @@ std::string integerText(double v) { return std::to_string(static_cast<long long>
 std::string formEncoded(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
   for (const auto& [name, value] : fields)
-    out += (out.empty() ? "" : "&") + net::percentEscape(name) + "=" + net::percentEscape(value);
+    out += (out.empty() ? "" : "&") + fnd::percentEscapeQuery(name) + "=" + fnd::percentEscapeQuery(value);
   return out;
 }
 

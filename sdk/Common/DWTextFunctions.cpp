@@ -1,6 +1,7 @@
 #include "sdk/Common/DWTextFunctions.h"
 
 #include "fnd/Crypto.h"
+#include "net/QueryString.h"
 
 std::optional<std::string> DWAddCommasToNumber(const nlohmann::json& number) {
   if (number.is_number_integer()) return DWAddCommasToNumber(number.get<long long>());
@@ -59,30 +60,14 @@ std::string decoded(std::string_view text) {
 
 nlohmann::json DWQueryContentsFromQueryString(std::string_view query) {
   nlohmann::json contents = nlohmann::json::object();
-  auto isSeparator = [](char c) { return c == '&' || c == ';'; };
-  std::size_t position = 0;
-  while (position < query.size()) {
-    while (position < query.size() && isSeparator(query[position])) ++position;
-    if (position >= query.size()) break;
-    std::size_t end = position;
-    while (end < query.size() && !isSeparator(query[end])) ++end;
-    const std::string_view piece = query.substr(position, end - position);
-    position = end;
-
-    const std::size_t equals = piece.find('=');
-    std::string key;
+  net::forEachQueryPiece(query, "&;", [&](std::string_view name, std::optional<std::string_view> raw) {
+    if (raw && raw->find('=') != std::string_view::npos) return;  // two "=": skipped
     nlohmann::json value;
-    if (equals == std::string_view::npos) {
-      key = decoded(piece);
-    } else {
-      if (piece.find('=', equals + 1) != std::string_view::npos) continue;  // two "=": skipped
-      key = decoded(piece.substr(0, equals));
-      value = fnd::replaceOccurrences(decoded(piece.substr(equals + 1)), "+", " ");
-    }
-    auto& values = contents[key];
+    if (raw) value = fnd::replaceOccurrences(decoded(*raw), "+", " ");
+    auto& values = contents[decoded(name)];
     if (!values.is_array()) values = nlohmann::json::array();
     values.push_back(std::move(value));
-  }
+  });
   return contents;
 }
 

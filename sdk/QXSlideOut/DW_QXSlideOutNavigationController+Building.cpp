@@ -96,7 +96,7 @@ void DW_QXSlideOutNavigationController::scheduleSwitch(std::int32_t tag) {
 
 void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& response) {
   const auto plan = DW_QXPlanMenuBuild(response);
-  ++buildGeneration_;
+  buildGeneration_.invalidate();
   for (const auto& group : plan.groups) {
     addSectionWithTitle(group.title);
     for (const auto& child : group.children) {
@@ -139,10 +139,10 @@ void DW_QXSlideOutNavigationController::loadThumbnail(const std::string& address
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   std::weak_ptr<ui::ViewController> weakScreen = screen;
   const bool action = !screen;
-  const std::uint64_t generation = buildGeneration_;
+  const auto generation = buildGeneration_.current();
   imageLoader_(address, [weak, weakScreen, action, tag, section, row, generation](std::shared_ptr<gfx::Image> image) {
     auto self = std::static_pointer_cast<DW_QXSlideOutNavigationController>(weak.lock());
-    if (!self || !image || image->isEmpty() || generation != self->buildGeneration_) return;
+    if (!self || !image || image->isEmpty() || !self->buildGeneration_.isCurrent(generation)) return;
     auto* entry = self->menuItems_.entryAt({section, row});
     if (!entry || entry->tag != tag) return;
     if (!action && entry->controller != weakScreen.lock()) return;

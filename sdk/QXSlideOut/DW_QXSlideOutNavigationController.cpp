@@ -122,7 +122,7 @@ std::shared_ptr<ui::View> DW_QXSlideOutNavigationController::statusBarBack() { r
 void DW_QXSlideOutNavigationController::setMenuItems(std::optional<std::vector<DW_QXMenuSection>> items) {
   menuItems_.setSections(items ? std::move(*items) : std::vector<DW_QXMenuSection>{});
   // Pictures still loading for the rows of the old model belong to no row now.
-  ++buildGeneration_;
+  buildGeneration_.invalidate();
   reloadTableView();
 }
 

@@ -21,6 +21,7 @@
 #include "ads/BannerView.h"
 #include "fnd/Dictionary.h"
 #include "fnd/NotificationCenter.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutMenuModel.h"
@@ -364,7 +365,7 @@ private:
   bool waitingForInterstitial_ = false;
   bool pausedPlayerForDrag_ = false;
   ImageLoader imageLoader_;
-  std::uint64_t buildGeneration_ = 0;
+  DWReplyGuard buildGeneration_;
   VideoDetailsRequest videoDetailsRequest_;
   std::shared_ptr<ui::View> bottomView_, bottom1_, bottom2_, bottom3_;
   std::shared_ptr<ui::View> tabBar_;

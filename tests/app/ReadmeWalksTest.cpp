@@ -1,17 +1,20 @@
-// The walks the README shows a person at the terminal, run as they are
-// written, so that the README cannot drift from the product.
+// The walks the README and the pages under docs/ show a person at the
+// terminal, run as they are written, so that they cannot drift from the
+// product.
 //
-// A walk is an indented block of the README that starts at the launch: its
+// A walk is an indented block of a page that starts at the launch: its
 // first line is "---- screen: launched ----", or a command typed at the
 // login landing's prompt ("Login> ..."). Each walk runs on a fresh demo
 // channel launched in this process. Every command line ("<where>> <command>")
 // is typed at the prompt it shows, and the lines below it up to the next
-// command are its answer: the answer's first line must be the README's
-// first, and the others must follow in the README's order. A line "..."
+// command are its answer: the answer's first line must be the page's
+// first, and the others must follow in the page's order. A line "..."
 // stands for lines left out, and a line ending in "..." for a line that
 // starts with what comes before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,20 +39,37 @@ struct WalkStep {
 };
 
 struct Walk {
-  std::size_t line = 0;                // where it starts in the README (1-based)
+  std::string file;                    // the page, from the source folder ("docs/DEMO.md")
+  std::size_t line = 0;                // where it starts in the page (1-based)
   std::vector<std::string> launched;   // the screen at the launch ("": not shown)
   std::vector<WalkStep> steps;
 };
 
-void PrintTo(const Walk& walk, std::ostream* os) { *os << "the walk at README line " << walk.line; }
+std::string placeOf(const Walk& walk) { return walk.file + " line " + std::to_string(walk.line); }
+
+void PrintTo(const Walk& walk, std::ostream* os) { *os << "the walk at " << placeOf(walk); }
 
 constexpr const char* kLaunched = "---- screen: launched ----";
 constexpr const char* kConsoleHint = "Type a command and Enter";
 
-std::filesystem::path readmePath() {
+std::filesystem::path sourceRoot() {
   const char* source = std::getenv("CHANNEL_SOURCE_DIR");
-  const std::string root = source && *source ? source : fnd::buildSourceDirectory();
-  return std::filesystem::path(root) / "README.md";
+  return source && *source ? source : fnd::buildSourceDirectory();
+}
+
+std::filesystem::path readmePath() { return sourceRoot() / "README.md"; }
+
+// The README, then every page under docs/ in name order: any of them may
+// show walks.
+std::vector<std::filesystem::path> pagesWithWalks() {
+  std::vector<std::filesystem::path> pages{readmePath()};
+  std::vector<std::filesystem::path> docs;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / "docs", error))
+    if (entry.is_regular_file() && entry.path().extension() == ".md") docs.push_back(entry.path());
+  std::sort(docs.begin(), docs.end());
+  pages.insert(pages.end(), docs.begin(), docs.end());
+  return pages;
 }
 
 // "<where>> <command>": the prompt and the command, when the line is one.
@@ -60,8 +80,8 @@ std::optional<std::pair<std::string, std::string>> commandLine(const std::string
   return std::make_pair(m[1].str(), m[2].str());
 }
 
-std::vector<Walk> walksOf(const std::filesystem::path& readme) {
-  std::ifstream in(readme);
+std::vector<Walk> walksOf(const std::filesystem::path& page) {
+  std::ifstream in(page);
   std::vector<std::pair<std::size_t, std::vector<std::string>>> blocks;
   std::string line;
   std::size_t number = 0;
@@ -82,6 +102,7 @@ std::vector<Walk> walksOf(const std::filesystem::path& readme) {
     const auto first = commandLine(lines.front());
     if (lines.front() != kLaunched && !(first && first->first == "Login> ")) continue;
     Walk walk;
+    walk.file = std::filesystem::relative(page, sourceRoot()).generic_string();
     walk.line = start;
     for (std::size_t i = lines.front() == kLaunched ? 1 : 0; i < lines.size(); ++i) {
       if (auto command = commandLine(lines[i])) {
@@ -109,7 +130,7 @@ std::vector<std::string> linesOf(const std::string& text) {
   return out;
 }
 
-// Empty when the answer holds the README's lines as described above, else
+// Empty when the answer holds the page's lines as described above, else
 // what is wrong.
 std::string compare(const std::vector<std::string>& expected, const std::string& answer) {
   const auto actual = linesOf(answer);
@@ -133,15 +154,15 @@ std::string compare(const std::vector<std::string>& expected, const std::string&
   return {};
 }
 
-// The day the README's walks were taken: the demo's videos and posts carry
-// fixed dates, so the ages the README shows hold on that day (its comments
-// are dated from the launch).
+// The day the walks were taken: the demo's videos and posts carry fixed
+// dates, so the ages the pages show hold on that day (its comments are
+// dated from the launch).
 constexpr double kReadmeDay = 1797163200;  // 2026-12-13 12:00 UTC
 
 class ReadmeWalksTest : public testing_support::DemoConsoleTest,
                         public ::testing::WithParamInterface<Walk> {
 protected:
-  // The machine the README was written on: that day, and the counts of a
+  // The machine the walks were written on: that day, and the counts of a
   // US English phone, as channel-app shows them in the C/POSIX locale.
   void beforeLaunch() override {
     clock->setWallTime(fnd::Date::fromSecondsSince1970(kReadmeDay));
@@ -149,16 +170,27 @@ protected:
   }
 };
 
-TEST(ReadmeWalks, TheReadmeShowsWalks) {
+std::vector<Walk> allWalks() {
+  std::vector<Walk> walks;
+  for (const auto& page : pagesWithWalks())
+    for (auto& walk : walksOf(page)) walks.push_back(std::move(walk));
+  return walks;
+}
+
+TEST(ReadmeWalks, TheReadmeShowsAWalk) {
   ASSERT_TRUE(std::filesystem::exists(readmePath())) << readmePath();
-  const auto walks = walksOf(readmePath());
-  ASSERT_FALSE(walks.empty());
-  for (const auto& walk : walks) EXPECT_FALSE(walk.steps.empty()) << "README line " << walk.line;
+  EXPECT_FALSE(walksOf(readmePath()).empty());
+}
+
+TEST(ReadmeWalks, EveryWalkTakesSteps) {
+  const auto walks = allWalks();
+  ASSERT_GT(walks.size(), walksOf(readmePath()).size()) << "the docs show no walk";
+  for (const auto& walk : walks) EXPECT_FALSE(walk.steps.empty()) << placeOf(walk);
 }
 
 TEST_P(ReadmeWalksTest, RunsAsWritten) {
   const Walk& walk = GetParam();
-  SCOPED_TRACE("the walk at README line " + std::to_string(walk.line));
+  SCOPED_TRACE("the walk at " + placeOf(walk));
   if (!walk.launched.empty()) {
     const std::string wrong = compare(walk.launched, console->screenText());
     EXPECT_EQ(wrong, "") << "the launched screen\n" << console->screenText();
@@ -175,10 +207,13 @@ TEST_P(ReadmeWalksTest, RunsAsWritten) {
   }
 }
 
+// "docs_DEMO_md_Line33": the page and the line, as a test's name may spell them.
 std::string walkName(const ::testing::TestParamInfo<Walk>& info) {
-  return "Line" + std::to_string(info.param.line);
+  std::string name;
+  for (const char c : info.param.file) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name + "_Line" + std::to_string(info.param.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readme, ReadmeWalksTest, ::testing::ValuesIn(walksOf(readmePath())), walkName);
+INSTANTIATE_TEST_SUITE_P(Pages, ReadmeWalksTest, ::testing::ValuesIn(allWalks()), walkName);
 
 }  // namespace

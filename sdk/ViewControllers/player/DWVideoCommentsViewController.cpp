@@ -196,19 +196,19 @@ void DWVideoCommentsViewController::requestFirstPage() {
   const auto what = subject();
   auto client = DWBuilderClient::sharedClient();
   if (!what || !client) return;
-  const std::uint64_t generation = ++loadGeneration_;
+  const auto generation = loadGeneration_.next();
   std::weak_ptr<DWVideoCommentsViewController> weak = self();
   client->getCommentListForId(
       what->id, what->type, what->subtype, 1, kCommentsPerPage,
       [weak, generation](long, long, const std::vector<std::shared_ptr<DWComment>>& comments) {
         auto s = weak.lock();
-        if (!s || s->loadGeneration_ != generation) return;
+        if (!s || !s->loadGeneration_.isCurrent(generation)) return;
         s->updateComments(comments);
         s->hideLoadingAndReloadData();
       },
       [weak, generation](const fnd::Error&) {
         auto s = weak.lock();
-        if (!s || s->loadGeneration_ != generation) return;
+        if (!s || !s->loadGeneration_.isCurrent(generation)) return;
         ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
                             std::string("OK"))
             ->show();

@@ -18,6 +18,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWComment.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/DataObjects/DW_RSSItem.h"
@@ -146,7 +147,7 @@ private:
   std::int64_t indexOfCellWithActiveKeyboard_ = -1;
   bool isNewComment_ = false;
   // Replies to a list request that is no longer the latest are dropped.
-  std::uint64_t loadGeneration_ = 0;
+  DWReplyGuard loadGeneration_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::View> newCommentArea_;
   std::shared_ptr<ui::TextField> newCommentTxt_;

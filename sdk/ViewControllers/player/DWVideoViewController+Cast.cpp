@@ -209,11 +209,11 @@ void DWVideoViewController::castVideo() {
   playerPause();
   channel->stop();
   chromePlaceholLabel_->setText(video_->title().value_or(""));
-  const auto generation = ++castLoadGeneration_;
+  const auto generation = castLoadGeneration_.next();
   std::weak_ptr<DWVideoViewController> weak = self();
   fnd::dispatchAfter(kCastLoadDelay, [weak, generation, info, position] {
     auto s = weak.lock();
-    if (!s || s->castLoadGeneration_ != generation) return;  // a later cast replaced it
+    if (!s || !s->castLoadGeneration_.isCurrent(generation)) return;  // a later cast replaced it
     auto current = DriftWellBuilderSDK::mediaControlChannel();
     if (current && current->isConnected()) current->loadMedia(info, true, position);
   });

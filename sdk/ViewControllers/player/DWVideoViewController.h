@@ -55,6 +55,7 @@
 #include "media/MoviePlayerController.h"
 #include "media/VolumeView.h"
 #include "media/YouTubePlayerView.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/Common/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -629,7 +630,7 @@ private:
   // The devices of the device sheet last shown, in its order.
   std::vector<std::shared_ptr<cast::Device>> sheetDevices_;
   // Counts the receiver loads asked for; a delayed load runs only if last.
-  std::uint64_t castLoadGeneration_ = 0;
+  DWReplyGuard castLoadGeneration_;
   fnd::TaskId prerollWaitLimit_ = 0;
   std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController_;
   double backgroundHeight_ = 64;

@@ -120,7 +120,7 @@ void DWInstagramViewController::viewDidDisappear(bool animated) {
 void DWInstagramViewController::releaseData() {
   list_.release();
   feedInfo_ = nlohmann::json::object();
-  ++infoGeneration_;
+  infoGeneration_.invalidate();
   infoLoading_ = false;
   setRefreshing(false);
   showLoading(false);
@@ -154,11 +154,11 @@ void DWInstagramViewController::reloadTableSoon() {
 void DWInstagramViewController::loadFeedInfo() {
   infoLoading_ = true;
   showLoading(true);
-  const unsigned generation = ++infoGeneration_;
+  const auto generation = infoGeneration_.next();
   auto weak = weakSelf();
   auto current = [weak, generation] {
     auto self = weak.lock();
-    return self && self->infoGeneration_ == generation ? self : nullptr;
+    return self && self->infoGeneration_.isCurrent(generation) ? self : nullptr;
   };
   DWBuilderClient::sharedClient()->getFeedInfoWithIdSuccessFailure(
       channel_ ? channel_->channelID().value_or("") : "",

@@ -17,6 +17,7 @@
 #include "fnd/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
@@ -98,7 +99,7 @@ private:
   DWPagedList<DWSocialItem> list_;
   bool infoLoading_ = false;
   // Feed-info replies of a load the screen let go are dropped.
-  unsigned infoGeneration_ = 0;
+  DWReplyGuard infoGeneration_;
   bool firstTime_ = false;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
 };

@@ -122,7 +122,7 @@ void DWTumblrLoginViewController::removeWebView() {
 }
 
 void DWTumblrLoginViewController::cancelRequest() {
-  ++generation_;
+  generation_.invalidate();
   if (dataFetcher_) dataFetcher_->cancel();
   dataFetcher_.reset();
 }
@@ -145,10 +145,10 @@ void DWTumblrLoginViewController::sendSigned(const std::string& path, const std:
   auto operation = net::HTTPRequestOperation::make(std::move(request));
   std::weak_ptr<DWTumblrLoginViewController> weak =
       std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
-  const unsigned generation = generation_;
+  const auto generation = generation_.current();
   auto current = [weak, generation]() -> std::shared_ptr<DWTumblrLoginViewController> {
     auto self = weak.lock();
-    if (!self || self->generation_ != generation) return nullptr;
+    if (!self || !self->generation_.isCurrent(generation)) return nullptr;
     self->dataFetcher_.reset();
     return self;
   };

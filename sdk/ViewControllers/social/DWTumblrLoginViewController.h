@@ -17,6 +17,7 @@
 #include <string>
 
 #include "fnd/Error.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
@@ -108,5 +109,5 @@ private:
   std::shared_ptr<ui::WebView> webView_;
   std::shared_ptr<net::HTTPRequestOperation> dataFetcher_;
   std::shared_ptr<net::OperationQueue> queue_;
-  unsigned generation_ = 0;
+  DWReplyGuard generation_;
 };

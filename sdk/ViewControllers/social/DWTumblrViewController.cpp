@@ -144,11 +144,11 @@ void DWTumblrViewController::loadFeedInfo(bool reload) {
   if (!client) return;
   infoLoading_ = true;
   showLoading(true);
-  const unsigned generation = ++infoGeneration_;
+  const auto generation = infoGeneration_.next();
   std::weak_ptr<DWTumblrViewController> weak = self();
   auto current = [weak, generation] {
     auto s = weak.lock();
-    return s && s->infoGeneration_ == generation ? s : nullptr;
+    return s && s->infoGeneration_.isCurrent(generation) ? s : nullptr;
   };
   client->getTumblrFeedInfoWithId(
       feedID(channel_),

@@ -25,6 +25,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
@@ -169,7 +170,7 @@ private:
   std::optional<PendingPage> pending_;
   bool infoLoading_ = false;
   // Feed-information replies of an earlier load are dropped.
-  unsigned infoGeneration_ = 0;
+  DWReplyGuard infoGeneration_;
   gfx::Point tableViewScrollRect_;
 
   bool isLikeNeeded_ = false;

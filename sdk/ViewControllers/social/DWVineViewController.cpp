@@ -107,13 +107,13 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
   showLoading(true);
   auto client = DWBuilderClient::sharedClient();
   if (!channel_ || !client) return;
-  const auto generation = ++infoGeneration_;
+  const auto generation = infoGeneration_.next();
   std::weak_ptr<DWVineViewController> weak = self();
   client->getFeedInfoWithIdVineKeySuccessFailure(
       channel_->channelID().value_or(""), DWUserManager::sharedManager()->vineKey(),
       [weak, generation, completion](const nlohmann::json& reply) {
         auto screen = weak.lock();
-        if (!screen || generation != screen->infoGeneration_) return;
+        if (!screen || !screen->infoGeneration_.isCurrent(generation)) return;
         const auto info = fnd::jsonObject(reply, "info");
         if (!info) {
           DWShowFeedInfoError();
@@ -129,7 +129,7 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
       },
       [weak, generation](const fnd::Error&) {
         auto screen = weak.lock();
-        if (!screen || generation != screen->infoGeneration_) return;
+        if (!screen || !screen->infoGeneration_.isCurrent(generation)) return;
         screen->loadingInfo_ = false;
         screen->showLoading(false);
         if (screen->refreshing()) screen->stopRefresh();

@@ -19,6 +19,7 @@
 
 #include "media/MoviePlayerController.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWVineLoginViewController.h"
@@ -171,7 +172,7 @@ private:
   nlohmann::json feedInfo_ = nlohmann::json::object();
   DWPagedList<nlohmann::json> socialItems_;
   bool loadingInfo_ = false;
-  std::uint64_t infoGeneration_ = 0;
+  DWReplyGuard infoGeneration_;
   bool firstTime_ = false;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
   long currentCellNum_ = 0;

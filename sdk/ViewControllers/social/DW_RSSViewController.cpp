@@ -6,6 +6,7 @@
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
+#include "net/QueryString.h"
 #include "net/URL.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
@@ -340,16 +341,10 @@ void DW_RSSViewController::openGraphShareWithParams(const nlohmann::json& params
 
 std::map<std::string, std::string> DW_RSSViewController::parseURLParams(const std::string& query) {
   std::map<std::string, std::string> params;
-  std::size_t start = 0;
-  while (start <= query.size()) {
-    std::size_t end = query.find('&', start);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(start, end - start);
+  net::forEachQueryPiece(query, "&", [&](std::string_view name, std::optional<std::string_view> value) {
     // A pair without "=" names no value: it is left out.
-    if (const auto eq = pair.find('='); eq != std::string::npos)
-      params[pair.substr(0, eq)] = fnd::percentUnescapeLenient(pair.substr(eq + 1));
-    start = end + 1;
-  }
+    if (value) params.insert_or_assign(std::string(name), fnd::percentUnescapeLenient(*value));
+  });
   return params;
 }
 

@@ -153,7 +153,7 @@ void DWFacebookAccountCell::setup() {
 
 void DWFacebookAccountCell::configureCellWithData(const nlohmann::json& data) {
   setup();
-  ++generation_;
+  generation_.invalidate();
   const nlohmann::json page = data.is_object() ? data : nlohmann::json::object();
   auto field = [&](const char* key) { return page.contains(key) ? page[key] : nlohmann::json(); };
 
@@ -183,13 +183,13 @@ void DWFacebookAccountCell::loadProfilePicture(const std::string& url) {
   auto picture = profilePhoto();
   picture->setAlpha(0);
   std::weak_ptr<DWFacebookAccountCell> weak = std::static_pointer_cast<DWFacebookAccountCell>(shared_from_this());
-  const unsigned asked = generation_;
+  const auto asked = generation_.current();
   net::setImageWithURLRequest(
       picture, net::imageRequestWithURL(url), nullptr,
       [weak, asked](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
                     std::shared_ptr<gfx::Image> image) {
         auto self = weak.lock();
-        if (!self || !image || self->generation_ != asked) return;
+        if (!self || !image || !self->generation_.isCurrent(asked)) return;
         // The centred square, in the picture's own pixels.
         const gfx::Size pixels(image->pixelWidth(), image->pixelHeight());
         auto square = pixels.width == pixels.height ? image : DWCroppedImage(image, DWCenteredSquareOf(pixels));
@@ -201,13 +201,13 @@ void DWFacebookAccountCell::loadProfilePicture(const std::string& url) {
 
 void DWFacebookAccountCell::loadCover(const std::string& url) {
   std::weak_ptr<DWFacebookAccountCell> weak = std::static_pointer_cast<DWFacebookAccountCell>(shared_from_this());
-  const unsigned asked = generation_;
+  const auto asked = generation_.current();
   net::setImageWithURLRequest(
       coverPhoto(), net::imageRequestWithURL(url), nullptr,
       [weak, asked](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
                     std::shared_ptr<gfx::Image> image) {
         auto self = weak.lock();
-        if (!self || !image || self->generation_ != asked) return;
+        if (!self || !image || !self->generation_.isCurrent(asked)) return;
         self->coverPhoto_->setImage(image);
         self->setNeedsLayout();
       },

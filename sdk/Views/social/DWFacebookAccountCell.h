@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gfx/Geometry.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -86,5 +87,5 @@ private:
   std::shared_ptr<ui::Button> likeButton_;
   std::shared_ptr<ui::ImageView> coverPhoto_;
   // Raised by every filling: an image request of an earlier one is dropped.
-  unsigned generation_ = 0;
+  DWReplyGuard generation_;
 };

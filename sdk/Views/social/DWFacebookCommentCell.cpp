@@ -126,16 +126,16 @@ double DWFacebookCommentCell::heightForCellWithData(const nlohmann::json& data) 
 
 void DWFacebookCommentCell::configureCellWithData(const nlohmann::json& data) {
   setup();
-  ++generation_;
+  generation_.invalidate();
   dataDictionary_ = data.is_object() ? data : nlohmann::json::object();
   commentId_ = DWSetStringWithStringAndNullCheck("", fnd::jsonValue(dataDictionary_, "id")
                                                          ? dataDictionary_["id"]
                                                          : nlohmann::json());
 
   std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
-  DWLoadCommentRowPicture(profilePicture(), dataDictionary_, [weak, asked = generation_] {
+  DWLoadCommentRowPicture(profilePicture(), dataDictionary_, [weak, asked = generation_.current()] {
     auto self = weak.lock();
-    return self && self->generation_ == asked;
+    return self && self->generation_.isCurrent(asked);
   });
 
   titleLabel()->setText(text(dataDictionary_, "userName"));

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Text.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -87,7 +88,7 @@ private:
   std::shared_ptr<ui::TextView> descriptionView_;
   std::shared_ptr<ui::Label> postedLabel_;
   std::shared_ptr<ui::Button> likeButton_;
-  unsigned generation_ = 0;
+  DWReplyGuard generation_;
 };
 
 // The comment's text without its spaces is empty.

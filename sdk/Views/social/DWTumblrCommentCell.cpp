@@ -79,15 +79,15 @@ double DWTumblrCommentCell::heightForCellWithData(const nlohmann::json& data) {
 
 void DWTumblrCommentCell::configureCellWithData(const nlohmann::json& data) {
   setup();
-  ++generation_;
+  generation_.invalidate();
   const nlohmann::json* id = fnd::jsonValue(data, "id");
   hasId_ = id && !id->is_null();
   commentId_ = hasId_ ? (id->is_string() ? id->get<std::string>() : id->dump()) : std::string();
 
   std::weak_ptr<DWTumblrCommentCell> weak = std::static_pointer_cast<DWTumblrCommentCell>(shared_from_this());
-  DWLoadCommentRowPicture(profilePicture_, data, [weak, asked = generation_] {
+  DWLoadCommentRowPicture(profilePicture_, data, [weak, asked = generation_.current()] {
     auto self = weak.lock();
-    return self && self->generation_ == asked;
+    return self && self->generation_.isCurrent(asked);
   });
   titleLabel_->setText(text(data, "userName"));
 

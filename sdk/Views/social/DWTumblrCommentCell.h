@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Text.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -56,7 +57,7 @@ private:
   std::string commentId_;
   bool hasId_ = false;
   bool blank_ = true;
-  unsigned generation_ = 0;
+  DWReplyGuard generation_;
   std::shared_ptr<ui::ImageView> profilePicture_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::TextView> descriptionView_;

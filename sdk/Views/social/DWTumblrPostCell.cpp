@@ -354,7 +354,7 @@ std::string DWTumblrPostCell::htmlStringFromString(const std::string& html) cons
 
 void DWTumblrPostCell::configureCellAtIndexPath(ui::IndexPath indexPath, const std::shared_ptr<DWSocialItem>& post,
                                                 int type, const DWTumblrPostImage& image) {
-  ++generation_;
+  generation_.invalidate();
   mySocialItem_ = post;
   myIndexPath_ = indexPath;
   setup();
@@ -437,11 +437,11 @@ void DWTumblrPostCell::startGIFDownload(const std::string& address) {
   // Fetched and decoded off the main loop; the result comes back to the main
   // loop and is shown only while the cell still shows what it was asked for.
   auto weak = weakSelf();
-  const std::uint64_t asked = generation_;
+  const auto asked = generation_.current();
   net::loadImageWithURLRequest(net::imageRequestWithURL(address),
                                [weak, asked](std::shared_ptr<gfx::Image> gif, const std::optional<fnd::Error>&) {
                                  auto self = weak.lock();
-                                 if (!self || !gif || self->generation_ != asked) return;
+                                 if (!self || !gif || !self->generation_.isCurrent(asked)) return;
                                  self->showGIF(gif);
                                });
 }
@@ -542,7 +542,7 @@ void DWTumblrPostCell::webViewDidFinishLoad(ui::WebView& view) {
 // ---- reuse and layout
 
 void DWTumblrPostCell::prepareForReuse() {
-  ++generation_;
+  generation_.invalidate();
   if (pictureView_) pictureView_->removeFromSuperview();
   pictureView_.reset();
   if (videoThumbnailView_) videoThumbnailView_->removeFromSuperview();

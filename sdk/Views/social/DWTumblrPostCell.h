@@ -24,6 +24,7 @@
 
 #include "fnd/Text.h"
 #include "gfx/Image.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "ui/AnimatedImageView.h"
 #include "ui/Button.h"
@@ -211,7 +212,7 @@ private:
   fnd::DateFormatter dateFormatter_;
   // Counts configurings, so that a late GIF finds out whether the cell
   // still shows the entry it was asked for.
-  std::uint64_t generation_ = 0;
+  DWReplyGuard generation_;
 
   std::shared_ptr<ui::ImageView> profilePhoto_;
   std::shared_ptr<ui::Label> usernameLabel_, postedLabel_, commentsLabel_;

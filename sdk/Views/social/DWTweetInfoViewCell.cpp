@@ -117,7 +117,7 @@ std::string DWTweetInfoViewCell::name() const { return text(data_, "name"); }
 
 void DWTweetInfoViewCell::configureTweetInfoCellWithData(const nlohmann::json& data) {
   data_ = data.is_object() ? data : nlohmann::json::object();
-  ++generation_;
+  generation_.invalidate();
   std::weak_ptr<DWTweetInfoViewCell> weak = std::static_pointer_cast<DWTweetInfoViewCell>(shared_from_this());
 
   const std::string big = text(data_, "thumbnailBig");
@@ -164,11 +164,11 @@ void DWTweetInfoViewCell::fitFollowButton() {
 }
 
 void DWTweetInfoViewCell::renewFollowState() {
-  const unsigned asked = ++generation_;
+  const auto asked = generation_.next();
   std::weak_ptr<DWTweetInfoViewCell> weak = std::static_pointer_cast<DWTweetInfoViewCell>(shared_from_this());
   DWTwitterCore::sharedManager()->isFollowerUserWithId(name(), [weak, asked](bool following) {
     auto self = weak.lock();
-    if (!self || self->generation_ != asked) return;
+    if (!self || !self->generation_.isCurrent(asked)) return;
     self->followBtn_->setSelected(following);
     self->followBtn_->sizeToFit();
   });

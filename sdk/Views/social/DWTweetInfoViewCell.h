@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gfx/Image.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -86,5 +87,5 @@ private:
   std::shared_ptr<ui::Button> tweetButton_;
   std::shared_ptr<ui::View> separator_;
   // Answers of a follow test asked before the last configure are dropped.
-  unsigned generation_ = 0;
+  DWReplyGuard generation_;
 };

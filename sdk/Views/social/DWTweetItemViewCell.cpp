@@ -136,7 +136,7 @@ void DWTweetItemViewCell::setTweetText(const std::string& s) {
 void DWTweetItemViewCell::configureCellWithData(const nlohmann::json& data,
                                                 std::shared_ptr<gfx::Image> profileThumbnail) {
   data_ = data.is_object() ? data : nlohmann::json::object();
-  ++generation_;
+  generation_.invalidate();
   retweetBtn_->setHidden(false);
   favoriteBtn_->setHidden(false);
 
@@ -173,14 +173,14 @@ void DWTweetItemViewCell::configureCellWithData(const nlohmann::json& data,
 }
 
 void DWTweetItemViewCell::loadPicture(const std::string& url) {
-  const unsigned asked = generation_;
+  const auto asked = generation_.current();
   std::weak_ptr<DWTweetItemViewCell> weak = std::static_pointer_cast<DWTweetItemViewCell>(shared_from_this());
   net::setImageWithURLRequest(
       expandImage_, net::imageRequestWithURL(url), nullptr,
       [weak, asked](const net::URLRequest&, const std::optional<net::HTTPURLResponse>&,
                     std::shared_ptr<gfx::Image> image) {
         auto self = weak.lock();
-        if (!self || self->generation_ != asked || !image || image->size().width <= 0) return;
+        if (!self || !self->generation_.isCurrent(asked) || !image || image->size().width <= 0) return;
         self->expandImage_->setImage(image);
         const gfx::Rect f = self->expandImage_->frame();
         const double width = self->bounds().width();
@@ -190,7 +190,7 @@ void DWTweetItemViewCell::loadPicture(const std::string& url) {
 }
 
 void DWTweetItemViewCell::lookUpVinePost(const std::string& postID) {
-  const unsigned asked = generation_;
+  const auto asked = generation_.current();
   std::weak_ptr<DWTweetItemViewCell> weak = std::static_pointer_cast<DWTweetItemViewCell>(shared_from_this());
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
@@ -198,7 +198,7 @@ void DWTweetItemViewCell::lookUpVinePost(const std::string& postID) {
       postID,
       [weak, asked](const nlohmann::json& reply) {
         auto self = weak.lock();
-        if (!self || self->generation_ != asked) return;
+        if (!self || !self->generation_.isCurrent(asked)) return;
         const nlohmann::json* media = DWFirstTweetMedia(self->data_);
         if (text(self->data_, "subType") != "VIDEO" || !media || text(*media, "sourceType") != "VINE") return;
         auto records = fnd::jsonArray(fnd::jsonObject(reply, "data").value_or(nlohmann::json::object()), "records");
@@ -217,7 +217,7 @@ void DWTweetItemViewCell::lookUpVinePost(const std::string& postID) {
 
 void DWTweetItemViewCell::configureCellForReplyWithData(const nlohmann::json& data) {
   data_ = data.is_object() ? data : nlohmann::json::object();
-  ++generation_;
+  generation_.invalidate();
   retweetBtn_->setHidden(true);
   favoriteBtn_->setHidden(true);
   const nlohmann::json user = object(data_, "user");

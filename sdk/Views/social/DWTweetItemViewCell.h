@@ -14,6 +14,7 @@
 
 #include "fnd/Clock.h"
 #include "gfx/Image.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "ui/AttributedLabel.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -94,7 +95,7 @@ private:
   ui::IndexPath indexPath_;
   bool isExpanded_ = false;
   // Answers for an earlier configuration (a reused row) are dropped.
-  unsigned generation_ = 0;
+  DWReplyGuard generation_;
   std::shared_ptr<ui::ImageView> avatarView_, expandImage_;
   std::shared_ptr<ui::Label> displayNameLabel_, screenNameLabel_, dateLabel_;
   std::shared_ptr<ui::AttributedLabel> textLabel_;

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "fnd/Text.h"
 #include "net/URL.h"
 
 namespace {
@@ -21,8 +22,8 @@ TEST(QueryStringTest, EscapesEverythingButLettersDigitsAndFiveMarks) {
       {"\xC3\xA9", "%C3%A9"},
       {"Zz09", "Zz09"},
   };
-  for (const auto& c : cases) EXPECT_EQ(net::percentEscape(c.in), c.out) << c.in;
-  EXPECT_EQ(net::percentUnescape("a%20b%2Bc%zz%4"), "a b+c%zz%4");
+  for (const auto& c : cases) EXPECT_EQ(fnd::percentEscapeQuery(c.in), c.out) << c.in;
+  EXPECT_EQ(fnd::percentUnescapeLenient("a%20b%2Bc%zz%4"), "a b+c%zz%4");
 }
 
 TEST(QueryStringTest, SortsKeysWithoutRegardToCaseAndFlattensContainers) {
@@ -43,6 +44,28 @@ TEST(QueryStringTest, ParsesRawQueriesInOrder) {
   EXPECT_EQ(items[1].second, "x y");
   EXPECT_EQ(items[2].first, "flag");
   EXPECT_EQ(items[3].second, "");
+}
+
+// The pieces every reader starts from: undecoded, empty pieces skipped, no
+// value without "=", the value from the first "=" on.
+TEST(QueryStringTest, CutsPiecesAtTheGivenSeparators) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> pieces;
+  auto take = [&](std::string_view name, std::optional<std::string_view> value) {
+    pieces.emplace_back(std::string(name), value ? std::optional<std::string>(std::string(*value)) : std::nullopt);
+  };
+  net::forEachQueryPiece("a=1;b&&c=x=y%20+;", "&;", take);
+  const decltype(pieces) semicolons = {{"a", "1"}, {"b", std::nullopt}, {"c", "x=y%20+"}};
+  EXPECT_EQ(pieces, semicolons);
+  pieces.clear();
+  net::forEachQueryPiece("a=1;b&=z&", "&", take);
+  const decltype(pieces) ampersands = {{"a", "1;b"}, {"", "z"}};
+  EXPECT_EQ(pieces, ampersands);
+}
+
+TEST(QueryStringTest, FormDecodingReadsAPlusAsABlankAndKeepsEveryPair) {
+  const auto pairs = net::parseQuery("c2&a3=2+q&a3=%FF%2B", /*plusIsBlank=*/true);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"c2", ""}, {"a3", "2 q"}, {"a3", "\xFF+"}};
+  EXPECT_EQ(pairs, expected);
 }
 
 TEST(QueryStringTest, TextParametersLeaveOutWhatIsNotTextAndKeepTheFirstOrLastOfARepeatedName) {

@@ -14,7 +14,7 @@ using social::oauth1::Protocol;
 //   POST /request?b5=%3D%253D&a3=a&c%40=&a2=r%20b   (Host: example.com)
 //   body c2&a3=2+q, realm "Example" in the header.
 TEST(OAuth1Test, BaseStringOfThePublishedExampleRequest) {
-  Parameters parameters = social::oauth1::parseFormEncoded("c2&a3=2+q");
+  Parameters parameters = net::parseQuery("c2&a3=2+q", /*plusIsBlank=*/true);
   parameters.insert(parameters.end(), {{"realm", "Example"},
                                        {"oauth_consumer_key", "9djdj82h48djs9d2"},
                                        {"oauth_token", "kkk9d7dh3k39sjv7"},

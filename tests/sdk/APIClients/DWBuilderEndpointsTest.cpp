@@ -4,6 +4,7 @@
 
 #include "fnd/Log.h"
 #include "fnd/SearchableIndex.h"
+#include "fnd/Text.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
@@ -399,7 +400,7 @@ TEST_F(DWBuilderEndpointsTest, ProfileUpdateWithAPictureIsASignedMultipartUpload
   EXPECT_EQ(sent.files[0].contentType, "image/png");
   EXPECT_EQ(sent.form.at("first_name"), "Ann");
   EXPECT_EQ(sent.form.at("phone"), "+64 1");
-  EXPECT_EQ(sent.form.at("access_key"), net::percentEscape(sent.param("access_key")));
+  EXPECT_EQ(sent.form.at("access_key"), fnd::percentEscapeQuery(sent.param("access_key")));
 }
 
 TEST_F(DWBuilderEndpointsTest, SocialFeedRequests) {
