@@ -23,7 +23,11 @@ double sane(double seconds) { return std::isfinite(seconds) && seconds > 0 ? sec
 // up.
 class FullscreenMovieScreen : public ui::ViewController {
 public:
-  explicit FullscreenMovieScreen(std::shared_ptr<MoviePlayerController> player) : player_(std::move(player)) {}
+  // Titled "Video" so that a screen reading (and the console's prompt) names
+  // it; it has no bar to show the title in.
+  explicit FullscreenMovieScreen(std::shared_ptr<MoviePlayerController> player) : player_(std::move(player)) {
+    setTitle("Video");
+  }
 
   void loadView() override {
     ui::ViewController::loadView();

@@ -22,6 +22,8 @@ protected:
     EXPECT_NE(shown.find("[DWPlay]"), std::string::npos) << shown;
     return run("tap DWPlay");
   }
+  // What a command's answer shows, without the command's own line.
+  static std::string screenOf(const std::string& answer) { return answer.substr(answer.find('\n') + 1); }
 };
 
 // The demo launches to its home page, whose bar shows the home reply's
