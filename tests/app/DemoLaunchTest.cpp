@@ -198,7 +198,7 @@ TEST_F(DemoLaunchTest, TheLaunchShowsTheLoginLandingWhichTheGuestButtonPasses) {
   ASSERT_TRUE(waitForMenu());
   // The curtain lifts once the home page and the logo have come (their
   // transfers may still run when the menu is there), 3.05 s later.
-  ASSERT_TRUE(runUntil([] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }));
+  ASSERT_TRUE(runUntil([] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }, kLaunchWaitSeconds));
   tryItOutFirst();
   EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
