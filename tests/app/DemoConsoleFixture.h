@@ -35,7 +35,7 @@ protected:
     ui::Application::shared()->setDelegate(delegate);
     ui::testing::ApplicationDriver::finishLaunching();
     ui::testing::ApplicationDriver::becomeActive();
-    ASSERT_TRUE(runUntil([&] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }, kLaunchWaitSeconds));
     console = ui::testing::Console::make([this] { return delegate->window(); },
                                          [this](const std::string& text) { out += text; });
     addChannelAppCommands(*console);

@@ -57,7 +57,8 @@ protected:
                   : nullptr;
   }
   bool waitForMenu() {
-    return runUntil([&] { return container() && container()->menuItems().indexPathForTag(1000).has_value(); });
+    return runUntil([&] { return container() && container()->menuItems().indexPathForTag(1000).has_value(); },
+                    kLaunchWaitSeconds);
   }
   // The launch puts the login landing up over the menu; a person trying the
   // channel first taps its guest button.

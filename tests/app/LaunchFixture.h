@@ -160,10 +160,7 @@ protected:
     auto c = container();
     return c && c->menuItems().indexPathForTag(1000).has_value();
   }
-  // A sanitized launch on a loaded machine can take longer than the usual
-  // 10 s of real time; the wait ends as soon as the menu is there.
   bool waitForMenu() { return runUntil([this] { return menuBuilt(); }, kLaunchWaitSeconds); }
-  static constexpr double kLaunchWaitSeconds = 60;
 
   // The curtain is on the delegate's window.
   bool curtainShown() const {

@@ -41,6 +41,10 @@ protected:
   bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10) {
     return fnd::RunLoop::main().runUntil(done, timeoutSeconds);
   }
+  // A whole launch (or its menu, or its curtain) waited for: a sanitized
+  // launch on a loaded machine can take longer than the usual 10 s of real
+  // time, and the wait ends as soon as it is there.
+  static constexpr double kLaunchWaitSeconds = 60;
   // Waits until the network and the workers are idle: every transfer and
   // worker task has ended and what they handed back has run. The clock stays.
   bool settle(double timeoutSeconds = 10) { return fnd::RunLoop::main().runUntilSettled(timeoutSeconds); }
