@@ -118,7 +118,7 @@ std::string buildAddress(const AdRequest& r, const gfx::Rect& rect, const std::s
   const double width = isZero(rect) ? device.screenBounds.width : rect.width();
   const double height = isZero(rect) ? device.screenBounds.height : rect.height();
   auto networkMonitor = net::Reachability::forInternetConnection();
-  auto e = [](std::string_view text) { return fnd::percentEscapeQuery(text); };
+  auto e = DWURLEncodedQueryStringFromString;
 
   std::string url = kServerURL() + "/getAd?aid=" + e(r.appID) + "&uid=" + e(r.adUnitID) +
                     "&p=" + (pad ? "IPAD" : "IPHONE") + "&idfa=" + e(device.advertisingIdentifier) +
@@ -247,6 +247,7 @@ std::string kServerURL() {
   return base;
 }
 
+std::string DWURLEncodedQueryStringFromString(const std::string& text) { return fnd::percentEscapeQuery(text); }
 
 // ---- entry points
 

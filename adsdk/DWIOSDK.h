@@ -82,6 +82,9 @@ struct DWRefreshParams {
 // The ad server's base address: the "DWIOAdServerURL" setting (without a
 // trailing "/"), else kDWIODefaultServerURL.
 std::string kServerURL();
+// UTF-8 percent escaping of a query value: everything but ASCII letters,
+// digits and "-_.[]" becomes %XX.
+std::string DWURLEncodedQueryStringFromString(const std::string& text);
 
 class DWIOSDK {
 public:

@@ -342,7 +342,7 @@ TEST_F(DWIOSDKRequestTest, TheServerAddressIsASetting) {
   fnd::Bundle::setMainInfo(info);
   EXPECT_EQ(kServerURL(), kDWIODefaultServerURL);
   EXPECT_EQ(std::string(kDWIODefaultServerURL).rfind("https://", 0), 0u);
-  EXPECT_EQ(fnd::percentEscapeQuery("a b[1].c:/?&=;+!@#$()~',*é"),
+  EXPECT_EQ(DWURLEncodedQueryStringFromString("a b[1].c:/?&=;+!@#$()~',*é"),
             "a%20b[1].c%3A%2F%3F%26%3D%3B%2B%21%40%23%24%28%29%7E%27%2C%2A%C3%A9");
 }
 

@@ -119,8 +119,8 @@ void DWVideoViewController::perform(Command command) {
       ui::View::animate(0.5, [playerView] { playerView->setAlpha(0); });
       break;
     }
-    case Command::ReportStart: reportVideoStart(); break;
-    case Command::ReportEnd: reportVideoEnd(); break;
+    case Command::ReportStart: logVideoStart(); break;
+    case Command::ReportEnd: logVideoFinish(); break;
     case Command::ShowFailure: showPlaybackFailed(); break;
     case Command::HideFailure: hidePlaybackFailed(); break;
     case Command::PlayNext: scheduleContinuousPlay(); break;
@@ -541,7 +541,7 @@ void DWVideoViewController::playbackDidFinish(const fnd::Notification& notificat
       break;
     }
     case static_cast<long>(media::MovieFinishReason::PlaybackError):
-      backEndFailed(notification.userInfo.value<fnd::Error>(media::kMoviePlayerErrorUserInfoKey));
+      movieFailedWithError(notification.userInfo.value<fnd::Error>(media::kMoviePlayerErrorUserInfoKey));
       break;
     default:
       break;
@@ -577,7 +577,7 @@ void DWVideoViewController::backEndEnded(bool needsVisibleInformation) {
   send(Event::PlayerEnded, c);
 }
 
-void DWVideoViewController::backEndFailed(const std::optional<fnd::Error>& error) {
+void DWVideoViewController::movieFailedWithError(const std::optional<fnd::Error>& error) {
   DWLog("playback failed: %s", error ? error->localizedDescription.c_str() : "(no error)");
   send(Event::PlayerError);
 }
@@ -613,7 +613,7 @@ void DWVideoViewController::dismissSelf() {
 
 // ===== Analytics ==================================================================================
 
-void DWVideoViewController::reportVideoStart() {
+void DWVideoViewController::logVideoStart() {
   std::weak_ptr<DWVideoViewController> weak = self();
   const std::shared_ptr<DWVideo> played = video_;
   DWAnalyticsManager::sharedManager()->videoPlayWithVideoID(
@@ -628,7 +628,7 @@ void DWVideoViewController::reportVideoStart() {
 }
 
 // Only a play whose start was acknowledged has an end to report.
-void DWVideoViewController::reportVideoEnd() {
+void DWVideoViewController::logVideoFinish() {
   if (IsEmpty(videoPlayID_)) return;
   DWAnalyticsManager::sharedManager()->videoStopWithVideoID(video_->videoID().value_or(""), [] {},
                                                             [](const fnd::Error&) {});

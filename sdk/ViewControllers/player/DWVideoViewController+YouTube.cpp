@@ -64,5 +64,5 @@ void DWVideoViewController::playerViewDidChangeToState(media::YouTubePlayerView&
 void DWVideoViewController::playerViewReceivedError(media::YouTubePlayerView& view, media::YouTubePlayerError error) {
   if (&view != ytPlayer_.get()) return;
   DWLog("the YouTube player failed (%d)", static_cast<int>(error));
-  backEndFailed(fnd::Error("YouTubePlayerError", static_cast<long>(error), "The YouTube player failed"));
+  movieFailedWithError(fnd::Error("YouTubePlayerError", static_cast<long>(error), "The YouTube player failed"));
 }

@@ -536,8 +536,8 @@ private:
   void askForPreroll();
   void lockControls();
   void unlockControls();
-  void reportVideoStart();
-  void reportVideoEnd();
+  void logVideoStart();
+  void logVideoFinish();
   void startOrCast();
   // The back end itself.
   void backEndPlay();
@@ -585,7 +585,7 @@ private:
   void backEndPlaying(const std::shared_ptr<ui::View>& playerView);
   void backEndPaused();
   void backEndEnded(bool needsVisibleInformation);
-  void backEndFailed(const std::optional<fnd::Error>& error);
+  void movieFailedWithError(const std::optional<fnd::Error>& error);
   void dismissSelf();
   double aspectRatio();
   void addTapRecognizer(const std::shared_ptr<ui::View>& view, bool withDelegate);
