@@ -18,6 +18,14 @@ bool isEmptyValue(const nlohmann::json& obj, const std::string& key) {
   return it == obj.end() || isEmptyValue(&*it);
 }
 
+std::optional<std::string> identifierText(const nlohmann::json& entry, const std::string& key) {
+  const nlohmann::json* id = fnd::jsonValue(entry, key);
+  if (!id) return std::nullopt;
+  if (id->is_string()) return id->get<std::string>();
+  if (id->is_number()) return numberText(*id);
+  return std::nullopt;
+}
+
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
   std::size_t pos = 0;

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <initializer_list>
+
 #include <nlohmann/json.hpp>
 
 #include "fnd/Clock.h"
+#include "fnd/Json.h"
 
 namespace dw::records {
 
@@ -21,6 +24,41 @@ std::string replacingAll(std::string text, const std::string& from, const std::s
 // The decimal text of a JSON number: integers without a fraction, others in
 // their shortest form.
 std::string numberText(const nlohmann::json& number);
+
+// A record's table of keys and fields: each key read with the checked reader
+// of its kind and kept in its field only when it holds that kind (a missing
+// key, null or another kind leaves the field as it was).
+template <class Record>
+struct TextField {
+  const char* key;
+  std::optional<std::string> Record::*field;
+};
+template <class Record>
+struct NumberField {
+  const char* key;
+  std::optional<double> Record::*field;
+};
+template <class Record>
+struct FlagField {
+  const char* key;
+  std::optional<bool> Record::*field;
+};
+
+template <class Record>
+void readFields(Record& record, const nlohmann::json& entry, std::initializer_list<TextField<Record>> texts,
+                std::initializer_list<NumberField<Record>> numbers = {},
+                std::initializer_list<FlagField<Record>> flags = {}) {
+  for (const auto& f : texts)
+    if (auto v = fnd::jsonString(entry, f.key)) record.*(f.field) = std::move(*v);
+  for (const auto& f : numbers)
+    if (auto v = fnd::jsonNumber(entry, f.key)) record.*(f.field) = *v;
+  for (const auto& f : flags)
+    if (auto v = fnd::jsonBool(entry, f.key)) record.*(f.field) = *v;
+}
+
+// An identifier sent as a text or a number: the text as it stands, the
+// number in its decimal form; none for anything else.
+std::optional<std::string> identifierText(const nlohmann::json& entry, const std::string& key);
 
 // Text forms for the records' description().
 std::string describe(const std::optional<std::string>& v);

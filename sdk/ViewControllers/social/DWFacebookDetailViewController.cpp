@@ -104,9 +104,9 @@ void DWFacebookDetailViewController::loadComments() {
         const auto result = fnd::jsonArray(reply, "result");
         // An empty page changes nothing: the next scroll to the end asks for it again.
         if (!count || *count < 1 || !result) return s->endCommentsRequest(ticket, false);
-        DWPagedList<nlohmann::json>::Items page;
+        DWPagedList<DWFeedComment>::Items page;
         for (const auto& entry : *result)
-          if (entry.is_object()) page.push_back(std::make_shared<nlohmann::json>(entry));
+          if (entry.is_object()) page.push_back(DWFeedComment::initWithEntry(entry));
         if (!s->comments_.receive(ticket, std::move(page), std::nullopt)) return;
         s->tableView()->reloadData();
         s->loadedComments_ = true;

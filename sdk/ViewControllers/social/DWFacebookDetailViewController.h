@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
 
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
@@ -50,7 +49,7 @@ public:
   void setDelegate(std::weak_ptr<DWFacebookDetailViewControllerDelegate> d) { delegate_ = std::move(d); }
 
   // The comments read so far, in reply order.
-  const DWPagedList<nlohmann::json>& commentsArray() const { return comments_; }
+  const DWPagedList<DWFeedComment>& commentsArray() const { return comments_; }
   long pages() const { return comments_.pagesLoaded(); }
   bool loading() const { return comments_.isLoading(); }
   bool loadedComments() const { return loadedComments_; }
@@ -84,7 +83,7 @@ private:
   std::string feedId_;
   std::weak_ptr<DWFacebookDetailViewControllerDelegate> delegate_;
   std::shared_ptr<ui::TableView> tableView_;
-  DWPagedList<nlohmann::json> comments_;
+  DWPagedList<DWFeedComment> comments_;
   bool loadedComments_ = false;
   bool observingPlay_ = false;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;

@@ -83,11 +83,12 @@ void DWInstagramDetailViewController::loadComments() {
       DWInstagramPostID(*si_), fnd::jsonString(si_->type()).value_or(""), 0,
       [ended](const nlohmann::json& reply) {
         auto self = ended();
-        if (!self || !reply.contains("count")) return;
-        std::vector<nlohmann::json> comments;
-        if (auto result = reply.find("result"); result != reply.end() && result->is_array()) {
+        if (!self || !fnd::jsonHas(reply, "count")) return;
+        // The newest comment first.
+        std::vector<DWFeedComment> comments;
+        if (const auto* result = fnd::jsonValue(reply, "result"); result && result->is_array()) {
           for (auto it = result->rbegin(); it != result->rend(); ++it)
-            if (it->is_object()) comments.push_back(*it);
+            if (it->is_object()) comments.emplace_back(*it);
         }
         self->commentsArray_ = std::move(comments);
         std::weak_ptr<DWInstagramDetailViewController> weak = self;

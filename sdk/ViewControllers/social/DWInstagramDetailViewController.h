@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "media/MoviePlayerController.h"
+#include "sdk/DataObjects/DWFeedComment.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/Views/social/DWInstagramPostCell.h"
@@ -31,7 +30,7 @@ public:
   const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-  const std::vector<nlohmann::json>& commentsArray() const { return commentsArray_; }
+  const std::vector<DWFeedComment>& commentsArray() const { return commentsArray_; }
   bool loading() const { return loading_; }
   bool loadedComments() const { return loadedComments_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
@@ -59,7 +58,7 @@ private:
   std::shared_ptr<DWSocialItem> si_;
   std::shared_ptr<gfx::Image> image_, avatar_;
   std::shared_ptr<ui::TableView> tableView_;
-  std::vector<nlohmann::json> commentsArray_;
+  std::vector<DWFeedComment> commentsArray_;
   bool loading_ = false;
   bool loadedComments_ = false;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;

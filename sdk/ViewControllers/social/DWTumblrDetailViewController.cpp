@@ -90,7 +90,7 @@ void DWTumblrDetailViewController::loadComments() {
           s->notes_.fail(ticket);
           return;
         }
-        DWPagedList<nlohmann::json>::Items page = DWReplyItems<nlohmann::json>(reply);
+        DWPagedList<DWFeedComment>::Items page = DWReplyItems<DWFeedComment>(reply);
         if (!s->notes_.receive(ticket, std::move(page), std::nullopt)) return;
         s->loadedComments_ = true;
         auto table = s->tableView();
@@ -116,7 +116,7 @@ double DWTumblrDetailViewController::tableViewHeightForRowAtIndexPath(ui::TableV
     return si_ ? DWTumblrPostCell::heightForRow(si_, ip.row) : DWTumblrPostCell::heightForCellWithSocialItem(nullptr);
   if (ip.section == 1) {
     auto note = notes_.itemAt(static_cast<std::size_t>(ip.row));
-    return DWTumblrCommentCell::heightForCellWithData(note ? *note : nlohmann::json::object());
+    return DWTumblrCommentCell::heightForCellWithData(note ? *note : DWFeedComment());
   }
   return 0;
 }
@@ -147,7 +147,7 @@ std::shared_ptr<ui::TableViewCell> DWTumblrDetailViewController::tableViewCellFo
   if (!cell)
     cell = DWTumblrCommentCell::initWithStyle(ui::TableViewCellStyle::Default, DWTumblrCommentCell::kReuseIdentifier);
   auto note = notes_.itemAt(static_cast<std::size_t>(ip.row));
-  cell->configureCellWithData(note ? *note : nlohmann::json::object());
+  cell->configureCellWithData(note ? *note : DWFeedComment());
   return cell;
 }
 

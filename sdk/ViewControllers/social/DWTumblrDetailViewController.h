@@ -11,8 +11,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "sdk/Common/DWPagedList.h"
@@ -44,7 +42,7 @@ public:
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
 
   // The notes loaded, in reply order.
-  const DWPagedList<nlohmann::json>& commentsArray() const { return notes_; }
+  const DWPagedList<DWFeedComment>& commentsArray() const { return notes_; }
   long pages() const { return notes_.pagesLoaded(); }
   bool loading() const { return notes_.isLoading(); }
   // A load has ended, with a page or a failure.
@@ -89,7 +87,7 @@ private:
   std::shared_ptr<DWSocialItem> si_;
   std::shared_ptr<gfx::Image> avatar_;
   std::shared_ptr<ui::TableView> tableView_;
-  DWPagedList<nlohmann::json> notes_;
+  DWPagedList<DWFeedComment> notes_;
   bool loadedComments_ = false;
   std::shared_ptr<DWCommentOverlay> commentOverlay_;
 };

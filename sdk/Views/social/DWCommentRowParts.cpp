@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "ui/Font.h"
 
@@ -35,17 +34,18 @@ std::shared_ptr<ui::Label> DWCommentRowPostedLabel() {
   return label;
 }
 
-std::optional<fnd::Date> DWCommentRowDate(const fnd::DateFormatter& formatter, const nlohmann::json& entry) {
+std::optional<fnd::Date> DWCommentRowDate(const fnd::DateFormatter& formatter,
+                                          const std::optional<std::string>& created) {
   // "2015-03-12T10:22:33" reads as "2015-03-12-10:22:33".
-  std::string created = fnd::jsonString(entry, "createdTime").value_or("");
-  std::replace(created.begin(), created.end(), 'T', '-');
-  return formatter.parse(created);
+  std::string text = created.value_or("");
+  std::replace(text.begin(), text.end(), 'T', '-');
+  return formatter.parse(text);
 }
 
-void DWLoadCommentRowPicture(const std::shared_ptr<ui::ImageView>& picture, const nlohmann::json& entry,
+void DWLoadCommentRowPicture(const std::shared_ptr<ui::ImageView>& picture, const std::optional<std::string>& address,
                              std::function<bool()> stillShown) {
   picture->setImage(nullptr);
-  const std::string thumb = fnd::jsonString(entry, "userThumb").value_or("");
+  const std::string thumb = address.value_or("");
   if (thumb.empty()) {
     net::cancelImageRequestOperation(picture);
     return;

@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Clock.h"
 #include "fnd/Text.h"
 #include "ui/ImageView.h"
@@ -23,10 +21,10 @@ std::shared_ptr<ui::Label> DWCommentRowNameLabel();
 std::shared_ptr<ui::TextView> DWCommentRowTextView(std::weak_ptr<ui::TextViewDelegate> delegate);
 // System 10, grey, left-aligned, clear.
 std::shared_ptr<ui::Label> DWCommentRowPostedLabel();
-// The entry's "createdTime" ("T" read as "-") in the rows' GMT format.
-std::optional<fnd::Date> DWCommentRowDate(const fnd::DateFormatter& formatter, const nlohmann::json& entry);
-// Loads the entry's "userThumb" into `picture` (emptied first, no
+// A comment's creation time ("T" read as "-") in the rows' GMT format.
+std::optional<fnd::Date> DWCommentRowDate(const fnd::DateFormatter& formatter, const std::optional<std::string>& created);
+// Loads the comment's picture address into `picture` (emptied first, no
 // placeholder); the picture is shown only while `stillShown` says the row
-// still shows that entry.
-void DWLoadCommentRowPicture(const std::shared_ptr<ui::ImageView>& picture, const nlohmann::json& entry,
+// still shows that comment.
+void DWLoadCommentRowPicture(const std::shared_ptr<ui::ImageView>& picture, const std::optional<std::string>& thumb,
                              std::function<bool()> stillShown);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWCommentRowParts.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "ui/Font.h"
@@ -14,8 +12,6 @@
 namespace {
 
 constexpr double kTextInset = 80;
-
-using dw::text;
 
 }  // namespace
 
@@ -116,45 +112,43 @@ std::shared_ptr<ui::TextView> DWFacebookCommentCell::configureDescriptionView(st
   return view;
 }
 
-double DWFacebookCommentCell::heightForCellWithData(const nlohmann::json& data) {
-  const std::string message = text(data, "message");
+double DWFacebookCommentCell::heightForCellWithData(const DWFeedComment& comment) {
+  const std::string message = comment.message().value_or("");
   if (DWCommentTextIsBlank(message)) return kFixedHeight;
   auto view = ui::make<ui::TextView>();
   view->setText(message);
   return configureDescriptionView(view)->frame().height() + kFixedHeight;
 }
 
-void DWFacebookCommentCell::configureCellWithData(const nlohmann::json& data) {
+void DWFacebookCommentCell::configureCellWithData(const DWFeedComment& comment) {
   setup();
   generation_.invalidate();
-  dataDictionary_ = data.is_object() ? data : nlohmann::json::object();
-  commentId_ = DWSetStringWithStringAndNullCheck("", fnd::jsonValue(dataDictionary_, "id")
-                                                         ? dataDictionary_["id"]
-                                                         : nlohmann::json());
+  comment_ = comment;
+  commentId_ = comment_.commentID().value_or("");
 
   std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
-  DWLoadCommentRowPicture(profilePicture(), dataDictionary_, [weak, asked = generation_.current()] {
+  DWLoadCommentRowPicture(profilePicture(), comment_.userThumb(), [weak, asked = generation_.current()] {
     auto self = weak.lock();
     return self && self->generation_.isCurrent(asked);
   });
 
-  titleLabel()->setText(text(dataDictionary_, "userName"));
-  const std::string message = text(dataDictionary_, "message");
+  titleLabel()->setText(comment_.userName().value_or(""));
+  const std::string message = comment_.message().value_or("");
   auto description = descriptionView();
   description->setText(message);
   if (!DWCommentTextIsBlank(message)) configureDescriptionView(description);
 
-  const auto date = DWCommentRowDate(*dateFormat_, dataDictionary_);
+  const auto date = DWCommentRowDate(*dateFormat_, comment_.createdTime());
   postedLabel()->setText(date ? "Posted " + DWRelativeTimeFromDate(date) : std::string());
 
-  liked_ = fnd::jsonBool(dataDictionary_, "userLikes").value_or(false);
+  liked_ = comment_.userLikes();
   likeButton()->setSelected(liked_);
   setNeedsLayout();
 }
 
 void DWFacebookCommentCell::incrementLikes() {
   liked_ = !liked_;
-  dataDictionary_["userLikes"] = liked_;
+  comment_.setUserLikes(liked_);
   likeButton()->setSelected(liked_);
 }
 

@@ -2,15 +2,14 @@
 // One comment row of a Facebook post's detail screen: the commenter's
 // picture and name, the comment's text (links detected; only http and https
 // links open), and "Posted …" with the comment's age. The row keeps the
-// comment entry it shows and whether the user likes the comment; its like
+// comment it shows (a copy) and whether the user likes the comment; its like
 // button belongs to the delegate's interface and stays hidden.
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Text.h"
+#include "sdk/DataObjects/DWFeedComment.h"
 #include "sdk/Common/DWReplyGuard.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -41,17 +40,17 @@ public:
 
   // 68, plus the height of the text at the window's width less 80 when the
   // comment has more than spaces.
-  static double heightForCellWithData(const nlohmann::json& data);
+  static double heightForCellWithData(const DWFeedComment& comment);
   // The text view in the comment's font, 80 points narrower than the
   // application window, fitted to its text.
   static std::shared_ptr<ui::TextView> configureDescriptionView(std::shared_ptr<ui::TextView> view);
   // The row that holds a view (a button of the row), or null.
   static std::shared_ptr<DWFacebookCommentCell> cellOf(const ui::View& view);
 
-  void configureCellWithData(const nlohmann::json& data);
+  void configureCellWithData(const DWFeedComment& comment);
   void setup();
   void addViewIfNeeded(const std::shared_ptr<ui::View>& view);
-  // Flips the liked state, "userLikes" of the entry and the button.
+  // Flips the liked state, that of the row's copy of the comment and the button.
   void incrementLikes();
   // Posts "DWFacebookLikeComment" with the comment id and the liked state.
   void actionLike(ui::Button* sender);
@@ -61,7 +60,7 @@ public:
   bool liked() const { return liked_; }
   void setLiked(bool liked) { liked_ = liked; }
   const std::string& commentId() const { return commentId_; }
-  const nlohmann::json& dataDictionary() const { return dataDictionary_; }
+  const DWFeedComment& comment() const { return comment_; }
   const fnd::DateFormatter& dateFormat() const { return *dateFormat_; }
 
   std::shared_ptr<ui::ImageView> profilePicture();
@@ -82,7 +81,7 @@ private:
   bool liked_ = false;
   std::weak_ptr<DWFacebookCommentCellDelegate> delegate_;
   std::string commentId_;
-  nlohmann::json dataDictionary_ = nlohmann::json::object();
+  DWFeedComment comment_;
   std::shared_ptr<ui::ImageView> profilePicture_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::TextView> descriptionView_;

@@ -119,7 +119,7 @@ double DWFacebookPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWS
 }
 
 std::string DWFacebookPostCell::postedLine(const DWSocialItem& post) {
-  return DWPostedLine(subtypeOf(post), DWPostAge(DW_GMTDateFormatter(), post.originalDict()));
+  return DWPostedLine(subtypeOf(post), DWPostAge(DW_GMTDateFormatter(), fnd::jsonString(post.originalDict(), "createdAt")));
 }
 
 void DWFacebookPostCell::addIfNeeded(const std::shared_ptr<ui::View>& view) {

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWFacebookCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 
@@ -16,8 +14,6 @@ constexpr double kTextLeft = 70;
 constexpr double kWidthInset = 80;
 constexpr double kTitleHeight = 20;
 constexpr double kPostedHeight = 18;
-
-using dw::text;
 
 }  // namespace
 
@@ -81,8 +77,8 @@ std::shared_ptr<ui::TextView> DWInstagramCommentCell::configureDescriptionView(c
   return view;
 }
 
-double DWInstagramCommentCell::heightForCellWithData(const nlohmann::json& comment) {
-  const std::string message = text(comment, "message");
+double DWInstagramCommentCell::heightForCellWithData(const DWFeedComment& comment) {
+  const std::string message = comment.message().value_or("");
   double h = 0;
   if (!DWCommentTextIsBlank(message)) {
     auto view = ui::make<ui::TextView>();
@@ -94,20 +90,20 @@ double DWInstagramCommentCell::heightForCellWithData(const nlohmann::json& comme
   return std::max(h + kTitleHeight + 10 + kPostedHeight, kPictureSize) + 20;
 }
 
-void DWInstagramCommentCell::configureCellWithData(const nlohmann::json& comment) {
+void DWInstagramCommentCell::configureCellWithData(const DWFeedComment& comment) {
   setup();
-  commentId_ = text(comment, "id");
-  net::setImageWithURL(profilePicture_, text(comment, "userThumb"));
-  const std::string name = text(comment, "userName");
+  commentId_ = comment.commentID().value_or("");
+  net::setImageWithURL(profilePicture_, comment.userThumb().value_or(""));
+  const std::string name = comment.userName().value_or("");
   titleLabel_->setText(name.empty() ? "User" : name);
-  const std::string message = text(comment, "message");
+  const std::string message = comment.message().value_or("");
   descriptionView_->setText(message);
   hasMessage_ = !DWCommentTextIsBlank(message);
   if (hasMessage_) {
     configureDescriptionView(descriptionView_);
     descriptionView_->sizeToFit();
   }
-  postedLabel_->setText("Posted " + DWPostAge(dateFormatter_, comment, "createdTime"));
+  postedLabel_->setText("Posted " + DWPostAge(dateFormatter_, comment.createdTime()));
   setNeedsLayout();
 }
 

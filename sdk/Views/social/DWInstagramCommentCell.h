@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Text.h"
+#include "sdk/DataObjects/DWFeedComment.h"
 #include "gfx/Geometry.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -25,12 +24,12 @@ public:
 
   // The row height: the fitted message (nothing for one of spaces only)
   // plus name, gap and posted line, at least 50, plus 20.
-  static double heightForCellWithData(const nlohmann::json& comment);
+  static double heightForCellWithData(const DWFeedComment& comment);
   // System 13, (0, 0, screen width − 80, 9999) fitted to its text, dark grey.
   static std::shared_ptr<ui::TextView> configureDescriptionView(const std::shared_ptr<ui::TextView>& view);
 
   void setup();
-  void configureCellWithData(const nlohmann::json& comment);
+  void configureCellWithData(const DWFeedComment& comment);
   void layoutSubviews() override;
 
   const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }

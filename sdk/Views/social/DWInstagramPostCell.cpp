@@ -245,7 +245,7 @@ void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSo
   usernameLabel()->setText(user != original.end() ? text(*user, "user") : "");
   usernameLabel()->sizeToFit();
 
-  postedLabel()->setText(DWPostedLine(post ? text(post->subtype()) : "", DWPostAge(dateFormatter_, original)));
+  postedLabel()->setText(DWPostedLine(post ? text(post->subtype()) : "", DWPostAge(dateFormatter_, fnd::jsonString(original, "createdAt"))));
 
   setLikesText();
   likesLabel()->sizeToFit();

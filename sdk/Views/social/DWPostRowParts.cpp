@@ -51,8 +51,8 @@ std::shared_ptr<gfx::Image> DWPictureAtRowWidth(const std::shared_ptr<gfx::Image
   return gfx::Image::imageWithImage(*image, image->scale() / factor, image->orientation());
 }
 
-std::string DWPostAge(const fnd::DateFormatter& formatter, const nlohmann::json& post, const char* key) {
-  std::string created = fnd::jsonString(post, key).value_or("");
+std::string DWPostAge(const fnd::DateFormatter& formatter, const std::optional<std::string>& createdTime) {
+  std::string created = createdTime.value_or("");
   std::replace(created.begin(), created.end(), 'T', '-');
   return DWRelativeTimeFromDate(formatter.parse(created));
 }

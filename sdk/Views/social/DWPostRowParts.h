@@ -4,9 +4,8 @@
 // row's width, the header (avatar, name, clock and posted line), the age
 // line and the separator along the row's bottom edge.
 #include <memory>
+#include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fnd/Text.h"
 #include "gfx/Image.h"
@@ -38,9 +37,9 @@ double DWPostCaptionHeight(const std::string& text);
 // screen width − 20; null for no picture or one without width.
 std::shared_ptr<gfx::Image> DWPictureAtRowWidth(const std::shared_ptr<gfx::Image>& image);
 
-// The age of a post from its "createdAt" (or another key; "T" read as "-",
-// the GMT pattern of the rows' formatter) as relative time.
-std::string DWPostAge(const fnd::DateFormatter& formatter, const nlohmann::json& post, const char* key = "createdAt");
+// The age of a post from its creation time ("T" read as "-", the GMT pattern
+// of the rows' formatter) as relative time.
+std::string DWPostAge(const fnd::DateFormatter& formatter, const std::optional<std::string>& created);
 
 // A feed row's posted line, "Shared a picture 3 days ago": the post's kind in
 // lower case ("text" reads "status update") and its age.

@@ -1,19 +1,11 @@
 #include "sdk/Views/social/DWTumblrCommentCell.h"
 
-#include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Views/social/DWCommentRowParts.h"
 #include "sdk/Views/social/DWFacebookCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Font.h"
-
-namespace {
-
-using dw::text;
-
-}  // namespace
 
 std::shared_ptr<DWTumblrCommentCell> DWTumblrCommentCell::initWithStyle(ui::TableViewCellStyle style,
                                                                         const std::string& reuseIdentifier) {
@@ -68,8 +60,8 @@ std::shared_ptr<ui::TextView> DWTumblrCommentCell::configureDescriptionView(std:
   return view;
 }
 
-double DWTumblrCommentCell::heightForCellWithData(const nlohmann::json& data) {
-  const std::string message = text(data, "message");
+double DWTumblrCommentCell::heightForCellWithData(const DWFeedComment& note) {
+  const std::string message = note.message().value_or("");
   if (DWCommentTextIsBlank(message)) return kFixedHeight;
   auto view = ui::make<ui::TextView>();
   view->setText(message);
@@ -77,21 +69,20 @@ double DWTumblrCommentCell::heightForCellWithData(const nlohmann::json& data) {
   return view->frame().height() + kFixedHeight;
 }
 
-void DWTumblrCommentCell::configureCellWithData(const nlohmann::json& data) {
+void DWTumblrCommentCell::configureCellWithData(const DWFeedComment& note) {
   setup();
   generation_.invalidate();
-  const nlohmann::json* id = fnd::jsonValue(data, "id");
-  hasId_ = id && !id->is_null();
-  commentId_ = hasId_ ? (id->is_string() ? id->get<std::string>() : id->dump()) : std::string();
+  hasId_ = note.commentID().has_value();
+  commentId_ = note.commentID().value_or("");
 
   std::weak_ptr<DWTumblrCommentCell> weak = std::static_pointer_cast<DWTumblrCommentCell>(shared_from_this());
-  DWLoadCommentRowPicture(profilePicture_, data, [weak, asked = generation_.current()] {
+  DWLoadCommentRowPicture(profilePicture_, note.userThumb(), [weak, asked = generation_.current()] {
     auto self = weak.lock();
     return self && self->generation_.isCurrent(asked);
   });
-  titleLabel_->setText(text(data, "userName"));
+  titleLabel_->setText(note.userName().value_or(""));
 
-  const std::string message = text(data, "message");
+  const std::string message = note.message().value_or("");
   descriptionView_->setText(message);
   blank_ = DWCommentTextIsBlank(message);
   if (!blank_) {
@@ -99,7 +90,7 @@ void DWTumblrCommentCell::configureCellWithData(const nlohmann::json& data) {
     descriptionView_->sizeToFit();
   }
   // A date that does not read counts as now.
-  postedLabel_->setText("Posted " + DWRelativeTimeFromDate(DWCommentRowDate(dateFormat_, data)));
+  postedLabel_->setText("Posted " + DWRelativeTimeFromDate(DWCommentRowDate(dateFormat_, note.createdTime())));
   setNeedsLayout();
 }
 

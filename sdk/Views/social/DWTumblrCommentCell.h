@@ -6,9 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Text.h"
+#include "sdk/DataObjects/DWFeedComment.h"
 #include "sdk/Common/DWReplyGuard.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -31,11 +30,11 @@ public:
   DWTumblrCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 
   // 68, plus the fitted message when it holds more than spaces.
-  static double heightForCellWithData(const nlohmann::json& data);
+  static double heightForCellWithData(const DWFeedComment& note);
   // System 13, (0, 0, 240, height kept), dark grey.
   static std::shared_ptr<ui::TextView> configureDescriptionView(std::shared_ptr<ui::TextView> view);
 
-  void configureCellWithData(const nlohmann::json& data);
+  void configureCellWithData(const DWFeedComment& note);
   // Posts "DWTumblrLikeComment" with "commentId" (none for a note without id).
   void actionLike(ui::Button* sender = nullptr);
 

@@ -276,7 +276,7 @@ std::shared_ptr<ui::ImageView> DWTumblrPostCell::correctedPictureView(std::share
 }
 
 std::string DWTumblrPostCell::postedLine(const DWSocialItem& post) {
-  return DWPostedLine(text(post.subtype()), DWPostAge(DW_GMTDateFormatter(), post.originalDict()));
+  return DWPostedLine(text(post.subtype()), DWPostAge(DW_GMTDateFormatter(), fnd::jsonString(post.originalDict(), "createdAt")));
 }
 
 std::string DWTumblrPostCell::notesLine(const DWSocialItem& post) {

@@ -139,7 +139,7 @@ void DWVinePostCell::makePlayButton() {
   videoPlayButton_->setHidden(true);
 }
 
-std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, myVineDict_); }
+std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, fnd::jsonString(myVineDict_, "createdAt")); }
 
 // The post's kind: its "subType", else its first media entry's type; a Vine
 // post that names neither is a video.

@@ -89,7 +89,7 @@ TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
     // Past the last page the same next page is asked again.
     EXPECT_EQ(requests.back().param("pn"), std::to_string(r.pages + 1));
     if (r.rows) {
-      EXPECT_EQ(detail->commentsArray().itemAt(static_cast<std::size_t>(r.rows - 1))->value("id", ""),
+      EXPECT_EQ(detail->commentsArray().itemAt(static_cast<std::size_t>(r.rows - 1))->commentID().value_or(""),
                 "c" + std::to_string(r.rows));
     }
   }

@@ -92,8 +92,8 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
   EXPECT_EQ(request.param("pn"), "0");
   EXPECT_EQ(request.param("rpp"), "25");
   ASSERT_EQ(page->commentsArray().size(), 3u);
-  EXPECT_EQ(page->commentsArray()[0]["id"], "c3");
-  EXPECT_EQ(page->commentsArray()[2]["id"], "c1");
+  EXPECT_EQ(page->commentsArray()[0].commentID(), "c3");
+  EXPECT_EQ(page->commentsArray()[2].commentID(), "c1");
   EXPECT_TRUE(page->loadedComments());
   EXPECT_FALSE(page->loading());
   EXPECT_FALSE(page->loadingView());
@@ -158,10 +158,10 @@ TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {
                         Case{"spaces only", comment(2, "fan", "    "), 70, "fan"},
                         Case{"no name", comment(3, "", "Lovely light"), std::max(oneLine + 48, 50.0) + 20, "User"},
                         Case{"name missing", json{{"message", "Lovely light"}}, std::max(oneLine + 48, 50.0) + 20, "User"}}) {
-    EXPECT_DOUBLE_EQ(DWInstagramCommentCell::heightForCellWithData(c.data), c.height) << c.name;
+    EXPECT_DOUBLE_EQ(DWInstagramCommentCell::heightForCellWithData(DWFeedComment(c.data)), c.height) << c.name;
     auto cell = DWInstagramCommentCell::initWithStyle(ui::TableViewCellStyle::Default, "DWInstagramCommentCell");
     cell->setFrame({0, 0, DWPostRowScreenWidth(), c.height});
-    cell->configureCellWithData(c.data);
+    cell->configureCellWithData(DWFeedComment(c.data));
     cell->layoutSubviews();
     EXPECT_EQ(cell->titleLabel()->text(), c.title) << c.name;
     EXPECT_TRUE(std::string(cell->postedLabel()->text()).starts_with("Posted ")) << c.name;

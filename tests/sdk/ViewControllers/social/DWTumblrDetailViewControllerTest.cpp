@@ -194,10 +194,10 @@ TEST_F(DWTumblrDetailViewControllerTest, NoteRows) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    const double height = DWTumblrCommentCell::heightForCellWithData(r.note);
+    const double height = DWTumblrCommentCell::heightForCellWithData(DWFeedComment(r.note));
     auto cell = DWTumblrCommentCell::initWithStyle(ui::TableViewCellStyle::Default, "DWTumblrCommentCell");
     cell->setFrame({0, 0, 320, height});
-    cell->configureCellWithData(r.note);
+    cell->configureCellWithData(DWFeedComment(r.note));
     cell->layoutIfNeeded();
     const auto text = cell->descriptionView()->frame();
     EXPECT_EQ(text.minX(), 70);
@@ -229,7 +229,7 @@ TEST_F(DWTumblrDetailViewControllerTest, LikingANoteOnlyTellsTheScreen) {
   note->likeButton()->sendActionsForControlEvents(static_cast<unsigned>(ui::ControlEvents::TouchUpInside));
   // A note without an id sends none.
   auto loose = DWTumblrCommentCell::initWithStyle(ui::TableViewCellStyle::Default, "DWTumblrCommentCell");
-  loose->configureCellWithData({{"message", "hi"}});
+  loose->configureCellWithData(DWFeedComment(json{{"message", "hi"}}));
   loose->actionLike();
   settleAll();
   fnd::NotificationCenter::defaultCenter().removeObserver(this);

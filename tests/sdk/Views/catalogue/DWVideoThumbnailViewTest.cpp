@@ -252,7 +252,7 @@ TEST_F(DWVideoThumbnailViewTest, FeedPostAndRssAgesReadAsTheFeedRowsReadThem) {
     auto postTile = tile(true);
     postTile->setSocialItem(item);
     EXPECT_EQ(postTile->postedLabel()->text(), r.posted);
-    EXPECT_EQ(postTile->postedLabel()->text(), DWPostAge(DW_GMTDateFormatter(), {{"createdAt", r.date}}))
+    EXPECT_EQ(postTile->postedLabel()->text(), DWPostAge(DW_GMTDateFormatter(), std::string(r.date)))
         << "the feed row's age";
 
     auto rss = std::make_shared<DW_RSSItem>();

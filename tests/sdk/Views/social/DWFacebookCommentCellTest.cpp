@@ -18,8 +18,9 @@ protected:
   }
   std::shared_ptr<DWFacebookCommentCell> cell(const nlohmann::json& data) {
     auto c = DWFacebookCommentCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookCommentCell");
-    c->setFrame({0, 0, 300, DWFacebookCommentCell::heightForCellWithData(data)});
-    c->configureCellWithData(data);
+    const DWFeedComment comment(data);
+    c->setFrame({0, 0, 300, DWFacebookCommentCell::heightForCellWithData(comment)});
+    c->configureCellWithData(comment);
     c->layoutSubviews();
     return c;
   }
@@ -43,7 +44,7 @@ TEST_F(DWFacebookCommentCellTest, HeightsFollowTheTextAtTheWindowsWidth) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     const nlohmann::json data = {{"message", r.message}};
-    const double height = DWFacebookCommentCell::heightForCellWithData(data);
+    const double height = DWFacebookCommentCell::heightForCellWithData(DWFeedComment(data));
     auto c = cell(data);
     const auto text = c->descriptionView()->frame();
     if (r.onlyFixed) {
@@ -83,11 +84,11 @@ TEST_F(DWFacebookCommentCellTest, IncrementLikesTwiceComesBack) {
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), !likes);
-    EXPECT_EQ(c->dataDictionary()["userLikes"], !likes);
+    EXPECT_EQ(c->comment().userLikes(), !likes);
     EXPECT_EQ(c->likeButton()->isSelected(), !likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), likes);
-    EXPECT_EQ(c->dataDictionary()["userLikes"], likes);
+    EXPECT_EQ(c->comment().userLikes(), likes);
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     EXPECT_TRUE(c->likeButton()->isHidden());
   }
