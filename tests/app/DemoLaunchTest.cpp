@@ -275,7 +275,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   }));
   EXPECT_EQ(twitter->channel()->channelID(), DemoTour::kTwitterFeedID);
   ASSERT_TRUE(twitter->feedInfo());
-  EXPECT_EQ((*twitter->feedInfo())["name"], devserver::DemoTwitterFeed::kScreenName);
+  EXPECT_EQ(twitter->feedInfo()->name(), devserver::DemoTwitterFeed::kScreenName);
   tour.runStep(10);
   // The older page repeats the last tweet shown, which is dropped.
   ASSERT_TRUE(runUntil([&] { return twitter->content().count() == 20u && !twitter->loading(); }));
@@ -286,7 +286,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
     return tumblr && tumblr->socialItems().count() == 6u && !tumblr->loading();
   }));
   EXPECT_EQ(tumblr->title(), devserver::DemoTumblr::kFeedName);
-  EXPECT_EQ(tumblr->feedInfo()["screenName"], "tidewater");
+  EXPECT_EQ(tumblr->feedInfo().screenName(), "tidewater");
   demo.stop();
 }
 

@@ -315,7 +315,7 @@ std::shared_ptr<ui::AlertView> DWFacebookViewController::fbShareResultAlertWithE
 void DWFacebookViewController::actionLikeRootItem(ui::Button&) {
   const auto host = fb::Request::graphHost();
   if (!host || !feedInfo_) return;
-  const std::string page = fnd::jsonString(*feedInfo_, "id").value_or("");
+  const std::string page = feedInfo_->accountID().value_or("");
   auto client = net::HTTPClient::clientWithBaseURL(*host);
   client->oldPostPath("/" + page + "/likes", {{"access_token", user()->facebookAccessToken()}},
                       [client](const net::OperationPtr&, const nlohmann::json&) {},

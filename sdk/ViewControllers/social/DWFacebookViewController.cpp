@@ -158,8 +158,8 @@ void DWFacebookViewController::loadFeedInfo() {
           DWFadeFeedList(s->tableView(), 0, kTableFadeSeconds);
           return;
         }
-        s->feedInfo_ = info && info->is_object() ? *info : nlohmann::json::object();
-        if (auto thumb = fnd::jsonString(*s->feedInfo_, "thumbnailSmall"); thumb && s->profilePicture_)
+        s->feedInfo_ = DWFeedAccount(info ? *info : nlohmann::json::object());
+        if (const auto& thumb = s->feedInfo_->thumbnailSmall(); thumb && s->profilePicture_)
           net::setImageWithURL(s->profilePicture_, *thumb);
         s->tableView()->reloadData();
         s->sendContent(ticket, kPageSize, nullptr);
@@ -280,13 +280,13 @@ void DWFacebookViewController::reloadContentAfterLoginWithCompletion(Completion 
 // Table
 
 long DWFacebookViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
-  if (section == 0) return feedInfo_ && !IsEmpty(*feedInfo_) ? 1 : 0;
+  if (section == 0) return feedInfo_ && !feedInfo_->isEmpty() ? 1 : 0;
   if (section == 1) return static_cast<long>(list_.count());
   return 0;
 }
 
 double DWFacebookViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) {
-  if (ip.section == 0) return DWFacebookAccountCell::heightForCellWithData(feedInfo_.value_or(nlohmann::json()));
+  if (ip.section == 0) return DWFacebookAccountCell::heightForCellWithData(feedInfo_.value_or(DWFeedAccount()));
   if (ip.section == 1) {
     // A row past the loaded posts (the list changed under the table) is empty.
     auto post = ip.row < 0 ? nullptr : list_.itemAt(static_cast<std::size_t>(ip.row));
@@ -305,7 +305,7 @@ std::shared_ptr<ui::TableViewCell> DWFacebookViewController::tableViewCellForRow
                                                    DWFacebookAccountCell::kReuseIdentifier);
       cell->setDelegate(std::static_pointer_cast<DWFacebookAccountCellDelegate>(self()));
     }
-    cell->configureCellWithData(feedInfo_.value_or(nlohmann::json::object()));
+    cell->configureCellWithData(feedInfo_.value_or(DWFeedAccount()));
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(

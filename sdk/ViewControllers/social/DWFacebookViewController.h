@@ -61,7 +61,7 @@ public:
   // The cursor of the next page ("" before the first page).
   const std::string& minId() const { return list_.cursor(); }
   // The page information; none until it has arrived.
-  const std::optional<nlohmann::json>& feedInfo() const { return feedInfo_; }
+  const std::optional<DWFeedAccount>& feedInfo() const { return feedInfo_; }
   bool loading() const { return list_.isLoading(); }
   bool firstTime() const { return firstTime_; }
   const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
@@ -158,7 +158,7 @@ private:
   DWPagedList<DWSocialItem> list_;
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::TableView> tableView_;
-  std::optional<nlohmann::json> feedInfo_;
+  std::optional<DWFeedAccount> feedInfo_;
   std::shared_ptr<ui::ImageView> profilePicture_;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
   bool firstTime_ = false;

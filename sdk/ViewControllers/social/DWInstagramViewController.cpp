@@ -119,7 +119,7 @@ void DWInstagramViewController::viewDidDisappear(bool animated) {
 
 void DWInstagramViewController::releaseData() {
   list_.release();
-  feedInfo_ = nlohmann::json::object();
+  feedInfo_ = DWFeedAccount();
   infoGeneration_.invalidate();
   infoLoading_ = false;
   setRefreshing(false);
@@ -166,15 +166,14 @@ void DWInstagramViewController::loadFeedInfo() {
         auto self = current();
         if (!self) return;
         self->infoLoading_ = false;
-        auto info = reply.find("info");
-        if (info != reply.end() && info->is_null()) {
+        if (fnd::jsonIsNull(reply, "info")) {
           DWShowFeedInfoError();
           self->showLoading(false);
           if (self->refreshing()) self->stopRefresh();
           self->fadeTable(0);
           return;
         }
-        self->feedInfo_ = info != reply.end() && info->is_object() ? *info : nlohmann::json::object();
+        self->feedInfo_ = DWFeedAccount(fnd::jsonObject(reply, "info").value_or(nlohmann::json::object()));
         self->reloadTableSoon();
         self->loadPage(self->list_.beginReload(self->refreshing()));
       },
@@ -267,7 +266,7 @@ void DWInstagramViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 // ---- table
 
 long DWInstagramViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
-  if (section == 0) return IsEmpty(feedInfo_) ? 0 : 1;
+  if (section == 0) return feedInfo_.isEmpty() ? 0 : 1;
   if (section == 1) return static_cast<long>(list_.count());
   return 0;
 }
@@ -338,11 +337,11 @@ void DWInstagramViewController::actionFollow(ui::Button& sender) {
   }
   auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
   auto cell = DWFeedAccountCell::cellOf(sender);
-  const std::string link = cell ? text(cell->myFeedInfoDict(), "link") : "";
+  const std::string link = cell ? cell->account().link().value_or("") : "";
   const bool follow = !button->isSelected();
   std::weak_ptr<ui::Button> weakButton = button;
   DWBuilderClient::sharedClient()->instagramFollowWithId(
-      text(feedInfo_, "id"), follow,
+      feedInfo_.accountID().value_or(""), follow,
       [weakButton, follow](const nlohmann::json&) {
         if (auto b = weakButton.lock()) b->setSelected(follow);
         showFollowSuccess(follow);

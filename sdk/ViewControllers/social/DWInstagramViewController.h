@@ -60,7 +60,7 @@ public:
   void actionFollow(ui::Button& sender) override;
 
   std::shared_ptr<ui::TableView> tableView();
-  const nlohmann::json& feedInfo() const { return feedInfo_; }
+  const DWFeedAccount& feedInfo() const { return feedInfo_; }
   const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
   // "maxId" of the last page: where the next page starts.
   const std::string& minId() const { return list_.cursor(); }
@@ -95,7 +95,7 @@ private:
 
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::TableView> tableView_;
-  nlohmann::json feedInfo_ = nlohmann::json::object();
+  DWFeedAccount feedInfo_;
   DWPagedList<DWSocialItem> list_;
   bool infoLoading_ = false;
   // Feed-info replies of a load the screen let go are dropped.

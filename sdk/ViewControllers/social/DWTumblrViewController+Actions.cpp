@@ -218,7 +218,7 @@ void DWTumblrViewController::finishComment() {
 void DWTumblrViewController::reblogFailed(const std::shared_ptr<DWSocialItem>& post) {
   const std::string id = postID(*post);
   const std::string source = fieldText(post->originalDict(), "source");
-  const std::string blog = fnd::jsonString(feedInfo_, "screenName").value_or("");
+  const std::string blog = feedInfo_.screenName().value_or("");
   ui::AlertView::make("Error",
                       "We encountered an error posting the comment. Do you want to go directly to the Tumblr page "
                       "instead?",

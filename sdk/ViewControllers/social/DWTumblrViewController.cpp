@@ -164,7 +164,7 @@ void DWTumblrViewController::loadFeedInfo(bool reload) {
           s->fadeTable(0);
           return;
         }
-        s->feedInfo_ = info && info->is_object() ? *info : nlohmann::json::object();
+        s->feedInfo_ = DWFeedAccount(info ? *info : nlohmann::json::object());
         s->reloadTableSoon();
         s->loadContent(reload);
       },
@@ -273,7 +273,7 @@ void DWTumblrViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void DWTumblrViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   if (&scrollView != tableView_.get() || loading()) return;
   // The first post's parts may have changed size while the list moved.
-  if (IsEmpty(feedInfo_) || list_.empty())
+  if (feedInfo_.isEmpty() || list_.empty())
     tableView_->reloadData();
   else
     tableView_->reloadSections({1}, ui::TableViewRowAnimation::None);
@@ -282,7 +282,7 @@ void DWTumblrViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll
 // ---- table
 
 long DWTumblrViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
-  if (section == 0) return IsEmpty(feedInfo_) ? 0 : 1;
+  if (section == 0) return feedInfo_.isEmpty() ? 0 : 1;
   auto post = section > 0 ? list_.itemAt(static_cast<std::size_t>(section - 1)) : nullptr;
   return post ? DWTumblrPostCell::numberOfRowsForPost(*post) : 0;
 }

@@ -104,7 +104,7 @@ public:
 
   // ---- state
   std::shared_ptr<ui::TableView> tableView();
-  const nlohmann::json& feedInfo() const { return feedInfo_; }
+  const DWFeedAccount& feedInfo() const { return feedInfo_; }
   const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
   // Pages loaded since the last reload.
   long pages() const { return list_.pagesLoaded(); }
@@ -165,7 +165,7 @@ private:
   bool needReload_ = false;
   bool firstTime_ = false;
   std::shared_ptr<ui::TableView> tableView_;
-  nlohmann::json feedInfo_ = nlohmann::json::object();
+  DWFeedAccount feedInfo_;
   DWPagedList<DWSocialItem> list_;
   std::optional<PendingPage> pending_;
   bool infoLoading_ = false;

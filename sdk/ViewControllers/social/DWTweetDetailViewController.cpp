@@ -277,7 +277,7 @@ void DWTweetDetailViewController::reloadRepliesDataWithArray(const nlohmann::jso
 
 std::string DWTweetDetailViewController::replyPlaceholderText() const {
   const std::string author = text(object(content_, "user"), "user");
-  const std::string account = text(feedinfo_, "name");
+  const std::string account = feedinfo_.name().value_or("");
   return author == account ? "@" + author + " " : "@" + author + " @" + account + " ";
 }
 

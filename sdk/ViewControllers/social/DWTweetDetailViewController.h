@@ -16,6 +16,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
+#include "sdk/DataObjects/DWFeedAccount.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/Views/social/DWTweetBox.h"
 #include "sdk/Views/social/DWTweetDetailViewCell.h"
@@ -48,8 +49,8 @@ public:
   // Keeps the tweet, clears the title and reloads the table.
   void setContent(nlohmann::json tweet);
   void updateSubViews();
-  const nlohmann::json& feedinfo() const { return feedinfo_; }
-  void setFeedinfo(nlohmann::json info) { feedinfo_ = std::move(info); }
+  const DWFeedAccount& feedinfo() const { return feedinfo_; }
+  void setFeedinfo(DWFeedAccount info) { feedinfo_ = std::move(info); }
   const nlohmann::json& repliesArray() const { return repliesArray_; }
   std::shared_ptr<DWTweetDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWTweetDetailViewControllerDelegate> d) { delegate_ = std::move(d); }
@@ -104,7 +105,7 @@ private:
   void storeChangedTweet(const nlohmann::json& tweet, std::optional<std::size_t> feedIndex);
 
   nlohmann::json content_ = nlohmann::json::object();
-  nlohmann::json feedinfo_ = nlohmann::json::object();
+  DWFeedAccount feedinfo_;
   nlohmann::json repliesArray_ = nlohmann::json::array();
   std::weak_ptr<DWTweetDetailViewControllerDelegate> delegate_;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;

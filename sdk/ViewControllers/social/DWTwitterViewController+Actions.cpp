@@ -24,7 +24,7 @@ using dw::text;
 void DWTwitterViewController::actionFollow(ui::Button& sender) {
   auto content = sender.superview();
   auto row = std::dynamic_pointer_cast<DWTweetInfoViewCell>(content ? content->superview() : nullptr);
-  const std::string name = text(feedInfo_.value_or(nlohmann::json::object()), "name");
+  const std::string name = feedInfo_ ? feedInfo_->name().value_or("") : "";
   const bool wasFollowing = sender.isSelected();
   std::weak_ptr<ui::Button> weakButton = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
   std::weak_ptr<DWTweetInfoViewCell> weakRow = row;
@@ -41,9 +41,8 @@ void DWTwitterViewController::actionFollow(ui::Button& sender) {
         const std::string message =
             std::string("You are ") + (wasFollowing ? "no longer " : "now ") + "following @" + name;
         if (auto s = weak.lock()) {
-          nlohmann::json info = s->feedInfo_.value_or(nlohmann::json::object());
-          info["following"] = !wasFollowing;
-          s->feedInfo_ = info;
+          if (!s->feedInfo_) s->feedInfo_ = DWFeedAccount();
+          s->feedInfo_->setFollowing(!wasFollowing);
         }
         if (auto button = weakButton.lock()) {
           button->setSelected(!wasFollowing);
@@ -75,7 +74,7 @@ void DWTwitterViewController::didSelectReply(DWTweetInfoViewCell&) {
 }
 
 std::string DWTwitterViewController::tweetPlaceholderText() const {
-  return "@" + text(feedInfo_.value_or(nlohmann::json::object()), "name") + " ";
+  return "@" + (feedInfo_ ? feedInfo_->name().value_or("") : "") + " ";
 }
 
 const std::shared_ptr<DWTweetBox>& DWTwitterViewController::tweetBox() {

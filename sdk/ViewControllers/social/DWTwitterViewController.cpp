@@ -30,17 +30,18 @@ std::optional<std::string> tweetID(const nlohmann::json& tweet) {
 }
 
 // An account or user id compared as a 64-bit number (given as a number or text).
-std::optional<std::int64_t> numericID(const nlohmann::json& object, const char* key) {
-  if (!object.is_object() || !object.contains(key)) return std::nullopt;
-  const auto& v = object[key];
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_string()) {
-    const std::string s = v.get<std::string>();
-    std::int64_t n = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec == std::errc() && end == s.data() + s.size()) return n;
-  }
+std::optional<std::int64_t> numericID(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
+  if (ec == std::errc() && end == text->data() + text->size()) return n;
   return std::nullopt;
+}
+
+std::optional<std::int64_t> numericID(const nlohmann::json& object, const char* key) {
+  const nlohmann::json* v = fnd::jsonValue(object, key);
+  if (v && v->is_number_integer()) return v->get<std::int64_t>();
+  return numericID(fnd::jsonString(object, key));
 }
 
 // The reply's paging cursor: "minId" as text (a number is written out).
@@ -147,7 +148,7 @@ void DWTwitterViewController::loadFeedInfo(const DWPageTicket& ticket) {
           DWFadeFeedList(s->tableView(), 0, kFadeSeconds);
           return;
         }
-        s->feedInfo_ = fnd::jsonObject(reply, "info").value_or(nlohmann::json::object());
+        s->feedInfo_ = DWFeedAccount(fnd::jsonObject(reply, "info").value_or(nlohmann::json::object()));
         s->loadContentAfterId(ticket);
       },
       [weak, ticket](const fnd::Error&) {
@@ -231,7 +232,7 @@ void DWTwitterViewController::stopRefresh() {
 // ---- table
 
 long DWTwitterViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
-  if (section == 0) return feedInfo_ && !IsEmpty(*feedInfo_) ? 1 : 0;
+  if (section == 0) return feedInfo_ && !feedInfo_->isEmpty() ? 1 : 0;
   return static_cast<long>(content_.count());
 }
 
@@ -244,7 +245,7 @@ std::shared_ptr<ui::TableViewCell> DWTwitterViewController::tableViewCellForRowA
       cell = DWTweetInfoViewCell::initWithStyle(ui::TableViewCellStyle::Default, kInfoCellIdentifier);
       cell->setDelegate(std::static_pointer_cast<DWFeedInfoViewCellDelegate>(me));
     }
-    cell->configureTweetInfoCellWithData(feedInfo_.value_or(nlohmann::json::object()));
+    cell->configureTweetInfoCellWithData(feedInfo_.value_or(DWFeedAccount()));
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<DWTweetItemViewCell>(
@@ -263,7 +264,7 @@ std::shared_ptr<ui::TableViewCell> DWTwitterViewController::tableViewCellForRowA
   if (auto tweet = content_.itemAt(static_cast<std::size_t>(ip.row))) {
     std::shared_ptr<gfx::Image> ownPicture;
     const auto author = numericID(fnd::jsonObject(*tweet, "user").value_or(nlohmann::json::object()), "user_id");
-    if (profileImage_ && feedInfo_ && author && author == numericID(*feedInfo_, "id")) ownPicture = profileImage_;
+    if (profileImage_ && feedInfo_ && author && author == numericID(feedInfo_->accountID())) ownPicture = profileImage_;
     cell->configureCellWithData(*tweet, ownPicture);
   }
   return cell;
@@ -272,7 +273,7 @@ std::shared_ptr<ui::TableViewCell> DWTwitterViewController::tableViewCellForRowA
 double DWTwitterViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
   const double width = table.bounds().width();
   if (ip.section == 0)
-    return DWTweetInfoViewCell::heightForTweetInfoCellWithData(feedInfo_.value_or(nlohmann::json::object()), width);
+    return DWTweetInfoViewCell::heightForTweetInfoCellWithData(feedInfo_.value_or(DWFeedAccount()), width);
   auto tweet = ip.row >= 0 ? content_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr;
   if (!tweet) return 0;
   double height = DWTweetItemViewCell::heightForCellWithData(*tweet, width);
@@ -292,7 +293,7 @@ void DWTwitterViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
 void DWTwitterViewController::openTweetDetail(const nlohmann::json& tweet) {
   auto detail = ui::make<DWTweetDetailViewController>();
   detail->setContent(tweet);
-  detail->setFeedinfo(feedInfo_.value_or(nlohmann::json::object()));
+  detail->setFeedinfo(feedInfo_.value_or(DWFeedAccount()));
   setGoToDetails(true);
   detail->setDelegate(std::static_pointer_cast<DWTweetDetailViewControllerDelegate>(self()));
   if (auto nav = navigationController()) nav->pushViewController(detail, true);

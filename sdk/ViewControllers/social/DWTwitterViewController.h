@@ -49,7 +49,7 @@ public:
 
   // --- state ---
   const Tweets& content() const { return content_; }
-  const std::optional<nlohmann::json>& feedInfo() const { return feedInfo_; }
+  const std::optional<DWFeedAccount>& feedInfo() const { return feedInfo_; }
   // The paging cursor: "" for the newest page, then the last reply's "minId".
   const std::string& minId() const { return content_.cursor(); }
   bool endOfFeed() const { return content_.atEnd(); }
@@ -119,7 +119,7 @@ private:
   void cleanUp();
 
   std::shared_ptr<DWChannel> channel_;
-  std::optional<nlohmann::json> feedInfo_;
+  std::optional<DWFeedAccount> feedInfo_;
   Tweets content_;
   std::vector<long> expandCells_;
   std::map<std::string, double> cellsHeight_;

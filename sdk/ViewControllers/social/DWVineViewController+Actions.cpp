@@ -107,22 +107,20 @@ void DWVineViewController::actionFollow(ui::Button* sender) {
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
   const bool afterLogin = sender == nullptr;
-  const bool follow = !fnd::jsonTruthy(feedInfo_, "following");
-  std::string userID = fnd::jsonString(feedInfo_, "id").value_or("");
-  if (userID.empty() && feedInfo_.is_object() && feedInfo_.contains("id") && feedInfo_["id"].is_number())
-    userID = feedInfo_["id"].dump();
+  const bool follow = !feedInfo_.following();
+  const std::string userID = feedInfo_.accountID().value_or("");
   std::weak_ptr<DWVineViewController> weak = self();
   client->vineFollow(
       userID, follow,
       [weak, afterLogin](const nlohmann::json&) {
         auto screen = weak.lock();
         if (!screen) return;
-        const bool following = !fnd::jsonTruthy(screen->feedInfo_, "following");
-        if (screen->feedInfo_.is_object()) screen->feedInfo_["following"] = following;
+        const bool following = !screen->feedInfo_.following();
+        screen->feedInfo_.setFollowing(following);
         if (screen->tableView_ && screen->tableView_->numberOfRowsInSection(0) > 0)
           screen->tableView_->reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
         const std::string message = std::string(following ? "You are now following" : "You are no longer following") +
-                                    " '" + fnd::jsonString(screen->feedInfo_, "name").value_or("") + "'";
+                                    " '" + screen->feedInfo_.name().value_or("") + "'";
         confirm("", afterLogin ? "Login Successfully. " + message : message, kFollowConfirmationSeconds);
       },
       [](const fnd::Error&) {

@@ -123,7 +123,7 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
           screen->fadeTable(0);
           return;
         }
-        screen->feedInfo_ = *info;
+        screen->feedInfo_ = DWFeedAccount(*info);
         screen->loadingInfo_ = false;
         screen->loadContentWithCompletionBlock(completion);
       },
@@ -217,7 +217,7 @@ void DWVineViewController::fadeTable(double alpha) { DWFadeFeedList(tableView(),
 // ---------------------------------------------------------------- rows
 
 long DWVineViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {
-  if (section == 0) return IsEmpty(feedInfo_) ? 0 : 1;
+  if (section == 0) return feedInfo_.isEmpty() ? 0 : 1;
   if (section == 1) return static_cast<long>(socialItems_.count());
   return 0;
 }

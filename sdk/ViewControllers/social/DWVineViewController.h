@@ -51,7 +51,7 @@ public:
   void setChannel(std::shared_ptr<DWChannel> channel);
 
   std::shared_ptr<ui::TableView> tableView();
-  const nlohmann::json& feedInfo() const { return feedInfo_; }
+  const DWFeedAccount& feedInfo() const { return feedInfo_; }
   // The posts shown, in the order received.
   const DWPagedList<nlohmann::json>& socialItems() const { return socialItems_; }
   // The number of pages received.
@@ -169,7 +169,7 @@ private:
 
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::TableView> tableView_;
-  nlohmann::json feedInfo_ = nlohmann::json::object();
+  DWFeedAccount feedInfo_;
   DWPagedList<nlohmann::json> socialItems_;
   bool loadingInfo_ = false;
   DWReplyGuard infoGeneration_;

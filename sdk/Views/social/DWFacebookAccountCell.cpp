@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "fnd/Device.h"
-#include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Views/social/DWFeedRow.h"
@@ -27,9 +26,8 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const gfx::Color& col
 
 // "%@ likes" and the like: the count with the locale's grouping, or nothing
 // when the page gave no number.
-std::string countText(const nlohmann::json& data, const char* key, const char* format) {
-  const auto value = fnd::jsonValue(data, key);
-  const auto grouped = value ? DWAddCommasToNumber(*value) : std::nullopt;
+std::string countText(const DWCount& count, const char* format) {
+  const auto grouped = count.numberText();
   if (!grouped) return "";
   std::string out = format;
   out.replace(out.find("%@"), 2, *grouped);
@@ -52,7 +50,7 @@ std::shared_ptr<DWFacebookAccountCell> DWFacebookAccountCell::initWithStyle(ui::
 DWFacebookAccountCell::DWFacebookAccountCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : TableViewCell(style, reuseIdentifier) {}
 
-double DWFacebookAccountCell::heightForCellWithData(const nlohmann::json&) {
+double DWFacebookAccountCell::heightForCellWithData(const DWFeedAccount&) {
   return fnd::Device::isPad() ? kPadHeight : kPhoneHeight;
 }
 
@@ -151,25 +149,22 @@ void DWFacebookAccountCell::setup() {
   categoryLabel();
 }
 
-void DWFacebookAccountCell::configureCellWithData(const nlohmann::json& data) {
+void DWFacebookAccountCell::configureCellWithData(const DWFeedAccount& page) {
   setup();
   generation_.invalidate();
-  const nlohmann::json page = data.is_object() ? data : nlohmann::json::object();
-  auto field = [&](const char* key) { return page.contains(key) ? page[key] : nlohmann::json(); };
-
-  usernameLabel()->setText(DWSetStringWithStringAndNullCheck("", field("name")));
+  usernameLabel()->setText(page.name().value_or(""));
   usernameLabel()->sizeToFit();
-  descriptionLabel()->setText(DWSetStringWithStringAndNullCheck("", field("description")));
+  descriptionLabel()->setText(page.accountDescription().value_or(""));
   descriptionLabel()->sizeToFit();
-  talkingAboutLabel()->setText(countText(page, "talkingAboutCount", "%@ people talking about this"));
+  talkingAboutLabel()->setText(countText(page.talkingAboutCount(), "%@ people talking about this"));
   talkingAboutLabel()->sizeToFit();
-  categoryLabel()->setText(fnd::jsonString(page, "category").value_or(""));
+  categoryLabel()->setText(page.category().value_or(""));
   categoryLabel()->sizeToFit();
-  likesLabel()->setText(countText(page, "likes", "%@ likes"));
+  likesLabel()->setText(countText(page.likes(), "%@ likes"));
   likesLabel()->sizeToFit();
 
-  if (auto thumb = fnd::jsonString(page, "thumbnailBig")) loadProfilePicture(*thumb);
-  const std::string cover = fnd::jsonString(page, "coverImage").value_or("");
+  if (const auto& thumb = page.thumbnailBig()) loadProfilePicture(*thumb);
+  const std::string cover = page.coverImage().value_or("");
   if (!cover.empty()) {
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{usernameLabel(), categoryLabel(),
                                                                               descriptionLabel(), coverPhoto()})

@@ -11,10 +11,9 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "gfx/Geometry.h"
 #include "sdk/Common/DWReplyGuard.h"
+#include "sdk/DataObjects/DWFeedAccount.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -45,13 +44,13 @@ public:
   DWFacebookAccountCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 
   // The same height whatever the page: the iPad's or the phone's.
-  static double heightForCellWithData(const nlohmann::json& data);
+  static double heightForCellWithData(const DWFeedAccount& page);
 
   std::shared_ptr<DWFacebookAccountCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWFacebookAccountCellDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // Fills the row from the page information.
-  void configureCellWithData(const nlohmann::json& data);
+  void configureCellWithData(const DWFeedAccount& page);
   // Takes every view out of the content view and puts the row's views back.
   void setup();
   // Adds the view to the content view when it has no superview yet.

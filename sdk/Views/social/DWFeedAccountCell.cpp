@@ -1,6 +1,5 @@
 #include "sdk/Views/social/DWFeedAccountCell.h"
 
-#include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Views/social/DWFeedRow.h"
@@ -23,7 +22,7 @@ std::string filled(const std::string& format, const std::string& value) {
 DWFeedAccountCell::DWFeedAccountCell(Variant variant, ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : TableViewCell(style, reuseIdentifier), variant_(std::move(variant)) {}
 
-double DWFeedAccountCell::heightForCellWithData(const nlohmann::json&) { return kHeight; }
+double DWFeedAccountCell::heightForCellWithData(const DWFeedAccount&) { return kHeight; }
 
 std::shared_ptr<DWFeedAccountCell> DWFeedAccountCell::cellOf(const ui::View& button) {
   for (auto view = button.superview(); view; view = view->superview()) {
@@ -100,26 +99,25 @@ std::shared_ptr<ui::Button> DWFeedAccountCell::followButton() {
   return followButton_;
 }
 
-void DWFeedAccountCell::configureCellWithData(const nlohmann::json& data) {
-  myFeedInfoDict_ = data.is_object() ? data : nlohmann::json::object();
-
-  std::string count = DWGroupedCount(myFeedInfoDict_, variant_.countKey.c_str());
+void DWFeedAccountCell::configureCellWithData(const DWFeedAccount& account) {
+  account_ = account;
+  std::string count = (account.*variant_.count)().groupedText();
   if (count.empty()) count = "0";
   likesLabel()->setText(filled(variant_.countFormat, count));
   likesLabel()->sizeToFit();
 
-  usernameLabel()->setText(fnd::jsonString(myFeedInfoDict_, "name").value_or(""));
+  usernameLabel()->setText(account.name().value_or(""));
   usernameLabel()->sizeToFit();
 
   std::string avatar;
-  for (const auto& key : variant_.avatarKeys) {
-    avatar = fnd::jsonString(myFeedInfoDict_, key.c_str()).value_or("");
+  for (const auto address : variant_.avatars) {
+    avatar = (account.*address)().value_or("");
     if (!avatar.empty()) break;
   }
   if (!avatar.empty() || !variant_.keepsAvatarWithoutAddress) net::setImageWithURL(profilePhoto(), avatar);
 
   if (variant_.followStateFromData) {
-    followButton()->setSelected(fnd::jsonBool(myFeedInfoDict_, "following").value_or(false));
+    followButton()->setSelected(account.following());
   }
   setNeedsLayout();
 }

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "sdk/DataObjects/DWFeedAccount.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -35,10 +34,10 @@ public:
   struct Variant {
     // "%@ followers": the count is put where "%@" stands.
     std::string countFormat;
-    std::string countKey;
+    const DWCount& (DWFeedAccount::*count)() const = &DWFeedAccount::followers;
     // Avatar addresses, the first non-empty one wins; with none the avatar
     // is cleared, unless keepsAvatarWithoutAddress.
-    std::vector<std::string> avatarKeys;
+    std::vector<const std::optional<std::string>& (DWFeedAccount::*)() const> avatars;
     bool keepsAvatarWithoutAddress = false;
     std::string selectedFollowImage;
     // The button's selected state from the account's "following".
@@ -50,12 +49,13 @@ public:
   DWFeedAccountCell(Variant variant, ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 
   // The row height: 150, whatever the data.
-  static double heightForCellWithData(const nlohmann::json& data);
+  static double heightForCellWithData(const DWFeedAccount& account);
   // The row whose follow button `button` is; null for another view.
   static std::shared_ptr<DWFeedAccountCell> cellOf(const ui::View& button);
 
-  void configureCellWithData(const nlohmann::json& data);
-  const nlohmann::json& myFeedInfoDict() const { return myFeedInfoDict_; }
+  void configureCellWithData(const DWFeedAccount& account);
+  // The account the row shows (a copy).
+  const DWFeedAccount& account() const { return account_; }
   std::shared_ptr<DWFeedAccountCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWFeedAccountCellDelegate> delegate) { delegate_ = std::move(delegate); }
   const Variant& variant() const { return variant_; }
@@ -79,7 +79,7 @@ private:
   void place(const std::shared_ptr<ui::View>& view);
 
   Variant variant_;
-  nlohmann::json myFeedInfoDict_ = nlohmann::json::object();
+  DWFeedAccount account_;
   std::weak_ptr<DWFeedAccountCellDelegate> delegate_;
   std::shared_ptr<ui::ImageView> profilePhoto_;
   std::shared_ptr<ui::Label> usernameLabel_;

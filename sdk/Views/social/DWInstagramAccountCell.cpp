@@ -12,8 +12,8 @@ DWInstagramAccountCell::DWInstagramAccountCell(ui::TableViewCellStyle style, con
 DWFeedAccountCell::Variant DWInstagramAccountCell::variant() {
   Variant v;
   v.countFormat = "%@ followers";
-  v.countKey = "followers";
-  v.avatarKeys = {"thumbnailBig", "thumbnailSmall"};
+  v.count = &DWFeedAccount::followers;
+  v.avatars = {&DWFeedAccount::thumbnailBig, &DWFeedAccount::thumbnailSmall};
   v.keepsAvatarWithoutAddress = false;
   v.selectedFollowImage = "DWInstagramFollowing.png";
   v.followStateFromData = false;

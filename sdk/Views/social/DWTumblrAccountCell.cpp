@@ -12,8 +12,8 @@ DWTumblrAccountCell::DWTumblrAccountCell(ui::TableViewCellStyle style, const std
 DWFeedAccountCell::Variant DWTumblrAccountCell::variant() {
   Variant v;
   v.countFormat = "%@ posts";
-  v.countKey = "posts";
-  v.avatarKeys = {"thumbnailBig", "thumbnailSmall"};
+  v.count = &DWFeedAccount::posts;
+  v.avatars = {&DWFeedAccount::thumbnailBig, &DWFeedAccount::thumbnailSmall};
   v.keepsAvatarWithoutAddress = false;
   v.selectedFollowImage = "DWFollowing.png";
   v.followStateFromData = true;

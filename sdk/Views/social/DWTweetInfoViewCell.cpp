@@ -113,14 +113,14 @@ void DWTweetInfoViewCell::build() {
                                                        });
 }
 
-std::string DWTweetInfoViewCell::name() const { return text(data_, "name"); }
+std::string DWTweetInfoViewCell::name() const { return data_.name().value_or(""); }
 
-void DWTweetInfoViewCell::configureTweetInfoCellWithData(const nlohmann::json& data) {
-  data_ = data.is_object() ? data : nlohmann::json::object();
+void DWTweetInfoViewCell::configureTweetInfoCellWithData(const DWFeedAccount& account) {
+  data_ = account;
   generation_.invalidate();
   std::weak_ptr<DWTweetInfoViewCell> weak = std::static_pointer_cast<DWTweetInfoViewCell>(shared_from_this());
 
-  const std::string big = text(data_, "thumbnailBig");
+  const std::string big = data_.thumbnailBig().value_or("");
   if (!IsEmpty(big)) {
     net::setImageWithURLRequest(
         avatarView_, net::imageRequestWithURL(big), nullptr,
@@ -132,14 +132,14 @@ void DWTweetInfoViewCell::configureTweetInfoCellWithData(const nlohmann::json& d
         },
         nullptr);
   } else {
-    net::setImageWithURL(avatarView_, text(data_, "thumbnailSmall"));
+    net::setImageWithURL(avatarView_, data_.thumbnailSmall().value_or(""));
   }
 
   usernameLabel_->setText("@" + name());
-  followingValueLbl_->setText(DWGroupedCount(data_, "friends"));
-  followersValueLbl_->setText(DWGroupedCount(data_, "followers"));
+  followingValueLbl_->setText(data_.friends().groupedText());
+  followersValueLbl_->setText(data_.followers().groupedText());
 
-  const std::string cover = text(data_, "coverImage");
+  const std::string cover = data_.coverImage().value_or("");
   if (!IsEmpty(cover)) {
     coverPhoto_->setAlpha(0);
     net::setImageWithURLRequest(
@@ -153,13 +153,13 @@ void DWTweetInfoViewCell::configureTweetInfoCellWithData(const nlohmann::json& d
         nullptr);
   }
 
-  desLabel_->setText(text(data_, "description"));
+  desLabel_->setText(data_.accountDescription().value_or(""));
   fitFollowButton();
   setNeedsLayout();
 }
 
 void DWTweetInfoViewCell::fitFollowButton() {
-  followBtn_->setSelected(fnd::jsonBool(data_, "following").value_or(false));
+  followBtn_->setSelected(data_.following());
   followBtn_->sizeToFit();
 }
 
@@ -228,10 +228,10 @@ void DWTweetInfoViewCell::layoutSubviews() {
   separator_->setFrame({0, content->bounds().height() - 2, W, 2});
 }
 
-double DWTweetInfoViewCell::heightForTweetInfoCellWithData(const nlohmann::json& data, double cellWidth) {
-  std::string description = text(data, "description");
+double DWTweetInfoViewCell::heightForTweetInfoCellWithData(const DWFeedAccount& account, double cellWidth) {
+  std::string description = account.accountDescription().value_or("");
   if (description.empty()) description = kNoDescription;
-  const double nameHeight = ui::TextMetrics::sizeWithFont(text(data, "name"), nameFont()).height;
+  const double nameHeight = ui::TextMetrics::sizeWithFont(account.name().value_or(""), nameFont()).height;
   const double textHeight =
       ui::TextMetrics::boundingRectWithSize(description, descriptionFont(), {cellWidth - 110, 0}).height();
   return nameHeight + textHeight + fnd::Device::current().screenBounds.width / 3 + 131;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "sdk/DataObjects/DWFeedAccount.h"
 
 #include "gfx/Image.h"
 #include "sdk/Common/DWReplyGuard.h"
@@ -43,10 +43,10 @@ public:
 
   std::shared_ptr<DWFeedInfoViewCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWFeedInfoViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
-  const nlohmann::json& data() const { return data_; }
+  const DWFeedAccount& data() const { return data_; }
 
-  void configureTweetInfoCellWithData(const nlohmann::json& data);
-  static double heightForTweetInfoCellWithData(const nlohmann::json& data, double cellWidth);
+  void configureTweetInfoCellWithData(const DWFeedAccount& account);
+  static double heightForTweetInfoCellWithData(const DWFeedAccount& account, double cellWidth);
   // The follow button from the Twitter session's follow test.
   void renewFollowState();
   // The tweet button's action.
@@ -75,7 +75,7 @@ private:
   std::string name() const;
 
   std::weak_ptr<DWFeedInfoViewCellDelegate> delegate_;
-  nlohmann::json data_ = nlohmann::json::object();
+  DWFeedAccount data_;
   std::shared_ptr<ui::ImageView> coverPhoto_;
   std::shared_ptr<ui::ImageView> avatarView_;
   std::shared_ptr<ui::Label> usernameLabel_;

@@ -12,8 +12,8 @@ DWVineAccountCell::DWVineAccountCell(ui::TableViewCellStyle style, const std::st
 DWFeedAccountCell::Variant DWVineAccountCell::variant() {
   Variant v;
   v.countFormat = "%@ loops";
-  v.countKey = "loopCount";
-  v.avatarKeys = {"thumbnailBig"};
+  v.count = &DWFeedAccount::loopCount;
+  v.avatars = {&DWFeedAccount::thumbnailBig};
   v.keepsAvatarWithoutAddress = true;
   v.selectedFollowImage = "DWFollowing.png";
   v.followStateFromData = true;

@@ -391,7 +391,7 @@ TEST_F(DWInstagramViewControllerTest, FollowingAndUnfollowingTheAccount) {
   ASSERT_TRUE(runUntil([&] { return !ui::Application::shared()->openedURLs().empty(); }));
   EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://instagram.example/tidewater");
   EXPECT_FALSE(button->isSelected());
-  account->configureCellWithData({{"id", "u42"}});
+  account->configureCellWithData(DWFeedAccount(json{{"id", "u42"}}));
   button->setSelected(true);
   ui::AlertJournal::shared()->clear();
   button->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
@@ -484,7 +484,7 @@ TEST_F(DWInstagramViewControllerTest, LeavingDropsTheDataAndAPageThatComesLater)
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   harness->menu->nav->setViewControllers({ui::make<ui::ViewController>()}, false);
   EXPECT_EQ(feed->socialItems().count(), 0u);
-  EXPECT_TRUE(feed->feedInfo().empty());
+  EXPECT_TRUE(feed->feedInfo().isEmpty());
   held->open();
   wait();
   EXPECT_EQ(feed->socialItems().count(), 0u);

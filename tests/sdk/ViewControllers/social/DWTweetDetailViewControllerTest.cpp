@@ -63,7 +63,7 @@ protected:
     feed->tweets = {tweet({{"id", "4000"}}), t};
     screen = ui::make<DWTweetDetailViewController>();
     screen->setContent(t);
-    screen->setFeedinfo({{"name", "tide"}});
+    screen->setFeedinfo(DWFeedAccount(json{{"name", "tide"}}));
     screen->setDelegate(feed);
     harness = std::make_unique<testing_support::ScreenHarness>(screen);
     settle();

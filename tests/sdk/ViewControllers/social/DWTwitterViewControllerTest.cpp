@@ -361,7 +361,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   EXPECT_TRUE(twitter->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are now following @tide");
   EXPECT_TRUE(follow->isSelected());
-  EXPECT_EQ((*screen->feedInfo())["following"], true);
+  EXPECT_EQ(screen->feedInfo()->following(), true);
   EXPECT_DOUBLE_EQ(header->tweetButton()->frame().maxX(), follow->frame().minX() - 10);
   screen->actionFollow(*follow);
   settle();

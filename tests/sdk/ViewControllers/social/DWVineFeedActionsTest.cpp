@@ -149,7 +149,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   auto follows = requests("vineService/vineFollow");
   ASSERT_EQ(follows.size(), 1u);
   EXPECT_EQ(follows[0].param("userId"), "9001");
-  EXPECT_EQ(screen->feedInfo()["following"], true);
+  EXPECT_EQ(screen->feedInfo().following(), true);
   EXPECT_EQ(topAlertText(), " / You are now following 'Harbour Kitchens'");
   accountRow = std::dynamic_pointer_cast<DWVineAccountCell>(table()->cellForRowAtIndexPath({0, 0}));
   EXPECT_TRUE(accountRow->followButton()->isSelected());  // the row shows the new state
@@ -157,7 +157,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   testing_support::tapMiddle(accountRow->followButton());
   settle();
   ASSERT_EQ(requests("vineService/vineUnfollow").size(), 1u);
-  EXPECT_EQ(screen->feedInfo()["following"], false);
+  EXPECT_EQ(screen->feedInfo().following(), false);
   EXPECT_EQ(topAlertText(), " / You are no longer following 'Harbour Kitchens'");
 }
 
@@ -173,7 +173,7 @@ TEST_F(VineActionsTest, AFollowAfterTheLoginSaysSoAndAFailedOneChangesNothing) {
   screen->actionFollow(*ui::make<ui::Button>());
   settle();
   EXPECT_EQ(topAlertText(), "Cannot Follow / There was a problem. Could not follow on Vine at this time");
-  EXPECT_EQ(screen->feedInfo()["following"], true);
+  EXPECT_EQ(screen->feedInfo().following(), true);
 }
 
 // Like and follow want a key that is not empty; a comment any stored key.

@@ -31,7 +31,7 @@ TEST_F(VineFeedTest, TheFirstAppearanceLoadsTheAccountThenTheFirstPage) {
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
   EXPECT_EQ(table()->rectForRowAtIndexPath({0, 0}).height(), 150);
   EXPECT_EQ(table()->rectForRowAtIndexPath({1, 2}).height(), kPostHeight);
-  EXPECT_EQ(screen->feedInfo()["name"], "Harbour Kitchens");
+  EXPECT_EQ(screen->feedInfo().name(), "Harbour Kitchens");
   EXPECT_EQ(screen->pages(), 1);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());

@@ -28,8 +28,9 @@ protected:
   }
   std::shared_ptr<DWFacebookAccountCell> cell(const nlohmann::json& data) {
     auto c = DWFacebookAccountCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookAccountCell");
-    c->setFrame({0, 0, 320, DWFacebookAccountCell::heightForCellWithData(data)});
-    c->configureCellWithData(data);
+    const DWFeedAccount page(data);
+    c->setFrame({0, 0, 320, DWFacebookAccountCell::heightForCellWithData(page)});
+    c->configureCellWithData(page);
     c->layoutSubviews();
     return c;
   }
@@ -70,10 +71,10 @@ TEST_F(DWFacebookAccountCellTest, HeightIsFixedPerDevice) {
   const nlohmann::json shortPage = {{"description", "x"}};
   const nlohmann::json longPage = {{"description", std::string(5000, 'w')}};
   fnd::Device::setCurrent(fnd::DeviceProfile::phone());
-  EXPECT_DOUBLE_EQ(DWFacebookAccountCell::heightForCellWithData(shortPage), 173.4);
-  EXPECT_DOUBLE_EQ(DWFacebookAccountCell::heightForCellWithData(longPage), 173.4);
+  EXPECT_DOUBLE_EQ(DWFacebookAccountCell::heightForCellWithData(DWFeedAccount(shortPage)), 173.4);
+  EXPECT_DOUBLE_EQ(DWFacebookAccountCell::heightForCellWithData(DWFeedAccount(longPage)), 173.4);
   fnd::Device::setCurrent(fnd::DeviceProfile::pad());
-  EXPECT_DOUBLE_EQ(DWFacebookAccountCell::heightForCellWithData(shortPage), 339.16);
+  EXPECT_DOUBLE_EQ(DWFacebookAccountCell::heightForCellWithData(DWFeedAccount(shortPage)), 339.16);
   fnd::Device::setCurrent(fnd::DeviceProfile::phone());
   // A long description stops at the top of the counts strip.
   auto c = cell(longPage);
@@ -128,7 +129,7 @@ TEST_F(DWFacebookAccountCellTest, CoverRules) {
   EXPECT_EQ(covered->coverPhoto()->alpha(), 0);
   ASSERT_TRUE(runUntil([&] { return covered->coverPhoto()->image() != nullptr; }));
   covered->layoutSubviews();
-  const double H = DWFacebookAccountCell::heightForCellWithData({});
+  const double H = DWFacebookAccountCell::heightForCellWithData(DWFeedAccount());
   EXPECT_EQ(covered->coverPhoto()->frame(), gfx::Rect(0, 0, 320, H - 55));
   const auto coverSize = covered->coverPhoto()->image()->size();
   EXPECT_EQ(coverSize.width, 320) << "scaled and cut to the cover's size";
@@ -147,7 +148,7 @@ TEST_F(DWFacebookAccountCellTest, ConfiguringAgainPutsBackTheSameViewsWithoutThe
   auto c = cell({{"name", "Cove"}});
   const auto first = c->contentView()->subviews();
   ASSERT_EQ(first.size(), 8u);
-  c->configureCellWithData({{"name", "Cove"}});
+  c->configureCellWithData(DWFeedAccount(nlohmann::json{{"name", "Cove"}}));
   EXPECT_EQ(c->contentView()->subviews(), first);
   EXPECT_EQ(first[0], c->likesBackgroundView());
   EXPECT_EQ(first[1], c->profilePhoto());

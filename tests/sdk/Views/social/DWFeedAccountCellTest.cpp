@@ -48,8 +48,9 @@ protected:
   }
   std::shared_ptr<DWFeedAccountCell> shown(Network n, const json& data) {
     auto cell = make(n);
-    cell->setFrame({0, 0, 320, DWFeedAccountCell::heightForCellWithData(data)});
-    cell->configureCellWithData(data);
+    const DWFeedAccount account(data);
+    cell->setFrame({0, 0, 320, DWFeedAccountCell::heightForCellWithData(account)});
+    cell->configureCellWithData(account);
     cell->layoutSubviews();
     return cell;
   }
@@ -59,8 +60,8 @@ protected:
 
 TEST_F(DWFeedAccountCellTest, EveryRowIs150HighWhateverItsData) {
   for (const json& data : {json(), json::object(), json{{"name", std::string(500, 'x')}, {"followers", 1}}}) {
-    EXPECT_EQ(DWFeedAccountCell::heightForCellWithData(data), 150);
-    EXPECT_EQ(DWInstagramAccountCell::heightForCellWithData(data), 150);
+    EXPECT_EQ(DWFeedAccountCell::heightForCellWithData(DWFeedAccount(data)), 150);
+    EXPECT_EQ(DWInstagramAccountCell::heightForCellWithData(DWFeedAccount(data)), 150);
   }
 }
 
@@ -113,7 +114,7 @@ TEST_F(DWFeedAccountCellTest, AvatarAddressesByNetwork) {
     auto fromSmall = shown(n, smallOnly);
     ASSERT_TRUE(runUntil([&] { return fromSmall->profilePhoto()->image() != nullptr; })) << name(n);
     // A reused row of an account without any avatar shows none.
-    fromSmall->configureCellWithData({{"name", "no picture"}});
+    fromSmall->configureCellWithData(DWFeedAccount(json{{"name", "no picture"}}));
     EXPECT_EQ(fromSmall->profilePhoto()->image(), nullptr) << name(n);
     server.clearRequests();
   }
@@ -122,7 +123,7 @@ TEST_F(DWFeedAccountCellTest, AvatarAddressesByNetwork) {
   ASSERT_TRUE(runUntil([&] { return vine->profilePhoto()->image() != nullptr; }));
   const auto before = vine->profilePhoto()->image();
   server.clearRequests();
-  vine->configureCellWithData(smallOnly);
+  vine->configureCellWithData(DWFeedAccount(smallOnly));
   settle();
   EXPECT_EQ(vine->profilePhoto()->image(), before);
   EXPECT_EQ(server.requestCount(), 0u);

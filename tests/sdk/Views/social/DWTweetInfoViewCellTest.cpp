@@ -49,7 +49,7 @@ protected:
     auto c = DWTweetInfoViewCell::initWithStyle(ui::TableViewCellStyle::Default, "info");
     c->setFrame({0, 0, 320, 300});
     c->setDelegate(screen);
-    c->configureTweetInfoCellWithData(data);
+    c->configureTweetInfoCellWithData(DWFeedAccount(data));
     c->layoutSubviews();
     return c;
   }
@@ -150,7 +150,8 @@ TEST_F(DWTweetInfoViewCellTest, HeightWithAnEmptyDescription) {
   const double textHeight = ui::TextMetrics::boundingRectWithSize("'(No description for this profile)",
                                                                   ui::Font::systemFontOfSize(13), {210, 0})
                                 .height();
-  EXPECT_DOUBLE_EQ(DWTweetInfoViewCell::heightForTweetInfoCellWithData({{"name", "ch"}, {"description", ""}}, 320),
+  const DWFeedAccount account(nlohmann::json{{"name", "ch"}, {"description", ""}});
+  EXPECT_DOUBLE_EQ(DWTweetInfoViewCell::heightForTweetInfoCellWithData(account, 320),
                    nameHeight + textHeight + 320.0 / 3 + 131);
 }
 
