@@ -237,14 +237,11 @@ void DriftWellBuilderSDK::loadLogoImage() {
 // ===== Re-login ===================================================================
 
 bool DriftWellBuilderSDK::isValidLoginReply(const nlohmann::json& reply) {
-  if (!reply.is_object()) return false;
-  if (!reply.contains("id") || IsEmpty(reply["id"])) return false;
-  if (!reply.contains("loginKey") || IsEmpty(reply["loginKey"])) return false;
-  auto code = reply.find("responseCode");
-  if (code != reply.end() && code->is_number()) {
-    double value = code->get<double>();
-    if (value == 10015 || value == 10020) return false;
+  for (const char* key : {"id", "loginKey"}) {
+    const nlohmann::json* value = fnd::jsonValue(reply, key);
+    if (!value || IsEmpty(*value)) return false;
   }
+  if (auto code = fnd::jsonNumber(reply, "responseCode"); code && (*code == 10015 || *code == 10020)) return false;
   return true;
 }
 

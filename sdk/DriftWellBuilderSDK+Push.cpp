@@ -1,6 +1,7 @@
 // Remote notifications (device token, the push queue and its routing), URL
 // opening for the social logins, and continuation of on-device search results.
 #include "fnd/Crypto.h"
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
@@ -26,11 +27,9 @@ std::optional<std::string> text(const nlohmann::json& object, const char* key) {
 
 // "aps" → "alert" → key, when "alert" is a dictionary.
 std::optional<std::string> alertText(const nlohmann::json& payload, const char* key) {
-  if (!payload.is_object()) return std::nullopt;
-  auto aps = payload.find("aps");
-  if (aps == payload.end() || !aps->is_object()) return std::nullopt;
-  auto alert = aps->find("alert");
-  if (alert == aps->end() || !alert->is_object()) return std::nullopt;
+  const nlohmann::json* aps = fnd::jsonValue(payload, "aps");
+  const nlohmann::json* alert = aps ? fnd::jsonValue(*aps, "alert") : nullptr;
+  if (!alert || !alert->is_object()) return std::nullopt;
   return text(*alert, key);
 }
 

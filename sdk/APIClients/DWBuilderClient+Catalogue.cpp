@@ -3,6 +3,7 @@
 // settings, and the device search index of channel videos.
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
+#include "fnd/Json.h"
 #include "fnd/SearchableIndex.h"
 #include "fnd/RunLoop.h"
 #include "net/Fetch.h"
@@ -39,8 +40,8 @@ DWBuilderClient::Failure softFailure(const std::string& text, std::function<void
 
 DWVideoPage pageFrom(const nlohmann::json& reply) {
   DWVideoPage page;
-  auto total = reply.find("total");
-  page.total = total != reply.end() ? *total : nlohmann::json(nullptr);
+  const nlohmann::json* total = fnd::jsonValue(reply, "total");
+  page.total = total ? *total : nlohmann::json(nullptr);
   page.videos = videosFrom(reply, "data");
   return page;
 }
@@ -143,9 +144,8 @@ DWBuilderClient::Operation DWBuilderClient::getChannelswithSuccess(
       "GET", "api/getChannels", nlohmann::json::object(),
       [success](const nlohmann::json& reply) {
         std::vector<std::shared_ptr<DWChannel>> channels;
-        auto it = reply.find("channels");
-        if (it != reply.end() && it->is_array())
-          for (const auto& entry : *it)
+        if (const nlohmann::json* list = fnd::jsonValue(reply, "channels"); list && list->is_array())
+          for (const auto& entry : *list)
             if (auto c = DWChannel::initWithEntry(entry)) channels.push_back(c);
         if (success) success(channels);
       },

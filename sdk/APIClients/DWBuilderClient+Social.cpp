@@ -208,11 +208,11 @@ DWBuilderClient::Operation DWBuilderClient::getRSSContentWithRSSID(const std::st
       "GET", "rss/list", p,
       [success](const nlohmann::json& reply) {
         DWRSSContent out;
-        auto content = reply.find("content");
-        if (content != reply.end() && !content->is_null()) {
+        const nlohmann::json* content = fnd::jsonValue(reply, "content");
+        if (content && !content->is_null()) {
           out.content = *content;
-          auto settings = reply.find("settings");
-          if (settings != reply.end() && !settings->is_null()) out.settings = *settings;
+          const nlohmann::json* settings = fnd::jsonValue(reply, "settings");
+          if (settings && !settings->is_null()) out.settings = *settings;
         }
         if (success) success(out);
       },
@@ -239,9 +239,7 @@ DWBuilderClient::Operation DWBuilderClient::vineLogin(const std::string& userNam
       "POST", "vineService/vineLogin",
       {{"httpPostBody", body}, {"device_token", vendorID()}, {"version", appVersion()}},
       [weak, userName, password, success](const nlohmann::json& reply) {
-        std::optional<std::string> key;
-        auto it = reply.find("userKey");
-        if (it != reply.end() && it->is_string()) key = it->get<std::string>();
+        const std::optional<std::string> key = fnd::jsonString(reply, "userKey");
         if (key) {
           // A reply without a key keeps the key held so far.
           if (auto self = weak.lock()) self->vineUserKey_ = key;

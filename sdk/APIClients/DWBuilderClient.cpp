@@ -162,14 +162,12 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
                                                                 DWBuilderApiErrorInvalidResponse));
           return;
         }
-        auto status = reply.find("status");
-        if (status != reply.end() && status->is_string() && status->get<std::string>() == DWBuilderApiStatusSucess) {
+        if (fnd::jsonString(reply, "status") == DWBuilderApiStatusSucess) {
           if (success) success(reply);
           return;
         }
         nlohmann::json description;
-        auto details = reply.find("error_details");
-        if (details != reply.end() && details->is_string()) {
+        if (auto details = fnd::jsonString(reply, "error_details")) {
           DWLog("DWBuilderClient error_details %s", reply.dump().c_str());
           description = *details;
         } else {
@@ -197,9 +195,8 @@ DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& app
                                                           Failure failure) {
   if (refuseWhileOffline(failure)) return nullptr;
   net::URLRequest request;
-  auto image = parameters.is_object() ? parameters.find("httpPostBodyImageData") : parameters.end();
-  if (method == "POST" && parameters.is_object() && image != parameters.end() && image->is_binary() &&
-      !image->get_binary().empty()) {
+  const nlohmann::json* image = fnd::jsonValue(parameters, "httpPostBodyImageData");
+  if (method == "POST" && image && image->is_binary() && !image->get_binary().empty()) {
     nlohmann::json parts = parameters;
     parts.erase("httpPostBodyImageData");
     fnd::Data png(image->get_binary().begin(), image->get_binary().end());

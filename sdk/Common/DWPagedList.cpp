@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "fnd/Json.h"
+
 DWPageTicket DWPageRequests::begin(long page, bool refresh) {
   DWPageTicket ticket{++serial_, page, refresh, page <= 1 ? std::string() : cursor_};
   if (page <= 1) ended_ = false;
@@ -83,9 +85,8 @@ std::optional<long long> DWPageRequests::totalFrom(const std::optional<nlohmann:
 
 std::vector<nlohmann::json> DWReplyObjects(const nlohmann::json& reply) {
   std::vector<nlohmann::json> objects;
-  if (!reply.is_object()) return objects;
-  auto result = reply.find("result");
-  if (result == reply.end() || !result->is_array()) return objects;
+  const nlohmann::json* result = fnd::jsonValue(reply, "result");
+  if (!result || !result->is_array()) return objects;
   for (const auto& entry : *result)
     if (entry.is_object()) objects.push_back(entry);
   return objects;

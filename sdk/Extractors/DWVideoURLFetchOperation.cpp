@@ -1,5 +1,6 @@
 #include "sdk/Extractors/DWVideoURLFetchOperation.h"
 
+#include "fnd/Json.h"
 #include "fnd/RunLoop.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -10,12 +11,7 @@ namespace {
 constexpr const char* kURLNotFoundMessage = "URL not found in response data";
 
 // The "url" text of an entry, when the entry is an object holding one.
-std::optional<std::string> urlOf(const nlohmann::json& entry) {
-  if (!entry.is_object()) return std::nullopt;
-  auto url = entry.find("url");
-  if (url == entry.end() || !url->is_string()) return std::nullopt;
-  return url->get<std::string>();
-}
+std::optional<std::string> urlOf(const nlohmann::json& entry) { return fnd::jsonString(entry, "url"); }
 
 DWVideoURLFetchOperation::Evaluation addressFrom(const std::string& text) {
   if (auto address = DWPlayableAddress(text)) return {address, std::nullopt};
@@ -66,18 +62,14 @@ DWVideoURLFetchOperation::Evaluation DWVideoURLFetchOperation::evaluateFetchRepl
   if (!reply.is_object())
     return {std::nullopt, DWBuilderAPIErrorWithDescription(kDWBuilderInvalidDataMessage,
                                                            DWBuilderApiErrorInvalidResponse)};
-  auto status = reply.find("status");
-  const bool succeeded = status != reply.end() && status->is_string() && *status == DWBuilderApiStatusSucess;
-  if (succeeded) {
-    auto data = reply.find("data");
-    if (data != reply.end() && data->is_array() && !data->empty())
+  if (fnd::jsonString(reply, "status") == DWBuilderApiStatusSucess) {
+    const nlohmann::json* data = fnd::jsonValue(reply, "data");
+    if (data && data->is_array() && !data->empty())
       if (auto url = urlOf((*data)[0])) return addressFrom(*url);
-    auto selected = reply.find("selected");
-    if (selected != reply.end() && selected->is_object() && !selected->empty())
+    if (const nlohmann::json* selected = fnd::jsonValue(reply, "selected"))
       if (auto url = urlOf(*selected)) return addressFrom(*url);
   }
-  auto details = reply.find("error_details");
-  if (details != reply.end() && details->is_string())
+  if (auto details = fnd::jsonString(reply, "error_details"))
     return {std::nullopt, DWBuilderAPIErrorWithDescription(*details, DWBuilderApiError)};
   return {std::nullopt, DWBuilderAPIErrorWithDescription(kDWBuilderUnknownFailureMessage, DWBuilderApiError)};
 }

@@ -302,8 +302,8 @@ std::shared_ptr<ui::TableViewCell> DWInstagramViewController::tableViewCellForRo
 void DWInstagramViewController::loadImages(const std::shared_ptr<DWInstagramPostCell>& cell,
                                            const std::shared_ptr<DWSocialItem>& post) {
   const auto& original = post->originalDict();
-  const auto user = original.is_object() ? original.find("user") : original.end();
-  const std::string avatar = user != original.end() ? text(*user, "profile_thumbnail") : "";
+  const nlohmann::json* user = fnd::jsonValue(original, "user");
+  const std::string avatar = user ? text(*user, "profile_thumbnail") : "";
   if (!avatar.empty()) net::setImageWithURL(cell->profilePhoto(), avatar);
 
   const std::string picture = pictureAddress(*post);

@@ -241,8 +241,8 @@ void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSo
   mySocialItem_ = post;
   const nlohmann::json& original = post ? post->originalDict() : nlohmann::json::object();
 
-  const auto user = original.is_object() ? original.find("user") : original.end();
-  usernameLabel()->setText(user != original.end() ? text(*user, "user") : "");
+  const nlohmann::json* user = fnd::jsonValue(original, "user");
+  usernameLabel()->setText(user ? text(*user, "user") : "");
   usernameLabel()->sizeToFit();
 
   postedLabel()->setText(DWPostedLine(post ? text(post->subtype()) : "", DWPostAge(dateFormatter_, fnd::jsonString(original, "createdAt"))));
@@ -287,7 +287,7 @@ void DWInstagramPostCell::applyLike(DWSocialItem& post) {
   auto& stats = post.statsDict();
   if (!stats.is_object()) stats = nlohmann::json::object();
   long long likes = 0;
-  if (auto it = stats.find("likes"); it != stats.end()) {
+  if (const nlohmann::json* it = fnd::jsonValue(stats, "likes")) {
     if (it->is_number()) {
       likes = it->get<long long>();
     } else if (it->is_string()) {

@@ -23,20 +23,15 @@ using dw::text;
 
 // The first media entry of a post, or null.
 const nlohmann::json* firstMedia(const nlohmann::json& post) {
-  if (!post.is_object()) return nullptr;
-  auto it = post.find("media");
-  if (it == post.end() || !it->is_array() || it->empty() || !(*it)[0].is_object()) return nullptr;
-  return &(*it)[0];
+  const nlohmann::json* media = fnd::jsonValue(post, "media");
+  if (!media || !media->is_array() || media->empty() || !(*media)[0].is_object()) return nullptr;
+  return &(*media)[0];
 }
 
 std::string likesText(const nlohmann::json& post) {
-  std::string count = "0";
-  if (post.is_object()) {
-    auto stats = post.find("stats");
-    if (stats != post.end() && stats->is_object() && stats->contains("likes"))
-      count = DWAddCommasToNumber((*stats)["likes"]).value_or(count);
-  }
-  return count + " likes";
+  const nlohmann::json* stats = fnd::jsonValue(post, "stats");
+  const nlohmann::json* likes = stats ? fnd::jsonValue(*stats, "likes") : nullptr;
+  return (likes ? DWAddCommasToNumber(*likes).value_or("0") : "0") + " likes";
 }
 
 // The view's controller, for the owner tests below.
@@ -154,8 +149,8 @@ void DWVinePostCell::configureCellWithSocialItem(const nlohmann::json& post) {
   myVineDict_ = post.is_object() ? post : nlohmann::json::object();
   postId_ = text(myVineDict_, "id");
 
-  const auto user = myVineDict_.find("user");
-  usernameLabel_->setText(user != myVineDict_.end() ? text(*user, "user_screen_name") : "");
+  const nlohmann::json* user = fnd::jsonValue(myVineDict_, "user");
+  usernameLabel_->setText(user ? text(*user, "user_screen_name") : "");
   usernameLabel_->sizeToFit();
   postedLabel_->setText(DWPostedLine(postKind(), relativeAge()));
   likesLabel_->setText(likesText(myVineDict_));
