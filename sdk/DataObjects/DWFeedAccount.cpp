@@ -10,6 +10,7 @@ DWCount DWCount::read(const nlohmann::json& entry, const std::string& key) {
   DWCount count;
   const nlohmann::json* value = fnd::jsonValue(entry, key);
   if (!value) return count;
+  count.integer_ = fnd::jsonIntegerValue(*value);
   if (value->is_number_integer()) {
     count.value_ = value->get<long long>();
   } else if (value->is_number()) {
@@ -17,6 +18,13 @@ DWCount DWCount::read(const nlohmann::json& entry, const std::string& key) {
   } else if (value->is_string()) {
     count.value_ = value->get<std::string>();
   }
+  return count;
+}
+
+DWCount DWCount::of(long long value) {
+  DWCount count;
+  count.value_ = value;
+  count.integer_ = value;
   return count;
 }
 

@@ -18,8 +18,14 @@ public:
   static DWCount read(const nlohmann::json& entry, const std::string& key);
 
   bool isPresent() const { return !std::holds_alternative<std::monostate>(value_); }
+  // A count of `value`, as sent as a number.
+  static DWCount of(long long value);
+
   // The number sent as a number; none for a text.
   std::optional<double> number() const;
+  // Read loosely: a number's whole part, a text's leading decimal number, 0
+  // for anything else (fnd::jsonIntegerValue).
+  long long integerValue() const { return integer_; }
   // In the current locale with grouping ("1,234,567"): an integer grouped, a
   // fraction in the locale's decimal style; none unless sent as a number.
   std::optional<std::string> numberText() const;
@@ -29,6 +35,7 @@ public:
 
 private:
   std::variant<std::monostate, long long, double, std::string> value_;
+  long long integer_ = 0;
 };
 
 class DWFeedAccount {

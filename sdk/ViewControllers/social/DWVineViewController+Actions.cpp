@@ -21,10 +21,7 @@ void confirm(const std::string& title, const std::string& message, float seconds
   showAlertAndDismiss(alert, seconds);
 }
 
-long long likesOf(const nlohmann::json& post) {
-  const auto stats = fnd::jsonObject(post, "stats");
-  return stats ? fnd::jsonIntegerValue(*stats, "likes") : 0;
-}
+
 
 }  // namespace
 
@@ -61,7 +58,7 @@ void DWVineViewController::actionLike(ui::View& sender) {
   if (IsEmpty(DWUserManager::sharedManager()->vineKey())) return askForLogin(&DWVineViewController::needsToLike_);
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
-  const bool like = !fnd::jsonTruthy(cell->myVineDict(), "isLiked");
+  const bool like = !cell->post().isLiked();
   std::weak_ptr<DWVineViewController> weak = self();
   std::weak_ptr<DWVinePostCell> weakCell = cell;
   client->vineLike(
@@ -77,20 +74,18 @@ void DWVineViewController::actionLike(ui::View& sender) {
 }
 
 void DWVineViewController::likeReplied(const std::shared_ptr<DWVinePostCell>& cell, bool afterLogin) {
-  const nlohmann::json& shown = cell->myVineDict();
-  const bool wasLiked = fnd::jsonTruthy(shown, "isLiked");
+  const DWVinePost& shown = cell->post();
+  const bool wasLiked = shown.isLiked();
   const std::string word = wasLiked ? "Unliked" : "Liked";
   // The reply may come after a reload has emptied, shortened or reordered
   // the list: only the post the row still shows is changed.
   const auto row = static_cast<std::size_t>(std::max(0L, cell->indexPath().row));
   auto post = cell->indexPath().row >= 0 ? socialItems_.itemAt(row) : nullptr;
-  if (post && fnd::jsonString(*post, "id").value_or("") == cell->postId()) {
-    const long long likes = likesOf(shown) + (wasLiked ? -1 : 1);
-    nlohmann::json stats = fnd::jsonObject(*post, "stats").value_or(nlohmann::json::object());
-    stats["likes"] = likes;
-    (*post)["stats"] = stats;
-    (*post)["isLiked"] = !wasLiked;
-    cell->setMyVineDict(*post);
+  if (post && post->postID().value_or("") == cell->postId()) {
+    const long long likes = shown.likes().integerValue() + (wasLiked ? -1 : 1);
+    post->setLikes(likes);
+    post->setIsLiked(!wasLiked);
+    cell->setPost(*post);
     cell->likeButton()->setSelected(!wasLiked);
     cell->likesLabel()->setText(DWAddCommasToNumber(likes) + " likes");
   }
@@ -140,7 +135,7 @@ void DWVineViewController::actionComment(DWVinePostCell& cell) {
 void DWVineViewController::finishComment() {
   auto client = DWBuilderClient::sharedClient();
   if (!client || !cellForCommenting_) return;
-  const std::string postID = fnd::jsonString(cellForCommenting_->myVineDict(), "id").value_or(cellForCommenting_->postId());
+  const std::string postID = cellForCommenting_->post().postID().value_or(cellForCommenting_->postId());
   std::weak_ptr<DWVineViewController> weak = self();
   client->vineComment(
       postID, commentBox()->text(),

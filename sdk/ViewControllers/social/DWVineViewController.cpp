@@ -156,16 +156,15 @@ void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function
   client->getFeedWithIdPageSuccessFailure(
       channel_->channelID().value_or(""), ticket.page,
       [weak, ticket, completion](const nlohmann::json& reply) {
-        if (auto screen = weak.lock()) screen->pageReceived(ticket, reply, completion);
+        if (auto screen = weak.lock()) screen->pageReceived(ticket, DWReplyItems<DWVinePost>(reply), completion);
       },
       [weak, ticket](const fnd::Error&) {
         if (auto screen = weak.lock()) screen->pageFailed(ticket);
       });
 }
 
-void DWVineViewController::pageReceived(const DWPageTicket& ticket, const nlohmann::json& reply,
+void DWVineViewController::pageReceived(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
                                         const std::function<void()>& completion) {
-  DWPagedList<nlohmann::json>::Items page = DWReplyItems<nlohmann::json>(reply);
   const long received = static_cast<long>(page.size());
   const bool firstPage = ticket.page <= 1;
   if (!socialItems_.isCurrent(ticket)) return;
@@ -176,7 +175,7 @@ void DWVineViewController::pageReceived(const DWPageTicket& ticket, const nlohma
   startAfterPage(firstPage ? 0 : shown - 1 - received);
 }
 
-bool DWVineViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<nlohmann::json>::Items page,
+bool DWVineViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
                                            const std::function<void()>& completion) {
   const bool ended = page.empty() && ticket.page > 1;
   if (!socialItems_.receiveFeedPage(ticket, std::move(page), "", ended)) return false;
@@ -226,7 +225,7 @@ double DWVineViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ui
   if (ip.section == 0) return DWVineAccountCell::heightForCellWithData(feedInfo_);
   if (ip.section == 1) {
     auto post = socialItems_.itemAt(static_cast<std::size_t>(ip.row));
-    return DWVinePostCell::heightForCellWithVinePost(post ? *post : nlohmann::json::object());
+    return DWVinePostCell::heightForCellWithVinePost(post ? *post : DWVinePost());
   }
   return 0;
 }
@@ -274,10 +273,9 @@ std::shared_ptr<ui::TableViewCell> DWVineViewController::postCell(ui::TableView&
   return cell;
 }
 
-void DWVineViewController::loadPictures(const std::shared_ptr<DWVinePostCell>& cell, const nlohmann::json& post) {
+void DWVineViewController::loadPictures(const std::shared_ptr<DWVinePostCell>& cell, const DWVinePost& post) {
   std::weak_ptr<DWVinePostCell> weakCell = cell;
-  const auto user = fnd::jsonObject(post, "user");
-  const std::string avatar = user ? text(*user, "profile_thumbnail") : "";
+  const std::string avatar = post.userThumbnail().value_or("");
   if (!avatar.empty()) {
     net::setImageWithURLRequest(
         cell->profilePhoto(), net::imageRequestWithURL(avatar), nullptr,
@@ -287,8 +285,7 @@ void DWVineViewController::loadPictures(const std::shared_ptr<DWVinePostCell>& c
         },
         nullptr);
   }
-  const auto media = fnd::jsonArray(post, "media");
-  const std::string thumb = media && !media->empty() && (*media)[0].is_object() ? text((*media)[0], "thumb") : "";
+  const std::string thumb = post.mediaThumb().value_or("");
   if (!thumb.empty()) {
     net::setImageWithURLRequest(
         cell->pictureView(), net::imageRequestWithURL(thumb), nullptr,

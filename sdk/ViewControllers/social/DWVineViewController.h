@@ -15,8 +15,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "media/MoviePlayerController.h"
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/Common/DWReplyGuard.h"
@@ -53,7 +51,7 @@ public:
   std::shared_ptr<ui::TableView> tableView();
   const DWFeedAccount& feedInfo() const { return feedInfo_; }
   // The posts shown, in the order received.
-  const DWPagedList<nlohmann::json>& socialItems() const { return socialItems_; }
+  const DWPagedList<DWVinePost>& socialItems() const { return socialItems_; }
   // The number of pages received.
   long pages() const { return socialItems_.pagesLoaded(); }
   // The account information or a page is being asked for.
@@ -146,19 +144,20 @@ private:
     return std::static_pointer_cast<DWVineViewController>(shared_from_this());
   }
   void requestPage(const DWPageTicket& ticket, std::function<void()> completion);
-  void pageReceived(const DWPageTicket& ticket, const nlohmann::json& reply, const std::function<void()>& completion);
+  void pageReceived(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
+                    const std::function<void()>& completion);
   void pageFailed(const DWPageTicket& ticket);
   // A page's posts into the list (an empty page after the first ends the
   // feed), the list reloaded, the loading ended and the callback run; false
   // for a reply no longer wanted.
-  bool loadSocialItems(const DWPageTicket& ticket, DWPagedList<nlohmann::json>::Items page,
+  bool loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
                        const std::function<void()>& completion);
   void endLoading();
   void startAfterPage(long row);
   void fadeTable(double alpha);
   std::shared_ptr<ui::TableViewCell> accountCell(ui::TableView& table);
   std::shared_ptr<ui::TableViewCell> postCell(ui::TableView& table, ui::IndexPath ip);
-  void loadPictures(const std::shared_ptr<DWVinePostCell>& cell, const nlohmann::json& post);
+  void loadPictures(const std::shared_ptr<DWVinePostCell>& cell, const DWVinePost& post);
   // The "Login Required" alert; its "Log in" sets the pending flag (if any)
   // and shows the login sheet.
   void askForLogin(bool DWVineViewController::*pending);
@@ -170,7 +169,7 @@ private:
   std::shared_ptr<DWChannel> channel_;
   std::shared_ptr<ui::TableView> tableView_;
   DWFeedAccount feedInfo_;
-  DWPagedList<nlohmann::json> socialItems_;
+  DWPagedList<DWVinePost> socialItems_;
   bool loadingInfo_ = false;
   DWReplyGuard infoGeneration_;
   bool firstTime_ = false;

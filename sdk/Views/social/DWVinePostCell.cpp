@@ -21,18 +21,7 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Font& font) { return DWPostRowLab
 
 using dw::text;
 
-// The first media entry of a post, or null.
-const nlohmann::json* firstMedia(const nlohmann::json& post) {
-  const nlohmann::json* media = fnd::jsonValue(post, "media");
-  if (!media || !media->is_array() || media->empty() || !(*media)[0].is_object()) return nullptr;
-  return &(*media)[0];
-}
-
-std::string likesText(const nlohmann::json& post) {
-  const nlohmann::json* stats = fnd::jsonValue(post, "stats");
-  const nlohmann::json* likes = stats ? fnd::jsonValue(*stats, "likes") : nullptr;
-  return (likes ? DWAddCommasToNumber(*likes).value_or("0") : "0") + " likes";
-}
+std::string likesText(const DWVinePost& post) { return post.likes().numberText().value_or("0") + " likes"; }
 
 // The view's controller, for the owner tests below.
 bool isTopContentScreen(const std::shared_ptr<ui::ViewController>& screen) {
@@ -134,53 +123,49 @@ void DWVinePostCell::makePlayButton() {
   videoPlayButton_->setHidden(true);
 }
 
-std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, fnd::jsonString(myVineDict_, "createdAt")); }
+std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, post_.createdAt()); }
 
 // The post's kind: its "subType", else its first media entry's type; a Vine
 // post that names neither is a video.
 std::string DWVinePostCell::postKind() const {
-  std::string kind = text(myVineDict_, "subType");
-  if (const auto* media = firstMedia(myVineDict_); kind.empty() && media) kind = text(*media, "mediaType");
+  std::string kind = post_.subType().value_or("");
+  if (kind.empty()) kind = post_.mediaType().value_or("");
   return kind.empty() ? "video" : kind;
 }
 
-void DWVinePostCell::configureCellWithSocialItem(const nlohmann::json& post) {
+void DWVinePostCell::configureCellWithSocialItem(const DWVinePost& post) {
   setup();
-  myVineDict_ = post.is_object() ? post : nlohmann::json::object();
-  postId_ = text(myVineDict_, "id");
+  post_ = post;
+  postId_ = post_.postID().value_or("");
 
-  const nlohmann::json* user = fnd::jsonValue(myVineDict_, "user");
-  usernameLabel_->setText(user ? text(*user, "user_screen_name") : "");
+  usernameLabel_->setText(post_.userScreenName().value_or(""));
   usernameLabel_->sizeToFit();
   postedLabel_->setText(DWPostedLine(postKind(), relativeAge()));
-  likesLabel_->setText(likesText(myVineDict_));
+  likesLabel_->setText(likesText(post_));
   auto likesFrame = likesLabel_->frame();
   likesFrame.size.width = 250;
   likesLabel_->setFrame(likesFrame);
 
   if (hasDescription()) {
     if (!descriptionView_) descriptionView_ = ui::make<ui::TextView>();
-    descriptionView_->setText(text(myVineDict_, "description"));
+    descriptionView_->setText(post_.postDescription().value_or(""));
     configureDescriptionView(descriptionView_);
     descriptionView_->sizeToFit();
   }
-  likeButton_->setSelected(fnd::jsonTruthy(myVineDict_, "isLiked"));
+  likeButton_->setSelected(post_.isLiked());
   layoutSubviews();
 }
 
-bool DWVinePostCell::hasDescription() const {
-  return myVineDict_.is_object() && myVineDict_.contains("description") && !IsEmpty(myVineDict_["description"]);
-}
+bool DWVinePostCell::hasDescription() const { return post_.hasDescription(); }
 
 std::shared_ptr<ui::TextView> DWVinePostCell::configureDescriptionView(const std::shared_ptr<ui::TextView>& view) {
   DWConfigurePostCaptionView(*view);
   return view;
 }
 
-double DWVinePostCell::heightForCellWithVinePost(const nlohmann::json& post) {
+double DWVinePostCell::heightForCellWithVinePost(const DWVinePost& post) {
   double height = screenWidth() + kFixedHeight;
-  if (post.is_object() && post.contains("description") && !IsEmpty(post["description"]))
-    height += DWPostCaptionHeight(text(post, "description")) + 10;
+  if (post.hasDescription()) height += DWPostCaptionHeight(post.postDescription().value_or("")) + 10;
   return height;
 }
 
@@ -251,9 +236,8 @@ void DWVinePostCell::playVideo() {
   makePlayButton();
   auto owner = delegate();
   if (!owner) return;  // no screen to keep a player
-  const auto* media = firstMedia(myVineDict_);
   prepareVideoPlayerForVine(owner, std::static_pointer_cast<DWVinePostCell>(shared_from_this()), pictureView_,
-                            media ? text(*media, "sourceURL") : "");
+                            post_.mediaSourceURL().value_or(""));
 }
 
 void DWVinePostCell::playVideoAfterTap(ui::GestureRecognizer& /*recognizer*/) { playVideo(); }

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "sdk/DataObjects/DWVinePost.h"
 
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
@@ -86,8 +86,9 @@ public:
 
   std::shared_ptr<DWVinePostCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWVinePostCellDelegate> delegate) { delegate_ = std::move(delegate); }
-  const nlohmann::json& myVineDict() const { return myVineDict_; }
-  void setMyVineDict(nlohmann::json post) { myVineDict_ = std::move(post); }
+  // The post the row shows (a copy).
+  const DWVinePost& post() const { return post_; }
+  void setPost(DWVinePost post) { post_ = std::move(post); }
   const std::string& postId() const { return postId_; }
   ui::IndexPath indexPath() const { return indexPath_; }
   void setIndexPath(ui::IndexPath indexPath) { indexPath_ = indexPath; }
@@ -114,13 +115,13 @@ public:
   // Empties the content view (a player's view laid in it goes too) and makes
   // the row's views again where they are missing.
   void setup();
-  // Fills the row from a post dictionary and lays it out.
-  void configureCellWithSocialItem(const nlohmann::json& post);
+  // Fills the row from a post and lays it out.
+  void configureCellWithSocialItem(const DWVinePost& post);
   bool hasDescription() const;
   // Bold system 13, (0, 0, screen width − 20, its height), dark grey.
   static std::shared_ptr<ui::TextView> configureDescriptionView(const std::shared_ptr<ui::TextView>& view);
   // The screen's width + 160, plus the fitted description + 10 when the post has one.
-  static double heightForCellWithVinePost(const nlohmann::json& post);
+  static double heightForCellWithVinePost(const DWVinePost& post);
   // The still picture, scaled to the screen's width − 20 in points.
   void setImageToPictureView(const std::shared_ptr<gfx::Image>& image);
 
@@ -153,7 +154,7 @@ private:
   std::string postKind() const;
 
   std::weak_ptr<DWVinePostCellDelegate> delegate_;
-  nlohmann::json myVineDict_ = nlohmann::json::object();
+  DWVinePost post_;
   std::string postId_;
   ui::IndexPath indexPath_;
   fnd::DateFormatter dateFormat_;

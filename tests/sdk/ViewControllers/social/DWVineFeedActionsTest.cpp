@@ -92,7 +92,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "21 likes");
   EXPECT_TRUE(cell->likeButton()->isSelected());
-  EXPECT_EQ((*screen->socialItems().itemAt(2))["isLiked"], true);
+  EXPECT_EQ(screen->socialItems().itemAt(2)->isLiked(), true);
   advance(1.5);
 
   testing_support::tapMiddle(cell->likeButton());
@@ -102,7 +102,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Unliked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "20 likes");
   EXPECT_FALSE(cell->likeButton()->isSelected());
-  EXPECT_EQ((*screen->socialItems().itemAt(2))["stats"]["likes"], 20);
+  EXPECT_EQ(screen->socialItems().itemAt(2)->likes().number(), 20);
 }
 
 TEST_F(VineActionsTest, AFailedLikeChangesNothingShown) {
@@ -134,7 +134,7 @@ TEST_F(VineActionsTest, ALikeReplyWhoseRowIsGoneChangesNothing) {
   settle();
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
   EXPECT_EQ(screen->socialItems().count(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ((*screen->socialItems().itemAt(i))["isLiked"], false) << i;
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(screen->socialItems().itemAt(i)->isLiked(), false) << i;
 }
 
 TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {

@@ -62,10 +62,10 @@ protected:
   std::shared_ptr<DWVinePostCell> row(const nlohmann::json& data, long rowNumber = 0) {
     auto cell = DWVinePostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWVinePostCell1" +
                                                                                  std::to_string(rowNumber));
-    cell->setFrame(gfx::Rect(0, 0, kWidth, DWVinePostCell::heightForCellWithVinePost(data)));
+    cell->setFrame(gfx::Rect(0, 0, kWidth, DWVinePostCell::heightForCellWithVinePost(DWVinePost(data))));
     cell->setDelegate(screen);
     cell->setIndexPath({1, rowNumber});
-    cell->configureCellWithSocialItem(data);
+    cell->configureCellWithSocialItem(DWVinePost(data));
     screen->view()->addSubview(cell);
     return cell;
   }
@@ -90,7 +90,7 @@ TEST_F(DWVinePostCellTest, HeightIsTheScreenWidthPlus160AndGrowsWithADescription
     SCOPED_TRACE(c.name);
     auto data = post();
     if (!c.description.is_null() || std::string(c.name) == "null") data["description"] = c.description;
-    const double height = DWVinePostCell::heightForCellWithVinePost(data);
+    const double height = DWVinePostCell::heightForCellWithVinePost(DWVinePost(data));
     auto cell = row(data);
     if (!c.grows) {
       EXPECT_EQ(height, kWidth + 160);
@@ -263,7 +263,7 @@ TEST_F(DWVinePostCellTest, ReconfiguringTheRowThatHoldsThePlayerTakesItsViewAway
   auto cell = row(post());
   cell->playVideo();
   advance(0.6);
-  cell->configureCellWithSocialItem(post("902"));
+  cell->configureCellWithSocialItem(DWVinePost(post("902")));
   EXPECT_EQ(screen->player->view()->superview(), nullptr);
   EXPECT_EQ(cell->postId(), "902");
   // A notification while the view lies nowhere changes nothing.
