@@ -184,16 +184,16 @@ void presentRefresh(const AdRequest& r, const std::shared_ptr<DWAdResponse>& rec
 
 void handleReply(const std::shared_ptr<AdRequest>& r, const fnd::Data& body) {
   if (isAbandoned(*r)) return;
-  auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-  if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array()) || parsed.empty()) {
+  const auto parsed = fnd::parseJson(body);
+  if (!parsed || !(parsed->is_object() || parsed->is_array()) || parsed->empty()) {
     r->failChecks("Empty result");
     return;
   }
-  auto record = DWAdResponse::initWithJSONDictionary(parsed);
+  auto record = DWAdResponse::initWithJSONDictionary(*parsed);
   if (record && record->result() != 0) {
     DWIOSafeLog("Ad Request Result: Fail");
     DWIOSafeLog("AppID: %s, adUnitId: %s, URLString: %s", r->appID.c_str(), r->adUnitID.c_str(), r->url.c_str());
-    DWIOSafeLog("Ad Request Result: %s", dump(parsed).c_str());
+    DWIOSafeLog("Ad Request Result: %s", dump(*parsed).c_str());
     r->failChecks("Empty result");
     return;
   }

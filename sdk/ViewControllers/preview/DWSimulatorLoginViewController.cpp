@@ -48,11 +48,11 @@ std::string DWSimulatorLoginViewController::credentialsItemName() {
 std::optional<DWSimulatorLoginViewController::OwnerCredentials> DWSimulatorLoginViewController::storedCredentials() {
   const auto text = fnd::SecretStore::shared()->get(credentialsItemName());
   if (!text) return std::nullopt;
-  const auto item = nlohmann::json::parse(*text, nullptr, false);
-  if (!item.is_object()) return std::nullopt;
+  const auto item = fnd::parseJson(*text);
+  if (!item || !item->is_object()) return std::nullopt;
   OwnerCredentials credentials;
-  credentials.account = fnd::jsonString(item, "account").value_or("");
-  credentials.password = fnd::jsonString(item, "password").value_or("");
+  credentials.account = fnd::jsonString(*item, "account").value_or("");
+  credentials.password = fnd::jsonString(*item, "password").value_or("");
   if (credentials.account.empty()) return std::nullopt;
   return credentials;
 }

@@ -127,8 +127,8 @@ nlohmann::json DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {
   if (reply.empty() || !reply.settings || IsItemEmpty(&*reply.settings)) return nullptr;
   nlohmann::json settings = nlohmann::json::object();
   if (reply.settings->is_string()) {
-    auto parsed = nlohmann::json::parse(reply.settings->get<std::string>(), nullptr, false);
-    if (parsed.is_object()) settings = std::move(parsed);
+    auto parsed = fnd::parseJson(reply.settings->get<std::string>());
+    if (parsed && parsed->is_object()) settings = std::move(*parsed);
   } else if (reply.settings->is_object()) {
     settings = *reply.settings;
   }
