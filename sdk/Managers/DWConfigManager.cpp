@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "facebook/AppCall.h"
+#include "fnd/Bundle.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
@@ -420,6 +421,12 @@ void DWConfigManager::tumblrStoreAccessTokens() {
     }
     defaults()->synchronize();
   });
+}
+
+std::string DWConfigManager::tumblrWebHost() {
+  std::string origin = fnd::Bundle::main()->infoString("DWTumblrWebHost").value_or("");
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  return origin;
 }
 
 void DWConfigManager::tumblrLogout() {

@@ -253,6 +253,9 @@ public:
   void tumblrLogout();
   // Restores the stored tokens into the client; YES when it holds both.
   bool tumblrIsAuthenticated();
+  // Tumblr's web origin (the Info setting "DWTumblrWebHost", without a
+  // trailing slash): the login pages and the base of post pages shown inline.
+  static std::string tumblrWebHost();
 
   // --- Facebook ---------------------------------------------------------------
   // Hands a "fb..." address to the Facebook client; YES when it was a login answer.

@@ -16,6 +16,7 @@
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWVideoStateStore.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ void DWUserManager::logout() {
   isFallbackForBuiltin_ = false;
   workaroundOneTimeRunFlag_ = false;
   isFacebookBusy_ = false;
+  // 7. The likes of the session were this user's.
+  DWVideoStateStore::sharedStore()->forgetAll();
 }
 
 void DWUserManager::fetchUserProfileWithId(const json& userId, const std::string& loginKey) {

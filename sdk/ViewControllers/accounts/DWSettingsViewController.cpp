@@ -12,7 +12,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "ui/AlertView.h"
@@ -170,7 +170,7 @@ void DWSettingsViewController::viewWillAppear(bool animated) {
 
 void DWSettingsViewController::viewDidLayoutSubviews() {
   DWViewController::viewDidLayoutSubviews();
-  auto container = DW_QXSlideOutNavigationController::rootContainer();
+  auto container = DWRootContentContainer();
   auto banner = container ? container->adView() : nullptr;
   const double b =
       DWConfigManager::sharedManager()->areBannerAdsEnabled() && banner ? banner->frame().height() : 0;
@@ -273,8 +273,7 @@ void DWSettingsViewController::facebookLogIn() {
   DWUserManager::sharedManager()->facebookLoginWithSuccess(
       [weak](const std::optional<fnd::Dictionary>&) {
         const std::string title = DWWelcomeTitle(DWUserManager::sharedManager()->userProfile());
-        if (auto container = DW_QXSlideOutNavigationController::rootContainer())
-          container->setNeedToBackToLastController(true);
+        if (auto container = DWRootContentContainer()) container->setNeedToBackToLastController(true);
         fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);
         auto self = weak.lock();
         if (self) {
@@ -309,15 +308,16 @@ void DWSettingsViewController::facebookLogOut() {
 }
 
 void DWSettingsViewController::signOutOfFacebookAccount() {
-  auto container = DW_QXSlideOutNavigationController::rootContainer();
-  std::optional<nlohmann::json> stored;
+  auto container = DWRootContentContainer();
+  bool menuBuilt = false;
   if (container) {
     container->setNeedToBackToLastController(true);
-    stored = container->storedResponse();
+    menuBuilt = container->storedResponse().has_value();
   }
   DWUserManager::sharedManager()->logout();
   reloadTable();
-  if (container && stored) container->reloadMenuWithResponse(*stored);
+  // The menu builds itself again from the reply it was built from.
+  if (menuBuilt) fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);
   DWShowSelfDismissingAlert("Signed Out", "You have been successfully signed out", kSignedOutAlertSeconds);
 }
 
@@ -343,6 +343,15 @@ void DWSettingsViewController::vineAutorization() {
   DWUserManager::sharedManager()->vineLogout();
   reloadTable();
 }
+
+void DWSettingsViewController::tumblrLogIn() {
+  auto login = DWTumblrLoginViewController::init();
+  login->setDelegate(std::weak_ptr<DWTumblrLoginViewControllerDelegate>(
+      std::static_pointer_cast<DWSettingsViewController>(shared_from_this())));
+  login->connectTumblr();
+}
+
+void DWSettingsViewController::tumblrLoginComplete() { reloadTable(); }
 
 void DWSettingsViewController::vineLoginWithUsername(const std::string& username, const std::string& password) {
   auto client = DWBuilderClient::sharedClient();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sdk/ViewControllers/DWViewController.h"
+#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "sdk/ViewControllers/social/DWVineLoginViewController.h"
 #include "sdk/Views/accounts/DWSettingsCell.h"
 #include "ui/Label.h"
@@ -19,6 +20,7 @@ class DWSettingsViewController : public DWViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public DWVineLoginViewControllerDelegate,
+                                 public DWTumblrLoginViewControllerDelegate,
                                  public DWSettingsCellDelegate {
 public:
   static constexpr double kRowHeight = 44;
@@ -61,6 +63,9 @@ public:
   void facebookLogOut() override;
   void instagramLogIn() override;
   void vineAutorization() override;
+  void tumblrLogIn() override;
+  // The Tumblr login has stored its token: the Tumblr row shows the link.
+  void tumblrLoginComplete() override;
   void vineLoginWithUsername(const std::string& username, const std::string& password) override;
 
 private:

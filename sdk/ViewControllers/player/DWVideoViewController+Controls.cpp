@@ -16,6 +16,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/Managers/DWVideoStateStore.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/AlertView.h"
@@ -92,7 +93,8 @@ std::shared_ptr<ui::Button> DWVideoViewController::controlWatchLater() {
     controlWatchLater_->setImage(DWGetImageFromBundle("DWWatchlaterthumbnail_selected.png"), ui::ControlState::Selected);
   }
   if (isViewLoaded() && !controlWatchLater_->superview()) view()->addSubview(controlWatchLater_);
-  controlWatchLater_->setSelected(DWUserManager::sharedManager()->isUserLoggedIn() && video_ && video_->isWatchLater());
+  controlWatchLater_->setSelected(DWUserManager::sharedManager()->isUserLoggedIn() && video_ &&
+                                  DWVideoStateStore::sharedStore()->isWatchLater(*video_));
   controlWatchLater_->setHidden(video_ && video_->isFromYoutubeLink());
   return controlWatchLater_;
 }

@@ -9,6 +9,7 @@
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/Managers/DWVideoStateStore.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
@@ -121,10 +122,20 @@ void DWVideoViewController::tappedWatchLaterButton(ui::Control*) {
     return;
   }
   if (!video_ || isLikeInFlight()) return;
-  if (video_->isWatchLater())
+  if (DWVideoStateStore::sharedStore()->isWatchLater(*video_))
     removeWatchLater(nullptr);
   else
     addWatchLater(nullptr);
+}
+
+void DWVideoViewController::observeVideoState() {
+  std::weak_ptr<DWVideoViewController> weak = self();
+  DWVideoStateStore::observe(this, [weak](const std::string& videoID, bool isWatchLater) {
+    auto s = weak.lock();
+    if (!s || !s->video_ || s->video_->videoID() != videoID) return;
+    s->video_->setIsWatchLater(isWatchLater);
+    s->setWatchLaterActivated(isWatchLater, nullptr);
+  });
 }
 
 void DWVideoViewController::addWatchLater(ui::Control*) { sendWatchLater(true); }
@@ -145,9 +156,10 @@ void DWVideoViewController::sendWatchLater(bool add) {
     return s->video_ == video ? s : nullptr;
   };
   auto success = [finished, video, add](const nlohmann::json&) {
-    auto s = finished();
-    video->setIsWatchLater(add);
-    if (s) s->setWatchLaterActivated(add, nullptr);
+    finished();
+    // This screen, while it shows the video, follows the store like every
+    // list showing it.
+    DWVideoStateStore::sharedStore()->setWatchLater(*video, add);
     DWShowWatchLaterConfirmation(add);
   };
   // A failure changes nothing here (the client's own alerts still show).

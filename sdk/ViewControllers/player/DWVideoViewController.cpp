@@ -73,6 +73,7 @@ void DWVideoViewController::setUpWithVideo(std::shared_ptr<DWVideo> video) {
   // 7. The observers made at creation.
   vc->observePrerollEnd();
   vc->observeSwitching();
+  vc->observeVideoState();
 }
 
 DWVideoViewController::~DWVideoViewController() {

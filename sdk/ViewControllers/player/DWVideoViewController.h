@@ -331,8 +331,8 @@ public:
     double descriptionAlpha, commentsAlpha, moreVideosAlpha;
   };
   static PagePlacement pagePlacementForTab(long index, double W);
-  // Shows the like as set or not (`button` is not read): a like changed in a
-  // list is mirrored here.
+  // Shows the like as set or not (`button` is not read): a like of the shown
+  // video made anywhere reaches it through the video state store.
   void setWatchLaterActivated(bool activated, const std::shared_ptr<ui::Button>& button);
   void tappedWatchLaterButton(ui::Control* sender);
   void tappedShareButton(ui::Control* sender);
@@ -549,6 +549,8 @@ private:
   bool isLeaving();
   void observePrerollEnd();
   void observeSwitching();
+  // A like of the shown video, wherever it was made, shows on the like control.
+  void observeVideoState();
   void goToVideoAtStep(bool next);
   void switchToSelectedVideo();
   void stopObservingPrerollEnd();

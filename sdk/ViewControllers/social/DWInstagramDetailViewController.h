@@ -40,6 +40,11 @@ public:
 
   void actionLike(ui::Button& sender) override;
   void actionComment(ui::Button& sender) override;
+  // The post's play button keeps the page on coming back; a caption link
+  // leaves it as it is.
+  void youTubeVideoWillOpen(bool fromCaption) override {
+    if (!fromCaption) setGoToDetails(true);
+  }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

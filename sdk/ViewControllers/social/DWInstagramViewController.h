@@ -57,6 +57,8 @@ public:
   // DWInstagramPostCellDelegate, DWInstagramAccountCellDelegate.
   void actionLike(ui::Button& sender) override;
   void actionComment(ui::Button& sender) override;
+  // A YouTube video from a row or a caption link: coming back keeps the feed.
+  void youTubeVideoWillOpen(bool) override { setGoToDetails(true); }
   void actionFollow(ui::Button& sender) override;
 
   std::shared_ptr<ui::TableView> tableView();

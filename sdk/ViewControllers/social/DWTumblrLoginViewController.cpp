@@ -1,6 +1,5 @@
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 
-#include "fnd/Bundle.h"
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "net/HTTPRequestOperation.h"
@@ -72,12 +71,7 @@ DWTumblrLoginViewController::~DWTumblrLoginViewController() {
 
 void DWTumblrLoginViewController::viewDidLoad() { view()->setBackgroundColor(gfx::Color::clearColor()); }
 
-std::string DWTumblrLoginViewController::webHost() {
-  auto host = fnd::Bundle::main()->infoString("DWTumblrWebHost");
-  std::string origin = host.value_or("");
-  while (!origin.empty() && origin.back() == '/') origin.pop_back();
-  return origin;
-}
+std::string DWTumblrLoginViewController::webHost() { return DWConfigManager::tumblrWebHost(); }
 
 void DWTumblrLoginViewController::connectTumblr() {
   auto root = DWRootViewController();

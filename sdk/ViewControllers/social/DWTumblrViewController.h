@@ -87,6 +87,7 @@ public:
   void actionLikePost(ui::Button& sender) override;
   // The reblog button: the comment box for the button's post.
   void actionComment(ui::Button& sender) override;
+  void setGoToDetails(bool g) override { DWViewController::setGoToDetails(g); }
   // The share sheet with the post's link: our own Twitter entry in place of
   // the device's, no Message (on an iPad no Mail nor Facebook either, and
   // the sheet in a popover).

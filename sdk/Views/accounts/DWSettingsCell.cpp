@@ -117,11 +117,7 @@ void DWSettingsCell::tumblrRoad() {
                       [weak](ui::AlertView& alert, long index) {
                         auto self = weak.lock();
                         if (!self || index == alert.cancelButtonIndex()) return;
-                        auto login = DWTumblrLoginViewController::init();
-                        login->setDelegate(std::weak_ptr<DWTumblrLoginViewControllerDelegate>(self));
-                        login->connectTumblr();
+                        if (auto d = self->delegate()) d->tumblrLogIn();
                       })
       ->show();
 }
-
-void DWSettingsCell::tumblrLoginComplete() { reloadRow(); }

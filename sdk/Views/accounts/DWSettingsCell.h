@@ -1,16 +1,15 @@
 #pragma once
 // A row of the settings screen: a player switch or a social account. A clear
 // button over the whole row takes every tap; the row's action key says what
-// the tap does. Player rows flip their setting; the Twitter and Tumblr rows
-// link and unlink here; the Facebook, Instagram and Vine rows ask the
-// screen. After a tap the screen reloads the row (after a Twitter log-in
+// the tap does. Player rows flip their setting; the Twitter row links and
+// unlinks here, the Tumblr row unlinks here and asks the screen to log in;
+// the Facebook, Instagram and Vine rows ask the screen. After a tap the screen reloads the row (after a Twitter log-in
 // once the log-in has ended), so its switch or its linked mark shows the new
 // state.
 #include <memory>
 #include <string>
 
 #include "sdk/Managers/DWTwitterCore.h"
-#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/IndexPath.h"
@@ -35,10 +34,13 @@ public:
   virtual void facebookLogOut() {}
   virtual void instagramLogIn() {}
   virtual void vineAutorization() {}
+  // The Tumblr row's "Log in": the screen opens the Tumblr login and shows
+  // the link once it has ended.
+  virtual void tumblrLogIn() {}
   virtual void reloadRowAtIndexPath(ui::IndexPath) {}
 };
 
-class DWSettingsCell : public ui::TableViewCell, public DWTumblrLoginViewControllerDelegate {
+class DWSettingsCell : public ui::TableViewCell {
 public:
   DWSettingsCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
   static std::shared_ptr<DWSettingsCell> initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
@@ -56,9 +58,6 @@ public:
   void layoutSubviews() override;
   // The row's tap, by its action key.
   void tappedButton();
-  // The Tumblr login (opened by the row's "Log in") has stored its token:
-  // the row shows it.
-  void tumblrLoginComplete() override;
 
 private:
   void twitterRoad();

@@ -5,9 +5,7 @@
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
-#include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
-#include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/Managers/DWVideoStateStore.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 
@@ -50,6 +48,8 @@ DWVideoCollectionViewCell::DWVideoCollectionViewCell(const gfx::Rect& frame) : C
   setClipsToBounds(true);
 }
 
+DWVideoCollectionViewCell::~DWVideoCollectionViewCell() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+
 // ---------------------------------------------------------------- content
 
 std::shared_ptr<DWVideoThumbnailView> DWVideoCollectionViewCell::thumbnailView() {
@@ -64,7 +64,11 @@ std::shared_ptr<DWVideoThumbnailView> DWVideoCollectionViewCell::thumbnailView()
 }
 
 void DWVideoCollectionViewCell::setVideo(std::shared_ptr<DWVideo> video) {
-  if (!video || video == video_) return;
+  if (!video) return;
+  // The record shows the likes of this session, whoever made them.
+  DWVideoStateStore::sharedStore()->refresh(*video);
+  if (video == video_) return;
+  if (!video_) observeVideoState();
   video_ = std::move(video);
   thumbnailView()->setVideo(video_);
   if (isForHomePage_) return;
@@ -208,10 +212,10 @@ void DWVideoCollectionViewCell::sendLike(bool add) {
     return self && self->video_ == video ? self : nullptr;
   };
   auto success = [finished, video, add](const nlohmann::json&) {
-    auto self = finished();
-    DWMirrorWatchLater(*video, add);
-    video->setIsWatchLater(add);
-    if (self) self->setWatchLaterActivated(add);
+    finished();
+    // Every cell and screen showing the video follows the store, this cell
+    // among them while it still shows it.
+    DWVideoStateStore::sharedStore()->setWatchLater(*video, add);
     DWShowWatchLaterConfirmation(add);
   };
   auto failure = [finished, add](const fnd::Error& error) {
@@ -230,8 +234,18 @@ void DWVideoCollectionViewCell::sendLike(bool add) {
   if (!operation && likeInFlight_ == video) likeInFlight_.reset();
 }
 
+void DWVideoCollectionViewCell::observeVideoState() {
+  std::weak_ptr<View> weak = weak_from_this();
+  DWVideoStateStore::observe(this, [weak](const std::string& videoID, bool isWatchLater) {
+    auto self = std::static_pointer_cast<DWVideoCollectionViewCell>(weak.lock());
+    if (self && self->video_ && self->video_->videoID() == videoID) self->updateUIWatchLater(isWatchLater);
+  });
+}
+
 void DWVideoCollectionViewCell::updateUIWatchLater(bool activated) {
-  if (video_) DWMirrorWatchLater(*video_, activated);
+  if (!video_) return;
+  video_->setIsWatchLater(activated);
+  setWatchLaterActivated(activated);
 }
 
 void DWShowWatchLaterConfirmation(bool added) {
@@ -239,29 +253,6 @@ void DWShowWatchLaterConfirmation(bool added) {
                      : ui::AlertView::make("Removed", "Removed video from likes list");
   alert->show();
   showAlertAndDismiss(alert, kConfirmationSeconds);
-}
-
-void DWMirrorWatchLater(const DWVideo& video, bool activated) {
-  if (IsEmpty(video.videoID())) return;
-  auto container = DWRootContentContainer();
-  auto content = container ? container->contentController() : nullptr;
-  if (!content) return;
-  const auto& stack = content->viewControllers();
-  auto player = stack.empty() ? nullptr : std::dynamic_pointer_cast<DWVideoViewController>(stack.back());
-  if (!player) return;
-  if (player->video() && player->video()->videoID() == video.videoID()) {
-    player->video()->setIsWatchLater(activated);
-    player->setWatchLaterActivated(activated, nullptr);
-  }
-  if (stack.size() < 2) return;
-  auto list = std::dynamic_pointer_cast<DWChannelViewController>(stack[stack.size() - 2]);
-  if (!list) return;
-  for (const auto& v : list->videos()) {
-    if (v && v->videoID() == video.videoID()) {
-      v->setIsWatchLater(activated);
-      break;
-    }
-  }
 }
 
 void DWVideoCollectionViewCell::promptLogin() {

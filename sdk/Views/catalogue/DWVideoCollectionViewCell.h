@@ -7,10 +7,12 @@
 // to the signed-in user's likes list (the backend's watch-later list) or
 // removes it.
 //
-// A like changed here updates the video record, shows the new state with a
-// short pulse, says "Added" or "Removed", and is mirrored into an open player
-// showing the same video and into the list directly under that player. A
-// signed-out tap offers the login screen instead.
+// A like changed here goes to the video state store (DWVideoStateStore),
+// which every cell and screen showing the same video observes: each updates
+// its record and shows the new state (cells with a short pulse). The cell
+// says "Added" or "Removed". A signed-out tap offers the login screen
+// instead. A video handed to the cell is first brought to the likes of this
+// session.
 //
 // While a like request runs, further taps on that video's button send
 // nothing; a failed request leaves the record and the button as they were
@@ -40,6 +42,7 @@ public:
   static std::shared_ptr<ui::CollectionViewCell> dequeueShowingVideo(ui::CollectionView& grid, ui::IndexPath ip,
                                                                      const std::shared_ptr<DWVideo>& video);
   explicit DWVideoCollectionViewCell(const gfx::Rect& frame);
+  ~DWVideoCollectionViewCell() override;
 
   const std::shared_ptr<DWVideo>& video() const { return video_; }
   void setVideo(std::shared_ptr<DWVideo> video);
@@ -73,8 +76,8 @@ public:
   void addWatchLater();
   void removeWatchLater();
   void promptLogin();
-  // Mirrors the like of the cell's video into an open player and the list
-  // under it.
+  // A like of the cell's video reported by the store: the record takes it
+  // and the button shows it.
   void updateUIWatchLater(bool activated);
   gfx::Color watchLaterBackgroundColor() const;
   double watchLaterOpacity() const;
@@ -86,6 +89,7 @@ public:
 
 private:
   void sendLike(bool add);
+  void observeVideoState();
   void placeWatchLaterBackground();
 
   std::shared_ptr<DWVideo> video_;
@@ -100,8 +104,5 @@ private:
   std::shared_ptr<DWVideo> likeInFlight_;
 };
 
-// Mirrors a like of `video` into the player on top of the content screens
-// (when it shows the same video) and into the list directly under it.
-void DWMirrorWatchLater(const DWVideo& video, bool activated);
 // "Added" / "Removed" with its likes-list message, gone by itself after 0.75 s.
 void DWShowWatchLaterConfirmation(bool added);

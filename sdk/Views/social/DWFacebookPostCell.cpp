@@ -8,7 +8,6 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
-#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
@@ -396,7 +395,7 @@ void DWFacebookPostCell::playVideo() {
   if (DWIsYouTubeAddress(source)) youtube = source;
   if (!youtube.empty()) {
     if (auto d = delegate()) d->setGoToDetails(true);
-    if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(DWRootViewController()))
+    if (auto menu = DWRootContentContainer())
       menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"), text(*first, "description"));
     return;
   }
@@ -415,8 +414,7 @@ void DWFacebookPostCell::setDetailButtonEnabled(bool enabled) {
 bool DWFacebookPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
   if (DWIsYouTubeAddress(url)) {
     if (auto d = delegate()) d->setGoToDetails(true);
-    if (auto menu = std::dynamic_pointer_cast<DW_QXSlideOutNavigationController>(DWRootViewController()))
-      menu->showYoutubeVideoFromUrl(url, "", "");
+    if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
     return false;
   }
   return ui::mayOpenOutsideAddress(url);

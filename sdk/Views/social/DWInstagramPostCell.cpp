@@ -6,8 +6,6 @@
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
-#include "sdk/ViewControllers/DWViewController.h"
-#include "sdk/ViewControllers/social/DWInstagramViewController.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 
@@ -366,7 +364,7 @@ void DWInstagramPostCell::playVideo() {
 
   auto delegate = this->delegate();
   if (!youtube.empty()) {
-    if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate)) screen->setGoToDetails(true);
+    if (delegate) delegate->youTubeVideoWillOpen(false);
     if (auto menu = DWRootContentContainer()) {
       menu->showYoutubeVideoFromUrl(youtube, media ? text(*media, "title") : "", media ? text(*media, "description") : "");
     }
@@ -395,7 +393,7 @@ void DWInstagramPostCell::showDetail() {
 
 bool DWInstagramPostCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
   if (DWIsYouTubeAddress(url)) {
-    if (auto feed = std::dynamic_pointer_cast<DWInstagramViewController>(delegate())) feed->setGoToDetails(true);
+    if (auto d = delegate()) d->youTubeVideoWillOpen(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
     return false;
   }

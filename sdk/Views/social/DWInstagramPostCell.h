@@ -31,6 +31,10 @@ public:
   virtual ~DWInstagramPostCellDelegate() = default;
   virtual void actionLike(ui::Button& sender) = 0;
   virtual void actionComment(ui::Button& sender) = 0;
+  // A YouTube video of the row is about to play through the menu, from the
+  // play button or from a caption link (`fromCaption`): the screen decides
+  // whether its next appearance reloads.
+  virtual void youTubeVideoWillOpen(bool /*fromCaption*/) {}
 };
 
 class DWInstagramPostCell : public ui::TableViewCell, public ui::TextViewDelegate {

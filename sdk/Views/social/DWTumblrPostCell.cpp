@@ -12,8 +12,6 @@
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/ViewControllers/DWContentContainer.h"
-#include "sdk/ViewControllers/DWViewController.h"
-#include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Font.h"
@@ -396,7 +394,7 @@ void DWTumblrPostCell::configureWebPart(std::shared_ptr<ui::WebView>& view, cons
   contentView()->addSubview(view);
   if (view->frame().height() == 0) {
     // Relative links in a post point into Tumblr.
-    view->loadHTMLString(htmlStringFromString(html), DWTumblrLoginViewController::webHost() + "/");
+    view->loadHTMLString(htmlStringFromString(html), DWConfigManager::tumblrWebHost() + "/");
     title ? configureTitleView(view) : configureDescriptionView(view);
   }
 }
@@ -499,7 +497,7 @@ void DWTumblrPostCell::playVideo() {
   if (url && DWIsYouTubeAddress(*url)) youtube = *url;
   if (source && DWIsYouTubeAddress(*source)) youtube = *source;
   if (!youtube.empty()) {
-    if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate())) screen->setGoToDetails(true);
+    if (auto d = delegate()) d->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"),
                                                                             text(*first, "description"));
     return;
@@ -525,7 +523,7 @@ bool DWTumblrPostCell::webViewShouldStartLoadWithRequestNavigationType(ui::WebVi
                                                                        ui::WebViewNavigationType type) {
   if (type != ui::WebViewNavigationType::LinkClicked) return true;
   if (DWIsYouTubeAddress(request.url)) {
-    if (auto screen = std::dynamic_pointer_cast<DWViewController>(delegate())) screen->setGoToDetails(true);
+    if (auto d = delegate()) d->setGoToDetails(true);
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(request.url, "", "");
     return false;
   }

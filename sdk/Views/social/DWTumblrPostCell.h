@@ -48,6 +48,9 @@ public:
   // The reblog button.
   virtual void actionComment(ui::Button& sender) = 0;
   virtual void actionLikePost(ui::Button& sender) = 0;
+  // Set before a YouTube link goes to the menu, so that coming back does
+  // not reload the screen.
+  virtual void setGoToDetails(bool) {}
 };
 
 // What a content row is given: nothing, a decoded picture (or video still),

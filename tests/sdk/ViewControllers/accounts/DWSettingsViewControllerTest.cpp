@@ -250,7 +250,8 @@ TEST_F(DWSettingsViewControllerTest, TheTumblrRowsLogInOpensTheTumblrLoginAndSho
     login = std::dynamic_pointer_cast<DWTumblrLoginViewController>(DWTopMostViewController());
     return login && login->webView() && login->webView()->html().find("allow") != std::string::npos;
   }));
-  EXPECT_EQ(login->delegate(), row(screen, 1, 3));
+  // The row asked its screen, which opened the login.
+  EXPECT_EQ(login->delegate(), std::static_pointer_cast<DWTumblrLoginViewControllerDelegate>(screen));
   // The authorize page's "Allow" link.
   const std::string& html = login->webView()->html();
   const std::string marker = "id=\"allow\" href=\"";

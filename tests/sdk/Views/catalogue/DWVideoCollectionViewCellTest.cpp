@@ -294,12 +294,28 @@ TEST_F(DWVideoCollectionViewCellTest, AReplyAfterReuseUpdatesTheVideoItWasFor) {
   EXPECT_TRUE(shows(c->watchLaterButton(), "DWWatchlaterthumbnail"));
 }
 
-TEST_F(DWVideoCollectionViewCellTest, ALikeIsMirroredIntoTheOpenPlayerAndTheListUnderIt) {
+// The list's cell at `row` shows the liked image.
+bool listShowsLiked(DWChannelViewController& list, long row) {
+  auto grid = list.collectionView();
+  grid->layoutIfNeeded();
+  auto c = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(grid->cellForItemAtIndexPath({0, row}));
+  if (!c || !c->watchLaterButton()) {
+    ADD_FAILURE() << "no video cell at row " << row;
+    return false;
+  }
+  auto a = c->watchLaterButton()->imageForState(ui::ControlState::Normal);
+  auto liked = DWGetImageFromBundle("DWWatchlaterthumbnail_selected");
+  return a && liked && a->bytes() == liked->bytes();
+}
+
+// A like made in one list shows in the open player and in every list showing
+// the same video, though each holds its own record of it.
+TEST_F(DWVideoCollectionViewCellTest, ALikeShowsInThePlayerAndInEveryListShowingTheVideo) {
   signIn();
   auto list = ui::make<DWChannelViewController>();
-  auto listed = video("5");
-  list->setVideos({video("4", true), listed, video("5")});
+  list->setVideos({video("4", true), video("5"), video("5")});
   testing_support::ScreenHarness harness(list);
+  ASSERT_FALSE(listShowsLiked(*list, 1));
   auto playing = video("5");
   auto player = DWVideoViewController::initWithVideo(playing);
   list->setGoToDetails(true);  // the list opened the player: it keeps its videos
@@ -312,17 +328,58 @@ TEST_F(DWVideoCollectionViewCellTest, ALikeIsMirroredIntoTheOpenPlayerAndTheList
   ASSERT_TRUE(settle());
   EXPECT_TRUE(playing->isWatchLater());
   EXPECT_TRUE(player->controlWatchLater()->isSelected());
-  EXPECT_TRUE(listed->isWatchLater());
-  EXPECT_TRUE(list->videos()[0]->isWatchLater());
-  EXPECT_FALSE(list->videos()[2]->isWatchLater()) << "only the first match";
+  EXPECT_TRUE(listShowsLiked(*list, 1));
+  EXPECT_TRUE(listShowsLiked(*list, 2)) << "both rows of the video";
+  EXPECT_TRUE(listShowsLiked(*list, 0));
 
-  // Another video leaves the player as it is; the list under it follows.
+  // Another video leaves the player as it is; the list follows.
   auto other = cell(152, 120);
   other->setVideo(video("4", true));
   tap(*other);
   ASSERT_TRUE(settle());
   EXPECT_TRUE(player->controlWatchLater()->isSelected());
-  EXPECT_FALSE(list->videos()[0]->isWatchLater());
+  EXPECT_FALSE(listShowsLiked(*list, 0));
+
+  // Back on the list, cells made again show the same.
+  harness.menu->nav->popViewControllerAnimated(false);
+  list->collectionView()->reloadData();
+  EXPECT_FALSE(listShowsLiked(*list, 0));
+  EXPECT_TRUE(listShowsLiked(*list, 1));
+  EXPECT_TRUE(listShowsLiked(*list, 2));
+}
+
+// The other way: a like made in the player shows in the list under it and in
+// a cell configured later with an older record of the video.
+TEST_F(DWVideoCollectionViewCellTest, ALikeInThePlayerShowsInTheListCells) {
+  signIn();
+  auto list = ui::make<DWChannelViewController>();
+  list->setVideos({video("5"), video("6")});
+  testing_support::ScreenHarness harness(list);
+  ASSERT_FALSE(listShowsLiked(*list, 0));
+  auto player = DWVideoViewController::initWithVideo(video("5"));
+  list->setGoToDetails(true);
+  harness.push(player);
+  auto older = video("5");
+
+  player->controlWatchLater()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(player->controlWatchLater()->isSelected());
+  EXPECT_TRUE(listShowsLiked(*list, 0));
+  EXPECT_FALSE(listShowsLiked(*list, 1));
+  auto later = cell(152, 120);
+  later->setVideo(older);
+  later->setWatchLaterActivated(older->isWatchLater());
+  EXPECT_TRUE(shows(later->watchLaterButton(), "DWWatchlaterthumbnail_selected"));
+
+  // Unliked in the list under it, the player follows.
+  auto grid = list->collectionView();
+  auto listed = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(grid->cellForItemAtIndexPath({0, 0}));
+  ASSERT_TRUE(listed);
+  tap(*listed);
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(listShowsLiked(*list, 0));
+  EXPECT_FALSE(player->controlWatchLater()->isSelected());
+  EXPECT_EQ(server.requestsForPath(kRemovePath).size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
+#include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "support/HostileAddresses.h"
@@ -22,6 +23,10 @@ struct Page : DWViewController, DWInstagramPostCellDelegate {
   std::vector<ui::Button*> likes, comments;
   void actionLike(ui::Button& sender) override { likes.push_back(&sender); }
   void actionComment(ui::Button& sender) override { comments.push_back(&sender); }
+  // As the post page: the play button keeps the page, a caption link does not.
+  void youTubeVideoWillOpen(bool fromCaption) override {
+    if (!fromCaption) setGoToDetails(true);
+  }
 };
 
 json post(const std::string& subtype, const json& title = "", const json& media = json::array()) {
@@ -230,6 +235,44 @@ TEST_F(DWInstagramPostCellTest, CaptionLinks) {
   page->setGoToDetails(false);
   other->textViewShouldInteractWithURL(*other->currentDescriptionView(), "https://youtube.com/watch?v=1");
   EXPECT_FALSE(page->goToDetails());
+}
+
+// The row tells its screen a YouTube video is opening; the feed and the post
+// page decide whether they keep their content for the way back.
+TEST_F(DWInstagramPostCellTest, AYouTubeVideoFromARowReachesTheScreenShowingIt) {
+  struct Row {
+    const char* name;
+    bool feed;
+    bool fromCaption;
+    bool keeps;
+  };
+  const Row rows[] = {{"feed, play", true, false, true},
+                      {"feed, caption", true, true, true},
+                      {"post page, play", false, false, true},
+                      {"post page, caption", false, true, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    harness->menu->youTubeLinks.clear();
+    std::shared_ptr<DWViewController> screen;
+    std::shared_ptr<DWInstagramPostCellDelegate> delegate;
+    if (r.feed) {
+      auto feed = ui::make<DWInstagramViewController>();
+      screen = feed;
+      delegate = feed;
+    } else {
+      auto detail = ui::make<DWInstagramDetailViewController>();
+      screen = detail;
+      delegate = detail;
+    }
+    auto cell = shown(post("VIDEO", "youtube.com", video("https://youtube.com/watch?v=1", "")), delegate);
+    if (r.fromCaption)
+      cell->textViewShouldInteractWithURL(*cell->currentDescriptionView(), "https://youtube.com/watch?v=1");
+    else
+      cell->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    ASSERT_EQ(links().size(), 1u);
+    EXPECT_EQ(links()[0].link, "https://youtube.com/watch?v=1");
+    EXPECT_EQ(screen->goToDetails(), r.keeps);
+  }
 }
 
 TEST_F(DWInstagramPostCellTest, PicturesFitTheRowWidthAndAMissingOneChangesNothing) {

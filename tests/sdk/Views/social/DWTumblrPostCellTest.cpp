@@ -31,6 +31,7 @@ struct Feed : DWViewController, DWTumblrPostCellDelegate {
   void actionShare(ui::Button& sender) override { record("share", sender); }
   void actionComment(ui::Button& sender) override { record("reblog", sender); }
   void actionLikePost(ui::Button& sender) override { record("like", sender); }
+  void setGoToDetails(bool g) override { DWViewController::setGoToDetails(g); }
 };
 
 json entry(const json& subtype, const json& media = json::array()) {
