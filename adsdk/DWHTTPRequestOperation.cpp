@@ -32,9 +32,10 @@ std::shared_ptr<net::OperationQueue> DWHTTPRequestOperation::operationQueue() {
 }
 
 std::shared_ptr<DWHTTPRequestOperation> DWHTTPRequestOperation::start(DWURLRequestPtr request, Success success,
-                                                                      net::FailureCallback failure) {
+                                                                      net::FailureCallback failure, bool anyStatus) {
   if (!request) return nullptr;
   auto operation = std::make_shared<DWHTTPRequestOperation>(std::move(request));
+  if (anyStatus) operation->setAcceptableStatusCodes(100, 599);
   operation->setCompletionBlockWithSuccess(
       [success = std::move(success)](const net::OperationPtr& op, const nlohmann::json&) {
         if (!success) return;
@@ -46,14 +47,26 @@ std::shared_ptr<DWHTTPRequestOperation> DWHTTPRequestOperation::start(DWURLReque
   return operation;
 }
 
+namespace {
+
+net::FailureCallback reportingTo(DWHTTPRequestOperation::Failure failure) {
+  return [failure = std::move(failure)](const net::OperationPtr& op, const fnd::Error& error) {
+    if (!failure) return;
+    auto self = std::static_pointer_cast<DWHTTPRequestOperation>(op);
+    failure(self->urlRequest(), self->response(), error);
+  };
+}
+
+}  // namespace
+
 std::shared_ptr<DWHTTPRequestOperation> DWHTTPRequestOperation::startOperationWithRequestSuccessFailure(
     DWURLRequestPtr request, Success success, Failure failure) {
-  return start(std::move(request), std::move(success),
-               [failure = std::move(failure)](const net::OperationPtr& op, const fnd::Error& error) {
-                 if (!failure) return;
-                 auto self = std::static_pointer_cast<DWHTTPRequestOperation>(op);
-                 failure(self->urlRequest(), self->response(), error);
-               });
+  return start(std::move(request), std::move(success), reportingTo(std::move(failure)));
+}
+
+std::shared_ptr<DWHTTPRequestOperation> DWHTTPRequestOperation::startOperationAcceptingAnyStatusWithRequestSuccessFailure(
+    DWURLRequestPtr request, Success success, Failure failure) {
+  return start(std::move(request), std::move(success), reportingTo(std::move(failure)), /*anyStatus=*/true);
 }
 
 std::shared_ptr<DWHTTPRequestOperation> DWHTTPRequestOperation::startOperationWithRequestTimesRetrySuccessFailure(

@@ -46,6 +46,11 @@ public:
   static std::shared_ptr<DWHTTPRequestOperation> startOperationWithRequestTimesRetrySuccessFailure(
       DWURLRequestPtr request, long timesRetry, Success success, Failure failure);
 
+  // The same, taking any HTTP status as a success (the caller judges it):
+  // only a failed exchange reaches `failure`.
+  static std::shared_ptr<DWHTTPRequestOperation> startOperationAcceptingAnyStatusWithRequestSuccessFailure(
+      DWURLRequestPtr request, Success success, Failure failure);
+
   // The request object the operation was started for.
   const DWURLRequestPtr& urlRequest() const { return urlRequest_; }
 
@@ -54,6 +59,6 @@ public:
 
 private:
   static std::shared_ptr<DWHTTPRequestOperation> start(DWURLRequestPtr request, Success success,
-                                                       net::FailureCallback failure);
+                                                       net::FailureCallback failure, bool anyStatus = false);
   DWURLRequestPtr urlRequest_;
 };

@@ -76,13 +76,13 @@ void DWIOSDK::sendNielsenOCR() {
       DWIOSafeLog("The measurement host setting is not an http or https address: no beacon");
     return;
   }
-  auto operation = net::HTTPRequestOperation::make(*request);
   // Any answer of the partner is logged; only a failed exchange has no body.
-  operation->setAcceptableStatusCodes(100, 599);
-  operation->setCompletionBlockWithSuccess(
-      [](const net::OperationPtr& op, const nlohmann::json&) {
-        DWIOSafePlainLog("Nielsen: %s", describeBytes(op->responseData()).c_str());
+  DWHTTPRequestOperation::startOperationAcceptingAnyStatusWithRequestSuccessFailure(
+      std::make_shared<net::URLRequest>(std::move(*request)),
+      [](const DWURLRequestPtr&, const DWHTTPRequestOperation::Response&, const fnd::Data& body) {
+        DWIOSafePlainLog("Nielsen: %s", describeBytes(body).c_str());
       },
-      [](const net::OperationPtr&, const fnd::Error&) { DWIOSafePlainLog("Nielsen: (null)"); });
-  DWHTTPRequestOperation::operationQueue()->addOperation(operation);
+      [](const DWURLRequestPtr&, const DWHTTPRequestOperation::Response&, const fnd::Error&) {
+        DWIOSafePlainLog("Nielsen: (null)");
+      });
 }

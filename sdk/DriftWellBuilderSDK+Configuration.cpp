@@ -13,9 +13,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "fnd/UserDefaults.h"
-#include "net/HTTPRequestOperation.h"
 #include "net/ImageLoading.h"
-#include "net/OperationQueue.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -43,21 +41,16 @@ std::string idText(const nlohmann::json& value) { return value.is_string() ? val
 
 void DriftWellBuilderSDK::loadImage(const std::string& address, double timeout,
                                     std::function<void(std::shared_ptr<gfx::Image>)> done) {
-  if (!imageQueue_) imageQueue_ = net::OperationQueue::make(2);
   net::URLRequest request;
   request.url = address;
   request.timeoutInterval = timeout;
-  auto op = net::HTTPRequestOperation::make(request);
-  op->setCompletionBlockWithSuccess(
-      [done](const net::OperationPtr& operation, const nlohmann::json&) {
-        auto image = gfx::Image::imageWithData(operation->responseData());
-        done(image && !image->isEmpty() ? image : nullptr);
+  net::loadImageWithURLRequest(
+      request,
+      [done](std::shared_ptr<gfx::Image> image, const std::optional<fnd::Error>& error) {
+        if (error) DWLog("image load failed: %s", error->localizedDescription.c_str());
+        done(std::move(image));
       },
-      [done](const net::OperationPtr&, const fnd::Error& error) {
-        DWLog("image load failed: %s", error.localizedDescription.c_str());
-        done(nullptr);
-      });
-  imageQueue_->addOperation(op);
+      /*scale=*/1);
 }
 
 // ===== Build description ===========================================================

@@ -40,7 +40,6 @@ class Bundle;
 }
 namespace net {
 class NetworkStatusMonitor;
-class OperationQueue;
 class URLCache;
 }  // namespace net
 namespace ui {
@@ -322,8 +321,6 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
-  // Downloads of the logo.
-  std::shared_ptr<net::OperationQueue> imageQueue_;
   // The image view the home background loads into (the load lasts as long
   // as the view has it).
   std::shared_ptr<ui::ImageView> homeBackgroundView_;

@@ -30,4 +30,7 @@ enum URLErrorCode : long {
 // userInfo holds "url" (the failing URL) and, for replies, "statusCode".
 fnd::Error makeURLError(long code, std::string description, const std::string& url = {}, int statusCode = 0);
 
+// The error of a reply whose status lies outside the accepted `first`-`last`.
+fnd::Error unacceptableStatusError(int statusCode, int first, int last, const std::string& url);
+
 }  // namespace net

@@ -1,5 +1,7 @@
 #include "net/Fetch.h"
 
+#include "net/Errors.h"
+
 namespace net {
 
 OperationPtr fetch(URLRequest request, FetchCompletion completion) {
@@ -24,6 +26,13 @@ OperationPtr fetch(URLRequest request, FetchCompletion completion) {
       });
   operation->start();
   return operation;
+}
+
+std::optional<fnd::Error> fetchError(const FetchResult& result) {
+  if (result.error || !result.response) return result.error;
+  const int status = result.response->statusCode;
+  if (status < 200 || status > 299) return unacceptableStatusError(status, 200, 299, result.response->url);
+  return std::nullopt;
 }
 
 }  // namespace net

@@ -21,4 +21,8 @@ using FetchCompletion = std::function<void(const FetchResult& result)>;
 // kURLErrorCancelled error.
 OperationPtr fetch(URLRequest request, FetchCompletion completion);
 
+// What a request operation accepting only 200-299 would have failed with: the
+// transport error, or the status error of a reply outside that range.
+std::optional<fnd::Error> fetchError(const FetchResult& result);
+
 }  // namespace net

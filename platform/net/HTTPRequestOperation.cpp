@@ -123,10 +123,7 @@ void HTTPRequestOperation::runOnWorker() {
   if (!result.error && result.response) {
     const auto& r = *result.response;
     if (r.statusCode < firstStatus_ || r.statusCode > lastStatus_) {
-      result.error = makeURLError(kURLErrorBadServerResponse,
-                                  "Expected status code in (" + std::to_string(firstStatus_) + "-" +
-                                      std::to_string(lastStatus_) + "), got " + std::to_string(r.statusCode),
-                                  r.url, r.statusCode);
+      result.error = unacceptableStatusError(r.statusCode, firstStatus_, lastStatus_, r.url);
     } else if (!contentTypes_.empty() && !result.body.empty() && !contentTypes_.count(r.mimeType())) {
       result.error = makeURLError(kURLErrorCannotDecodeContentData,
                                   "Expected content type " + joinTypes(contentTypes_) + ", got " +

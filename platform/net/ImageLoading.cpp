@@ -201,8 +201,9 @@ URLRequest imageRequestWithURL(const std::string& url) {
   return request;
 }
 
-OperationPtr loadImageWithURLRequest(const URLRequest& request, ImageCompletion completion) {
-  auto operation = std::make_shared<ImageRequestOperation>(request, fnd::Device::current().scale);
+OperationPtr loadImageWithURLRequest(const URLRequest& request, ImageCompletion completion,
+                                     std::optional<double> scale) {
+  auto operation = std::make_shared<ImageRequestOperation>(request, scale.value_or(fnd::Device::current().scale));
   auto done = std::make_shared<ImageCompletion>(std::move(completion));
   operation->setCompletionBlockWithSuccess(
       [done](const OperationPtr& op, const nlohmann::json&) {

@@ -91,9 +91,12 @@ URLRequest imageRequestWithURL(const std::string& url);
 // cache nor the URL cache is asked or filled), decoded on the transfer's
 // worker, every frame of an animated picture kept. `completion` runs once on
 // the main loop with the picture, or with null and the error (a transport
-// error, a status outside 200-299, bytes that do not decode).
+// error, a status outside 200-299, bytes that do not decode: the last with
+// code kURLErrorCannotParseResponse). The picture has the device's scale
+// unless `scale` names another.
 using ImageCompletion = std::function<void(std::shared_ptr<gfx::Image> image, const std::optional<fnd::Error>& error)>;
-OperationPtr loadImageWithURLRequest(const URLRequest& request, ImageCompletion completion);
+OperationPtr loadImageWithURLRequest(const URLRequest& request, ImageCompletion completion,
+                                     std::optional<double> scale = std::nullopt);
 
 // Stops the view's load; nothing is called back for it.
 void cancelImageRequestOperation(const std::shared_ptr<ui::ImageView>& view);

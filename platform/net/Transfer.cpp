@@ -19,6 +19,13 @@ fnd::Error makeURLError(long code, std::string description, const std::string& u
   return fnd::Error(kURLErrorDomain, code, std::move(description), std::move(info));
 }
 
+fnd::Error unacceptableStatusError(int statusCode, int first, int last, const std::string& url) {
+  return makeURLError(kURLErrorBadServerResponse,
+                      "Expected status code in (" + std::to_string(first) + "-" + std::to_string(last) + "), got " +
+                          std::to_string(statusCode),
+                      url, statusCode);
+}
+
 namespace {
 
 std::atomic<std::uint64_t> gGeneration{1};

@@ -127,15 +127,15 @@ void DWBuilderClient::fbCheckDeviceLogin(fnd::Timer& timer) {
   if (endOfLogin) user->setFacebookDeviceLoginCode("");
 
   if (!endOfLogin && user->facebookToken().empty() && !code.empty()) {
-    const std::uint64_t generation = fbDeviceLogin_.generation;
+    const auto ticket = fbDeviceLogin_.polls.current();
     std::weak_ptr<DWBuilderClient> weak = std::static_pointer_cast<DWBuilderClient>(shared_from_this());
     fbCheckDeviceLoginWithAppID(
         storedFacebookAppId(fbDeviceLogin_.appId), code,
-        [weak, generation](const json& reply) {
+        [weak, ticket](const json& reply) {
           auto self = weak.lock();
           // A reply that comes after polling has stopped (or a later login has
           // started) is no longer awaited.
-          if (!self || !self->fbCheckTimer_ || self->fbDeviceLogin_.generation != generation) return;
+          if (!self || !self->fbCheckTimer_ || !self->fbDeviceLogin_.polls.isCurrent(ticket)) return;
           auto token = fnd::jsonString(reply, "access_token");
           if (!token || token->empty()) return;  // not confirmed yet
           DWUserManager::sharedManager()->setFacebookToken(*token);
@@ -152,7 +152,7 @@ void DWBuilderClient::fbCheckDeviceLogin(fnd::Timer& timer) {
 void DWBuilderClient::resetFacebookDeviceLogin() {
   if (fbCheckTimer_) fbCheckTimer_->invalidate();
   fbCheckTimer_.reset();
-  ++fbDeviceLogin_.generation;
+  fbDeviceLogin_.polls.invalidate();
   fbDeviceLogin_.deadline.reset();
   fbDeviceLogin_.sawCodeScreen = false;
 }

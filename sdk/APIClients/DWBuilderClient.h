@@ -20,6 +20,7 @@
 #include "fnd/Error.h"
 #include "fnd/RunLoop.h"
 #include "net/HTTPClient.h"
+#include "sdk/Common/DWReplyGuard.h"
 
 class DWVideo;
 class DWChannel;
@@ -323,7 +324,7 @@ private:
     std::string appId;
     std::optional<double> deadline;  // monotonic time at which the code expires
     bool sawCodeScreen = false;
-    std::uint64_t generation = 0;  // tells a late poll reply from a stopped login
+    DWReplyGuard polls;  // tells a late poll reply from a stopped login
   };
   void resetFacebookDeviceLogin();   // timer and state only
   void stopFacebookDevicePolling();  // and the code screen

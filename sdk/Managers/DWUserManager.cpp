@@ -9,8 +9,7 @@
 #include "fnd/SecretStore.h"
 #include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
-#include "net/HTTPRequestOperation.h"
-#include "net/OperationQueue.h"
+#include "net/Fetch.h"
 #include "ui/AlertView.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
@@ -250,24 +249,20 @@ void DWUserManager::downloadUserImageWithURL(
   net::URLRequest request;
   request.method = "GET";
   request.url = url;
-  auto operation = net::HTTPRequestOperation::make(std::move(request));
-  operation->setAcceptableStatusCodes(100, 599);  // the status is not examined
   auto done = std::make_shared<decltype(completion)>(std::move(completion));
   std::weak_ptr<DWUserManager> weak = weak_from_this();
-  operation->setCompletionBlockWithSuccess(
-      [done, weak](const net::OperationPtr& op, const nlohmann::json&) {
-        const fnd::Data data = op->responseData();
-        std::shared_ptr<gfx::Image> image = data.empty() ? nullptr : gfx::Image::imageWithData(data);
-        if (image) {
-          if (auto self = weak.lock()) self->storeUserPhoto(image);
-        }
-        if (*done) (*done)(true, image);
-      },
-      [done](const net::OperationPtr&, const fnd::Error&) {
-        if (*done) (*done)(false, nullptr);
-      });
-  if (!downloads_) downloads_ = net::OperationQueue::make(2);
-  downloads_->addOperation(operation);
+  // The status is not examined: only a failed exchange is a failure.
+  net::fetch(std::move(request), [done, weak](const net::FetchResult& result) {
+    if (result.error) {
+      if (*done) (*done)(false, nullptr);
+      return;
+    }
+    std::shared_ptr<gfx::Image> image = result.body.empty() ? nullptr : gfx::Image::imageWithData(result.body);
+    if (image) {
+      if (auto self = weak.lock()) self->storeUserPhoto(image);
+    }
+    if (*done) (*done)(true, image);
+  });
 }
 
 std::shared_ptr<gfx::Image> DWUserManager::getUserPhoto() const {

@@ -20,10 +20,6 @@
 #include "fnd/Dictionary.h"
 #include "gfx/Image.h"
 
-namespace net {
-class OperationQueue;
-}
-
 class DWUserManager : public std::enable_shared_from_this<DWUserManager> {
 public:
   // Notification posted when a login key has been set (object nil).
@@ -206,7 +202,6 @@ public:
 private:
   void migrateSecretsOutOfDefaults();
 
-  std::shared_ptr<net::OperationQueue> downloads_;
   std::optional<std::string> loginKey_;
   std::shared_ptr<gfx::Image> facebookProfilePhoto_;
   bool isUIDisallowed_ = false;

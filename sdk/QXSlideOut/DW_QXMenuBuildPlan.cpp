@@ -14,6 +14,23 @@ bool startsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Feed routing: the kind of a "CHANNEL" or "FEED" child by its "subType",
+// with the kind's bundle icon. A subType not in the table is skipped.
+struct FeedRoute {
+  const char* subType;
+  DW_QXMenuChildKind kind;
+  const char* iconName;
+};
+
+constexpr FeedRoute kFeedRoutes[] = {
+    {"VIDEOS", DW_QXMenuChildKind::Videos, "DWMenuVideo.png"},
+    {"TWITTER", DW_QXMenuChildKind::Twitter, "DWMenuTwitter.png"},
+    {"INSTAGRAM", DW_QXMenuChildKind::Instagram, "DWMenuInstagram.png"},
+    {"TUMBLR", DW_QXMenuChildKind::Tumblr, "DWMenuTumblr.png"},
+    {"FACEBOOK", DW_QXMenuChildKind::Facebook, "DWMenuFacebook.png"},
+    {"VINES", DW_QXMenuChildKind::Vines, "DWMenuVine.png"},
+};
+
 }  // namespace
 
 std::string DW_QXRemoveBlanks(const std::string& text) {
@@ -28,12 +45,8 @@ DW_QXMenuChildKind DW_QXMenuChildKindOf(const nlohmann::json& child) {
   const std::string type = textOf(child, "contentType");
   if (type == "CHANNEL" || type == "FEED") {
     const std::string sub = textOf(child, "subType");
-    if (sub == "VIDEOS") return DW_QXMenuChildKind::Videos;
-    if (sub == "TWITTER") return DW_QXMenuChildKind::Twitter;
-    if (sub == "INSTAGRAM") return DW_QXMenuChildKind::Instagram;
-    if (sub == "TUMBLR") return DW_QXMenuChildKind::Tumblr;
-    if (sub == "FACEBOOK") return DW_QXMenuChildKind::Facebook;
-    if (sub == "VINES") return DW_QXMenuChildKind::Vines;
+    for (const auto& route : kFeedRoutes)
+      if (sub == route.subType) return route.kind;
     return DW_QXMenuChildKind::Skipped;
   }
   if (type == "PAGE") {
@@ -46,20 +59,15 @@ DW_QXMenuChildKind DW_QXMenuChildKindOf(const nlohmann::json& child) {
 }
 
 std::string DW_QXMenuIconNameFor(DW_QXMenuChildKind kind, const std::string& pageUrl) {
+  for (const auto& route : kFeedRoutes)
+    if (kind == route.kind) return route.iconName;
   switch (kind) {
-    case DW_QXMenuChildKind::Videos: return "DWMenuVideo.png";
-    case DW_QXMenuChildKind::Twitter: return "DWMenuTwitter.png";
-    case DW_QXMenuChildKind::Instagram: return "DWMenuInstagram.png";
-    case DW_QXMenuChildKind::Tumblr: return "DWMenuTumblr.png";
-    case DW_QXMenuChildKind::Facebook: return "DWMenuFacebook.png";
-    case DW_QXMenuChildKind::Vines: return "DWMenuVine.png";
     case DW_QXMenuChildKind::InternalPage:
     case DW_QXMenuChildKind::OutsidePage:
       return DW_QXIsLiveStreamingAddress(pageUrl) ? "DWMenuTwitch.png" : "DWMenuPage.png";
     case DW_QXMenuChildKind::RSS: return "DWMenuRSS.png";
-    case DW_QXMenuChildKind::Skipped: return "";
+    default: return "";
   }
-  return "";
 }
 
 bool DW_QXIsLiveStreamingAddress(const std::string& address) {

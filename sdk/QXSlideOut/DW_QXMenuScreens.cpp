@@ -51,6 +51,36 @@ std::shared_ptr<ui::ViewController> channelScreen(const std::shared_ptr<DWChanne
   return screen;
 }
 
+std::shared_ptr<ui::ViewController> tumblrScreen(const std::shared_ptr<DWChannel>& channel) {
+  auto screen = std::make_shared<DWTumblrViewController>();
+  screen->setChannel(channel);
+  screen->setNeedReload(true);
+  return screen;
+}
+
+std::shared_ptr<ui::ViewController> internalPageScreen(const std::shared_ptr<DWChannel>& channel) {
+  auto screen = DWPageViewController::initWithURL(channel ? channel->pageContentUrl().value_or("") : "");
+  screen->setChannel(channel);
+  return screen;
+}
+
+// The screen of each kind of group entry that has one.
+struct GroupScreen {
+  DW_QXMenuChildKind kind;
+  std::shared_ptr<ui::ViewController> (*make)(const std::shared_ptr<DWChannel>& channel);
+};
+
+constexpr GroupScreen kGroupScreens[] = {
+    {DW_QXMenuChildKind::Videos, channelScreen<DWChannelViewController>},
+    {DW_QXMenuChildKind::Twitter, channelScreen<DWTwitterViewController>},
+    {DW_QXMenuChildKind::Instagram, channelScreen<DWInstagramViewController>},
+    {DW_QXMenuChildKind::Facebook, channelScreen<DWFacebookViewController>},
+    {DW_QXMenuChildKind::Vines, channelScreen<DWVineViewController>},
+    {DW_QXMenuChildKind::RSS, channelScreen<DW_RSSViewController>},
+    {DW_QXMenuChildKind::Tumblr, tumblrScreen},
+    {DW_QXMenuChildKind::InternalPage, internalPageScreen},
+};
+
 }  // namespace
 
 bool DW_QXSameChannelId(const std::string& a, const std::string& b) {
@@ -75,27 +105,9 @@ std::string DW_QXChannelIdOfScreen(const std::shared_ptr<ui::ViewController>& sc
 
 std::shared_ptr<ui::ViewController> DW_QXMakeGroupScreen(DW_QXMenuChildKind kind,
                                                          const std::shared_ptr<DWChannel>& channel) {
-  switch (kind) {
-    case DW_QXMenuChildKind::Videos: return channelScreen<DWChannelViewController>(channel);
-    case DW_QXMenuChildKind::Twitter: return channelScreen<DWTwitterViewController>(channel);
-    case DW_QXMenuChildKind::Instagram: return channelScreen<DWInstagramViewController>(channel);
-    case DW_QXMenuChildKind::Facebook: return channelScreen<DWFacebookViewController>(channel);
-    case DW_QXMenuChildKind::Vines: return channelScreen<DWVineViewController>(channel);
-    case DW_QXMenuChildKind::RSS: return channelScreen<DW_RSSViewController>(channel);
-    case DW_QXMenuChildKind::Tumblr: {
-      auto screen = std::make_shared<DWTumblrViewController>();
-      screen->setChannel(channel);
-      screen->setNeedReload(true);
-      return screen;
-    }
-    case DW_QXMenuChildKind::InternalPage: {
-      auto screen = DWPageViewController::initWithURL(channel ? channel->pageContentUrl().value_or("") : "");
-      screen->setChannel(channel);
-      return screen;
-    }
-    default:
-      return nullptr;
-  }
+  for (const auto& screen : kGroupScreens)
+    if (kind == screen.kind) return screen.make(channel);
+  return nullptr;
 }
 
 std::optional<std::string> DW_QXPageContentUrlOf(const std::shared_ptr<ui::ViewController>& screen) {

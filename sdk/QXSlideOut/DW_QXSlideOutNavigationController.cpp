@@ -9,8 +9,8 @@
 #include "fnd/Device.h"
 #include "fnd/ProcessState.h"
 #include "gfx/Image.h"
-#include "net/HTTPRequestOperation.h"
-#include "net/OperationQueue.h"
+#include "net/Errors.h"
+#include "net/ImageLoading.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -86,19 +86,18 @@ void DW_QXSlideOutNavigationController::commonInitialization() {
 
 DW_QXSlideOutNavigationController::ImageLoader DW_QXSlideOutNavigationController::defaultImageLoader() {
   // Pictures come over HTTP on worker threads; the callback runs on the main loop.
-  auto queue = net::OperationQueue::make(4);
-  return [queue](const std::string& address, std::function<void(std::shared_ptr<gfx::Image>)> done) {
+  return [](const std::string& address, std::function<void(std::shared_ptr<gfx::Image>)> done) {
     net::URLRequest request;
     request.url = address;
-    auto op = net::HTTPRequestOperation::make(request);
-    op->setCompletionBlockWithSuccess(
-        [done](const net::OperationPtr& operation, const nlohmann::json&) {
+    net::loadImageWithURLRequest(
+        request,
+        [done](std::shared_ptr<gfx::Image> image, const std::optional<fnd::Error>& error) {
           // A reply that is no picture is still a success: an empty image.
-          auto image = gfx::Image::imageWithData(operation->responseData());
-          done(image ? image : std::make_shared<gfx::Image>());
+          if (error && error->domain == net::kURLErrorDomain && error->code == net::kURLErrorCannotParseResponse)
+            image = std::make_shared<gfx::Image>();
+          done(std::move(image));
         },
-        [done](const net::OperationPtr&, const fnd::Error&) { done(nullptr); });
-    queue->addOperation(op);
+        /*scale=*/1);
   };
 }
 

@@ -13,16 +13,12 @@
 
 #include "devserver/StubServer.h"
 #include "fnd/Bundle.h"
+#include "support/InfoSettings.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/ViewController.h"
 
 namespace testing_support {
-
-// Copies every setting into the main bundle's Info dictionary.
-inline void applyInfoSettings(const nlohmann::json& settings) {
-  for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
-}
 
 // The address a page's link (found by its id) points at, as the page writes
 // it with "&amp;" read as "&"; empty when the page has no such link.

@@ -69,8 +69,7 @@ void DWVideoViewController::updateButtonStates() {
 
 void DWVideoViewController::deviceDisconnected() {
   if (auto channel = DriftWellBuilderSDK::mediaControlChannel()) channel->stop();
-  if (auto timer = chromecastTimer_.lock()) timer->invalidate();
-  chromecastTimer_.reset();
+  castPositionPoll_.stop();
   DriftWellBuilderSDK::setMediaControlChannel(nullptr);
   DriftWellBuilderSDK::setDeviceManager(nullptr);
   DriftWellBuilderSDK::setSelectedDevice(nullptr);
@@ -191,17 +190,9 @@ void DWVideoViewController::castVideo() {
   // plays or stays paused as the local back end does.
   const auto status = channel->mediaStatus();
   if (status && status->mediaInformation && cast::sameMedia(*status->mediaInformation, info)) {
-    bool playing = false, paused = false;
-    if (usesYouTubeBackEnd()) {
-      const auto state = ytPlayer_ ? ytPlayer_->playerState() : media::YouTubePlayerState::Unknown;
-      playing = state == media::YouTubePlayerState::Playing;
-      paused = state == media::YouTubePlayerState::Paused;
-    } else if (player_) {
-      playing = player_->playbackState() == media::MoviePlaybackState::Playing;
-      paused = player_->playbackState() == media::MoviePlaybackState::Paused;
-    }
-    if (playing) channel->seekToTimeInterval(position, cast::ResumeState::Play);
-    if (paused) channel->seekToTimeInterval(position, cast::ResumeState::Pause);
+    const auto state = backEndPlayState();
+    if (state == BackEndPlayState::Playing) channel->seekToTimeInterval(position, cast::ResumeState::Play);
+    if (state == BackEndPlayState::Paused) channel->seekToTimeInterval(position, cast::ResumeState::Pause);
     return;
   }
   // 6. Another video: the receiver stops what it plays and loads this one a
@@ -220,13 +211,10 @@ void DWVideoViewController::castVideo() {
 }
 
 void DWVideoViewController::startChromecastPositionPoll() {
-  if (chromecastTimer_.lock()) return;
   std::weak_ptr<DWVideoViewController> weak = self();
-  auto timer = fnd::Timer::scheduled(kCastPositionInterval, true, [weak](fnd::Timer& t) {
+  castPositionPoll_.startPollingNow(kCastPositionInterval, [weak](fnd::Timer& t) {
     if (auto s = weak.lock()) s->setChromecastPosition(&t);
   });
-  chromecastTimer_ = timer;
-  timer->fire();
 }
 
 // ===== The position poll ==========================================================================
@@ -257,8 +245,7 @@ void DWVideoViewController::setChromecastPosition(fnd::Timer*) {
   }
   // The end of the video on the receiver.
   backEndPlay();
-  if (auto timer = chromecastTimer_.lock()) timer->invalidate();
-  chromecastTimer_.reset();
+  castPositionPoll_.stop();
   backEndEnded(false);
 }
 

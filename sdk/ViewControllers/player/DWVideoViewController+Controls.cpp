@@ -387,16 +387,14 @@ void DWVideoViewController::setControlsInvisible() {
 // ===== The clock of the time labels =============================================================
 
 void DWVideoViewController::startTimeLabelUpdateTimer() {
-  if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
   std::weak_ptr<DWVideoViewController> weak = self();
-  controlTimeLabelUpdateTimer_ = fnd::Timer::scheduled(kTimeLabelInterval, true, [weak](fnd::Timer& t) {
+  timeLabelPoll_.restart(kTimeLabelInterval, [weak](fnd::Timer& t) {
     if (auto s = weak.lock()) s->updateControlLabelTime(&t);
   });
 }
 
 void DWVideoViewController::stopTimeLabelUpdateTimer() {
-  if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
-  controlTimeLabelUpdateTimer_.reset();
+  timeLabelPoll_.stop();
   updateControlLabelTime(nullptr);
 }
 
@@ -473,8 +471,7 @@ void DWVideoViewController::customBackButtonTapped(ui::Control*) {
   if (!DWIsPad()) {
     if (auto container = DWRootContentContainer()) container->rotateToPortrate();
   }
-  if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
-  controlTimeLabelUpdateTimer_.reset();
+  timeLabelPoll_.stop();
   if (controlHideTimer_) controlHideTimer_->invalidate();
   controlHideTimer_.reset();
   // Done: stopped, its end reported; resolution and continuous play stop.
@@ -602,8 +599,7 @@ void DWVideoViewController::positionControls() {
   } else {
     auto scanner = DriftWellBuilderSDK::deviceScanner();
     const bool devices = scanner && !scanner->devices().empty();
-    const bool local = player_ && (player_->playbackState() == media::MoviePlaybackState::Playing ||
-                                   player_->playbackState() == media::MoviePlaybackState::Paused);
+    const bool local = playStateOf(player_.get()) != BackEndPlayState::Other;
     cast->setHidden(!(devices && local));
     if (!cast->isHidden()) updateButtonStates();
   }

@@ -388,15 +388,23 @@ void DWVideoViewController::backEndStop() {
     player_->stop();
   }
   if (isConnected() && castChannelConnected()) {
-    if (auto timer = chromecastTimer_.lock()) timer->invalidate();
-    chromecastTimer_.reset();
+    castPositionPoll_.stop();
     DriftWellBuilderSDK::mediaControlChannel()->stop();
   }
 }
 
-bool DWVideoViewController::backEndPlays() const {
-  if (usesYouTubeBackEnd()) return ytPlayer_ && ytPlayer_->playerState() == media::YouTubePlayerState::Playing;
-  return player_ && player_->playbackState() == media::MoviePlaybackState::Playing;
+auto DWVideoViewController::playStateOf(const media::YouTubePlayerView* view) -> BackEndPlayState {
+  if (!view) return BackEndPlayState::Other;
+  return playStateFrom(view->playerState(), media::YouTubePlayerState::Playing, media::YouTubePlayerState::Paused);
+}
+
+auto DWVideoViewController::playStateOf(const media::MoviePlayerController* player) -> BackEndPlayState {
+  if (!player) return BackEndPlayState::Other;
+  return playStateFrom(player->playbackState(), media::MoviePlaybackState::Playing, media::MoviePlaybackState::Paused);
+}
+
+DWVideoViewController::BackEndPlayState DWVideoViewController::backEndPlayState() const {
+  return usesYouTubeBackEnd() ? playStateOf(ytPlayer_.get()) : playStateOf(player_.get());
 }
 
 void DWVideoViewController::playerPlay() { send(Event::UserPlay); }

@@ -36,11 +36,7 @@ std::optional<std::string> DWVideoViewController::shareNameForActivityType(const
 // ===== Sharing ====================================================================================
 
 bool DWVideoViewController::playsForShare() {
-  if (usesYouTubeBackEnd()) {
-    if (ytPlayer_ && ytPlayer_->playerState() == media::YouTubePlayerState::Playing) return true;
-  } else if (player_ && player_->playbackState() == media::MoviePlaybackState::Playing) {
-    return true;
-  }
+  if (backEndPlays()) return true;
   return isConnected() && castStatusIs(cast::PlayerState::Playing);
 }
 

@@ -79,9 +79,7 @@ void DWVideoViewController::setUpWithVideo(std::shared_ptr<DWVideo> video) {
 DWVideoViewController::~DWVideoViewController() {
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
   cancelPrerollWaitLimit();
-  if (controlTimeLabelUpdateTimer_) controlTimeLabelUpdateTimer_->invalidate();
   if (controlHideTimer_) controlHideTimer_->invalidate();
-  if (auto cast = chromecastTimer_.lock()) cast->invalidate();
   if (ytPlayer_) ytPlayer_->setDelegate({});
 }
 
@@ -379,8 +377,7 @@ void DWVideoViewController::viewWillDisappear(bool animated) {
   DWViewController::viewWillDisappear(animated);
   if (config()->areBannerAdsEnabled()) letAdBannerViewHide(false);
   ui::Application::shared()->setStatusBarHidden(false);
-  if (auto cast = chromecastTimer_.lock()) cast->invalidate();
-  chromecastTimer_.reset();
+  castPositionPoll_.stop();
   if (auto channel = DriftWellBuilderSDK::mediaControlChannel(); channel && channel->isConnected()) channel->stop();
   // Covered, what plays pauses and resumes when the screen is back; leaving,
   // it stops and its end is reported.
@@ -398,8 +395,7 @@ void DWVideoViewController::viewDidDisappear(bool animated) {
   // A pre-roll still awaited keeps its observers (it may end while the
   // screen is covered); appearing registers them again in any case.
   if (!session_.isWaitingForPreroll()) stopObservingPrerollEnd();
-  if (auto cast = chromecastTimer_.lock()) cast->invalidate();
-  chromecastTimer_.reset();
+  castPositionPoll_.stop();
 }
 
 void DWVideoViewController::letAdBannerViewHide(bool hide) {

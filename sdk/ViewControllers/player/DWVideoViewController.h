@@ -62,6 +62,7 @@
 #include "sdk/ViewControllers/DWInterstitialGate.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/player/DWPlaybackSession.h"
+#include "sdk/ViewControllers/player/DWPositionPoll.h"
 #include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
 #include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
 #include "sdk/Views/DWTabView.h"
@@ -176,8 +177,8 @@ public:
   long lastSelectedTabIndex() const { return lastSelectedTabIndex_; }
   std::vector<std::shared_ptr<DWVideo>>& searchVideos() { return searchVideos_; }
   const std::shared_ptr<fnd::Timer>& controlHideTimer() const { return controlHideTimer_; }
-  const std::shared_ptr<fnd::Timer>& controlTimeLabelUpdateTimer() const { return controlTimeLabelUpdateTimer_; }
-  std::shared_ptr<fnd::Timer> chromecastTimer() const { return chromecastTimer_.lock(); }
+  std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer() const { return timeLabelPoll_.timer(); }
+  std::shared_ptr<fnd::Timer> chromecastTimer() const { return castPositionPoll_.timer(); }
 
   // ---- back ends (made on first use)
 
@@ -543,7 +544,18 @@ private:
   void backEndPlay();
   void backEndPause();
   void backEndStop();
-  bool backEndPlays() const;
+  // Whether the back end in use plays or is paused, as it reports; the one
+  // reading of either back end's state.
+  enum class BackEndPlayState { Other, Playing, Paused };
+  BackEndPlayState backEndPlayState() const;
+  static BackEndPlayState playStateOf(const media::MoviePlayerController* player);
+  static BackEndPlayState playStateOf(const media::YouTubePlayerView* view);
+  template <class State>
+  static BackEndPlayState playStateFrom(State state, State playing, State paused) {
+    return state == playing ? BackEndPlayState::Playing
+                            : state == paused ? BackEndPlayState::Paused : BackEndPlayState::Other;
+  }
+  bool backEndPlays() const { return backEndPlayState() == BackEndPlayState::Playing; }
   void loadYouTubeVideo(const std::string& streamAddress);
   // Leaving for good (popped, dismissed, its back button).
   bool isLeaving();
@@ -625,8 +637,10 @@ private:
   std::optional<fnd::Data> videoHTMLData_;
   std::string videoPlayID_;
   std::shared_ptr<fnd::Timer> controlHideTimer_;
-  std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer_;
-  std::weak_ptr<fnd::Timer> chromecastTimer_;
+  // The two position polls: the local back end's (the time labels) and the
+  // receiver's while casting.
+  DWPositionPoll timeLabelPoll_;
+  DWPositionPoll castPositionPoll_;
   std::string kReceiverAppID_;
   std::optional<cast::ApplicationMetadata> applicationMetadata_;
   // The devices of the device sheet last shown, in its order.

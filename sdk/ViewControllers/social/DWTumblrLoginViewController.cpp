@@ -2,8 +2,7 @@
 
 #include "fnd/Log.h"
 #include "fnd/Text.h"
-#include "net/HTTPRequestOperation.h"
-#include "net/OperationQueue.h"
+#include "net/Fetch.h"
 #include "net/QueryString.h"
 #include "net/URL.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -136,26 +135,18 @@ void DWTumblrLoginViewController::sendSigned(const std::string& path, const std:
       social::oauth1::authorizationHeader("POST", request.url, {}, credentials,
                                           {{std::move(extraName), std::move(extraValue)}}),
       "Authorization");
-  auto operation = net::HTTPRequestOperation::make(std::move(request));
   std::weak_ptr<DWTumblrLoginViewController> weak =
       std::static_pointer_cast<DWTumblrLoginViewController>(shared_from_this());
   const auto generation = generation_.current();
-  auto current = [weak, generation]() -> std::shared_ptr<DWTumblrLoginViewController> {
+  dataFetcher_ = net::fetch(std::move(request), [weak, generation, step](const net::FetchResult& result) {
     auto self = weak.lock();
-    if (!self || !self->generation_.isCurrent(generation)) return nullptr;
+    if (!self || !self->generation_.isCurrent(generation)) return;
     self->dataFetcher_.reset();
-    return self;
-  };
-  operation->setCompletionBlockWithSuccess(
-      [current, step](const net::OperationPtr& op, const nlohmann::json&) {
-        if (auto self = current()) ((*self).*step)(op->responseString());
-      },
-      [current](const net::OperationPtr&, const fnd::Error& error) {
-        if (auto self = current()) self->didFailOAuth(error);
-      });
-  dataFetcher_ = operation;
-  if (!queue_) queue_ = net::OperationQueue::make(1);
-  queue_->addOperation(operation);
+    if (auto error = net::fetchError(result))
+      self->didFailOAuth(*error);
+    else
+      ((*self).*step)(std::string(result.body.begin(), result.body.end()));
+  });
 }
 
 void DWTumblrLoginViewController::startRequestToken() {

@@ -24,7 +24,6 @@
 
 namespace net {
 class HTTPRequestOperation;
-class OperationQueue;
 }
 
 class DWTumblrLoginViewControllerDelegate {
@@ -108,6 +107,5 @@ private:
   std::shared_ptr<ui::NavigationBar> toolbar_;
   std::shared_ptr<ui::WebView> webView_;
   std::shared_ptr<net::HTTPRequestOperation> dataFetcher_;
-  std::shared_ptr<net::OperationQueue> queue_;
   DWReplyGuard generation_;
 };

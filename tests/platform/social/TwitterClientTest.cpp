@@ -6,6 +6,7 @@
 #include "devserver/TwitterStub.h"
 #include "fnd/Bundle.h"
 #include "support/PlatformTest.h"
+#include "support/InfoSettings.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
     PlatformTest::SetUp();
     ASSERT_TRUE(server.start());
     stub = std::make_unique<devserver::TwitterStub>(server);
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(stub->infoSettings());
     stub->setConsumer("ck", "cs");
     body = stub->addUser("channel fan", "42", "tk-1", "ts/1+");
     client = TwitterClient::sharedInstance();

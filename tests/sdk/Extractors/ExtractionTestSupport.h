@@ -10,6 +10,7 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/Extractors/DWVideoURLExtractionOperation.h"
+#include "support/InfoSettings.h"
 
 namespace testing_support {
 
@@ -18,8 +19,7 @@ protected:
   void SetUp() override {
     BackendTest::SetUp();
     sites = std::make_unique<devserver::VideoSiteStubs>(server);
-    const auto settings = sites->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(sites->infoSettings());
   }
   void TearDown() override {
     sites.reset();

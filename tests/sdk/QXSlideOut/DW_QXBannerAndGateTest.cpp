@@ -10,6 +10,7 @@
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/testing/NotificationJournal.h"
+#include "support/InfoSettings.h"
 
 namespace {
 
@@ -214,8 +215,7 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   devserver::StubServer server;
   ASSERT_TRUE(server.start());
   devserver::VideoSiteStubs sites(server);
-  const auto settings = sites.infoSettings();
-  for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+  testing_support::applyInfoSettings(sites.infoSettings());
   sites.setYoutubeVideo("abcdefghijk", {{"medium", "http://127.0.0.1/yt.mp4"}}, "http://127.0.0.1/yt.jpg", "42");
 
   container->showYoutubeVideoFromUrl("https://www.youtube.com/watch?v=abcdefghijk", "Title",

@@ -14,6 +14,7 @@
 #include "social/AccountStore.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "support/FacebookLoginScript.h"
+#include "support/InfoSettings.h"
 #include "support/PlatformTest.h"
 #include "ui/ActionSheet.h"
 #include "ui/NavigationController.h"
@@ -34,8 +35,7 @@ protected:
     script = std::make_unique<testing_support::FacebookLoginScript>();
     twitter = std::make_unique<devserver::TwitterStub>(server);
     twitter->setConsumer("ck", "cs");
-    const auto settings = twitter->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(twitter->infoSettings());
     auto config = DWConfigManager::sharedManager();
     config->setAppKey(testing_support::kTestAppKey);
     config->storedBuildInfo() = {{"twitter", {{"app_id", "ck"}, {"app_secret", "cs"}}},
@@ -237,8 +237,7 @@ TEST_F(DWSettingsViewControllerTest, UnlinkedRowsAskBeforeTheirLogin) {
 
 TEST_F(DWSettingsViewControllerTest, TheTumblrRowsLogInOpensTheTumblrLoginAndShowsTheLinkAfterIt) {
   devserver::TumblrStub tumblr(server);
-  const auto settings = tumblr.infoSettings();
-  for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+  testing_support::applyInfoSettings(tumblr.infoSettings());
   auto client = DWConfigManager::sharedManager()->tumblr();
   client->setOAuthConsumerKey(std::string("tumblr-consumer-key"));
   client->setOAuthConsumerSecret(std::string("tumblr-consumer-secret"));

@@ -14,6 +14,7 @@
 #include "ui/testing/Dialogs.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/Synthetic.h"
+#include "support/InfoSettings.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ protected:
     stub = std::make_unique<devserver::InstagramStub>(server);
     stub->setClient("igclient", "tok");
     stub->addMedia("m1");
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    testing_support::applyInfoSettings(stub->infoSettings());
     server.setHandler(kCommentsPath, [this](const devserver::RecordedRequest&) {
       std::lock_guard lock(mutex);
       return Reply::json(commentsReply);

@@ -9,6 +9,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
 #include "ui/AlertView.h"
@@ -27,28 +28,15 @@ constexpr const char* kInfoPath = "/dwbbuilder/client/social/getInfo";
 constexpr const char* kContentPath = "/dwbbuilder/client/social/getContent";
 constexpr const char* kToken = "ig-user-token";
 
-std::string png() {
-  auto data = gfx::Image::make(8, 8, gfx::Color::blueColor())->pngData();
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
-class DWInstagramViewControllerTest : public testing_support::BackendTest {
+class DWInstagramViewControllerTest
+    : public testing_support::SocialFeedTest<DWInstagramViewController, devserver::InstagramStub> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    fnd::setCurrentLocaleName("en_US");
-    stub = std::make_unique<devserver::InstagramStub>(server);
+    SocialFeedTest::SetUp();
+    info = json{{"id", "u42"}, {"name", "Tidewater"}, {"followers", 1234567}, {"link", "https://instagram.example/tidewater"}};
     stub->setClient("igclient", kToken);
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    applyStubSettings(8, 8);
     DWConfigManager::sharedManager()->storedBuildInfo()["instagram"] = {{"app_id", "igclient"}};
-    server.setReply("/p.png", Reply::text(png(), 200, "image/png"));
-    server.setHandler(kInfoPath, [this](const devserver::RecordedRequest&) {
-      std::lock_guard lock(mutex);
-      json reply = {{"status", "SUCCESS"}};
-      if (info) reply["info"] = *info;
-      return Reply::json(reply);
-    });
     server.setHandler(kContentPath, [this](const devserver::RecordedRequest& r) {
       std::lock_guard lock(mutex);
       auto page = pages.find(r.param("before"));
@@ -62,11 +50,6 @@ protected:
     feed = ui::make<DWInstagramViewController>();
     feed->setChannel(channel("ig7"));
     DWConfigManager::sharedManager()->setChannels(std::vector<std::shared_ptr<DWChannel>>{channel("ig7")});
-  }
-  void TearDown() override {
-    harness.reset();
-    stub.reset();
-    BackendTest::TearDown();
   }
   static std::shared_ptr<DWChannel> channel(const std::string& id) {
     auto ch = DWChannel::initWithEntry({{"id", id}});
@@ -97,29 +80,8 @@ protected:
     std::lock_guard lock(mutex);
     pages[cursor] = {{"status", "SUCCESS"}, {"result", result}, {"maxId", next}};
   }
-  void setInfo(std::optional<json> value) {
-    std::lock_guard lock(mutex);
-    info = std::move(value);
-  }
-  void wait() {
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(settle());
-      runUntilIdle();
-      advance(0.5);
-    }
-  }
-  void show() {
-    harness = std::make_unique<testing_support::ScreenHarness>(feed);
-    wait();
-  }
   std::size_t contentRequests() const { return server.requestsForPath(kContentPath).size(); }
   std::size_t infoRequests() const { return server.requestsForPath(kInfoPath).size(); }
-  long rows(long section) { return feed->tableView()->numberOfRowsInSection(section); }
-  void scrollToEnd() {
-    auto table = feed->tableView();
-    table->layoutIfNeeded();
-    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
-  }
   std::shared_ptr<DWInstagramPostCell> postCell(long row) {
     auto table = feed->tableView();
     table->layoutIfNeeded();
@@ -127,16 +89,10 @@ protected:
     table->layoutIfNeeded();
     return std::dynamic_pointer_cast<DWInstagramPostCell>(table->cellForRowAtIndexPath({1, row}));
   }
-  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournal::shared()->lastAlert(); }
   std::string reading() { return ui::readableScreen(harness->window); }
   bool tapText(const std::string& text) { return ui::testing::tapSeen(harness->window, text); }
 
-  std::mutex mutex;
-  std::optional<json> info = json{{"id", "u42"}, {"name", "Tidewater"}, {"followers", 1234567}, {"link", "https://instagram.example/tidewater"}};
   std::map<std::string, json> pages;
-  std::unique_ptr<devserver::InstagramStub> stub;
-  std::shared_ptr<DWInstagramViewController> feed;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {

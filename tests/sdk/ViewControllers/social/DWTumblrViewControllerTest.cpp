@@ -11,6 +11,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "net/OutsideAddress.h"
 #include "support/HostileAddresses.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -34,25 +35,17 @@ std::string tumblrPNG() {
   return data ? std::string(data->begin(), data->end()) : std::string();
 }
 
-class DWTumblrViewControllerTest : public testing_support::BackendTest {
+class DWTumblrViewControllerTest
+    : public testing_support::SocialFeedTest<DWTumblrViewController, devserver::TumblrStub> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    fnd::setCurrentLocaleName("en_US");
-    stub = std::make_unique<devserver::TumblrStub>(server);
+    SocialFeedTest::SetUp();
+    info = json{{"screenName", "tidewater"}, {"name", "Tidewater"}, {"posts", 1234}, {"thumbnailBig", ""}};
     stub->setConsumer(kTumblrKey, kTumblrSecret);
-    const auto settings = stub->infoSettings();
-    for (const auto& [key, value] : settings.items()) fnd::Bundle::main()->setInfoValue(key, value);
+    applyStubSettings(8, 6);
     auto client = DWConfigManager::sharedManager()->tumblr();
     client->setOAuthConsumerKey(std::string(kTumblrKey));
     client->setOAuthConsumerSecret(std::string(kTumblrSecret));
-    server.setReply("/p.png", Reply::text(tumblrPNG(), 200, "image/png"));
-    server.setHandler(kTumblrInfoPath, [this](const devserver::RecordedRequest&) {
-      std::lock_guard lock(mutex);
-      json reply = {{"status", "SUCCESS"}};
-      if (info) reply["info"] = *info;
-      return Reply::json(reply);
-    });
     server.setHandler(kTumblrContentPath, [this](const devserver::RecordedRequest& r) {
       std::lock_guard lock(mutex);
       const long page = std::stol("0" + r.param("pn")), limit = std::stol("0" + r.param("limit"));
@@ -65,14 +58,6 @@ protected:
     feed = ui::make<DWTumblrViewController>();
     feed->setChannel(channel());
     feed->setNeedReload(true);
-  }
-  void TearDown() override {
-    harness.reset();
-    feed.reset();
-    // No request may reach the stub once it has gone.
-    server.stop();
-    stub.reset();
-    BackendTest::TearDown();
   }
   static std::shared_ptr<DWChannel> channel() {
     auto ch = DWChannel::initWithEntry({{"id", "tb9"}});
@@ -112,21 +97,6 @@ protected:
     std::lock_guard lock(mutex);
     posts[index] = std::move(entry);
   }
-  void setInfo(std::optional<json> value) {
-    std::lock_guard lock(mutex);
-    info = std::move(value);
-  }
-  void wait() {
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(settle());
-      runUntilIdle();
-      advance(0.5);
-    }
-  }
-  void show() {
-    harness = std::make_unique<testing_support::ScreenHarness>(feed);
-    wait();
-  }
   // A login as the Tumblr login screen leaves it: the token pair with the
   // client and in the secret store, the user's blog in the defaults.
   void logIn() {
@@ -142,14 +112,8 @@ protected:
   std::vector<devserver::RecordedRequest> contentRequests() const { return server.requestsForPath(kTumblrContentPath); }
   std::size_t infoRequests() const { return server.requestsForPath(kTumblrInfoPath).size(); }
   long sections() { return feed->tableView()->numberOfSections(); }
-  long rows(long section) { return feed->tableView()->numberOfRowsInSection(section); }
   double height(long section, long row) {
     return feed->tableViewHeightForRowAtIndexPath(*feed->tableView(), {section, row});
-  }
-  void scrollToEnd() {
-    auto table = feed->tableView();
-    table->layoutIfNeeded();
-    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
   }
   // The footer of a post's section, scrolled into view.
   std::shared_ptr<DWTumblrPostCell> footer(long section) {
@@ -160,16 +124,9 @@ protected:
     table->layoutIfNeeded();
     return std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath(ip));
   }
-  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournal::shared()->lastAlert(); }
   std::string alertText() const { return alert() ? alert()->title() + " / " + alert()->message() : ""; }
 
-  std::mutex mutex;
-  std::optional<json> info = json{{"screenName", "tidewater"}, {"name", "Tidewater"}, {"posts", 1234},
-                                  {"thumbnailBig", ""}};
   std::vector<json> posts;
-  std::unique_ptr<devserver::TumblrStub> stub;
-  std::shared_ptr<DWTumblrViewController> feed;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 // ---------------------------------------------------------------- loading

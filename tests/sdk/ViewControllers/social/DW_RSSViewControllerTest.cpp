@@ -15,6 +15,7 @@
 #include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/testing/Dialogs.h"
+#include "support/InfoSettings.h"
 
 namespace {
 
@@ -323,8 +324,7 @@ TEST_F(DW_RSSViewControllerTest, TweetsAndTheDuplicate) {
   devserver::TwitterStub stub(server);
   stub.setConsumer("ck", "cs");
   const std::string body = stub.addUser("fan", "42", "tk-fan", "ts-fan");
-  const auto info = stub.infoSettings();
-  for (const auto& [key, value] : info.items()) fnd::Bundle::main()->setInfoValue(key, value);
+  testing_support::applyInfoSettings(stub.infoSettings());
   DWConfigManager::sharedManager()->storedBuildInfo()["twitter"] = {{"app_id", "ck"}, {"app_secret", "cs"}};
   servePage(1, 1, 3);
   show();
