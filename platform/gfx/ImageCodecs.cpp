@@ -439,10 +439,14 @@ std::optional<std::vector<std::uint8_t>> Image::pngData() const {
     }
     source = rgb.data();
   }
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, source, 0, nullptr) || size == 0) return std::nullopt;
+  // Compressed once, into room for the worst case (a little more than the
+  // pixels), and with zlib's fastest setting: pictures are encoded while the
+  // application starts (cached logos, the demo backend's pictures), where the
+  // time counts and a few more bytes do not.
+  img.flags = PNG_IMAGE_FLAG_FAST;
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
   std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, source, 0, nullptr)) return std::nullopt;
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, source, 0, nullptr) || size == 0) return std::nullopt;
   out.resize(size);
   return out;
 }
