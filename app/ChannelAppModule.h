@@ -3,7 +3,8 @@
 // `--help` and usage errors itself, and only then loads the application
 // proper, the module beside it, and hands it the options. Process start and
 // `--help` so map the C++ runtime alone; the libraries the application links
-// (network, TLS, text, images, HTML, the embedded server) load with it.
+// (network, TLS, text, images, HTML) load with it. The embedded demo backend
+// is a module of its own, loaded by `--demo` alone (app/DemoBackendModule.h).
 #include "app/ChannelAppCommandLine.h"
 
 // The module's file name, looked up in the executable's folder.
