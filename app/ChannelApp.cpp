@@ -450,7 +450,10 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int channelAppMain(const ChannelAppCommandLine* options) {
+extern "C" __attribute__((visibility("default"))) int channelAppMain(int argc, char** argv) {
+  // The executable has answered help and usage errors already.
+  auto parsed = ChannelAppCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options || parsed.options->mode == ChannelAppCommandLine::Mode::Help) return 2;
   // A phone always has a region; a machine left in the C/POSIX locale shows
   // counts and dates as a US English phone would ("1,284 notes").
   if (fnd::currentLocaleName() == "en_US_POSIX") fnd::setCurrentLocaleName("en_US");
@@ -461,7 +464,7 @@ extern "C" __attribute__((visibility("default"))) int channelAppMain(const Chann
   // with the process and is reused; the peak stays where it was.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
-  const int code = ChannelApp(*options).run();
+  const int code = ChannelApp(std::move(*parsed.options)).run();
   // Worker threads of the network layer and process-wide objects may still be
   // alive; leave without running static destructors against them.
   std::fflush(nullptr);
