@@ -7,6 +7,7 @@
 // launched, a person drives the headless screen with commands from a script
 // and standard input (ui/testing/Console.h), each answered with the readable
 // screen.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
@@ -31,6 +32,7 @@
 #include "app/ChannelAppCommandLine.h"
 #include "app/ChannelAppConsole.h"
 #include "app/ChannelAppModule.h"
+#include "app/DemoBackendModule.h"
 #include "app/DemoWalk.h"
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
@@ -86,6 +88,28 @@ std::optional<std::filesystem::path> makeTemporaryDataFolder() {
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) return std::nullopt;
   return std::filesystem::path(buffer.data());
+}
+
+// The demo backend, from its module beside this one (app/DemoBackendModule.h);
+// null, with the reason on standard error, when it cannot be loaded.
+std::unique_ptr<DemoBackendHandle> loadDemoBackend() {
+  Dl_info self{};
+  std::filesystem::path module = kDemoBackendModuleFile;
+  if (dladdr(reinterpret_cast<void*>(&loadDemoBackend), &self) != 0 && self.dli_fname)
+    module = std::filesystem::path(self.dli_fname).parent_path() / kDemoBackendModuleFile;
+  // Loaded once and kept: the backend's threads run its code until the end.
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    std::cerr << "channel-app: cannot load the demo backend: " << (why ? why : module.string()) << "\n";
+    return nullptr;
+  }
+  const auto make = reinterpret_cast<DemoBackendModuleEntry>(dlsym(handle, kDemoBackendModuleEntry));
+  if (!make) {
+    std::cerr << "channel-app: " << module.string() << " has no " << kDemoBackendModuleEntry << "\n";
+    return nullptr;
+  }
+  return std::unique_ptr<DemoBackendHandle>(make());
 }
 
 std::string menuLines(const std::shared_ptr<DW_QXSlideOutNavigationController>& menu) {
@@ -160,7 +184,8 @@ private:
   }
 
   bool startDemo() {
-    demo_ = std::make_unique<devserver::DemoBackend>();
+    demo_ = loadDemoBackend();
+    if (!demo_) return false;
     demo_->setAdsEnabled(options_.ads);
     if (!demo_->start()) {
       std::cerr << "channel-app: the demo backend could not start\n";
@@ -168,7 +193,7 @@ private:
     }
     const auto file = dataDir_ / "Info.json";
     std::ofstream out(file);
-    out << demo_->infoDictionary().dump(2) << "\n";
+    out << demo_->infoDictionaryJSON() << "\n";
     if (!out) {
       std::cerr << "channel-app: cannot write " << file << "\n";
       return false;
@@ -403,7 +428,7 @@ private:
   std::filesystem::path dataDir_;
   bool removeDataDir_ = false;
   std::filesystem::path infoFile_;
-  std::unique_ptr<devserver::DemoBackend> demo_;
+  std::unique_ptr<DemoBackendHandle> demo_;
   std::shared_ptr<DWAppDelegate> delegate_;
   std::shared_ptr<fnd::Timer> timeout_;
   std::unique_ptr<DemoPreviewWalk> walk_;
@@ -425,7 +450,10 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int channelAppMain(const ChannelAppCommandLine* options) {
+extern "C" __attribute__((visibility("default"))) int channelAppMain(int argc, char** argv) {
+  // The executable has answered help and usage errors already.
+  auto parsed = ChannelAppCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options || parsed.options->mode == ChannelAppCommandLine::Mode::Help) return 2;
   // A phone always has a region; a machine left in the C/POSIX locale shows
   // counts and dates as a US English phone would ("1,284 notes").
   if (fnd::currentLocaleName() == "en_US_POSIX") fnd::setCurrentLocaleName("en_US");
@@ -436,7 +464,7 @@ extern "C" __attribute__((visibility("default"))) int channelAppMain(const Chann
   // with the process and is reused; the peak stays where it was.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
-  const int code = ChannelApp(*options).run();
+  const int code = ChannelApp(std::move(*parsed.options)).run();
   // Worker threads of the network layer and process-wide objects may still be
   // alive; leave without running static destructors against them.
   std::fflush(nullptr);

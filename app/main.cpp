@@ -1,41 +1,55 @@
 // channel-app: the host application's executable. It parses the command
 // line, answers `--help` and usage errors, then loads the application proper
 // (app/ChannelApp.cpp, built as the module beside this executable; see
-// app/ChannelAppModule.h) and runs it.
+// app/ChannelAppModule.h) and runs it with the same command line.
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <iostream>
+#include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/ChannelAppCommandLine.h"
 #include "app/ChannelAppModule.h"
 
+namespace {
+
+// The module in this executable's folder; its bare name (the loader's search
+// path) when the executable's own path cannot be read.
+std::string moduleBesideThisProgram() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  if (length <= 0 || length >= static_cast<ssize_t>(sizeof self)) return kChannelAppModuleFile;
+  const std::string path(self, static_cast<std::size_t>(length));
+  return path.substr(0, path.rfind('/') + 1) + kChannelAppModuleFile;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string program = "channel-app";
-  auto parsed = ChannelAppCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+  const auto parsed = ChannelAppCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
-    std::cerr << program << ": " << parsed.error << "\n" << ChannelAppCommandLine::usage(program);
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                 ChannelAppCommandLine::usage(program).c_str());
     return 2;
   }
   if (parsed.options->mode == ChannelAppCommandLine::Mode::Help) {
-    std::cout << ChannelAppCommandLine::usage(program);
+    std::fputs(ChannelAppCommandLine::usage(program).c_str(), stdout);
     return 0;
   }
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const auto module = ec ? std::filesystem::path(kChannelAppModuleFile) : self.parent_path() / kChannelAppModuleFile;
+  const std::string module = moduleBesideThisProgram();
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    std::cerr << program << ": cannot load the application: " << dlerror() << "\n";
+    const char* why = dlerror();
+    std::fprintf(stderr, "%s: cannot load the application: %s\n", program.c_str(), why ? why : module.c_str());
     return 1;
   }
   const auto entry = reinterpret_cast<ChannelAppModuleEntry>(dlsym(handle, kChannelAppModuleEntry));
   if (!entry) {
-    std::cerr << program << ": " << module.string() << " has no " << kChannelAppModuleEntry << "\n";
+    std::fprintf(stderr, "%s: %s has no %s\n", program.c_str(), module.c_str(), kChannelAppModuleEntry);
     return 1;
   }
-  return entry(&*parsed.options);
+  return entry(argc, argv);
 }

@@ -19,7 +19,9 @@ Reply graphError(int code, const std::string& message, int status = 400) {
 
 // The time `hours` before now, as the proxy writes it.
 std::string hoursAgo(double hours) {
-  const fnd::DateFormatter format("yyyy-MM-dd'T'HH:mm:ss", "UTC");
+  // One formatter for every post (it serialises its callers): making one
+  // per post was most of the cost of starting the stub.
+  static const fnd::DateFormatter format("yyyy-MM-dd'T'HH:mm:ss", "UTC");
   return format.format(fnd::Date::now().addingSeconds(-3600 * hours));
 }
 

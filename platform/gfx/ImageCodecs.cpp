@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -428,23 +429,28 @@ std::optional<std::vector<std::uint8_t>> Image::pngData() const {
   img.width = static_cast<png_uint_32>(width_);
   img.height = static_cast<png_uint_32>(height_);
   img.format = hasAlpha_ ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb;
+  // Buffers left unfilled until written: clearing them first touched every
+  // page of the worst case for nothing.
+  std::unique_ptr<std::uint8_t[]> rgb;
   const void* source = pixels_.data();
   if (!hasAlpha_) {
-    rgb.resize(static_cast<size_t>(width_) * height_ * 3);
+    rgb = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(width_) * height_ * 3);
     for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
       rgb[j] = pixels_[i];
       rgb[j + 1] = pixels_[i + 1];
       rgb[j + 2] = pixels_[i + 2];
     }
-    source = rgb.data();
+    source = rgb.get();
   }
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, source, 0, nullptr) || size == 0) return std::nullopt;
-  std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, source, 0, nullptr)) return std::nullopt;
-  out.resize(size);
-  return out;
+  // Compressed once, into room for the worst case (a little more than the
+  // pixels), and with zlib's fastest setting: pictures are encoded while the
+  // application starts (cached logos, the demo backend's pictures), where the
+  // time counts and a few more bytes do not.
+  img.flags = PNG_IMAGE_FLAG_FAST;
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
+  auto out = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  if (!png_image_write_to_memory(&img, out.get(), &size, 0, source, 0, nullptr) || size == 0) return std::nullopt;
+  return std::vector<std::uint8_t>(out.get(), out.get() + size);
 }
 
 std::optional<std::vector<std::uint8_t>> Image::jpegData(double quality) const {

@@ -1,40 +1,30 @@
 #include "xml/HTMLDocument.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <libxml/xpath.h>
 
-#include <mutex>
-
 #include "fnd/Text.h"
+#include "xml/XMLLibrary.h"
 
 namespace xml {
 
 namespace {
-
-// libxml2 must be set up once, before any thread uses it.
-void initialise() {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
-}
 
 // XPath errors (of a query that is not valid) stay off standard error.
 void silence(void*, xmlErrorPtr) {}
 
 std::string text(const xmlChar* value) { return value ? reinterpret_cast<const char*>(value) : std::string(); }
 
-Element elementFrom(xmlNodePtr node) {
+Element elementFrom(const XMLLibrary& xml, xmlNodePtr node) {
   Element e;
   e.tag = text(node->name);
   for (xmlAttrPtr a = node->properties; a; a = a->next) {
-    xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+    xmlChar* value = xml.xmlNodeListGetString(node->doc, a->children, 1);
     e.attributes.emplace_back(text(a->name), text(value));
-    xmlFree(value);
+    xml.free(value);
   }
-  xmlChar* content = xmlNodeGetContent(node);
+  xmlChar* content = xml.xmlNodeGetContent(node);
   e.content = text(content);
-  xmlFree(content);
+  xml.free(content);
   return e;
 }
 
@@ -47,9 +37,10 @@ std::optional<std::string> Element::attribute(std::string_view name) const {
 }
 
 struct HTMLDocument::Impl {
+  const XMLLibrary* xml = nullptr;
   xmlDocPtr doc = nullptr;
   ~Impl() {
-    if (doc) xmlFreeDoc(doc);
+    if (doc) xml->xmlFreeDoc(doc);
   }
 };
 
@@ -62,32 +53,35 @@ std::unique_ptr<HTMLDocument> HTMLDocument::parse(const fnd::Data& bytes) {
 }
 
 std::unique_ptr<HTMLDocument> HTMLDocument::parse(std::string_view bytes) {
-  initialise();
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  const XMLLibrary* xml = xmlLibrary();
+  if (!xml) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+  impl->xml = xml;
+  impl->doc = xml->htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                              HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
   if (!impl->doc) return nullptr;
   return std::unique_ptr<HTMLDocument>(new HTMLDocument(std::move(impl)));
 }
 
 std::optional<Element> HTMLDocument::firstElementForXPathQuery(const std::string& query) const {
-  xmlXPathContextPtr context = xmlXPathNewContext(impl_->doc);
+  const XMLLibrary& xml = *impl_->xml;
+  xmlXPathContextPtr context = xml.xmlXPathNewContext(impl_->doc);
   if (!context) return std::nullopt;
   context->error = silence;
   std::optional<Element> found;
-  xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(query.c_str()), context);
+  xmlXPathObjectPtr result = xml.xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(query.c_str()), context);
   if (result && result->type == XPATH_NODESET && result->nodesetval) {
     for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
       xmlNodePtr node = result->nodesetval->nodeTab[i];
       if (node && node->type == XML_ELEMENT_NODE) {
-        found = elementFrom(node);
+        found = elementFrom(xml, node);
         break;
       }
     }
   }
-  if (result) xmlXPathFreeObject(result);
-  xmlXPathFreeContext(context);
+  if (result) xml.xmlXPathFreeObject(result);
+  xml.xmlXPathFreeContext(context);
   return found;
 }
 

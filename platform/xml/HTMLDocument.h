@@ -4,7 +4,8 @@
 // attribute names come back in lower case, texts in UTF-8.
 //
 // A document is read-only after parsing and may be queried from any one
-// thread at a time.
+// thread at a time. libxml2 itself is loaded by the first page parsed (a
+// launch reads none), not with the application.
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@ struct Element {
 class HTMLDocument {
 public:
   // The page, or null when the bytes hold nothing libxml2 can read as a
-  // document (no bytes at all, for one).
+  // document (no bytes at all, for one) or libxml2 cannot be loaded (logged).
   static std::unique_ptr<HTMLDocument> parse(const fnd::Data& bytes);
   static std::unique_ptr<HTMLDocument> parse(std::string_view bytes);
   ~HTMLDocument();

@@ -1,19 +1,16 @@
 #include "xml/HTMLSanitizer.h"
 
 #include <gumbo.h>
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "fnd/Text.h"
 #include "net/URL.h"
+#include "xml/XMLLibrary.h"
 
 namespace xml {
 
@@ -157,9 +154,10 @@ struct LibxmlTree {
   template <class F>
   static void forEachAttribute(Node node, F&& f) {
     for (const xmlAttr* a = node->properties; a; a = a->next) {
-      xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+      const XMLLibrary& xml = *xmlLibrary();  // loaded: the tree is its
+      xmlChar* value = xml.xmlNodeListGetString(node->doc, a->children, 1);
       const std::string text = value ? reinterpret_cast<const char*>(value) : "";
-      xmlFree(value);
+      xml.free(value);
       f(a->name ? std::string_view(reinterpret_cast<const char*>(a->name)) : std::string_view(), text);
     }
   }
@@ -318,17 +316,18 @@ std::string serialize(typename Tree::Node first) {
 // ---------------------------------------------------------------------------
 
 struct DocumentDeleter {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+  void operator()(xmlDoc* doc) const { xmlLibrary()->xmlFreeDoc(doc); }
 };
 
 // libxml2 mends any text in time linear in its length: its tree, written out
 // with the rules above, is markup of bounded nesting.
+// Without libxml2 (logged) nothing is passed on.
 std::string libxmlPass(const std::string& html) {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
+  const XMLLibrary* xml = xmlLibrary();
+  if (!xml) return {};
   const std::string text = "<body>" + html;
   std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-      htmlReadMemory(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)), nullptr, "UTF-8",
+      xml->htmlReadMemory(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)), nullptr, "UTF-8",
                      HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
   if (!doc) return {};
   // The parser's <html> and <body> (and anything a stray "</body>" pushed

@@ -133,11 +133,30 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   EXPECT_NE(r.mapsWhenInterrupted.find("libcurl"), std::string::npos) << r.mapsWhenInterrupted;
   for (const char* media : {"libavformat", "libavcodec", "libavutil"})
     EXPECT_EQ(r.mapsWhenInterrupted.find(media), std::string::npos) << media;
+  // The demo backend came with its own module.
+  EXPECT_NE(r.mapsWhenInterrupted.find("libchannel-app-demo.so"), std::string::npos) << r.mapsWhenInterrupted;
   // The temporary data folder is gone.
   auto at = r.err.find("data folder ");
   ASSERT_NE(at, std::string::npos);
   auto folder = r.err.substr(at + 12, r.err.find(' ', at + 12) - (at + 12));
   EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+// A launch against an Info file maps what a launch needs and no more: not
+// the demo backend's module and its HTTP server, not the HTML parser (the
+// first page read loads it) and no media library (the first video does).
+TEST_F(ChannelAppProcessTest, ALaunchMapsOnlyWhatItNeeds) {
+  devserver::DemoBackend backend;
+  ASSERT_TRUE(backend.start());
+  const auto info = writeInfo(backend.infoDictionary());
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--timeout", "90"}, 150, [](const std::string& out) {
+    return out.find("---- screen: launched ----") != std::string::npos;
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.mapsWhenInterrupted.find("libchannel-app.so"), std::string::npos) << r.mapsWhenInterrupted;
+  EXPECT_NE(r.mapsWhenInterrupted.find("libcurl"), std::string::npos) << r.mapsWhenInterrupted;
+  for (const char* deferred : {"libchannel-app-demo", "libcpp-httplib", "libxml2", "libavformat", "libavcodec"})
+    EXPECT_EQ(r.mapsWhenInterrupted.find(deferred), std::string::npos) << deferred;
 }
 
 // A demo video plays to its end in real time; the screen shows the player
@@ -241,13 +260,13 @@ TEST_F(ChannelAppProcessTest, InfoWithoutAppKeyIsRefusedAtOnce) {
   EXPECT_NE(r.err.find("cannot read the Info dictionary"), std::string::npos) << r.err;
 }
 
-// The executable maps the C++ runtime alone at start: `--help` loads none of
-// the application's libraries (they come with its module, and no media
-// library with them: see the launch above).
+// The executable maps the runtime alone at start: `--help` loads none of the
+// application's libraries (they come with its module, and no media library
+// with them: see the launches above).
 TEST_F(ChannelAppProcessTest, TheExecutableMapsTheRuntimeAlone) {
   auto r = runChannelApp({"--help"}, 30, nullptr, std::nullopt, {"LD_TRACE_LOADED_OBJECTS=1"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("libstdc++"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
   for (const char* library : {"libchannel-app", "libcurl", "libssl", "libcrypto", "libicu", "libxml2", "liblitehtml",
                               "libcpp-httplib", "libsqlite3", "libavformat", "libavcodec", "libavutil", "libswscale"})
     EXPECT_EQ(r.out.find(library), std::string::npos) << library << "\n" << r.out;
