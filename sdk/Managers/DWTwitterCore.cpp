@@ -8,7 +8,7 @@
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/AttributedString.h"

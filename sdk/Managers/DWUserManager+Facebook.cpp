@@ -27,7 +27,7 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWFacebookRegistration.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Window.h"

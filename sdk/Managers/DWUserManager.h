@@ -216,3 +216,8 @@ private:
   bool isFallbackForBuiltin_ = false;
   std::string facebookDeviceLoginCode_;
 };
+
+namespace dw {
+// The short name files take into their anonymous namespace (`using dw::user;`).
+inline std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+}  // namespace dw

@@ -14,7 +14,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "ui/Application.h"

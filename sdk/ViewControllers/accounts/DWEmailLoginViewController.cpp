@@ -16,7 +16,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"

@@ -12,7 +12,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWInFeedAdRows.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"

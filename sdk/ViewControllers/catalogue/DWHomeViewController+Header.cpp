@@ -11,7 +11,7 @@
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"

@@ -16,7 +16,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"

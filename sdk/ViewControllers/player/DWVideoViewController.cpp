@@ -17,7 +17,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"

@@ -5,7 +5,7 @@
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/AlertView.h"
