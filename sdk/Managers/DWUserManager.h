@@ -145,6 +145,9 @@ public:
   void facebookLoginWithSuccess(FacebookCallback success, FacebookCallback failure);
   nlohmann::json facebookSetUserWithDict(const nlohmann::json& user);
   void storeUser(const nlohmann::json& user, const nlohmann::json& info, const nlohmann::json& reply);
+  // 0.35 s later, the registration's first and last name for those the
+  // session has no value for yet.
+  void fillInNamesLater(const nlohmann::json& info);
   std::string registerFacebookAppErrorMessage() const;
   bool facebookSessionIsOpen() const;
   std::string facebookAccessToken() const;

@@ -13,7 +13,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Routing/DWContentContainer.h"
@@ -169,7 +169,7 @@ void DWEmailLoginViewController::loginButtonPressed() {
   fieldEmail_ = emailField_->text();
   fieldPassword_ = passwordField_->text();
   deselectAllFieldsAndDisable(true);
-  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DriftWellBuilderSDK::sharedSDK()->isSimulator()) {
+  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DWSDKIsInPreviewMode()) {
     DWShowOKAlert("Error", "Please complete the email address field and make sure there are no mistakes.");
     deselectAllFieldsAndDisable(false);
     return;

@@ -14,7 +14,8 @@
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "cast/CastState.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Routing/DWContentContainer.h"
@@ -380,7 +381,7 @@ void DWVideoViewController::viewWillDisappear(bool animated) {
   ui::Application::shared()->setStatusBarHidden(false);
   if (auto cast = chromecastTimer_.lock()) cast->invalidate();
   chromecastTimer_.reset();
-  if (auto channel = DriftWellBuilderSDK::mediaControlChannel(); channel && channel->isConnected()) channel->stop();
+  if (auto channel = cast::CastState::current().mediaControlChannel; channel && channel->isConnected()) channel->stop();
   // Covered, what plays pauses and resumes when the screen is back; leaving,
   // it stops and its end is reported.
   send(isLeaving() ? DWPlaybackSession::Event::Left : DWPlaybackSession::Event::Covered);
