@@ -9,6 +9,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
+#include "sdk/Common/DWCastFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -102,24 +103,11 @@ void DriftWellBuilderSDK::prerollDidFailed() { post(kDWPrerollShowVideoError); }
 // ===== Targeting ========================================================================
 
 std::string DriftWellBuilderSDK::genderSimbolFromGender(const std::optional<nlohmann::json>& gender) {
-  if (!gender || !gender->is_string()) return "u";
-  std::string text = fnd::asciiLowercase(gender->get<std::string>());
-  if (text == "male") return "m";
-  if (text == "female") return "f";
-  return "u";
+  return DWAdTargetingGender(gender);
 }
 
 long DriftWellBuilderSDK::ageFromBirthday(const std::optional<nlohmann::json>& birthday) {
-  if (!birthday || !birthday->is_string() || IsEmpty(*birthday)) return 0;
-  int day = 0, month = 0, year = 0;
-  char tail = 0;
-  const std::string text = birthday->get<std::string>();
-  if (std::sscanf(text.c_str(), "%2d-%2d-%4d%c", &day, &month, &year, &tail) != 3) return 0;
-  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1) return 0;
-  auto now = fnd::dateComponents(fnd::Date::now());
-  long age = now.year - year;
-  if (now.month < month || (now.month == month && now.day < day)) --age;
-  return age < 0 ? 0 : age;
+  return DWAdTargetingAge(birthday);
 }
 
 // ===== Cast state ==========================================================================
@@ -158,12 +146,7 @@ void DriftWellBuilderSDK::setMediaControlChannel(std::shared_ptr<cast::MediaCont
 }
 
 void DriftWellBuilderSDK::connectToDevice(const std::weak_ptr<cast::DeviceManagerDelegate>& delegate) {
-  auto& state = cast::CastState::current();
-  if (!state.selectedDevice) return;
-  auto package = fnd::Bundle::main()->infoString("CFBundleIdentifier").value_or("");
-  state.deviceManager = std::make_shared<cast::DeviceManager>(state.selectedDevice, package);
-  state.deviceManager->setDelegate(delegate);
-  state.deviceManager->connect();
+  DWConnectToSelectedCastDevice(delegate);
 }
 
 float DriftWellBuilderSDK::lastSavedVolume() { return castExtras().lastSavedVolume; }

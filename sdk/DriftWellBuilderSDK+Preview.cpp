@@ -75,3 +75,7 @@ void DriftWellBuilderSDK::clearAppData() {
   slideoutController_.reset();
   navController_.reset();
 }
+
+void DriftWellBuilderSDK::reloadSimulatorProjects() {
+  if (simulatorProjectsListController_) simulatorProjectsListController_->loadContent();
+}

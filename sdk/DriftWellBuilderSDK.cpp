@@ -32,6 +32,7 @@
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWManagerClientSession.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
@@ -105,7 +106,13 @@ std::string launchImageName() {
 
 DriftWellBuilderSDK::~DriftWellBuilderSDK() { center().removeObserver(this); }
 
-std::shared_ptr<DriftWellBuilderSDK> DriftWellBuilderSDK::sharedSDK() { return fnd::shared<DriftWellBuilderSDK>(); }
+std::shared_ptr<DriftWellBuilderSDK> DriftWellBuilderSDK::sharedSDK() {
+  return fnd::shared<DriftWellBuilderSDK>([] {
+    auto sdk = std::make_shared<DriftWellBuilderSDK>();
+    DWSetPreviewHost(sdk);
+    return sdk;
+  });
+}
 
 DriftWellBuilderSDK::Block& DriftWellBuilderSDK::blockToLoadDriftWellBuilderSDK() { return blocks().loadSDK; }
 DriftWellBuilderSDK::Block& DriftWellBuilderSDK::blockToExecute() { return blocks().execute; }
@@ -118,6 +125,9 @@ void DriftWellBuilderSDK::setIsSimulator(bool v) {
 // ===== Process-wide values ===========================================================
 
 void DriftWellBuilderSDK::startWithAppKey(const std::string& appKey, const std::string& appBuildID) {
+  // The clients read the user session and hand back what they learn from
+  // here on, whichever manager is made first.
+  DWInstallManagerClientSession();
   auto& values = processValues();
   if (sharedSDK()->isSimulator() || !values.appKeyCopied) {
     DWSetDriftWellSDKAppKey(appKey);
@@ -485,21 +495,11 @@ void DriftWellBuilderSDK::styleUI() {
 }
 
 int DriftWellBuilderSDK::correctedStatusBarStyle() {
-  gfx::Color background = DWConfigManager::sharedManager()->headerColorForSpecifier("background");
-  if (isEqualColorToColor(DWTextColorFromBackgroundColor(background), gfx::Color::whiteColor())) {
-    return fnd::Device::systemVersionNumber() >= 7.0 ? 1 : 2;
-  }
-  return 0;
+  return DWStatusBarStyleForHeaderColor(DWConfigManager::sharedManager()->headerColorForSpecifier("background"));
 }
 
 bool DriftWellBuilderSDK::isEqualColorToColor(const gfx::Color& color, const gfx::Color& otherColor) const {
-  auto toRGB = [](const gfx::Color& c) {
-    if (!c.isGrey()) return c;
-    double r = 0, g = 0, b = 0, a = 0;
-    c.getRed(r, g, b, a);
-    return gfx::Color::rgb(r, g, b, a);
-  };
-  return toRGB(color) == toRGB(otherColor);
+  return DWIsEqualColorToColor(color, otherColor);
 }
 
 unsigned DriftWellBuilderSDK::applicationSupportedInterfaceOrientationsForWindow(ui::Application&, ui::Window*) {

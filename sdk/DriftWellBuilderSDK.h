@@ -34,6 +34,8 @@
 #include "gfx/Image.h"
 #include "ui/Application.h"
 #include "ui/UserActivity.h"
+#include "sdk/Common/DWSDKNotifications.h"
+#include "sdk/Routing/DWPreviewHost.h"
 
 namespace fnd {
 class Bundle;
@@ -52,31 +54,10 @@ class Window;
 class DW_QXSlideOutNavigationController;
 class DWSimulatorProjectsListViewController;
 
-// Notification names the facade observes or posts.
-inline constexpr const char* kDWAppShouldProceedPushNotification = "com.rodidiv.dwbuildersdk.appshouldproceedpush";
-inline constexpr const char* kDWShowApplicationNotification = "ShowApplicationNotification";
-// Posted (by the facade) once the splash curtain is off the window.
-inline constexpr const char* kDWCurtainLiftedNotification = "DWCurtainLiftedNotification";
-inline constexpr const char* kDWFinishedLoginFacebookNotification = "DWFinishedLoginFacebook";
-inline constexpr const char* kDWNotificationHomeBackgroundIsLoaded = "DWNotificationHomeBackgroundIsLoaded";
-inline constexpr const char* kDWShowInterstitialAdNotification = "ShowDWIOInterstitialAd";
-inline constexpr const char* kDWShowPrerollAdNotification = "ShowDWIOPrerollAd";
-inline constexpr const char* kDWInterstitialShowVideoError = "InterstitialShowVideoError";
-inline constexpr const char* kDWPrerollShowVideoError = "PrerollShowVideoError";
-// The ad SDK's own notifications, as the facade names them.
-inline constexpr const char* kDWIOInterstitialStarted = DWAdInterstitialStartedNotification;
-inline constexpr const char* kDWIOInterstitialComplete = DWAdInterstitialCompletedNotification;
-inline constexpr const char* kDWIOInterstitialClosed = DWAdInterstitialClosedNotification;
-inline constexpr const char* kDWIOInterstitialFailed = DWAdInterstitialFailedNotification;
-inline constexpr const char* kDWIOPrerollFailed = DWAdPrerollFailedNotification;
-// Posted by the screens when an interstitial they waited for has ended, failed
-// or been closed: every interstitial view on screen closes itself.
-inline constexpr const char* kDWIODismissInterstitial = "com.rodidiv.dwiossdk.dismissinterstitial";
-// Posted by the player when it no longer waits for its pre-roll.
-inline constexpr const char* kDWIODismissPreroll = kDWDismissPrerollNotification;
+// Notification names (and the "show application" key) it shares with the
+// screens: sdk/Common/DWSDKNotifications.h.
 
 // User-defaults keys.
-inline constexpr const char* kDWShowApplicationKey = "showApplication";
 inline constexpr const char* kDWPushNotificationTokenKey = "com.rodidiv.pushnotficationkey";
 
 // Texts of the start alerts.
@@ -92,7 +73,7 @@ inline constexpr std::size_t kDWURLCacheMemoryCapacity = 20971520;
 inline constexpr std::size_t kDWURLCacheDiskCapacity = 28;
 inline constexpr const char* kDWURLCacheDiskPath = "/cache/";
 
-class DriftWellBuilderSDK : public std::enable_shared_from_this<DriftWellBuilderSDK> {
+class DriftWellBuilderSDK : public std::enable_shared_from_this<DriftWellBuilderSDK>, public DWPreviewHost {
 public:
   using Block = std::function<void()>;
 
@@ -141,7 +122,7 @@ public:
   void pullbackcurtain();
   // "HomeLoadingCompletedNotification".
   void homePageIsLoaded();
-  void removeSplash();
+  void removeSplash() override;
   // The curtain rule at every end of the re-login step.
   void applyCurtainRule();
 
@@ -232,11 +213,11 @@ public:
   // ===== Preview mode ============================================================
 
   void launchSimulatorWithOptions(const std::optional<nlohmann::json>& options);
-  void logoutFromSimulator();
+  void logoutFromSimulator() override;
   // The owner login, presented without animation over the project list's
   // navigation (nothing when something is presented there already).
-  void presentSimulatorLogin();
-  void clearAppData();
+  void presentSimulatorLogin() override;
+  void clearAppData() override;
 
   // ===== Properties ====================================================================
 
@@ -244,6 +225,8 @@ public:
   void setSlideoutController(std::shared_ptr<DW_QXSlideOutNavigationController> c) {
     slideoutController_ = std::move(c);
   }
+  // Loads the project list again, when the facade holds one.
+  void reloadSimulatorProjects() override;
   const std::shared_ptr<DWSimulatorProjectsListViewController>& simulatorProjectsListController() const {
     return simulatorProjectsListController_;
   }

@@ -6,9 +6,9 @@
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWClientSession.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/Managers/DWAnalyticsManager.h"
 
 namespace {
 
@@ -103,13 +103,12 @@ void DWAnalyticsClient::changeConnectionStatus() {
 
 net::URLRequest DWAnalyticsClient::signedRequest(const std::string& path, const nlohmann::json& parameters) const {
   nlohmann::json p = parameters.is_object() ? parameters : nlohmann::json::object();
-  auto manager = DWAnalyticsManager::sharedManager();
   p["app_build_id"] = appBuildID_;
-  p["v"] = manager->appVersion();
-  p["d"] = manager->deviceDetail();
+  p["v"] = DWAppVersion();
+  p["d"] = DWDeviceDetail();
   p["p"] = DWIsPad() ? "iPad" : "iOS";
   p["timestamp"] = DWBuilderTimestampString();
-  const std::string idfa = manager->userIDFA();
+  const std::string idfa = DWAdvertisingIdentifier();
   if (!idfa.empty()) p["iDFA"] = idfa;
   const std::string full = "/analytics/metric/" + path;
   DWLog("DWAnalyticsRequest Parameters: \n%s\nPath:\n%s", p.dump().c_str(), full.c_str());
@@ -209,8 +208,7 @@ DWAnalyticsClient::Operation DWAnalyticsClient::videoStopWithVideoPlayIDVideoIDU
 
 namespace {
 nlohmann::json visitor() {
-  auto manager = DWAnalyticsManager::sharedManager();
-  return {{"u", manager->uniqueIdentifier().value_or("")}, {"d", manager->deviceDetail()}, {"p", "iOS"}};
+  return {{"u", DWCurrentClientSession()->analyticsID()}, {"d", DWDeviceDetail()}, {"p", "iOS"}};
 }
 }  // namespace
 

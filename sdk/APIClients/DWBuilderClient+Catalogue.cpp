@@ -8,9 +8,9 @@
 #include "fnd/RunLoop.h"
 #include "net/Fetch.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWClientSession.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
-#include "sdk/Managers/DWUserManager.h"
 
 namespace {
 
@@ -86,10 +86,10 @@ DWBuilderClient::Operation DWBuilderClient::getVideosWithPage(long page, Success
 DWBuilderClient::Operation DWBuilderClient::getChannelVideosWithChannelIDPageSuccessFailure(
     const std::string& channelID, long page, std::function<void(const DWVideoPage&)> success, Failure failure) {
   nlohmann::json p = {{"channel_id", channelID}, {"p", page}, {"rpp", 24}};
-  auto user = DWUserManager::sharedManager();
-  if (user && user->isUserLoggedIn()) {
-    p["user_id"] = user->getId();
-    p["login_key"] = user->getLoginKey();
+  auto user = DWCurrentClientSession();
+  if (user->isUserLoggedIn()) {
+    p["user_id"] = user->userID();
+    p["login_key"] = user->loginKey();
     p["api"] = "2";
   }
   std::weak_ptr<DWBuilderClient> weak = std::static_pointer_cast<DWBuilderClient>(shared_from_this());
@@ -107,8 +107,8 @@ DWBuilderClient::Operation DWBuilderClient::getChannelVideosWithChannelIDPageIte
     const std::string& channelID, long page, long itemsPerPage, std::function<void(const DWVideoPage&)> success,
     Failure failure) {
   nlohmann::json p = {{"channel_id", channelID}, {"p", page}, {"rpp", itemsPerPage}};
-  auto user = DWUserManager::sharedManager();
-  if (user && user->isUserLoggedIn()) p["user_id"] = user->getId();
+  auto user = DWCurrentClientSession();
+  if (user->isUserLoggedIn()) p["user_id"] = user->userID();
   return enqueueDWBuilderRequestOperationWithMethod(
       "GET", "api/get_channelvideos", p,
       [success](const nlohmann::json& reply) {

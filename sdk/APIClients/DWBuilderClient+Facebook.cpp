@@ -16,11 +16,8 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/DWBuilderClient.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
-#include "sdk/Managers/DWConfigManager.h"
-#include "sdk/Managers/DWFacebookBackend.h"
-#include "sdk/Managers/DWFacebookRegistration.h"
-#include "sdk/Managers/DWUserManager.h"
+#include "sdk/APIClients/DWClientSession.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/Application.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -50,27 +47,12 @@ bool isCodeScreen(const std::shared_ptr<ui::ViewController>& screen) {
   return view && view->tag() == DWBuilderClient::kFacebookDeviceCodeScreenTag;
 }
 
+std::shared_ptr<DWClientSession> fbSession() { return DWCurrentClientSession(); }
+
 // The Facebook application id of the stored build description, else `fallback`.
 std::string storedFacebookAppId(const std::string& fallback) {
-  const auto& info = DWConfigManager::sharedManager()->storedBuildInfo();
-  if (auto facebook = fnd::jsonObject(info, "facebook")) {
-    if (auto id = fnd::jsonString(*facebook, "app_id"); id && !id->empty()) return *id;
-  }
-  return fallback;
-}
-
-void fillInNames(const json& info) {
-  auto user = DWUserManager::sharedManager();
-  for (const char* key : {DWBuilderApiKeyFirstName, DWBuilderApiKeyLastName}) {
-    if (!user->getUserValueByKey(key).empty()) continue;
-    const json* value = fnd::jsonValue(info, key);
-    user->setUserValue(value ? *value : json(), key);
-  }
-}
-
-void setupAfterLogin() {
-  auto backend = DWFacebookBackend::shared();
-  if (backend->setupAfterLogin) backend->setupAfterLogin();
+  std::string id = fbSession()->facebookAppID();
+  return id.empty() ? fallback : id;
 }
 
 }  // namespace
@@ -78,7 +60,7 @@ void setupAfterLogin() {
 // --- Device login --------------------------------------------------------------------
 
 void DWBuilderClient::facebookDeviceLoginWithappId(const std::string& appId, Success success, Failure failure) {
-  DWUserManager::sharedManager()->setFacebookDeviceLoginCode("");
+  fbSession()->setFacebookDeviceLoginCode("");
   resetFacebookDeviceLogin();  // an earlier login ends here
   std::weak_ptr<DWBuilderClient> weak = std::static_pointer_cast<DWBuilderClient>(shared_from_this());
   fb::Request::sendPlain(
@@ -92,7 +74,7 @@ void DWBuilderClient::facebookDeviceLoginWithappId(const std::string& appId, Suc
           return;
         }
         const json reply = bodyObject(body);
-        DWUserManager::sharedManager()->setFacebookDeviceLoginCode(fnd::jsonString(reply, "code").value_or(""));
+        fbSession()->setFacebookDeviceLoginCode(fnd::jsonString(reply, "code").value_or(""));
         self->resetFacebookDeviceLogin();  // a login started meanwhile gives way to this one
         auto& login = self->fbDeviceLogin_;
         login.appId = appId;
@@ -114,7 +96,7 @@ bool DWBuilderClient::facebookCodeScreenWentAway() {
 }
 
 void DWBuilderClient::fbCheckDeviceLogin(fnd::Timer& timer) {
-  auto user = DWUserManager::sharedManager();
+  auto user = fbSession();
   const std::string code = user->facebookDeviceLoginCode();
   bool endOfLogin = false;
   if (fbDeviceLogin_.deadline && fnd::clock()->monotonic() >= *fbDeviceLogin_.deadline) {
@@ -138,7 +120,7 @@ void DWBuilderClient::fbCheckDeviceLogin(fnd::Timer& timer) {
           if (!self || !self->fbCheckTimer_ || !self->fbDeviceLogin_.polls.isCurrent(ticket)) return;
           auto token = fnd::jsonString(reply, "access_token");
           if (!token || token->empty()) return;  // not confirmed yet
-          DWUserManager::sharedManager()->setFacebookToken(*token);
+          fbSession()->setFacebookToken(*token);
           self->stopFacebookDevicePolling();
           fnd::NotificationCenter::defaultCenter().post(kFacebookDeviceLoginNotification);
         },
@@ -165,7 +147,7 @@ void DWBuilderClient::stopFacebookDevicePolling() {
 }
 
 void DWBuilderClient::stopFacebookDeviceLogin() {
-  DWUserManager::sharedManager()->setFacebookDeviceLoginCode("");
+  fbSession()->setFacebookDeviceLoginCode("");
   stopFacebookDevicePolling();
 }
 
@@ -184,7 +166,7 @@ void DWBuilderClient::fbCheckDeviceLoginWithAppID(const std::string& appId, cons
 // --- Builder account from the token --------------------------------------------------------
 
 void DWBuilderClient::tryLoginViaFacebookTV() {
-  const std::string token = DWUserManager::sharedManager()->facebookToken();
+  const std::string token = fbSession()->facebookToken();
   std::weak_ptr<DWBuilderClient> weak = std::static_pointer_cast<DWBuilderClient>(shared_from_this());
   fb::Request::sendPlain(
       "GET", "v2.4/me", {{"fields", "name,picture,id,gender,email,age_range"}, {"access_token", token}},
@@ -196,21 +178,13 @@ void DWBuilderClient::tryLoginViaFacebookTV() {
         auto self = weak.lock();
         if (!self) return;
         const json profile = bodyObject(body);
-        json info = DWUserManager::sharedManager()->facebookSetUserWithDict(profile);
-        info[DWBuilderApiKeySourceToken] = token;
-        info[DWBuilderApiKeySourceSecret] = token;
-        if (DWConfigManager::sharedManager()->disableLogin()) return;
+        const json info = fbSession()->facebookAccountInfo(profile, token);
+        if (fbSession()->loginDisabled()) return;
         self->registerUserWithInfo(
-            info,
-            [profile, info](const json& reply) {
-              DWUserManager::sharedManager()->storeUser(profile, info, reply);
-              setupAfterLogin();
-              fnd::RunLoop::main().postAfter(0.35, [info] { fillInNames(info); });
-            },
+            info, [profile, info](const json& reply) { fbSession()->facebookAccountRegistered(profile, info, reply); },
             [](const fnd::Error& error) {
               DWLog("Facebook registration failed: %s", error.localizedDescription.c_str());
-              DWUserManager::sharedManager()->logout();
-              setupAfterLogin();
+              fbSession()->facebookAccountRefused();
             });
       });
 }
@@ -218,7 +192,7 @@ void DWBuilderClient::tryLoginViaFacebookTV() {
 // --- Feed post ---------------------------------------------------------------------------
 
 void DWBuilderClient::facebookPostNative(const std::string& message, Success success, Failure failure) {
-  const std::string token = DWUserManager::sharedManager()->facebookToken();
+  const std::string token = fbSession()->facebookToken();
   if (token.empty()) {
     // Nothing is sent; the caller still hears why.
     if (failure) {

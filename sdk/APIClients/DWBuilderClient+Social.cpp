@@ -10,15 +10,13 @@
 #include "fnd/Text.h"
 #include "net/Fetch.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWClientSession.h"
 #include "sdk/APIClients/DWQuotedBody.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
-#include "sdk/Common/DWShortNames.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
-#include "sdk/Managers/DWAnalyticsManager.h"
-#include "sdk/Managers/DWConfigManager.h"
-#include "sdk/Managers/DWUserManager.h"
 #include "social/TumblrClient.h"
 
 namespace {
@@ -33,13 +31,13 @@ std::string host(const char* setting) {
 
 std::string segment(const std::string& s) { return fnd::percentEscapeQuery(s); }
 
-using dw::user;
-std::string appVersion() { return DWAnalyticsManager::sharedManager()->appVersion(); }
+std::shared_ptr<DWClientSession> session() { return DWCurrentClientSession(); }
+std::string appVersion() { return DWAppVersion(); }
 std::string vendorID() { return fnd::Device::current().identifierForVendor; }
 
 std::pair<std::string, std::string> tumblrTokens() {
   std::pair<std::string, std::string> out;
-  auto tokens = user()->tumblrAccessTokens();
+  auto tokens = session()->tumblrAccessTokens();
   if (tokens && tokens->is_object()) {
     if (tokens->contains("OAuthToken") && (*tokens)["OAuthToken"].is_string()) out.first = (*tokens)["OAuthToken"];
     if (tokens->contains("OAuthTokenSecret") && (*tokens)["OAuthTokenSecret"].is_string())
@@ -49,7 +47,7 @@ std::pair<std::string, std::string> tumblrTokens() {
 }
 
 void addFacebookTokens(nlohmann::json& p) {
-  auto u = user();
+  auto u = session();
   const std::string token = u->facebookToken(), secret = u->facebookSecret();
   if (!token.empty() && !secret.empty()) {
     p["device_token"] = token;
@@ -79,7 +77,7 @@ DWBuilderClient::Operation DWBuilderClient::getFeedWithIdPageLimitSuccessFailure
 DWBuilderClient::Operation DWBuilderClient::getFeedWithIdPageSuccessFailure(const std::string& feedID, long page,
                                                                             Success success, Failure failure) {
   nlohmann::json p = {{"limit", 10}, {"feed_id", feedID}, {"pn", page}};
-  auto vineKey = user()->vineKey();
+  auto vineKey = session()->vineKey();
   if (vineKey && !vineKey->empty()) p["device_token"] = *vineKey;
   return enqueueDWBuilderRequestOperationWithMethod("GET", "social/getContent", p, std::move(success),
                                                     std::move(failure));
@@ -99,18 +97,9 @@ DWBuilderClient::Operation DWBuilderClient::getFeedWithIdBeforeItemLimitSuccessF
                                                                                        long limit, Success success,
                                                                                        Failure failure) {
   nlohmann::json p = {{"feed_id", feedID}, {"before", beforeItem}, {"limit", limit}};
-  std::string subtype;
-  auto channels = DWConfigManager::sharedManager()->channels();
-  if (channels) {
-    for (const auto& channel : *channels) {
-      if (channel && channel->channelID() && *channel->channelID() == feedID) {
-        subtype = channel->subtype().value_or("");
-        break;
-      }
-    }
-  }
+  auto u = session();
+  std::string subtype = u->channelSubtype(feedID);
   if (subtype.empty()) subtype = "TWITTER";
-  auto u = user();
   if (subtype == "FACEBOOK" && !u->facebookToken().empty() && !u->facebookSecret().empty()) {
     addFacebookTokens(p);
   } else if (subtype == "INSTAGRAM" && !IsEmpty(u->instagramAccessToken())) {
@@ -202,8 +191,8 @@ DWBuilderClient::Operation DWBuilderClient::getRSSContentWithRSSID(const std::st
                                                                    std::function<void(const DWRSSContent&)> success,
                                                                    Failure failure) {
   nlohmann::json p = {{"feed_id", rssID}, {"p", page}, {"rpp", count}};
-  auto u = user();
-  if (u->isUserLoggedIn()) p["user_id"] = u->getId();
+  auto u = session();
+  if (u->isUserLoggedIn()) p["user_id"] = u->userID();
   return enqueueDWBuilderRequestOperationWithMethod(
       "GET", "rss/list", p,
       [success](const nlohmann::json& reply) {
@@ -228,7 +217,7 @@ DWBuilderClient::Operation DWBuilderClient::getRSSContentWithRSSID(const std::st
 // ---- Vine service
 
 void DWBuilderClient::ensureVineUserKey() {
-  if (!vineUserKey_ || vineUserKey_->empty()) vineUserKey_ = user()->vineKey();
+  if (!vineUserKey_ || vineUserKey_->empty()) vineUserKey_ = session()->vineKey();
 }
 
 DWBuilderClient::Operation DWBuilderClient::vineLogin(const std::string& userName, const std::string& password,
@@ -243,9 +232,8 @@ DWBuilderClient::Operation DWBuilderClient::vineLogin(const std::string& userNam
         if (key) {
           // A reply without a key keeps the key held so far.
           if (auto self = weak.lock()) self->vineUserKey_ = key;
-          user()->setVineKey(key);
         }
-        user()->vineLoginWithUserName(userName, password, key);
+        session()->vineLoggedIn(userName, password, key);
         if (success) success(reply);
       },
       std::move(failure));
@@ -287,7 +275,7 @@ DWBuilderClient::Operation DWBuilderClient::instagramLike(bool like, const std::
                                                           Failure failure) {
   return enqueueDWBuilderPostRequestOperationWithPath(
       host("DWInstagramAPIHost") + "/v1/media/" + segment(mediaID) + "/likes",
-      {{"access_token", user()->instagramAccessToken().value_or("")}, {"instagram_method", like ? "POST" : "DELETE"}},
+      {{"access_token", session()->instagramAccessToken().value_or("")}, {"instagram_method", like ? "POST" : "DELETE"}},
       std::move(success), std::move(failure));
 }
 
@@ -295,7 +283,7 @@ DWBuilderClient::Operation DWBuilderClient::instagramLikeWithId(const std::strin
                                                                 Failure failure) {
   return enqueueDWBuilderPostRequestOperationWithPath(
       host("DWInstagramAPIHost") + "/v1/media/" + segment(mediaID) + "/likes",
-      {{"access_token", user()->instagramAccessToken().value_or("")}}, std::move(success), std::move(failure));
+      {{"access_token", session()->instagramAccessToken().value_or("")}}, std::move(success), std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::instagramCommentWithId(const std::string& mediaID,
@@ -303,7 +291,7 @@ DWBuilderClient::Operation DWBuilderClient::instagramCommentWithId(const std::st
                                                                    Failure failure) {
   return enqueueDWBuilderPostRequestOperationWithPath(
       host("DWInstagramAPIHost") + "/v1/media/" + segment(mediaID) + "/comments",
-      {{"access_token", user()->instagramAccessToken().value_or("")}, {"text", comment}}, std::move(success),
+      {{"access_token", session()->instagramAccessToken().value_or("")}, {"text", comment}}, std::move(success),
       std::move(failure));
 }
 
@@ -311,7 +299,7 @@ DWBuilderClient::Operation DWBuilderClient::instagramFollowWithId(const std::str
                                                                   Success success, Failure failure) {
   return enqueueDWBuilderPostRequestOperationWithPath(
       host("DWInstagramAPIHost") + "/v1/users/" + segment(userID) + "/relationship",
-      {{"access_token", user()->instagramAccessToken().value_or("")}, {"action", follow ? "follow" : "unfollow"}},
+      {{"access_token", session()->instagramAccessToken().value_or("")}, {"action", follow ? "follow" : "unfollow"}},
       std::move(success), std::move(failure));
 }
 

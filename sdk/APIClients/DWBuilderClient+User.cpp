@@ -4,26 +4,20 @@
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWClientSession.h"
 #include "sdk/APIClients/DWQuotedBody.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/DataObjects/DWComment.h"
 #include "sdk/DataObjects/DWReply.h"
 #include "sdk/DataObjects/DWVideo.h"
-#include "sdk/Managers/DWAnalyticsManager.h"
-#include "sdk/Managers/DWUserManager.h"
 
 namespace {
 
-std::string userID() {
-  auto u = DWUserManager::sharedManager();
-  return u ? u->getId() : std::string();
-}
-std::string loginKey() {
-  auto u = DWUserManager::sharedManager();
-  return u ? u->getLoginKey() : std::string();
-}
-std::string analyticsID() { return DWAnalyticsManager::sharedManager()->uniqueIdentifier().value_or(""); }
-std::string userAppVersion() { return DWAnalyticsManager::sharedManager()->appVersion(); }
-std::string deviceDetail() { return DWAnalyticsManager::sharedManager()->deviceDetail(); }
+std::string userID() { return DWCurrentClientSession()->userID(); }
+std::string loginKey() { return DWCurrentClientSession()->loginKey(); }
+std::string analyticsID() { return DWCurrentClientSession()->analyticsID(); }
+std::string userAppVersion() { return DWAppVersion(); }
+std::string deviceDetail() { return DWDeviceDetail(); }
 
 std::string field(const nlohmann::json& dict, const char* key) {
   if (!dict.is_object()) return {};

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "fnd/ProcessState.h"
-#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/APIClients/DWClientSession.h"
 
 namespace {
 std::mutex gMutex;
@@ -27,7 +27,7 @@ std::optional<std::pair<std::string, std::string>> DWTwitterCredentials() {
     p = provider();
   }
   if (p) return p();
-  return DWTwitterCore::sharedManager()->accessToken();
+  return DWCurrentClientSession()->twitterAccessToken();
 }
 
 void DWSetTwitterCredentialsProvider(DWTwitterCredentialsProvider p) {

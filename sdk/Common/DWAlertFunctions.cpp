@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "fnd/RunLoop.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
 #include "ui/AlertView.h"
 
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds) {
@@ -24,14 +23,6 @@ std::shared_ptr<ui::AlertView> DWShowLoginRequiredAlert(const std::string& messa
                                    });
   alert->show();
   return alert;
-}
-
-void DWShowLoginScreenReturningHere() {
-  auto container = DWRootContentContainer();
-  if (!container) return;
-  container->setNeedToBackToLastController(true);
-  container->setAboutToShowLogin(true);
-  container->showLoginScreen();
 }
 
 void DWShowSelfDismissingAlert(const std::string& title, const std::string& message, float delaySeconds) {

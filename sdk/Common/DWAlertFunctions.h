@@ -26,8 +26,3 @@ inline constexpr const char* loginRequiredMessage =
 // Shows "Login Required" with the message and the buttons "Cancel" and
 // "Log in"; "Log in" runs `logIn`, "Cancel" nothing. Returns the alert.
 std::shared_ptr<ui::AlertView> DWShowLoginRequiredAlert(const std::string& message, std::function<void()> logIn);
-
-// What "Log in" does for a screen that wants to come back after the login:
-// the menu container remembers to return, marks that a login screen is about
-// to show, and shows it (nothing without a container).
-void DWShowLoginScreenReturningHere();

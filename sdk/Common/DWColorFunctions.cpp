@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/UserDefaults.h"
 
@@ -99,4 +100,21 @@ bool DWIsDarkColor(const gfx::Color& color) { return DWPerceivedBrightness(color
 
 gfx::Color DWTextColorFromBackgroundColor(const gfx::Color& color) {
   return DWPerceivedBrightness(color) >= 125 ? gfx::Color::blackColor() : gfx::Color::whiteColor();
+}
+
+bool DWIsEqualColorToColor(const gfx::Color& color, const gfx::Color& otherColor) {
+  auto toRGB = [](const gfx::Color& c) {
+    if (!c.isGrey()) return c;
+    double r = 0, g = 0, b = 0, a = 0;
+    c.getRed(r, g, b, a);
+    return gfx::Color::rgb(r, g, b, a);
+  };
+  return toRGB(color) == toRGB(otherColor);
+}
+
+int DWStatusBarStyleForHeaderColor(const gfx::Color& headerBackground) {
+  if (DWIsEqualColorToColor(DWTextColorFromBackgroundColor(headerBackground), gfx::Color::whiteColor())) {
+    return fnd::Device::systemVersionNumber() >= 7.0 ? 1 : 2;
+  }
+  return 0;
 }

@@ -51,3 +51,9 @@ double DWPerceivedBrightness(const gfx::Color& color);
 bool DWIsDarkColor(const gfx::Color& color);
 // Black on backgrounds of brightness 125 or more, white otherwise.
 gfx::Color DWTextColorFromBackgroundColor(const gfx::Color& color);
+
+// Whether two colours are the same once grey ones are read as RGB.
+bool DWIsEqualColorToColor(const gfx::Color& color, const gfx::Color& otherColor);
+// The status bar style that reads on a header of this colour: 0 (dark text),
+// or for white text 1 (from system 7 on) or 2.
+int DWStatusBarStyleForHeaderColor(const gfx::Color& headerBackground);

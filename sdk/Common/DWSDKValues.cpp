@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "fnd/Bundle.h"
+#include "fnd/Device.h"
 #include "fnd/ProcessState.h"
 
 namespace {
@@ -57,3 +59,15 @@ void DWSetSDKIsInPreviewMode(bool preview) {
   std::lock_guard lock(values().mutex);
   values().preview = preview;
 }
+
+std::string DWAppVersion() {
+  auto v = fnd::Bundle::main()->infoString("CFBundleVersion");
+  return v && !v->empty() ? *v : std::string("0");
+}
+
+std::string DWDeviceDetail() {
+  auto device = fnd::Device::current();
+  return device.model + " (" + device.systemVersion + ")";
+}
+
+std::string DWAdvertisingIdentifier() { return fnd::Device::current().advertisingIdentifier; }

@@ -1,23 +1,19 @@
 #pragma once
 // Short names that source files would otherwise each define for themselves:
-// the process-wide instances most screens reach for, and the text of a
-// record's field. A file takes the ones it calls into its anonymous namespace
+// the notification center, and the text of a record's field (the managers'
+// headers carry the short names of their shared instances, `dw::config` and
+// `dw::user`). A file takes the ones it calls into its anonymous namespace
 // (`using dw::config;`), so that files compiled in one batch share one
 // definition instead of each bringing its own.
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
-#include "sdk/Managers/DWConfigManager.h"
-#include "sdk/Managers/DWUserManager.h"
 
 namespace dw {
 
-inline std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
-inline std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
 inline fnd::NotificationCenter& center() { return fnd::NotificationCenter::defaultCenter(); }
 inline void post(const char* name) { center().post(name); }
 

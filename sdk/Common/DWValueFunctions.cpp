@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fnd/Calendar.h"
+#include "fnd/Clock.h"
 #include "fnd/Device.h"
+#include "fnd/Text.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
 
@@ -71,4 +74,25 @@ bool DWIOSVersionIsAtLeast(int majorVersion) {
   // then digits; anything else reads 0.
   const long long value = std::strtoll(major.c_str(), nullptr, 10);
   return value >= majorVersion;
+}
+
+std::string DWAdTargetingGender(const std::optional<nlohmann::json>& gender) {
+  if (!gender || !gender->is_string()) return "u";
+  std::string text = fnd::asciiLowercase(gender->get<std::string>());
+  if (text == "male") return "m";
+  if (text == "female") return "f";
+  return "u";
+}
+
+long DWAdTargetingAge(const std::optional<nlohmann::json>& birthday) {
+  if (!birthday || !birthday->is_string() || IsEmpty(*birthday)) return 0;
+  int day = 0, month = 0, year = 0;
+  char tail = 0;
+  const std::string text = birthday->get<std::string>();
+  if (std::sscanf(text.c_str(), "%2d-%2d-%4d%c", &day, &month, &year, &tail) != 3) return 0;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1) return 0;
+  auto now = fnd::dateComponents(fnd::Date::now());
+  long age = now.year - year;
+  if (now.month < month || (now.month == month && now.day < day)) --age;
+  return age < 0 ? 0 : age;
 }

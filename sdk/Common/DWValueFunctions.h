@@ -100,3 +100,9 @@ double DWApplicationWindowWidth();
 // True when the system's major version (the first dot-separated component of
 // the version text, read as an integer) is at least `majorVersion`.
 bool DWIOSVersionIsAtLeast(int majorVersion);
+
+// The ad targeting of a user profile: "m", "f" or "u" (unknown) for its
+// gender, and the age in whole years for its "dd-MM-yyyy" birthday (0 when
+// missing or unreadable).
+std::string DWAdTargetingGender(const std::optional<nlohmann::json>& gender);
+long DWAdTargetingAge(const std::optional<nlohmann::json>& birthday);

@@ -7,7 +7,9 @@
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWAnalyticsClient.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
+#include "sdk/Managers/DWManagerClientSession.h"
 
 namespace {
 
@@ -20,7 +22,12 @@ fnd::Date now() { return fnd::clock()->wallTime(); }
 
 }  // namespace
 
-std::shared_ptr<DWAnalyticsManager> DWAnalyticsManager::sharedManager() { return fnd::shared<DWAnalyticsManager>(); }
+std::shared_ptr<DWAnalyticsManager> DWAnalyticsManager::sharedManager() {
+  return fnd::shared<DWAnalyticsManager>([] {
+    DWInstallManagerClientSession();
+    return std::make_shared<DWAnalyticsManager>();
+  });
+}
 
 // ---- stored values
 
@@ -52,17 +59,11 @@ void DWAnalyticsManager::storeUniqueIdentifier(const std::string& id) {
 
 void DWAnalyticsManager::storeVersion(const std::string& version) { setLatestVersion(version); }
 
-std::string DWAnalyticsManager::deviceDetail() const {
-  auto device = fnd::Device::current();
-  return device.model + " (" + device.systemVersion + ")";
-}
+std::string DWAnalyticsManager::deviceDetail() const { return DWDeviceDetail(); }
 
-std::string DWAnalyticsManager::appVersion() const {
-  auto v = bundleVersion();
-  return v.empty() ? std::string("0") : v;
-}
+std::string DWAnalyticsManager::appVersion() const { return DWAppVersion(); }
 
-std::string DWAnalyticsManager::userIDFA() const { return fnd::Device::current().advertisingIdentifier; }
+std::string DWAnalyticsManager::userIDFA() const { return DWAdvertisingIdentifier(); }
 
 bool DWAnalyticsManager::haveSessionId() const { return !IsEmpty(sessionID_); }
 

@@ -21,6 +21,7 @@
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
+#include "sdk/Managers/DWManagerClientSession.h"
 #include "sdk/Managers/DWUserManager.h"
 
 namespace {
@@ -75,7 +76,12 @@ std::string safeFileName(const std::string& name) {
 DWConfigManager::DWConfigManager() = default;
 DWConfigManager::~DWConfigManager() = default;
 
-std::shared_ptr<DWConfigManager> DWConfigManager::sharedManager() { return fnd::shared<DWConfigManager>(); }
+std::shared_ptr<DWConfigManager> DWConfigManager::sharedManager() {
+  return fnd::shared<DWConfigManager>([] {
+    DWInstallManagerClientSession();
+    return std::make_shared<DWConfigManager>();
+  });
+}
 
 // --- Build description --------------------------------------------------------
 

@@ -321,3 +321,8 @@ private:
   std::shared_ptr<gfx::Image> homeBackgroundImage_, watchVideoImage_, nextVideoImage_, searchBackgroundImage_,
       loginBackgroundImage_;
 };
+
+namespace dw {
+// The short name files take into their anonymous namespace (`using dw::config;`).
+inline std::shared_ptr<DWConfigManager> config() { return DWConfigManager::sharedManager(); }
+}  // namespace dw

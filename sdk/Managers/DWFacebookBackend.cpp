@@ -2,7 +2,6 @@
 
 #include "fnd/ProcessState.h"
 #include "sdk/APIClients/DWBuilderClient.h"
-#include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
 
@@ -26,7 +25,6 @@ std::shared_ptr<DWFacebookBackend> makeBackend() {
     DWUserManager::sharedManager()->fetchUserProfileWithId(userId, loginKey);
   };
   backend->uniqueIdentifier = [] { return DWAnalyticsManager::sharedManager()->uniqueIdentifier().value_or(""); };
-  backend->setupAfterLogin = [] { DriftWellBuilderSDK::sharedSDK()->setupForiPhone(); };
   return backend;
 }
 

@@ -4,8 +4,9 @@
 // profile read after it, the analytics identifier and the set-up after a
 // device login. One process-wide set of operations; by default they call the
 // shared backend client (registration fails with a clear error while there is
-// none), the user session, the analytics manager and the facade. Tests may
-// replace any of them.
+// none), the user session and the analytics manager, and the facade installs
+// its set-up when it starts (nothing runs before). Tests may replace any of
+// them.
 #include <functional>
 #include <memory>
 #include <string>

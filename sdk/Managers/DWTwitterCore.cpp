@@ -8,7 +8,8 @@
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Managers/DWManagerClientSession.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/AttributedString.h"
@@ -35,6 +36,7 @@ DWTwitterCore::DWTwitterCore()
 
 std::shared_ptr<DWTwitterCore> DWTwitterCore::sharedManager() {
   return fnd::shared<DWTwitterCore>([] {
+    DWInstallManagerClientSession();
     auto core = std::make_shared<DWTwitterCore>();
     core->init();
     return core;

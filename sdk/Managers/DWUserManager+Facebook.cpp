@@ -27,7 +27,7 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWFacebookRegistration.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -138,19 +138,6 @@ void failureStep(const std::shared_ptr<DWUserManager>& self, const CallPtr& call
   call->fail(DWUserManager::facebookFailureWasShown(report) ? shownReport(errorReport(text)) : errorReport(text));
 }
 
-void fillInNames(const std::weak_ptr<DWUserManager>& weak, const json& info) {
-  fnd::RunLoop::main().postAfter(0.35, [weak, info] {
-    auto self = weak.lock();
-    if (!self) return;
-    for (const char* key : {DWBuilderApiKeyFirstName, DWBuilderApiKeyLastName}) {
-      if (self->getUserValueByKey(key).empty()) {
-        const json* value = fnd::jsonValue(info, key);
-        self->setUserValue(value ? *value : json(), key);
-      }
-    }
-  });
-}
-
 // The Facebook identity of a signed-in user: login type, Facebook ids and the
 // registration's token and secret; the sign-in is no longer busy.
 void keepFacebookIdentity(DWUserManager& self, const json& user, const json& info) {
@@ -178,7 +165,7 @@ void registerFacebookUser(const std::shared_ptr<DWUserManager>& self, const Call
     auto self = weak.lock();
     if (!self) return;
     self->storeUser(user, info, reply);
-    fillInNames(weak, info);
+    self->fillInNamesLater(info);
     fnd::Dictionary result;
     result.set("response", reply);
     call->succeed(result);
@@ -493,4 +480,18 @@ void DWUserManager::facebookRequestPublishPermissionWithSuccess(FacebookCallback
                            [call](const std::optional<fnd::Dictionary>&) {
                              call->fail(errorReport(std::string("session is closed")));
                            });
+}
+
+void DWUserManager::fillInNamesLater(const json& info) {
+  std::weak_ptr<DWUserManager> weak = weak_from_this();
+  fnd::RunLoop::main().postAfter(0.35, [weak, info] {
+    auto self = weak.lock();
+    if (!self) return;
+    for (const char* key : {DWBuilderApiKeyFirstName, DWBuilderApiKeyLastName}) {
+      if (self->getUserValueByKey(key).empty()) {
+        const json* value = fnd::jsonValue(info, key);
+        self->setUserValue(value ? *value : json(), key);
+      }
+    }
+  });
 }

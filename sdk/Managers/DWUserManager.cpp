@@ -15,6 +15,7 @@
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/DWManagerClientSession.h"
 #include "sdk/Managers/DWVideoStateStore.h"
 
 namespace {
@@ -74,6 +75,7 @@ std::vector<std::string> DWUserManager::secretKeys() { return {std::begin(kSecre
 
 std::shared_ptr<DWUserManager> DWUserManager::sharedManager() {
   return fnd::shared<DWUserManager>([] {
+    DWInstallManagerClientSession();
     auto manager = std::make_shared<DWUserManager>();
     if (manager->isFirstTime()) manager->setAutoplayOn(true);
     return manager;

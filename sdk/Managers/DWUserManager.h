@@ -141,6 +141,9 @@ public:
   void facebookLoginWithSuccess(FacebookCallback success, FacebookCallback failure);
   nlohmann::json facebookSetUserWithDict(const nlohmann::json& user);
   void storeUser(const nlohmann::json& user, const nlohmann::json& info, const nlohmann::json& reply);
+  // 0.35 s later, the registration's first and last name for those the
+  // session has no value for yet.
+  void fillInNamesLater(const nlohmann::json& info);
   std::string registerFacebookAppErrorMessage() const;
   bool facebookSessionIsOpen() const;
   std::string facebookAccessToken() const;
@@ -211,3 +214,8 @@ private:
   bool isFallbackForBuiltin_ = false;
   std::string facebookDeviceLoginCode_;
 };
+
+namespace dw {
+// The short name files take into their anonymous namespace (`using dw::user;`).
+inline std::shared_ptr<DWUserManager> user() { return DWUserManager::sharedManager(); }
+}  // namespace dw

@@ -28,7 +28,7 @@
 #include "sdk/QXSlideOut/DW_QXMenuStyle.h"
 #include "sdk/QXSlideOut/DW_QXTableView.h"
 #include "sdk/QXSlideOut/DW_QXSlideTableCell.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"

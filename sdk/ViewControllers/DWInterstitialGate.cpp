@@ -2,7 +2,7 @@
 
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWConfigManager.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "net/URLCache.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWCastFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "ui/Application.h"
@@ -308,7 +308,7 @@ void DWViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet&, long bu
                                               : std::vector<std::shared_ptr<cast::Device>>{};
     if (buttonIndex >= 0 && static_cast<std::size_t>(buttonIndex) < devices.size()) {
       state.selectedDevice = devices[static_cast<std::size_t>(buttonIndex)];
-      DriftWellBuilderSDK::connectToDevice(std::dynamic_pointer_cast<cast::DeviceManagerDelegate>(shared_from_this()));
+      DWConnectToSelectedCastDevice(std::dynamic_pointer_cast<cast::DeviceManagerDelegate>(shared_from_this()));
     }
     return;
   }

@@ -12,6 +12,7 @@
 #include "fnd/Device.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWSDKValues.h"
+#include "sdk/Managers/DWManagerClientSession.h"
 #include "support/PlatformTest.h"
 
 namespace testing_support {
@@ -26,6 +27,9 @@ protected:
     auto info = fnd::Bundle::main();
     DWSetDriftWellSDKAppKey(info->infoString("DWAppBundleKey").value_or(""));
     DWSetDriftWellSDKAppBuildID(info->infoString("DWAppBundleId").value_or(""));
+    // As the facade's start does: the clients hand what they learn (a Vine
+    // key, a Facebook token) to the managers.
+    DWInstallManagerClientSession();
     ASSERT_NE(client(), nullptr);
   }
   void TearDown() override {

@@ -19,7 +19,7 @@
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"

@@ -13,10 +13,10 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
@@ -169,7 +169,7 @@ void DWEmailLoginViewController::loginButtonPressed() {
   fieldEmail_ = emailField_->text();
   fieldPassword_ = passwordField_->text();
   deselectAllFieldsAndDisable(true);
-  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DriftWellBuilderSDK::sharedSDK()->isSimulator()) {
+  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DWSDKIsInPreviewMode()) {
     DWShowOKAlert("Error", "Please complete the email address field and make sure there are no mistakes.");
     deselectAllFieldsAndDisable(false);
     return;

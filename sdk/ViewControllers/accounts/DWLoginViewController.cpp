@@ -10,7 +10,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"

@@ -12,7 +12,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "ui/AlertView.h"

@@ -33,7 +33,7 @@
 #include "fnd/RunLoop.h"
 #include "net/HTTPRequestOperation.h"
 #include "sdk/Common/DWPagedList.h"
-#include "sdk/Common/DWVideoSearch.h"
+#include "sdk/Managers/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWInterstitialGate.h"

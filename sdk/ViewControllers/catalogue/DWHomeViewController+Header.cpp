@@ -9,9 +9,8 @@
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
@@ -35,8 +34,7 @@ std::shared_ptr<ui::NavigationBar> contentBar(ui::ViewController& page) {
 }
 
 void applyCorrectedStatusBarStyle() {
-  auto sdk = DriftWellBuilderSDK::sharedSDK();
-  const int style = sdk ? sdk->correctedStatusBarStyle() : 0;
+  const int style = DWStatusBarStyleForHeaderColor(DWConfigManager::sharedManager()->headerColorForSpecifier("background"));
   ui::Application::shared()->setStatusBarStyle(style == 0 ? ui::StatusBarStyle::Default
                                                           : ui::StatusBarStyle::LightContent);
 }

@@ -12,7 +12,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "sdk/ViewControllers/catalogue/DWInFeedAdRows.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"

@@ -7,7 +7,6 @@
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DataObjects/DWVideo.h"
-#include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
@@ -103,8 +102,8 @@ void DWInFeedAdRows::preloadInFeedAdForFrame(const gfx::Rect& frame, const std::
   if (user->isUserLoggedIn()) {
     auto profile = user->userProfile();
     if (profile && !IsEmpty(*profile) && profile->is_object()) {
-      gender = DriftWellBuilderSDK::genderSimbolFromGender(field(*profile, "gender"));
-      age = DriftWellBuilderSDK::ageFromBirthday(field(*profile, "dob"));
+      gender = DWAdTargetingGender(field(*profile, "gender"));
+      age = DWAdTargetingAge(field(*profile, "dob"));
     }
   }
 

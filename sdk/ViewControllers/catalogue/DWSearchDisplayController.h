@@ -13,7 +13,7 @@
 
 #include "fnd/RunLoop.h"
 #include "net/HTTPRequestOperation.h"
-#include "sdk/Common/DWVideoSearch.h"
+#include "sdk/Managers/DWVideoSearch.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "ui/CollectionView.h"
 #include "ui/SearchDisplayController.h"

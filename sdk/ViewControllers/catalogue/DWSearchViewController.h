@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "sdk/Common/DWVideoSearch.h"
+#include "sdk/Managers/DWVideoSearch.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/catalogue/DWSearchDisplayController.h"

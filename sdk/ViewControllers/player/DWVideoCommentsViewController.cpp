@@ -11,7 +11,7 @@
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Orientation.h"

@@ -11,7 +11,7 @@
 #include "fnd/Bundle.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWCastFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/ActionSheet.h"
@@ -29,22 +29,22 @@ double usablePosition(double seconds) { return std::isfinite(seconds) && seconds
 // ===== State ======================================================================================
 
 bool DWVideoViewController::castReceiverPlays() {
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  auto channel = cast::CastState::current().mediaControlChannel;
   return channel && channel->isConnected();
 }
 
 bool DWVideoViewController::isConnected() const {
-  auto manager = DriftWellBuilderSDK::deviceManager();
+  auto manager = cast::CastState::current().deviceManager;
   return manager && manager->connectionState() == cast::ConnectionState::Connected;
 }
 
 void DWVideoViewController::setUpCasting() {
   const auto id = DWConfigManager::sharedManager()->chromecastID().value_or("");
   kReceiverAppID_ = id.empty() ? cast::kDefaultMediaReceiverApplicationID : id;
-  if (auto manager = DriftWellBuilderSDK::deviceManager())
+  if (auto manager = cast::CastState::current().deviceManager)
     manager->setDelegate(std::static_pointer_cast<cast::DeviceManagerDelegate>(self()));
   // Nothing is found until the host has started casting (the facade's scanner).
-  if (auto scanner = DriftWellBuilderSDK::deviceScanner()) {
+  if (auto scanner = cast::CastState::current().deviceScanner) {
     scanner->addListener(std::static_pointer_cast<cast::DeviceScannerListener>(self()));
     scanner->startScan();
   }
@@ -52,7 +52,7 @@ void DWVideoViewController::setUpCasting() {
 
 void DWVideoViewController::updateButtonStates() {
   auto button = chromecastButton();
-  auto scanner = DriftWellBuilderSDK::deviceScanner();
+  auto scanner = cast::CastState::current().deviceScanner;
   if (!scanner || !scanner->hasDiscoveredDevices()) {
     button->setHidden(true);
     return;
@@ -68,22 +68,22 @@ void DWVideoViewController::updateButtonStates() {
 }
 
 void DWVideoViewController::deviceDisconnected() {
-  if (auto channel = DriftWellBuilderSDK::mediaControlChannel()) channel->stop();
+  if (auto channel = cast::CastState::current().mediaControlChannel) channel->stop();
   castPositionPoll_.stop();
-  DriftWellBuilderSDK::setMediaControlChannel(nullptr);
-  DriftWellBuilderSDK::setDeviceManager(nullptr);
-  DriftWellBuilderSDK::setSelectedDevice(nullptr);
+  cast::CastState::current().mediaControlChannel = nullptr;
+  cast::CastState::current().deviceManager = nullptr;
+  cast::CastState::current().selectedDevice = nullptr;
   if (chromePlaceholedImageView_) chromePlaceholedImageView_->setHidden(true);
 }
 
 // ===== The sheets =================================================================================
 
 void DWVideoViewController::chooseDevice(ui::Control*) {
-  if (auto device = DriftWellBuilderSDK::selectedDevice()) {
+  if (auto device = cast::CastState::current().selectedDevice) {
     showCastConnectedSheet(device);
     return;
   }
-  auto scanner = DriftWellBuilderSDK::deviceScanner();
+  auto scanner = cast::CastState::current().deviceScanner;
   sheetDevices_ = scanner ? scanner->devices() : std::vector<std::shared_ptr<cast::Device>>{};
   auto sheet = std::make_shared<ui::ActionSheet>();
   sheet->setTitle(localized("Connect to Device"));
@@ -96,7 +96,7 @@ void DWVideoViewController::chooseDevice(ui::Control*) {
 
 void DWVideoViewController::showCastConnectedSheet(const std::shared_ptr<cast::Device>& device) {
   updateStatsFromDevice();
-  const auto information = DriftWellBuilderSDK::sharedSDK()->mediaInformation();
+  const auto information = cast::CastState::current().mediaInformation;
   std::string mediaTitle = information ? information->metadata.title : std::string();
   if (mediaTitle.empty()) mediaTitle = video_->title().value_or("");
   auto sheet = std::make_shared<ui::ActionSheet>();
@@ -113,8 +113,8 @@ void DWVideoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& she
   if (sheet.tag() == kDeviceSheetTag) {
     // A device shown in the sheet (the cancel button lies past them).
     if (buttonIndex < 0 || static_cast<std::size_t>(buttonIndex) >= sheetDevices_.size()) return;
-    DriftWellBuilderSDK::setSelectedDevice(sheetDevices_[static_cast<std::size_t>(buttonIndex)]);
-    DriftWellBuilderSDK::connectToDevice(std::static_pointer_cast<cast::DeviceManagerDelegate>(self()));
+    cast::CastState::current().selectedDevice = sheetDevices_[static_cast<std::size_t>(buttonIndex)];
+    DWConnectToSelectedCastDevice(std::static_pointer_cast<cast::DeviceManagerDelegate>(self()));
     return;
   }
   if (sheet.tag() == kConnectedDeviceSheetTag) {
@@ -126,12 +126,12 @@ void DWVideoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& she
 
 // "Disconnect": the local back end goes on where the receiver was.
 void DWVideoViewController::disconnectFromSheet() {
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  auto channel = cast::CastState::current().mediaControlChannel;
   const double position = channel ? usablePosition(channel->approximateStreamPosition()) : 0;
   // Stopped while the channel is still connected: once we have left, the
   // stop in deviceDisconnected reaches nobody and the TV would play on.
   if (channel) channel->stop();
-  if (auto manager = DriftWellBuilderSDK::deviceManager()) {
+  if (auto manager = cast::CastState::current().deviceManager) {
     manager->leaveApplication();
     manager->disconnect();
   }
@@ -171,7 +171,7 @@ void DWVideoViewController::castVideo() {
         ->show();
     return;
   }
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  auto channel = cast::CastState::current().mediaControlChannel;
   // 2. Nothing to send yet.
   const auto info = castMediaInformation();
   if (info.contentID.empty()) {
@@ -205,7 +205,7 @@ void DWVideoViewController::castVideo() {
   fnd::dispatchAfter(kCastLoadDelay, [weak, generation, info, position] {
     auto s = weak.lock();
     if (!s || !s->castLoadGeneration_.isCurrent(generation)) return;  // a later cast replaced it
-    auto current = DriftWellBuilderSDK::mediaControlChannel();
+    auto current = cast::CastState::current().mediaControlChannel;
     if (current && current->isConnected()) current->loadMedia(info, true, position);
   });
 }
@@ -220,7 +220,7 @@ void DWVideoViewController::startChromecastPositionPoll() {
 // ===== The position poll ==========================================================================
 
 void DWVideoViewController::setChromecastPosition(fnd::Timer*) {
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  auto channel = cast::CastState::current().mediaControlChannel;
   if (!channel || !channel->isConnected() || isScrubberBusy_) return;
   const auto status = channel->mediaStatus();
   const double duration = status && status->mediaInformation ? status->mediaInformation->streamDuration : 0;
@@ -264,7 +264,7 @@ void DWVideoViewController::deviceManagerDidConnectToCastApplication(cast::Devic
                                                                      const std::string&) {
   auto channel = std::make_shared<cast::MediaControlChannel>();
   channel->setDelegate(std::static_pointer_cast<cast::MediaControlChannelDelegate>(self()));
-  DriftWellBuilderSDK::setMediaControlChannel(channel);
+  cast::CastState::current().mediaControlChannel = channel;
   manager.addChannel(channel);
   channel->requestStatus();
   castVideo();

@@ -13,11 +13,11 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Managers/DWVideoStateStore.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -456,7 +456,7 @@ void DWVideoViewController::scrubberDoneScrubbing(ui::Control*) {
   updateControlLabelTime(nullptr);
   if (session_.isCovered()) return;
   playerPlay();
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  auto channel = cast::CastState::current().mediaControlChannel;
   if (isConnected() && channel && channel->isConnected()) {
     channel->seekToTimeInterval(t);
     channel->play();
@@ -597,7 +597,7 @@ void DWVideoViewController::positionControls() {
   if (session_.isWaitingForPreroll()) {
     cast->setHidden(true);
   } else {
-    auto scanner = DriftWellBuilderSDK::deviceScanner();
+    auto scanner = cast::CastState::current().deviceScanner;
     const bool devices = scanner && !scanner->devices().empty();
     const bool local = playStateOf(player_.get()) != BackEndPlayState::Other;
     cast->setHidden(!(devices && local));

@@ -17,7 +17,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Extractors/DWVideoURLExtractionOperation.h"
 #include "sdk/Extractors/DWVideoURLFetchOperation.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
@@ -389,7 +389,7 @@ void DWVideoViewController::backEndStop() {
   }
   if (isConnected() && castChannelConnected()) {
     castPositionPoll_.stop();
-    DriftWellBuilderSDK::mediaControlChannel()->stop();
+    cast::CastState::current().mediaControlChannel->stop();
   }
 }
 
@@ -418,7 +418,7 @@ void DWVideoViewController::stopAll() { playerStop(); }
 void DWVideoViewController::tappedPlayButton(ui::Control*) {
   if (session_.isWaitingForPreroll()) return;
   if (isConnected() && castChannelConnected()) {
-    auto channel = DriftWellBuilderSDK::mediaControlChannel();
+    auto channel = cast::CastState::current().mediaControlChannel;
     const auto state = channel->mediaStatus() ? channel->mediaStatus()->playerState : cast::PlayerState::Unknown;
     if (state == cast::PlayerState::Idle) {
       if (!session_.isCovered()) castVideo();

@@ -6,7 +6,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"

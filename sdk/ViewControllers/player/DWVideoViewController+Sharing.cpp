@@ -5,7 +5,7 @@
 // in first.
 #include "cast/CastState.h"
 #include "net/URL.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -20,7 +20,7 @@
 namespace {
 
 bool castStatusIs(cast::PlayerState state) {
-  auto channel = DriftWellBuilderSDK::mediaControlChannel();
+  auto channel = cast::CastState::current().mediaControlChannel;
   return channel && channel->isConnected() && channel->mediaStatus() && channel->mediaStatus()->playerState == state;
 }
 
@@ -46,7 +46,7 @@ void DWVideoViewController::tappedShareButton(ui::Control*) {
   if (activityView_ && activityView_->presentingViewController() && !activityView_->isFinished()) return;
   if (playsForShare()) {
     playerPause();
-    if (isConnected() && castStatusIs(cast::PlayerState::Playing)) DriftWellBuilderSDK::mediaControlChannel()->pause();
+    if (isConnected() && castStatusIs(cast::PlayerState::Playing)) cast::CastState::current().mediaControlChannel->pause();
     pauseFromShare_ = true;
   } else if (!activityView_ || activityView_->isFinished()) {
     // Nothing plays and no earlier share still owes a resume (the
@@ -94,7 +94,7 @@ void DWVideoViewController::shareEnded(const std::string& activityType, bool com
   }
   if (pauseFromShare_) {
     playerPlay();
-    if (isConnected() && castStatusIs(cast::PlayerState::Paused)) DriftWellBuilderSDK::mediaControlChannel()->play();
+    if (isConnected() && castStatusIs(cast::PlayerState::Paused)) cast::CastState::current().mediaControlChannel->play();
   }
   pauseFromShare_ = false;
 }
@@ -104,7 +104,7 @@ void DWVideoViewController::receiveTwitterDidCancelNotification(const fnd::Notif
   if (activityView_) activityView_->dismissViewControllerAnimated(false);
   if (pauseFromShare_) {
     playerPlay();
-    auto channel = DriftWellBuilderSDK::mediaControlChannel();
+    auto channel = cast::CastState::current().mediaControlChannel;
     if (isConnected() && channel && channel->isConnected()) channel->play();
   }
   pauseFromShare_ = false;

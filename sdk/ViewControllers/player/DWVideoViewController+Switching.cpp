@@ -7,7 +7,7 @@
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 

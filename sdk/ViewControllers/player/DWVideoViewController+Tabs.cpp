@@ -8,7 +8,7 @@
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "ui/Application.h"
 #include "ui/Window.h"

@@ -3,7 +3,6 @@
 // state changes, errors) turned into the playback flow's events.
 #include "cast/CastState.h"
 #include "fnd/Log.h"
-#include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 

@@ -14,10 +14,11 @@
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "cast/CastState.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -378,7 +379,7 @@ void DWVideoViewController::viewWillDisappear(bool animated) {
   if (config()->areBannerAdsEnabled()) letAdBannerViewHide(false);
   ui::Application::shared()->setStatusBarHidden(false);
   castPositionPoll_.stop();
-  if (auto channel = DriftWellBuilderSDK::mediaControlChannel(); channel && channel->isConnected()) channel->stop();
+  if (auto channel = cast::CastState::current().mediaControlChannel; channel && channel->isConnected()) channel->stop();
   // Covered, what plays pauses and resumes when the screen is back; leaving,
   // it stops and its end is reported.
   send(isLeaving() ? DWPlaybackSession::Event::Left : DWPlaybackSession::Event::Covered);

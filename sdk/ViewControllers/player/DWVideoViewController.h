@@ -56,7 +56,7 @@
 #include "media/VolumeView.h"
 #include "media/YouTubePlayerView.h"
 #include "sdk/Common/DWReplyGuard.h"
-#include "sdk/Common/DWVideoSearch.h"
+#include "sdk/Managers/DWVideoSearch.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWInterstitialGate.h"

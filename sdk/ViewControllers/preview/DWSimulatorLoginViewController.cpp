@@ -13,7 +13,8 @@
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKValues.h"
+#include "sdk/Routing/DWPreviewHost.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
@@ -188,7 +189,7 @@ void DWSimulatorLoginViewController::loginButtonPressed() {
   fieldEmail_ = emailField_->text();
   fieldPassword_ = passwordField_->text();
   buttonLogin_->setUserInteractionEnabled(false);
-  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DriftWellBuilderSDK::sharedSDK()->isSimulator()) {
+  if (!DWInputValidator::validateEmailAddress(fieldEmail_) && !DWSDKIsInPreviewMode()) {
     DWShowOKAlert("Error", "Please complete the email address field and make sure there are no mistakes.");
     deselectAllFieldsAndDisable(false);
     return;
@@ -236,7 +237,7 @@ void DWSimulatorLoginViewController::loginReplied(const nlohmann::json& reply) {
   loggingIn_ = false;
   buttonLogin_->setUserInteractionEnabled(true);
   DWConfigManager::sharedManager()->setSimulatorAccessToken(*token);
-  if (auto list = DriftWellBuilderSDK::sharedSDK()->simulatorProjectsListController()) list->loadContent();
+  if (auto host = DWCurrentPreviewHost()) host->reloadSimulatorProjects();
   dismissViewControllerAnimated(true);
   auto alert = ui::AlertView::make("Login successfully", "");
   alert->show();

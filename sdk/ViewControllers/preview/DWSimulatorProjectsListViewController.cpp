@@ -15,7 +15,8 @@
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Common/DWSDKNotifications.h"
+#include "sdk/Routing/DWPreviewHost.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "ui/NavigationController.h"
 
@@ -153,7 +154,7 @@ void DWSimulatorProjectsListViewController::viewWillAppear(bool animated) {
     }, ui::ControlEvents::TouchUpInside);
     navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(barButton_));
   }
-  DriftWellBuilderSDK::sharedSDK()->removeSplash();
+  if (auto host = DWCurrentPreviewHost()) host->removeSplash();
   view()->setBackgroundColor(gfx::Color::whiteColor());
   setRefreshColor();
 }
@@ -183,7 +184,7 @@ void DWSimulatorProjectsListViewController::viewDidLayoutSubviews() {
 bool DWSimulatorProjectsListViewController::haveAccessToken() {
   if (!ownerAccessToken().empty()) return true;
   // The owner signs in first; the login loads the first page.
-  DriftWellBuilderSDK::sharedSDK()->presentSimulatorLogin();
+  if (auto host = DWCurrentPreviewHost()) host->presentSimulatorLogin();
   return false;
 }
 
@@ -485,7 +486,7 @@ void DWSimulatorProjectsListViewController::logout() {
   // The tables keep their rows until the next load; they ask for blank ones.
   projects_.release();
   searchProjects_.release();
-  DriftWellBuilderSDK::sharedSDK()->logoutFromSimulator();
+  if (auto host = DWCurrentPreviewHost()) host->logoutFromSimulator();
   auto alert = ui::AlertView::make("Logout successfully", "");
   alert->show();
   showAlertAndDismiss(alert, static_cast<float>(kLogoutAlertSeconds));
@@ -523,7 +524,7 @@ void DWSimulatorProjectsListViewController::launchSelectedProject() {
 }
 
 void DWSimulatorProjectsListViewController::launchProject(const std::string& appKey, const std::string& buildID) {
-  DriftWellBuilderSDK::sharedSDK()->clearAppData();
+  if (auto host = DWCurrentPreviewHost()) host->clearAppData();
   auto bundle = fnd::Bundle::main();
   bundle->setInfoValue("DWAppBundleId", buildID);
   bundle->setInfoValue("DWAppBundleKey", appKey);

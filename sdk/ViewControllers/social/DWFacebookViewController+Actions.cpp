@@ -18,7 +18,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
 

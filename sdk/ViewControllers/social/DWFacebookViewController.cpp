@@ -11,7 +11,7 @@
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
 #include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 
 bool DWSetFeedChannel(DWViewController& screen, std::shared_ptr<DWChannel>& kept, std::shared_ptr<DWChannel> channel) {

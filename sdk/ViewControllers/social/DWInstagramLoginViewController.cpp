@@ -5,7 +5,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Text.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWLoginBar.h"
 #include "ui/AlertView.h"
 

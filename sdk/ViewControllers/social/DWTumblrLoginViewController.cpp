@@ -6,7 +6,7 @@
 #include "net/QueryString.h"
 #include "net/URL.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWLoginBar.h"
 #include "social/OAuth1.h"
 

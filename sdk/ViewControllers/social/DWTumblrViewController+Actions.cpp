@@ -8,7 +8,7 @@
 #include "fnd/Log.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/Views/social/DWPostRowParts.h"

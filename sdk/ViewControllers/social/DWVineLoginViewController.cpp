@@ -5,7 +5,7 @@
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "ui/Font.h"
 #include "ui/Window.h"

@@ -11,7 +11,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWFeedScreenParts.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"

@@ -6,6 +6,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Managers/DWVideoStateStore.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 

@@ -10,7 +10,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWTweetText.h"
 #include "ui/Application.h"

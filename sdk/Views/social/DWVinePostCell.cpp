@@ -6,7 +6,7 @@
 #include "fnd/Json.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Font.h"

@@ -9,7 +9,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWTwitterCore.h"
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "social/AccountStore.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"

@@ -1,4 +1,4 @@
-#include "sdk/ViewControllers/DWContentContainer.h"
+#include "sdk/Routing/DWContentContainer.h"
 
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -27,4 +27,12 @@ double DWRootBannerHeight() {
   auto container = DWRootContentContainer();
   auto banner = container ? container->adView() : nullptr;
   return banner ? banner->frame().height() : 0;
+}
+
+void DWShowLoginScreenReturningHere() {
+  auto container = DWRootContentContainer();
+  if (!container) return;
+  container->setNeedToBackToLastController(true);
+  container->setAboutToShowLogin(true);
+  container->showLoginScreen();
 }

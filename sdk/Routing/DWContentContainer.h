@@ -5,7 +5,11 @@
 // view that travel with the content screen on top, the login and routing
 // state that screens set around a login, and the calls they make on it. The
 // menu container (DW_QXSlideOutNavigationController) implements it, so
-// screens and managers need not include the container itself.
+// screens, views and managers need not include the container itself.
+//
+// Routing is a small layer of its own, low in sdk/: it knows only the
+// platform's screens, so every layer above it may route without reaching up
+// into the screens or the menu.
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,3 +74,8 @@ std::shared_ptr<DWContentContainer> DWRootContentContainer();
 // The height of the banner the root container holds, 0 when it holds none:
 // what a list gives up at its end to show the banner below it.
 double DWRootBannerHeight();
+
+// What "Log in" does for a screen that wants to come back after the login:
+// the menu container remembers to return, marks that a login screen is about
+// to show, and shows it (nothing without a container).
+void DWShowLoginScreenReturningHere();

@@ -1,4 +1,4 @@
-#include "sdk/Common/DWVideoSearch.h"
+#include "sdk/Managers/DWVideoSearch.h"
 
 #include <cstdint>
 

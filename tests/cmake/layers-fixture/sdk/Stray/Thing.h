@@ -1,0 +1,2 @@
+#pragma once
+#include "sdk/Common/Base.h"

@@ -1,0 +1,2 @@
+#include "Cell.h"
+#include "sdk/Facade.h"

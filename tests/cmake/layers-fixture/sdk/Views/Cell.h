@@ -1,0 +1,3 @@
+#pragma once
+#include "../Common/Base.h"
+#include "sdk/Facade.h"
