@@ -11,6 +11,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
+#include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
