@@ -14,6 +14,7 @@
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/NavigationController.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -173,8 +174,8 @@ TEST_F(PreviewTest, LoginSecondLaunchAndDoubleLogout) {
   launch();
   ASSERT_TRUE(runUntil([&] { return started == 1; }));
   runUntilIdle();
-  EXPECT_FALSE(app()->hasRegisteredUserNotificationSettings());
-  EXPECT_FALSE(app()->isRegisteredForRemoteNotifications());
+  EXPECT_FALSE(ui::ApplicationTestPeer::hasRegisteredUserNotificationSettings(*app()));
+  EXPECT_FALSE(ui::ApplicationTestPeer::isRegisteredForRemoteNotifications(*app()));
   auto nav = rootNav();
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->topViewController(), sdk()->simulatorProjectsListController());

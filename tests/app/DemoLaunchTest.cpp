@@ -34,6 +34,7 @@
 #include "ui/AlertView.h"
 #include "ui/ScreenDump.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/ApplicationDriver.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   for (const auto& tile : home->channelsContent()) EXPECT_EQ(tile.type, std::optional<std::string>("VIDEO"));
   advance(3.05);
   EXPECT_TRUE(sdk->isCurtainLifted());
-  for (const auto& alert : ui::AlertJournal::shared()->alerts()) {
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
     EXPECT_NE(alert->title(), "Connection Error") << alert->describe();
   }
   std::size_t groupEntries = 0;

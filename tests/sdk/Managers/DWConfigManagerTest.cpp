@@ -10,8 +10,10 @@
 #include "fnd/Paths.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "social/testing/InstagramTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -441,7 +443,7 @@ TEST_F(DWConfigManagerTest, HomePageContent) {
 TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
   config()->setBuildInfo({{"instagram", {{"app_id", "igclient"}}}});
   auto ig = config()->instagram();
-  EXPECT_EQ(ig->clientId(), "igclient");
+  EXPECT_EQ(social::InstagramTestPeer::clientId(*ig), "igclient");
   config()->setBuildInfo({{"instagram", {{"app_id", "other"}}}});
   EXPECT_EQ(config()->instagram(), ig);  // made once
 
@@ -449,16 +451,16 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
   fnd::NotificationCenter::defaultCenter().addObserver(this, "DWInstagramDidLoginNotification",
                                                        [&](const fnd::Notification&) { ++logins; });
   EXPECT_FALSE(config()->instagramHandleOpenURL("fb123://authorize#access_token=x"));
-  const std::string state = "&state=" + (ig->authorizationURL("https://ig.example/oauth/authorize/", "likes"), ig->pendingState());
+  const std::string state = "&state=" + (ig->authorizationURL("https://ig.example/oauth/authorize/", "likes"), social::InstagramTestPeer::pendingState(*ig));
   EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#error=access_denied" + state));
   EXPECT_EQ(logins, 0);
   EXPECT_FALSE(DWUserManager::sharedManager()->instagramAccessToken());
 
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 
   // Each outcome shows a button-less alert for one second.
   auto expectBriefAlert = [&](const char* title, const char* message) {
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), title);
     EXPECT_EQ(alert->message(), message);
@@ -469,7 +471,7 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
     EXPECT_FALSE(alert->isVisible());
   };
   ig->authorizationURL("https://ig.example/oauth/authorize/", "likes");
-  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1&state=" + ig->pendingState()));
+  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1&state=" + social::InstagramTestPeer::pendingState(*ig)));
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(DWUserManager::sharedManager()->instagramAccessToken(), "tok+1");
   expectBriefAlert("Logged In", "You have logged in with Instagram");

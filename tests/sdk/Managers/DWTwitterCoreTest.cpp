@@ -18,6 +18,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/Pasteboard.h"
 #include "ui/WebView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/NotificationJournal.h"
 
@@ -306,12 +307,12 @@ TEST_F(DWTwitterCoreTest, LoginIfRequired) {
   std::optional<bool> result;
   DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([&](bool ok) { result = ok; });
   EXPECT_EQ(result, std::make_optional(true));
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
 
   DWTwitterCore::sharedManager()->removeAutorization();
   int calls = 0;
   DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([&](bool) { ++calls; });
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Login required");
   EXPECT_EQ(alert->message(), "You need to be logged in Twitter to do this action. Do you want to log in now?");
@@ -326,7 +327,7 @@ TEST_F(DWTwitterCoreTest, LoginIfRequired) {
     ++calls;
     result = ok;
   });
-  ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournal::shared()->lastAlert(), "Log in"));
+  ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()), "Log in"));
   EXPECT_TRUE(harness->menu->aboutToShowLogin);
   ASSERT_TRUE(runUntil([&] { return calls == 1; }));
   EXPECT_EQ(result, std::make_optional(true));

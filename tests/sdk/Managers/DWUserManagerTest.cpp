@@ -21,6 +21,7 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST_F(DWUserManagerTest, LinkedNetworks) {
   EXPECT_FALSE(defaults()->hasKey("DWVineUsername"));
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWVinePassword"));
   u->vineLogout();  // nothing stored: the alert all the same
-  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_EQ(alerts.size(), 2u);
   for (const auto& alert : alerts) {
     EXPECT_EQ(alert->title(), "");

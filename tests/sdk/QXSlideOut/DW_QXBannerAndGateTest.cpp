@@ -9,6 +9,7 @@
 #include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 namespace {
@@ -245,13 +246,13 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   auto app = ui::Application::shared();
   const std::string refused = "https://www.youtube.com/watch?v=zzzzzzzzzzz";
   container->showYoutubeVideoFromUrl(refused, "t", "d");
-  ASSERT_TRUE(runUntil([&] { return !app->openedURLs().empty() && app->openedURLs().back() == refused; }));
+  ASSERT_TRUE(runUntil([&] { return !ui::ApplicationTestPeer::openedURLs(*app).empty() && ui::ApplicationTestPeer::openedURLs(*app).back() == refused; }));
   EXPECT_FALSE(container->presentedViewController());
 
   // A link without a usable id asks nothing of the site.
   const std::string noID = "https://www.youtube.com/user/tidewater";
   container->showYoutubeVideoFromUrl(noID, "t", "d");
-  EXPECT_EQ(app->openedURLs().back(), noID);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), noID);
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 2u);
 }
 

@@ -15,6 +15,7 @@
 #include "sdk/ViewControllers/social/DWTumblrViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "gfx/Image.h"
 
@@ -71,7 +72,7 @@ TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
   EXPECT_EQ(tags(1), (std::vector<std::int32_t>{kDWMenuTagOutsidePage, 1000}));
   EXPECT_TRUE(entry(kDWMenuTagOutsidePage).isAction);
   container->switchToControllerTagged(kDWMenuTagOutsidePage);
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "http://pages.example/ab");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "http://pages.example/ab");
 }
 
 // An outside page of the build description once opened whatever it named,
@@ -84,7 +85,7 @@ TEST_F(DW_QXSlideOutBuildTest, AHostileOutsidePageOpensNothing) {
                                                               {"pageContentUrl", address}, {"name", "Web"}}}))})}});
     ASSERT_TRUE(entry(kDWMenuTagOutsidePage).isAction) << testing_support::shown(address);
     container->switchToControllerTagged(kDWMenuTagOutsidePage);
-    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty()) << testing_support::shown(address);
+    EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty()) << testing_support::shown(address);
   }
 }
 

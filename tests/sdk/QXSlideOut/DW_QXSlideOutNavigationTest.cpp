@@ -11,12 +11,16 @@
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 #include "ui/Button.h"
 #include "ui/Touch.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/GestureRecognizerTestPeer.h"
+#include "ui/testing/NavigationItemTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 #include <httplib.h>
 #include <thread>
 
 #include "gfx/Image.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -104,7 +108,7 @@ TEST_F(DW_QXSlideOutNavigationTest, SwitchByTagPutsTheScreenInTheContentAreaAndC
   EXPECT_EQ(container->currentViewController(), entry(1001).controller);
   EXPECT_EQ(topScreen()->title(), "Fb");
   EXPECT_TRUE(container->contentController()->isNavigationBarHidden());
-  EXPECT_EQ(topScreen()->navigationItem()->leftBarButtonItem(), container->barButton());
+  EXPECT_EQ(ui::NavigationItemTestPeer::leftBarButtonItem(*topScreen()->navigationItem()), container->barButton());
   advance(0.2);
   EXPECT_FALSE(container->menuVisible());
   // An unknown tag (search: 3; home while disabled: 4) changes nothing.
@@ -237,11 +241,11 @@ TEST_F(DW_QXSlideOutNavigationTest, YoutubeLinksGoThroughExtractionOtherLinksToT
   build();
   auto app = ui::Application::shared();
   container->showYoutubeVideoFromUrl("https://vimeo.com/1", "t", "d");
-  EXPECT_EQ(app->openedURLs().back(), "https://vimeo.com/1");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://vimeo.com/1");
   // A YouTube link whose extraction fails (here at once: the link names no
   // video) falls back to the system. Extraction itself: DW_QXBannerAndGateTest.
   container->showYoutubeVideoFromUrl("https://www.youtube.com/channel/UC1", "t", "d");
-  EXPECT_EQ(app->openedURLs().back(), "https://www.youtube.com/channel/UC1");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://www.youtube.com/channel/UC1");
   EXPECT_FALSE(container->presentedViewController());
 }
 
@@ -494,7 +498,7 @@ TEST_F(DW_QXSlideOutNavigationTest, ContentControllerMadeFromTheClassesGivenAndT
   ASSERT_TRUE(content);
   EXPECT_TRUE(std::dynamic_pointer_cast<Bar>(content->navigationBar()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Toolbar>(content->toolbar()));
-  EXPECT_EQ(container->panGesture()->maximumNumberOfTouches(), 2u);
+  EXPECT_EQ(ui::PanGestureRecognizerTestPeer::maximumNumberOfTouches(*container->panGesture()), 2u);
   for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft})
     EXPECT_TRUE(container->shouldAutorotateToInterfaceOrientation(o));
 }
@@ -607,7 +611,7 @@ TEST_F(DW_QXSlideOutViewTest, ViewTreeTabBarAndStatusStrip) {
   EXPECT_EQ(container->tabBar()->subviews()[0]->accessibilityIdentifier(), "Menu_button");
   EXPECT_EQ(DW_QXSlideOutNavigationController::statusBarBack()->frame(), gfx::Rect(0, 0, 320, 20));
   EXPECT_NEAR(DW_QXSlideOutNavigationController::statusBarBack()->alpha(), 0.45, 1e-9);
-  EXPECT_EQ(container->contentController()->view()->layer().shadowOffset(), gfx::Size(-6, 0));
+  EXPECT_EQ(ui::LayerTestPeer::shadowOffset(container->contentController()->view()->layer()), gfx::Size(-6, 0));
 }
 
 TEST_F(DW_QXSlideOutViewTest, TabBarSearchReachesTheChannelPage) {

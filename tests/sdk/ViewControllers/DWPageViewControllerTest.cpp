@@ -7,6 +7,8 @@
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/WebViewTestPeer.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(DWPageViewControllerTest, OpenLinksGoToTheSystemOnlyForWebAddresses) {
   for (const char* refused : {"open://tel//5551234", "open://file:///etc/passwd", "open:javascript:alert(1)"})
     EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(web, ui::WebRequest(refused),
                                                                         ui::WebViewNavigationType::LinkClicked));
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://shop.example.com/item"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://shop.example.com/item"});
   EXPECT_NE(fnd::logJournal().find("refused to open an address outside the application (the scheme \"tel\")"),
             std::string::npos);
 }
@@ -72,7 +74,7 @@ TEST_F(DWPageViewControllerTest, HostileOpenLinksOpenNothing) {
     EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(web, ui::WebRequest(link),
                                                                         ui::WebViewNavigationType::LinkClicked))
         << testing_support::shown(link);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
 }
 
 TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {
@@ -127,7 +129,7 @@ TEST_F(DWPageViewControllerTest, HeaderButtonsAndWebViewFrame) {
   EXPECT_EQ(page->refreshButton()->frame(), gfx::Rect(0, 0, 40, 40));
   EXPECT_EQ(page->backButton()->frame(), gfx::Rect(40, 0, 40, 40));
   EXPECT_EQ(page->forwardButton()->frame(), gfx::Rect(80, 0, 40, 40));
-  EXPECT_TRUE(page->webView()->allowsInlineMediaPlayback());
+  EXPECT_TRUE(ui::WebViewTestPeer::allowsInlineMediaPlayback(*page->webView()));
   EXPECT_EQ(page->webView()->superview(), page->view());
   page->viewDidLayoutSubviews();
   gfx::Rect expected = page->view()->frame();

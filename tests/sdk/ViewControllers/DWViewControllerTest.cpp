@@ -1,3 +1,4 @@
+#include "ads/testing/BannerViewTestPeer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/ActionSheetTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/RefreshControlTestPeer.h"
 
 namespace {
 
@@ -107,9 +111,9 @@ TEST_F(DWViewControllerTest, BannerPlacedHalfASecondAfterAppearing) {
   advance(0.02);
   auto banner = harness.menu->ad;
   ASSERT_TRUE(banner);
-  EXPECT_EQ(banner->adUnitID(), "unit-1");
-  EXPECT_EQ(banner->loadRequestCount(), 1);
-  EXPECT_TRUE(banner->isOrientationLockedToPortrait());
+  EXPECT_EQ(ads::BannerViewTestPeer::adUnitID(*banner), "unit-1");
+  EXPECT_EQ(ads::BannerViewTestPeer::loadRequestCount(*banner), 1);
+  EXPECT_TRUE(ads::BannerViewTestPeer::isOrientationLockedToPortrait(*banner));
   EXPECT_EQ(banner->delegate(), harness.menu);
   auto top = screen->view();
   EXPECT_EQ(banner->superview(), top);
@@ -140,13 +144,13 @@ TEST_F(DWViewControllerTest, TwoAppearancesWithinTheDelayPlaceTwiceOnTheLastScre
   ASSERT_TRUE(harness.menu->ad);
   EXPECT_EQ(harness.menu->ad->superview(), second->view());
   advance(0.5);
-  EXPECT_EQ(harness.menu->ad->loadRequestCount(), 2);
+  EXPECT_EQ(ads::BannerViewTestPeer::loadRequestCount(*harness.menu->ad), 2);
   EXPECT_EQ(harness.menu->ad->superview(), second->view());
   // Back to the first: the banner follows it.
   harness.pop();
   advance(0.5);
   EXPECT_EQ(harness.menu->ad->superview(), first->view());
-  EXPECT_EQ(harness.menu->ad->loadRequestCount(), 3);
+  EXPECT_EQ(ads::BannerViewTestPeer::loadRequestCount(*harness.menu->ad), 3);
 }
 
 TEST_F(DWViewControllerTest, NoBannerWithAdsOffOrForLoginScreens) {
@@ -191,13 +195,13 @@ TEST_F(DWViewControllerTest, CastButtonFollowsTheDeviceState) {
   status.mediaInformation = cast::MediaInformation{"video-1", cast::StreamType::Buffered, "video/mp4", {"Title", "", ""}, 60};
   cast.mediaControlChannel->setMediaStatus(status);
   screen->chromecastBtnAction();
-  auto sheet = ui::AlertJournal::shared()->lastActionSheet();
+  auto sheet = ui::AlertJournalTestPeer::lastActionSheet(*ui::AlertJournal::shared());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->title(), "Casting to Living Room");
   ASSERT_EQ(sheet->numberOfButtons(), 3);
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Living Room");
   EXPECT_EQ(sheet->buttonTitleAtIndex(1), "Disconnect");
-  EXPECT_EQ(sheet->destructiveButtonIndex(), 1);
+  EXPECT_EQ(ui::ActionSheetTestPeer::destructiveButtonIndex(*sheet), 1);
   EXPECT_EQ(sheet->cancelButtonIndex(), 2);
   ASSERT_TRUE(cast.mediaInformation);
   EXPECT_EQ(cast.mediaInformation->contentID, "video-1");
@@ -238,7 +242,7 @@ TEST_F(DWViewControllerTest, ReceiverLeavingClearsTheCastState) {
   EXPECT_EQ(cast.deviceManager->connectionState(), cast::ConnectionState::Disconnected);
   // With no device selected, the button only removes itself.
   screen->chromecastBtnAction();
-  EXPECT_FALSE(ui::AlertJournal::shared()->lastActionSheet());
+  EXPECT_FALSE(ui::AlertJournalTestPeer::lastActionSheet(*ui::AlertJournal::shared()));
 }
 
 TEST_F(DWViewControllerTest, DeviceListSheetConnectsToThePickedReceiver) {
@@ -272,7 +276,7 @@ TEST_F(DWViewControllerTest, HeaderBackButtonRefreshControlAndMemoryWarning) {
 
   auto refresh = screen->refreshControl();
   EXPECT_EQ(screen->refreshControl(), refresh);
-  EXPECT_EQ(refresh->attributedTitle()->string, "Pull to Refresh");
+  EXPECT_EQ(ui::RefreshControlTestPeer::attributedTitle(*refresh)->string, "Pull to Refresh");
   EXPECT_EQ(refresh->tintColor(), gfx::Color::whiteColor());
 
   net::CachedResponse r;

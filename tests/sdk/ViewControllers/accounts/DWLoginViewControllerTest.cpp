@@ -12,6 +12,7 @@
 #include "support/FacebookLoginScript.h"
 #include "ui/TextField.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -189,10 +190,10 @@ TEST_F(DWLoginFacebookTest, ASignInThatNeverAnswersGivesUpItsIndicatorAfterTheTi
   EXPECT_FALSE(landing->loadingView());
   EXPECT_FALSE(landing->isWaitingForFacebook());
   // The page is closed at last: a failure, nothing shown.
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   ASSERT_TRUE(script->answer(fb::LoginResult::cancelled()));
   runUntilIdle();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
   EXPECT_EQ(container->presentedViewController(), landing);
 }
 
@@ -221,7 +222,7 @@ TEST_F(DWLoginFacebookTest, ASignInLogsInAndClosesTheScreen) {
   EXPECT_FALSE(landing->loadingView());
   EXPECT_GE(posted(kDWNotificationReloadMenu), 1u);
   bool welcomed = false;
-  for (const auto& alert : ui::AlertJournal::shared()->alerts())
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     welcomed = welcomed || alert->message() == "You have been logged in.";
   EXPECT_TRUE(welcomed);
 }

@@ -11,7 +11,9 @@
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "support/PlatformTest.h"
 #include "ui/NavigationController.h"
+#include "ui/testing/DatePickerTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/ImagePickerControllerTestPeer.h"
 
 namespace {
 
@@ -170,8 +172,8 @@ TEST_F(DWProfileEditViewControllerTest, BirthDateAndGenderAreAskedForWhenNoneIsS
   // A date on the wheel: the wheel stops 13 years back.
   tap(screen->buttonBirthdate());
   advance(DWProfileEditViewController::kPickerShowDuration * 2 + 0.01);
-  ASSERT_TRUE(screen->datePicker()->maximumDate());
-  EXPECT_EQ(fnd::dateComponents(*screen->datePicker()->maximumDate()).year, fnd::dateComponents(fnd::Date::now()).year - 13);
+  ASSERT_TRUE(ui::DatePickerTestPeer::maximumDate(*screen->datePicker()));
+  EXPECT_EQ(fnd::dateComponents(*ui::DatePickerTestPeer::maximumDate(*screen->datePicker())).year, fnd::dateComponents(fnd::Date::now()).year - 13);
   EXPECT_EQ(screen->datePicker()->frame().maxY(), screen->view()->bounds().height());
   const auto date = fnd::DateFormatter("dd-MM-yyyy", fnd::currentTimeZoneName()).parse("31-12-1999");
   ASSERT_TRUE(date);
@@ -294,8 +296,8 @@ TEST_F(DWProfileEditViewControllerTest, ACancelledPickerChangesNothing) {
   tap(screen->buttonPhoto());
   advance(ui::ViewController::kTransitionDuration);
   ASSERT_EQ(presented(), std::static_pointer_cast<ui::ViewController>(screen->picker()));
-  EXPECT_EQ(screen->picker()->fileNames(), std::vector<std::string>{"harbour.png"});
-  tap(screen->picker()->cancelButton());
+  EXPECT_EQ(ui::ImagePickerControllerTestPeer::fileNames(*screen->picker()), std::vector<std::string>{"harbour.png"});
+  tap(ui::ImagePickerControllerTestPeer::cancelButton(*screen->picker()));
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(presented());
   EXPECT_FALSE(screen->fieldUserPhoto());

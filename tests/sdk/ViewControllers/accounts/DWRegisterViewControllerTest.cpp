@@ -8,6 +8,9 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/DatePickerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -162,7 +165,7 @@ TEST_F(DWRegisterViewControllerTest, RefusalsTable) {
     ASSERT_TRUE(topAlert());
     // A transport error may bring the client's "Connection Error" first;
     // the screen's own alert is the last one.
-    auto last = ui::AlertJournal::shared()->lastAlert();
+    auto last = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     EXPECT_EQ(last->title() + " / " + last->message(), c.alert);
     EXPECT_TRUE(screen->emailField()->isUserInteractionEnabled());
     EXPECT_TRUE(screen->buttonSend()->isUserInteractionEnabled());
@@ -229,8 +232,8 @@ TEST_F(DWRegisterViewControllerTest, TheBirthDateWheelStopsThirteenYearsBack) {
   const fnd::Date limit = fnd::dateByAddingYears(fnd::Date::now(), -13);
   tap(screen->buttonBirthdate());
   animate();
-  ASSERT_TRUE(screen->datePicker()->maximumDate());
-  EXPECT_EQ(*screen->datePicker()->maximumDate(), limit);
+  ASSERT_TRUE(ui::DatePickerTestPeer::maximumDate(*screen->datePicker()));
+  EXPECT_EQ(*ui::DatePickerTestPeer::maximumDate(*screen->datePicker()), limit);
   // Opened without turning: no date, the title stays.
   EXPECT_FALSE(screen->fieldBirthdateString());
   EXPECT_EQ(screen->buttonBirthdate()->titleForState(ui::ControlState::Normal), "Birthdate");
@@ -424,8 +427,8 @@ TEST_F(DWRegisterViewControllerTest, ThePrivacyPolicyOpensInTheBrowser) {
   info[DWRegisterViewController::kPrivacyPolicyURLKey] = "http://127.0.0.1/legal/privacy policy é.html";
   fnd::Bundle::setMainInfo(info);
   tap(screen->privacyButton());
-  ASSERT_FALSE(ui::Application::shared()->openedURLs().empty());
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(),
+  ASSERT_FALSE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(),
             "http://127.0.0.1/legal/privacy%20policy%20%C3%A9.html");
 }
 

@@ -14,6 +14,7 @@
 #include "ui/AppRatingPrompt.h"
 #include "ui/Application.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -478,7 +479,7 @@ TEST_F(DWChannelViewControllerTest, TheRatingPrompt) {
 TEST_F(DWChannelViewControllerTest, ANoEntryFoundRefusalWarns) {
   server.setJSONReply(kChannelVideosPath, {{"status", "ERROR"}, {"error_details", "No Entry Found"}});
   showPage();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Warning");
   EXPECT_EQ(alert->message(), "This channel does not have any video, Please try a different channel");
@@ -490,7 +491,7 @@ TEST_F(DWChannelViewControllerTest, ANoEntryFoundRefusalWarns) {
   page->reloadContent();
   waitForReplies();
   advance(1);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   EXPECT_TRUE(page->videos().empty());
   EXPECT_FALSE(page->totalCount());
 }
@@ -609,7 +610,7 @@ TEST_F(DWChannelSearchOverlayTest, NoMatchIsAnEmptyGridAFailureAnAlert) {
   ui::AlertJournal::shared()->clear();
   search("boom");
   waitForReplies();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Search Results");
   EXPECT_EQ(alert->message(), "Your search returned zero results. Please try again with a different search query.");
@@ -619,7 +620,7 @@ TEST_F(DWChannelSearchOverlayTest, NoMatchIsAnEmptyGridAFailureAnAlert) {
   search("zzz");
   waitForReplies();
   EXPECT_TRUE(page->searchVideos().empty());
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   // An empty field still searches.
   search("");
   waitForReplies();

@@ -16,6 +16,8 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -369,7 +371,7 @@ TEST_F(DWHomeBannerTest, BannerTaps) {
     reply("api/get_home", {{"children", nlohmann::json::array()}, {"homeJSON", bannerJSON(banner)}});
     load();
     selected.clear();
-    const std::size_t opened = app->openedURLs().size();
+    const std::size_t opened = ui::ApplicationTestPeer::openedURLs(*app).size();
     const std::size_t alerts = alertCount();
     home->bannerTapped();
     ASSERT_TRUE(settle());
@@ -380,14 +382,14 @@ TEST_F(DWHomeBannerTest, BannerTaps) {
       EXPECT_TRUE(selected.empty());
     }
     if (c.opened) {
-      ASSERT_EQ(app->openedURLs().size(), opened + 1);
-      EXPECT_EQ(app->openedURLs().back(), *c.opened);
+      ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened + 1);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), *c.opened);
     } else {
-      EXPECT_EQ(app->openedURLs().size(), opened);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
     }
     EXPECT_EQ(alertCount(), alerts + c.alerts);
     if (c.alerts) {
-      auto alert = ui::AlertJournal::shared()->lastAlert();
+      auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
       EXPECT_EQ(alert->title(), "Error");
       EXPECT_EQ(alert->message(), "Could not open url");
     }

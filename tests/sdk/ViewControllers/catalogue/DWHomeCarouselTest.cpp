@@ -6,6 +6,7 @@
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "ui/NavigationController.h"
+#include "ui/testing/PageControlTestPeer.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(DWHomeCarouselTest, ThreeFeaturedVideosRunRoundEveryFiveSeconds) {
   load();
   EXPECT_EQ(requestsFor("api/get_featured_videos").at(0).param("p"), "0");
   EXPECT_EQ(titles(), (std::vector<std::string>{"Video 3", "Video 1", "Video 2", "Video 3", "Video 1"}));
-  EXPECT_EQ(home->pageControl()->numberOfPages(), 3);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 3);
   EXPECT_EQ(home->pageControl()->dumpDescription(), "page 1 of 3");
   const double w = carousel()->bounds().width();
   EXPECT_EQ(w, 320);
@@ -65,7 +66,7 @@ TEST_F(DWHomeCarouselTest, OneVideoWrapsFromItemTwoToItemOne) {
   show();
   load();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Video 1", "Video 1", "Video 1"}));
-  EXPECT_EQ(home->pageControl()->numberOfPages(), 1);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 1);
   advance(5);
   EXPECT_EQ(offset(), 320);
   EXPECT_EQ(page(), 0);
@@ -107,7 +108,7 @@ TEST_F(DWHomeCarouselTest, WithoutAnyVideoTheCarouselIsEmptyAndStill) {
   show();
   load();
   EXPECT_EQ(carousel()->numberOfItemsInSection(0), 0);
-  EXPECT_EQ(home->pageControl()->numberOfPages(), 0);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 0);
   EXPECT_EQ(home->pageControl()->dumpDescription(), "no pages");
   EXPECT_FALSE(home->scrollToNextPageTimer());
   advance(30);
@@ -123,7 +124,7 @@ TEST_F(DWHomeCarouselTest, WithoutAnyVideoTheCarouselIsEmptyAndStill) {
   replyList("api/get_featured_videos", {1, 2});
   load();
   EXPECT_TRUE(home->scrollToNextPageTimer());
-  EXPECT_EQ(home->pageControl()->numberOfPages(), 2);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 2);
   replyList("api/get_featured_videos", {});
   load();
   EXPECT_FALSE(home->scrollToNextPageTimer());
@@ -185,7 +186,7 @@ TEST_F(DWHomeCarouselTest, AReloadWithFewerVideosStartsAgainFromPageZero) {
   replyList("api/get_featured_videos", {5, 6});
   load();
   EXPECT_EQ(page(), 0);
-  EXPECT_EQ(home->pageControl()->numberOfPages(), 2);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 2);
   EXPECT_EQ(offset(), 320);
   advance(5);
   EXPECT_EQ(page(), 1);

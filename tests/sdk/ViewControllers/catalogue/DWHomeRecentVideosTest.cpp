@@ -12,6 +12,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Touch.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(DWHomeRecentVideosTest, NoEntryFoundWarnsOnceAndKeepsThePages) {
   show();
   load();
   std::size_t warnings = 0;
-  for (const auto& alert : ui::AlertJournal::shared()->alerts())
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     if (alert->title() == "Warning") {
       ++warnings;
       EXPECT_EQ(alert->message(), "This channel does not have any video, Please try a different channel");

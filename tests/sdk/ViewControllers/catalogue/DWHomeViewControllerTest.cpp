@@ -1,3 +1,4 @@
+#include "fnd/testing/RunLoopTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -164,7 +166,7 @@ TEST_F(DWHomeViewControllerTest, TheHourlyTimerLoadsThePageAgain) {
   load();
   EXPECT_EQ(requestsTo("api/get_home"), 1u);
   ASSERT_TRUE(home->homeUpdateTimer());
-  EXPECT_EQ(home->homeUpdateTimer()->interval(), 3600);
+  EXPECT_EQ(fnd::TimerTestPeer::interval(*home->homeUpdateTimer()), 3600);
   advance(3600);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requestsTo("api/get_home"), 2u);
@@ -231,7 +233,7 @@ TEST_F(DWHomeViewControllerTest, GridTapsOpenPagesAndChannels) {
   EXPECT_EQ(selected[0], inApp);
   ASSERT_TRUE(selected[1]);
   EXPECT_EQ(selected[1]->channelID(), std::optional<std::string>("9"));
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://example.com/shop"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://example.com/shop"});
 }
 
 TEST_F(DWHomeViewControllerTest, ChannelIdsMatchAsTextOrNumber) {

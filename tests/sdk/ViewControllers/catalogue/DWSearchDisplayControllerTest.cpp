@@ -7,6 +7,8 @@
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/CollectionViewFlowLayout.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ TEST_F(DWSearchDisplayControllerTest, MadeWithItsDefaults) {
   auto layout = std::dynamic_pointer_cast<ui::CollectionViewFlowLayout>(grid->collectionViewLayout());
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->itemSize(), gfx::Size(152, 120));
-  EXPECT_EQ(layout->minimumLineSpacing(), 5);
+  EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::minimumLineSpacing(*layout), 5);
   EXPECT_EQ(grid->superview(), controller->searchResultsTableView());
   EXPECT_EQ(grid->frame(), controller->searchResultsTableView()->bounds());
 }
@@ -104,7 +106,7 @@ TEST_F(DWSearchDisplayControllerTest, WithoutThePauseEveryChangeSearchesAndCance
   EXPECT_EQ(controller->videos().size(), 2u) << "only the reply for \"sea\" counts";
   EXPECT_FALSE(controller->searchOperation());
   // A search cancelled for a newer one is no connection trouble.
-  for (const auto& alert : ui::AlertJournal::shared()->alerts()) ADD_FAILURE() << alert->title() << " / " << alert->message();
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) ADD_FAILURE() << alert->title() << " / " << alert->message();
 }
 
 TEST_F(DWSearchDisplayControllerTest, NoMatchEmptiesTheGridAFailureKeepsIt) {
@@ -149,7 +151,7 @@ TEST_F(DWSearchDisplayControllerTest, AReplyAfterTheControllerIsGoneChangesNothi
   // The reply reached nothing: no notice, no alert, no player, and the
   // screen's grid was not handed the reply's videos.
   EXPECT_EQ(listener->heard.size(), heard);
-  for (const auto& alert : ui::AlertJournal::shared()->alerts()) ADD_FAILURE() << alert->title() << " / " << alert->message();
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) ADD_FAILURE() << alert->title() << " / " << alert->message();
   EXPECT_EQ(harness->menu->nav->topViewController(), screen);
   EXPECT_FALSE(grid->dataSource());
   EXPECT_EQ(grid->superview(), results);

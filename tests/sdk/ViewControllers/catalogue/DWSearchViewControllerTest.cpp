@@ -6,6 +6,7 @@
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWMoreVideosCell.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(DWSearchViewControllerTest, FailureKeepsTheResultsNoMatchEmptiesThem) {
   ui::AlertJournal::shared()->clear();
   search("boom");
   waitForReplies();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Search Results");
   EXPECT_EQ(alert->message(), "Your search returned zero results. Please try again with a different search query.");
@@ -127,7 +128,7 @@ TEST_F(DWSearchViewControllerTest, FailureKeepsTheResultsNoMatchEmptiesThem) {
   search("zzz");
   waitForReplies();
   EXPECT_EQ(rows(), 0);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   search("");
   waitForReplies();
   EXPECT_EQ(searches(), 4u);

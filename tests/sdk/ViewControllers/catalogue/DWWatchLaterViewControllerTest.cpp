@@ -15,6 +15,7 @@
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "ui/AlertView.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
   std::size_t listRequests() const { return server.requestsForPath(kWatchLaterPath).size(); }
   std::vector<std::string> alertMessages() const {
     std::vector<std::string> out;
-    for (const auto& a : ui::AlertJournal::shared()->alerts()) out.push_back(a->message());
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) out.push_back(a->message());
     return out;
   }
   long gridRows() { return likes->collectionView()->numberOfItemsInSection(0); }
@@ -69,7 +70,7 @@ TEST_F(DWWatchLaterViewControllerTest, SignedInTheWholeListShowsLiked) {
   EXPECT_EQ(gridRows(), 30);
   EXPECT_FALSE(likes->loading());
   EXPECT_FALSE(likes->loadingView());
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   for (long row : {0L, 29L}) {
     if (row > 0) scrollToEnd(*likes->collectionView());
     likes->collectionView()->layoutIfNeeded();
@@ -106,7 +107,7 @@ TEST_F(DWWatchLaterViewControllerTest, EmptyAndSignedOutLists) {
     show();
     EXPECT_EQ(alertMessages(), r.alerts) << "one answer counts, one alert";
     EXPECT_TRUE(likes->videos().empty());
-    for (const auto& a : ui::AlertJournal::shared()->alerts()) {
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
       if (a->message() == kEmptyMessage) {
         EXPECT_EQ(a->title(), "No Results");
       }

@@ -8,6 +8,7 @@
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/Application.h"
+#include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
 namespace player_test {
 namespace {
@@ -189,9 +190,9 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, ItemSizesByDeviceAndOrientation
     EXPECT_DOUBLE_EQ(size.height, c.expected.height);
     auto layout = DWMoreVideosCollectionViewController::generateLayoutWithFrame(gfx::Rect(0, 0, c.width, 300));
     const double s = c.pad ? 8 : 4;
-    EXPECT_EQ(layout->sectionInset(), gfx::EdgeInsets(s, s, s, s));
-    EXPECT_EQ(layout->minimumLineSpacing(), s);
-    EXPECT_EQ(layout->minimumInteritemSpacing(), s);
+    EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::sectionInset(*layout), gfx::EdgeInsets(s, s, s, s));
+    EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::minimumLineSpacing(*layout), s);
+    EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::minimumInteritemSpacing(*layout), s);
   }
   ui::Application::shared()->setStatusBarOrientation(portrait);
 }

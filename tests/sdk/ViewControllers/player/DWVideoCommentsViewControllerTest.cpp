@@ -14,6 +14,7 @@
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -118,7 +119,7 @@ protected:
     field->returnKey();
     waitForReplies();
   }
-  std::shared_ptr<ui::AlertView> lastAlert() const { return ui::AlertJournal::shared()->lastAlert(); }
+  std::shared_ptr<ui::AlertView> lastAlert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
 
   int total = 0;
   bool failList = false;
@@ -371,7 +372,7 @@ TEST_F(DWVideoCommentsViewControllerTest, SignedOutTapsAskForALoginAndNeverReach
   EXPECT_FALSE(s->isNewComment());
   s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[0]);
   EXPECT_EQ(player->loginsToDelete, 1);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   // For an RSS item: this screen's own "Login Required", whose "Log in" shows
   // the login screen and comes back here.
   auto rss = forRSS();

@@ -9,12 +9,15 @@
 
 #include "cast/CastState.h"
 #include "cast/Receiver.h"
+#include "cast/testing/DeviceScannerTestPeer.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "ui/AlertView.h"
+#include "ui/testing/ActionSheetTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -33,8 +36,8 @@ protected:
   }
 
   static cast::CastState& castState() { return cast::CastState::current(); }
-  static std::shared_ptr<ui::ActionSheet> lastSheet() { return ui::AlertJournal::shared()->lastActionSheet(); }
-  static std::shared_ptr<ui::AlertView> lastAlert() { return ui::AlertJournal::shared()->lastAlert(); }
+  static std::shared_ptr<ui::ActionSheet> lastSheet() { return ui::AlertJournalTestPeer::lastActionSheet(*ui::AlertJournal::shared()); }
+  static std::shared_ptr<ui::AlertView> lastAlert() { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
   static bool showsImage(const std::shared_ptr<ui::Button>& b, const std::shared_ptr<gfx::Image>& image) {
     return b->currentImage() && image && b->currentImage()->bytes() == image->bytes();
   }
@@ -89,7 +92,7 @@ TEST_F(DWVideoViewControllerCastTest, TheCastControlIsHiddenGrayOrConnected) {
   ASSERT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(look(p), Look::Hidden);  // no device known
   EXPECT_EQ(p->kReceiverAppID(), cast::kDefaultMediaReceiverApplicationID);
-  EXPECT_TRUE(DriftWellBuilderSDK::deviceScanner()->isScanning());
+  EXPECT_TRUE(cast::DeviceScannerTestPeer::isScanning(*DriftWellBuilderSDK::deviceScanner()));
   EXPECT_EQ(p->positionForBar(*p->view()), ui::BarPosition::TopAttached);
 
   cast::LocalNetwork::current().bringOnline(tv);
@@ -127,7 +130,7 @@ TEST_F(DWVideoViewControllerCastTest, TheDeviceSheetListsTheReceiversAndConnects
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Living Room TV");
   EXPECT_EQ(sheet->buttonTitleAtIndex(1), "Den");
   EXPECT_EQ(sheet->cancelButtonIndex(), 2);
-  EXPECT_EQ(sheet->shownInView(), p->chromecastButton());
+  EXPECT_EQ(ui::ActionSheetTestPeer::shownInView(*sheet), p->chromecastButton());
   ui::testing::tapButton(sheet, "Cancel");
   runUntilIdle();
   EXPECT_FALSE(castState().selectedDevice);
@@ -334,7 +337,7 @@ TEST_F(DWVideoViewControllerCastTest, DisconnectingFromTheSheetGoesOnLocallyAtTh
   EXPECT_EQ(sheet->title(), "Casting to Living Room TV");
   ASSERT_EQ(sheet->numberOfButtons(), 3);
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Video 7");  // the title of the media on the receiver
-  EXPECT_EQ(sheet->destructiveButtonIndex(), 1);
+  EXPECT_EQ(ui::ActionSheetTestPeer::destructiveButtonIndex(*sheet), 1);
   EXPECT_EQ(sheet->cancelButtonIndex(), 2);
   ASSERT_TRUE(DriftWellBuilderSDK::sharedSDK()->mediaInformation());
   ui::testing::tapButton(sheet, 0);  // the media's title: nothing
@@ -523,10 +526,10 @@ TEST_F(DWVideoViewControllerCastTest, TheYouTubeBackEndCastsItsStreamAddressAndT
 
 TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationStoppingClearsTheCastStateQuietly) {
   auto p = castPlaying();
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   tv->stopApplicationOnReceiver(fnd::Error("cast", 9, "Stopped on the TV."));
   runUntilIdle();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
   EXPECT_FALSE(castState().mediaControlChannel);

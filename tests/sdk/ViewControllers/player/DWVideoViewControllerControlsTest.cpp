@@ -10,6 +10,7 @@
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace player_test {
@@ -225,7 +226,7 @@ TEST_F(DWVideoViewControllerControlsTest, FullScreenSwitchesInPortraitAndExplain
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
   p->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_FALSE(p->isIPadFullscreen());
-  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.back()->title(), "How to exit Fullscreen");
 }

@@ -7,10 +7,13 @@
 #include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
 #include "media/AudioSession.h"
+#include "media/testing/AudioSessionTestPeer.h"
+#include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -143,7 +146,7 @@ TEST_F(DWVideoViewControllerFlowTest, AutoplayOffWaitsAndAPrerollStartsTheVideo)
   idle();
   advance(30);
   EXPECT_EQ(state(waiting), MoviePlaybackState::Stopped);
-  EXPECT_TRUE(media->openedAddresses().empty()) << "nothing is loaded before play";
+  EXPECT_TRUE(media::ScriptedMediaTestPeer::openedAddresses(*media).empty()) << "nothing is loaded before play";
   ASSERT_TRUE(waiting->videoPlayButton());
   EXPECT_TRUE(waiting->thumb());
   // The user's tap starts it.
@@ -313,7 +316,7 @@ TEST_F(DWVideoViewControllerFlowTest, TheLoginPromptPausesTheVideoUntilTheLoginS
   idle();
   advance(4);
   p->loginToAddComment();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   ASSERT_TRUE(ui::testing::tapButton(alert, "Log in"));
   runUntilIdle();
@@ -373,7 +376,7 @@ TEST_F(DWVideoViewControllerFlowTest, ABackendFailureThenAPlayerErrorUseTheOneFa
   idle();
   EXPECT_TRUE(showsFailure(p));
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
-  EXPECT_EQ(media->openedAddresses().size(), 1u);
+  EXPECT_EQ(media::ScriptedMediaTestPeer::openedAddresses(*media).size(), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, APlayerErrorFallsBackOnceThenASecondErrorLeavesTheFailedState) {
@@ -511,7 +514,7 @@ TEST_F(DWVideoViewControllerFlowTest, TheCreationSetsTheAudioSessionAndThePlayer
   EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["autoplay"], 1);
   EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["controls"], 0);
   EXPECT_EQ(DWVideoViewController::youTubePlayerVars().size(), 9u);
-  EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::kAudioSessionCategoryPlayback);
+  EXPECT_EQ(media::AudioSessionTestPeer::category(*media::AudioSession::sharedInstance()), media::kAudioSessionCategoryPlayback);
   EXPECT_EQ(first->supportedInterfaceOrientations(), 26u);
   first->setNeedToForceRotate(true);
   EXPECT_NE(first->supportedInterfaceOrientations(), 0u);

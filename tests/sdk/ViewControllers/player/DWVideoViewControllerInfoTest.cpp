@@ -7,6 +7,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -200,7 +201,7 @@ TEST_F(DWVideoViewControllerInfoTest, ASignedOutCommentAsksForALogin) {
   idle();
   ASSERT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
   EXPECT_FALSE(p->commentController()->newCommentTxt()->becomeFirstResponder());
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Login Required");
   EXPECT_EQ(alert->message(), "You need to be logged in to post comments. Do you want to log in?");

@@ -6,6 +6,7 @@
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -117,9 +118,9 @@ TEST_F(DWVideoViewControllerSearchTest, AFailedSearchShowsTwoAlertsAndKeepsTheRe
   p->tappedSearchButton(nullptr);
   pressSearch(p, "sea");
   ASSERT_EQ(p->searchVideos().size(), 3u);
-  const auto before = ui::AlertJournal::shared()->alerts().size();
+  const auto before = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   pressSearch(p, "boom");
-  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_EQ(alerts.size(), before + 2);
   EXPECT_EQ(alerts[before]->title(), "Search Results");
   EXPECT_EQ(alerts[before]->message(),

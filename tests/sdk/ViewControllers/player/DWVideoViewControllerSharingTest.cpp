@@ -10,7 +10,10 @@
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/ActivityViewControllerTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/PopoverControllerTestPeer.h"
 
 namespace player_test {
 namespace {
@@ -149,16 +152,16 @@ TEST_F(DWVideoViewControllerSharingTest, TheSystemTwitterActivitySharesAnAddress
     auto p = playing();
     auto sheet = share(p);
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->activityItems().size(), 1u);
-    const auto& item = sheet->activityItems()[0];
+    ASSERT_EQ(ui::ActivityViewControllerTestPeer::activityItems(*sheet).size(), 1u);
+    const auto& item = ui::ActivityViewControllerTestPeer::activityItems(*sheet)[0];
     if (systemTwitter) {
       ASSERT_TRUE(std::holds_alternative<net::URL>(item));
       EXPECT_EQ(std::get<net::URL>(item).absoluteString(), "https://example.com/watch/7");
-      EXPECT_TRUE(sheet->applicationActivities().empty());
+      EXPECT_TRUE(ui::ActivityViewControllerTestPeer::applicationActivities(*sheet).empty());
     } else {
       ASSERT_TRUE(std::holds_alternative<std::string>(item));
       EXPECT_EQ(std::get<std::string>(item), "https://example.com/watch/7");
-      EXPECT_EQ(sheet->excludedActivityTypes(), std::vector<std::string>{ui::kActivityTypePostToTwitter});
+      EXPECT_EQ(ui::ActivityViewControllerTestPeer::excludedActivityTypes(*sheet), std::vector<std::string>{ui::kActivityTypePostToTwitter});
     }
     const auto types = offered(sheet);
     EXPECT_EQ(has(types, ui::kActivityTypePostToTwitter), systemTwitter);
@@ -179,7 +182,7 @@ TEST_F(DWVideoViewControllerSharingTest, TheSystemTwitterActivitySharesAnAddress
   auto p = playing(v);
   auto sheet = share(p);
   ASSERT_TRUE(sheet);
-  EXPECT_EQ(std::get<std::string>(sheet->activityItems()[0]), "");
+  EXPECT_EQ(std::get<std::string>(ui::ActivityViewControllerTestPeer::activityItems(*sheet)[0]), "");
 }
 
 TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResumesWithOneObserverHoweverOftenItOpens) {
@@ -237,7 +240,7 @@ TEST_F(DWVideoViewControllerSharingTest, OnAPadTheSheetHangsFromTheShareControlI
   ASSERT_TRUE(p->popup());
   EXPECT_TRUE(p->popup()->isPopoverVisible());
   auto control = p->controlShare();
-  EXPECT_EQ(p->popup()->anchorRect(), control->superview()->convertRectToView(control->frame(), nullptr));
+  EXPECT_EQ(ui::PopoverControllerTestPeer::anchorRect(*p->popup()), control->superview()->convertRectToView(control->frame(), nullptr));
   // The control beside the popover: a second tap while it is up changes nothing.
   control->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   advance(1);
@@ -266,7 +269,7 @@ TEST_F(DWVideoViewControllerSharingTest, ALikeTappedTwiceWhileItsRequestRunsSend
   EXPECT_TRUE(v->isWatchLater());
   EXPECT_TRUE(p->controlWatchLater()->isSelected());
   EXPECT_FALSE(p->isLikeInFlight());
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Added");
   EXPECT_EQ(alert->message(), "Added video to likes list");
@@ -278,7 +281,7 @@ TEST_F(DWVideoViewControllerSharingTest, ALikeTappedTwiceWhileItsRequestRunsSend
   EXPECT_EQ(server.requestsForPath(kRemovePath).size(), 1u);
   EXPECT_FALSE(v->isWatchLater());
   EXPECT_FALSE(p->controlWatchLater()->isSelected());
-  EXPECT_EQ(ui::AlertJournal::shared()->lastAlert()->title(), "Removed");
+  EXPECT_EQ(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared())->title(), "Removed");
 }
 
 TEST_F(DWVideoViewControllerSharingTest, ARefusedLikeChangesNothingAndShowsNothing) {
@@ -292,7 +295,7 @@ TEST_F(DWVideoViewControllerSharingTest, ARefusedLikeChangesNothingAndShowsNothi
   runUntilIdle();
   EXPECT_FALSE(v->isWatchLater());
   EXPECT_FALSE(p->controlWatchLater()->isSelected());
-  for (const auto& shown : ui::AlertJournal::shared()->alerts())
+  for (const auto& shown : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     ADD_FAILURE() << "an alert: \"" << shown->title() << "\": \"" << shown->message() << "\"";
   EXPECT_FALSE(p->isLikeInFlight());
 }
@@ -305,7 +308,7 @@ TEST_F(DWVideoViewControllerSharingTest, ASignedOutLikeAsksAboutFavsAndRoutesBac
     auto p = open(v, channel);
     idle();
     p->controlWatchLater()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Login Required");
     EXPECT_EQ(alert->message(), "You need to be logged in to use the Favs feature. Do you want to log in?");

@@ -6,6 +6,7 @@
 
 #include "fnd/Clock.h"
 #include "fnd/Text.h"
+#include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 
@@ -278,7 +279,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, ASwitchBetweenBackEndsReplacesTheOutg
   EXPECT_NE(p->player(), moviePlayer);
   idle();
   EXPECT_EQ(p->ytPlayer()->playerState(), media::YouTubePlayerState::Playing);
-  EXPECT_EQ(p->ytPlayer()->videoId(), "dQw4w9WgXcQ");
+  EXPECT_EQ(media::YouTubePlayerViewTestPeer::videoId(*p->ytPlayer()), "dQw4w9WgXcQ");
   auto ytView = p->ytPlayer();
 
   p->goToNextVideo(nullptr);

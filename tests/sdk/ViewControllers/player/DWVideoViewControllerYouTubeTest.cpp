@@ -5,6 +5,7 @@
 // record names none.
 #include <gtest/gtest.h>
 
+#include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 
@@ -52,8 +53,8 @@ TEST_F(DWVideoViewControllerYouTubeTest, FeedLinksAndNativeYouTubeVideosUseTheYo
     idle();
     EXPECT_EQ(p->usesYouTubeBackEnd(), c.youTube) << c.name;
     if (c.youTube) {
-      EXPECT_EQ(p->ytPlayer()->videoId(), "dQw4w9WgXcQ") << c.name;
-      EXPECT_EQ(p->ytPlayer()->playerVars(), DWVideoViewController::youTubePlayerVars()) << c.name;
+      EXPECT_EQ(media::YouTubePlayerViewTestPeer::videoId(*p->ytPlayer()), "dQw4w9WgXcQ") << c.name;
+      EXPECT_EQ(media::YouTubePlayerViewTestPeer::playerVars(*p->ytPlayer()), DWVideoViewController::youTubePlayerVars()) << c.name;
       EXPECT_EQ(p->youtubeURL(), address) << c.name;
       EXPECT_EQ(ytState(p), YouTubePlayerState::Playing) << c.name;
       EXPECT_EQ(p->activePlayerView(), p->ytPlayer()) << c.name;
@@ -70,7 +71,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, WithAutoplayOffTheReadyViewShowsTheBigP
   setAutoplay(false);
   auto p = open(linkVideo());
   idle();
-  ASSERT_TRUE(p->ytPlayer()->isReady());
+  ASSERT_TRUE(media::YouTubePlayerViewTestPeer::isReady(*p->ytPlayer()));
   ASSERT_TRUE(p->videoPlayButton());
   EXPECT_FALSE(p->videoPlayButton()->isHidden());
   EXPECT_EQ(ytState(p), YouTubePlayerState::Unknown);

@@ -13,12 +13,15 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "social/ComposeViewController.h"
+#include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/FacebookLoginScript.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/Synthetic.h"
@@ -312,7 +315,7 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.url);
     auto app = ui::Application::shared();
-    const auto opened = app->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
     const auto alerts = alertCount();
     screen->setGoToDetails(false);
     fnd::Dictionary info;
@@ -331,10 +334,10 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
       EXPECT_FALSE(screen->goToDetails());
     }
     if (r.opened) {
-      ASSERT_EQ(app->openedURLs().size(), opened + 1);
-      EXPECT_EQ(app->openedURLs().back(), r.opened);
+      ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened + 1);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), r.opened);
     } else {
-      EXPECT_EQ(app->openedURLs().size(), opened);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
     }
     EXPECT_EQ(alertCount(), alerts + (r.alert ? 1 : 0));
     if (r.alert) {
@@ -343,14 +346,14 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
   }
   // A video's page is opened outside only through the check of such addresses.
   auto app = ui::Application::shared();
-  const auto opened = app->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
   for (const auto& address : testing_support::hostileAddresses()) {
     fnd::Dictionary info;
     info.set("url", std::string("http://video.example/page"));
     info.set("sourceURL", address);
     fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideo, info);
   }
-  EXPECT_EQ(app->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
 }
 
 // ---- actions
@@ -509,10 +512,10 @@ TEST_F(DWFacebookViewControllerTest, ShareThroughTheDevicesFacebookSheet) {
   screen->actionShare(*cell->shareButton());
   ASSERT_TRUE(runUntil([&] { return shownSheet() != nullptr; }));
   auto sheet = shownSheet();
-  EXPECT_EQ(sheet->service(), social::ComposeService::Facebook);
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::service(*sheet), social::ComposeService::Facebook);
   ASSERT_EQ(sheet->images().size(), 1u);
   EXPECT_GT(sheet->images()[0]->size().width, 0);
-  EXPECT_EQ(sheet->urls(), std::vector<std::string>{"https://facebook.example/1500_post-1"});
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::urls(*sheet), std::vector<std::string>{"https://facebook.example/1500_post-1"});
   const auto alerts = alertCount();
   sheet->finish(social::ComposeResult::Cancelled);
   settleAll();
@@ -580,7 +583,7 @@ TEST_F(DWFacebookViewControllerTest, ShareAfterALoginAndThePageLikeLoggedOut) {
   settleAll();
   EXPECT_EQ(page->sharedLinks()[0], "https://facebook.example/1500_post-1/source");
   bool toldLoggedIn = false;
-  for (const auto& a : ui::AlertJournal::shared()->alerts())
+  for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     toldLoggedIn = toldLoggedIn || a->message() == "You are now logged into Facebook.";
   EXPECT_TRUE(toldLoggedIn);
   EXPECT_EQ(topAlert()->message(), "Post is shared");

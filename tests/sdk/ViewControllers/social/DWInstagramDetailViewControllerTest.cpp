@@ -11,6 +11,8 @@
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/Synthetic.h"
@@ -179,7 +181,7 @@ TEST_F(DWInstagramDetailViewControllerTest, LikeAndCommentFromThePostRow) {
   ASSERT_TRUE(row);
   // No token: the login question; "Log in" opens the login screen.
   row->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Login Required");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
@@ -189,14 +191,14 @@ TEST_F(DWInstagramDetailViewControllerTest, LikeAndCommentFromThePostRow) {
   DWUserManager::sharedManager()->setInstagramAccessToken(std::string("tok"));
   ui::AlertJournal::shared()->clear();
   row->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_TRUE(runUntil([&] { return ui::AlertJournal::shared()->lastAlert() != nullptr; }));
-  EXPECT_EQ(ui::AlertJournal::shared()->lastAlert()->message(), "Liked content on Instagram");
+  ASSERT_TRUE(runUntil([&] { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()) != nullptr; }));
+  EXPECT_EQ(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared())->message(), "Liked content on Instagram");
   EXPECT_TRUE(stub->isLiked("m1"));
   EXPECT_EQ(row->likesLabel()->text(), "4 likes");
 
   // The comment button with a source that cannot be opened does nothing.
   row->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
 }
 
 TEST_F(DWInstagramDetailViewControllerTest, AVideoPlaysOnThePage) {

@@ -13,6 +13,8 @@
 #include "ui/Application.h"
 #include "ui/AlertView.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/Synthetic.h"
 #include "ui/ReadableScreen.h"
@@ -127,7 +129,7 @@ protected:
     table->layoutIfNeeded();
     return std::dynamic_pointer_cast<DWInstagramPostCell>(table->cellForRowAtIndexPath({1, row}));
   }
-  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournal::shared()->lastAlert(); }
+  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
   std::string reading() { return ui::readableScreen(harness->window); }
   bool tapText(const std::string& text) { return ui::testing::tapSeen(harness->window, text); }
 
@@ -223,7 +225,7 @@ TEST_F(DWInstagramViewControllerTest, WithoutInfoThereIsNoAccountRowAndANullOneS
   show();
   EXPECT_EQ(rows(0), 0);
   EXPECT_EQ(rows(1), 10);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 
   setInfo(json(nullptr));
   feed->reloadContent();
@@ -345,8 +347,8 @@ TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSay
   show();
   auto cell = postCell(0);
   cell->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_TRUE(runUntil([&] { return !ui::Application::shared()->openedURLs().empty(); }));
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://instagram.example/p/m0");
+  ASSERT_TRUE(runUntil([&] { return !ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty(); }));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/p/m0");
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
 
   feed->socialItems().itemAt(1)->originalDict()["source"] = "javascript:alert(1)";
@@ -355,11 +357,11 @@ TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSay
   ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
   EXPECT_EQ(alert()->title(), "Cannot Like");
   EXPECT_EQ(alert()->message(), "There was a problem. Could not like on Instagram at this time");
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
   // Commenting opens the post's page only over http and https.
   postCell(1)->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   postCell(0)->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(ui::Application::shared()->openedURLs(),
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
             (std::vector<std::string>{"https://instagram.example/p/m0", "https://instagram.example/p/m0"}));
 }
 
@@ -388,8 +390,8 @@ TEST_F(DWInstagramViewControllerTest, FollowingAndUnfollowingTheAccount) {
   // Refused: the account's page opens; without one, "Cannot Follow".
   DWUserManager::sharedManager()->setInstagramAccessToken(std::string("expired"));
   button->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_TRUE(runUntil([&] { return !ui::Application::shared()->openedURLs().empty(); }));
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://instagram.example/tidewater");
+  ASSERT_TRUE(runUntil([&] { return !ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty(); }));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/tidewater");
   EXPECT_FALSE(button->isSelected());
   account->configureCellWithData({{"id", "u42"}});
   button->setSelected(true);

@@ -8,6 +8,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "support/ScreenHarness.h"
+#include "ui/testing/TableViewTestPeer.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(DWTumblrDetailViewControllerTest, ThePostsPartsOverItsFirstNotes) {
   ASSERT_TRUE(note);
   EXPECT_EQ(note->titleLabel()->text(), "Reader 25");
   EXPECT_EQ(note->postedLabel()->text(), "Posted 3 hours ago");
-  EXPECT_EQ(table->separatorColor(),
+  EXPECT_EQ(ui::TableViewTestPeer::separatorColor(*table),
             DWConfigManager::sharedManager()->shiftFourShadesWithColor(colorWithHexString("DCE1E6")));
 }
 

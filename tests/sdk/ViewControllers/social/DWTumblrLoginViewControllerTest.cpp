@@ -12,6 +12,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "support/StubServiceTest.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/NavigationItemTestPeer.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(DWTumblrLoginViewControllerTest, CancelDropsTheReplyOfTheRunningStep) {
     }
     ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; })) << path;
     EXPECT_TRUE(screen->isRequestRunning());
-    ASSERT_TRUE(screen->toolbar()->topItem()->leftBarButtonItem()->sendAction());
+    ASSERT_TRUE(ui::NavigationItemTestPeer::leftBarButtonItem(*screen->toolbar()->topItem())->sendAction());
     EXPECT_FALSE(screen->isRequestRunning());
     advance(1);
     EXPECT_EQ(presented(), nullptr) << path;

@@ -14,7 +14,10 @@
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/ActivityViewControllerTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -160,7 +163,7 @@ protected:
     table->layoutIfNeeded();
     return std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath(ip));
   }
-  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournal::shared()->lastAlert(); }
+  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
   std::string alertText() const { return alert() ? alert()->title() + " / " + alert()->message() : ""; }
 
   std::mutex mutex;
@@ -282,7 +285,7 @@ TEST_F(DWTumblrViewControllerTest, PullingWhileAPageLoadsStartsNoReload) {
 TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesTheList) {
   setInfo(json(nullptr));
   show();
-  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_EQ(std::count_if(alerts.begin(), alerts.end(),
                           [](const auto& a) { return a->message() == "There was a problem retreiving the data."; }),
             1);
@@ -352,13 +355,13 @@ TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenO
                         {kDWTumblrPlayVideo, "", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const auto before = app->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     fnd::NotificationCenter::defaultCenter().post(c.name, fnd::Dictionary{{"sourceURL", c.source}});
     if (c.opened) {
-      ASSERT_EQ(app->openedURLs().size(), before + 1);
-      EXPECT_EQ(app->openedURLs().back().find(' '), std::string::npos) << "escaped";
+      ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before + 1);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back().find(' '), std::string::npos) << "escaped";
     } else {
-      EXPECT_EQ(app->openedURLs().size(), before);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before);
       EXPECT_EQ(alertText(), "Error / Could not open video");
       alert()->dismissWithClickedButtonIndex(0, false);
     }
@@ -367,23 +370,23 @@ TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenO
   // addresses. (The address is escaped first: a line break or a byte that is
   // not UTF-8 becomes an escape, and what that gives may pass.)
   for (const auto& address : testing_support::hostileAddresses()) {
-    const auto before = app->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", address}});
     if (auto shown = alert()) shown->dismissWithClickedButtonIndex(0, false);
-    if (app->openedURLs().size() > before) {
-      EXPECT_TRUE(net::checkOutsideAddress(app->openedURLs().back())) << testing_support::shown(address);
+    if (ui::ApplicationTestPeer::openedURLs(*app).size() > before) {
+      EXPECT_TRUE(net::checkOutsideAddress(ui::ApplicationTestPeer::openedURLs(*app).back())) << testing_support::shown(address);
     }
   }
-  const auto opened = app->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
   for (const std::string address : {"javascript:alert(1)", "evilapp://www.youtube.com/user/x",
                                     "https://user@tumblr.example/a.mp4", "data:video/mp4,x"})
     fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", address}});
-  EXPECT_EQ(app->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
   // A feed that is not on display leaves the request to the one that is.
   auto other = ui::make<DWTumblrViewController>();
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", std::string("x")}});
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts + 1);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts + 1);
 }
 
 TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMainLoop) {
@@ -501,11 +504,11 @@ TEST_F(DWTumblrViewControllerTest, ALikeRefusedOtherwiseChangesNothing) {
   logIn();
   show();
   server.setReply(kLikePath, Reply::json({{"meta", {{"status", 500}, {"msg", "Oops"}}}}, 500));
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   feed->actionLikePost(*footer(1)->likeButton());
   ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kLikePath).size() == 1; }));
   wait();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
   EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], false);
 }
 
@@ -603,7 +606,7 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
     feed->socialItems().itemAt(0)->setOriginalDict(entry);
     feed->actionComment(*footer(1)->commentButton());
     advance(0.5);
-    const auto before = ui::Application::shared()->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
     feed->finishComment();
     ASSERT_TRUE(runUntil([&] {
       return alert() && alert()->isVisible() &&
@@ -611,7 +614,7 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
                  "Error / We encountered an error posting the comment. Do you want to go directly to the Tumblr page instead?";
     }));
     ASSERT_TRUE(ui::testing::tapAlertButton("Yes"));
-    const auto& opened = ui::Application::shared()->openedURLs();
+    const auto& opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared());
     if (c.opened.empty()) {
       EXPECT_EQ(opened.size(), before);
       EXPECT_EQ(alertText(), "Error / A problem was encountered when trying to reblog on Tumblr.");
@@ -658,9 +661,9 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     auto sheet = feed->activityView();
     ASSERT_TRUE(sheet);
     advance(1);
-    EXPECT_EQ(sheet->excludedActivityTypes(), c.excluded);
-    ASSERT_EQ(sheet->activityItems().size(), 1u);
-    EXPECT_EQ(std::get<std::string>(sheet->activityItems()[0]),
+    EXPECT_EQ(ui::ActivityViewControllerTestPeer::excludedActivityTypes(*sheet), c.excluded);
+    ASSERT_EQ(ui::ActivityViewControllerTestPeer::activityItems(*sheet).size(), 1u);
+    EXPECT_EQ(std::get<std::string>(ui::ActivityViewControllerTestPeer::activityItems(*sheet)[0]),
               "Check this out on Tumblr: 'Post 0' https://tidewater.tumblr.example/post/0");
     runUntilIdle();
     const auto offered = sheet->offeredActivities();

@@ -11,6 +11,8 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "media/ScriptedMediaEngine.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -74,7 +76,7 @@ protected:
     return std::dynamic_pointer_cast<DWTweetDetailViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   }
   std::string lastAlertMessage() const {
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     return alert ? alert->message() : "";
   }
 
@@ -158,7 +160,7 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
     EXPECT_EQ(server.requestsForPath(kSearch).size(), before + 1);
     EXPECT_EQ(screen->repliesArray(), shown);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1);
-    EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+    EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   }
 }
 
@@ -190,7 +192,7 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
   EXPECT_EQ(feed->tweets[1], before);
   EXPECT_EQ(row->retweetValueLbl()->text(), retweets);
   EXPECT_EQ(row->favValueLbl()->text(), favourites);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty()) << "no success is claimed";
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty()) << "no success is claimed";
 }
 
 TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {
@@ -269,13 +271,13 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
     fnd::Dictionary info;
     info.set("url", std::string(row.url));
     info.set("sourceURL", std::string("https://source.example/page"));
-    const auto opened = ui::Application::shared()->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
     fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, info);
     if (row.player) {
       ASSERT_TRUE(screen->moviePlayer()) << row.url;
       EXPECT_EQ(screen->moviePlayer()->contentURL(), std::make_optional<std::string>(row.url));
       EXPECT_TRUE(screen->moviePlayer()->isFullscreen());
-      EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened);
       // Covered by its own player, the screen does not stop it.
       advance(3);
       EXPECT_EQ(screen->moviePlayer()->playbackState(), media::MoviePlaybackState::Playing);
@@ -284,19 +286,19 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
       EXPECT_FALSE(screen->moviePlayer()->view()->superview());
       EXPECT_TRUE(screen->isVisible());
     } else {
-      EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened + 1) << row.url;
-      EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://source.example/page");
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened + 1) << row.url;
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://source.example/page");
     }
   }
   // A video's page is opened outside only through the check of such addresses.
-  const auto opened = ui::Application::shared()->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
   for (const auto& address : testing_support::hostileAddresses()) {
     fnd::Dictionary info;
     info.set("url", std::string("https://v.example/page"));
     info.set("sourceURL", address);
     fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, info);
   }
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened);
 }
 
 TEST_F(DWTweetDetailViewControllerTest, ANewPictureSizeIsKeptAndTheTableReloaded) {

@@ -7,6 +7,7 @@
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -91,7 +92,7 @@ protected:
   // "Log in" in the login prompt, then "Authorize app" on a new web login
   // screen, whose PIN exchange yields no token.
   void failLogin() {
-    ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournal::shared()->lastAlert(), "Log in"));
+    ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()), "Log in"));
     std::shared_ptr<social::TwitterLoginViewController> login;
     ASSERT_TRUE(runUntil([&] {
       login = std::dynamic_pointer_cast<social::TwitterLoginViewController>(harness->menu->presentedViewController());
@@ -106,7 +107,7 @@ protected:
   }
   std::shared_ptr<social::TwitterLoginViewController> lastLogin;
   std::string lastAlertMessage() const {
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     return alert ? alert->message() : "";
   }
 
@@ -172,7 +173,7 @@ TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   EXPECT_EQ(screen->content().count(), 12u);
   EXPECT_EQ(screen->minId(), "m1");
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(ui::AlertJournal::shared()->lastAlert());
+  EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
   nextPage();
   EXPECT_EQ(contentRequests().back().param("before"), "m1");
@@ -440,10 +441,10 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   EXPECT_EQ((*screen->content().itemAt(1))["isUserReTweeted"], true);
   EXPECT_EQ(lastAlertMessage(), "Retweet Successful");
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   screen->retweet(*row);
   settle();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
 
   screen->addToFavorites(*row);
   settle();

@@ -1,3 +1,4 @@
+#include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "ads/BannerView.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/VineFeedFixture.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -68,7 +70,7 @@ TEST_F(VineFeedTest, ALaterEmptyPageEndsTheFeedUntilAFullReload) {
   settle();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
   EXPECT_TRUE(screen->endOfFeed());
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);  // no warning after the first page
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);  // no warning after the first page
   scrollTo(0);
   scrollToEnd();
   settle();
@@ -106,7 +108,7 @@ TEST_F(VineFeedTest, AnAccountOfNullShowsTheErrorAndFadesTheList) {
 TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
   server.setJSONReply(builderPath("social/getInfo"), {{"status", "ERROR"}, {"error_details", "Busy"}});
   show();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
   EXPECT_TRUE(contentRequests().empty());
@@ -122,7 +124,7 @@ TEST_F(VineFeedTest, AFailedPageIsAskedForAgain) {
   settle();
   EXPECT_FALSE(screen->loading());
   EXPECT_EQ(screen->pages(), 1);
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
   failingPage = 0;
   scrollTo(0);
   scrollToEnd();
@@ -234,7 +236,7 @@ TEST_F(VineFeedTest, ADelayedStartWhoseRowAReloadTookAwayDoesNothing) {
   settle();
   ASSERT_EQ(screen->socialItems().count(), 1u);
   advance(0.5);
-  const auto& opened = media->openedAddresses();
+  const auto& opened = media::ScriptedMediaTestPeer::openedAddresses(*media);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), videoOf(1)), 0);
   ASSERT_TRUE(screen->moviePlayer());
   EXPECT_EQ(screen->moviePlayer()->contentURL(), videoOf(0));  // the reloaded page's first post

@@ -1,3 +1,4 @@
+#include "facebook/testing/FeedDialogTestPeer.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "social/ComposeViewController.h"
+#include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/testing/Dialogs.h"
@@ -276,7 +278,7 @@ TEST_F(DW_RSSViewControllerTest, ShareMarksTheMenuOnlyFromARow) {
   EXPECT_TRUE(harness->menu->backToLastController);
   auto sheet = std::dynamic_pointer_cast<social::ComposeViewController>(harness->menu->presentedViewController());
   ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(sheet->urls(), (std::vector<std::string>{"https://news.example/2"}));
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::urls(*sheet), (std::vector<std::string>{"https://news.example/2"}));
   sheet->finish(social::ComposeResult::Done);
   EXPECT_EQ(testing_support::topAlertText(), "Shared / Shared content on Twitter!");
   advance(0.8);
@@ -300,7 +302,7 @@ TEST_F(DW_RSSViewControllerTest, FacebookFeedDialogAndItsResult) {
   screen->openGraphShareWithParams({{"link", "https://news.example/1"}, {"name", "Story 1"}});
   auto dialog = facebook::FeedDialog::shown();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->parameters()["link"], "https://news.example/1");
+  EXPECT_EQ(facebook::FeedDialogTestPeer::parameters(*dialog)["link"], "https://news.example/1");
   dialog->complete("fbconnect://success?post_id=12_34");
   EXPECT_EQ(testing_support::topAlertText(), "Shared / Shared content on Facebook!");
   advance(0.8);

@@ -6,6 +6,8 @@
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "support/PlatformTest.h"
 #include "ui/Font.h"
+#include "ui/testing/ImageViewTestPeer.h"
+#include "ui/testing/LayerNodeTestPeer.h"
 
 namespace {
 
@@ -26,13 +28,13 @@ TEST_F(DWLoadingViewsTest, SpinnerSizeStateAndEmitter) {
   auto layer = spinner->existingEmitterLayer();
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->frame(), gfx::Rect(0, 0, 40, 40));
-  EXPECT_EQ(layer->superlayer(), &spinner->layer());
-  EXPECT_EQ(layer->emitterMode(), ui::EmitterMode::Outline);
-  EXPECT_EQ(layer->emitterShape(), ui::EmitterShape::Line);
-  EXPECT_EQ(layer->renderMode(), ui::EmitterRenderMode::Additive);
-  EXPECT_EQ(layer->emitterSize(), gfx::Size(4, 4));
-  ASSERT_EQ(layer->emitterCells().size(), 1u);
-  const auto& ball = *layer->emitterCells()[0];
+  EXPECT_EQ(ui::LayerNodeTestPeer::superlayer(*layer), &spinner->layer());
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterMode(*layer), ui::EmitterMode::Outline);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterShape(*layer), ui::EmitterShape::Line);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::renderMode(*layer), ui::EmitterRenderMode::Additive);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterSize(*layer), gfx::Size(4, 4));
+  ASSERT_EQ(ui::EmitterLayerTestPeer::emitterCells(*layer).size(), 1u);
+  const auto& ball = *ui::EmitterLayerTestPeer::emitterCells(*layer)[0];
   EXPECT_EQ(ball.name, "ball");
   EXPECT_EQ(ball.color, DWLeadingColor());
   EXPECT_EQ(ball.birthRate, 1500);
@@ -56,7 +58,7 @@ TEST_F(DWLoadingViewsTest, SpinnerSizeStateAndEmitter) {
   EXPECT_FALSE(spinner->isAnimating());
   EXPECT_FALSE(spinner->isHidden());
   EXPECT_TRUE(layer->animationKeys().empty());
-  EXPECT_EQ(layer->emitterCells().at(0)->birthRate, 1500);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterCells(*layer).at(0)->birthRate, 1500);
   spinner->setHidesWhenStopped(true);
   spinner->stopAnimating();
   EXPECT_TRUE(spinner->isHidden());
@@ -93,11 +95,11 @@ TEST_F(DWLoadingViewsTest, FullScreenLabelCentresTextUnderTheSpinner) {
 TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   auto strip = DWLoadingActivityLabel::initWithText("L O A D I N G");
   EXPECT_EQ(strip->autoresizingMask(), ui::Autoresizing::FlexibleWidth);
-  const auto& frames = strip->activityIndicator()->animationImages();
+  const auto& frames = ui::ImageViewTestPeer::animationImages(*strip->activityIndicator());
   EXPECT_EQ(frames.size(), 11u);
   EXPECT_TRUE(strip->activityIndicator()->image());
-  EXPECT_EQ(strip->activityIndicator()->animationDuration(), 0.7333333);
-  EXPECT_EQ(strip->activityIndicator()->animationRepeatCount(), 0);
+  EXPECT_EQ(ui::ImageViewTestPeer::animationDuration(*strip->activityIndicator()), 0.7333333);
+  EXPECT_EQ(ui::ImageViewTestPeer::animationRepeatCount(*strip->activityIndicator()), 0);
   EXPECT_FALSE(strip->isAnimating());  // frames start at the first layout pass
   EXPECT_EQ(strip->label()->font(), ui::Font::fontWithName("Helvetica", 14));
 
@@ -120,9 +122,9 @@ TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   EXPECT_EQ(strip->activityIndicator()->center(), gfx::Point((320 - 33) / 2.0 + 10.5, 32));
 
   // The frames play in order on the virtual clock.
-  const std::size_t before = strip->activityIndicator()->currentAnimationFrame();
+  const std::size_t before = ui::ImageViewTestPeer::currentAnimationFrame(*strip->activityIndicator());
   advance(0.7333333 / 11 * 3 + 1e-6);
-  EXPECT_EQ(strip->activityIndicator()->currentAnimationFrame(), (before + 3) % 11);
+  EXPECT_EQ(ui::ImageViewTestPeer::currentAnimationFrame(*strip->activityIndicator()), (before + 3) % 11);
 }
 
 }  // namespace

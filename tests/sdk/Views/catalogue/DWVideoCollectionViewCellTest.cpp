@@ -11,6 +11,7 @@
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
   }
   std::vector<std::string> alertTitles() const {
     std::vector<std::string> out;
-    for (const auto& a : ui::AlertJournal::shared()->alerts()) out.push_back(a->title());
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) out.push_back(a->title());
     return out;
   }
   // The like replies wait until the handles let them go.
@@ -155,7 +156,7 @@ TEST_F(DWVideoCollectionViewCellTest, SignedOutATapOffersTheLoginScreen) {
     auto c = cell();
     c->setVideo(video("1"));
     tap(*c);
-    auto alert = ui::AlertJournal::shared()->alerts().back();
+    auto alert = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).back();
     EXPECT_EQ(alert->title(), "Login Required");
     EXPECT_EQ(alert->message(), "You need to be logged in to use the Favs feature. Do you want to log in?");
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "Cancel");
@@ -197,7 +198,7 @@ TEST_F(DWVideoCollectionViewCellTest, SignedInLikeAndUnlike) {
     EXPECT_EQ(requests[0].param("content_subtype"), "VIDEO");
     EXPECT_EQ(v->isWatchLater(), !r.liked);
     EXPECT_TRUE(shows(c->watchLaterButton(), r.liked ? "DWWatchlaterthumbnail" : "DWWatchlaterthumbnail_selected"));
-    auto alert = ui::AlertJournal::shared()->alerts().back();
+    auto alert = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).back();
     EXPECT_EQ(alert->title(), r.title);
     EXPECT_EQ(alert->message(), r.message);
     EXPECT_EQ(alert->numberOfButtons(), 0);

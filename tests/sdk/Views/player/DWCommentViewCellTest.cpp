@@ -11,7 +11,9 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
+#include "ui/testing/TextFieldTestPeer.h"
 
 namespace {
 
@@ -147,7 +149,7 @@ TEST_F(DWCommentViewCellTest, AFailedReplyLoadShowsItsAlertAndChangesNothing) {
   auto cell = show(data);
   ui::testing::tap(cell->moreBtn(), gfx::Point(25, 10));
   waitForReplies();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Comments Loading Error");
   EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again. (Error Code 4)");
@@ -228,7 +230,7 @@ TEST_F(DWCommentViewCellTest, ASignedOutTapOnTheReplyFieldAsksForALoginAndOpensN
   data->setShowReplyBox(true);
   auto cell = show(data);
   EXPECT_FALSE(cell->replyTextBox()->becomeFirstResponder());
-  EXPECT_FALSE(cell->replyTextBox()->isEditing());
+  EXPECT_FALSE(ui::TextFieldTestPeer::isEditing(*cell->replyTextBox()));
   EXPECT_EQ(screen->calls, std::vector<std::string>{"login"});
 }
 
@@ -240,7 +242,7 @@ TEST_F(DWCommentViewCellTest, DoneOnAnEmptyReplyFieldClosesTheKeyboardAndSendsNo
   auto field = cell->replyTextBox();
   ASSERT_TRUE(field->becomeFirstResponder());
   field->returnKey();
-  EXPECT_FALSE(field->isEditing());
+  EXPECT_FALSE(ui::TextFieldTestPeer::isEditing(*field));
   waitForReplies();
   EXPECT_TRUE(server.requestsForPath(kAddReplyPath).empty());
   EXPECT_TRUE(screen->calls.empty());
@@ -303,7 +305,7 @@ TEST_F(DWCommentViewCellTest, ARefusedReplyKeepsTheTextAndSaysWhy) {
     waitForReplies();
     EXPECT_EQ(field->text(), "me too");
     EXPECT_TRUE(field->isEnabled());
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "ERROR");
     EXPECT_EQ(alert->message(), c.message);

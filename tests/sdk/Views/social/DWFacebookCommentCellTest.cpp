@@ -7,6 +7,7 @@
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
+#include "ui/testing/TextViewTestPeer.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(DWFacebookCommentCellTest, LikeNotificationAndLinks) {
   const Row rows[] = {{"https://example.com/a", true}, {"http://example.com", true}, {"javascript:alert(1)", false},
                       {"file:///etc/passwd", false},   {"tel:123", false},           {"", false}};
   for (const auto& r : rows) EXPECT_EQ(c->textViewShouldInteractWithURL(*c->descriptionView(), r.url), r.opens) << r.url;
-  EXPECT_EQ(c->descriptionView()->dataDetectorTypes(), ui::DataDetectorTypes::Link);
+  EXPECT_EQ(ui::TextViewTestPeer::dataDetectorTypes(*c->descriptionView()), ui::DataDetectorTypes::Link);
   EXPECT_FALSE(c->descriptionView()->isEditable());
 }
 

@@ -11,6 +11,7 @@
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 namespace {
@@ -219,10 +220,10 @@ TEST_F(DWInstagramPostCellTest, CaptionLinks) {
   // Other pages open with the system, over http and https only.
   for (const std::string link : {"https://example.com/a", "javascript:alert(1)", "file:///etc/passwd", "tel:123"})
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, link)) << link;
-  EXPECT_EQ(app->openedURLs(), std::vector<std::string>{"https://example.com/a"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), std::vector<std::string>{"https://example.com/a"});
   for (const auto& address : testing_support::hostileAddresses())
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, address)) << testing_support::shown(address);
-  EXPECT_EQ(app->openedURLs(), std::vector<std::string>{"https://example.com/a"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), std::vector<std::string>{"https://example.com/a"});
   EXPECT_EQ(links().size(), 1u) << "no other link went to the menu";
 
   // On another screen a caption's YouTube link leaves that screen's flag alone.

@@ -14,6 +14,7 @@
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -233,17 +234,17 @@ TEST_F(DWTumblrPostCellTest, TitleRowsAndTheirLinks) {
                         Link{"/tagged/harbour", false, 1}}) {
     SCOPED_TRACE(l.href);
     const auto links = harness->menu->youTubeLinks.size();
-    const auto opened = app->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
     feed->setGoToDetails(false);
     view->followLink(l.href);
     runUntilIdle();
     EXPECT_EQ(view->html(), shown) << "the web view never navigates";
     EXPECT_EQ(harness->menu->youTubeLinks.size(), links + (l.youTube ? 1 : 0));
     EXPECT_EQ(feed->goToDetails(), l.youTube);
-    EXPECT_EQ(app->openedURLs().size(), opened + l.opened);
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened + l.opened);
   }
   EXPECT_EQ(harness->menu->youTubeLinks.back().link, "https://www.youtube.com/watch?v=abc");
-  EXPECT_EQ(app->openedURLs().back(), "https://tumblr.example/tagged/harbour");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://tumblr.example/tagged/harbour");
 }
 
 TEST_F(DWTumblrPostCellTest, PicturesFitTheWidthAndCacheTheirHeight) {

@@ -10,6 +10,9 @@
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/AttributedLabelTestPeer.h"
+#include "ui/testing/LabelTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "ui/testing/Synthetic.h"
 
@@ -204,7 +207,7 @@ TEST_F(DWTweetDetailViewCellTest, VineVideoPlaysInlineUntilTapped) {
 
 TEST_F(DWTweetDetailViewCellTest, MentionsAreDrawnBlackAndTheDigitZeroEndsOne) {
   auto c = cell(tweet());
-  const auto& attributed = c->textLabel()->attributedText();
+  const auto& attributed = ui::LabelTestPeer::attributedText(*c->textLabel());
   ASSERT_TRUE(attributed);
   std::vector<std::string> spans;
   for (const auto& m : UserNameRegularExpression().allMatches(attributed->string)) spans.push_back(m.text());
@@ -248,16 +251,16 @@ TEST_F(DWTweetDetailViewCellTest, ATappedLinkOpensWithTheSystem) {
   auto data = tweet();
   data["description"] = "see https://tide.example/a now";
   auto c = cell(data);
-  ASSERT_EQ(c->textLabel()->links().size(), 1u);
+  ASSERT_EQ(ui::AttributedLabelTestPeer::links(*c->textLabel()).size(), 1u);
   const std::string before = "see ";
   const double x = ui::TextMetrics::widthOfLine(before, c->textLabel()->font()) + 2;
   auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 1000));
   window->addSubview(c);
   window->makeKeyAndVisible();
   ui::testing::tap(c->textLabel(), {x, c->textLabel()->bounds().height() / 2});
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://tide.example/a"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://tide.example/a"});
   ui::testing::tap(c->textLabel(), {1, c->textLabel()->bounds().height() / 2});
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
 }
 
 TEST_F(DWTweetDetailViewCellTest, HeightOfTextDateAndExpectedPicture) {

@@ -11,6 +11,7 @@
 #include "ui/Font.h"
 
 #include "devserver/StubServer.h"
+#include "ui/testing/LabelTestPeer.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(DWTweetItemViewCellTest, OneLineRowHeight) {
 
 TEST_F(DWTweetItemViewCellTest, MentionsNeedWhiteSpaceBeforeAndStopAtZero) {
   auto c = cell(tweet("@lead hi @ab0c and @x_1"));
-  const auto& shown = *c->textLabel()->attributedText();
+  const auto& shown = *ui::LabelTestPeer::attributedText(*c->textLabel());
   std::vector<std::string> spans;
   for (const auto& m : UserNameRegularExpression().allMatches(shown.string)) spans.push_back(m.text());
   EXPECT_EQ(spans, (std::vector<std::string>{" @ab", " @x_1"}));
