@@ -6,6 +6,8 @@
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
 #include "sdk/Common/DWSDKValues.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
+#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
@@ -97,7 +99,7 @@ TEST_F(DemoLaunchTest, PreviewWalkLaunchesTheOwnersProject) {
 TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   launch();
   ASSERT_TRUE(waitForMenu());
-  EXPECT_FALSE(DWConfigManager::sharedManager()->areAdsEnabled());
+  EXPECT_FALSE(DWConfigManagerTestPeer::areAdsEnabled(*DWConfigManager::sharedManager()));
   auto sdk = DriftWellBuilderSDK::sharedSDK();
   EXPECT_FALSE(sdk->isCurtainLifted());
   // The curtain waits for the home page: its rows, banner, carousel and
@@ -105,11 +107,11 @@ TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   auto home = container()->homeViewController();
   ASSERT_TRUE(home);
   ASSERT_TRUE(runUntil([&] { return home->isAllHomeDataLoaded() && home->videos().size() == 10; }));
-  ASSERT_TRUE(runUntil([&] { return home->featureVideos().size() >= 3; }));
-  EXPECT_TRUE(home->hasBanner());
+  ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::featureVideos(*home).size() >= 3; }));
+  EXPECT_TRUE(DWHomeViewControllerTestPeer::hasBanner(*home));
   EXPECT_TRUE(home->thumbView()->image()) << "the banner picture";
-  EXPECT_EQ(home->channelsContent().size(), 3u);
-  for (const auto& tile : home->channelsContent()) EXPECT_EQ(tile.type, std::optional<std::string>("VIDEO"));
+  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 3u);
+  for (const auto& tile : DWHomeViewControllerTestPeer::channelsContent(*home)) EXPECT_EQ(tile.type, std::optional<std::string>("VIDEO"));
   advance(3.05);
   EXPECT_TRUE(sdk->isCurtainLifted());
   for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
@@ -186,11 +188,11 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
   auto key = ui::Application::shared()->keyWindow();
   ASSERT_NE(key, delegate->window());
   EXPECT_NE(ui::screenDump(key).find("DWInterstitialView"), std::string::npos) << ui::screenDump(key);
-  EXPECT_TRUE(config->didInterstitialStartPlaying());
+  EXPECT_TRUE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config));
   fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
   ASSERT_TRUE(runUntil([&] { return posted(DWAdInterstitialClosedNotification) == 1; }));
   EXPECT_EQ(ui::Application::shared()->keyWindow(), delegate->window());
-  EXPECT_FALSE(config->isInterstitialPlaying());
+  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config));
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
   demo.stop();
 }

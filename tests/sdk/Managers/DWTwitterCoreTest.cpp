@@ -11,6 +11,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/testing/DWTwitterCoreTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
@@ -59,7 +60,7 @@ protected:
     return result;
   }
   std::shared_ptr<ui::ActionSheet> sheet() {
-    auto s = DWTwitterCore::sharedManager()->accountSheet();
+    auto s = DWTwitterCoreTestPeer::accountSheet(*DWTwitterCore::sharedManager());
     return s && s->isVisible() ? s : nullptr;
   }
   std::shared_ptr<social::TwitterLoginViewController> loginScreen() {
@@ -86,7 +87,7 @@ TEST_F(DWTwitterCoreTest, OneDeviceAccountLogsInWithoutASheet) {
   });
   ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
-  EXPECT_EQ(DWTwitterCore::sharedManager()->accountSheet(), nullptr);
+  EXPECT_EQ(DWTwitterCoreTestPeer::accountSheet(*DWTwitterCore::sharedManager()), nullptr);
   EXPECT_TRUE(DWTwitterCore::sharedManager()->isAuthorized());
   EXPECT_EQ(stored(), fanBody);
   EXPECT_EQ(DWTwitterCredentials(), std::make_optional(std::make_pair(std::string("tk-fan"), std::string("ts-fan"))));
@@ -119,7 +120,7 @@ TEST_F(DWTwitterCoreTest, CancellingTheSheetReportsNoAndKeepsTheStoredEntry) {
   ASSERT_TRUE(ui::testing::tapButton(sheet(), "Cancel"));
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(*result);
-  EXPECT_EQ(DWTwitterCore::sharedManager()->selectedAccount(), -1);
+  EXPECT_EQ(DWTwitterCoreTestPeer::selectedAccount(*DWTwitterCore::sharedManager()), -1);
   EXPECT_EQ(stored(), "");
   EXPECT_EQ(posted(kDWTwitterAccountLoggedIn), 0u);
 }

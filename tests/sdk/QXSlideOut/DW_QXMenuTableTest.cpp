@@ -8,6 +8,7 @@
 #include "sdk/QXSlideOut/DW_QXSlideTableCell.h"
 #include "sdk/QXSlideOut/DW_QXSlideTableHeader.h"
 #include "sdk/QXSlideOut/DW_QXTableView.h"
+#include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
@@ -217,7 +218,7 @@ TEST_F(DW_QXMenuTableTest, SectionHeadersTheirDrawingAndTheMenuHeader) {
   ASSERT_TRUE(first);
   ASSERT_EQ(first->subviews().size(), 3u);  // title, backing view, button
   EXPECT_EQ(first->subviews()[1]->frame(), gfx::Rect(0, 0, 320, 70));
-  EXPECT_EQ(first->subviews()[2], container->menuHeader());
+  EXPECT_EQ(first->subviews()[2], DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
 }
 
 struct TallHeader : ui::View {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SlideOutFixture.h"
+#include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
@@ -59,7 +60,7 @@ TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   EXPECT_TRUE(std::dynamic_pointer_cast<DW_RSSViewController>(entry(1004).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWSettingsViewController>(entry(kDWMenuTagSettings).controller));
   EXPECT_EQ(container->storedResponse(), reply());
-  EXPECT_EQ(container->defaultViewController(), news);
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::defaultViewController(*container), news);
 }
 
 TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
@@ -95,7 +96,7 @@ TEST_F(DW_QXSlideOutBuildTest, StartScreenIsSwitchedToOnceWhenHomeIsOff) {
   EXPECT_FALSE(topScreen());  // queued, not yet run
   runUntilIdle();
   EXPECT_EQ(topScreen(), entry(1000).controller);
-  EXPECT_TRUE(container->didAssignStartViewController());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::didAssignStartViewController(*container));
   // A later build does not switch again: the selected screen is now the old one.
   container->reloadMenuWithResponse(reply());
   runUntilIdle();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fnd/Log.h"
+#include "sdk/ViewControllers/testing/DWPageViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
@@ -86,17 +87,17 @@ TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {
   runUntilIdle();
   EXPECT_EQ(fetched, std::vector<std::string>{"http://127.0.0.1/page"});
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
-  EXPECT_FALSE(page->backButton()->isEnabled());
-  EXPECT_FALSE(page->forwardButton()->isEnabled());
+  EXPECT_FALSE(DWPageViewControllerTestPeer::backButton(*page)->isEnabled());
+  EXPECT_FALSE(DWPageViewControllerTestPeer::forwardButton(*page)->isEnabled());
 
   // A link inside the page, then back within the web view's history.
   page->webView()->followLink("/other");
   runUntilIdle();
-  EXPECT_TRUE(page->backButton()->isEnabled());
+  EXPECT_TRUE(DWPageViewControllerTestPeer::backButton(*page)->isEnabled());
   page->backBtnAction();
   runUntilIdle();
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
-  EXPECT_TRUE(page->forwardButton()->isEnabled());
+  EXPECT_TRUE(DWPageViewControllerTestPeer::forwardButton(*page)->isEnabled());
   page->refreshBtnAction();
   runUntilIdle();
   EXPECT_EQ(fetched.back(), "http://127.0.0.1/page");
@@ -126,9 +127,9 @@ TEST_F(DWPageViewControllerTest, HeaderButtonsAndWebViewFrame) {
   auto container = items[1]->customView();
   ASSERT_TRUE(container);
   EXPECT_EQ(container->frame().size, gfx::Size(120, 40));
-  EXPECT_EQ(page->refreshButton()->frame(), gfx::Rect(0, 0, 40, 40));
-  EXPECT_EQ(page->backButton()->frame(), gfx::Rect(40, 0, 40, 40));
-  EXPECT_EQ(page->forwardButton()->frame(), gfx::Rect(80, 0, 40, 40));
+  EXPECT_EQ(DWPageViewControllerTestPeer::refreshButton(*page)->frame(), gfx::Rect(0, 0, 40, 40));
+  EXPECT_EQ(DWPageViewControllerTestPeer::backButton(*page)->frame(), gfx::Rect(40, 0, 40, 40));
+  EXPECT_EQ(DWPageViewControllerTestPeer::forwardButton(*page)->frame(), gfx::Rect(80, 0, 40, 40));
   EXPECT_TRUE(ui::WebViewTestPeer::allowsInlineMediaPlayback(*page->webView()));
   EXPECT_EQ(page->webView()->superview(), page->view());
   page->viewDidLayoutSubviews();

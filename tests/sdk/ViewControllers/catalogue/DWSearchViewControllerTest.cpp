@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
+#include "sdk/ViewControllers/catalogue/testing/DWSearchViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWMoreVideosCell.h"
 #include "ui/AlertView.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(DWSearchViewControllerTest, EveryAppearanceShowsTheOverlayWithTheKeyboard) {
   EXPECT_EQ(screen->title(), "Search");
-  EXPECT_FALSE(screen->firstTime());
+  EXPECT_FALSE(DWSearchViewControllerTestPeer::firstTime(*screen));
   EXPECT_TRUE(screen->isSearchVisible());
   EXPECT_TRUE(screen->searchTextField()->isFirstResponder());
   EXPECT_TRUE(harness->window->isKeyboardShown());

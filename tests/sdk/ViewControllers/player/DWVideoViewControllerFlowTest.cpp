@@ -10,7 +10,10 @@
 #include "media/testing/AudioSessionTestPeer.h"
 #include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "sdk/Views/testing/DWTabViewTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -98,12 +101,12 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   enablePreroll(3);
   for (const char* id : {"1", "2", "3"}) playOne(id);
   EXPECT_EQ(prerollRequests(), 0u);
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 3u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 3u);
 
   // The fourth resolved video gets a pre-roll, which sets the count back.
   auto p = open(storedVideo("4"));
   EXPECT_EQ(prerollRequests(), 1u);
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 0u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 0u);
   EXPECT_TRUE(p->isWaitingForPrerollToComplete());
   EXPECT_FALSE(p->customBackButton()->isEnabled());
   EXPECT_TRUE(p->chromecastButton()->isHidden());
@@ -114,13 +117,13 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_TRUE(p->customBackButton()->isEnabled());
   // Its own reported play counts.
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
 
   // A play whose report fails does not count.
   harness->pop();
   failPlayReports = true;
   playOne("5");
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
@@ -175,10 +178,10 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     const auto before = prerollRequests();
     auto p = DWVideoViewController::initWithVideo(storedVideo("1"));
     harness->push(p);
-    ASSERT_TRUE(p->iAdPrerollController());
-    EXPECT_EQ(p->iAdPrerollController()->view()->superview(), p->view());
+    ASSERT_TRUE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
+    EXPECT_EQ(DWVideoViewControllerTestPeer::iAdPrerollController(*p)->view()->superview(), p->view());
     advance(c.adLength.value_or(0));
-    EXPECT_FALSE(p->iAdPrerollController());
+    EXPECT_FALSE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
@@ -370,7 +373,7 @@ TEST_F(DWVideoViewControllerFlowTest, ABackendFailureThenAPlayerErrorUseTheOneFa
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
   EXPECT_TRUE(showsFailure(p));
   EXPECT_FALSE(spinning(p));
-  EXPECT_EQ(p->playbackFailedLabel()->text(), DWVideoViewController::kPlaybackFailedText);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::playbackFailedLabel(*p)->text(), DWVideoViewController::kPlaybackFailedText);
   // Stable: nothing changes while time passes.
   advance(600);
   idle();
@@ -450,7 +453,7 @@ TEST_F(DWVideoViewControllerFlowTest, PlayAndEndAreReportedOncePerVideo) {
   auto p = open(storedVideo("1"));
   idle();
   EXPECT_EQ(reported("video/play"), 1u);
-  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
+  EXPECT_EQ(DWVideoViewControllerTestPeer::videoPlayID(*p), "PLAY-1");
   p->playerPause();
   p->playerPlay();
   idle();
@@ -542,13 +545,13 @@ TEST_F(DWVideoViewControllerFlowTest, TheLabelsShowASpaceForWhatTheVideoLacks) {
 TEST_F(DWVideoViewControllerFlowTest, TabsFollowTheLoginSetting) {
   config()->setDisableLogin(true);
   auto p = open(storedVideo("1"));
-  ASSERT_EQ(p->tabView()->tabItems().size(), 2u);
-  EXPECT_EQ(p->tabView()->tabItems()[1]->currentTitle(), "MORE VIDEOS");
+  ASSERT_EQ(DWTabViewTestPeer::tabItems(*p->tabView()).size(), 2u);
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[1]->currentTitle(), "MORE VIDEOS");
   harness->pop();
   config()->setDisableLogin(false);
   auto q = open(storedVideo("2"));
-  ASSERT_EQ(q->tabView()->tabItems().size(), 3u);
-  EXPECT_EQ(q->tabView()->tabItems()[1]->currentTitle(), "COMMENTS");
+  ASSERT_EQ(DWTabViewTestPeer::tabItems(*q->tabView()).size(), 3u);
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*q->tabView())[1]->currentTitle(), "COMMENTS");
 }
 
 TEST_F(DWVideoViewControllerFlowTest, APrerollEndingWhileTheAppComesBackLeavesTheStartToBecomingActive) {
@@ -582,16 +585,16 @@ TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhe
     p->setShowCommentsAtStart(true);
     harness->push(p);
     runUntilIdle();
-    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
     EXPECT_EQ(p->tabView()->currentTabIndex(), DWVideoViewController::kCommentsTab);
     // The user picks the first tab, the login screen covers the player and goes.
-    p->tabView()->tabItems()[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    DWTabViewTestPeer::tabItems(*p->tabView())[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(p->selectedTabIndex(), DWVideoViewController::kInfoTab);
-    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kInfoTab);
+    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kInfoTab);
     uncover(cover(p));
-    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
     const std::string expected = loginDisabled ? "MORE VIDEOS" : "COMMENTS";
-    EXPECT_EQ(p->tabView()->tabItems()[p->tabView()->currentTabIndex()]->currentTitle(), expected);
+    EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[p->tabView()->currentTabIndex()]->currentTitle(), expected);
     harness->pop();
     idle();
   }

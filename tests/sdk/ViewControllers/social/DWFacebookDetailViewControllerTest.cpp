@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "devserver/FacebookPageStub.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -80,7 +82,7 @@ TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
     EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), r.rows);
     EXPECT_TRUE(detail->loadedComments());
     EXPECT_FALSE(detail->loading());
-    EXPECT_FALSE(detail->loadingView());
+    EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*detail));
     const auto requests = commentRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].param("content_id"), page->pageID() + "_post-1");
@@ -113,7 +115,7 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   media::ScriptedMedia::install();
   show(3);
   auto config = DWConfigManager::sharedManager();
-  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
   auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->arrowButton()->alpha(), 0);
@@ -130,7 +132,7 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   EXPECT_FALSE(detail->moviePlayer()->view()->superview());
   settleAll();
   EXPECT_EQ(commentRequests().size(), requests);
-  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views);
   EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), 3);
 
   // An address that cannot be opened.

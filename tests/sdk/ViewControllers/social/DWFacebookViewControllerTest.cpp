@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
 #include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
@@ -170,7 +172,7 @@ TEST_F(DWFacebookViewControllerTest, LaterPagesDropTheRepeatedPostAndTheLonePage
     EXPECT_EQ(contentRequests().back().param("before"), s.sentBefore);
     EXPECT_EQ(screen->socialItems().count(), s.shown);
     EXPECT_FALSE(screen->loading());
-    EXPECT_FALSE(screen->showingMore());
+    EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*screen));
   }
   const auto ids = shownIDs();
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "no post twice";
@@ -207,7 +209,7 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   settleAll();
   ASSERT_EQ(screen->socialItems().count(), 19u);
   auto config = DWConfigManager::sharedManager();
-  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
   const auto requests = contentRequests().size();
 
   screen->setGoToDetails(true);
@@ -216,7 +218,7 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   settleAll();
   EXPECT_EQ(contentRequests().size(), requests) << "no reload coming back from a detail";
   EXPECT_EQ(screen->socialItems().count(), 19u);
-  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   harness->push(ui::make<ui::ViewController>());
@@ -252,7 +254,7 @@ TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
   EXPECT_EQ(screen->tableView()->alpha(), 0);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
 
   // An empty feed: an empty list and no spinner left running.
   ui::testing::tapAlertButton("OK");
@@ -265,7 +267,7 @@ TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
   EXPECT_EQ(rows(1), 0);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
 }
 
 TEST_F(DWFacebookViewControllerTest, RowsPastTheLoadedPostsAreEmpty) {
@@ -293,7 +295,7 @@ TEST_F(DWFacebookViewControllerTest, NotFoundDropsTheCredentialsOnce) {
   EXPECT_FALSE(requests[1].has("device_token"));
   EXPECT_EQ(user->facebookToken(), "");
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
 }
 
 TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {

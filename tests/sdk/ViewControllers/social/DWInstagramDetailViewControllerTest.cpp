@@ -6,6 +6,7 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "support/ScreenHarness.h"
@@ -98,7 +99,7 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
   EXPECT_EQ(page->commentsArray()[2]["id"], "c1");
   EXPECT_TRUE(page->loadedComments());
   EXPECT_FALSE(page->loading());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   EXPECT_EQ(page->tableView()->numberOfRowsInSection(1), 3);
 
   auto row = postRow();
@@ -125,7 +126,7 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListA
   show();
   EXPECT_TRUE(page->commentsArray().empty());
   EXPECT_TRUE(page->loadedComments());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   wait();

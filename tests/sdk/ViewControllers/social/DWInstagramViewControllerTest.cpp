@@ -9,6 +9,7 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
 #include "ui/AlertView.h"
@@ -155,7 +156,7 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(feed->minId(), "c2");
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
   auto table = feed->tableView();
   table->layoutIfNeeded();
   auto account = std::dynamic_pointer_cast<DWInstagramAccountCell>(table->cellForRowAtIndexPath({0, 0}));
@@ -180,7 +181,7 @@ TEST_F(DWInstagramViewControllerTest, PagesByMaxIdUntilItIsEmpty) {
   scrollToEnd();
   wait();
   EXPECT_EQ(contentRequests(), 2u);
-  EXPECT_FALSE(feed->showingMore());
+  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*feed));
   // A full reload starts from the first page again.
   feed->reloadContent();
   wait();
@@ -212,7 +213,7 @@ TEST_F(DWInstagramViewControllerTest, AnEmptyFirstPageShowsOnlyTheAccount) {
   EXPECT_EQ(rows(0), 1);
   EXPECT_EQ(rows(1), 0);
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
   EXPECT_FALSE(feed->refreshControl()->isRefreshing());
   setPage("", 0, 2, "");
   feed->reloadContent();

@@ -10,6 +10,7 @@
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "net/OutsideAddress.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -254,7 +255,7 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   ASSERT_EQ(contentRequests().size(), 3u);
   EXPECT_EQ(contentRequests()[2].param("pn"), "3");
   EXPECT_FALSE(feed->loading()) << "an empty page ends the loading";
-  EXPECT_FALSE(feed->showingMore());
+  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*feed));
   scrollToEnd();
   wait();
   EXPECT_EQ(contentRequests().size(), 3u) << "the feed has ended";
@@ -294,7 +295,7 @@ TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesT
   EXPECT_EQ(feed->tableView()->alpha(), 0);
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
   // A later load brings the list back.
   setInfo(json{{"screenName", "tidewater"}});
   feed->reloadContent();

@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 
 #include <gtest/gtest.h>
@@ -283,14 +284,14 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
 TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsTheView) {
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
   screen->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   settle();
   EXPECT_EQ(server.requestsForPath(kInfoPath).size(), 1u);
   EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(screen->content().empty());

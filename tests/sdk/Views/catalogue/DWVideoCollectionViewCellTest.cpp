@@ -8,6 +8,8 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
+#include "sdk/Views/catalogue/testing/DWVideoThumbnailViewTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
@@ -140,12 +142,12 @@ TEST_F(DWVideoCollectionViewCellTest, TheTileTakesTheFlagsItWasMadeWith) {
   c->setIsForHomePage(true);
   c->setIsForBanner(true);
   auto tile = c->thumbnailView();
-  EXPECT_TRUE(tile->isForHomePage());
-  EXPECT_TRUE(tile->isForBanner());
+  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForHomePage(*tile));
+  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForBanner(*tile));
   EXPECT_EQ(tile->superview(), c->contentView());
   EXPECT_EQ(tile->frame(), Rect(0, 0, 320, 231));
   c->setIsForHomePage(false);
-  EXPECT_TRUE(c->thumbnailView()->isForHomePage());
+  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForHomePage(*c->thumbnailView()));
   EXPECT_TRUE(c->clipsToBounds());
 }
 
@@ -236,12 +238,12 @@ TEST_F(DWVideoCollectionViewCellTest, ALikeTappedTwiceWhileItsRequestRunsSendsOn
   tap(*c);
   tap(*c);
   ASSERT_TRUE(runUntil([&] { return heldAdds->arrivedCount() == 1; }));
-  EXPECT_EQ(c->likeInFlight(), v);
+  EXPECT_EQ(DWVideoCollectionViewCellTestPeer::likeInFlight(*c), v);
   openGate();
   ASSERT_TRUE(settle());
   EXPECT_EQ(server.requestsForPath(kAddPath).size(), 1u);
   EXPECT_TRUE(v->isWatchLater());
-  EXPECT_FALSE(c->likeInFlight());
+  EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::likeInFlight(*c));
   // With the reply in, the next tap goes out.
   tap(*c);
   ASSERT_TRUE(settle());
@@ -273,7 +275,7 @@ TEST_F(DWVideoCollectionViewCellTest, AFailedLikeChangesNothingAndSaysSo) {
     EXPECT_FALSE(v->isWatchLater());
     EXPECT_TRUE(shows(c->watchLaterButton(), "DWWatchlaterthumbnail"));
     EXPECT_EQ(alertTitles(), r.alerts);
-    EXPECT_FALSE(c->likeInFlight());
+    EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::likeInFlight(*c));
   }
 }
 
