@@ -32,6 +32,9 @@
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWTwitterViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DW_RSSDetailsViewControllerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/ScreenDump.h"
@@ -268,7 +271,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
     article = std::dynamic_pointer_cast<DW_RSSDetailsViewController>(top());
     return article && article->webView()->request().has_value();
   }));
-  EXPECT_EQ(article->rssItem(), feed->rssItems().itemAt(0));
+  EXPECT_EQ(DW_RSSDetailsViewControllerTestPeer::rssItem(*article), feed->rssItems().itemAt(0));
   EXPECT_NE(article->webView()->html().find("forty-two"), std::string::npos);
   tour.runStep(9);
   std::shared_ptr<DWTwitterViewController> twitter;
@@ -277,8 +280,8 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
     return twitter && twitter->content().count() == 12u;
   }));
   EXPECT_EQ(twitter->channel()->channelID(), DemoTour::kTwitterFeedID);
-  ASSERT_TRUE(twitter->feedInfo());
-  EXPECT_EQ((*twitter->feedInfo())["name"], devserver::DemoTwitterFeed::kScreenName);
+  ASSERT_TRUE(DWTwitterViewControllerTestPeer::feedInfo(*twitter));
+  EXPECT_EQ((*DWTwitterViewControllerTestPeer::feedInfo(*twitter))["name"], devserver::DemoTwitterFeed::kScreenName);
   tour.runStep(10);
   // The older page repeats the last tweet shown, which is dropped.
   ASSERT_TRUE(runUntil([&] { return twitter->content().count() == 20u && !twitter->loading(); }));
@@ -286,10 +289,10 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   std::shared_ptr<DWTumblrViewController> tumblr;
   ASSERT_TRUE(runUntil([&] {
     tumblr = std::dynamic_pointer_cast<DWTumblrViewController>(top());
-    return tumblr && tumblr->socialItems().count() == 6u && !tumblr->loading();
+    return tumblr && DWTumblrViewControllerTestPeer::socialItems(*tumblr).count() == 6u && !tumblr->loading();
   }));
   EXPECT_EQ(tumblr->title(), devserver::DemoTumblr::kFeedName);
-  EXPECT_EQ(tumblr->feedInfo()["screenName"], "tidewater");
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::feedInfo(*tumblr)["screenName"], "tidewater");
   demo.stop();
 }
 

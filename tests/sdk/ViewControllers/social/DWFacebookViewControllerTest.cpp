@@ -13,6 +13,8 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/social/testing/DWFacebookDetailViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWFacebookViewControllerTestPeer.h"
 #include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
 #include "social/testing/ComposeViewControllerTestPeer.h"
@@ -86,7 +88,7 @@ protected:
   long rows(long section) { return screen->tableView()->numberOfRowsInSection(section); }
   std::vector<std::string> shownIDs() const {
     std::vector<std::string> out;
-    for (const auto& p : screen->socialItems().items()) out.push_back(p->originalDict().value("id", ""));
+    for (const auto& p : DWFacebookViewControllerTestPeer::socialItems(*screen).items()) out.push_back(p->originalDict().value("id", ""));
     return out;
   }
   std::string post(int n) const { return page->pageID() + "_post-" + std::to_string(n); }
@@ -146,7 +148,7 @@ TEST_F(DWFacebookViewControllerTest, FirstPageAfterThePageInformationAndEveryPic
   EXPECT_EQ(rows(1), 10);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_EQ(screen->minId(), post(10));
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::minId(*screen), post(10));
   EXPECT_EQ(screen->title(), "On Facebook");
 }
 
@@ -170,7 +172,7 @@ TEST_F(DWFacebookViewControllerTest, LaterPagesDropTheRepeatedPostAndTheLonePage
     settleAll();
     ASSERT_EQ(contentRequests().size(), before + 1);
     EXPECT_EQ(contentRequests().back().param("before"), s.sentBefore);
-    EXPECT_EQ(screen->socialItems().count(), s.shown);
+    EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), s.shown);
     EXPECT_FALSE(screen->loading());
     EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*screen));
   }
@@ -187,18 +189,18 @@ TEST_F(DWFacebookViewControllerTest, PullWhileLoadingDoesNothingAndWhenIdleStart
   EXPECT_EQ(infoRequests().size(), 1u) << "a pull while a page loads";
   held->open();
   settleAll();
-  ASSERT_EQ(screen->socialItems().count(), 19u);
+  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
 
   auto info = server.holdReplies(FacebookPageStub::kInfoPath);
   screen->refreshControl()->beginRefreshing();
   screen->reloadContent();
   ASSERT_TRUE(runUntil([&] { return info->arrivedCount() == 1; }));
   EXPECT_TRUE(screen->refreshing());
-  EXPECT_EQ(screen->socialItems().count(), 19u) << "the shown posts stay until the new page";
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u) << "the shown posts stay until the new page";
   info->open();
   settleAll();
   EXPECT_EQ(contentRequests().back().param("before"), "");
-  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
   EXPECT_FALSE(screen->refreshing());
   EXPECT_FALSE(screen->refreshControl()->isRefreshing());
 }
@@ -207,7 +209,7 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   show();
   scrollToEnd();
   settleAll();
-  ASSERT_EQ(screen->socialItems().count(), 19u);
+  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
   auto config = DWConfigManager::sharedManager();
   const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
   const auto requests = contentRequests().size();
@@ -217,17 +219,17 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   harness->pop();
   settleAll();
   EXPECT_EQ(contentRequests().size(), requests) << "no reload coming back from a detail";
-  EXPECT_EQ(screen->socialItems().count(), 19u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
   EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   harness->push(ui::make<ui::ViewController>());
-  EXPECT_TRUE(screen->socialItems().empty()) << "left for another entry";
-  EXPECT_FALSE(screen->feedInfo());
+  EXPECT_TRUE(DWFacebookViewControllerTestPeer::socialItems(*screen).empty()) << "left for another entry";
+  EXPECT_FALSE(DWFacebookViewControllerTestPeer::feedInfo(*screen));
   harness->pop();
   settleAll();
   EXPECT_EQ(contentRequests().back().param("before"), "");
-  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
 }
 
 TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
@@ -237,7 +239,7 @@ TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
   harness->push(ui::make<ui::ViewController>());
   held->open();
   settleAll();
-  EXPECT_TRUE(screen->socialItems().empty());
+  EXPECT_TRUE(DWFacebookViewControllerTestPeer::socialItems(*screen).empty());
   EXPECT_FALSE(screen->loading());
   EXPECT_EQ(rows(1), 0);
 }
@@ -364,7 +366,7 @@ TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesT
   show();
   scrollToEnd();
   settleAll();
-  ASSERT_EQ(screen->socialItems().count(), 19u);
+  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
   auto cell = row(2);
   ASSERT_TRUE(cell);
   screen->actionLike(*cell->likeButton());
@@ -383,7 +385,7 @@ TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesT
   EXPECT_EQ(contentRequests()[contents].param("before"), "");
   EXPECT_EQ(topAlert()->title(), "Posted");
   EXPECT_EQ(topAlert()->message(), "Successfully Liked on Facebook");
-  EXPECT_FALSE(screen->cellForCommenting());
+  EXPECT_FALSE(DWFacebookViewControllerTestPeer::cellForCommenting(*screen));
 }
 
 TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
@@ -412,12 +414,12 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
     }
     const long likes = cell->mySocialItem()->statsDict().value("likes", 0L);
     screen->actionLike(*cell->likeButton());
-    ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
+    ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
     EXPECT_EQ(topAlert()->title(), r.title);
     EXPECT_EQ(topAlert()->message(), r.message);
     EXPECT_EQ(cell->liked(), !r.cellLiked);
     EXPECT_EQ(cell->mySocialItem()->statsDict().value("likes", 0L), likes + (r.cellLiked ? -1 : 1));
-    EXPECT_EQ(screen->socialItems().itemAt(0), cell->mySocialItem());
+    EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(0), cell->mySocialItem());
   }
   // A refusal of another kind.
   page->addAccessToken("tok-1");
@@ -425,7 +427,7 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
                       400);
   auto cell = row(0);
   screen->actionLike(*cell->likeButton());
-  ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
+  ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
   EXPECT_EQ(topAlert()->title(), "Error");
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "OK!");
 }
@@ -651,9 +653,9 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   screen->tableView()->userSelectRowAtIndexPath({1, 1});
   auto detail = std::dynamic_pointer_cast<DWFacebookDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->si(), screen->socialItems().itemAt(1));
+  EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::si(*detail), DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(1));
   EXPECT_EQ(detail->title(), "On Facebook");
-  EXPECT_EQ(detail->feedId(), kFeedID);
+  EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::feedId(*detail), kFeedID);
   EXPECT_TRUE(detail->image()) << "the row's picture";
   EXPECT_EQ(detail->delegate(), screen);
   advance(1);
@@ -665,7 +667,7 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   advance(1);
   settleAll();
   EXPECT_EQ(contentRequests().size(), contents);
-  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
   // The header row opens nothing.
   screen->tableView()->userSelectRowAtIndexPath({0, 0});
   EXPECT_EQ(harness->menu->nav->topViewController(), screen);

@@ -9,6 +9,8 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWInstagramViewControllerTestPeer.h"
 #include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
@@ -153,7 +155,7 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(first.param("limit"), "10");
   EXPECT_EQ(rows(0), 1);
   EXPECT_EQ(rows(1), 10);
-  EXPECT_EQ(feed->minId(), "c2");
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::minId(*feed), "c2");
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
   EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
@@ -165,7 +167,7 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(table->rectForSection(0).height(), 150);
   auto cell = postCell(0);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(0));
+  EXPECT_EQ(cell->mySocialItem(), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(0));
   ASSERT_TRUE(runUntil([&] { return cell->pictureView()->image() && cell->profilePhoto()->image(); }));
 }
 
@@ -176,7 +178,7 @@ TEST_F(DWInstagramViewControllerTest, PagesByMaxIdUntilItIsEmpty) {
   ASSERT_EQ(contentRequests(), 2u);
   EXPECT_EQ(server.requestsForPath(kContentPath)[1].param("before"), "c2");
   EXPECT_EQ(rows(1), 13);
-  EXPECT_EQ(feed->socialItems().itemAt(12)->originalDict()["id"], "m12");
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(12)->originalDict()["id"], "m12");
   // The end: scrolling to the bottom asks for nothing more.
   scrollToEnd();
   wait();
@@ -248,7 +250,7 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   other->view()->setFrame({0, 0, 320, 480});
   other->reloadContent();
   wait();
-  ASSERT_EQ(other->socialItems().count(), 10u);
+  ASSERT_EQ(DWInstagramViewControllerTestPeer::socialItems(*other).count(), 10u);
 
   postCell(1);
   wait();
@@ -261,7 +263,7 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   wait();
   auto detail = std::dynamic_pointer_cast<DWInstagramDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->si(), feed->socialItems().itemAt(1));
+  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1));
   EXPECT_EQ(detail->title(), feed->title());
   EXPECT_EQ(detail->image(), cell->pictureView()->image());
   EXPECT_FALSE(other->goToDetails());
@@ -320,7 +322,7 @@ TEST_F(DWInstagramViewControllerTest, LikingAndUnlikingAPost) {
   EXPECT_EQ(alert()->message(), "Liked content on Instagram");
   EXPECT_EQ(alert()->numberOfButtons(), 0);
   EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_TRUE(feed->socialItems().itemAt(0)->isLiked());
+  EXPECT_TRUE(DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked());
   advance(0.8);
   EXPECT_FALSE(alert()->isVisible());
 
@@ -352,7 +354,7 @@ TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSay
   EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/p/m0");
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
 
-  feed->socialItems().itemAt(1)->originalDict()["source"] = "javascript:alert(1)";
+  DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1)->originalDict()["source"] = "javascript:alert(1)";
   auto second = postCell(1);
   second->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
@@ -486,11 +488,11 @@ TEST_F(DWInstagramViewControllerTest, LeavingDropsTheDataAndAPageThatComesLater)
   scrollToEnd();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   harness->menu->nav->setViewControllers({ui::make<ui::ViewController>()}, false);
-  EXPECT_EQ(feed->socialItems().count(), 0u);
-  EXPECT_TRUE(feed->feedInfo().empty());
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).count(), 0u);
+  EXPECT_TRUE(DWInstagramViewControllerTestPeer::feedInfo(*feed).empty());
   held->open();
   wait();
-  EXPECT_EQ(feed->socialItems().count(), 0u);
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).count(), 0u);
   // Shown again, it loads everything from the start.
   harness->menu->nav->setViewControllers({feed}, false);
   wait();

@@ -10,6 +10,7 @@
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "net/OutsideAddress.h"
+#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
 #include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/ScreenHarness.h"
@@ -194,7 +195,7 @@ TEST_F(DWTumblrViewControllerTest, TheFirstAppearanceLoadsTheAccountAndSixPostsA
   EXPECT_EQ(rows(1), 5);  // header, title, one picture, description, footer
   auto cell = footer(1);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(0));
+  EXPECT_EQ(cell->mySocialItem(), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0));
   // Later appearances keep the list.
   feed->viewDidAppear(false);
   wait();
@@ -239,7 +240,7 @@ TEST_F(DWTumblrViewControllerTest, PostSectionsByKindOfPost) {
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(
       feed->tableViewCellForRowAtIndexPath(*feed->tableView(), {3, 2}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(2));
+  EXPECT_EQ(cell->mySocialItem(), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(2));
 }
 
 TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPageIsEmpty) {
@@ -249,7 +250,7 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("pn"), "2");
   EXPECT_EQ(contentRequests()[1].param("limit"), "6");
-  EXPECT_EQ(feed->socialItems().count(), 9u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
   scrollToEnd();
   wait();
   ASSERT_EQ(contentRequests().size(), 3u);
@@ -264,7 +265,7 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   wait();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("pn"), "1");
-  EXPECT_EQ(feed->socialItems().count(), 6u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
   EXPECT_EQ(feed->pages(), 1);
 }
 
@@ -280,7 +281,7 @@ TEST_F(DWTumblrViewControllerTest, PullingWhileAPageLoadsStartsNoReload) {
   EXPECT_FALSE(feed->refreshing());
   held->open();
   wait();
-  EXPECT_EQ(feed->socialItems().count(), 9u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
 }
 
 TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesTheList) {
@@ -301,7 +302,7 @@ TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesT
   feed->reloadContent();
   wait();
   EXPECT_EQ(feed->tableView()->alpha(), 1);
-  EXPECT_EQ(feed->socialItems().count(), 6u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
 }
 
 TEST_F(DWTumblrViewControllerTest, ComingBackFromAVideoKeepsTheList) {
@@ -313,7 +314,7 @@ TEST_F(DWTumblrViewControllerTest, ComingBackFromAVideoKeepsTheList) {
   EXPECT_EQ(infoRequests(), 1u);
   EXPECT_EQ(contentRequests().size(), 1u);
   EXPECT_FALSE(feed->goToDetails());
-  EXPECT_EQ(feed->socialItems().count(), 6u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
 }
 
 TEST_F(DWTumblrViewControllerTest, APageShowsOnlyOnceItsOwnPostsHaveMeasured) {
@@ -324,22 +325,22 @@ TEST_F(DWTumblrViewControllerTest, APageShowsOnlyOnceItsOwnPostsHaveMeasured) {
   std::size_t shownThen = 0;
   fnd::NotificationCenter::defaultCenter().addObserver(this, DWSocialItem::kLoadedNotification,
                                                        [&](const fnd::Notification&) {
-                                                         if (inside || checked || !feed->isMeasuringPage()) return;
+                                                         if (inside || checked || !DWTumblrViewControllerTestPeer::isMeasuringPage(*feed)) return;
                                                          inside = true;
                                                          for (int i = 0; i < 6; ++i)
                                                            fnd::NotificationCenter::defaultCenter().post(
                                                                DWSocialItem::kLoadedNotification);
                                                          inside = false;
                                                          checked = true;
-                                                         shownThen = feed->socialItems().count();
+                                                         shownThen = DWTumblrViewControllerTestPeer::socialItems(*feed).count();
                                                        });
   scrollToEnd();
   wait();
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
   ASSERT_TRUE(checked);
   EXPECT_EQ(shownThen, 6u);
-  EXPECT_EQ(feed->socialItems().count(), 9u);
-  for (const auto& item : feed->socialItems().items()) EXPECT_GT(item->titleWebViewHeight(), 0);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
+  for (const auto& item : DWTumblrViewControllerTestPeer::socialItems(*feed).items()) EXPECT_GT(item->titleWebViewHeight(), 0);
 }
 
 TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenOnDisplay) {
@@ -397,7 +398,7 @@ TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMain
   server.setReply("/a.gif", Reply::text(tumblrPNG(), 200, "image/gif"));
   auto held = server.holdReplies("/a.gif");
   harness = std::make_unique<testing_support::ScreenHarness>(feed);
-  ASSERT_TRUE(runUntil([&] { return feed->socialItems().count() == 6 && !feed->loading(); }));
+  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::socialItems(*feed).count() == 6 && !feed->loading(); }));
   auto table = feed->tableView();
   table->layoutIfNeeded();
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath({1, 2}));
@@ -429,7 +430,7 @@ TEST_F(DWTumblrViewControllerTest, ALikeWhileLoggedOutAsksForTheLoginAndIsRepeat
   EXPECT_EQ(alertText(),
             "Login Required / You need to be logged in to perform this action. Do you want to Log in now?");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
-  EXPECT_TRUE(feed->isLikeNeeded());
+  EXPECT_TRUE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   ASSERT_TRUE(runUntil([&] {
     return std::dynamic_pointer_cast<DWTumblrLoginViewController>(harness->menu->presentedViewController()) != nullptr;
   }));
@@ -438,16 +439,16 @@ TEST_F(DWTumblrViewControllerTest, ALikeWhileLoggedOutAsksForTheLoginAndIsRepeat
   feed->tumblrLoginComplete();
   wait();
   EXPECT_TRUE(stub->isLiked("5001")) << "the waiting like went out";
-  EXPECT_FALSE(feed->isLikeNeeded());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   // Every page loaded so far, again as one page 1, with the user's token.
   EXPECT_EQ(infoRequests(), before + 1);
   const auto reload = contentRequests().back();
   EXPECT_EQ(reload.param("pn"), "1");
   EXPECT_EQ(reload.param("limit"), "12");
   EXPECT_FALSE(reload.param("device_token").empty());
-  EXPECT_EQ(feed->socialItems().count(), 9u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
   EXPECT_EQ(feed->pages(), 2) << "the next page is page 3";
-  EXPECT_EQ(feed->tableViewScrollRect().y, 300);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::tableViewScrollRect(*feed).y, 300);
   EXPECT_EQ(table->contentOffset().y, 300);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
@@ -466,8 +467,8 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   wait();
   ASSERT_EQ(server.requestsForPath(kLikePath).size(), 1u);
   EXPECT_EQ(server.requestsForPath(kLikePath)[0].form.at("reblog_key"), "rk-0");
-  EXPECT_EQ(feed->reblogkey(), "rk-0");
-  EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], true);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::reblogkey(*feed), "rk-0");
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], true);
   auto shown = alert();
   advance(0.75);
   EXPECT_FALSE(shown->isVisible());
@@ -479,7 +480,7 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   ASSERT_TRUE(runUntil([&] { return alertText() == "Success / Unliked on Tumblr"; }));
   EXPECT_EQ(server.requestsForPath(kUnlikePath).size(), 1u);
   EXPECT_FALSE(stub->isLiked("5000"));
-  EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], false);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], false);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
 
@@ -489,12 +490,12 @@ TEST_F(DWTumblrViewControllerTest, AnExpiredTokenLogsOutTellsTheUserAndOpensTheL
   stub->expireAccessTokens();
   auto cell = footer(1);
   feed->actionLikePost(*cell->likeButton());
-  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
+  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed) && DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible(); }));
   EXPECT_EQ(alertText(), "Error / Your Tumblr auth token is expired. You need to login to Tumblr again.");
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
-  EXPECT_TRUE(feed->isLikeNeeded());
+  EXPECT_TRUE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   advance(2);
-  EXPECT_FALSE(feed->tokenExpiredAlertView()->isVisible());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible());
   EXPECT_TRUE(runUntil([&] {
     return std::dynamic_pointer_cast<DWTumblrLoginViewController>(harness->menu->presentedViewController()) != nullptr;
   }));
@@ -510,7 +511,7 @@ TEST_F(DWTumblrViewControllerTest, ALikeRefusedOtherwiseChangesNothing) {
   ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kLikePath).size() == 1; }));
   wait();
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
-  EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], false);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], false);
 }
 
 // ---------------------------------------------------------------- reblog
@@ -519,11 +520,11 @@ TEST_F(DWTumblrViewControllerTest, ReblogWhileLoggedOutKeepsTheCellAndIsNotRepea
   show();
   auto cell = footer(2);
   feed->actionComment(*cell->commentButton());
-  EXPECT_EQ(feed->cellForCommenting(), cell);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::cellForCommenting(*feed), cell);
   EXPECT_EQ(alertText(),
             "Login Required / You need to be logged in to perform this action. Do you want to Log in now?");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
-  EXPECT_FALSE(feed->isLikeNeeded());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   logIn();
   feed->tumblrLoginComplete();
   wait();
@@ -567,14 +568,14 @@ TEST_F(DWTumblrViewControllerTest, TheReblogGoesToThePostTheBoxWasOpenedForAcros
   show();
   auto cell = footer(1);
   feed->actionComment(*cell->commentButton());
-  ASSERT_EQ(feed->postForCommenting(), feed->socialItems().itemAt(0));
+  ASSERT_EQ(DWTumblrViewControllerTestPeer::postForCommenting(*feed), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0));
   // The list reloads under the open box: the first post is another one now.
   json replacement = post(40);
   addPost(replacement);
   setPost(0, replacement);
   feed->reloadContent();
   wait();
-  ASSERT_EQ(feed->socialItems().itemAt(0)->originalDict()["id"], 5040);
+  ASSERT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["id"], 5040);
   feed->commentOverlay()->commentBox()->setText("Lovely harbour");
   feed->finishComment();
   ASSERT_TRUE(runUntil([&] { return stub->reblogs().size() == 1; }));
@@ -604,7 +605,7 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
     if (c.appInstalled) ui::testing::ApplicationDriver::registerURLScheme("tumblr");
     json entry = post(0);
     entry["source"] = c.source;
-    feed->socialItems().itemAt(0)->setOriginalDict(entry);
+    DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->setOriginalDict(entry);
     feed->actionComment(*footer(1)->commentButton());
     advance(0.5);
     const auto before = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
@@ -634,9 +635,9 @@ TEST_F(DWTumblrViewControllerTest, AReblogWithAnExpiredTokenLogsOutAndIsNotRepea
   feed->actionComment(*footer(1)->commentButton());
   stub->expireAccessTokens();
   feed->finishComment();
-  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
+  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed) && DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible(); }));
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
-  EXPECT_FALSE(feed->isLikeNeeded());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   advance(2.5);
   EXPECT_TRUE(stub->reblogs().empty());
 }
@@ -659,7 +660,7 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     SCOPED_TRACE(c.name);
     fnd::Device::setCurrent(c.pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
     feed->actionShare(*footer(1)->shareButton());
-    auto sheet = feed->activityView();
+    auto sheet = DWTumblrViewControllerTestPeer::activityView(*feed);
     ASSERT_TRUE(sheet);
     advance(1);
     EXPECT_EQ(ui::ActivityViewControllerTestPeer::excludedActivityTypes(*sheet), c.excluded);
@@ -672,8 +673,8 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
                             [](const auto& e) { return e.type == DWTwiterShareActivity::kActivityType; }));
     EXPECT_TRUE(harness->menu->aboutToShowLogin);
     if (c.pad) {
-      ASSERT_TRUE(feed->popup());
-      EXPECT_TRUE(feed->popup()->isPopoverVisible());
+      ASSERT_TRUE(DWTumblrViewControllerTestPeer::popup(*feed));
+      EXPECT_TRUE(DWTumblrViewControllerTestPeer::popup(*feed)->isPopoverVisible());
     } else {
       EXPECT_EQ(harness->menu->presentedViewController(), sheet);
     }
@@ -683,7 +684,7 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     advance(1);
     runUntilIdle();
     if (c.pad) {
-      EXPECT_FALSE(feed->popup()->isPopoverVisible());
+      EXPECT_FALSE(DWTumblrViewControllerTestPeer::popup(*feed)->isPopoverVisible());
     } else {
       EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
     }
@@ -695,7 +696,7 @@ TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
   untitled["title"] = "";
   setPost(0, untitled);
   show();
-  EXPECT_EQ(DWTumblrShareText(*feed->socialItems().itemAt(0), "Tidewater on Tumblr"),
+  EXPECT_EQ(DWTumblrShareText(*DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0), "Tidewater on Tumblr"),
             "Check this out on Tumblr: 'Tidewater on Tumblr' https://tidewater.tumblr.example/post/0");
   json html = post(1);
   html["title"] = "<p>Boats and <b>nets</b></p>";
@@ -706,7 +707,7 @@ TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
 TEST_F(DWTumblrViewControllerTest, TheTwitterEntrysEndClosesTheSheet) {
   show();
   feed->actionShare(*footer(1)->shareButton());
-  auto sheet = feed->activityView();
+  auto sheet = DWTumblrViewControllerTestPeer::activityView(*feed);
   runUntilIdle();
   ASSERT_EQ(harness->menu->presentedViewController(), sheet);
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);

@@ -6,6 +6,9 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
+#include "sdk/ViewControllers/social/testing/DWTwitterViewControllerTestPeer.h"
+#include "sdk/Views/social/testing/DWTweetInfoViewCellTestPeer.h"
+#include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -124,7 +127,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   EXPECT_EQ(contentRequests()[0].param("limit"), "12");
   EXPECT_EQ(contentRequests()[0].param("feed_id"), kFeedID);
   EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(screen->minId(), "m1");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
   EXPECT_EQ(screen->title(), "Tide on Twitter");
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
@@ -132,7 +135,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("before"), "m1");
   EXPECT_EQ(screen->content().count(), 24u);
-  EXPECT_EQ(screen->minId(), "m2");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m2");
 }
 
 // A page whose first tweet repeats the last one shown loses it; a page of
@@ -149,7 +152,7 @@ TEST_F(DWTwitterViewControllerTest, RepeatedFirstTweet) {
   EXPECT_EQ(screen->content().count(), 23u);
   EXPECT_TRUE(screen->endOfFeed());
   EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(screen->minId(), "m3");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m3");
   // Nothing more is asked for.
   nextPage();
   EXPECT_EQ(contentRequests().size(), 3u);
@@ -172,7 +175,7 @@ TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
   EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(screen->minId(), "m1");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
@@ -264,7 +267,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   runUntilIdle();
   EXPECT_TRUE(screen->content().empty());
   EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(screen->minId(), "");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "");
 
   harness->pop();
   ASSERT_TRUE(settle());
@@ -274,7 +277,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   EXPECT_EQ(ids().front(), "t1");
   EXPECT_EQ(screen->content().count(), 12u);
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
-  EXPECT_EQ(screen->minId(), "m1");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
   nextPage();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("before"), "m1");
@@ -295,7 +298,7 @@ TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsThe
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(screen->content().empty());
-  EXPECT_FALSE(screen->feedInfo());
+  EXPECT_FALSE(DWTwitterViewControllerTestPeer::feedInfo(*screen));
   harness->pop();
   settle();
   runUntilIdle();
@@ -320,17 +323,17 @@ TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
   auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(row);
   const double before = screen->tableViewHeightForRowAtIndexPath(*table, {1, 0});
-  row->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(screen->expandCells(), std::vector<long>{0});
-  EXPECT_EQ(screen->cellsHeight().at("0"), 0);
+  DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*screen), std::vector<long>{0});
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*screen).at("0"), 0);
   EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160});
-  row->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(screen->expandCells().empty());
+  DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*screen).empty());
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160.7});
-  row->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + 160);
 }
 
@@ -344,8 +347,8 @@ TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
   auto own = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   auto other = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   ASSERT_TRUE(own && other);
-  EXPECT_EQ(own->avatarView()->image(), picture);
-  EXPECT_NE(other->avatarView()->image(), picture);
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::avatarView(*own)->image(), picture);
+  EXPECT_NE(DWTweetItemViewCellTestPeer::avatarView(*other)->image(), picture);
 }
 
 // ---- actions
@@ -355,7 +358,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   show();
   auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(header);
-  auto follow = header->followBtn();
+  auto follow = DWTweetInfoViewCellTestPeer::followBtn(*header);
   follow->setSelected(false);
   screen->actionFollow(*follow);
   settle();
@@ -363,7 +366,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   EXPECT_TRUE(twitter->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are now following @tide");
   EXPECT_TRUE(follow->isSelected());
-  EXPECT_EQ((*screen->feedInfo())["following"], true);
+  EXPECT_EQ((*DWTwitterViewControllerTestPeer::feedInfo(*screen))["following"], true);
   EXPECT_DOUBLE_EQ(header->tweetButton()->frame().maxX(), follow->frame().minX() - 10);
   screen->actionFollow(*follow);
   settle();
