@@ -18,6 +18,7 @@
 #include "net/URL.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "social/Instagram.h"
+#include "social/testing/InstagramTestPeer.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Instagram: the redirect of the login under way.
   social::Instagram instagram("abc", {}, {});
   instagram.authorizationURL("https://instagram.example/oauth/authorize", "basic");
-  const std::string instagramReturn = fnd::replaceOccurrences(input, "{state}", instagram.pendingState());
+  const std::string instagramReturn = fnd::replaceOccurrences(input, "{state}", social::InstagramTestPeer::pendingState(instagram));
   if (instagram.isRedirectOfPendingLogin(instagramReturn))
     fuzz::require(input.find("{state}") != std::string::npos, "an Instagram return is taken only with its state");
   instagram.handleOpenURL(instagramReturn);

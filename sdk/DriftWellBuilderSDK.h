@@ -74,6 +74,7 @@ inline constexpr std::size_t kDWURLCacheDiskCapacity = 28;
 inline constexpr const char* kDWURLCacheDiskPath = "/cache/";
 
 class DriftWellBuilderSDK : public std::enable_shared_from_this<DriftWellBuilderSDK>, public DWPreviewHost {
+  friend class DriftWellBuilderSDKTestPeer;
 public:
   using Block = std::function<void()>;
 
@@ -159,9 +160,6 @@ public:
   static std::string logoFileNameForURL(const std::string& url);
   // A re-login reply names a user and a session and was not refused.
   static bool isValidLoginReply(const nlohmann::json& reply);
-  // A configuration fetch failed: a retry waits for the network or the next
-  // activation.
-  bool configurationRetryPending() const { return configurationRetryPending_; }
 
   // ===== Push, URL opening, activity continuation ====================================
 
@@ -235,27 +233,19 @@ public:
   }
   const std::shared_ptr<ui::NavigationController>& navController() const { return navController_; }
   void setNavController(std::shared_ptr<ui::NavigationController> c) { navController_ = std::move(c); }
-  const std::shared_ptr<net::NetworkStatusMonitor>& serverReach() const { return serverReach_; }
   void setServerReach(std::shared_ptr<net::NetworkStatusMonitor> m) { serverReach_ = std::move(m); }
-  const std::shared_ptr<net::NetworkStatusMonitor>& internetReach() const { return internetReach_; }
   void setInternetReach(std::shared_ptr<net::NetworkStatusMonitor> m) { internetReach_ = std::move(m); }
-  const std::shared_ptr<net::NetworkStatusMonitor>& wifiReach() const { return wifiReach_; }
   void setWifiReach(std::shared_ptr<net::NetworkStatusMonitor> m) { wifiReach_ = std::move(m); }
-  const nlohmann::json& storedSetupMenuResponse() const { return storedSetupMenuResponse_; }
   void setStoredSetupMenuResponse(nlohmann::json r) { storedSetupMenuResponse_ = std::move(r); }
   const nlohmann::json& storedLaunchingOptions() const { return storedLaunchingOptions_; }
   void setStoredLaunchingOptions(nlohmann::json o) { storedLaunchingOptions_ = std::move(o); }
-  const std::shared_ptr<net::URLCache>& cache() const { return cache_; }
   void setCache(std::shared_ptr<net::URLCache> c) { cache_ = std::move(c); }
   const std::string& vineKey() const { return vineKey_; }
   void setVineKey(std::string k) { vineKey_ = std::move(k); }
   bool isSimulator() const { return isSimulator_; }
   void setIsSimulator(bool v);
-  bool isLaunched() const { return isLaunched_; }
   void setIsLaunched(bool v) { isLaunched_ = v; }
-  bool needsToReloadSDK() const { return needsToReloadSDK_; }
   void setNeedsToReloadSDK(bool v) { needsToReloadSDK_ = v; }
-  bool isConnectionNotReachable() const { return isConnectionNotReachable_; }
   void setIsConnectionNotReachable(bool v) { isConnectionNotReachable_ = v; }
 
   // The two process-wide blocks: the analytics start, and the build-description

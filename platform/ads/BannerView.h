@@ -30,24 +30,22 @@ public:
 };
 
 class BannerView : public ui::View {
+  friend class BannerViewTestPeer;
 public:
   static constexpr double kWidth = 320;
   static constexpr double kHeight = 50;
 
   BannerView(std::string adUnitID, gfx::Size size = gfx::Size(kWidth, kHeight));
 
-  const std::string& adUnitID() const { return adUnitID_; }
   gfx::Size adSize() const { return adSize_; }
   std::shared_ptr<BannerViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<BannerViewDelegate> d) { delegate_ = std::move(d); }
 
   // Ads shown in portrait only, whatever the device orientation.
   void lockOrientationToPortrait() { portraitLocked_ = true; }
-  bool isOrientationLockedToPortrait() const { return portraitLocked_; }
 
   // Asks for an ad; the answer comes through finishLoading / failLoading.
   void loadAd() { ++loadRequests_; loading_ = true; }
-  int loadRequestCount() const { return loadRequests_; }
   bool isLoading() const { return loading_; }
   bool hasAd() const { return hasAd_; }
 

@@ -20,6 +20,7 @@ public:
 };
 
 class DeviceScanner : public std::enable_shared_from_this<DeviceScanner> {
+  friend class DeviceScannerTestPeer;
 public:
   // Made with std::make_shared only.
   explicit DeviceScanner(std::string applicationID = {}) : applicationID_(std::move(applicationID)) {}
@@ -30,7 +31,6 @@ public:
   // Reports every receiver online now, then those coming and going.
   void startScan();
   void stopScan();
-  bool isScanning() const { return scanning_; }
 
   // Listeners are held weakly and called in the order they were added.
   void addListener(const std::weak_ptr<DeviceScannerListener>& listener);

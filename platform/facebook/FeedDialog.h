@@ -16,6 +16,7 @@
 namespace facebook {
 
 class FeedDialog {
+  friend class FeedDialogTestPeer;
 public:
   using Handler = std::function<void(const std::string& resultURL, const std::optional<fnd::Error>& error)>;
 
@@ -25,7 +26,6 @@ public:
 
   // Scripting: the dialog shown (null when none), and its end.
   static std::shared_ptr<FeedDialog> shown();
-  const nlohmann::json& parameters() const { return parameters_; }
   // The user posted (a result address with "post_id") or closed the dialog
   // (an address without it); the dialog goes away.
   void complete(const std::string& resultURL);

@@ -31,6 +31,7 @@ class Session;
 inline constexpr const char* kGraphHostInfoKey = "DWFacebookGraphHost";
 
 class Request {
+  friend class RequestTestPeer;
 public:
   using Handler = std::function<void(const std::shared_ptr<RequestConnection>&, const nlohmann::json& result,
                                      const std::optional<fnd::Error>& error)>;
@@ -53,7 +54,6 @@ public:
   std::shared_ptr<RequestConnection> startWithCompletionHandler(Handler handler) const;
 
   const std::string& graphPath() const { return graphPath_; }
-  const nlohmann::json& parameters() const { return parameters_; }
   const std::string& httpMethod() const { return httpMethod_; }
 
   // The Graph host setting, without a trailing "/"; nullopt when unset.

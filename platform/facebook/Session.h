@@ -44,6 +44,7 @@ struct AccessTokenData {
 };
 
 class Session : public std::enable_shared_from_this<Session> {
+  friend class SessionTestPeer;
 public:
   using StateHandler =
       std::function<void(const std::shared_ptr<Session>&, SessionState, const std::optional<fnd::Error>&)>;
@@ -76,7 +77,6 @@ public:
   bool isOpen() const { return state_ == SessionState::Open || state_ == SessionState::OpenTokenExtended; }
   // The token of the session, empty when it has none.
   std::string accessToken() const;
-  std::optional<AccessTokenData> accessTokenData() const { return token_; }
   std::vector<std::string> permissions() const;
   std::vector<std::string> declinedPermissions() const;
   bool hasGranted(const std::string& permission) const;

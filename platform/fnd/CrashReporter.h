@@ -18,12 +18,12 @@
 namespace fnd {
 
 class CrashReporter {
+  friend class CrashReporterTestPeer;
 public:
   static std::shared_ptr<CrashReporter> shared();
 
   // Installs the signal handlers (once; later calls only refresh the folder).
   void start();
-  bool isStarted() const { return started_; }
   // Debug output: logs the reports found at start and each report written.
   void setDebugEnabled(bool enabled) { debug_ = enabled; }
   bool isDebugEnabled() const { return debug_; }

@@ -116,6 +116,7 @@ public:
 // NSTimer-like: scheduled on the main loop, kept alive by it until invalidated
 // (one-shot timers invalidate themselves after firing).
 class Timer : public std::enable_shared_from_this<Timer> {
+  friend class TimerTestPeer;
 public:
   using Callback = std::function<void(Timer&)>;
   static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
@@ -123,7 +124,6 @@ public:
   void fire();  // runs the callback now; a one-shot timer is then invalidated
   void invalidate();
   bool isValid() const { return valid_; }
-  double interval() const { return interval_; }
   bool repeats() const { return repeats_; }
 
 private:

@@ -66,6 +66,7 @@ struct TextRange {
 };
 
 struct RegexMatch {
+  friend class RegexMatchTestPeer;
   // Index 0 is the whole match, 1... the capture groups; a group that took no
   // part in the match is nullopt (an empty group is an empty range).
   std::vector<std::optional<TextRange>> groupRanges;
@@ -73,7 +74,6 @@ struct RegexMatch {
 
   TextRange range() const { return groupRanges.empty() || !groupRanges[0] ? TextRange{} : *groupRanges[0]; }
   std::string text() const { return groupTexts.empty() || !groupTexts[0] ? std::string() : *groupTexts[0]; }
-  std::size_t groupCount() const { return groupRanges.empty() ? 0 : groupRanges.size() - 1; }
   std::optional<std::string> group(std::size_t i) const {
     return i < groupTexts.size() ? groupTexts[i] : std::nullopt;
   }
@@ -83,6 +83,7 @@ struct RegexMatch {
 };
 
 class Regex {
+  friend class RegexTestPeer;
 public:
   static constexpr unsigned kCaseInsensitive = 1u << 0;
   // "^" and "$" match at line starts and ends too.
@@ -100,11 +101,8 @@ public:
   ~Regex();
 
   bool isValid() const { return code_ != nullptr; }
-  // The compiler's message (with the offset) for an invalid pattern; "" else.
-  const std::string& errorMessage() const { return error_; }
   const std::string& pattern() const { return pattern_; }
   unsigned options() const { return options_; }
-  std::size_t captureGroupCount() const { return groups_; }
 
   // The first match at or after byte offset `start` (a character boundary).
   // nullopt when there is none, the pattern is invalid, or `start` is past the

@@ -15,6 +15,7 @@ namespace gfx {
 enum class ColorSpace { RGB, Grey };
 
 class Color {
+  friend class ColorTestPeer;
 public:
   // The clear colour (grey 0, alpha 0).
   Color() = default;
@@ -43,7 +44,6 @@ public:
   static Color purpleColor() { return rgb(0.5, 0, 0.5); }
   static Color brownColor() { return rgb(0.6, 0.4, 0.2); }
 
-  ColorSpace space() const { return space_; }
   bool isGrey() const { return space_ == ColorSpace::Grey; }
 
   // Red, green, blue and alpha; grey colours give their level for all three.

@@ -17,11 +17,10 @@ inline constexpr const char* kAudioSessionCategoryRecord = "AudioSessionCategory
 inline constexpr const char* kAudioSessionCategoryPlayAndRecord = "AudioSessionCategoryPlayAndRecord";
 
 class AudioSession {
+  friend class AudioSessionTestPeer;
 public:
   static std::shared_ptr<AudioSession> sharedInstance();
 
-  // Solo ambient until set.
-  const std::string& category() const { return category_; }
   // False, with the error filled in when one is given, for a name that is
   // none of the categories above.
   bool setCategory(const std::string& category, fnd::Error* error = nullptr);

@@ -101,6 +101,7 @@ private:
 };
 
 class MoviePlayerController : public MediaEngineClient, public std::enable_shared_from_this<MoviePlayerController> {
+  friend class MoviePlayerControllerTestPeer;
 public:
   // Made with std::make_shared only.
   MoviePlayerController() = default;
@@ -139,7 +140,6 @@ public:
   void setScalingMode(MovieScalingMode mode) { scalingMode_ = mode; }
   bool shouldAutoplay() const { return shouldAutoplay_; }
   void setShouldAutoplay(bool autoplay) { shouldAutoplay_ = autoplay; }
-  MovieControlStyle controlStyle() const { return controlStyle_; }
   void setControlStyle(MovieControlStyle style);
 
   bool isFullscreen() const { return fullscreen_; }

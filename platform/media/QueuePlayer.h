@@ -142,11 +142,11 @@ inline constexpr const char* kLayerVideoGravityResizeAspect = "ResizeAspect";
 
 // The layer that shows a player's picture.
 class PlayerLayer : public ui::LayerNode {
+  friend class PlayerLayerTestPeer;
 public:
   static std::shared_ptr<PlayerLayer> playerLayerWithPlayer(std::shared_ptr<QueuePlayer> player);
   const std::shared_ptr<QueuePlayer>& player() const { return player_; }
   void setPlayer(std::shared_ptr<QueuePlayer> player) { player_ = std::move(player); }
-  const std::string& videoGravity() const { return videoGravity_; }
   void setVideoGravity(std::string gravity) { videoGravity_ = std::move(gravity); }
 
 private:

@@ -47,6 +47,7 @@ private:
 };
 
 class ScriptedMedia {
+  friend class ScriptedMediaTestPeer;
 public:
   // Makes the scripted engine the process's engine and returns the scripts.
   static ScriptedMedia& install();
@@ -58,9 +59,6 @@ public:
   void setPrerollAdLength(std::optional<double> seconds) { prerollAdLength_ = seconds; }
   const std::optional<double>& prerollAdLength() const { return prerollAdLength_; }
 
-  // Every open, oldest first, and the pre-roll requests.
-  const std::vector<std::string>& openedAddresses() const { return opened_; }
-  int prerollRequests() const { return prerollRequests_; }
   // Forgets both (for measurements that must not count the record).
   void clearRecord() {
     opened_.clear();

@@ -14,6 +14,7 @@
 namespace media {
 
 class VolumeView : public ui::View {
+  friend class VolumeViewTestPeer;
 public:
   VolumeView();
 
@@ -26,8 +27,6 @@ public:
 
   // The subviews, slider first.
   const std::shared_ptr<ui::Slider>& volumeSlider() const { return volumeSlider_; }
-  const std::shared_ptr<ui::Button>& routeButton() const { return routeButton_; }
-  int routePickerRequests() const { return routePickerRequests_; }
 
   gfx::Size sizeThatFits(gfx::Size size) const override;
   void layoutSubviews() override;

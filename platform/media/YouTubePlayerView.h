@@ -51,6 +51,7 @@ public:
 };
 
 class YouTubePlayerView : public ui::View {
+  friend class YouTubePlayerViewTestPeer;
 public:
   YouTubePlayerView() = default;
   ~YouTubePlayerView() override;
@@ -70,12 +71,9 @@ public:
   gfx::Size playerSize() const { return playerSize_; }
 
   YouTubePlayerState playerState() const { return state_; }
-  bool isReady() const { return ready_; }
   // Seconds; 0 when unknown.
   double duration() const { return length_; }
   double currentTime() const;
-  const std::string& videoId() const { return videoId_; }
-  const nlohmann::json& playerVars() const { return playerVars_; }
 
   void setVideoLength(double seconds);
   // Read at the next load, when no length is given.

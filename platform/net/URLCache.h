@@ -24,6 +24,7 @@ struct CachedResponse {
 };
 
 class URLCache {
+  friend class URLCacheTestPeer;
 public:
   URLCache(std::size_t memoryCapacity, std::size_t diskCapacity, std::string diskPath);
 
@@ -32,8 +33,6 @@ public:
   static void setShared(std::shared_ptr<URLCache> cache);
 
   std::size_t memoryCapacity() const;
-  std::size_t diskCapacity() const { return diskCapacity_; }
-  const std::string& diskPath() const { return diskPath_; }
   std::size_t currentMemoryUsage() const;
   std::size_t count() const;
 

@@ -18,6 +18,7 @@ enum class ComposeService { Facebook, Twitter };
 enum class ComposeResult { Cancelled, Done };
 
 class ComposeViewController : public ui::ViewController {
+  friend class ComposeViewControllerTestPeer;
 public:
   // The device has an account of the service set up.
   static bool isAvailableForServiceType(ComposeService service);
@@ -28,12 +29,10 @@ public:
   static std::shared_ptr<ComposeViewController> composeViewControllerForServiceType(ComposeService service);
   explicit ComposeViewController(ComposeService service) : service_(service) {}
 
-  ComposeService service() const { return service_; }
   void setInitialText(std::string text) { initialText_ = std::move(text); }
   const std::string& initialText() const { return initialText_; }
   // Attaches a link; false for anything but an http or https address.
   bool addURL(const std::string& url);
-  const std::vector<std::string>& urls() const { return urls_; }
   // Attaches a picture; false for none.
   bool addImage(std::shared_ptr<gfx::Image> image);
   const std::vector<std::shared_ptr<gfx::Image>>& images() const { return images_; }

@@ -29,11 +29,11 @@ public:
 };
 
 class Instagram {
+  friend class InstagramTestPeer;
 public:
   Instagram(std::string clientId, std::weak_ptr<InstagramSessionDelegate> sessionDelegate,
             std::weak_ptr<InstagramRequestDelegate> requestDelegate = {});
 
-  const std::string& clientId() const { return clientId_; }
   std::shared_ptr<InstagramSessionDelegate> sessionDelegate() const { return sessionDelegate_.lock(); }
   void setSessionDelegate(std::weak_ptr<InstagramSessionDelegate> delegate) { sessionDelegate_ = std::move(delegate); }
 
@@ -48,8 +48,6 @@ public:
   // and the address of the login page `authorizePage` ("https://host/oauth/
   // authorize/") asking for a token with the scopes (joined by "+").
   std::string authorizationURL(const std::string& authorizePage, const std::string& scope);
-  // The state of the login under way; empty when none is.
-  const std::string& pendingState() const { return pendingState_; }
   // Whether `url` is this client's redirect ("ig<client id>://authorize",
   // then the end, "#", "?" or "/").
   bool isRedirectURL(const std::string& url) const;

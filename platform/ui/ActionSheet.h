@@ -36,6 +36,7 @@ public:
 };
 
 class ActionSheet : public std::enable_shared_from_this<ActionSheet> {
+  friend class ActionSheetTestPeer;
 public:
   using Handler = std::function<void(ActionSheet&, long buttonIndex)>;
 
@@ -61,16 +62,13 @@ public:
   long indexOfButton(const std::string& title) const { return buttons_.indexOf(title); }
   long cancelButtonIndex() const { return cancelIndex_; }
   void setCancelButtonIndex(long i) { cancelIndex_ = i; }
-  long destructiveButtonIndex() const { return destructiveIndex_; }
   void setDestructiveButtonIndex(long i) { destructiveIndex_ = i; }
   long firstOtherButtonIndex() const;
 
   void showInView(const std::shared_ptr<View>& view);
   void showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool animated);
   bool isVisible() const { return visible_; }
-  std::shared_ptr<View> shownInView() const { return shownIn_.lock(); }
   void dismissWithClickedButtonIndex(long index, bool animated);
-  long dismissedButtonIndex() const { return dismissedIndex_; }
   std::string describe() const;
 
 private:

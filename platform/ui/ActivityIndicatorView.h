@@ -10,6 +10,7 @@ namespace ui {
 enum class ActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
 class ActivityIndicatorView : public View {
+  friend class ActivityIndicatorViewTestPeer;
 public:
   explicit ActivityIndicatorView(ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
 
@@ -17,7 +18,6 @@ public:
   void setActivityIndicatorViewStyle(ActivityIndicatorViewStyle s);
   std::optional<gfx::Color> color() const { return color_; }
   void setColor(std::optional<gfx::Color> c) { color_ = c; }
-  bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool h);
   void startAnimating();
   void stopAnimating();

@@ -60,6 +60,7 @@ inline constexpr const char* kActivityTypeCopyToPasteboard = "com.apple.UIKit.ac
 
 class ActivityViewController : public ViewController,
                                public MailComposeViewControllerDelegate {
+  friend class ActivityViewControllerTestPeer;
 public:
   // The chosen activity's type ("" when cancelled) and whether it completed.
   using CompletionHandler = std::function<void(const std::string& activityType, bool completed)>;
@@ -74,9 +75,6 @@ public:
 
   ActivityViewController(std::vector<ActivityItem> items, std::vector<std::shared_ptr<Activity>> applicationActivities);
 
-  const std::vector<ActivityItem>& activityItems() const { return items_; }
-  const std::vector<std::shared_ptr<Activity>>& applicationActivities() const { return applicationActivities_; }
-  const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
   // Set before the sheet is shown.
   void setExcludedActivityTypes(std::vector<std::string> types) { excluded_ = std::move(types); }
   void setCompletionHandler(CompletionHandler handler) { completion_ = std::move(handler); }

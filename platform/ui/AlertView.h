@@ -39,6 +39,7 @@ public:
 };
 
 class AlertView : public std::enable_shared_from_this<AlertView> {
+  friend class AlertViewTestPeer;
 public:
   using Handler = std::function<void(AlertView&, long buttonIndex)>;
 
@@ -81,8 +82,6 @@ public:
   bool isVisible() const { return visible_; }
   // Dismisses without the click callback (will/did dismiss are called).
   void dismissWithClickedButtonIndex(long index, bool animated);
-  // The index the alert was dismissed with (-1 while shown or never shown).
-  long dismissedButtonIndex() const { return dismissedIndex_; }
 
   // "Title — Message [Cancel] [OK]"
   std::string describe() const;
@@ -110,19 +109,15 @@ private:
 // process state): the screen dump and the host list them, tests read them.
 class ActionSheet;
 class AlertJournal {
+  friend class AlertJournalTestPeer;
 public:
   static std::shared_ptr<AlertJournal> shared();
 
-  // Every alert shown, oldest first.
-  const std::vector<std::shared_ptr<AlertView>>& alerts() const { return alerts_; }
   std::vector<std::shared_ptr<AlertView>> visibleAlerts() const;
-  std::shared_ptr<AlertView> lastAlert() const { return alerts_.empty() ? nullptr : alerts_.back(); }
   // The newest visible alert, or null.
   std::shared_ptr<AlertView> topAlert() const;
 
-  const std::vector<std::shared_ptr<ActionSheet>>& actionSheets() const { return sheets_; }
   std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets() const;
-  std::shared_ptr<ActionSheet> lastActionSheet() const { return sheets_.empty() ? nullptr : sheets_.back(); }
   std::shared_ptr<ActionSheet> topActionSheet() const;
 
   void recordShown(const std::shared_ptr<AlertView>& a);

@@ -14,6 +14,7 @@
 namespace ui {
 
 class AnimatedImageView : public ImageView {
+  friend class AnimatedImageViewTestPeer;
 public:
   AnimatedImageView() = default;
   explicit AnimatedImageView(const gfx::Rect& frame) : ImageView(frame) {}
@@ -27,8 +28,6 @@ public:
   // A still picture; ends any animation.
   void setImage(std::shared_ptr<gfx::Image> image) override;
 
-  std::size_t currentFrameIndex() const { return frame_; }
-  bool isPlaying() const { return pending_ != 0; }
   std::shared_ptr<gfx::Image> displayedImage() const override;
 
   void didMoveToWindow() override;

@@ -21,6 +21,7 @@ inline constexpr const char* kAppRatingPromptDidDeclineNotification = "AppRating
 inline constexpr const char* kAppRatingPromptDidOptToRateNotification = "AppRatingPromptDidOptToRate";
 
 class AppRatingPrompt {
+  friend class AppRatingPromptTestPeer;
 public:
   static constexpr const char* kDeclineButton = "No, Thanks";
   static constexpr const char* kRateButton = "Rate";
@@ -33,8 +34,6 @@ public:
   void promptForRating();
   // The prompt on screen, or null.
   std::shared_ptr<AlertView> visiblePrompt() const;
-  // How many prompts were shown.
-  int promptCount() const { return prompts_; }
 
 private:
   std::weak_ptr<AlertView> alert_;

@@ -25,15 +25,14 @@ class AlertView;
 enum class AppVersionAlertType : int { Force = 1, Option = 2, Skip = 3 };
 
 class AppVersionCheck : public std::enable_shared_from_this<AppVersionCheck> {
+  friend class AppVersionCheckTestPeer;
 public:
   static std::shared_ptr<AppVersionCheck> shared();
 
   void setAppID(std::string id) { appID_ = std::move(id); }
   const std::string& appID() const { return appID_; }
   void setAppName(std::string name) { appName_ = std::move(name); }
-  const std::string& appName() const { return appName_; }
   void setAlertType(AppVersionAlertType type) { alertType_ = type; }
-  AppVersionAlertType alertType() const { return alertType_; }
   void setPresentingViewController(std::weak_ptr<ViewController> vc) { presenting_ = std::move(vc); }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
 
@@ -50,7 +49,6 @@ public:
   void setCompletionHandler(std::function<void(std::optional<std::string>)> handler) {
     completion_ = std::move(handler);
   }
-  int lookupCount() const { return lookups_; }
 
 private:
   void received(const std::string& version, const std::string& storeURL);

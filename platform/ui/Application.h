@@ -89,6 +89,7 @@ using BackgroundTaskIdentifier = long;
 constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
 
 class Application {
+  friend class ApplicationTestPeer;
 public:
   static std::shared_ptr<Application> shared();
   Application();
@@ -110,10 +111,8 @@ public:
   bool canOpenURL(const std::string& url) const;
   // Records the address and answers canOpenURL.
   bool openURL(const std::string& url);
-  const std::vector<std::string>& openedURLs() const { return opened_; }
 
   // --- status bar ---
-  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(StatusBarStyle s, bool animated = false) { statusBarStyle_ = s; (void)animated; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool h, StatusBarAnimation animation = StatusBarAnimation::None) {
@@ -144,19 +143,15 @@ public:
   BackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expirationHandler = {},
                                                const std::string& name = {});
   void endBackgroundTask(BackgroundTaskIdentifier id);
-  std::size_t activeBackgroundTaskCount() const { return tasks_.size(); }
   double backgroundTimeRemaining() const { return backgroundTimeRemaining_; }
 
   // --- remote notifications ---
   void registerForRemoteNotifications() { ++remoteRegistrations_; }
   void unregisterForRemoteNotifications() { remoteRegistrations_ = 0; }
-  bool isRegisteredForRemoteNotifications() const { return remoteRegistrations_ > 0; }
   int remoteNotificationRegistrationCount() const { return remoteRegistrations_; }
   // Records the types and, as the system does, answers the delegate's
   // didRegisterUserNotificationSettings on the next turn of the main loop.
   void registerUserNotificationSettings(unsigned types);
-  unsigned currentUserNotificationTypes() const { return userNotificationTypes_; }
-  bool hasRegisteredUserNotificationSettings() const { return settingsRegistered_; }
 
 private:
   friend class testing::ApplicationDriver;

@@ -26,6 +26,7 @@ public:
 };
 
 class AttributedLabel : public Label {
+  friend class AttributedLabelTestPeer;
 public:
   struct Link {
     std::size_t location = 0;  // byte offsets into the text
@@ -40,7 +41,6 @@ public:
 
   std::shared_ptr<AttributedLabelDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<AttributedLabelDelegate> d) { delegate_ = std::move(d); }
-  unsigned dataDetectorTypes() const { return detectorTypes_; }
   void setDataDetectorTypes(unsigned types);
   const gfx::Color& linkColor() const { return linkColor_; }
   void setLinkColor(const gfx::Color& c);
@@ -49,8 +49,6 @@ public:
   // The text with its runs; the detected links are added to it.
   void setAttributedText(std::optional<AttributedString> a) override;
 
-  // The links found in the current text, left to right.
-  const std::vector<Link>& links() const { return links_; }
   // The link drawn at a point of the label's bounds, if any.
   std::optional<Link> linkAtPoint(gfx::Point p) const;
   // What every detector type finds in a text.

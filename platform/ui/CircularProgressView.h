@@ -12,6 +12,7 @@
 namespace ui {
 
 class CircularProgressView : public View {
+  friend class CircularProgressViewTestPeer;
 public:
   CircularProgressView();
 
@@ -20,9 +21,7 @@ public:
   gfx::Color progressTintColor() const { return progressTint_; }
   void setProgressTintColor(gfx::Color c) { progressTint_ = c; }
   // Width of the ring as a share of the radius.
-  double thicknessRatio() const { return thicknessRatio_; }
   void setThicknessRatio(double r) { thicknessRatio_ = r; }
-  bool clockwiseProgress() const { return clockwise_; }
   void setClockwiseProgress(bool c) { clockwise_ = c; }
   bool roundedCorners() const { return roundedCorners_; }
   void setRoundedCorners(bool r) { roundedCorners_ = r; }
@@ -33,8 +32,6 @@ public:
   // Animated from the current value over `duration` seconds after
   // `initialDelay`; the end value is readable at once.
   void setProgressAnimated(float progress, bool animated, double initialDelay, double duration);
-  // The duration of the last animated change (0 after a change at once).
-  double lastAnimationDuration() const { return lastAnimationDuration_; }
 
   // The centred label.
   const std::shared_ptr<Label>& progressLabel();

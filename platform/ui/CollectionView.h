@@ -85,6 +85,7 @@ enum class CollectionViewScrollPosition {
 };
 
 class CollectionView : public ScrollView {
+  friend class CollectionViewTestPeer;
 public:
   using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const gfx::Rect& frame)>;
   using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>(const gfx::Rect& frame)>;
@@ -161,7 +162,6 @@ public:
   void scrollToItemAtIndexPath(IndexPath ip, CollectionViewScrollPosition position, bool animated);
 
   // --- selection ---
-  std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
   // From code: no delegate calls.
   void selectItemAtIndexPath(std::optional<IndexPath> ip, bool animated, CollectionViewScrollPosition position);
   void deselectItemAtIndexPath(IndexPath ip, bool animated);

@@ -64,6 +64,7 @@ public:
 };
 
 class CollectionViewFlowLayout : public CollectionViewLayout {
+  friend class CollectionViewFlowLayoutTestPeer;
 public:
   static constexpr std::size_t kLookAheadItems = 64;
 
@@ -73,11 +74,8 @@ public:
   void setItemSize(gfx::Size s);
   gfx::Size estimatedItemSize() const { return estimatedItemSize_; }
   void setEstimatedItemSize(gfx::Size s);
-  double minimumLineSpacing() const { return lineSpacing_; }
   void setMinimumLineSpacing(double s);
-  double minimumInteritemSpacing() const { return interitemSpacing_; }
   void setMinimumInteritemSpacing(double s);
-  gfx::EdgeInsets sectionInset() const { return sectionInset_; }
   void setSectionInset(gfx::EdgeInsets i);
   // Only the height (vertical) or the width (horizontal) is used.
   gfx::Size headerReferenceSize() const { return headerSize_; }

@@ -14,6 +14,7 @@ namespace ui {
 enum class DatePickerMode { Time, Date, DateAndTime, CountDownTimer };
 
 class DatePicker : public Control {
+  friend class DatePickerTestPeer;
 public:
   // The wheel's standard height.
   static constexpr double kHeight = 216;
@@ -29,7 +30,6 @@ public:
   std::optional<fnd::Date> minimumDate() const { return minimum_; }
   // A new limit also pulls the shown date inside it (without ValueChanged).
   void setMinimumDate(std::optional<fnd::Date> d);
-  std::optional<fnd::Date> maximumDate() const { return maximum_; }
   void setMaximumDate(std::optional<fnd::Date> d);
 
   // The user turns the wheel to `date`: the wheel stops inside the range and

@@ -113,6 +113,7 @@ private:
 // number of touches lies between the minimum and the maximum; reports changes
 // while it moves and ends when it lifts.
 class PanGestureRecognizer : public GestureRecognizer {
+  friend class PanGestureRecognizerTestPeer;
 public:
   using GestureRecognizer::GestureRecognizer;
   static constexpr double kHysteresis = 10;
@@ -124,7 +125,6 @@ public:
   std::size_t minimumNumberOfTouches() const { return minimumTouches_; }
   void setMinimumNumberOfTouches(std::size_t n) { minimumTouches_ = n; }
   // Unlimited unless set.
-  std::size_t maximumNumberOfTouches() const { return maximumTouches_; }
   void setMaximumNumberOfTouches(std::size_t n) { maximumTouches_ = n; }
 
   void touchBegan(const Touch& touch) override;

@@ -69,6 +69,7 @@ struct DrawCommand {
 };
 
 class RecordingGraphicsContext : public GraphicsContext {
+  friend class RecordingGraphicsContextTestPeer;
 public:
   void saveState() override;
   void restoreState() override;
@@ -89,7 +90,6 @@ public:
   void drawText(const std::string& text, const gfx::Rect& rect, const Font& font, const gfx::Color& color,
                 TextAlignment alignment) override;
 
-  const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand> commandsOfKind(DrawCommand::Kind kind) const;
   // Every text drawn, in order.
   std::vector<std::string> texts() const;

@@ -41,6 +41,7 @@ public:
 };
 
 class ImagePickerController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+  friend class ImagePickerControllerTestPeer;
 public:
   static constexpr double kRowHeight = 44;
   static constexpr double kBarHeight = 44;
@@ -65,11 +66,7 @@ public:
   std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // The picture files of the library folder by name, read when the picker
-  // appears.
-  const std::vector<std::string>& fileNames() const { return fileNames_; }
   const std::shared_ptr<TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
 
   // Reads the named file of the library; a picture goes to the delegate
   // (true), anything else is refused (false) and the picker stays.

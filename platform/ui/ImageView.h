@@ -16,6 +16,7 @@
 namespace ui {
 
 class ImageView : public View {
+  friend class ImageViewTestPeer;
 public:
   ImageView();
   explicit ImageView(const gfx::Rect& frame);
@@ -29,19 +30,15 @@ public:
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool h) { highlighted_ = h; }
 
-  const std::vector<std::shared_ptr<gfx::Image>>& animationImages() const { return animationImages_; }
   void setAnimationImages(std::vector<std::shared_ptr<gfx::Image>> images);
   // Seconds for one cycle; 0 means 1/30 s per frame.
-  double animationDuration() const { return animationDuration_; }
   void setAnimationDuration(double d) { animationDuration_ = d; }
   // 0 repeats forever.
-  int animationRepeatCount() const { return repeatCount_; }
   void setAnimationRepeatCount(int n) { repeatCount_ = n; }
   // Frames change every duration / count seconds of the main loop's clock.
   void startAnimating();
   void stopAnimating();
   bool isAnimating() const { return timer_ != nullptr; }
-  std::size_t currentAnimationFrame() const { return frame_; }
   // What the view shows now: the current frame while animating, else the
   // highlighted image when highlighted and set, else the image.
   virtual std::shared_ptr<gfx::Image> displayedImage() const;

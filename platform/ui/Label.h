@@ -13,6 +13,7 @@ namespace ui {
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 class Label : public View {
+  friend class LabelTestPeer;
 public:
   Label();
   explicit Label(const gfx::Rect& frame);
@@ -20,7 +21,6 @@ public:
   const std::string& text() const { return text_; }
   // Plain text; drops any attributed text.
   virtual void setText(const std::string& t);
-  const std::optional<AttributedString>& attributedText() const { return attributed_; }
   // Sets the text too.
   virtual void setAttributedText(std::optional<AttributedString> a);
   const Font& font() const { return font_; }
@@ -33,7 +33,6 @@ public:
   void setHighlighted(bool h) { highlighted_ = h; }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
-  TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
   // 0: as many lines as the text needs.
   std::size_t numberOfLines() const { return numberOfLines_; }
@@ -42,11 +41,9 @@ public:
   void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
   void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSize_ = a; }
-  double minimumScaleFactor() const { return minimumScaleFactor_; }
   void setMinimumScaleFactor(double f) { minimumScaleFactor_ = f; }
   std::optional<gfx::Color> shadowColor() const { return shadowColor_; }
   void setShadowColor(std::optional<gfx::Color> c) { shadowColor_ = c; }
-  gfx::Size shadowOffset() const { return shadowOffset_; }
   void setShadowOffset(gfx::Size s) { shadowOffset_ = s; }
   double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
   void setPreferredMaxLayoutWidth(double w) { preferredMaxLayoutWidth_ = w; }

@@ -18,13 +18,13 @@ class LayerNode;
 
 // Anything that holds sublayers (a view's layer or a layer node).
 class SublayerHost {
+  friend class SublayerHostTestPeer;
 public:
   SublayerHost() = default;
   SublayerHost(const SublayerHost&) = delete;
   SublayerHost& operator=(const SublayerHost&) = delete;
   virtual ~SublayerHost();
 
-  const std::vector<std::shared_ptr<LayerNode>>& sublayers() const { return sublayers_; }
   void addSublayer(const std::shared_ptr<LayerNode>& layer);
   void insertSublayerAtIndex(const std::shared_ptr<LayerNode>& layer, std::size_t index);
 
@@ -34,6 +34,7 @@ private:
 };
 
 class LayerNode : public SublayerHost, public AnimationHost, public std::enable_shared_from_this<LayerNode> {
+  friend class LayerNodeTestPeer;
 public:
   LayerNode() = default;
   ~LayerNode() override = default;
@@ -60,7 +61,6 @@ public:
   double cornerRadius() const { return cornerRadius_; }
   void setCornerRadius(double r) { cornerRadius_ = r; }
 
-  SublayerHost* superlayer() const { return superlayer_; }
   void removeFromSuperlayer();
 
 private:
@@ -81,8 +81,8 @@ private:
 // from the start point to the end point (unit coordinates of the bounds, top
 // to bottom by default) unless locations (0 to 1, one per colour) place them.
 class GradientLayer : public LayerNode {
+  friend class GradientLayerTestPeer;
 public:
-  const std::vector<gfx::Color>& colors() const { return colors_; }
   void setColors(std::vector<gfx::Color> colors) { colors_ = std::move(colors); }
   const std::vector<double>& locations() const { return locations_; }
   void setLocations(std::vector<double> locations) { locations_ = std::move(locations); }
@@ -120,20 +120,16 @@ enum class EmitterShape { Point, Line, Rectangle, Cuboid, Circle, Sphere };
 enum class EmitterRenderMode { Unordered, OldestFirst, OldestLast, BackToFront, Additive };
 
 class EmitterLayer : public LayerNode {
+  friend class EmitterLayerTestPeer;
 public:
   gfx::Point emitterPosition() const { return emitterPosition_; }
   void setEmitterPosition(gfx::Point p) { emitterPosition_ = p; }
-  gfx::Size emitterSize() const { return emitterSize_; }
   void setEmitterSize(gfx::Size s) { emitterSize_ = s; }
-  EmitterMode emitterMode() const { return mode_; }
   void setEmitterMode(EmitterMode m) { mode_ = m; }
-  EmitterShape emitterShape() const { return shape_; }
   void setEmitterShape(EmitterShape s) { shape_ = s; }
-  EmitterRenderMode renderMode() const { return renderMode_; }
   void setRenderMode(EmitterRenderMode m) { renderMode_ = m; }
   double birthRate() const { return birthRate_; }  // multiplier of the cells' rates
   void setBirthRate(double r) { birthRate_ = r; }
-  const std::vector<std::shared_ptr<EmitterCell>>& emitterCells() const { return cells_; }
   void setEmitterCells(std::vector<std::shared_ptr<EmitterCell>> cells) { cells_ = std::move(cells); }
 
 private:

@@ -34,6 +34,7 @@ public:
 };
 
 class MailComposeViewController : public ViewController {
+  friend class MailComposeViewControllerTestPeer;
 public:
   // The device has a mail account set up.
   static bool canSendMail();
@@ -48,7 +49,6 @@ public:
   void setToRecipients(std::vector<std::string> recipients);
   const std::vector<std::string>& toRecipients() const { return to_; }
   void setMessageBody(std::string body, bool isHTML);
-  const std::string& messageBody() const { return body_; }
   bool isBodyHTML() const { return bodyIsHTML_; }
 
   void viewDidLoad() override;

@@ -15,17 +15,14 @@
 namespace ui {
 
 class MarqueeLabel : public Label {
+  friend class MarqueeLabelTestPeer;
 public:
   MarqueeLabel();
   explicit MarqueeLabel(const gfx::Rect& frame);
 
-  double scrollDuration() const { return scrollDuration_; }
   void setScrollDuration(double seconds) { scrollDuration_ = seconds; }
-  double trailingBuffer() const { return trailingBuffer_; }
   void setTrailingBuffer(double points) { trailingBuffer_ = points; }
-  double leadingBuffer() const { return leadingBuffer_; }
   void setLeadingBuffer(double points) { leadingBuffer_ = points; }
-  double fadeLength() const { return fadeLength_; }
   void setFadeLength(double points) { fadeLength_ = points; }
   // The pace of a cycle (AnimationOptions curve bits; linear by default).
   unsigned animationCurve() const { return animationCurve_; }

@@ -9,6 +9,7 @@
 namespace ui {
 
 class NavigationItem {
+  friend class NavigationItemTestPeer;
 public:
   NavigationItem() = default;
   explicit NavigationItem(std::string title) : title_(std::move(title)) {}
@@ -27,7 +28,6 @@ public:
   bool leftItemsSupplementBackButton() const { return supplementBack_; }
   void setLeftItemsSupplementBackButton(bool s) { supplementBack_ = s; }
 
-  std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
   void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> b, bool animated = false);
   std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
   void setRightBarButtonItem(std::shared_ptr<BarButtonItem> b, bool animated = false);

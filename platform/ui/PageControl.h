@@ -9,12 +9,12 @@
 namespace ui {
 
 class PageControl : public Control {
+  friend class PageControlTestPeer;
 public:
   static constexpr double kDotSpacing = 16;
 
   using Control::Control;
 
-  long numberOfPages() const { return pages_; }
   // A negative count is taken as 0; the current page follows into range.
   void setNumberOfPages(long pages);
   long currentPage() const { return current_; }

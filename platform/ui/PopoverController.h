@@ -24,6 +24,7 @@ constexpr unsigned Any = Up | Down | Left | Right;
 }  // namespace PopoverArrowDirection
 
 class PopoverController {
+  friend class PopoverControllerTestPeer;
 public:
   static constexpr double kDefaultWidth = 320;
   static constexpr double kDefaultHeight = 480;
@@ -39,8 +40,7 @@ public:
                               bool animated);
   void dismissPopoverAnimated(bool animated);
   bool isPopoverVisible() const;
-  // The anchor in window coordinates, and the arrow directions asked for.
-  const gfx::Rect& anchorRect() const { return anchor_; }
+  // The arrow directions asked for.
   unsigned arrowDirections() const { return arrows_; }
 
   // Where a panel of `size` goes for an anchor in a window of `bounds`.

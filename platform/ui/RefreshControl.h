@@ -10,13 +10,13 @@
 namespace ui {
 
 class RefreshControl : public Control {
+  friend class RefreshControlTestPeer;
 public:
   static constexpr double kTriggerDistance = 60;
   static constexpr double kHeight = 60;
 
   RefreshControl();
 
-  const std::optional<AttributedString>& attributedTitle() const { return title_; }
   void setAttributedTitle(std::optional<AttributedString> t) { title_ = std::move(t); }
   bool isRefreshing() const { return refreshing_; }
   void beginRefreshing() { refreshing_ = true; }

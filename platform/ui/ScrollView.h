@@ -36,6 +36,7 @@ public:
 };
 
 class ScrollView : public View {
+  friend class ScrollViewTestPeer;
 public:
   static constexpr double kDecelerationTime = 0.5;
   static constexpr double kScrollAnimationTime = 0.3;
@@ -87,8 +88,6 @@ public:
   double maximumZoomScale() const { return maxZoom_; }
   void setMaximumZoomScale(double z) { maxZoom_ = z; }
 
-  bool isDragging() const { return dragging_; }
-  bool isDecelerating() const { return decelerating_; }
   bool isTracking() const { return dragging_; }
 
   // Scrolls the least needed to show the rectangle (content coordinates).

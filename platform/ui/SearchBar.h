@@ -27,6 +27,7 @@ public:
 };
 
 class SearchBar : public View {
+  friend class SearchBarTestPeer;
 public:
   SearchBar();
   explicit SearchBar(const gfx::Rect& frame);
@@ -38,7 +39,6 @@ public:
   void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
   const std::string& prompt() const { return prompt_; }
   void setPrompt(std::string p) { prompt_ = std::move(p); }
-  bool showsCancelButton() const { return showsCancel_; }
   void setShowsCancelButton(bool s, bool animated = false) { showsCancel_ = s; (void)animated; }
   BarStyle barStyle() const { return barStyle_; }
   void setBarStyle(BarStyle s) { barStyle_ = s; }
@@ -54,7 +54,6 @@ public:
   void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
   std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<SearchBarDelegate> d) { delegate_ = std::move(d); }
-  bool isEditing() const { return editing_; }
 
   bool canBecomeFirstResponder() const override { return true; }
   bool usesKeyboard() const override { return true; }

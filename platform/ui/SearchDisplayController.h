@@ -32,6 +32,7 @@ public:
 };
 
 class SearchDisplayController : public SearchBarDelegate, public std::enable_shared_from_this<SearchDisplayController> {
+  friend class SearchDisplayControllerTestPeer;
 public:
   // Makes T (a SearchDisplayController) and makes it the bar's delegate.
   template <class T = SearchDisplayController, class... Args>
@@ -53,7 +54,6 @@ public:
   void setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> d);
   void setSearchResultsDelegate(std::weak_ptr<TableViewDelegate> d);
 
-  bool isActive() const { return active_; }
   void setActive(bool active, bool animated = false);
 
   // The bar's delegate.

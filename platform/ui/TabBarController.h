@@ -49,12 +49,12 @@ public:
 };
 
 class TabBarController : public ViewController {
+  friend class TabBarControllerTestPeer;
 public:
   static constexpr std::size_t kNoSelection = static_cast<std::size_t>(-1);
 
   const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs, bool animated = false);
-  std::size_t selectedIndex() const { return selected_; }
   // Out of range: ignored.
   void setSelectedIndex(std::size_t index);
   std::shared_ptr<ViewController> selectedViewController() const;

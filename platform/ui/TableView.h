@@ -79,6 +79,7 @@ public:
 };
 
 class TableView : public ScrollView {
+  friend class TableViewTestPeer;
 public:
   static constexpr double kDefaultRowHeight = 44;
   static constexpr double kDefaultSectionHeaderHeight = 22;
@@ -104,7 +105,6 @@ public:
   void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(TableViewCellSeparatorStyle s) { separatorStyle_ = s; }
-  std::optional<gfx::Color> separatorColor() const { return separatorColor_; }
   void setSeparatorColor(std::optional<gfx::Color> c) { separatorColor_ = c; }
   gfx::EdgeInsets separatorInset() const { return separatorInset_; }
   void setSeparatorInset(gfx::EdgeInsets i) { separatorInset_ = i; }
@@ -112,13 +112,11 @@ public:
   void setBackgroundView(std::shared_ptr<View> v) { backgroundView_ = std::move(v); }
   std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
   void setTableHeaderView(std::shared_ptr<View> v);
-  std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
   void setTableFooterView(std::shared_ptr<View> v);
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool a) { allowsSelection_ = a; }
   bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
   void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
-  bool isEditing() const { return editing_; }
   void setEditing(bool editing, bool animated = false);
 
   // --- data ---

@@ -17,6 +17,7 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 
 class TableViewCell : public View {
+  friend class TableViewCellTestPeer;
 public:
   explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
 
@@ -33,7 +34,6 @@ public:
   void setAccessoryType(TableViewCellAccessoryType t) { accessoryType_ = t; }
   std::shared_ptr<View> accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<View> v);
-  TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
   void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
   std::shared_ptr<View> backgroundView() const { return backgroundView_; }
   void setBackgroundView(std::shared_ptr<View> v);
@@ -48,7 +48,6 @@ public:
   virtual void setSelected(bool selected, bool animated = false);
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted, bool animated = false);
-  bool isEditing() const { return editing_; }
   virtual void setEditing(bool editing, bool animated = false) { editing_ = editing; (void)animated; }
 
   // Called before the table hands the cell out again from its reuse pool.

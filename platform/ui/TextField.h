@@ -46,6 +46,7 @@ public:
 };
 
 class TextField : public Control {
+  friend class TextFieldTestPeer;
 public:
   TextField();
   explicit TextField(const gfx::Rect& frame);
@@ -58,7 +59,6 @@ public:
   void setFont(const Font& f) { font_ = f; }
   const gfx::Color& textColor() const { return textColor_; }
   void setTextColor(const gfx::Color& c) { textColor_ = c; }
-  TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
   // Shrinking the font to fit the width, down to the minimum size.
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
@@ -89,7 +89,6 @@ public:
   void setRightViewMode(TextFieldViewMode m) { rightMode_ = m; }
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
-  bool isEditing() const { return editing_; }
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool usesKeyboard() const override { return true; }

@@ -36,25 +36,23 @@ constexpr unsigned All = 0xFFFFFFFFu;
 }  // namespace DataDetectorTypes
 
 class TextView : public ScrollView {
+  friend class TextViewTestPeer;
 public:
   TextView();
   explicit TextView(const gfx::Rect& frame);
 
   const std::string& text() const { return text_; }
   void setText(const std::string& t);
-  const std::optional<AttributedString>& attributedText() const { return attributed_; }
   void setAttributedText(std::optional<AttributedString> a);
   const Font& font() const { return font_; }
   void setFont(const Font& f);
   const gfx::Color& textColor() const { return textColor_; }
   void setTextColor(const gfx::Color& c) { textColor_ = c; }
-  TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
   bool isEditable() const { return editable_; }
   void setEditable(bool e) { editable_ = e; }
   bool isSelectable() const { return selectable_; }
   void setSelectable(bool s) { selectable_ = s; }
-  unsigned dataDetectorTypes() const { return dataDetectors_; }
   void setDataDetectorTypes(unsigned t) { dataDetectors_ = t; }
   gfx::EdgeInsets textContainerInset() const { return inset_; }
   void setTextContainerInset(gfx::EdgeInsets i);
@@ -64,7 +62,6 @@ public:
   void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
   std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
   void setDelegate(std::weak_ptr<TextViewDelegate> d);
-  bool isEditing() const { return editing_; }
 
   bool canBecomeFirstResponder() const override { return editable_; }
   bool usesKeyboard() const override { return true; }

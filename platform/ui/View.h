@@ -71,6 +71,7 @@ constexpr unsigned TransitionCrossDissolve = 5u << 20;
 // anchor point are shared with the view's geometry). It also holds sublayers
 // (layers that are not views) and animations by key.
 class Layer : public SublayerHost, public AnimationHost {
+  friend class LayerTestPeer;
 public:
   explicit Layer(View& view) : view_(view) {}
   Layer(const Layer&) = delete;
@@ -86,7 +87,6 @@ public:
   void setShadowColor(std::optional<gfx::Color> c) { shadowColor_ = c; }
   double shadowOpacity() const { return shadowOpacity_; }
   void setShadowOpacity(double o) { shadowOpacity_ = o; }
-  gfx::Size shadowOffset() const { return shadowOffset_; }
   void setShadowOffset(gfx::Size s) { shadowOffset_ = s; }
   double shadowRadius() const { return shadowRadius_; }
   void setShadowRadius(double r) { shadowRadius_ = r; }
@@ -119,6 +119,7 @@ private:
 };
 
 class View : public std::enable_shared_from_this<View> {
+  friend class ViewTestPeer;
 public:
   View();
   explicit View(const gfx::Rect& frame);
@@ -151,7 +152,6 @@ public:
   virtual void setTintColor(std::optional<gfx::Color> c) { tintColor_ = c; }
   bool clipsToBounds() const { return clipsToBounds_; }
   void setClipsToBounds(bool c) { clipsToBounds_ = c; }
-  ContentMode contentMode() const { return contentMode_; }
   void setContentMode(ContentMode m) { contentMode_ = m; }
   Layer& layer() { return layer_; }
   const Layer& layer() const { return layer_; }
@@ -205,7 +205,6 @@ public:
 
   // --- layout ---
   void setNeedsLayout();
-  bool needsLayout() const { return needsLayout_; }
   // Lays out this view (when marked) and then its subviews.
   void layoutIfNeeded();
   virtual void layoutSubviews() {}

@@ -34,6 +34,7 @@ enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, 
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
+  friend class ViewControllerTestPeer;
 public:
   static constexpr double kTransitionDuration = 0.35;
 
@@ -110,7 +111,6 @@ public:
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const;
-  bool isBeingPresented() const { return beingPresented_; }
   bool isBeingDismissed() const { return beingDismissed_; }
   ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle s) { presentationStyle_ = s; }

@@ -43,6 +43,7 @@ using WebPageFetcher = std::function<void(const WebRequest& request,
                                           std::function<void(fnd::Error)> failed)>;
 
 class WebView : public View {
+  friend class WebViewTestPeer;
 public:
   WebView();
   explicit WebView(const gfx::Rect& frame);
@@ -96,7 +97,6 @@ public:
   // with userAgent(); "" for anything else. Every script is kept in
   // evaluatedScripts().
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
-  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
   // The browser identification of web views on this device (its model and
   // system version), as pages read it.
   static std::string userAgent();
@@ -104,13 +104,11 @@ public:
   // Pages are laid out for the view's bounds; setLayoutSize sets the frame's
   // size (origin kept).
   void setLayoutSize(double width, double height);
-  double layoutWidth() const { return bounds().width(); }
   double layoutHeight() const { return bounds().height(); }
   // The laid-out extent of the page shown (0 before any page).
   double documentHeight();
   double documentWidth();
 
-  bool allowsInlineMediaPlayback() const { return allowsInlineMediaPlayback_; }
   void setAllowsInlineMediaPlayback(bool v) { allowsInlineMediaPlayback_ = v; }
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool v) { scalesPageToFit_ = v; }

@@ -80,6 +80,7 @@ struct DWRSSContent {
 inline constexpr const char* kDWInstagramDeviceTokenHeader = "X-DW-Device-Token";
 
 class DWBuilderClient : public net::HTTPClient {
+  friend class DWBuilderClientTestPeer;
 public:
   using Success = std::function<void(const nlohmann::json& reply)>;
   using Failure = std::function<void(const fnd::Error& error)>;
@@ -102,8 +103,6 @@ public:
   void setAppKey(std::string key) { appKey_ = std::move(key); }
   const std::string& appBuildID() const { return appBuildID_; }
   void setAppBuildID(std::string id) { appBuildID_ = std::move(id); }
-  const std::optional<std::string>& vineUserKey() const { return vineUserKey_; }
-  const std::shared_ptr<fnd::Timer>& fbCheckTimer() const { return fbCheckTimer_; }
   void setFbCheckTimer(std::shared_ptr<fnd::Timer> t) { fbCheckTimer_ = std::move(t); }
   const Operation& storedOperation() const { return storedOperation_; }
   void setStoredOperation(Operation op) { storedOperation_ = std::move(op); }

@@ -13,6 +13,7 @@
 bool IsItemEmpty(const nlohmann::json* obj);
 
 class DW_RSSItem {
+  friend class DW_RSSItemTestPeer;
 public:
   DW_RSSItem() = default;
 
@@ -28,7 +29,6 @@ public:
   void setRssDescription(nlohmann::json value) { rssDescription_ = std::move(value); }
   const nlohmann::json& content() const { return content_; }
   void setContent(nlohmann::json value) { content_ = std::move(value); }
-  const nlohmann::json& thumbnailsArray() const { return thumbnailsArray_; }
   void setThumbnailsArray(nlohmann::json value) { thumbnailsArray_ = std::move(value); }
   const nlohmann::json& thumbnail() const { return thumbnail_; }
   void setThumbnail(nlohmann::json value) { thumbnail_ = std::move(value); }
@@ -36,11 +36,9 @@ public:
   void setAddedDate(nlohmann::json value) { addedDate_ = std::move(value); }
   const nlohmann::json& publishDate() const { return publishDate_; }
   void setPublishDate(nlohmann::json value) { publishDate_ = std::move(value); }
-  const nlohmann::json& updateDate() const { return updateDate_; }
   void setUpdateDate(nlohmann::json value) { updateDate_ = std::move(value); }
   const nlohmann::json& url() const { return url_; }
   void setUrl(nlohmann::json value) { url_ = std::move(value); }
-  const nlohmann::json& builderComments() const { return builderComments_; }
   void setBuilderComments(nlohmann::json value) { builderComments_ = std::move(value); }
   const std::optional<std::string>& channelName() const { return channelName_; }
   void setChannelName(std::optional<std::string> value) { channelName_ = std::move(value); }

@@ -23,6 +23,7 @@ using DWLocation = fnd::Location;
 // The session is a location-manager delegate; nothing in the system makes a
 // location manager for it, and nothing reads or sends the location it keeps.
 class DWAnalyticsManager : public fnd::LocationManagerDelegate {
+  friend class DWAnalyticsManagerTestPeer;
 public:
   using Completion = std::function<void(bool)>;
   using Failure = std::function<void(const fnd::Error&)>;
@@ -72,18 +73,12 @@ public:
   void locationManagerDidUpdateLocations(fnd::LocationManager& manager,
                                          const std::vector<DWLocation>& locations) override;
 
-  const std::optional<std::string>& sessionID() const { return sessionID_; }
   void setSessionID(std::optional<std::string> id) { sessionID_ = std::move(id); }
-  const std::optional<fnd::Date>& sessionStartTime() const { return sessionStart_; }
-  const std::string& videoPlayIdentity() const { return videoPlayIdentity_; }
   void setVideoPlayIdentity(std::string id) { videoPlayIdentity_ = std::move(id); }
   bool sessionStarting() const { return sessionStarting_; }
   void setSessionStarting(bool v) { sessionStarting_ = v; }
-  bool applicationStarting() const { return applicationStarting_; }
   void setApplicationStarting(bool v) { applicationStarting_ = v; }
-  const std::shared_ptr<fnd::LocationManager>& locationManager() const { return locationManager_; }
   void setLocationManager(std::shared_ptr<fnd::LocationManager> m) { locationManager_ = std::move(m); }
-  const std::optional<DWLocation>& userLocation() const { return userLocation_; }
   void setUserLocation(std::optional<DWLocation> l) { userLocation_ = std::move(l); }
 
 private:

@@ -16,6 +16,7 @@
 #include "gfx/Color.h"
 
 class DWColorSchemes {
+  friend class DWColorSchemesTestPeer;
 public:
   virtual ~DWColorSchemes() = default;
 
@@ -44,13 +45,6 @@ public:
   void setVideoColors(const nlohmann::json& colors);
   void setVideoListColors(const nlohmann::json& colors);
   void setSettingsColors(const nlohmann::json& colors);
-
-  // The schemes parsed in this run (nullopt before parseColorSchema).
-  const std::optional<nlohmann::json>& headerColors() const { return headerColors_; }
-  const std::optional<nlohmann::json>& menuColors() const { return menuColors_; }
-  const std::optional<nlohmann::json>& videoColors() const { return videoColors_; }
-  const std::optional<nlohmann::json>& videoListColors() const { return videoListColors_; }
-  const std::optional<nlohmann::json>& settingsColors() const { return settingsColors_; }
 
   // The stored colour of prefix + specifier in the scheme, 333333 when none.
   gfx::Color headerColorForSpecifier(const std::string& specifier) const;

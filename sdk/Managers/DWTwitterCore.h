@@ -31,6 +31,7 @@ inline constexpr const char* kDWTwitterAccountChangedAuthentication = "DWTwitter
 class DWTwitterCore : public social::TwitterAccessTokenDelegate,
                       public ui::ActionSheetDelegate,
                       public std::enable_shared_from_this<DWTwitterCore> {
+  friend class DWTwitterCoreTestPeer;
 public:
   // The stored body's key is this prefix followed by the application key.
   static constexpr const char* kSavedAccessBodyKeyPrefix = "SavedAccessHTTPBody_";
@@ -81,9 +82,6 @@ public:
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
 
   const std::vector<social::SystemTwitterAccount>& accounts() const { return accounts_; }
-  int selectedAccount() const { return selectedAccount_; }
-  // The sheet shown for the last choice among two or more accounts.
-  std::shared_ptr<ui::ActionSheet> accountSheet() const { return accountSheet_; }
 
 private:
   std::string storedBodyKey() const;

@@ -57,6 +57,7 @@ class DW_QXSlideOutNavigationController : public ui::ViewController,
                                           public ui::TableViewDelegate,
                                           public DWContentContainer,
                                           public ads::BannerViewDelegate {
+  friend class DW_QXSlideOutNavigationControllerTestPeer;
 public:
   using Block = std::function<void()>;
   // Sent to the screen switched to; returns false when the screen does not
@@ -212,14 +213,9 @@ public:
   void setSlideMenuButton();
   // A new image of the image's size: every opaque pixel becomes the colour.
   static std::shared_ptr<gfx::Image> coloredImage(const std::shared_ptr<gfx::Image>& image, const gfx::Color& color);
-  const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
-  const std::shared_ptr<ui::View>& bottom1() const { return bottom1_; }
-  const std::shared_ptr<ui::View>& bottom2() const { return bottom2_; }
-  const std::shared_ptr<ui::View>& bottom3() const { return bottom3_; }
   const std::optional<nlohmann::json>& menuHeaderDict() const { return menuHeaderDict_; }
   void setMenuHeaderDict(std::optional<nlohmann::json> d) { menuHeaderDict_ = std::move(d); }
   const std::string& menuHeaderUrl() const { return menuHeaderUrl_; }
-  const std::shared_ptr<ui::Button>& menuHeader() const { return menuHeader_; }
   // The bar of four buttons at the foot of the container (menu, home, favourites, search).
   const std::shared_ptr<ui::View>& tabBar() const { return tabBar_; }
 
@@ -250,34 +246,21 @@ public:
   void setStoredResponse(std::optional<nlohmann::json> r) { storedResponse_ = std::move(r); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }
   void setStartingControllerTag(std::int64_t tag) { startingControllerTag_ = tag; }
-  const ControllerFactory& navigationControllerClass() const { return navigationControllerClass_; }
   void setNavigationControllerClass(ControllerFactory f) { navigationControllerClass_ = std::move(f); }
   // Unset: the kit's own bars.
-  const NavigationBarClass& navigationBarClass() const { return navigationBarClass_; }
   void setNavigationBarClass(NavigationBarClass c) { navigationBarClass_ = std::move(c); }
-  const ToolbarClass& navigationToolbarClass() const { return navigationToolbarClass_; }
   void setNavigationToolbarClass(ToolbarClass c) { navigationToolbarClass_ = std::move(c); }
   std::shared_ptr<QXSlideOutAccessibilityDelegate> accessibilityDelegate() const { return accessibilityDelegate_.lock(); }
   void setAccessibilityDelegate(std::weak_ptr<QXSlideOutAccessibilityDelegate> d) { accessibilityDelegate_ = std::move(d); }
   bool needToRouteForPushNotification() const { return needToRouteForPushNotification_; }
   void setNeedToRouteForPushNotification(bool v) { needToRouteForPushNotification_ = v; }
   const std::shared_ptr<DW_QXTableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<ui::View>& overlayView() const { return overlayView_; }
-  const std::shared_ptr<ui::View>& darkView() const { return darkView_; }
-  const std::shared_ptr<ui::View>& snapshotView() const { return snapshotView_; }
-  const std::shared_ptr<ui::BarButtonItem>& barButton() const { return barButton_; }
   const std::shared_ptr<ui::TapGestureRecognizer>& tapGesture() const { return tapGesture_; }
-  const std::shared_ptr<ui::PanGestureRecognizer>& panGesture() const { return panGesture_; }
   bool menuVisible() const { return menuVisible_; }
   void setMenuVisible(bool v) { menuVisible_ = v; }
   bool viewHasBeenShownOnce() const { return viewHasBeenShownOnce_; }
-  bool didAssignStartViewController() const { return didAssignStartViewController_; }
-  const std::shared_ptr<ui::ViewController>& defaultViewController() const { return defaultViewController_; }
-  bool isPanningDisabled() const { return isPanningDisabled_; }
   void setIsPanningDisabled(bool v) { isPanningDisabled_ = v; }
-  const std::optional<DW_QXIndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
   void setSelectedIndexPath(std::optional<DW_QXIndexPath> p) { selectedIndexPath_ = p; }
-  bool interstitialComplete() const { return interstitialComplete_; }
   void setInterstitialComplete(bool v) { interstitialComplete_ = v; }
   bool getAboutToShowLogin() const override { return aboutToShowLogin_; }
   void setAboutToShowLogin(bool v) override { aboutToShowLogin_ = v; }
@@ -286,8 +269,6 @@ public:
   void setIsSimulator(bool v) { isSimulator_ = v; }
   // How thumbnails and the header image are fetched (the HTTP client by default).
   void setImageLoader(ImageLoader loader) { imageLoader_ = std::move(loader); }
-  // The container's own interstitial is awaited (its view takes no touches).
-  bool isWaitingForInterstitial() const { return waitingForInterstitial_; }
   // Fetches one video's details (the backend client's video-details request);
   // the callback gets the video, or null on failure, on the main loop.
   using VideoDetailsRequest =

@@ -10,8 +10,8 @@
 #include "ui/ViewController.h"
 
 class DWLandingViewController : public ui::ViewController {
+  friend class DWLandingViewControllerTestPeer;
 public:
-  const std::shared_ptr<ui::ImageView>& bannerImageView() const { return bannerImageView_; }
   void setBannerImageView(std::shared_ptr<ui::ImageView> v) { bannerImageView_ = std::move(v); }
   std::vector<std::shared_ptr<ui::View>>& squares() { return squares_; }
 

@@ -14,6 +14,7 @@
 class DWChannel;
 
 class DWPageViewController : public DWViewController, public ui::WebViewDelegate {
+  friend class DWPageViewControllerTestPeer;
 public:
   static std::shared_ptr<DWPageViewController> initWithURL(const std::string& url);
 
@@ -24,9 +25,6 @@ public:
   // Made on first read.
   std::shared_ptr<ui::WebView> webView();
   void setWebView(std::shared_ptr<ui::WebView> webView) { webView_ = std::move(webView); }
-  const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
-  const std::shared_ptr<ui::Button>& forwardButton() const { return forwardButton_; }
-  const std::shared_ptr<ui::Button>& refreshButton() const { return refreshButton_; }
 
   void loadView() override;
   void viewDidLoad() override;

@@ -29,6 +29,7 @@ public:
 };
 
 class DWTabView : public ui::View {
+  friend class DWTabViewTestPeer;
 public:
   explicit DWTabView(const gfx::Rect& frame);
 
@@ -45,7 +46,6 @@ public:
   std::int32_t currentTabIndex() const { return currentTabIndex_; }
   void setCurrentTabIndex(std::int32_t i) { currentTabIndex_ = i; }
 
-  const std::vector<std::shared_ptr<ui::Button>>& tabItems() const { return tabItems_; }
   const gfx::Color& tabItemBackgroundColor() const { return tabItemBackgroundColor_; }
   const ui::Font& tabItemFont() const { return tabItemFont_; }
 

@@ -7,6 +7,7 @@
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/GraphicsContext.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace adsdk_test {
@@ -164,8 +165,8 @@ TEST_F(EndCardTest, ATileTapTracksClosesTheAdViewAndOpensItsAddress) {
     auto tile = card->iconArray().at(0);
     ui::testing::tap(host, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
     EXPECT_EQ(host->dismissals, 1);
-    ASSERT_FALSE(ui::Application::shared()->openedURLs().empty());
-    EXPECT_EQ(ui::Application::shared()->openedURLs().back(), c.opened);
+    ASSERT_FALSE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), c.opened);
     total += c.tracked;
     EXPECT_EQ(sent("ClickTracking"), total);
   }
@@ -184,7 +185,7 @@ TEST_F(EndCardTest, AHostileTileAddressOpensNothing) {
     ui::testing::tap(host, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
     EXPECT_EQ(host->dismissals, 0);
   }
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
   EXPECT_EQ(sent("ClickTracking"), 0u);
 
   auto host = std::make_shared<HostAdView>(
@@ -193,7 +194,7 @@ TEST_F(EndCardTest, AHostileTileAddressOpensNothing) {
   card->setAlpha(1);
   auto tile = card->iconArray().at(0);
   ui::testing::tap(host, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), (std::vector<std::string>{"tel:(1)+4420"}));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), (std::vector<std::string>{"tel:(1)+4420"}));
 }
 
 TEST_F(EndCardTest, TheCloseButtonComesAtTheFirstDrawingAndClosesTheAdView) {
@@ -216,10 +217,10 @@ TEST_F(EndCardTest, ACardOutsideAnAdViewStillTracksAndOpens) {
   card->drawRect(ctx, card->bounds());
   auto tile = card->iconArray().at(0);
   ui::testing::tap(card, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
-  ASSERT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
   EXPECT_EQ(sent("ClickTracking"), 1u);
   ui::testing::tap(card, gfx::Point(304, 16));  // no ad view to close: nothing
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
 }
 
 TEST_F(EndCardTest, NoElementsGiveACardWithoutTiles) {

@@ -3,10 +3,12 @@
 #include "adsdk/DWEndCardView.h"
 #include "adsdk/DWInterstitialView.h"
 #include "AdSDKTest.h"
+#include "adsdk/testing/DWInterstitialViewTestPeer.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/ViewController.h"
 #include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "ui/testing/Synthetic.h"
 
@@ -65,7 +67,7 @@ TEST_F(InterstitialViewTest, ShownInItsOwnWindowItPlaysAndReportsOnce) {
   ASSERT_TRUE(own);
   EXPECT_TRUE(own->isKeyWindow());
   EXPECT_EQ(own->windowLevel(), ui::WindowLevel::Alert);
-  EXPECT_EQ(view->oldKeyWindow(), appWindow);
+  EXPECT_EQ(DWInterstitialViewTestPeer::oldKeyWindow(*view), appWindow);
   advance(0.4);
   EXPECT_DOUBLE_EQ(own->alpha(), 1.0);
   ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialStartedNotification) > 0; }));
@@ -109,7 +111,7 @@ TEST_F(InterstitialViewTest, ANonInteractiveAdEndsOnItsLastFrameAnInteractiveOne
       ASSERT_TRUE(card->closeButton());
       // Taps on the card are no click-throughs.
       ui::testing::tap(view, gfx::Point(10, 300));
-      EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+      EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
     }
     EXPECT_EQ(sent("Complete"), interactive ? 2u : 1u);
     center().post(kDWDismissInterstitialNotification);
@@ -146,7 +148,7 @@ TEST_F(InterstitialViewTest, AClickThroughPausesTheAdUntilTheApplicationIsBack) 
   ui::testing::tap(view, gfx::Point(160, 284));
   auto player = view->player()->player();
   EXPECT_EQ(player->rate(), 0.0f);
-  ASSERT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
   EXPECT_EQ(sent("ClickTracking"), 1u);
   ui::testing::ApplicationDriver::becomeActive();
   EXPECT_EQ(player->rate(), 1.0f);

@@ -5,10 +5,13 @@
 
 #include "adsdk/DWVideoAdView.h"
 #include "AdSDKTest.h"
+#include "media/testing/QueuePlayerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/GraphicsContext.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/CircularProgressViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace adsdk_test {
@@ -154,12 +157,12 @@ TEST_F(AdVideoViewTest, TheRingStartsOneSecondAheadAnimated) {
   auto view = show(reply());
   auto ring = view->countDownLabel();
   EXPECT_NEAR(ring->progress(), 1.0f - 1.0f / 30.0f, 1e-6);
-  EXPECT_DOUBLE_EQ(ring->lastAnimationDuration(), 0.95);
+  EXPECT_DOUBLE_EQ(ui::CircularProgressViewTestPeer::lastAnimationDuration(*ring), 0.95);
   EXPECT_TRUE(ring->progressLabel()->text().empty());
   advance(10);
   EXPECT_NEAR(ring->progress(), 1.0f - 11.0f / 30.0f, 1e-6);
-  EXPECT_FALSE(ring->clockwiseProgress());
-  EXPECT_DOUBLE_EQ(ring->thicknessRatio(), 0.35);
+  EXPECT_FALSE(ui::CircularProgressViewTestPeer::clockwiseProgress(*ring));
+  EXPECT_DOUBLE_EQ(ui::CircularProgressViewTestPeer::thicknessRatio(*ring), 0.35);
 }
 
 TEST_F(AdVideoViewTest, TheRingFallsBackToTheReplysDurationWhileTheLengthIsUnknown) {
@@ -299,8 +302,8 @@ TEST_F(AdVideoViewTest, AnIconTapDismissesTracksAndOpensItsAddress) {
     auto icon = view->iconArray()[0];
     ui::testing::tap(host, gfx::Point(icon->frame().origin.x + 12, icon->frame().origin.y + 12));
     EXPECT_EQ(view->dismissals, 1);
-    ASSERT_FALSE(ui::Application::shared()->openedURLs().empty());
-    EXPECT_EQ(ui::Application::shared()->openedURLs().back(), c.opened);
+    ASSERT_FALSE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), c.opened);
     EXPECT_EQ(sent("ClickTracking"), ++tracked);
     view->stopTimer();
   }
@@ -313,8 +316,8 @@ TEST_F(AdVideoViewTest, AVideoTapPausesTracksTheClickAndOpensTheClickThrough) {
   EXPECT_EQ(view->player()->player()->rate(), 0.0f);
   EXPECT_TRUE(view->isTimerRunning());  // the clock goes on
   EXPECT_EQ(view->dismissals, 0);
-  ASSERT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
-  EXPECT_EQ(ui::Application::shared()->openedURLs()[0], ads.url(devserver::AdServer::kClickPath));
+  ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared())[0], ads.url(devserver::AdServer::kClickPath));
   EXPECT_EQ(sent("ClickTracking"), 1u);
   view->stopTimer();
 }
@@ -327,7 +330,7 @@ TEST_F(AdVideoViewTest, ATapBeforeTheVideoHasShownAnythingOpensNothing) {
     auto view = show(reply([&](json& b) { b["MediaFiles"] = {dead}; }), inList);
     advance(3);
     ui::testing::tap(host, gfx::Point(160, 90));
-    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+    EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
     EXPECT_EQ(sent("ClickTracking"), 0u);
     view->stopTimer();
   }
@@ -349,7 +352,7 @@ TEST_F(AdVideoViewTest, HostileClickThroughAndIconAddressesOpenNothing) {
     auto icon = view->iconArray()[0];
     ui::testing::tap(host, gfx::Point(icon->frame().origin.x + 12, icon->frame().origin.y + 12));
     EXPECT_EQ(view->dismissals, 0);
-    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+    EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
     view->stopTimer();
     view->removeFromSuperview();
   }
@@ -361,7 +364,7 @@ TEST_F(AdVideoViewTest, AVideoTapWithoutClickThroughDoesNothing) {
   auto view = show(reply([](json& b) { b["ClickThrough"] = json::array(); }));
   ui::testing::tap(host, gfx::Point(160, 90));
   EXPECT_EQ(view->player()->player()->rate(), 1.0f);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
   EXPECT_EQ(sent("ClickTracking"), 0u);
   view->stopTimer();
 }
@@ -376,8 +379,8 @@ TEST_F(AdVideoViewTest, TapsOnTheCloseButtonAndTheLogoNeverReachTheVideo) {
   view->showInteractiveIcons();
   ui::testing::tap(host, gfx::Point(30, 165));
   EXPECT_EQ(view->dismissals, 2);
-  ASSERT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
-  EXPECT_EQ(ui::Application::shared()->openedURLs()[0], server.baseURL() + "/");
+  ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared())[0], server.baseURL() + "/");
   EXPECT_EQ(sent("ClickTracking"), 0u);
   view->stopTimer();
 }
@@ -417,7 +420,7 @@ TEST_F(AdVideoViewTest, PartsAreMadeOnFirstUseAndThePlayerStaysRearmost) {
   auto layer = view->player();
   EXPECT_EQ(view->player(), layer);
   EXPECT_EQ(view->subviews().front(), view->playerContainer());
-  EXPECT_EQ(layer->videoGravity(), media::kLayerVideoGravityResizeAspect);
+  EXPECT_EQ(media::PlayerLayerTestPeer::videoGravity(*layer), media::kLayerVideoGravityResizeAspect);
   EXPECT_FALSE(view->player()->player()->isMuted());
 }
 

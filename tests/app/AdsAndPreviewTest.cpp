@@ -9,11 +9,13 @@
 #include "fnd/Calendar.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/NavigationController.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -55,7 +57,7 @@ TEST_F(AdRelayTest, MissingIdsAnswerWithTheErrorAtOnce) {
   config()->setDwioAdUnitIdInterstitial(std::nullopt);
   center().post(kDWShowInterstitialAdNotification);
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
-  EXPECT_FALSE(config()->isInterstitialPlaying());
+  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config()));
   EXPECT_EQ(adTransfers(), 0u);
 
   config()->setDwioAppIdPreroll(std::nullopt);
@@ -80,7 +82,7 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
 
   ads.queueJSON({{"Result", "NoAd"}});
   center().post(kDWShowInterstitialAdNotification);
-  EXPECT_TRUE(config()->isInterstitialPlaying());
+  EXPECT_TRUE(DWConfigManagerTestPeer::isInterstitialPlaying(*config()));
   auto r = waitForAdRequest(1);
   EXPECT_EQ(r.param("aid"), "APP-I");
   EXPECT_EQ(r.param("uid"), "UNIT-I");
@@ -94,11 +96,11 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
 
   config()->setDwioCurrentViewInterstitialCount(4);
   center().post(kDWIOInterstitialStarted);
-  EXPECT_TRUE(config()->didInterstitialStartPlaying());
-  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
+  EXPECT_TRUE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config()));
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
   center().post(kDWIOInterstitialClosed);
-  EXPECT_FALSE(config()->isInterstitialPlaying());
-  EXPECT_FALSE(config()->didInterstitialStartPlaying());
+  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config()));
+  EXPECT_FALSE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config()));
 }
 
 TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
@@ -173,8 +175,8 @@ TEST_F(PreviewTest, LoginSecondLaunchAndDoubleLogout) {
   launch();
   ASSERT_TRUE(runUntil([&] { return started == 1; }));
   runUntilIdle();
-  EXPECT_FALSE(app()->hasRegisteredUserNotificationSettings());
-  EXPECT_FALSE(app()->isRegisteredForRemoteNotifications());
+  EXPECT_FALSE(ui::ApplicationTestPeer::hasRegisteredUserNotificationSettings(*app()));
+  EXPECT_FALSE(ui::ApplicationTestPeer::isRegisteredForRemoteNotifications(*app()));
   auto nav = rootNav();
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->topViewController(), sdk()->simulatorProjectsListController());

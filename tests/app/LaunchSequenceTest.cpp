@@ -7,14 +7,18 @@
 #include "net/NetworkStatusMonitor.h"
 #include "net/URL.h"
 #include "net/URLCache.h"
+#include "net/testing/URLCacheTestPeer.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/testing/DriftWellBuilderSDKTestPeer.h"
 #include "ui/AppVersionCheck.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/NavigationBar.h"
+#include "ui/testing/AppVersionCheckTestPeer.h"
 #include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -31,12 +35,12 @@ TEST_F(LaunchTest, ProcessStartBuildsWindowMenuAndCurtain) {
   EXPECT_FALSE(sdk()->isCurtainLifted());
   EXPECT_EQ(window->subviews().back(), sdk()->curtain());
   EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("showApplication"));
-  EXPECT_TRUE(sdk()->isLaunched());
+  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
   EXPECT_EQ(DriftWellSDKAppKey(), testing_support::kTestAppKey);
   EXPECT_EQ(config()->appKey(), std::optional<std::string>(testing_support::kTestAppKey));
-  EXPECT_EQ(net::URLCache::shared()->diskCapacity(), 28u);
+  EXPECT_EQ(net::URLCacheTestPeer::diskCapacity(*net::URLCache::shared()), 28u);
   EXPECT_EQ(net::URLCache::shared()->memoryCapacity(), 20971520u);
-  EXPECT_TRUE(sdk()->serverReach() && sdk()->internetReach() && sdk()->wifiReach());
+  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::serverReach(*sdk()) && DriftWellBuilderSDKTestPeer::internetReach(*sdk()) && DriftWellBuilderSDKTestPeer::wifiReach(*sdk()));
   EXPECT_EQ(requests(analytics("log/register_noid")), 0u);  // nothing before activation
 }
 
@@ -51,11 +55,11 @@ TEST_F(LaunchTest, BuilderHostMonitorFollowsTheClientsHost) {
   bundle.setInfoValue("DWBuilderProductionHost", production);
   bundle.setInfoValue("DWBuilderDevelopmentHost", stub);
   ui::testing::ApplicationDriver::finishLaunching();
-  ASSERT_TRUE(sdk()->serverReach());
+  ASSERT_TRUE(DriftWellBuilderSDKTestPeer::serverReach(*sdk()));
   auto client = net::URL::parse(DWBuilderClient::builderHost());
   ASSERT_TRUE(client);
   EXPECT_EQ(client->host, "127.0.0.1");
-  EXPECT_EQ(sdk()->serverReach()->host(), client->host);
+  EXPECT_EQ(DriftWellBuilderSDKTestPeer::serverReach(*sdk())->host(), client->host);
 }
 
 TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
@@ -79,12 +83,12 @@ TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
   EXPECT_TRUE(user()->isUserLoggedIn());
   EXPECT_EQ(user()->getUserValueByKey("firstName"), "Ann");
   EXPECT_TRUE(visibleAlertTitled("Welcome Back, Ann"));
-  EXPECT_TRUE(app()->hasRegisteredUserNotificationSettings());
-  EXPECT_EQ(app()->currentUserNotificationTypes(), 7u);
-  EXPECT_TRUE(app()->isRegisteredForRemoteNotifications());
+  EXPECT_TRUE(ui::ApplicationTestPeer::hasRegisteredUserNotificationSettings(*app()));
+  EXPECT_EQ(ui::ApplicationTestPeer::currentUserNotificationTypes(*app()), 7u);
+  EXPECT_TRUE(ui::ApplicationTestPeer::isRegisteredForRemoteNotifications(*app()));
   ASSERT_TRUE(config()->channels());
   EXPECT_EQ(config()->channels()->size(), 2u);
-  EXPECT_EQ(sdk()->storedSetupMenuResponse(), groupsReply());
+  EXPECT_EQ(DriftWellBuilderSDKTestPeer::storedSetupMenuResponse(*sdk()), groupsReply());
 
   // The curtain: 2 s, then a 1.05 s fade.
   EXPECT_TRUE(curtainShown());
@@ -155,7 +159,7 @@ TEST_F(LaunchTest, StatusBarAndBarsFollowTheHeaderColours) {
   launch();
   ASSERT_TRUE(waitForMenu());
   int style = sdk()->correctedStatusBarStyle();
-  EXPECT_EQ(app()->statusBarStyle(), style == 0 ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent);
+  EXPECT_EQ(ui::ApplicationTestPeer::statusBarStyle(*app()), style == 0 ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent);
   auto background = config()->headerColorForSpecifier("background");
   EXPECT_EQ(ui::NavigationBar::appearance().barTintColor(), background);
   EXPECT_TRUE(sdk()->isEqualColorToColor(gfx::Color::whiteColor(), gfx::Color::rgb(1, 1, 1)));
@@ -182,9 +186,9 @@ TEST_F(LaunchTest, BackgroundEndsTheSessionUnderATask) {
   launch();
   ASSERT_TRUE(waitForMenu());
   ui::testing::ApplicationDriver::enterBackground();
-  EXPECT_EQ(app()->activeBackgroundTaskCount(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::activeBackgroundTaskCount(*app()), 1u);
   runUntilIdle();
-  ASSERT_TRUE(runUntil([&] { return app()->activeBackgroundTaskCount() == 0; }));
+  ASSERT_TRUE(runUntil([&] { return ui::ApplicationTestPeer::activeBackgroundTaskCount(*app()) == 0; }));
   EXPECT_EQ(requests(analytics("session/end")), 1u);
 }
 
@@ -207,8 +211,8 @@ TEST_F(LaunchTest, StoreIdStartsTheVersionCheckOneSecondLater) {
   advance(1.0);
   auto check = ui::AppVersionCheck::shared();
   EXPECT_EQ(check->appID(), "123456");
-  EXPECT_EQ(check->appName(), "Channel");
-  EXPECT_EQ(check->alertType(), ui::AppVersionAlertType::Skip);
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::appName(*check), "Channel");
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::alertType(*check), ui::AppVersionAlertType::Skip);
   EXPECT_EQ(check->presentingViewController(), sdk()->slideoutController());
   EXPECT_TRUE(runUntil([&] { return requests("/lookup") == 1; }));
 }
@@ -216,7 +220,7 @@ TEST_F(LaunchTest, StoreIdStartsTheVersionCheckOneSecondLater) {
 TEST_F(LaunchTest, NoStoreIdNoVersionCheck) {
   ui::testing::ApplicationDriver::finishLaunching();
   advance(1.0);
-  EXPECT_EQ(ui::AppVersionCheck::shared()->lookupCount(), 0);
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::lookupCount(*ui::AppVersionCheck::shared()), 0);
   EXPECT_TRUE(ui::AppVersionCheck::shared()->appID().empty());
 }
 

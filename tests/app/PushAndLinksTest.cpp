@@ -8,6 +8,8 @@
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "social/testing/InstagramTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/ApplicationDriver.h"
 
@@ -63,7 +65,7 @@ TEST_F(PushTest, DeviceTokenIsKeptAsHexText) {
   EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("com.rodidiv.pushnotficationkey"), "0a1b2c3d4e5f6071");
 
   delegate->applicationDidRegisterUserNotificationSettings(*app(), 7);
-  EXPECT_TRUE(app()->isRegisteredForRemoteNotifications());
+  EXPECT_TRUE(ui::ApplicationTestPeer::isRegisteredForRemoteNotifications(*app()));
 }
 
 TEST_F(PushTest, RunningAppAsksBeforeRouting) {
@@ -163,7 +165,7 @@ TEST_F(PushTest, AnOpenedURLWithATokenThatIsNotTextIsIgnored) {
   auto instagram = DWConfigManager::sharedManager()->instagram();
   auto state = [&] {
     instagram->authorizationURL("https://ig.example/oauth/authorize/", "likes");
-    return "&state=" + instagram->pendingState();
+    return "&state=" + social::InstagramTestPeer::pendingState(*instagram);
   };
   EXPECT_TRUE(delegate->applicationHandleOpenURL(*app(), "ig://authorize#access_token=%FF" + state()));
   EXPECT_FALSE(user()->instagramAccessToken());

@@ -6,6 +6,7 @@
 #include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "sdk/testing/DriftWellBuilderSDKTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/ApplicationDriver.h"
 
@@ -42,7 +43,7 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
-  EXPECT_FALSE(sdk()->isConnectionNotReachable());
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
 
   // Wi-Fi runs the postponed fetch once.
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
@@ -50,7 +51,7 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
   EXPECT_FALSE(DriftWellBuilderSDK::blockToExecute());
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
-  EXPECT_TRUE(sdk()->isConnectionNotReachable());
+  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
@@ -72,13 +73,13 @@ TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
   auto alert = visibleAlertTitled("Connection Error");
   EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Ok");
   EXPECT_EQ(alert->numberOfButtons(), 1);
-  EXPECT_FALSE(sdk()->isLaunched());
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
   EXPECT_TRUE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_TRUE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
-  EXPECT_FALSE(sdk()->needsToReloadSDK());
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
 
   ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
-  EXPECT_TRUE(sdk()->needsToReloadSDK());
+  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
   std::size_t starts = requests(analytics("session/start"));
 
   // Activations do nothing now; cellular neither.
@@ -96,7 +97,7 @@ TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
   reachability.set(ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWiFi);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
-  EXPECT_FALSE(sdk()->needsToReloadSDK());
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(started, 1);
 }
@@ -144,7 +145,7 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
   for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts())
     connectionAlerts += alert->title() == "Connection Error";
   EXPECT_EQ(connectionAlerts, 1);
-  EXPECT_TRUE(sdk()->configurationRetryPending());
+  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::configurationRetryPending(*sdk()));
   EXPECT_FALSE(menuBuilt());
   advance(10);
   EXPECT_TRUE(curtainShown());
@@ -163,7 +164,7 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
     reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
   }
   ASSERT_TRUE(waitForMenu());
-  EXPECT_FALSE(sdk()->configurationRetryPending());
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::configurationRetryPending(*sdk()));
   EXPECT_EQ(requests(builder("api/get_build_info")), 2u);
   if (p.home) center().post(kDWHomeLoadingCompletedNotification);
   advance(3.05);
@@ -186,7 +187,7 @@ TEST_F(LaunchTest, GroupsFailingWithoutHomePageStillLiftsTheCurtain) {
   ASSERT_TRUE(settle());
   advance(3.05);
   EXPECT_TRUE(sdk()->isCurtainLifted());
-  EXPECT_FALSE(sdk()->configurationRetryPending());
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::configurationRetryPending(*sdk()));
 }
 
 }  // namespace

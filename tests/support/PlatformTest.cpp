@@ -11,6 +11,7 @@
 #include "support/AlertText.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 void ui::PrintTo(const std::shared_ptr<AlertView>& alert, std::ostream* os) {
@@ -31,7 +32,7 @@ class AlertsOnFailure : public ::testing::EmptyTestEventListener {
   void OnTestPartResult(const ::testing::TestPartResult& result) override {
     if (!result.failed() || !gAlertsListed || !fnd::RunLoop::main().isMainThread()) return;
     auto journal = ui::AlertJournal::shared();
-    if (journal->alerts().empty() && journal->actionSheets().empty()) return;
+    if (ui::AlertJournalTestPeer::alerts(*journal).empty() && ui::AlertJournalTestPeer::actionSheets(*journal).empty()) return;
     std::printf("Shown in this test so far: %s\n", alertsShown().c_str());
     std::fflush(stdout);
   }
@@ -46,9 +47,9 @@ std::string alertsShown() {
   auto journal = ui::AlertJournal::shared();
   std::string out;
   auto add = [&out](const std::string& entry) { out += (out.empty() ? "" : "; ") + entry; };
-  for (const auto& a : journal->alerts())
+  for (const auto& a : ui::AlertJournalTestPeer::alerts(*journal))
     add("alert \"" + alertText(a) + "\"" + (a->isVisible() ? "" : " (dismissed)"));
-  for (const auto& s : journal->actionSheets())
+  for (const auto& s : ui::AlertJournalTestPeer::actionSheets(*journal))
     add("action sheet \"" + s->title() + "\"" + (s->isVisible() ? "" : " (dismissed)"));
   return out.empty() ? "no alert" : out;
 }

@@ -15,6 +15,7 @@
 #include "ui/TextField.h"
 
 class DWLoginViewController : public DWViewController, public ui::TextFieldDelegate {
+  friend class DWLoginViewControllerTestPeer;
 public:
   // A Facebook sign-in that has reported neither success nor failure after
   // this long takes its loading indicator down; a later answer still counts.
@@ -25,13 +26,7 @@ public:
   ~DWLoginViewController() override;
 
   const std::shared_ptr<ui::ImageView>& logoImage() const { return logoImage_; }
-  const std::shared_ptr<ui::Button>& buttonFB() const { return buttonFB_; }
-  const std::shared_ptr<ui::Label>& signInLabel() const { return signInLabel_; }
-  const std::shared_ptr<ui::Button>& buttonSignup() const { return buttonSignup_; }
-  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
-  const std::shared_ptr<ui::View>& separatorView() const { return separatorView_; }
   const std::shared_ptr<ui::Button>& buttonGuest() const { return buttonGuest_; }
-  double shiftValue() const { return shiftValue_; }
 
   // Builds the view: the logo (transparent until one is shown), the buttons
   // and the keyboard observers; the frame is the main screen's bounds and the
@@ -54,8 +49,6 @@ public:
   void fillEmailFieldWithEmail(const std::string&) {}
   // Finishes a login: welcome, menu rebuilt, route back, dismissal.
   void didSuceed();
-  // True from the Facebook button until the sign-in answers or its time limit.
-  bool isWaitingForFacebook() const { return waitingForFacebook_; }
 
   // Keyboard: any field of the application beginning to edit sets the shift;
   // the view moves up by it and back to the screen's bounds.

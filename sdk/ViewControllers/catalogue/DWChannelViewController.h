@@ -56,6 +56,7 @@ class DWChannelViewController : public DWViewController,
                                 public ui::CollectionViewDataSource,
                                 public ui::CollectionViewDelegateFlowLayout,
                                 public ui::TextFieldDelegate {
+  friend class DWChannelViewControllerTestPeer;
 public:
   // The base item size of every channel grid and of the search results
   // (points): 320 × 180 at start; a phone page's viewDidLoad sets them to
@@ -79,7 +80,6 @@ public:
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return list_.items(); }
   void setVideos(std::vector<std::shared_ptr<DWVideo>> videos) { list_.setItems(std::move(videos)); }
   long pages() const { return list_.pagesLoaded(); }
-  std::optional<long long> totalCount() const { return list_.total(); }
   // A page or search request runs.
   bool loading() const { return list_.isLoading() || search_.isRunning(); }
   const DWPagedList<DWVideo>& pagedList() const { return list_; }
@@ -88,8 +88,6 @@ public:
   // page its data source and delegate.
   std::shared_ptr<ui::CollectionView> collectionView();
   const std::shared_ptr<ui::BarButtonItem>& searchButton() const { return searchButton_; }
-  // The tapped list position waiting for the interstitial gate.
-  const std::optional<ui::IndexPath>& selectedVideoPath() const { return selectedVideoPath_; }
 
   // Opens the video in a new player with its comments first (routing).
   void showVideo(const std::shared_ptr<DWVideo>& video);
@@ -120,7 +118,6 @@ public:
   void askToShowInterstitialAds();
   // The end of the gate (an ending notification, or none when it ends here).
   void reEnableView(const fnd::Notification* notification);
-  bool isWaitingForInterstitial() const { return gate_ && gate_->isWaiting(); }
 
   // --- the rating prompt ---
   void neverRateApp();

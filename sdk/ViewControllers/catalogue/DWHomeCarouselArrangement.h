@@ -67,12 +67,12 @@ private:
 // The wrap step at the end of every scroll event: moving left into item 0
 // jumps ahead by P pages, moving right past item P jumps back by P pages.
 class DWHomeCarouselWrap {
+  friend class DWHomeCarouselWrapTestPeer;
 public:
   // The new offset after a jump (the caller sets it), or none. The first
   // call only records the offset.
   std::optional<double> step(double x, double width, long pageCount);
   void reset() { last_.reset(); }
-  std::optional<double> lastOffset() const { return last_; }
 
 private:
   std::optional<double> last_;

@@ -58,6 +58,7 @@ class DWHomeViewController : public DWViewController,
                              public ui::CollectionViewDataSource,
                              public ui::CollectionViewDelegateFlowLayout,
                              public ui::GestureRecognizerDelegate {
+  friend class DWHomeViewControllerTestPeer;
 public:
   static constexpr long kHomeReloadInterval = 3600;
 
@@ -71,7 +72,6 @@ public:
   // Replaces the reload timer: a repeating getHome every `seconds` (none
   // below 1).
   void reloadHomePageAfterTimeInterval(long seconds);
-  const std::shared_ptr<fnd::Timer>& homeUpdateTimer() const { return homeUpdateTimer_; }
 
   // ---- the completion notice
 
@@ -81,33 +81,24 @@ public:
   void sendCollectionViewDataIsLoadedNotification();
   bool isAllHomeDataLoaded() const { return collectionViewDataIsLoaded_ && bannerDataIsLoaded_; }
   void sendHomeLoadingCompletedNotification();
-  bool collectionViewDataIsLoaded() const { return collectionViewDataIsLoaded_; }
-  bool bannerDataIsLoaded() const { return bannerDataIsLoaded_; }
 
   // ---- the carousel
 
   // The carousel (with its page dots), made on first use.
   std::shared_ptr<ui::CollectionView> collectionViewSlider();
-  const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
-  // The featured videos in wrapped order (Fm, F1 … Fm, F1).
-  const std::vector<std::shared_ptr<DWVideo>>& featureVideos() const { return featureVideos_; }
   DWHomeCarouselArrangement carouselArrangement() const;
   // Fills the carousel from a featured (or recent) videos reply and starts
   // its clock from page 0; without any video it stays empty and still.
   void setUpCarouselWithReply(const nlohmann::json& reply);
-  const std::shared_ptr<fnd::Timer>& scrollToNextPageTimer() const { return scrollToNextPageTimer_; }
   // The clock's tick (once a second).
   void scrollToNextPage(fnd::Timer* timer);
   // The wrap step at the end of a scroll event.
   void carouselMake(ui::ScrollView& carousel);
   // The tiles on screen scroll their titles again.
   void resumeLabelAnimation();
-  // The dimming of the carousel's current tile.
-  float blurAlpha() const { return blurAlpha_; }
 
   // The carousel's tick count: -999 holds it (while dragged, off screen or
   // under the side menu), 0 and -1 start a fresh count.
-  std::int32_t timerCount() const { return timerCount_; }
   void setTimerCount(std::int32_t count) { timerCount_ = count; }
 
   // ---- geometry
@@ -125,9 +116,7 @@ public:
   std::shared_ptr<ui::CollectionView> collectionView();
   std::shared_ptr<ui::AnimatedImageView> thumbView();
   const nlohmann::json& channels() const { return channels_; }
-  const std::vector<DWHomeTile>& channelsContent() const { return channelsContent_; }
   long itemsCount() const { return itemsCount_; }
-  bool hasBanner() const { return hasBanner_; }
 
   void loadChannels();
   // A home row as a channel: "channelId" (text or number), "channelName",
@@ -167,7 +156,6 @@ public:
   std::shared_ptr<gfx::Image> imageForNavigationBar(const std::shared_ptr<gfx::Image>& image);
   std::shared_ptr<ui::Label> headerLogoLabel();
   std::shared_ptr<ui::ImageView> headerLogoView();
-  const std::optional<std::string>& headerLogoUrl() const { return headerLogoUrl_; }
   const std::optional<std::string>& headerTitle() const { return headerTitle_; }
   // The "headerImage" key for this device: "1536x88" on an iPad of scale 2,
   // "768x44" on other iPads, "640x88" elsewhere.
@@ -184,8 +172,6 @@ public:
   // else empty; none when "landingImage" lacks this device's key.
   std::optional<std::string> getThumbUrl(const nlohmann::json& reply) const;
   const std::optional<std::string>& thumbUrl() const { return thumbUrl_; }
-  const DWHomeBanner& banner() const { return banner_; }
-  const std::shared_ptr<DWVideoCollectionViewCell>& bannerCell() const { return bannerCell_; }
   std::shared_ptr<ui::TapGestureRecognizer> bannerTap();
   void loadBanner();
   void loadThumb();
@@ -206,8 +192,6 @@ public:
   std::shared_ptr<ui::CollectionView> collectionViewVideos();
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_.items(); }
   long pages() const { return videos_.pagesLoaded(); }
-  // The backend's "total" of recent videos (none counts as 0).
-  std::optional<long long> totalCount() const { return videos_.total(); }
   // A page of the list is on its way (the list's own flag: the rows of the
   // grid never hold it).
   bool loading() const { return videos_.isLoading(); }
@@ -219,7 +203,6 @@ public:
   void stopRefresh();
   // Back at its top, the raised list settles below the carousel.
   void scollViewVideosOptimizeFrame();
-  const std::shared_ptr<ui::View>& collectionSlideBack() const { return collectionSlideBack_; }
   // The list's row size: one column on phones, two on iPads.
   gfx::Size recentVideoItemSize();
 
@@ -236,7 +219,6 @@ public:
   void touchesBegan(const ui::Touch& touch) override;
   void touchesMoved(const ui::Touch& touch) override;
   void touchesEnded(const ui::Touch& touch) override;
-  bool dragging() const { return dragging_; }
 
   // ---- lifecycle
 

@@ -42,6 +42,7 @@ class DWSearchDisplayController : public ui::SearchDisplayController,
                                   public ui::SearchDisplayDelegate,
                                   public ui::CollectionViewDataSource,
                                   public ui::CollectionViewDelegate {
+  friend class DWSearchDisplayControllerTestPeer;
 public:
   static constexpr double kDefaultPauseInterval = 0.4;
 
@@ -50,12 +51,8 @@ public:
   DWSearchDisplayController(std::shared_ptr<ui::SearchBar> bar, std::shared_ptr<ui::ViewController> contents);
   ~DWSearchDisplayController() override;
 
-  bool pausesBeforeSearching() const { return pausesBeforeSearching_; }
   void setPausesBeforeSearching(bool value) { pausesBeforeSearching_ = value; }
-  double pausesTimerInterval() const { return pausesTimerInterval_; }
   void setPausesTimerInterval(double seconds) { pausesTimerInterval_ = seconds; }
-  const std::shared_ptr<fnd::Timer>& pauseTimer() const { return pauseTimer_; }
-  net::OperationPtr searchOperation() const { return search_.operation(); }
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_; }
   // The result grid, made on first use; every read fits it to the results
   // table again and puts it inside it.

@@ -28,6 +28,7 @@
 #include <vector>
 
 class DWPlaybackSession {
+  friend class DWPlaybackSessionTestPeer;
 public:
   enum class Phase {
     Idle,        // nothing asked for yet
@@ -120,7 +121,6 @@ public:
   Commands handle(Event event);
   Commands handle(Event event, const Context& context);
 
-  Phase phase() const { return phase_; }
   // The state the screen reads.
   bool isCovered() const { return covered_; }
   bool hasLeft() const { return left_; }
@@ -135,7 +135,6 @@ public:
   bool startAsked() const { return startAsked_; }
   bool userPaused() const { return userPaused_; }
   bool resumesWhenUncovered() const { return resumeOnUncover_; }
-  bool isSwitching() const { return switching_; }
   bool isComingToForeground() const { return foregrounding_; }
 
   static const char* name(Phase phase);

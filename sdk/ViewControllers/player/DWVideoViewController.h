@@ -100,6 +100,7 @@ class DWVideoViewController : public DWViewController,
                               public ui::BarPositioningDelegate,
                               public cast::DeviceScannerListener,
                               public cast::MediaControlChannelDelegate {
+  friend class DWVideoViewControllerTestPeer;
 public:
   static constexpr long kInfoTab = 0;
   static constexpr long kCommentsTab = 1;
@@ -134,13 +135,9 @@ public:
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
   void setChannel(std::shared_ptr<DWChannel> channel) { channel_ = std::move(channel); }
   // 0 a channel list, 1 the home page's recent list, 2 its featured carousel.
-  std::int32_t videoFrom() const { return videoFrom_; }
   void setVideoFrom(std::int32_t from) { videoFrom_ = from; }
-  bool shouldBackToHome() const { return shouldBackToHome_; }
   void setShouldBackToHome(bool value) { shouldBackToHome_ = value; }
-  bool showCommentsAtStart() const { return showCommentsAtStart_; }
   void setShowCommentsAtStart(bool value) { showCommentsAtStart_ = value; }
-  bool needToForceRotate() const { return needToForceRotate_; }
   void setNeedToForceRotate(bool value) { needToForceRotate_ = value; }
 
   // The process-wide YouTube player variables (rebuilt by every initWithVideo).
@@ -152,40 +149,27 @@ public:
   // screen and the cast poll stay passive.
   bool isWaitingForPrerollToComplete() const override { return session_.isWaitingForPreroll(); }
   bool nativeYoutubeEnabled() const { return nativeYoutubeEnabled_; }
-  bool pauseFromShare() const { return pauseFromShare_; }
   void setPauseFromShare(bool value) { pauseFromShare_ = value; }
   bool isFirstTimeInView() const { return isFirstTimeInView_; }
   void setIsFirstTimeInView(bool value) { isFirstTimeInView_ = value; }
   bool shouldHideControls() const { return shouldHideControls_; }
   void setShouldHideControls(bool value) { shouldHideControls_ = value; }
-  bool isScrubberBusy() const { return isScrubberBusy_; }
-  bool needToLayoutEverything() const { return needToLayoutEverything_; }
   void setNeedToLayoutEverything(bool value) { needToLayoutEverything_ = value; }
-  bool isIPadFullscreen() const { return isIPadFullscreen_; }
-  bool isSearchActive() const { return isSearchActive_; }
   void setIsSearchActive(bool value) { isSearchActive_ = value; }
   // The video plays in the YouTube player view.
   bool usesYouTubeBackEnd() const;
 
-  const std::optional<std::string>& youtubeURL() const { return youtubeURL_; }
   const std::optional<fnd::Data>& videoHTMLData() const { return videoHTMLData_; }
-  const std::string& videoPlayID() const { return videoPlayID_; }
   double backgroundHeight() const { return backgroundHeight_; }
   long lastOrientation() const { return lastOrientation_; }
   long selectedTabIndex() const { return selectedTabIndex_; }
   void setSelectedTabIndex(long index) { selectedTabIndex_ = index; }
-  long lastSelectedTabIndex() const { return lastSelectedTabIndex_; }
   std::vector<std::shared_ptr<DWVideo>>& searchVideos() { return searchVideos_; }
-  const std::shared_ptr<fnd::Timer>& controlHideTimer() const { return controlHideTimer_; }
-  std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer() const { return timeLabelPoll_.timer(); }
-  std::shared_ptr<fnd::Timer> chromecastTimer() const { return castPositionPoll_.timer(); }
 
   // ---- back ends (made on first use)
 
   std::shared_ptr<media::MoviePlayerController> player();
   std::shared_ptr<media::YouTubePlayerView> ytPlayer();
-  // Only while the platform's own pre-roll plays.
-  const std::shared_ptr<media::MoviePlayerViewController>& iAdPrerollController() const { return iAdPrerollController_; }
   // The back end's view (the YouTube view or the movie player's).
   std::shared_ptr<ui::View> activePlayerView();
 
@@ -195,7 +179,6 @@ public:
   // Only while the autoplay setting is off; asking while it is on drops it.
   std::shared_ptr<ui::ImageView> thumb();
   std::shared_ptr<DWActivityIndicatorView> activityIndicatorView();
-  const std::shared_ptr<DWActivityIndicatorView>& existingActivityIndicatorView() const { return activityIndicatorView_; }
   std::shared_ptr<ui::View> infoContainerView();
   std::shared_ptr<ui::Label> titleLabel();
   std::shared_ptr<ui::Label> postedLabel();
@@ -226,9 +209,6 @@ public:
   // The analytics share name for an activity that completed: "EMAIL",
   // "TWITTER" (the application's own Twitter entry), "FACEBOOK", else none.
   static std::optional<std::string> shareNameForActivityType(const std::string& activityType);
-  // The share sheet last opened, and the popover holding it on a pad.
-  const std::shared_ptr<ui::ActivityViewController>& activityView() const { return activityView_; }
-  const std::shared_ptr<ui::PopoverController>& popup() const { return popup_; }
   // "twitterEngineControllerDidCancel": the sheet goes, a video the share
   // paused plays again.
   void receiveTwitterDidCancelNotification(const fnd::Notification& notification);
@@ -237,9 +217,6 @@ public:
   void addWatchLater(ui::Control* sender);
   void removeWatchLater(ui::Control* sender);
   bool isLikeInFlight() const { return likeInFlight_ && likeInFlight_ == video_; }
-  const std::shared_ptr<ui::ImageView>& chromePlaceholedImageView() const { return chromePlaceholedImageView_; }
-  const std::shared_ptr<ui::Label>& chromePlaceholLabel() const { return chromePlaceholLabel_; }
-  const std::shared_ptr<ui::Label>& playbackFailedLabel() const { return playbackFailedLabel_; }
 
   // ---- lifecycle
 
@@ -317,9 +294,6 @@ public:
   // The MORE VIDEOS list; made on first use when the screen has a channel or
   // was opened from the home page, null otherwise.
   std::shared_ptr<DWMoreVideosCollectionViewController> moreVideosViewController();
-  // The MORE VIDEOS choice waiting for its interstitial.
-  const std::shared_ptr<DWVideo>& selectedVideo() const { return selectedVideo_; }
-  bool isWaitingForInterstitial() const { return gate_ && gate_->isWaiting(); }
   // Places the pages for that tab at once (the page in view at x 0, the
   // others beside it, transparent); the index is kept in lastSelectedTabIndex.
   void updateContentViewWithTabIndex(long index);
@@ -340,11 +314,6 @@ public:
 
   // ---- casting (+Cast)
 
-  // The receiver application launched on a connected device: the build's
-  // chromecastID, else the cast SDK's default media receiver.
-  const std::string& kReceiverAppID() const { return kReceiverAppID_; }
-  // The running receiver application's status, as last reported.
-  const std::optional<cast::ApplicationMetadata>& applicationMetadata() const { return applicationMetadata_; }
   // The cast control's action: the device sheet, or the connected-device sheet.
   void chooseDevice(ui::Control* sender);
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
@@ -458,8 +427,6 @@ public:
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
   // The first device turn after an appearance on a phone ends a forced turn.
   void orientationChanged(const fnd::Notification& notification);
-  // The text field that began editing last (null once the keyboard hid).
-  const std::shared_ptr<ui::TextField>& activeInput() const { return activeInput_; }
 
   // ---- the in-player search
 

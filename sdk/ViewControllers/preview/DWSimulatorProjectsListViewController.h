@@ -27,6 +27,7 @@ class DWSimulatorProjectsListViewController : public DWViewController,
                                               public ui::TableViewDelegate,
                                               public ui::TextFieldDelegate,
                                               public ui::AlertViewDelegate {
+  friend class DWSimulatorProjectsListViewControllerTestPeer;
 public:
   using Project = nlohmann::json;
   using Projects = DWPagedList<Project>;
@@ -46,24 +47,14 @@ public:
 
   // --- state ---
   const Projects& projects() const { return projects_; }
-  const Projects& searchProjects() const { return searchProjects_; }
-  // Pages of `projects` loaded so far, and the total the last page named.
-  long pageNumber() const { return projects_.pagesLoaded(); }
-  long long totalCount() const { return projects_.total().value_or(0); }
-  // The next search page to ask for, and the total the last search named.
-  long searchPages() const { return searchProjects_.pagesLoaded() + 1; }
-  long long totalSearchCount() const { return searchProjects_.total().value_or(0); }
   // A page or a search request runs.
   bool loading() const { return projects_.isLoading() || searchProjects_.isLoading(); }
-  const std::optional<ui::IndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
-  const std::shared_ptr<gfx::Image>& placeHolderImage() const { return placeHolderImage_; }
 
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::View>& searchFieldContainerView() const { return searchFieldContainerView_; }
   const std::shared_ptr<ui::TextField>& searchTextField() const { return searchTextField_; }
   const std::shared_ptr<ui::Button>& searchCancelButton() const { return searchCancelButton_; }
   const std::shared_ptr<ui::TableView>& searchTableView() const { return searchTableView_; }
-  const std::shared_ptr<ui::Button>& barButton() const { return barButton_; }
   // The search table is on screen.
   bool isSearchVisible() const;
 

@@ -31,28 +31,23 @@ class DWFacebookDetailViewController : public DWViewController,
                                        public ui::TableViewDelegate,
                                        public DWFacebookPostCellDelegate,
                                        public DWFacebookCommentCellDelegate {
+  friend class DWFacebookDetailViewControllerTestPeer;
 public:
   static constexpr int kCommentsPerPage = 25;
 
   DWFacebookDetailViewController() = default;
   ~DWFacebookDetailViewController() override;
 
-  const std::shared_ptr<DWSocialItem>& si() const { return si_; }
   void setSi(std::shared_ptr<DWSocialItem> post) { si_ = std::move(post); }
   const std::shared_ptr<gfx::Image>& image() const { return image_; }
   void setImage(std::shared_ptr<gfx::Image> image) { image_ = std::move(image); }
-  const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
-  const std::string& feedId() const { return feedId_; }
   void setFeedId(std::string feedId) { feedId_ = std::move(feedId); }
   std::shared_ptr<DWFacebookDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWFacebookDetailViewControllerDelegate> d) { delegate_ = std::move(d); }
 
-  // The comments read so far, in reply order.
-  const DWPagedList<DWFeedComment>& commentsArray() const { return comments_; }
   long pages() const { return comments_.pagesLoaded(); }
   bool loading() const { return comments_.isLoading(); }
-  bool loadedComments() const { return loadedComments_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
   std::shared_ptr<ui::TableView> tableView();
 

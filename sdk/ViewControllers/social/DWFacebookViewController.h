@@ -44,6 +44,7 @@ class DWFacebookViewController : public DWViewController,
                                  public DWFacebookAccountCellDelegate,
                                  public DWFacebookPostCellDelegate,
                                  public DWFacebookDetailViewControllerDelegate {
+  friend class DWFacebookViewControllerTestPeer;
 public:
   using Completion = std::function<void()>;
   static constexpr int kPageSize = 10;
@@ -57,13 +58,7 @@ public:
   void setChannel(std::shared_ptr<DWChannel> channel);
 
   // --- the list ---
-  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
-  // The cursor of the next page ("" before the first page).
-  const std::string& minId() const { return list_.cursor(); }
-  // The page information; none until it has arrived.
-  const std::optional<DWFeedAccount>& feedInfo() const { return feedInfo_; }
   bool loading() const { return list_.isLoading(); }
-  bool firstTime() const { return firstTime_; }
   const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
   // The table, made on first use; each use makes the screen its data source
@@ -102,7 +97,6 @@ public:
   // The link a share of the post carries, through the device's Facebook
   // sheet (`composeSheet`) or otherwise.
   static std::string shareLinkForPost(const DWSocialItem& post, bool composeSheet);
-  const std::shared_ptr<DWFacebookPostCell>& cellForCommenting() const { return cellForCommenting_; }
   std::shared_ptr<ui::TextView> commentBox() const { return commentOverlay_ ? commentOverlay_->commentBox() : nullptr; }
   std::shared_ptr<ui::View> backdrop() const { return commentOverlay_ ? commentOverlay_->backdrop() : nullptr; }
   std::shared_ptr<ui::Button> sendCommentButton() const {

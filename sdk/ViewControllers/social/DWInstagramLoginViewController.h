@@ -19,6 +19,7 @@
 #include "ui/WebView.h"
 
 class DWInstagramLoginViewController : public ui::ViewController, public ui::WebViewDelegate {
+  friend class DWInstagramLoginViewControllerTestPeer;
 public:
   static constexpr const char* kScope = "comments+relationships+likes";
   static constexpr const char* kAuthorizePath = "/oauth/authorize/";
@@ -44,7 +45,6 @@ public:
   static std::string authorizePage();
 
   const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
-  const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
   const std::shared_ptr<ui::NavigationBar>& toolbar() const { return toolbar_; }
 
   void viewDidLoad() override;

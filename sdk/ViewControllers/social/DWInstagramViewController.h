@@ -30,6 +30,7 @@ class DWInstagramViewController : public DWViewController,
                                   public ui::TableViewDelegate,
                                   public DWInstagramAccountCellDelegate,
                                   public DWInstagramPostCellDelegate {
+  friend class DWInstagramViewControllerTestPeer;
 public:
   static constexpr long kPageSize = 10;
   static constexpr double kFadeSeconds = 0.35;
@@ -62,13 +63,8 @@ public:
   void actionFollow(ui::Button& sender) override;
 
   std::shared_ptr<ui::TableView> tableView();
-  const DWFeedAccount& feedInfo() const { return feedInfo_; }
-  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
-  // "maxId" of the last page: where the next page starts.
-  const std::string& minId() const { return list_.cursor(); }
   // A feed-info or page request, or the preparation of a page, is under way.
   bool loading() const { return infoLoading_ || list_.isLoading(); }
-  bool firstTime() const { return firstTime_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
 
   void loadView() override;

@@ -27,6 +27,7 @@ class DWTumblrDetailViewController : public ui::ViewController,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
                                      public DWTumblrPostCellDelegate {
+  friend class DWTumblrDetailViewControllerTestPeer;
 public:
   static constexpr const char* kPostCellIdentifier = "DWTumblrPostCell";
   static constexpr int kNotesPerPage = 25;
@@ -36,17 +37,11 @@ public:
   explicit DWTumblrDetailViewController(ui::TableViewStyle style = ui::TableViewStyle::Plain);
   ~DWTumblrDetailViewController() override;
 
-  const std::shared_ptr<DWSocialItem>& si() const { return si_; }
   void setSi(std::shared_ptr<DWSocialItem> post) { si_ = std::move(post); }
-  const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
 
-  // The notes loaded, in reply order.
-  const DWPagedList<DWFeedComment>& commentsArray() const { return notes_; }
   long pages() const { return notes_.pagesLoaded(); }
   bool loading() const { return notes_.isLoading(); }
-  // A load has ended, with a page or a failure.
-  bool loadedComments() const { return loadedComments_; }
   std::shared_ptr<ui::TableView> tableView();
 
   // The first page of notes (nothing while it is asked for).

@@ -33,6 +33,7 @@ public:
 };
 
 class DWTumblrLoginViewController : public ui::ViewController, public ui::WebViewDelegate {
+  friend class DWTumblrLoginViewControllerTestPeer;
 public:
   // The address Tumblr sends the browser back to; never loaded.
   static constexpr const char* kCallbackURL = "tumblr://oauth-callback";
@@ -83,7 +84,6 @@ public:
   const std::optional<Token>& accessToken() const { return accessToken_; }
   const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
   const std::shared_ptr<ui::NavigationBar>& toolbar() const { return toolbar_; }
-  bool isRequestRunning() const { return dataFetcher_ != nullptr; }
 
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;

@@ -45,6 +45,7 @@ class DWTumblrViewController : public DWViewController,
                                public DWTumblrLoginViewControllerDelegate,
                                public DWTumblrAccountCellDelegate,
                                public DWTumblrPostCellDelegate {
+  friend class DWTumblrViewControllerTestPeer;
 public:
   static constexpr long kPageSize = 6;
   static constexpr double kFadeSeconds = 0.35;
@@ -63,7 +64,6 @@ public:
   // becomes the title.
   void setChannel(std::shared_ptr<DWChannel> channel);
   // Reload the feed when the screen next appears.
-  bool needReload() const { return needReload_; }
   void setNeedReload(bool value) { needReload_ = value; }
 
   // ---- loading
@@ -105,25 +105,11 @@ public:
 
   // ---- state
   std::shared_ptr<ui::TableView> tableView();
-  const DWFeedAccount& feedInfo() const { return feedInfo_; }
-  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
   // Pages loaded since the last reload.
   long pages() const { return list_.pagesLoaded(); }
   // A request, or the measuring of a page, is under way.
   bool loading() const { return infoLoading_ || list_.isLoading(); }
-  bool firstTime() const { return firstTime_; }
-  // A page has arrived and waits for its posts to measure.
-  bool isMeasuringPage() const { return pending_.has_value(); }
-  gfx::Point tableViewScrollRect() const { return tableViewScrollRect_; }
-  bool isLikeNeeded() const { return isLikeNeeded_; }
-  const std::string& reblogkey() const { return reblogkey_; }
-  const std::shared_ptr<DWTumblrPostCell>& cellForCommenting() const { return cellForCommenting_; }
-  // The post the open comment box reblogs.
-  const std::shared_ptr<DWSocialItem>& postForCommenting() const { return postForCommenting_; }
   const std::shared_ptr<DWCommentOverlay>& commentOverlay() const { return commentOverlay_; }
-  const std::shared_ptr<ui::AlertView>& tokenExpiredAlertView() const { return tokenExpiredAlertView_; }
-  const std::shared_ptr<ui::ActivityViewController>& activityView() const { return activityView_; }
-  const std::shared_ptr<ui::PopoverController>& popup() const { return popup_; }
 
   // ---- view and table
   void loadView() override;

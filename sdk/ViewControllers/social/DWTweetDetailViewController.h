@@ -36,6 +36,7 @@ class DWTweetDetailViewController : public DWViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
                                     public DWTweetDetailViewCellDelegate {
+  friend class DWTweetDetailViewControllerTestPeer;
 public:
   static constexpr long kShowRepliesTag = 101;
   static constexpr double kLoggedOutExtraHeight = 35 + 54;
@@ -51,7 +52,6 @@ public:
   void updateSubViews();
   const DWFeedAccount& feedinfo() const { return feedinfo_; }
   void setFeedinfo(DWFeedAccount info) { feedinfo_ = std::move(info); }
-  const nlohmann::json& repliesArray() const { return repliesArray_; }
   std::shared_ptr<DWTweetDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWTweetDetailViewControllerDelegate> d) { delegate_ = std::move(d); }
   std::shared_ptr<ui::TableView> tableView();

@@ -33,6 +33,7 @@ class DWTwitterViewController : public DWViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
                                 public DWTweetDetailViewControllerDelegate {
+  friend class DWTwitterViewControllerTestPeer;
 public:
   using Tweet = nlohmann::json;
   using Tweets = DWPagedList<Tweet>;
@@ -49,14 +50,8 @@ public:
 
   // --- state ---
   const Tweets& content() const { return content_; }
-  const std::optional<DWFeedAccount>& feedInfo() const { return feedInfo_; }
-  // The paging cursor: "" for the newest page, then the last reply's "minId".
-  const std::string& minId() const { return content_.cursor(); }
   bool endOfFeed() const { return content_.atEnd(); }
   bool loading() const { return content_.isLoading(); }
-  const std::vector<long>& expandCells() const { return expandCells_; }
-  const std::map<std::string, double>& cellsHeight() const { return cellsHeight_; }
-  bool firstTime() const { return firstTime_; }
   const std::shared_ptr<gfx::Image>& profileImage() const { return profileImage_; }
   std::shared_ptr<ui::TableView> tableView();
 

@@ -35,6 +35,7 @@ class DWVineViewController : public DWViewController,
                              public DWVineAccountCellDelegate,
                              public DWVinePostCellDelegate,
                              public DWVineLoginViewControllerDelegate {
+  friend class DWVineViewControllerTestPeer;
 public:
   static constexpr double kTableFadeDuration = 0.35;
   static constexpr float kLikeConfirmationSeconds = 1.5f;
@@ -49,20 +50,13 @@ public:
   void setChannel(std::shared_ptr<DWChannel> channel);
 
   std::shared_ptr<ui::TableView> tableView();
-  const DWFeedAccount& feedInfo() const { return feedInfo_; }
-  // The posts shown, in the order received.
-  const DWPagedList<DWVinePost>& socialItems() const { return socialItems_; }
   // The number of pages received.
   long pages() const { return socialItems_.pagesLoaded(); }
   // The account information or a page is being asked for.
   bool loading() const { return loadingInfo_ || socialItems_.isLoading(); }
   // A page after the first came back empty; a full reload clears it.
   bool endOfFeed() const { return socialItems_.atEnd(); }
-  bool firstTime() const { return firstTime_; }
-  long currentCellNum() const { return currentCellNum_; }
   const std::shared_ptr<DWVinePostCell>& currentPCell() const { return currentPCell_; }
-  float yForPreparingCell() const { return yForPreparingCell_; }
-  long preparingCellNum() const { return preparingCellNum_; }
   const std::shared_ptr<DWVinePostCell>& preparingCell() const { return preparingCell_; }
   // The row whose video plays: the shared player's view tag, 0 without one.
   long playerRow() const;
@@ -135,8 +129,6 @@ public:
   }
 
   const std::shared_ptr<DWVinePostCell>& currentCell() const { return currentCell_; }
-  const std::shared_ptr<DWVinePostCell>& cellForCommenting() const { return cellForCommenting_; }
-  bool needsToLike() const { return needsToLike_; }
   bool needsToFollow() const { return needsToFollow_; }
 
 private:

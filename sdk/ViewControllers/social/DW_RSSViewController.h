@@ -31,6 +31,7 @@ class DW_RSSViewController : public DWViewController,
                              public ui::TableViewDelegate,
                              public DW_RSSPostCellDelegate,
                              public DW_RSSDetailsViewControllerDelegate {
+  friend class DW_RSSViewControllerTestPeer;
 public:
   static constexpr long kPageSize = 20;
   static constexpr const char* kCellIdentifier = "DW_RSSCell";
@@ -46,12 +47,9 @@ public:
   long pages() const;
   // A page is being asked for.
   bool loading() const { return rssItems_.isLoading(); }
-  bool firstTime() const { return firstTime_; }
   const DWPagedList<DW_RSSItem>& rssItems() const { return rssItems_; }
   // The entries of the last page received.
   const nlohmann::json& feedItems() const { return feedItems_; }
-  // The feed settings (null until some arrived); kept across pages and reloads.
-  const nlohmann::json& feedInfo() const { return feedInfo_; }
   std::shared_ptr<ui::TableView> tableView();
   std::shared_ptr<DW_RSSTableHeaderView> tableHeaderView();
 

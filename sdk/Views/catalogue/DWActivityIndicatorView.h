@@ -8,6 +8,7 @@
 #include "ui/View.h"
 
 class DWActivityIndicatorView : public ui::View {
+  friend class DWActivityIndicatorViewTestPeer;
 public:
   DWActivityIndicatorView();
   explicit DWActivityIndicatorView(const gfx::Rect& frame);
@@ -17,14 +18,11 @@ public:
   void stopAnimating();
   bool animating() const { return animating_; }
   bool isAnimating() const { return animating_; }
-  bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool h) { hidesWhenStopped_ = h; }
 
   // Made on first use and kept; the layer is a sublayer of the view's layer.
   std::shared_ptr<ui::EmitterLayer> emitterLayer();
   std::shared_ptr<ui::EmitterCell> emitterBall();
-  // The emitter layer when it exists (never creates it).
-  const std::shared_ptr<ui::EmitterLayer>& existingEmitterLayer() const { return emitterLayer_; }
 
   void layoutSubviews() override;
   gfx::Size sizeThatFits(gfx::Size size) const override;

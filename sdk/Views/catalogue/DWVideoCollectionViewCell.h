@@ -33,6 +33,7 @@
 inline constexpr const char* kDWVideoCollectionViewCellIdentifier = "DWVideoCollectionViewCell";
 
 class DWVideoCollectionViewCell : public ui::CollectionViewCell {
+  friend class DWVideoCollectionViewCellTestPeer;
 public:
   static constexpr double kPulseDuration = 0.5;
 
@@ -48,18 +49,14 @@ public:
   void setVideo(std::shared_ptr<DWVideo> video);
   const std::shared_ptr<DWSocialItem>& socialItem() const { return socialItem_; }
   void setSocialItem(std::shared_ptr<DWSocialItem> item);
-  const std::shared_ptr<DW_RSSItem>& rssItem() const { return rssItem_; }
   void setRssItem(std::shared_ptr<DW_RSSItem> item);
-  const std::shared_ptr<DWChannel>& webPage() const { return webPage_; }
   void setWebPage(std::shared_ptr<DWChannel> page);
   // Handed to the tile at once, every time.
   void setEmptyItemForChannel(const std::shared_ptr<DWChannel>& channel);
 
   // Both are copied by the tile when it is made: set them before the first
   // access of thumbnailView().
-  bool isForHomePage() const { return isForHomePage_; }
   void setIsForHomePage(bool value) { isForHomePage_ = value; }
-  bool isForBanner() const { return isForBanner_; }
   void setIsForBanner(bool value) { isForBanner_ = value; }
 
   // The tile, made on first access with the cell's bounds and flags.
@@ -81,9 +78,6 @@ public:
   void updateUIWatchLater(bool activated);
   gfx::Color watchLaterBackgroundColor() const;
   double watchLaterOpacity() const;
-
-  // The video whose like request is running (null when none).
-  const std::shared_ptr<DWVideo>& likeInFlight() const { return likeInFlight_; }
 
   void layoutSubviews() override;
 

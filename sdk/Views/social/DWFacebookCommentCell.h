@@ -28,6 +28,7 @@ public:
 };
 
 class DWFacebookCommentCell : public ui::TableViewCell, public ui::TextViewDelegate {
+  friend class DWFacebookCommentCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWFacebookCommentCell";
   // 10 above the name, 20 for it, 10 and 18 for the posted line, 10 below.
@@ -59,8 +60,6 @@ public:
   void setDelegate(std::weak_ptr<DWFacebookCommentCellDelegate> d) { delegate_ = std::move(d); }
   bool liked() const { return liked_; }
   void setLiked(bool liked) { liked_ = liked; }
-  const std::string& commentId() const { return commentId_; }
-  const DWFeedComment& comment() const { return comment_; }
   const fnd::DateFormatter& dateFormat() const { return *dateFormat_; }
 
   std::shared_ptr<ui::ImageView> profilePicture();

@@ -38,6 +38,7 @@ public:
 };
 
 class DWInstagramPostCell : public ui::TableViewCell, public ui::TextViewDelegate {
+  friend class DWInstagramPostCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWInstagramPostCell";
   static constexpr const char* kPlayVideoNotification = "DWInstagramPlayVideo";
@@ -111,9 +112,6 @@ public:
   std::shared_ptr<ui::Button> commentButton();
   std::shared_ptr<ui::Button> arrowButton();
   std::shared_ptr<ui::View> separator();
-  // The views as they are, without making or placing any.
-  const std::shared_ptr<ui::TextView>& currentDescriptionView() const { return descriptionView_; }
-  const std::shared_ptr<ui::Button>& currentVideoPlayButton() const { return videoPlayButton_; }
 
 private:
   std::shared_ptr<ui::View> place(const std::shared_ptr<ui::View>& view);

@@ -18,6 +18,7 @@
 inline constexpr const char* kDWTumblrLikeComment = "DWTumblrLikeComment";
 
 class DWTumblrCommentCell : public ui::TableViewCell, public ui::TextViewDelegate {
+  friend class DWTumblrCommentCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWTumblrCommentCell";
   // 30 above the message; 10, the 18-point like row and 10 below it.
@@ -38,7 +39,6 @@ public:
   // Posts "DWTumblrLikeComment" with "commentId" (none for a note without id).
   void actionLike(ui::Button* sender = nullptr);
 
-  const std::string& commentId() const { return commentId_; }
   const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::TextView>& descriptionView() const { return descriptionView_; }

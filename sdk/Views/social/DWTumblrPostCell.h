@@ -58,6 +58,7 @@ public:
 using DWTumblrPostImage = std::variant<std::monostate, std::shared_ptr<gfx::Image>, std::string>;
 
 class DWTumblrPostCell : public ui::TableViewCell, public ui::WebViewDelegate {
+  friend class DWTumblrPostCellTestPeer;
 public:
   // Part kinds (`type`).
   static constexpr int kTypeHeader = 0;
@@ -187,7 +188,6 @@ public:
   const std::shared_ptr<ui::WebView>& titleView() const { return titleView_; }
   const std::shared_ptr<ui::WebView>& descriptionView() const { return descriptionView_; }
   std::shared_ptr<ui::AnimatedImageView> pictureView();
-  const std::shared_ptr<ui::ImageView>& videoThumbnailView() const { return videoThumbnailView_; }
   const std::shared_ptr<ui::Button>& videoPlayButton() const { return videoPlayButton_; }
 
   void layoutSubviews() override;

@@ -41,6 +41,7 @@ public:
 class DWTweetDetailViewCell : public ui::TableViewCell,
                               public ui::AttributedLabelDelegate,
                               public DWVinePlayerHost {
+  friend class DWTweetDetailViewCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWTweetDetailViewCell";
 
@@ -72,19 +73,10 @@ public:
   void reply();
 
   const std::shared_ptr<ui::ImageView>& thumbnailView() const { return thumbnailView_; }
-  const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
-  const std::shared_ptr<ui::Label>& displayNameLabel() const { return displayNameLabel_; }
   const std::shared_ptr<ui::Label>& usernameLabel() const { return usernameLabel_; }
-  const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }
   const std::shared_ptr<ui::AttributedLabel>& textLabel() const { return textLabel_; }
-  const std::shared_ptr<ui::View>& statView() const { return statView_; }
   const std::shared_ptr<ui::Label>& retweetValueLbl() const { return retweetValueLbl_; }
-  const std::shared_ptr<ui::Label>& retweetLabel() const { return retweetLabel_; }
   const std::shared_ptr<ui::Label>& favValueLbl() const { return favValueLbl_; }
-  const std::shared_ptr<ui::Label>& favLabel() const { return favLabel_; }
-  // Null while a Vine video plays.
-  const std::shared_ptr<ui::Button>& videoThumbBtn() const { return videoThumbBtn_; }
-  const std::shared_ptr<ui::Button>& replyBtn() const { return replyBtn_; }
   const std::shared_ptr<ui::Button>& retweetBtn() const { return retweetBtn_; }
   const std::shared_ptr<ui::Button>& favoriteBtn() const { return favoriteBtn_; }
   const std::shared_ptr<ui::View>& separator() const { return separator_; }

@@ -37,6 +37,7 @@ public:
 };
 
 class DWTweetItemViewCell : public ui::TableViewCell, public ui::AttributedLabelDelegate {
+  friend class DWTweetItemViewCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWTweetTableViewCell";
   static constexpr long kAvatarTag = 100;
@@ -52,7 +53,6 @@ public:
   void setData(nlohmann::json data) { data_ = std::move(data); }
   const ui::IndexPath& indexPath() const { return indexPath_; }
   void setIndexPath(const ui::IndexPath& indexPath) { indexPath_ = indexPath; }
-  bool isExpanded() const { return isExpanded_; }
   void setIsExpanded(bool expanded) { isExpanded_ = expanded; }
 
   // A tweet of the feed. `profileThumbnail`, when given, is the author's
@@ -71,12 +71,7 @@ public:
   void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel& label, const std::string& url) override;
 
   const std::shared_ptr<ui::ImageView>& expandImage() const { return expandImage_; }
-  const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
-  const std::shared_ptr<ui::Label>& displayNameLabel() const { return displayNameLabel_; }
-  const std::shared_ptr<ui::Label>& screenNameLabel() const { return screenNameLabel_; }
-  const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }
   const std::shared_ptr<ui::AttributedLabel>& textLabel() const { return textLabel_; }
-  const std::shared_ptr<ui::Button>& expandBtn() const { return expandBtn_; }
   const std::shared_ptr<ui::Button>& retweetBtn() const { return retweetBtn_; }
   const std::shared_ptr<ui::Button>& favoriteBtn() const { return favoriteBtn_; }
   const std::shared_ptr<ui::View>& separator() const { return separator_; }

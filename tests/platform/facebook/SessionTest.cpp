@@ -5,6 +5,7 @@
 #include "facebook/AppCall.h"
 #include "facebook/ErrorUtility.h"
 #include "facebook/Errors.h"
+#include "facebook/testing/SessionTestPeer.h"
 #include "fnd/Bundle.h"
 #include "fnd/SecretStore.h"
 #include "fnd/Text.h"
@@ -232,7 +233,7 @@ TEST_F(SessionTest, LoginAnsweredThroughTheOpenURLHook) {
   auto session = Session::activeSession();
   EXPECT_EQ(session->accessToken(), "tok+u v");
   EXPECT_TRUE(session->hasGranted("email"));
-  EXPECT_EQ(session->accessTokenData()->userID, "77");
+  EXPECT_EQ(fb::SessionTestPeer::accessTokenData(*session)->userID, "77");
   // Nothing pending any more.
   EXPECT_FALSE(fb::AppCall::handleOpenURL("fb4242://authorize/#access_token=other" + stateOfLastLogin()));
 }

@@ -4,6 +4,7 @@
 
 #include "fnd/CrashReporter.h"
 #include "fnd/ProcessState.h"
+#include "fnd/testing/CrashReporterTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(CrashReporterTest, StartInstallsOnceAndResetPutsThePreviousHandlerBack) {
   ::sigaction(SIGFPE, nullptr, &before);
   fnd::CrashReporter::shared()->start();
   fnd::CrashReporter::shared()->start();
-  EXPECT_TRUE(fnd::CrashReporter::shared()->isStarted());
+  EXPECT_TRUE(fnd::CrashReporterTestPeer::isStarted(*fnd::CrashReporter::shared()));
   struct sigaction during;
   ::sigaction(SIGFPE, nullptr, &during);
   EXPECT_NE(during.sa_handler, before.sa_handler);

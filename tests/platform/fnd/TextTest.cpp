@@ -4,6 +4,7 @@
 
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
+#include "fnd/testing/TextTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -77,8 +78,8 @@ TEST_F(TextTest, PercentUnescape) {
 
 TEST_F(TextTest, RegexLookBehindAndUnmatchedGroups) {
   fnd::Regex youtube("(?<=v(=|/))([-a-zA-Z0-9_]+)|(?<=youtu\\.be/)([-a-zA-Z0-9_]+)", fnd::Regex::kCaseInsensitive);
-  ASSERT_TRUE(youtube.isValid()) << youtube.errorMessage();
-  EXPECT_EQ(youtube.captureGroupCount(), 3u);
+  ASSERT_TRUE(youtube.isValid()) << fnd::RegexTestPeer::errorMessage(youtube);
+  EXPECT_EQ(fnd::RegexTestPeer::captureGroupCount(youtube), 3u);
 
   auto m = youtube.firstMatch("watch?v=abc_DEF-123&x=1");
   ASSERT_TRUE(m);
@@ -105,7 +106,7 @@ TEST_F(TextTest, RegexGroupsOptionsAndOffsets) {
   fnd::Regex pair("(\\d+)-(\\d+)?x");
   auto m = pair.firstMatch("id 12-x");
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->groupCount(), 2u);
+  EXPECT_EQ(fnd::RegexMatchTestPeer::groupCount(*m), 2u);
   EXPECT_EQ(m->group(1), "12");
   EXPECT_EQ(m->group(2), std::nullopt);
   m = fnd::Regex("(a*)b").firstMatch("b");
@@ -174,7 +175,7 @@ TEST_F(TextTest, InvalidRegex) {
   for (const char* pattern : {"(abc", "a{2,1}", "(?<=a+)b", "[z-a]"}) {
     fnd::Regex bad(pattern);
     EXPECT_FALSE(bad.isValid()) << pattern;
-    EXPECT_FALSE(bad.errorMessage().empty());
+    EXPECT_FALSE(fnd::RegexTestPeer::errorMessage(bad).empty());
     EXPECT_FALSE(bad.firstMatch("abc"));
     EXPECT_TRUE(bad.allMatches("abc").empty());
     EXPECT_EQ(bad.replaceAll("abc", "x"), "abc");

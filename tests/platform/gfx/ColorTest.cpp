@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/Color.h"
+#include "gfx/testing/ColorTestPeer.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(ColorTest, HsbRgbRoundTrips) {
     EXPECT_NEAR(v, c.v, 1e-12);
     EXPECT_EQ(a, 0.3);
     Color back = Color::hsb(h, s, v, a);
-    EXPECT_EQ(back.space(), gfx::ColorSpace::RGB);
+    EXPECT_EQ(gfx::ColorTestPeer::space(back), gfx::ColorSpace::RGB);
     EXPECT_NEAR(back.red(), c.r, 1e-12);
     EXPECT_NEAR(back.green(), c.g, 1e-12);
     EXPECT_NEAR(back.blue(), c.b, 1e-12);
@@ -89,7 +90,7 @@ TEST(ColorTest, BrightnessShiftKeepsHueSaturationAlpha) {
 TEST(ColorTest, AlphaAndClamping) {
   Color c = Color::rgb(0.1, 0.2, 0.3).withAlphaComponent(0.4);
   EXPECT_EQ(c, Color::rgb(0.1, 0.2, 0.3, 0.4));
-  EXPECT_EQ(Color::white(1).withAlphaComponent(0).space(), gfx::ColorSpace::Grey);
+  EXPECT_EQ(gfx::ColorTestPeer::space(Color::white(1).withAlphaComponent(0)), gfx::ColorSpace::Grey);
   EXPECT_EQ(Color::rgb(2, -1, 0.5, 3), Color::rgb(1, 0, 0.5, 1));
   EXPECT_EQ(Color::rgba8(255, 128, 0).green8(), 128);
   EXPECT_EQ(Color::rgb(1, 0.5, 0).alpha8(), 255);

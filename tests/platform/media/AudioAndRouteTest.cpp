@@ -3,6 +3,8 @@
 #include "fnd/ProcessState.h"
 #include "media/AudioSession.h"
 #include "media/VolumeView.h"
+#include "media/testing/AudioSessionTestPeer.h"
+#include "media/testing/VolumeViewTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/testing/Synthetic.h"
 #include "ui/Window.h"
@@ -13,14 +15,14 @@ class AudioAndRouteTest : public testing_support::PlatformTest {};
 
 TEST_F(AudioAndRouteTest, TheAudioSessionKeepsKnownCategoriesOnly) {
   auto session = media::AudioSession::sharedInstance();
-  EXPECT_EQ(session->category(), media::kAudioSessionCategorySoloAmbient);
+  EXPECT_EQ(media::AudioSessionTestPeer::category(*session), media::kAudioSessionCategorySoloAmbient);
   EXPECT_TRUE(session->setCategory(media::kAudioSessionCategoryPlayback));
   fnd::Error error;
   EXPECT_FALSE(session->setCategory("Loud", &error));
   EXPECT_EQ(error.code, -50);
-  EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::kAudioSessionCategoryPlayback);
+  EXPECT_EQ(media::AudioSessionTestPeer::category(*media::AudioSession::sharedInstance()), media::kAudioSessionCategoryPlayback);
   fnd::resetProcessState();
-  EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::kAudioSessionCategorySoloAmbient);
+  EXPECT_EQ(media::AudioSessionTestPeer::category(*media::AudioSession::sharedInstance()), media::kAudioSessionCategorySoloAmbient);
 }
 
 TEST_F(AudioAndRouteTest, TheVolumeViewShowsWhatIsAskedAndItsRouteButtonTakesAnImage) {
@@ -33,7 +35,7 @@ TEST_F(AudioAndRouteTest, TheVolumeViewShowsWhatIsAskedAndItsRouteButtonTakesAnI
   std::shared_ptr<ui::Button> first;
   for (const auto& v : volume->subviews())
     if ((first = std::dynamic_pointer_cast<ui::Button>(v))) break;
-  ASSERT_EQ(first, volume->routeButton());
+  ASSERT_EQ(first, media::VolumeViewTestPeer::routeButton(*volume));
   ASSERT_TRUE(first->currentImage());
   EXPECT_EQ(first->currentImage()->size(), gfx::Size(20, 20));
   auto tinted = gfx::Image::make(20, 20, gfx::Color::redColor());
@@ -45,7 +47,7 @@ TEST_F(AudioAndRouteTest, TheVolumeViewShowsWhatIsAskedAndItsRouteButtonTakesAnI
   window->addSubview(volume);
   volume->layoutIfNeeded();
   ui::testing::tap(volume, gfx::Point(14, 14));
-  EXPECT_EQ(volume->routePickerRequests(), 1);
+  EXPECT_EQ(media::VolumeViewTestPeer::routePickerRequests(*volume), 1);
 }
 
 TEST_F(AudioAndRouteTest, ASliderFollowsTheFingerAndClampsCodeValues) {

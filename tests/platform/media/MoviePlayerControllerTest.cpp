@@ -9,6 +9,7 @@
 #include "fnd/NotificationCenter.h"
 #include "media/MediaLibrary.h"
 #include "media/ScriptedMediaEngine.h"
+#include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "support/MediaFixtures.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
@@ -80,7 +81,7 @@ TEST_F(MoviePlayerControllerTest, SettingTheAddressLoadsNothingUntilPlayIsAsked)
   scripts->script(kURL).ready(0.5, 10);
   player->setContentURL(kURL);
   advance(5);
-  EXPECT_TRUE(scripts->openedAddresses().empty());
+  EXPECT_TRUE(media::ScriptedMediaTestPeer::openedAddresses(*scripts).empty());
   EXPECT_EQ(player->loadState(), Load::Unknown);
   EXPECT_EQ(player->statusText(), "ready");
 
@@ -177,13 +178,13 @@ TEST_F(MoviePlayerControllerTest, AnEarlyEndAndAFailureFinishWithTheirReasons) {
   EXPECT_EQ(player->statusText(), "failed");
   // Play opens the content again.
   player->play();
-  EXPECT_EQ(scripts->openedAddresses().back(), bad);
+  EXPECT_EQ(media::ScriptedMediaTestPeer::openedAddresses(*scripts).back(), bad);
 }
 
 TEST_F(MoviePlayerControllerTest, ALengthThatIsNoNumberOrNegativeIsUnknownAndPlaysOn) {
   for (double length : {std::numeric_limits<double>::quiet_NaN(), -5.0, 0.0,
                         std::numeric_limits<double>::infinity()}) {
-    const std::string url = "https://cdn.example/" + std::to_string(scripts->openedAddresses().size()) + ".mp4";
+    const std::string url = "https://cdn.example/" + std::to_string(media::ScriptedMediaTestPeer::openedAddresses(*scripts).size()) + ".mp4";
     scripts->script(url).ready(0, length);
     player->setContentURL(url);
     player->play();
@@ -198,7 +199,7 @@ TEST_F(MoviePlayerControllerTest, AutoplayLoadsAtOnceAndNewContentForgetsTheOld)
   player->setShouldAutoplay(true);
   scripts->script(kURL).ready(1, 10);
   player->setContentURL(kURL);
-  EXPECT_EQ(scripts->openedAddresses().size(), 1u);
+  EXPECT_EQ(media::ScriptedMediaTestPeer::openedAddresses(*scripts).size(), 1u);
   // Replaced before it was ready: the first address never reports.
   player->setContentURL(std::string("https://cdn.example/other.mp4"));
   advance(2);
@@ -219,7 +220,7 @@ TEST_F(MoviePlayerControllerTest, ThePlatformPrerollCompletesWithOrWithoutAnAd) 
   advance(0.1);
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_FALSE(outcomes[1]);
-  EXPECT_EQ(scripts->prerollRequests(), 2);
+  EXPECT_EQ(media::ScriptedMediaTestPeer::prerollRequests(*scripts), 2);
 }
 
 TEST_F(MoviePlayerControllerTest, TheViewShowsTheStateAndAScreenHoldsThePlayer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/ScriptedMediaEngine.h"
+#include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
 TEST_F(YouTubePlayerViewTest, LoadsThenPlaysItsLengthOnTheClock) {
   view->setVideoLength(125);
   EXPECT_TRUE(view->loadWithVideoId("dQw4w9WgXcQ", {{"autoplay", 1}, {"controls", 0}}));
-  EXPECT_EQ(view->playerVars()["controls"], 0);
+  EXPECT_EQ(media::YouTubePlayerViewTestPeer::playerVars(*view)["controls"], 0);
   view->playVideo();  // not ready yet: nothing
   runUntilIdle();
   EXPECT_EQ(recorder->take(), (Log{"ready"}));

@@ -8,6 +8,7 @@
 #include "ui/Application.h"
 #include "ui/OpenOutside.h"
 #include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(OutsideAddressTest, ARefusedAddressOpensNothingAndIsLoggedSafely) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_LT(log.size(), 600u);
   }
-  EXPECT_TRUE(app->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*app).empty());
 
   fnd::clearLogJournal();
   EXPECT_FALSE(ui::openOutsideAddress("javascript:x?password=hunter2"));
@@ -105,7 +106,7 @@ TEST_F(OutsideAddressTest, ARefusedAddressOpensNothingAndIsLoggedSafely) {
   EXPECT_TRUE(ui::openOutsideAddress("https://good.example/a"));
   EXPECT_FALSE(ui::openOutsideAddress("tel:5550100"));
   EXPECT_FALSE(ui::openOutsideAddress("tel:5550100", {"tel"}));  // no application dials here
-  EXPECT_EQ(app->openedURLs(), (std::vector<std::string>{"https://good.example/a", "tel:5550100"}));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), (std::vector<std::string>{"https://good.example/a", "tel:5550100"}));
   ui::testing::ApplicationDriver::registerURLScheme("tel");
   EXPECT_TRUE(ui::openOutsideAddress("tel:5550100", {"tel"}));
   EXPECT_TRUE(ui::canOpenOutsideAddress("tel:5550100", {"tel"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fnd/ProcessState.h"
+#include "net/testing/URLCacheTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(URLCacheTest, SharedCacheIsReplaceableAndResetWithTheProcess) {
   auto installed = std::make_shared<net::URLCache>(20971520, 28, "/cache/");
   net::URLCache::setShared(installed);
   EXPECT_EQ(net::URLCache::shared(), installed);
-  EXPECT_EQ(net::URLCache::shared()->diskPath(), "/cache/");
+  EXPECT_EQ(net::URLCacheTestPeer::diskPath(*net::URLCache::shared()), "/cache/");
   fnd::resetProcessState();
   EXPECT_NE(net::URLCache::shared(), installed);
 }

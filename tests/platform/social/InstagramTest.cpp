@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "social/testing/InstagramTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_F(InstagramTest, TakesTheTokenOfItsOwnRedirectOnly) {
   auto recorder = std::make_shared<Recorder>();
   social::Instagram client("abc", recorder);
   const std::string url = client.authorizationURL("https://ig.example/oauth/authorize/", "comments+likes");
-  const std::string state = client.pendingState();
+  const std::string state = social::InstagramTestPeer::pendingState(client);
   EXPECT_EQ(url, "https://ig.example/oauth/authorize/?client_id=abc&redirect_uri=igabc%3A%2F%2Fauthorize"
                  "&scope=comments+likes&response_type=token&display=touch&state=" + state);
   EXPECT_FALSE(client.handleOpenURL("igother://authorize#access_token=x&state=" + state));
@@ -33,10 +34,10 @@ TEST_F(InstagramTest, TakesTheTokenOfItsOwnRedirectOnly) {
   EXPECT_TRUE(recorder->lastCancelled);
 
   client.authorizationURL("https://ig.example/oauth/authorize/", "likes");
-  EXPECT_TRUE(client.handleOpenURL("igabc://authorize?access_token=t%2B1+2&state=" + client.pendingState()));
+  EXPECT_TRUE(client.handleOpenURL("igabc://authorize?access_token=t%2B1+2&state=" + social::InstagramTestPeer::pendingState(client)));
   EXPECT_EQ(recorder->logins, 1);
   EXPECT_EQ(client.accessToken(), "t+1 2");
-  EXPECT_EQ(client.pendingState(), "");
+  EXPECT_EQ(social::InstagramTestPeer::pendingState(client), "");
 }
 
 // A redirect counts only with the state of the login under way, and only
@@ -47,7 +48,7 @@ TEST_F(InstagramTest, ARedirectWithoutTheStateOfTheLoginUnderWayIsIgnored) {
   social::Instagram client("abc", recorder);
   EXPECT_TRUE(client.handleOpenURL("igabc://authorize#access_token=evil"));
   client.authorizationURL("https://ig.example/oauth/authorize/", "likes");
-  const std::string state = client.pendingState();
+  const std::string state = social::InstagramTestPeer::pendingState(client);
   for (const std::string& url : std::vector<std::string>{"igabc://authorize#access_token=evil", "igabc://authorize#access_token=evil&state=",
                                 "igabc://authorize#access_token=evil&state=" + state + "0",
                                 "igabc://authorize#access_token=evil&state=" + state.substr(1)}) {
@@ -55,7 +56,7 @@ TEST_F(InstagramTest, ARedirectWithoutTheStateOfTheLoginUnderWayIsIgnored) {
   }
   EXPECT_EQ(recorder->logins + recorder->failures, 0);
   EXPECT_FALSE(client.isSessionValid());
-  EXPECT_EQ(client.pendingState(), state);
+  EXPECT_EQ(social::InstagramTestPeer::pendingState(client), state);
 
   const std::string good = "igabc://authorize#access_token=mine&state=" + state;
   EXPECT_TRUE(client.handleOpenURL(good));
@@ -72,7 +73,7 @@ TEST_F(InstagramTest, ATokenThatIsNotTextIsNoToken) {
   auto recorder = std::make_shared<Recorder>();
   social::Instagram client("", recorder);
   client.authorizationURL("https://ig.example/oauth/authorize/", "likes");
-  EXPECT_TRUE(client.handleOpenURL("ig://authorize#access_token=%FF&state=" + client.pendingState()));
+  EXPECT_TRUE(client.handleOpenURL("ig://authorize#access_token=%FF&state=" + social::InstagramTestPeer::pendingState(client)));
   EXPECT_EQ(recorder->logins, 0);
   EXPECT_EQ(recorder->failures, 1);
   EXPECT_FALSE(recorder->lastCancelled);

@@ -6,11 +6,14 @@
 
 #include "fnd/Device.h"
 #include "social/ComposeViewController.h"
+#include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/ActivityViewController.h"
 #include "ui/PopoverController.h"
 #include "ui/ReadableScreen.h"
 #include "ui/Window.h"
+#include "ui/testing/MailComposeViewControllerTestPeer.h"
+#include "ui/testing/PopoverControllerTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -163,7 +166,7 @@ TEST_F(ActivityViewControllerTest, MailOpensTheComposerAndItsEndIsTheSheets) {
     settleScreens();
     auto mail = std::dynamic_pointer_cast<ui::MailComposeViewController>(s->presentedViewController());
     ASSERT_TRUE(mail);
-    EXPECT_EQ(mail->messageBody(), "Watch this\nhttps://example.com/v/1");
+    EXPECT_EQ(ui::MailComposeViewControllerTestPeer::messageBody(*mail), "Watch this\nhttps://example.com/v/1");
     EXPECT_TRUE(ends.empty());
     ASSERT_TRUE(tapReadable(button));
     ASSERT_EQ(ends.size(), 1u);
@@ -211,7 +214,7 @@ TEST_F(ActivityViewControllerTest, TheSystemTwitterSheetPostsTheTextAndTheAddres
   settleScreens();
   auto compose = std::dynamic_pointer_cast<social::ComposeViewController>(s->presentedViewController());
   ASSERT_TRUE(compose);
-  EXPECT_EQ(compose->urls(), std::vector<std::string>{"https://example.com/v/2"});
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::urls(*compose), std::vector<std::string>{"https://example.com/v/2"});
   compose->finish(social::ComposeResult::Done);
   settleScreens();
   ASSERT_EQ(ends.size(), 1u);
@@ -234,7 +237,7 @@ TEST_F(ActivityViewControllerTest, APopoverSitsBelowItsAnchorElseAboveAndStaysIn
   popover.presentPopoverFromRect(anchor->bounds(), anchor, ui::PopoverArrowDirection::Any, false);
   settleScreens();
   EXPECT_TRUE(popover.isPopoverVisible());
-  EXPECT_EQ(popover.anchorRect(), gfx::Rect(100, 50, 40, 40));
+  EXPECT_EQ(ui::PopoverControllerTestPeer::anchorRect(popover), gfx::Rect(100, 50, 40, 40));
   EXPECT_EQ(s->view()->frame().size, s->preferredContentSize());
   popover.dismissPopoverAnimated(false);
   EXPECT_FALSE(popover.isPopoverVisible());

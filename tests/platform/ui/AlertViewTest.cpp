@@ -6,6 +6,7 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(AlertViewTest, ButtonsAreTappedFromTheJournal) {
   }  // the journal keeps it alive
   auto& journal = *ui::AlertJournal::shared();
   ASSERT_EQ(journal.visibleAlerts().size(), 1u);
-  auto alert = journal.lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(journal);
   EXPECT_EQ(alert->cancelButtonIndex(), 0);
   EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
   EXPECT_EQ(alert->describe(), "Update \u2014 A new version is out [Cancel] [Update] [Later]");
@@ -43,7 +44,7 @@ TEST_F(AlertViewTest, ButtonsAreTappedFromTheJournal) {
   EXPECT_EQ(handled, 2);
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"clicked 2", "willDismiss 2", "didDismiss 2"}));
   EXPECT_FALSE(alert->isVisible());
-  EXPECT_EQ(alert->dismissedButtonIndex(), 2);
+  EXPECT_EQ(ui::AlertViewTestPeer::dismissedButtonIndex(*alert), 2);
   EXPECT_TRUE(journal.visibleAlerts().empty());
   EXPECT_FALSE(ui::testing::tapAlertButton(0));
 }
@@ -73,7 +74,7 @@ TEST_F(AlertViewTest, ButtonlessAlertDismissedByCodeGetsNoClick) {
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willDismiss 0", "didDismiss 0"}));
   EXPECT_TRUE(ui::AlertJournal::shared()->visibleAlerts().empty());
   fnd::resetProcessState();
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 }
 
 TEST_F(AlertViewTest, TextInputStyles) {

@@ -4,6 +4,7 @@
 
 #include "support/PlatformTest.h"
 #include "ui/Window.h"
+#include "ui/testing/AnimatedImageViewTestPeer.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ TEST_F(AnimatedImageViewTest, FramesChangeAfterTheirOwnDelaysOnThePlatformClock)
   auto gif = threeFrames();
   view->setAnimatedImage(gif);
   EXPECT_EQ(view->animatedImage(), gif);
-  EXPECT_TRUE(view->isPlaying());
+  EXPECT_TRUE(ui::AnimatedImageViewTestPeer::isPlaying(*view));
   const struct {
     double step;
     std::size_t frame;
   } steps[] = {{0.0625, 0}, {0.0625, 1}, {0.25, 1}, {0.125, 2}, {0.25, 0}, {0.125, 1}};
   for (const auto& s : steps) {
     advance(s.step);
-    EXPECT_EQ(view->currentFrameIndex(), s.frame) << "after " << s.step;
+    EXPECT_EQ(ui::AnimatedImageViewTestPeer::currentFrameIndex(*view), s.frame) << "after " << s.step;
     EXPECT_EQ(view->displayedImage(), gif->images()[s.frame]);
   }
 }
@@ -40,18 +41,18 @@ TEST_F(AnimatedImageViewTest, OutOfItsWindowTheViewHoldsItsFrame) {
   auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
   auto view = ui::make<ui::AnimatedImageView>();
   view->setAnimatedImage(threeFrames());
-  EXPECT_FALSE(view->isPlaying());
+  EXPECT_FALSE(ui::AnimatedImageViewTestPeer::isPlaying(*view));
   advance(1);
-  EXPECT_EQ(view->currentFrameIndex(), 0u);
+  EXPECT_EQ(ui::AnimatedImageViewTestPeer::currentFrameIndex(*view), 0u);
   window->addSubview(view);
   advance(0.125);
-  EXPECT_EQ(view->currentFrameIndex(), 1u);
+  EXPECT_EQ(ui::AnimatedImageViewTestPeer::currentFrameIndex(*view), 1u);
   view->removeFromSuperview();
   advance(5);
-  EXPECT_EQ(view->currentFrameIndex(), 1u);
+  EXPECT_EQ(ui::AnimatedImageViewTestPeer::currentFrameIndex(*view), 1u);
   window->addSubview(view);
   advance(0.375);
-  EXPECT_EQ(view->currentFrameIndex(), 2u);
+  EXPECT_EQ(ui::AnimatedImageViewTestPeer::currentFrameIndex(*view), 2u);
 }
 
 TEST_F(AnimatedImageViewTest, AStillPictureEndsTheAnimation) {
@@ -63,14 +64,14 @@ TEST_F(AnimatedImageViewTest, AStillPictureEndsTheAnimation) {
   auto still = gfx::Image::make(3, 3);
   view->setImage(still);
   EXPECT_FALSE(view->animatedImage());
-  EXPECT_FALSE(view->isPlaying());
+  EXPECT_FALSE(ui::AnimatedImageViewTestPeer::isPlaying(*view));
   EXPECT_EQ(view->displayedImage(), still);
   // A still picture given as the animated one is shown as it is.
   view->setAnimatedImage(still);
   EXPECT_FALSE(view->animatedImage());
   EXPECT_EQ(view->image(), still);
   advance(1);
-  EXPECT_EQ(view->currentFrameIndex(), 0u);
+  EXPECT_EQ(ui::AnimatedImageViewTestPeer::currentFrameIndex(*view), 0u);
 }
 
 }  // namespace

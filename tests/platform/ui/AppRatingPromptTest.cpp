@@ -7,6 +7,8 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AppRatingPromptTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -39,7 +41,7 @@ TEST_F(AppRatingPromptTest, AnswersAreReportedByTwoNotifications) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.button);
     heard.clear();
-    const auto opened = ui::Application::shared()->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
     prompt->promptForRating();
     auto alert = prompt->visiblePrompt();
     ASSERT_TRUE(alert);
@@ -49,23 +51,23 @@ TEST_F(AppRatingPromptTest, AnswersAreReportedByTwoNotifications) {
     EXPECT_NE(alert->describe().find("[Rate]"), std::string::npos) << "the dump shows the choice to rate";
     ASSERT_TRUE(ui::testing::tapAlertButton(r.button));
     EXPECT_EQ(heard, r.heard);
-    EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened + (r.opensStore ? 1 : 0));
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened + (r.opensStore ? 1 : 0));
     EXPECT_FALSE(prompt->visiblePrompt());
   }
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://store.invalid/app/42/review");
-  EXPECT_EQ(prompt->promptCount(), 3);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://store.invalid/app/42/review");
+  EXPECT_EQ(ui::AppRatingPromptTestPeer::promptCount(*prompt), 3);
 }
 
 TEST_F(AppRatingPromptTest, OnePromptAtATimeAndPlainTextsWithoutAName) {
   auto prompt = ui::AppRatingPrompt::shared();
   prompt->promptForRating();
   prompt->promptForRating();
-  EXPECT_EQ(prompt->promptCount(), 1);
+  EXPECT_EQ(ui::AppRatingPromptTestPeer::promptCount(*prompt), 1);
   EXPECT_EQ(ui::AlertJournal::shared()->visibleAlerts().size(), 1u);
   EXPECT_EQ(prompt->visiblePrompt()->title(), "Rate this app");
   // Without a review address, rating opens nothing but is still reported.
   ui::testing::tapAlertButton(ui::AppRatingPrompt::kRateButton);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
   EXPECT_EQ(heard, std::vector<std::string>{ui::kAppRatingPromptDidOptToRateNotification});
 }
 

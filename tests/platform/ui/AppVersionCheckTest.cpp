@@ -7,6 +7,9 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/AppVersionCheckTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -40,9 +43,9 @@ protected:
       got = std::move(v);
       done = true;
     });
-    const int before = c->lookupCount();
+    const int before = ui::AppVersionCheckTestPeer::lookupCount(*c);
     daily ? c->checkVersionDaily() : c->checkVersion();
-    if (c->lookupCount() == before) return std::nullopt;
+    if (ui::AppVersionCheckTestPeer::lookupCount(*c) == before) return std::nullopt;
     EXPECT_TRUE(runUntil([&] { return done; }));
     return got;
   }
@@ -90,16 +93,16 @@ TEST_F(AppVersionCheckTest, UpdateOpensTheStorePageAndSkipKeepsTheVersionQuiet) 
   checker->setAlertType(AppVersionAlertType::Skip);
   check(checker);
   ASSERT_TRUE(ui::testing::tapAlertButton("Update"));
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://store.invalid/app/42"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://store.invalid/app/42"});
 
   check(checker);
   ASSERT_TRUE(ui::testing::tapAlertButton("Skip this version"));
-  const auto shown = ui::AlertJournal::shared()->alerts().size();
+  const auto shown = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   EXPECT_EQ(check(checker), "1.5");
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), shown);  // 1.5 is skipped
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), shown);  // 1.5 is skipped
   serveVersion("1.6");
   EXPECT_EQ(check(checker), "1.6");
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), shown + 1);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), shown + 1);
 }
 
 TEST_F(AppVersionCheckTest, NoAlertForTheSameVersionOrAFailedLookup) {
@@ -111,26 +114,26 @@ TEST_F(AppVersionCheckTest, NoAlertForTheSameVersionOrAFailedLookup) {
   EXPECT_EQ(check(checker), std::nullopt);
   server.setReply("/lookup", devserver::Reply::text("down", 500));
   EXPECT_EQ(check(checker), std::nullopt);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
-  EXPECT_EQ(checker->lookupCount(), 3);
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::lookupCount(*checker), 3);
 }
 
 TEST_F(AppVersionCheckTest, ChecksOnlyWithAnAppIDAndALookupHostAndDailyAtMostOnceADay) {
   auto checker = std::make_shared<AppVersionCheck>();
   checker->checkVersion();  // no app id
-  EXPECT_EQ(checker->lookupCount(), 0);
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::lookupCount(*checker), 0);
   checker->setAppID("42");
   fnd::Bundle::main()->setInfoValue("DWAppStoreLookupURL", "");
   checker->checkVersion();
-  EXPECT_EQ(checker->lookupCount(), 0);
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::lookupCount(*checker), 0);
   fnd::Bundle::main()->setInfoValue("DWAppStoreLookupURL", server.baseURL());
 
   EXPECT_EQ(check(checker, true), "1.5");
   check(checker, true);
-  EXPECT_EQ(checker->lookupCount(), 1);
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::lookupCount(*checker), 1);
   advance(24 * 60 * 60 + 1);
   check(checker, true);
-  EXPECT_EQ(checker->lookupCount(), 2);
+  EXPECT_EQ(ui::AppVersionCheckTestPeer::lookupCount(*checker), 2);
 }
 
 }  // namespace

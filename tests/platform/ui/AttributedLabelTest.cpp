@@ -4,6 +4,8 @@
 
 #include "support/PlatformTest.h"
 #include "ui/Window.h"
+#include "ui/testing/AttributedLabelTestPeer.h"
+#include "ui/testing/LabelTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -47,13 +49,13 @@ TEST_F(AttributedLabelTest, LinksDrawnInTheLinkColourOverTheGivenRuns) {
   ui::TextAttributes green;
   green.foregroundColor = gfx::Color::greenColor();
   label->setAttributedText(ui::AttributedString("go to https://a.example now", green));
-  ASSERT_EQ(label->links().size(), 1u);
-  const auto& shown = *label->attributedText();
+  ASSERT_EQ(ui::AttributedLabelTestPeer::links(*label).size(), 1u);
+  const auto& shown = *ui::LabelTestPeer::attributedText(*label);
   EXPECT_EQ(shown.attributesAt(0).foregroundColor, gfx::Color::greenColor());
   EXPECT_EQ(shown.attributesAt(8).foregroundColor, gfx::Color::redColor());
   EXPECT_EQ(shown.attributesAt(8).link, std::make_optional<std::string>("https://a.example"));
   label->setText("plain");
-  EXPECT_TRUE(label->links().empty());
+  EXPECT_TRUE(ui::AttributedLabelTestPeer::links(*label).empty());
 }
 
 struct LinkRecorder : ui::AttributedLabelDelegate {

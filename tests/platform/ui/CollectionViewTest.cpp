@@ -6,6 +6,7 @@
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
+#include "ui/testing/CollectionViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -337,7 +338,7 @@ TEST_F(CollectionViewTest, BatchUpdatesKeepTheCellsOfItemsThatStay) {
       },
       [&](bool finished) { done = finished; });
   EXPECT_EQ(g.view->cellForItemAtIndexPath({0, 2}), second);
-  EXPECT_EQ(g.view->indexPathsForSelectedItems(), std::vector<IndexPath>{IndexPath::forItem(2, 0)});
+  EXPECT_EQ(ui::CollectionViewTestPeer::indexPathsForSelectedItems(*g.view), std::vector<IndexPath>{IndexPath::forItem(2, 0)});
   EXPECT_EQ(g.visible(), "0.0 0.1 0.2 ");
   EXPECT_EQ(std::static_pointer_cast<TextCell>(g.view->cellForItemAtIndexPath({0, 0}))->label()->text(), "0.0");
   EXPECT_FALSE(done);
@@ -384,7 +385,7 @@ TEST_F(CollectionViewTest, ABatchWhoseCountsDoNotAddUpIsTakenAsAReload) {
   fnd::clearLogJournal();
   g.view->insertItemsAtIndexPaths({{0, 0}});
   EXPECT_NE(fnd::logJournal().find("do not match"), std::string::npos);
-  EXPECT_TRUE(g.view->indexPathsForSelectedItems().empty());
+  EXPECT_TRUE(ui::CollectionViewTestPeer::indexPathsForSelectedItems(*g.view).empty());
   g.view->layoutIfNeeded();
   EXPECT_EQ(g.view->contentSize().height, 1500);
 }
@@ -414,7 +415,7 @@ TEST_F(CollectionViewTest, ReloadDataAsksForEveryVisibleCellAgain) {
   g.view->reloadData();
   EXPECT_EQ(g.visible(), "0.0 0.1 ");
   EXPECT_EQ(g.source->cellRequests, before + 2);
-  EXPECT_TRUE(g.view->indexPathsForSelectedItems().empty());
+  EXPECT_TRUE(ui::CollectionViewTestPeer::indexPathsForSelectedItems(*g.view).empty());
   EXPECT_EQ(g.view->contentSize().height, 200);
 }
 
@@ -459,7 +460,7 @@ TEST_F(CollectionViewTest, SelectionRulesAsATable) {
     g.view->setAllowsMultipleSelection(r.multiple);
     g.view->layoutIfNeeded();
     for (long t : r.taps) g.view->userSelectItemAtIndexPath({0, t});
-    EXPECT_EQ(g.view->indexPathsForSelectedItems(), r.selected);
+    EXPECT_EQ(ui::CollectionViewTestPeer::indexPathsForSelectedItems(*g.view), r.selected);
   }
   Grid g;
   g.view->setAllowsSelection(false);

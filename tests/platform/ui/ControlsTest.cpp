@@ -13,6 +13,8 @@
 #include "ui/Switch.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "ui/testing/ImageViewTestPeer.h"
+#include "ui/testing/PageControlTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -60,7 +62,7 @@ TEST_F(ControlsTest, ImageViewAnimatesFramesOnTheVirtualClock) {
   advance(0.1);
   EXPECT_EQ(iv->displayedImage(), frames[1]);
   advance(0.2);
-  EXPECT_EQ(iv->currentAnimationFrame(), 3u);
+  EXPECT_EQ(ui::ImageViewTestPeer::currentAnimationFrame(*iv), 3u);
   advance(0.1);  // one cycle done
   EXPECT_FALSE(iv->isAnimating());
   EXPECT_EQ(iv->displayedImage(), frames[0]);
@@ -88,7 +90,7 @@ TEST_F(ControlsTest, PageControlKeepsItsPageAmongThePages) {
   dots->setNumberOfPages(2);
   EXPECT_EQ(dots->currentPage(), 1) << "fewer pages pull the current page in";
   dots->setNumberOfPages(-5);
-  EXPECT_EQ(dots->numberOfPages(), 0);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*dots), 0);
   EXPECT_FALSE(dots->showsDots());
   dots->setNumberOfPages(1);
   EXPECT_TRUE(dots->showsDots());

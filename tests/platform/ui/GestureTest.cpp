@@ -9,6 +9,7 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Synthetic.h"
+#include "ui/testing/TextFieldTestPeer.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(GestureTest, TextFieldTakesFocusAndTyping) {
   EXPECT_TRUE(field->deleteBackward());
   EXPECT_EQ(field->text(), "a");
   window->endEditing(true);
-  EXPECT_FALSE(field->isEditing());
+  EXPECT_FALSE(ui::TextFieldTestPeer::isEditing(*field));
   EXPECT_EQ(window->firstResponder(), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "support/PlatformTest.h"
 #include "ui/ImagePickerController.h"
 #include "ui/Window.h"
+#include "ui/testing/ImagePickerControllerTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ImagePickerControllerTest, TheLibraryListsItsPicturesByNameAndATapPicksOn
   writePicture("a-quay.PNG", 10, 10);
   write("notes.txt", "not a picture");
   show();
-  EXPECT_EQ(picker->fileNames(), (std::vector<std::string>{"a-quay.PNG", "b-harbour.png"}));
+  EXPECT_EQ(ui::ImagePickerControllerTestPeer::fileNames(*picker), (std::vector<std::string>{"a-quay.PNG", "b-harbour.png"}));
   picker->view()->layoutIfNeeded();
   auto cell = picker->tableView()->cellForRowAtIndexPath({0, 1});
   ASSERT_TRUE(cell);
@@ -86,8 +87,8 @@ TEST_F(ImagePickerControllerTest, WhatIsNoPictureOfTheLibraryIsRefused) {
 TEST_F(ImagePickerControllerTest, CancelTellsTheDelegate) {
   show();
   picker->view()->layoutIfNeeded();
-  const auto b = picker->cancelButton()->bounds();
-  ui::testing::tap(picker->cancelButton(), {b.midX(), b.midY()});
+  const auto b = ui::ImagePickerControllerTestPeer::cancelButton(*picker)->bounds();
+  ui::testing::tap(ui::ImagePickerControllerTestPeer::cancelButton(*picker), {b.midX(), b.midY()});
   EXPECT_EQ(recorder->cancelled, 1);
   EXPECT_TRUE(recorder->picked.empty());
 }

@@ -8,6 +8,7 @@
 #include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/Window.h"
+#include "ui/testing/LayerNodeTestPeer.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ TEST_F(LayerAndRotationTest, FiniteAnimationsEndOnTheClockEndlessOnesStay) {
   cell->birthRate = 1500;
   emitter->setEmitterCells({cell});
   v->layer().addSublayer(emitter);
-  ASSERT_EQ(v->layer().sublayers().size(), 1u);
-  EXPECT_EQ(emitter->superlayer(), &v->layer());
+  ASSERT_EQ(ui::SublayerHostTestPeer::sublayers(v->layer()).size(), 1u);
+  EXPECT_EQ(ui::LayerNodeTestPeer::superlayer(*emitter), &v->layer());
 
   auto circle = std::make_shared<ui::KeyframeAnimation>();
   circle->keyPath = "emitterPosition";
@@ -49,7 +50,7 @@ TEST_F(LayerAndRotationTest, FiniteAnimationsEndOnTheClockEndlessOnesStay) {
   EXPECT_EQ(stops, (std::vector<bool>{true, false}));
   EXPECT_EQ(circle->path.pointAt(0.25).y, 26);  // a quarter turn from the right: the bottom
   emitter->removeFromSuperlayer();
-  EXPECT_TRUE(v->layer().sublayers().empty());
+  EXPECT_TRUE(ui::SublayerHostTestPeer::sublayers(v->layer()).empty());
 }
 
 struct Turning : ui::ViewController {

@@ -5,6 +5,8 @@
 #include "support/PlatformTest.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
+#include "ui/testing/SearchBarTestPeer.h"
+#include "ui/testing/SearchDisplayControllerTestPeer.h"
 
 namespace {
 
@@ -12,16 +14,16 @@ struct Recorder : ui::SearchDisplayDelegate {
   std::vector<std::string> heard;
   bool reload = true;
   void searchDisplayControllerWillBeginSearch(ui::SearchDisplayController& c) override {
-    heard.push_back(std::string("willBegin") + (c.isActive() ? "+" : "-"));
+    heard.push_back(std::string("willBegin") + (ui::SearchDisplayControllerTestPeer::isActive(c) ? "+" : "-"));
   }
   void searchDisplayControllerDidBeginSearch(ui::SearchDisplayController& c) override {
-    heard.push_back(std::string("didBegin") + (c.isActive() ? "+" : "-"));
+    heard.push_back(std::string("didBegin") + (ui::SearchDisplayControllerTestPeer::isActive(c) ? "+" : "-"));
   }
   void searchDisplayControllerWillEndSearch(ui::SearchDisplayController& c) override {
-    heard.push_back(std::string("willEnd") + (c.isActive() ? "+" : "-"));
+    heard.push_back(std::string("willEnd") + (ui::SearchDisplayControllerTestPeer::isActive(c) ? "+" : "-"));
   }
   void searchDisplayControllerDidEndSearch(ui::SearchDisplayController& c) override {
-    heard.push_back(std::string("didEnd") + (c.isActive() ? "+" : "-"));
+    heard.push_back(std::string("didEnd") + (ui::SearchDisplayControllerTestPeer::isActive(c) ? "+" : "-"));
   }
   bool searchDisplayControllerShouldReloadTableForSearchString(ui::SearchDisplayController&,
                                                               const std::string& text) override {
@@ -63,9 +65,9 @@ protected:
 TEST_F(SearchDisplayControllerTest, EditingTheBarBeginsTheSearchAndCancelEndsIt) {
   EXPECT_EQ(bar->delegate(), controller);
   ASSERT_TRUE(bar->becomeFirstResponder());
-  EXPECT_TRUE(controller->isActive());
+  EXPECT_TRUE(ui::SearchDisplayControllerTestPeer::isActive(*controller));
   EXPECT_TRUE(window->isKeyboardShown());
-  EXPECT_TRUE(bar->showsCancelButton());
+  EXPECT_TRUE(ui::SearchBarTestPeer::showsCancelButton(*bar));
   EXPECT_EQ(recorder->heard, (std::vector<std::string>{"willBegin-", "didBegin+"}));
   auto table = controller->searchResultsTableView();
   EXPECT_EQ(table->superview(), screen->view()) << "the results cover the screen";
@@ -74,7 +76,7 @@ TEST_F(SearchDisplayControllerTest, EditingTheBarBeginsTheSearchAndCancelEndsIt)
   recorder->heard.clear();
   bar->insertText("ab");
   bar->clickCancelButton();
-  EXPECT_FALSE(controller->isActive());
+  EXPECT_FALSE(ui::SearchDisplayControllerTestPeer::isActive(*controller));
   EXPECT_EQ(recorder->heard, (std::vector<std::string>{"text:ab", "willEnd+", "didEnd-"}));
   EXPECT_EQ(bar->text(), "");
   EXPECT_FALSE(bar->isFirstResponder());

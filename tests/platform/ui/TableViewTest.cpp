@@ -5,7 +5,9 @@
 #include "ui/RefreshControl.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
+#include "ui/testing/ScrollViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
+#include "ui/testing/TableViewTestPeer.h"
 
 namespace {
 
@@ -172,14 +174,14 @@ TEST_F(TableViewTest, DraggingCallsTheScrollDelegateInOrder) {
   EXPECT_EQ(f.source->log.front(), "willBeginDragging");
   EXPECT_EQ(f.source->log.back(), "scroll");
   EXPECT_NE(std::find(f.source->log.begin(), f.source->log.end(), "didEndDragging decelerate"), f.source->log.end());
-  EXPECT_FALSE(f.table->isDragging());
-  EXPECT_TRUE(f.table->isDecelerating());
+  EXPECT_FALSE(ui::ScrollViewTestPeer::isDragging(*f.table));
+  EXPECT_TRUE(ui::ScrollViewTestPeer::isDecelerating(*f.table));
   // Moved by the drag, plus the glide.
   EXPECT_EQ(f.table->contentOffset().y, 100 + 40);
   f.source->log.clear();
   advance(ui::ScrollView::kDecelerationTime);
   EXPECT_EQ(f.source->log, std::vector<std::string>{"didEndDecelerating"});
-  EXPECT_FALSE(f.table->isDecelerating());
+  EXPECT_FALSE(ui::ScrollViewTestPeer::isDecelerating(*f.table));
 }
 
 TEST_F(TableViewTest, PullToRefreshStartsTheRefreshControl) {
@@ -295,7 +297,7 @@ TEST_F(TableViewTest, HeaderAndFooterViewsMoveTheRowsWithoutMeasuringThemAgain) 
   EXPECT_EQ(f.table->contentSize().height, 100 + 1442 + 30);
   EXPECT_EQ(f.table->indexPathForRowAtPoint({10, 99}), std::nullopt);
   f.table->layoutIfNeeded();
-  EXPECT_EQ(f.table->tableFooterView()->frame(), Rect(0, 1542, 320, 30));
+  EXPECT_EQ(ui::TableViewTestPeer::tableFooterView(*f.table)->frame(), Rect(0, 1542, 320, 30));
   // An empty batch asks for the heights again.
   f.table->beginUpdates();
   f.table->endUpdates();

@@ -11,6 +11,8 @@
 #include "ui/Window.h"
 #include "ui/testing/ApplicationDriver.h"
 #include "ui/testing/Synthetic.h"
+#include "ui/testing/TabBarControllerTestPeer.h"
+#include "ui/testing/ViewControllerTestPeer.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST_F(ViewControllerTest, PresentAndDismissWithCompletions) {
   // The root of the parent chain presents.
   EXPECT_EQ(m->presentingViewController(), nav);
   EXPECT_EQ(nav->presentedViewController(), m);
-  EXPECT_TRUE(m->isBeingPresented());
+  EXPECT_TRUE(ui::ViewControllerTestPeer::isBeingPresented(*m));
   EXPECT_EQ(log, (Log{"M loadView", "M viewDidLoad", "M willAppear", "A willDisappear"}));
   EXPECT_FALSE(presented);
   advance(0.35);
@@ -254,7 +256,7 @@ TEST_F(ViewControllerTest, TabBarControllerShowsOnlyTheSelectedChild) {
   EXPECT_EQ(log, (Log{"A willDisappear", "B loadView", "B viewDidLoad", "B willAppear", "A didDisappear",
                       "B didAppear"}));
   EXPECT_FALSE(tabs->tapTab(5));
-  EXPECT_EQ(tabs->selectedIndex(), 1u);
+  EXPECT_EQ(ui::TabBarControllerTestPeer::selectedIndex(*tabs), 1u);
   EXPECT_EQ(tabs->tabBar()->dumpDescription(), "[First] [*]");
 }
 

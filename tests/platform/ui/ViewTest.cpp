@@ -6,6 +6,7 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 #include "ui/Window.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(ViewTest, LayoutPassRunsOnTheNextLoopTurnInAWindow) {
   v->setNeedsLayout();
   v->layoutIfNeeded();
   EXPECT_EQ(v->layouts, before + 2);
-  EXPECT_FALSE(v->needsLayout());
+  EXPECT_FALSE(ui::ViewTestPeer::needsLayout(*v));
 }
 
 TEST_F(ViewTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheVirtualClock) {

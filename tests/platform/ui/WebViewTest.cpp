@@ -12,6 +12,7 @@
 #include "net/URLRequest.h"
 #include "support/PlatformTest.h"
 #include "ui/testing/Synthetic.h"
+#include "ui/testing/WebViewTestPeer.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(WebViewTest, DocumentHeightFollowsTheContent) {
   webView->setFrame(gfx::Rect(0, 0, 150, 10));
   EXPECT_GT(std::stoi(webView->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight")), longHeight);
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("player.playVideo()"), "");
-  EXPECT_EQ(webView->evaluatedScripts().back(), "player.playVideo()");
+  EXPECT_EQ(ui::WebViewTestPeer::evaluatedScripts(*webView).back(), "player.playVideo()");
 }
 
 TEST_F(WebViewTest, HistoryBackForwardAndReload) {

@@ -12,6 +12,7 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace testing_support {
 
@@ -75,7 +76,7 @@ protected:
     EXPECT_NE(requests.back().signature, devserver::SignatureCheck::Invalid) << path;
     return requests.back();
   }
-  std::size_t alertCount() const { return ui::AlertJournal::shared()->alerts().size(); }
+  std::size_t alertCount() const { return ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(); }
 
   devserver::StubServer server;
 };

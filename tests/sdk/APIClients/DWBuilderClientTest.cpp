@@ -5,6 +5,7 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "fnd/Log.h"
 #include "net/Errors.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
   ASSERT_TRUE(r->error);  // synchronously
   EXPECT_EQ(r->error->code, 3);
   EXPECT_EQ(r->error->localizedDescription, "Please reconnect to the internet to use this application.");
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Connection Error");
   EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");

@@ -4,6 +4,7 @@
 
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ TEST_F(DWAlertFunctionsTest, DismissesAfterTheDelayAndTellsTheFormerDelegate) {
   EXPECT_EQ(showAlertAndDismiss(alert, 1.5f), 0);
   alert.reset();  // kept alive by the pending dismissal
 
-  auto shown = ui::AlertJournal::shared()->lastAlert();
+  auto shown = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   advance(1.4);
   EXPECT_TRUE(shown->isVisible());
   EXPECT_TRUE(delegate->clicks.empty());
   advance(0.1);
   EXPECT_FALSE(shown->isVisible());
-  EXPECT_EQ(shown->dismissedButtonIndex(), 0);
+  EXPECT_EQ(ui::AlertViewTestPeer::dismissedButtonIndex(*shown), 0);
   EXPECT_EQ(delegate->clicks, std::vector<long>{0});
   EXPECT_EQ(delegate->delegateWhenClicked, nullptr);  // cleared before the call
   EXPECT_EQ(shown->delegate(), nullptr);

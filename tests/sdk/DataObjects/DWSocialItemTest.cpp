@@ -6,6 +6,7 @@
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "support/PlatformTest.h"
+#include "ui/testing/WebViewTestPeer.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(DWSocialItemTest, FullEntryIsKeptAndMeasured) {
   EXPECT_GT(item->descriptionWebViewHeight(), item->titleWebViewHeight());
   // The measuring views are gone; a later getter makes a fresh one at the
   // measuring width.
-  EXPECT_EQ(item->titleWebView()->layoutWidth(), 300);
+  EXPECT_EQ(ui::WebViewTestPeer::layoutWidth(*item->titleWebView()), 300);
 }
 
 TEST_F(DWSocialItemTest, EntryWithoutTextsPostsWhileBeingMade) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/DataObjects/testing/DW_RSSItemTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -28,13 +29,13 @@ TEST_F(DW_RSSItemTest, FullEntryKeepsValuesAsDelivered) {
   EXPECT_EQ(item->title(), "T");
   EXPECT_EQ(item->rssDescription(), "D");
   EXPECT_EQ(item->content(), "C");
-  EXPECT_EQ(item->thumbnailsArray(), json({"a", "b"}));
+  EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), json({"a", "b"}));
   EXPECT_EQ(item->thumbnail(), "https://t.example/1");
   EXPECT_EQ(item->addedDate(), "2015");
   EXPECT_EQ(item->publishDate(), "2016");
-  EXPECT_EQ(item->updateDate(), "2017");
+  EXPECT_EQ(DW_RSSItemTestPeer::updateDate(*item), "2017");
   EXPECT_EQ(item->url(), "https://u.example");
-  EXPECT_EQ(item->builderComments(), json(4));
+  EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item), json(4));
   EXPECT_FALSE(item->channelName());
 }
 
@@ -49,9 +50,9 @@ TEST_F(DW_RSSItemTest, EmptyValuesGetDefaults) {
     EXPECT_EQ(item->title(), "");
     EXPECT_EQ(item->content(), "");
     EXPECT_EQ(item->rssDescription(), "");
-    EXPECT_EQ(item->thumbnailsArray(), json::array());
+    EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), json::array());
     EXPECT_EQ(item->url(), "");
-    EXPECT_EQ(item->builderComments(), json(0));
+    EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item), json(0));
   }
 }
 
@@ -59,8 +60,8 @@ TEST_F(DW_RSSItemTest, WrongKindsAreKeptAsDelivered) {
   // The record keeps values whatever their kind; only empty ones are replaced.
   auto item = DW_RSSItem::initWithInfoDict({{"title", 5}, {"thumbnails", "x"}, {"builderComments", "3"}});
   EXPECT_EQ(item->title(), json(5));
-  EXPECT_EQ(item->thumbnailsArray(), json("x"));
-  EXPECT_EQ(item->builderComments(), json("3"));
+  EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), json("x"));
+  EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item), json("3"));
 }
 
 TEST_F(DW_RSSItemTest, IsItemEmpty) {

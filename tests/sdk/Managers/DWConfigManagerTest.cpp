@@ -10,8 +10,12 @@
 #include "fnd/Paths.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/Managers/testing/DWColorSchemesTestPeer.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
+#include "social/testing/InstagramTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -34,10 +38,10 @@ TEST_F(DWConfigManagerTest, StartState) {
   EXPECT_TRUE(c->storedBuildInfo().is_object());
   EXPECT_TRUE(c->storedBuildInfo().empty());
   EXPECT_TRUE(c->landingPageContent().empty());
-  EXPECT_EQ(c->dwioAdFrequencyInterstitial(), 9999u);
-  EXPECT_EQ(c->dwioAdFrequencyPreroll(), 9999u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyInterstitial(*c), 9999u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyPreroll(*c), 9999u);
   EXPECT_EQ(c->dwioAdFrequencyInFeed(), 0u);
-  EXPECT_EQ(c->dwioCurrentViewInterstitialCount(), 0u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*c), 0u);
   EXPECT_TRUE(c->pushes().is_array());
   EXPECT_TRUE(c->appWasntLaunchedWithPush());
   EXPECT_FALSE(c->channels());
@@ -72,7 +76,7 @@ TEST_F(DWConfigManagerTest, LoginDisabledHidesSignUp) {
   config()->setBuildInfo({{"loginDisabled", true}, {"hideSignUp", 0}});
   EXPECT_TRUE(config()->disableLogin());
   EXPECT_TRUE(config()->hideSignUp());
-  EXPECT_TRUE(config()->hideSignupScreen());
+  EXPECT_TRUE(DWConfigManagerTestPeer::hideSignupScreen(*config()));
   config()->setBuildInfo({{"hideSignUp", 0}});
   EXPECT_FALSE(config()->disableLogin());
   EXPECT_FALSE(config()->hideSignUp());
@@ -89,22 +93,22 @@ TEST_F(DWConfigManagerTest, PlainValuesOfTheDescription) {
   config()->setBuildInfo(reply);
   EXPECT_EQ(config()->applicationName(), "My Channel");
   EXPECT_EQ(config()->chromecastID(), "ABCD1234");
-  EXPECT_TRUE(config()->atvAutoplayEnabled());
-  EXPECT_TRUE(config()->disableFBLoginForATV());
-  EXPECT_EQ(config()->timeUntilNextVideo(), json(15));
-  EXPECT_TRUE(config()->isAtvSliderEnabled());
+  EXPECT_TRUE(DWConfigManagerTestPeer::atvAutoplayEnabled(*config()));
+  EXPECT_TRUE(DWConfigManagerTestPeer::disableFBLoginForATV(*config()));
+  EXPECT_EQ(DWConfigManagerTestPeer::timeUntilNextVideo(*config()), json(15));
+  EXPECT_TRUE(DWConfigManagerTestPeer::isAtvSliderEnabled(*config()));
   EXPECT_EQ(config()->storedBuildInfo()["extra"], json({1, 2}));
   EXPECT_EQ(config()->getBuildInfo()["androidUI"], reply["androidUI"]);
-  ASSERT_TRUE(config()->headerColors());
+  ASSERT_TRUE(DWColorSchemesTestPeer::headerColors(*config()));
 
   // A later reply without them: the set-only-when-present values stay.
   config()->setBuildInfo(json::object());
   EXPECT_FALSE(config()->applicationName());
   EXPECT_FALSE(config()->chromecastID());
-  EXPECT_FALSE(config()->atvAutoplayEnabled());
-  EXPECT_FALSE(config()->disableFBLoginForATV());
-  EXPECT_EQ(config()->timeUntilNextVideo(), json(15));
-  EXPECT_TRUE(config()->isAtvSliderEnabled());
+  EXPECT_FALSE(DWConfigManagerTestPeer::atvAutoplayEnabled(*config()));
+  EXPECT_FALSE(DWConfigManagerTestPeer::disableFBLoginForATV(*config()));
+  EXPECT_EQ(DWConfigManagerTestPeer::timeUntilNextVideo(*config()), json(15));
+  EXPECT_TRUE(DWConfigManagerTestPeer::isAtvSliderEnabled(*config()));
   EXPECT_FALSE(config()->storedBuildInfo().contains("extra"));
 }
 
@@ -120,7 +124,7 @@ TEST_F(DWConfigManagerTest, Rating) {
   config()->setBuildInfo({{"ratingEnabled", false}, {"rateCount", 5}});
   EXPECT_FALSE(config()->rateMeEnabled());
   EXPECT_EQ(config()->rateMeCountNeeded(), 0);
-  EXPECT_EQ(config()->rateMeLater(), 0);
+  EXPECT_EQ(DWConfigManagerTestPeer::rateMeLater(*config()), 0);
   // The first run stores 0.
   ASSERT_TRUE(defaults()->hasKey("rateMeCount"));
   EXPECT_EQ(defaults()->integerForKey("rateMeCount"), 0);
@@ -128,7 +132,7 @@ TEST_F(DWConfigManagerTest, Rating) {
   config()->setBuildInfo({{"ratingEnabled", true}, {"rateCount", "5"}});
   EXPECT_TRUE(config()->rateMeEnabled());
   EXPECT_EQ(config()->rateMeCountNeeded(), 5);
-  EXPECT_EQ(config()->rateMeLater(), 5);
+  EXPECT_EQ(DWConfigManagerTestPeer::rateMeLater(*config()), 5);
   config()->setBuildInfo({{"ratingEnabled", true}});
   EXPECT_EQ(config()->rateMeCountNeeded(), 5);  // kept
 
@@ -282,12 +286,12 @@ TEST_F(DWConfigManagerTest, AdStatusOffKeepsInterstitialsOff) {
   config()->setDWIOConfigWithInfo({{"adStatus", "DISABLED"},
                                    {"interstitial", section("ENABLED", "app", "unit", 3)},
                                    {"preRoll", section("ENABLED", "papp", "punit", "4")}});
-  EXPECT_FALSE(config()->areAdsEnabled());
+  EXPECT_FALSE(DWConfigManagerTestPeer::areAdsEnabled(*config()));
   EXPECT_FALSE(config()->interstitialAdsEnabled());
   EXPECT_EQ(config()->dwioAppIdInterstitial(), "app");
-  EXPECT_EQ(config()->dwioAdFrequencyInterstitial(), 3u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyInterstitial(*config()), 3u);
   EXPECT_TRUE(config()->prerollAdsEnabled());
-  EXPECT_EQ(config()->dwioAdFrequencyPreroll(), 4u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyPreroll(*config()), 4u);
 
   config()->setDWIOConfigWithInfo({{"adStatus", "ENABLED"}});
   EXPECT_TRUE(config()->interstitialAdsEnabled());
@@ -302,7 +306,7 @@ TEST_F(DWConfigManagerTest, AdSections) {
                                    {"iAdsEnabled", true}});
   // Interstitial without frequency: 0, so every check is due.
   EXPECT_TRUE(config()->interstitialAdsEnabled());
-  EXPECT_EQ(config()->dwioAdFrequencyInterstitial(), 0u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyInterstitial(*config()), 0u);
   EXPECT_TRUE(config()->dwioInterstitialViewCountReached());
   // Pre-roll with an empty id stays on with the platform pre-roll allowed.
   EXPECT_TRUE(config()->prerollAdsEnabled());
@@ -312,7 +316,7 @@ TEST_F(DWConfigManagerTest, AdSections) {
   EXPECT_EQ(config()->dwioAdFrequencyInFeed(), 20u);
   // Banner of another provider: off, ids untouched.
   EXPECT_FALSE(config()->areBannerAdsEnabled());
-  EXPECT_FALSE(config()->dwioAppIdBanner());
+  EXPECT_FALSE(DWConfigManagerTestPeer::dwioAppIdBanner(*config()));
 
   config()->setDWIOConfigWithInfo({{"inFeed", section("ENABLED", "fapp", "funit", 5)},
                                    {"banner", {{"status", "ENABLED"}, {"provider", "MOPUB"}, {"appId", "b"}, {"id", "u"}}}});
@@ -346,7 +350,7 @@ TEST_F(DWConfigManagerTest, ViewCounters) {
   config()->dwioInterstitialIncrementViewCount();
   EXPECT_TRUE(config()->dwioInterstitialViewCountReached());
   config()->dwioInterstitialResetViewCount();
-  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
   EXPECT_FALSE(config()->dwioInterstitialViewCountReached());
 
   config()->setDWIOConfigWithInfo({{"preRoll", section("ENABLED", "a", "b", 3)}});
@@ -356,7 +360,7 @@ TEST_F(DWConfigManagerTest, ViewCounters) {
   config()->dwioPrerollIncrementViewCount();
   EXPECT_TRUE(config()->dwioPrerollViewCountReached());
   config()->dwioPrerollIncrementViewCount();
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 4u);  // not capped
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 4u);  // not capped
   config()->dwioPrerollResetViewCount();
   EXPECT_FALSE(config()->dwioPrerollViewCountReached());
 }
@@ -441,7 +445,7 @@ TEST_F(DWConfigManagerTest, HomePageContent) {
 TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
   config()->setBuildInfo({{"instagram", {{"app_id", "igclient"}}}});
   auto ig = config()->instagram();
-  EXPECT_EQ(ig->clientId(), "igclient");
+  EXPECT_EQ(social::InstagramTestPeer::clientId(*ig), "igclient");
   config()->setBuildInfo({{"instagram", {{"app_id", "other"}}}});
   EXPECT_EQ(config()->instagram(), ig);  // made once
 
@@ -449,16 +453,16 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
   fnd::NotificationCenter::defaultCenter().addObserver(this, "DWInstagramDidLoginNotification",
                                                        [&](const fnd::Notification&) { ++logins; });
   EXPECT_FALSE(config()->instagramHandleOpenURL("fb123://authorize#access_token=x"));
-  const std::string state = "&state=" + (ig->authorizationURL("https://ig.example/oauth/authorize/", "likes"), ig->pendingState());
+  const std::string state = "&state=" + (ig->authorizationURL("https://ig.example/oauth/authorize/", "likes"), social::InstagramTestPeer::pendingState(*ig));
   EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#error=access_denied" + state));
   EXPECT_EQ(logins, 0);
   EXPECT_FALSE(DWUserManager::sharedManager()->instagramAccessToken());
 
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 
   // Each outcome shows a button-less alert for one second.
   auto expectBriefAlert = [&](const char* title, const char* message) {
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), title);
     EXPECT_EQ(alert->message(), message);
@@ -469,7 +473,7 @@ TEST_F(DWConfigManagerTest, InstagramLoginAndLogout) {
     EXPECT_FALSE(alert->isVisible());
   };
   ig->authorizationURL("https://ig.example/oauth/authorize/", "likes");
-  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1&state=" + ig->pendingState()));
+  EXPECT_TRUE(config()->instagramHandleOpenURL("igigclient://authorize#access_token=tok%2B1&state=" + social::InstagramTestPeer::pendingState(*ig)));
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(DWUserManager::sharedManager()->instagramAccessToken(), "tok+1");
   expectBriefAlert("Logged In", "You have logged in with Instagram");

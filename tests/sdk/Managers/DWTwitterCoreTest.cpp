@@ -11,6 +11,7 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/Managers/testing/DWTwitterCoreTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
@@ -18,6 +19,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/Pasteboard.h"
 #include "ui/WebView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/NotificationJournal.h"
 
@@ -58,7 +60,7 @@ protected:
     return result;
   }
   std::shared_ptr<ui::ActionSheet> sheet() {
-    auto s = DWTwitterCore::sharedManager()->accountSheet();
+    auto s = DWTwitterCoreTestPeer::accountSheet(*DWTwitterCore::sharedManager());
     return s && s->isVisible() ? s : nullptr;
   }
   std::shared_ptr<social::TwitterLoginViewController> loginScreen() {
@@ -85,7 +87,7 @@ TEST_F(DWTwitterCoreTest, OneDeviceAccountLogsInWithoutASheet) {
   });
   ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
-  EXPECT_EQ(DWTwitterCore::sharedManager()->accountSheet(), nullptr);
+  EXPECT_EQ(DWTwitterCoreTestPeer::accountSheet(*DWTwitterCore::sharedManager()), nullptr);
   EXPECT_TRUE(DWTwitterCore::sharedManager()->isAuthorized());
   EXPECT_EQ(stored(), fanBody);
   EXPECT_EQ(DWTwitterCredentials(), std::make_optional(std::make_pair(std::string("tk-fan"), std::string("ts-fan"))));
@@ -118,7 +120,7 @@ TEST_F(DWTwitterCoreTest, CancellingTheSheetReportsNoAndKeepsTheStoredEntry) {
   ASSERT_TRUE(ui::testing::tapButton(sheet(), "Cancel"));
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(*result);
-  EXPECT_EQ(DWTwitterCore::sharedManager()->selectedAccount(), -1);
+  EXPECT_EQ(DWTwitterCoreTestPeer::selectedAccount(*DWTwitterCore::sharedManager()), -1);
   EXPECT_EQ(stored(), "");
   EXPECT_EQ(posted(kDWTwitterAccountLoggedIn), 0u);
 }
@@ -306,12 +308,12 @@ TEST_F(DWTwitterCoreTest, LoginIfRequired) {
   std::optional<bool> result;
   DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([&](bool ok) { result = ok; });
   EXPECT_EQ(result, std::make_optional(true));
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
 
   DWTwitterCore::sharedManager()->removeAutorization();
   int calls = 0;
   DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([&](bool) { ++calls; });
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Login required");
   EXPECT_EQ(alert->message(), "You need to be logged in Twitter to do this action. Do you want to log in now?");
@@ -326,7 +328,7 @@ TEST_F(DWTwitterCoreTest, LoginIfRequired) {
     ++calls;
     result = ok;
   });
-  ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournal::shared()->lastAlert(), "Log in"));
+  ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()), "Log in"));
   EXPECT_TRUE(harness->menu->aboutToShowLogin);
   ASSERT_TRUE(runUntil([&] { return calls == 1; }));
   EXPECT_EQ(result, std::make_optional(true));

@@ -16,11 +16,13 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/Managers/testing/DWUserManagerTestPeer.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "support/FacebookLoginScript.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -293,7 +295,7 @@ TEST_F(DWUserManagerFacebookTest, ClosedLoginReportsOnceWithAlertDecision) {
     EXPECT_EQ(heard->successes, 0);
     EXPECT_EQ(heard->failures, 1);
     EXPECT_EQ(heard->errorText(), c.error);
-    auto alerts = ui::AlertJournal::shared()->alerts();
+    auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
     ASSERT_EQ(alerts.size(), c.alertTitle ? 1u : 0u);
     // A failure the session showed in its own alert says so; screens show nothing more.
     EXPECT_EQ(DWUserManager::facebookFailureWasShown(heard->failure), c.alertTitle.has_value());
@@ -423,7 +425,7 @@ TEST_F(DWUserManagerPublishTest, PermissionAlreadyPresent) {
   waitFor([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 }
 
 TEST_F(DWUserManagerPublishTest, AuthorizationAlertOutcomes) {
@@ -465,7 +467,7 @@ TEST_F(DWUserManagerPublishTest, AuthorizationAlertOutcomes) {
     else EXPECT_EQ(heard->errorText(), c.expected);
     EXPECT_EQ(DWUserManager::facebookFailureWasShown(heard->failure), c.followUpAlert.has_value());
     if (c.followUpAlert) {
-      auto last = ui::AlertJournal::shared()->lastAlert();
+      auto last = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
       EXPECT_EQ(last->title(), *c.followUpAlert);
       EXPECT_EQ(last->buttonTitleAtIndex(0), "OK!");
     }
@@ -515,7 +517,7 @@ TEST_F(DWUserManagerPublishTest, ExpiredTokenReopensThenAsksForPublishing) {
   waitFor([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
-  EXPECT_FALSE(manager->workaroundOneTimeRunFlag());
+  EXPECT_FALSE(DWUserManagerTestPeer::workaroundOneTimeRunFlag(*manager));
   ASSERT_EQ(script->requests().size(), 3u);
   EXPECT_EQ(script->requests()[1].kind, fb::LoginRequest::Kind::ReadPermissions);
   EXPECT_EQ(script->requests()[2].kind, fb::LoginRequest::Kind::PublishPermissions);

@@ -1,3 +1,4 @@
+#include "sdk/APIClients/testing/DWBuilderClientTestPeer.h"
 #include "sdk/Managers/DWUserManager.h"
 
 #include <fstream>
@@ -19,8 +20,11 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
+#include "sdk/Managers/testing/DWUserManagerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -162,12 +166,12 @@ TEST_F(DWUserManagerTest, Logout) {
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWUserPassword"));
   EXPECT_EQ(session->state(), fb::SessionState::Closed);
   EXPECT_FALSE(u->getFacebookProfilePhoto());
-  EXPECT_FALSE(u->isFacebookBusy());
-  EXPECT_FALSE(u->workaroundOneTimeRunFlag());
-  EXPECT_FALSE(u->isFallbackForBuiltin());
+  EXPECT_FALSE(DWUserManagerTestPeer::isFacebookBusy(*u));
+  EXPECT_FALSE(DWUserManagerTestPeer::workaroundOneTimeRunFlag(*u));
+  EXPECT_FALSE(DWUserManagerTestPeer::isFallbackForBuiltin(*u));
   EXPECT_TRUE(u->isUIDisallowed());  // untouched
   // The stored ad configuration was applied again.
-  EXPECT_TRUE(config->areAdsEnabled());
+  EXPECT_TRUE(DWConfigManagerTestPeer::areAdsEnabled(*config));
   // Linked networks and settings stay.
   EXPECT_EQ(u->vineKey(), "vk");
   EXPECT_EQ(u->instagramAccessToken(), "igtok");
@@ -310,12 +314,12 @@ TEST_F(DWUserManagerTest, LinkedNetworks) {
   EXPECT_EQ(u->vineKey(), "key");
   EXPECT_EQ(defaults()->stringForKey("DWVineUsername"), "name");
   u->vineLogout();
-  EXPECT_FALSE(client->vineUserKey());
+  EXPECT_FALSE(DWBuilderClientTestPeer::vineUserKey(*client));
   EXPECT_FALSE(u->vineKey());
   EXPECT_FALSE(defaults()->hasKey("DWVineUsername"));
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWVinePassword"));
   u->vineLogout();  // nothing stored: the alert all the same
-  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_EQ(alerts.size(), 2u);
   for (const auto& alert : alerts) {
     EXPECT_EQ(alert->title(), "");

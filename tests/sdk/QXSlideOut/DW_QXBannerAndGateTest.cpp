@@ -6,9 +6,12 @@
 #include "fnd/Bundle.h"
 #include "gfx/Image.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
+#include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
 #include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "support/InfoSettings.h"
 
@@ -95,13 +98,13 @@ TEST_F(DW_QXBannerAndGateTest, LiveStreamPageWaitsForTheInterstitialOtherRowsDoN
   EXPECT_TRUE(container->menuVisible());
   EXPECT_FALSE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 1u);
-  EXPECT_EQ(container->selectedIndexPath(), live);
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container), live);
   center().post("com.rodidiv.dwiossdk.interstitialcomplete");
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), 1u + loadedChannelPages());
-  EXPECT_FALSE(container->selectedIndexPath());
-  EXPECT_FALSE(container->interstitialComplete());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::interstitialComplete(*container));
   advance(0.2);
   EXPECT_FALSE(container->menuVisible());
   // A page of another site is never gated.
@@ -115,7 +118,7 @@ TEST_F(DW_QXBannerAndGateTest, GateWithAdsOffGoesAheadAtOnce) {
   container->switchToControllerTagged(1001);
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 0u);
-  EXPECT_FALSE(container->selectedIndexPath());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
 }
 
@@ -125,11 +128,11 @@ TEST_F(DW_QXBannerAndGateTest, GateFromAClosedMenuEndsOnAFailedInterstitial) {
   ASSERT_FALSE(container->menuVisible());
   container->switchToControllerTagged(1001);  // a route while the menu is closed
   EXPECT_FALSE(container->view()->isUserInteractionEnabled());
-  EXPECT_TRUE(container->isWaitingForInterstitial());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::isWaitingForInterstitial(*container));
   center().post("InterstitialShowVideoError");
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(topScreen(), entry(1001).controller);
-  EXPECT_FALSE(container->isWaitingForInterstitial());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::isWaitingForInterstitial(*container));
   // Later ends (another screen's interstitial) change nothing while closed.
   advance(0.2);
   const auto dismissals = posts("com.rodidiv.dwiossdk.dismissinterstitial");
@@ -193,11 +196,11 @@ TEST_F(DW_QXBannerAndGateTest, HiddenBannerLeavesTheStripHiddenAndAPlayerOnTopIs
   banner->finishLoading();
   EXPECT_TRUE(container->backAdView()->isHidden());
   // The pages of the picked tab are laid out again, the banner's height left free.
-  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*player), DWVideoViewController::kCommentsTab);
   EXPECT_EQ(player->descriptionView()->frame().height(), std::max(0.0, pageHeight - 50));
   player->updateContentViewWithTabIndex(DWVideoViewController::kInfoTab);
   banner->failLoading(fnd::Error{"ads", 1, "no fill"});
-  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*player), DWVideoViewController::kCommentsTab);
   EXPECT_EQ(player->descriptionView()->frame().height(), pageHeight);
 }
 
@@ -237,7 +240,7 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   EXPECT_EQ(v->videoID(), "abcdefghijk");
   EXPECT_EQ(v->title(), "Title");
   EXPECT_EQ(v->videoDescription(), "About");
-  EXPECT_FALSE(player->needToForceRotate());  // a phone held upright
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::needToForceRotate(*player));  // a phone held upright
 
   // A video the site refuses hands the link to the system.
   container->dismissViewControllerAnimated(false);
@@ -245,13 +248,13 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   auto app = ui::Application::shared();
   const std::string refused = "https://www.youtube.com/watch?v=zzzzzzzzzzz";
   container->showYoutubeVideoFromUrl(refused, "t", "d");
-  ASSERT_TRUE(runUntil([&] { return !app->openedURLs().empty() && app->openedURLs().back() == refused; }));
+  ASSERT_TRUE(runUntil([&] { return !ui::ApplicationTestPeer::openedURLs(*app).empty() && ui::ApplicationTestPeer::openedURLs(*app).back() == refused; }));
   EXPECT_FALSE(container->presentedViewController());
 
   // A link without a usable id asks nothing of the site.
   const std::string noID = "https://www.youtube.com/user/tidewater";
   container->showYoutubeVideoFromUrl(noID, "t", "d");
-  EXPECT_EQ(app->openedURLs().back(), noID);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), noID);
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 2u);
 }
 

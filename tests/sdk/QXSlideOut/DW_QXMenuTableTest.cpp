@@ -8,9 +8,12 @@
 #include "sdk/QXSlideOut/DW_QXSlideTableCell.h"
 #include "sdk/QXSlideOut/DW_QXSlideTableHeader.h"
 #include "sdk/QXSlideOut/DW_QXTableView.h"
+#include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
+#include "ui/testing/GraphicsContextTestPeer.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -127,7 +130,7 @@ TEST_F(DW_QXMenuTableTest, CellLayoutIconsAndBadge) {
   EXPECT_EQ(bundle->imageView()->center().y, 22);
   EXPECT_EQ(bundle->textLabel()->frame().origin.x, 50);
   EXPECT_EQ(bundle->textLabel()->frame().size.width, 270 - 50 - 30);
-  EXPECT_EQ(bundle->imageView()->contentMode(), ui::ContentMode::ScaleAspectFit);
+  EXPECT_EQ(ui::ViewTestPeer::contentMode(*bundle->imageView()), ui::ContentMode::ScaleAspectFit);
   // Without an icon the title starts at the text padding.
   container->addSectionWithTitle("X");
   container->addViewControllerToLastSection(std::make_shared<ui::ViewController>(), 77, "Plain", std::monostate{}, true);
@@ -215,7 +218,7 @@ TEST_F(DW_QXMenuTableTest, SectionHeadersTheirDrawingAndTheMenuHeader) {
   ASSERT_TRUE(first);
   ASSERT_EQ(first->subviews().size(), 3u);  // title, backing view, button
   EXPECT_EQ(first->subviews()[1]->frame(), gfx::Rect(0, 0, 320, 70));
-  EXPECT_EQ(first->subviews()[2], container->menuHeader());
+  EXPECT_EQ(first->subviews()[2], DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
 }
 
 struct TallHeader : ui::View {};
@@ -261,7 +264,7 @@ TEST_F(DW_QXMenuTableTest, TableTilesItsBackgroundImageAndKeepsItsOwnBackgroundC
   EXPECT_EQ(table->backgroundColor(), gfx::Color::clearColor());
   ui::RecordingGraphicsContext none;
   table->drawRect(none, gfx::Rect(0, 0, 25, 15));
-  EXPECT_TRUE(none.commands().empty());
+  EXPECT_TRUE(ui::RecordingGraphicsContextTestPeer::commands(none).empty());
   container->options().set(QXOptionsTableBackground, gfx::Image::make(10, 10, gfx::Color::redColor()));
   ui::RecordingGraphicsContext ctx;
   table->drawRect(ctx, gfx::Rect(0, 0, 25, 15));

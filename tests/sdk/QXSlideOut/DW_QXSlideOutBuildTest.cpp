@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SlideOutFixture.h"
+#include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
@@ -15,6 +17,7 @@
 #include "sdk/ViewControllers/social/DWTumblrViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "gfx/Image.h"
 
@@ -53,12 +56,12 @@ TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   EXPECT_TRUE(entry(1000).needTrimm);
   auto blog = std::dynamic_pointer_cast<DWTumblrViewController>(entry(1001).controller);
   ASSERT_TRUE(blog);
-  EXPECT_TRUE(blog->needReload());
+  EXPECT_TRUE(DWTumblrViewControllerTestPeer::needReload(*blog));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWFacebookViewController>(entry(1002).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DW_RSSViewController>(entry(1004).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWSettingsViewController>(entry(kDWMenuTagSettings).controller));
   EXPECT_EQ(container->storedResponse(), reply());
-  EXPECT_EQ(container->defaultViewController(), news);
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::defaultViewController(*container), news);
 }
 
 TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
@@ -71,7 +74,7 @@ TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
   EXPECT_EQ(tags(1), (std::vector<std::int32_t>{kDWMenuTagOutsidePage, 1000}));
   EXPECT_TRUE(entry(kDWMenuTagOutsidePage).isAction);
   container->switchToControllerTagged(kDWMenuTagOutsidePage);
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "http://pages.example/ab");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "http://pages.example/ab");
 }
 
 // An outside page of the build description once opened whatever it named,
@@ -84,7 +87,7 @@ TEST_F(DW_QXSlideOutBuildTest, AHostileOutsidePageOpensNothing) {
                                                               {"pageContentUrl", address}, {"name", "Web"}}}))})}});
     ASSERT_TRUE(entry(kDWMenuTagOutsidePage).isAction) << testing_support::shown(address);
     container->switchToControllerTagged(kDWMenuTagOutsidePage);
-    EXPECT_TRUE(ui::Application::shared()->openedURLs().empty()) << testing_support::shown(address);
+    EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty()) << testing_support::shown(address);
   }
 }
 
@@ -94,7 +97,7 @@ TEST_F(DW_QXSlideOutBuildTest, StartScreenIsSwitchedToOnceWhenHomeIsOff) {
   EXPECT_FALSE(topScreen());  // queued, not yet run
   runUntilIdle();
   EXPECT_EQ(topScreen(), entry(1000).controller);
-  EXPECT_TRUE(container->didAssignStartViewController());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::didAssignStartViewController(*container));
   // A later build does not switch again: the selected screen is now the old one.
   container->reloadMenuWithResponse(reply());
   runUntilIdle();

@@ -3,20 +3,27 @@
 #include "SlideOutFixture.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutGlobals.h"
+#include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
+#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 #include "ui/Button.h"
 #include "ui/Touch.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/GestureRecognizerTestPeer.h"
+#include "ui/testing/NavigationItemTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 #include <httplib.h>
 #include <thread>
 
 #include "gfx/Image.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -104,7 +111,7 @@ TEST_F(DW_QXSlideOutNavigationTest, SwitchByTagPutsTheScreenInTheContentAreaAndC
   EXPECT_EQ(container->currentViewController(), entry(1001).controller);
   EXPECT_EQ(topScreen()->title(), "Fb");
   EXPECT_TRUE(container->contentController()->isNavigationBarHidden());
-  EXPECT_EQ(topScreen()->navigationItem()->leftBarButtonItem(), container->barButton());
+  EXPECT_EQ(ui::NavigationItemTestPeer::leftBarButtonItem(*topScreen()->navigationItem()), DW_QXSlideOutNavigationControllerTestPeer::barButton(*container));
   advance(0.2);
   EXPECT_FALSE(container->menuVisible());
   // An unknown tag (search: 3; home while disabled: 4) changes nothing.
@@ -237,11 +244,11 @@ TEST_F(DW_QXSlideOutNavigationTest, YoutubeLinksGoThroughExtractionOtherLinksToT
   build();
   auto app = ui::Application::shared();
   container->showYoutubeVideoFromUrl("https://vimeo.com/1", "t", "d");
-  EXPECT_EQ(app->openedURLs().back(), "https://vimeo.com/1");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://vimeo.com/1");
   // A YouTube link whose extraction fails (here at once: the link names no
   // video) falls back to the system. Extraction itself: DW_QXBannerAndGateTest.
   container->showYoutubeVideoFromUrl("https://www.youtube.com/channel/UC1", "t", "d");
-  EXPECT_EQ(app->openedURLs().back(), "https://www.youtube.com/channel/UC1");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://www.youtube.com/channel/UC1");
   EXPECT_FALSE(container->presentedViewController());
 }
 
@@ -253,7 +260,7 @@ TEST_F(DW_QXSlideOutNavigationTest, PlayerForALinkIsForcedToRotateOnAPhoneNotInP
   container->showYoutubeVideo(std::make_shared<DWVideo>());
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(container->presentedViewController());
   ASSERT_TRUE(player);
-  EXPECT_TRUE(player->needToForceRotate());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToForceRotate(*player));
 }
 
 // --- slide mechanics ----------------------------------------------------------------------
@@ -268,7 +275,7 @@ TEST_F(DW_QXSlideOutNavigationTest, DragReleaseThresholdsClampAndSnap) {
   EXPECT_EQ(contentX(), 0);
   touch = drag(135, false);
   EXPECT_EQ(contentX(), 135);
-  EXPECT_NEAR(container->darkView()->alpha(), 0.2, 1e-6);
+  EXPECT_NEAR(DW_QXSlideOutNavigationControllerTestPeer::darkView(*container)->alpha(), 0.2, 1e-6);
   touch->end(0.1);
   advance(0.2);
   EXPECT_TRUE(container->menuVisible());
@@ -297,13 +304,13 @@ TEST_F(DW_QXSlideOutNavigationTest, DragLeftOfZeroKeepsTheContentAtZeroAndDisabl
   }
   advance(0.2);
   fnd::NotificationCenter::defaultCenter().post("DWNotificationDisableMenu");
-  EXPECT_TRUE(container->isPanningDisabled());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::isPanningDisabled(*container));
   const bool stripHidden = DW_QXSlideOutNavigationController::statusBarBack()->isHidden();
   drag(200, false);
   EXPECT_EQ(contentX(), 0);
   EXPECT_EQ(DW_QXSlideOutNavigationController::statusBarBack()->isHidden(), stripHidden);
   fnd::NotificationCenter::defaultCenter().post("DWNotificationEnableMenu");
-  EXPECT_FALSE(container->isPanningDisabled());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::isPanningDisabled(*container));
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, ZeroOrNonNumericSlideValueDoesNotBreakTheDrag) {
@@ -311,7 +318,7 @@ TEST_F(DW_QXSlideOutNavigationTest, ZeroOrNonNumericSlideValueDoesNotBreakTheDra
   for (std::any value : {std::any(0LL), std::any(std::string("wide"))}) {
     container->options().set(QXOptionsSlideValue, value);
     drag(100, false);
-    const double alpha = container->darkView()->alpha();
+    const double alpha = DW_QXSlideOutNavigationControllerTestPeer::darkView(*container)->alpha();
     const double scale = container->tableView()->transform().a;
     EXPECT_TRUE(std::isfinite(alpha));
     EXPECT_TRUE(std::isfinite(scale));
@@ -341,16 +348,16 @@ TEST_F(DW_QXSlideOutNavigationTest, OpeningAndClosingDriveTheHomeCarouselAndTheD
   build();
   auto home = container->homeViewController();
   container->showSideMenu();
-  EXPECT_EQ(home->timerCount(), -999);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -999);
   advance(0.2);
-  EXPECT_EQ(container->overlayView()->superview(), container->contentController()->view());
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::overlayView(*container)->superview(), container->contentController()->view());
   container->hideSideMenu();
-  EXPECT_EQ(home->timerCount(), 0);
-  EXPECT_NEAR(container->darkView()->alpha(), 0.7, 1e-6);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), 0);
+  EXPECT_NEAR(DW_QXSlideOutNavigationControllerTestPeer::darkView(*container)->alpha(), 0.7, 1e-6);
   EXPECT_NEAR(container->tableView()->transform().a, 0.7, 1e-6);
   advance(0.2);
-  EXPECT_FALSE(container->overlayView()->superview());
-  EXPECT_FALSE(container->snapshotView());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::overlayView(*container)->superview());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::snapshotView(*container));
 }
 
 // --- rotation -------------------------------------------------------------------------------
@@ -402,37 +409,37 @@ std::vector<gfx::Point> buttonCentres(const std::shared_ptr<ui::View>& bar) {
 TEST_F(DW_QXSlideOutNavigationTest, BottomBarWithOneTwoAndThreeButtons) {
   makeContainer();
   container->bottomViewInit();
-  auto c = buttonCentres(container->bottomView());
+  auto c = buttonCentres(DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0], gfx::Point(85, 25));
   EXPECT_EQ(c[1], gfx::Point(145, 25));
-  EXPECT_EQ(container->bottom1()->frame(), gfx::Rect(0, 0, 270, 50));
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::bottom1(*container)->frame(), gfx::Rect(0, 0, 270, 50));
 
   config->setAreWatchLaterEnabled(true);
   container->bottomViewInit();
-  c = buttonCentres(container->bottomView());
+  c = buttonCentres(DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0], gfx::Point(67.5, 25));
   EXPECT_EQ(c[1], gfx::Point(202.5, 25));
-  EXPECT_FALSE(container->bottom2()->backgroundColor());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::bottom2(*container)->backgroundColor());
 
   config->setAreHomeEnabled(true);
   container->bottomViewInit();
-  c = buttonCentres(container->bottomView());
+  c = buttonCentres(DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
   ASSERT_EQ(c.size(), 3u);
   EXPECT_EQ(c[0], gfx::Point(45, 25));
   EXPECT_EQ(c[1], gfx::Point(133, 25));
   EXPECT_EQ(c[2], gfx::Point(225, 25));
-  EXPECT_TRUE(container->bottom3()->backgroundColor());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::bottom3(*container)->backgroundColor());
   std::vector<double> lines;
-  for (const auto& v : container->bottomView()->subviews())
+  for (const auto& v : DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container)->subviews())
     if (v->frame().size.width == 0.5) lines.push_back(v->frame().origin.x);
   EXPECT_EQ(lines, (std::vector<double>{89.5, 179.5}));
   // Only one bar, however often it is built.
   int bars = 0;
-  for (const auto& v : container->view()->subviews()) bars += v == container->bottomView();
+  for (const auto& v : container->view()->subviews()) bars += v == DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container);
   EXPECT_EQ(bars, 1);
-  EXPECT_EQ(std::count(container->view()->subviews().begin(), container->view()->subviews().end(), container->bottomView()), 1);
+  EXPECT_EQ(std::count(container->view()->subviews().begin(), container->view()->subviews().end(), DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container)), 1);
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, BarActionsSelectRows) {
@@ -446,8 +453,8 @@ TEST_F(DW_QXSlideOutNavigationTest, BarActionsSelectRows) {
   EXPECT_EQ(topScreen(), entry(kDWMenuTagWatchLater).controller);
   container->homeBtnAction();
   EXPECT_EQ(topScreen(), container->homeViewController());
-  EXPECT_TRUE(container->bottom3()->backgroundColor());
-  EXPECT_EQ(container->bottom1()->backgroundColor(), gfx::Color::clearColor());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::bottom3(*container)->backgroundColor());
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::bottom1(*container)->backgroundColor(), gfx::Color::clearColor());
   config->setDisableLogin(true);
   container->reloadMenuWithResponse(reply());
   container->watchLaterBtnAction();
@@ -460,30 +467,30 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderCachedOrLoadedAsynchronously) {
   container->setImageLoader([&](const std::string&, auto done) { pending.push_back(done); });
   container->setMenuHeaderDict(json{{"540x140", ""}});
   container->loadMenuHeader();
-  EXPECT_FALSE(container->menuHeader());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
   container->setMenuHeaderDict(json{{"540x140", "http://img.example/abc/def.png"}});
   container->loadMenuHeader();
-  ASSERT_TRUE(container->menuHeader());
+  ASSERT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
   EXPECT_EQ(container->heightForHeaderInSection(0), 70);
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_FALSE(container->menuHeader()->backgroundImageForState(0));
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0));
   auto picture = gfx::Image::make(54, 14, gfx::Color::greenColor());
   pending[0](picture);
-  EXPECT_EQ(container->menuHeader()->backgroundImageForState(0), picture);
+  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0), picture);
   EXPECT_TRUE(config->getImageByName("abc_def.png"));
   // The next load comes from the store without a download.
   container->loadMenuHeader();
   EXPECT_EQ(pending.size(), 1u);
-  EXPECT_TRUE(container->menuHeader()->backgroundImageForState(0));
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0));
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, ContentControllerMadeFromTheClassesGivenAndThePanTakesTwoTouches) {
   struct Bar : ui::NavigationBar {};
   struct Toolbar : ui::View {};
   container = DW_QXSlideOutNavigationController::initWithMenuItems({});
-  EXPECT_TRUE(container->navigationControllerClass());
-  EXPECT_FALSE(container->navigationBarClass());
-  EXPECT_FALSE(container->navigationToolbarClass());
+  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::navigationControllerClass(*container));
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::navigationBarClass(*container));
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::navigationToolbarClass(*container));
   container->setNavigationBarClass([] { return ui::make<Bar>(); });
   container->setNavigationToolbarClass([] { return ui::make<Toolbar>(); });
   window = ui::make<ui::Window>();
@@ -494,7 +501,7 @@ TEST_F(DW_QXSlideOutNavigationTest, ContentControllerMadeFromTheClassesGivenAndT
   ASSERT_TRUE(content);
   EXPECT_TRUE(std::dynamic_pointer_cast<Bar>(content->navigationBar()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Toolbar>(content->toolbar()));
-  EXPECT_EQ(container->panGesture()->maximumNumberOfTouches(), 2u);
+  EXPECT_EQ(ui::PanGestureRecognizerTestPeer::maximumNumberOfTouches(*DW_QXSlideOutNavigationControllerTestPeer::panGesture(*container)), 2u);
   for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft})
     EXPECT_TRUE(container->shouldAutorotateToInterfaceOrientation(o));
 }
@@ -511,7 +518,7 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderReplyWithoutPictureChangesNothingA
   const auto header = table->headerViewForSection(0);
   ASSERT_TRUE(header);
   pending[0](std::make_shared<gfx::Image>());  // a success that brought no picture
-  EXPECT_FALSE(container->menuHeader()->backgroundImageForState(0));
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0));
   EXPECT_FALSE(config->getImageByName("abc_empty.png"));
   EXPECT_EQ(table->headerViewForSection(0), header);
   container->loadMenuHeader();
@@ -528,8 +535,8 @@ TEST_F(DW_QXSlideOutNavigationTest, GateWithAdsOffGoesAheadAtOnce) {
   container->setSelectedIndexPath(*container->menuItems().indexPathForTag(1003));
   container->askToShowInterstitialAds();
   EXPECT_EQ(topScreen(), entry(1003).controller);
-  EXPECT_FALSE(container->selectedIndexPath());
-  EXPECT_FALSE(container->interstitialComplete());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::interstitialComplete(*container));
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, GateWaitsForTheInterstitialAndFinishesOnAnyEnd) {
@@ -550,7 +557,7 @@ TEST_F(DW_QXSlideOutNavigationTest, GateWaitsForTheInterstitialAndFinishesOnAnyE
     fnd::NotificationCenter::defaultCenter().post(end);
     EXPECT_TRUE(container->view()->isUserInteractionEnabled());
     EXPECT_EQ(topScreen(), entry(1003).controller);
-    EXPECT_FALSE(container->selectedIndexPath());
+    EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
     window->setRootViewController(nullptr);
   }
 }
@@ -573,7 +580,7 @@ TEST_F(DW_QXSlideOutNavigationTest, GateStartedWhileTheMenuIsClosedNeverLeavesTh
   fnd::NotificationCenter::defaultCenter().post("InterstitialShowVideoError");
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(topScreen(), entry(1003).controller);
-  EXPECT_FALSE(container->isWaitingForInterstitial());
+  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::isWaitingForInterstitial(*container));
 }
 
 }  // namespace
@@ -590,8 +597,8 @@ TEST_F(DW_QXSlideOutViewTest, ViewTreeTabBarAndStatusStrip) {
   const auto& subs = root->subviews();
   ASSERT_GE(subs.size(), 6u);
   EXPECT_EQ(subs[0], container->tableView());
-  EXPECT_EQ(subs[1], container->bottomView());
-  EXPECT_EQ(subs[2], container->darkView());
+  EXPECT_EQ(subs[1], DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
+  EXPECT_EQ(subs[2], DW_QXSlideOutNavigationControllerTestPeer::darkView(*container));
   EXPECT_EQ(subs[3], container->contentController()->view());
   EXPECT_EQ(subs[4], container->tabBar());
   EXPECT_EQ(subs[5], DW_QXSlideOutNavigationController::statusBarBack());
@@ -607,7 +614,7 @@ TEST_F(DW_QXSlideOutViewTest, ViewTreeTabBarAndStatusStrip) {
   EXPECT_EQ(container->tabBar()->subviews()[0]->accessibilityIdentifier(), "Menu_button");
   EXPECT_EQ(DW_QXSlideOutNavigationController::statusBarBack()->frame(), gfx::Rect(0, 0, 320, 20));
   EXPECT_NEAR(DW_QXSlideOutNavigationController::statusBarBack()->alpha(), 0.45, 1e-9);
-  EXPECT_EQ(container->contentController()->view()->layer().shadowOffset(), gfx::Size(-6, 0));
+  EXPECT_EQ(ui::LayerTestPeer::shadowOffset(container->contentController()->view()->layer()), gfx::Size(-6, 0));
 }
 
 TEST_F(DW_QXSlideOutViewTest, TabBarSearchReachesTheChannelPage) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fnd/Log.h"
+#include "sdk/ViewControllers/testing/DWPageViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/WebViewTestPeer.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ TEST_F(DWPageViewControllerTest, OpenLinksGoToTheSystemOnlyForWebAddresses) {
   for (const char* refused : {"open://tel//5551234", "open://file:///etc/passwd", "open:javascript:alert(1)"})
     EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(web, ui::WebRequest(refused),
                                                                         ui::WebViewNavigationType::LinkClicked));
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://shop.example.com/item"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://shop.example.com/item"});
   EXPECT_NE(fnd::logJournal().find("refused to open an address outside the application (the scheme \"tel\")"),
             std::string::npos);
 }
@@ -72,7 +75,7 @@ TEST_F(DWPageViewControllerTest, HostileOpenLinksOpenNothing) {
     EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(web, ui::WebRequest(link),
                                                                         ui::WebViewNavigationType::LinkClicked))
         << testing_support::shown(link);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
 }
 
 TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {
@@ -84,17 +87,17 @@ TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {
   runUntilIdle();
   EXPECT_EQ(fetched, std::vector<std::string>{"http://127.0.0.1/page"});
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
-  EXPECT_FALSE(page->backButton()->isEnabled());
-  EXPECT_FALSE(page->forwardButton()->isEnabled());
+  EXPECT_FALSE(DWPageViewControllerTestPeer::backButton(*page)->isEnabled());
+  EXPECT_FALSE(DWPageViewControllerTestPeer::forwardButton(*page)->isEnabled());
 
   // A link inside the page, then back within the web view's history.
   page->webView()->followLink("/other");
   runUntilIdle();
-  EXPECT_TRUE(page->backButton()->isEnabled());
+  EXPECT_TRUE(DWPageViewControllerTestPeer::backButton(*page)->isEnabled());
   page->backBtnAction();
   runUntilIdle();
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
-  EXPECT_TRUE(page->forwardButton()->isEnabled());
+  EXPECT_TRUE(DWPageViewControllerTestPeer::forwardButton(*page)->isEnabled());
   page->refreshBtnAction();
   runUntilIdle();
   EXPECT_EQ(fetched.back(), "http://127.0.0.1/page");
@@ -124,10 +127,10 @@ TEST_F(DWPageViewControllerTest, HeaderButtonsAndWebViewFrame) {
   auto container = items[1]->customView();
   ASSERT_TRUE(container);
   EXPECT_EQ(container->frame().size, gfx::Size(120, 40));
-  EXPECT_EQ(page->refreshButton()->frame(), gfx::Rect(0, 0, 40, 40));
-  EXPECT_EQ(page->backButton()->frame(), gfx::Rect(40, 0, 40, 40));
-  EXPECT_EQ(page->forwardButton()->frame(), gfx::Rect(80, 0, 40, 40));
-  EXPECT_TRUE(page->webView()->allowsInlineMediaPlayback());
+  EXPECT_EQ(DWPageViewControllerTestPeer::refreshButton(*page)->frame(), gfx::Rect(0, 0, 40, 40));
+  EXPECT_EQ(DWPageViewControllerTestPeer::backButton(*page)->frame(), gfx::Rect(40, 0, 40, 40));
+  EXPECT_EQ(DWPageViewControllerTestPeer::forwardButton(*page)->frame(), gfx::Rect(80, 0, 40, 40));
+  EXPECT_TRUE(ui::WebViewTestPeer::allowsInlineMediaPlayback(*page->webView()));
   EXPECT_EQ(page->webView()->superview(), page->view());
   page->viewDidLayoutSubviews();
   gfx::Rect expected = page->view()->frame();

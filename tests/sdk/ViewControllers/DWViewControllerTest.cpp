@@ -1,3 +1,4 @@
+#include "ads/testing/BannerViewTestPeer.h"
 #include "sdk/ViewControllers/DWViewController.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "net/ImageLoading.h"
 #include "net/URLCache.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "support/PlatformTest.h"
@@ -14,7 +16,10 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/ActionSheetTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/RefreshControlTestPeer.h"
 
 namespace {
 
@@ -43,12 +48,12 @@ TEST_F(DWViewControllerTest, FullScreenLoadingOverlayComesAndGoes) {
   auto screen = ui::make<Screen>();
   ScreenHarness harness(screen);
   screen->showLoading(true);
-  auto overlay = screen->tableOverlayView();
+  auto overlay = DWViewControllerTestPeer::tableOverlayView(*screen);
   ASSERT_TRUE(overlay);
   // Above the screen's view, not inside it.
   EXPECT_EQ(overlay->superview(), screen->view()->superview());
   EXPECT_EQ(overlay->frame(), screen->view()->frame());
-  auto label = std::dynamic_pointer_cast<DWActivityLabel>(screen->loadingView());
+  auto label = std::dynamic_pointer_cast<DWActivityLabel>(DWViewControllerTestPeer::loadingView(*screen));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->superview(), overlay);
   EXPECT_EQ(label->frame(), overlay->bounds());
@@ -60,8 +65,8 @@ TEST_F(DWViewControllerTest, FullScreenLoadingOverlayComesAndGoes) {
   screen->showLoading(false);
   EXPECT_FALSE(label->isAnimating());
   EXPECT_FALSE(label->superview());
-  EXPECT_FALSE(screen->loadingView());
-  EXPECT_FALSE(screen->tableOverlayView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
+  EXPECT_FALSE(DWViewControllerTestPeer::tableOverlayView(*screen));
   EXPECT_FALSE(overlay->superview());
 }
 
@@ -69,33 +74,33 @@ TEST_F(DWViewControllerTest, OneLoadingMoreStripAtTheBottom) {
   auto screen = ui::make<Screen>();
   ScreenHarness harness(screen);
   screen->showLoadingMore(true);
-  auto strip = std::dynamic_pointer_cast<DWLoadingActivityLabel>(screen->loadingView());
+  auto strip = std::dynamic_pointer_cast<DWLoadingActivityLabel>(DWViewControllerTestPeer::loadingView(*screen));
   ASSERT_TRUE(strip);
   screen->showLoadingMore(true);
-  EXPECT_EQ(screen->loadingView(), strip);
-  EXPECT_EQ(screen->tableOverlayView()->subviews().size(), 1u);
-  EXPECT_TRUE(screen->showingMore());
-  const gfx::Rect b = screen->tableOverlayView()->bounds();
+  EXPECT_EQ(DWViewControllerTestPeer::loadingView(*screen), strip);
+  EXPECT_EQ(DWViewControllerTestPeer::tableOverlayView(*screen)->subviews().size(), 1u);
+  EXPECT_TRUE(DWViewControllerTestPeer::showingMore(*screen));
+  const gfx::Rect b = DWViewControllerTestPeer::tableOverlayView(*screen)->bounds();
   EXPECT_EQ(strip->frame(), gfx::Rect(0, b.height() - 64, b.width(), 64));
   EXPECT_EQ(strip->text(), "L O A D I N G");
   EXPECT_EQ(strip->backgroundColor(), gfx::Color::white(0.5, 0.5));
 
   screen->showLoadingMore(false);
-  EXPECT_FALSE(screen->showingMore());
-  EXPECT_FALSE(screen->tableOverlayView());
+  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*screen));
+  EXPECT_FALSE(DWViewControllerTestPeer::tableOverlayView(*screen));
 
   // There is one loading view: hiding the strip also removes a full-screen view.
   screen->showLoading(true);
-  auto label = std::dynamic_pointer_cast<DWActivityLabel>(screen->loadingView());
+  auto label = std::dynamic_pointer_cast<DWActivityLabel>(DWViewControllerTestPeer::loadingView(*screen));
   screen->showLoadingMore(false);
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
   EXPECT_FALSE(label->isAnimating());
-  EXPECT_FALSE(screen->tableOverlayView());
+  EXPECT_FALSE(DWViewControllerTestPeer::tableOverlayView(*screen));
   // Showing one replaces the other.
   screen->showLoading(true);
   screen->showLoadingMore(true);
-  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(screen->loadingView()));
-  EXPECT_EQ(screen->tableOverlayView()->subviews().size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(DWViewControllerTestPeer::loadingView(*screen)));
+  EXPECT_EQ(DWViewControllerTestPeer::tableOverlayView(*screen)->subviews().size(), 1u);
 }
 
 TEST_F(DWViewControllerTest, BannerPlacedHalfASecondAfterAppearing) {
@@ -107,9 +112,9 @@ TEST_F(DWViewControllerTest, BannerPlacedHalfASecondAfterAppearing) {
   advance(0.02);
   auto banner = harness.menu->ad;
   ASSERT_TRUE(banner);
-  EXPECT_EQ(banner->adUnitID(), "unit-1");
-  EXPECT_EQ(banner->loadRequestCount(), 1);
-  EXPECT_TRUE(banner->isOrientationLockedToPortrait());
+  EXPECT_EQ(ads::BannerViewTestPeer::adUnitID(*banner), "unit-1");
+  EXPECT_EQ(ads::BannerViewTestPeer::loadRequestCount(*banner), 1);
+  EXPECT_TRUE(ads::BannerViewTestPeer::isOrientationLockedToPortrait(*banner));
   EXPECT_EQ(banner->delegate(), harness.menu);
   auto top = screen->view();
   EXPECT_EQ(banner->superview(), top);
@@ -140,13 +145,13 @@ TEST_F(DWViewControllerTest, TwoAppearancesWithinTheDelayPlaceTwiceOnTheLastScre
   ASSERT_TRUE(harness.menu->ad);
   EXPECT_EQ(harness.menu->ad->superview(), second->view());
   advance(0.5);
-  EXPECT_EQ(harness.menu->ad->loadRequestCount(), 2);
+  EXPECT_EQ(ads::BannerViewTestPeer::loadRequestCount(*harness.menu->ad), 2);
   EXPECT_EQ(harness.menu->ad->superview(), second->view());
   // Back to the first: the banner follows it.
   harness.pop();
   advance(0.5);
   EXPECT_EQ(harness.menu->ad->superview(), first->view());
-  EXPECT_EQ(harness.menu->ad->loadRequestCount(), 3);
+  EXPECT_EQ(ads::BannerViewTestPeer::loadRequestCount(*harness.menu->ad), 3);
 }
 
 TEST_F(DWViewControllerTest, NoBannerWithAdsOffOrForLoginScreens) {
@@ -178,9 +183,9 @@ TEST_F(DWViewControllerTest, CastButtonFollowsTheDeviceState) {
   harness.push(other);
   harness.pop();  // the screen appears again with a connected device
   EXPECT_TRUE(hasCastButton(*screen));
-  EXPECT_EQ(screen->chromecastBtn()->tag(), 100);
+  EXPECT_EQ(DWViewControllerTestPeer::chromecastBtn(*screen)->tag(), 100);
   EXPECT_EQ(cast.deviceManager->delegate(), screen);
-  EXPECT_EQ(screen->chromecastBtn()->customView()->frame().size, gfx::Size(26, 19));
+  EXPECT_EQ(DWViewControllerTestPeer::chromecastBtn(*screen)->customView()->frame().size, gfx::Size(26, 19));
   harness.push(other);
   harness.pop();
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItems().size(), 1u);  // not twice
@@ -191,13 +196,13 @@ TEST_F(DWViewControllerTest, CastButtonFollowsTheDeviceState) {
   status.mediaInformation = cast::MediaInformation{"video-1", cast::StreamType::Buffered, "video/mp4", {"Title", "", ""}, 60};
   cast.mediaControlChannel->setMediaStatus(status);
   screen->chromecastBtnAction();
-  auto sheet = ui::AlertJournal::shared()->lastActionSheet();
+  auto sheet = ui::AlertJournalTestPeer::lastActionSheet(*ui::AlertJournal::shared());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->title(), "Casting to Living Room");
   ASSERT_EQ(sheet->numberOfButtons(), 3);
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Living Room");
   EXPECT_EQ(sheet->buttonTitleAtIndex(1), "Disconnect");
-  EXPECT_EQ(sheet->destructiveButtonIndex(), 1);
+  EXPECT_EQ(ui::ActionSheetTestPeer::destructiveButtonIndex(*sheet), 1);
   EXPECT_EQ(sheet->cancelButtonIndex(), 2);
   ASSERT_TRUE(cast.mediaInformation);
   EXPECT_EQ(cast.mediaInformation->contentID, "video-1");
@@ -238,7 +243,7 @@ TEST_F(DWViewControllerTest, ReceiverLeavingClearsTheCastState) {
   EXPECT_EQ(cast.deviceManager->connectionState(), cast::ConnectionState::Disconnected);
   // With no device selected, the button only removes itself.
   screen->chromecastBtnAction();
-  EXPECT_FALSE(ui::AlertJournal::shared()->lastActionSheet());
+  EXPECT_FALSE(ui::AlertJournalTestPeer::lastActionSheet(*ui::AlertJournal::shared()));
 }
 
 TEST_F(DWViewControllerTest, DeviceListSheetConnectsToThePickedReceiver) {
@@ -272,7 +277,7 @@ TEST_F(DWViewControllerTest, HeaderBackButtonRefreshControlAndMemoryWarning) {
 
   auto refresh = screen->refreshControl();
   EXPECT_EQ(screen->refreshControl(), refresh);
-  EXPECT_EQ(refresh->attributedTitle()->string, "Pull to Refresh");
+  EXPECT_EQ(ui::RefreshControlTestPeer::attributedTitle(*refresh)->string, "Pull to Refresh");
   EXPECT_EQ(refresh->tintColor(), gfx::Color::whiteColor());
 
   net::CachedResponse r;

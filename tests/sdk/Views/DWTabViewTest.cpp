@@ -4,6 +4,7 @@
 
 #include "fnd/UserDefaults.h"
 #include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Views/testing/DWTabViewTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Control.h"
 
@@ -39,9 +40,9 @@ TEST_F(DWTabViewTest, ButtonsShareTheWidthWithTwoPointGaps) {
        }) {
     auto strip = ui::make<DWTabView>(gfx::Rect(0, 100, c.width, 40));
     strip->setupTabViewWithTitles(c.titles);
-    ASSERT_EQ(strip->tabItems().size(), c.titles.size());
+    ASSERT_EQ(DWTabViewTestPeer::tabItems(*strip).size(), c.titles.size());
     for (std::size_t i = 0; i < c.titles.size(); ++i) {
-      const auto& b = strip->tabItems()[i];
+      const auto& b = DWTabViewTestPeer::tabItems(*strip)[i];
       EXPECT_EQ(b->tag(), static_cast<long>(i));
       EXPECT_NEAR(b->frame().origin.x, c.xs[i], 1e-3);
       EXPECT_EQ(b->frame().origin.y, 2);
@@ -60,23 +61,23 @@ TEST_F(DWTabViewTest, SelectionColoursButtonsAndTellsTheDelegate) {
   strip->setupTabViewWithTitles({"Info", "Comments", "More"});
   strip->selectTabAtIndex(1);
   EXPECT_EQ(strip->currentTabIndex(), 1);
-  EXPECT_FALSE(strip->tabItems()[0]->isSelected());
-  EXPECT_TRUE(strip->tabItems()[1]->isSelected());
-  EXPECT_EQ(strip->tabItems()[0]->backgroundColor(), colorWithHexString("112233"));
-  EXPECT_EQ(strip->tabItems()[1]->backgroundColor(), colorWithHexString("445566"));
+  EXPECT_FALSE(DWTabViewTestPeer::tabItems(*strip)[0]->isSelected());
+  EXPECT_TRUE(DWTabViewTestPeer::tabItems(*strip)[1]->isSelected());
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[0]->backgroundColor(), colorWithHexString("112233"));
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[1]->backgroundColor(), colorWithHexString("445566"));
 
   // Beyond the last tab: nothing selected, index kept, delegate told with no title.
   strip->selectTabAtIndex(7);
   EXPECT_EQ(strip->currentTabIndex(), 1);
-  for (const auto& b : strip->tabItems()) EXPECT_FALSE(b->isSelected());
+  for (const auto& b : DWTabViewTestPeer::tabItems(*strip)) EXPECT_FALSE(b->isSelected());
   // A tap selects through the button's tag.
-  strip->tabItems()[2]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  DWTabViewTestPeer::tabItems(*strip)[2]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   strip->selectTabAtIndex(2);  // again: still reported
   EXPECT_EQ(recorder->calls, (std::vector<std::pair<std::int32_t, std::optional<std::string>>>{
                                  {1, "Comments"}, {7, std::nullopt}, {2, "More"}, {2, "More"}}));
   strip->setTitle("Comments (3)", 1);
   strip->setTitle("Nobody", 9);
-  EXPECT_EQ(strip->tabItems()[1]->titleForState(ui::ControlState::Normal), "Comments (3)");
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[1]->titleForState(ui::ControlState::Normal), "Comments (3)");
 }
 
 TEST_F(DWTabViewTest, StylesApplyToExistingAndFutureButtons) {
@@ -84,18 +85,18 @@ TEST_F(DWTabViewTest, StylesApplyToExistingAndFutureButtons) {
   strip->setTabItemBackgroundColor(gfx::Color::blueColor());
   strip->setTitleColor(gfx::Color::whiteColor(), ui::ControlState::Normal);
   strip->setupTabViewWithTitles({"A", "B"});
-  EXPECT_EQ(strip->tabItems()[0]->backgroundColor(), gfx::Color::blueColor());
-  EXPECT_EQ(strip->tabItems()[1]->titleColorForState(ui::ControlState::Normal), gfx::Color::whiteColor());
-  EXPECT_EQ(strip->tabItems()[0]->titleLabel()->font(), ui::Font::systemFontOfSize(12));
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[0]->backgroundColor(), gfx::Color::blueColor());
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[1]->titleColorForState(ui::ControlState::Normal), gfx::Color::whiteColor());
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[0]->titleLabel()->font(), ui::Font::systemFontOfSize(12));
   strip->setTitleColor(gfx::Color::greenColor(), ui::ControlState::Selected);
   strip->setTabItemFont(ui::Font::boldSystemFontOfSize(14));
-  EXPECT_EQ(strip->tabItems()[1]->titleColorForState(ui::ControlState::Selected), gfx::Color::greenColor());
-  EXPECT_EQ(strip->tabItems()[1]->titleLabel()->font(), ui::Font::boldSystemFontOfSize(14));
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[1]->titleColorForState(ui::ControlState::Selected), gfx::Color::greenColor());
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[1]->titleLabel()->font(), ui::Font::boldSystemFontOfSize(14));
   // A new set of titles replaces the buttons; selection colours wait for the next selection.
   strip->setupTabViewWithTitles({"X", "Y", "Z"});
   EXPECT_EQ(strip->subviews().size(), 3u);
-  EXPECT_EQ(strip->tabItems()[2]->backgroundColor(), gfx::Color::blueColor());
-  EXPECT_EQ(strip->tabItems()[2]->titleColorForState(ui::ControlState::Selected), gfx::Color::greenColor());
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[2]->backgroundColor(), gfx::Color::blueColor());
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*strip)[2]->titleColorForState(ui::ControlState::Selected), gfx::Color::greenColor());
 }
 
 }  // namespace

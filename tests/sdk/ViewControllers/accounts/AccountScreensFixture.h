@@ -18,6 +18,8 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
+#include "sdk/ViewControllers/accounts/testing/DWEmailLoginViewControllerTestPeer.h"
+#include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
@@ -78,7 +80,7 @@ protected:
   std::shared_ptr<DWEmailLoginViewController> showEmailLogin() {
     auto landing = showLanding();
     if (!landing) return nullptr;
-    tap(landing->buttonLogin());
+    tap(DWLoginViewControllerTestPeer::buttonLogin(*landing));
     advance(ui::ViewController::kTransitionDuration);
     auto email = std::dynamic_pointer_cast<DWEmailLoginViewController>(landing->presentedViewController());
     EXPECT_TRUE(email);
@@ -89,7 +91,7 @@ protected:
   std::shared_ptr<DWRegisterViewController> showSignUp() {
     auto landing = showLanding();
     if (!landing) return nullptr;
-    tap(landing->buttonSignup());
+    tap(DWLoginViewControllerTestPeer::buttonSignup(*landing));
     advance(ui::ViewController::kTransitionDuration);
     auto screen = std::dynamic_pointer_cast<DWRegisterViewController>(landing->presentedViewController());
     EXPECT_TRUE(screen);
@@ -99,7 +101,7 @@ protected:
   std::shared_ptr<DWPasswordResetViewController> showPasswordReset() {
     auto email = showEmailLogin();
     if (!email) return nullptr;
-    tap(email->buttonForgot());
+    tap(DWEmailLoginViewControllerTestPeer::buttonForgot(*email));
     advance(ui::ViewController::kTransitionDuration);
     auto screen = std::dynamic_pointer_cast<DWPasswordResetViewController>(email->presentedViewController());
     EXPECT_TRUE(screen);

@@ -13,6 +13,9 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "sdk/ViewControllers/accounts/testing/DWEmailLoginViewControllerTestPeer.h"
+#include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -40,7 +43,7 @@ protected:
               const std::string& password) {
     type(screen->emailField(), email);
     type(screen->passwordField(), password);
-    tap(screen->buttonLogin());
+    tap(DWEmailLoginViewControllerTestPeer::buttonLogin(*screen));
     settle();
   }
   // The two screens closed: the e-mail login at once, the landing animated.
@@ -80,7 +83,7 @@ TEST_F(DWEmailLoginViewControllerTest, FormChecksDecideWhatIsSent) {
     if (c.alert) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_EQ(logins(), before);
-      EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
+      EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
       ui::testing::tapAlertButton("OK");
       email->dismissViewControllerAnimated(false);
       container->dismissViewControllerAnimated(false);
@@ -104,7 +107,7 @@ TEST_F(DWEmailLoginViewControllerTest, SignMeInTurnsBlueExactlyWhileTheFormIsCom
   for (const auto& [address, password, colour] : steps) {
     type(email->emailField(), address);
     type(email->passwordField(), password);
-    EXPECT_EQ(email->buttonLogin()->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
+    EXPECT_EQ(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
   }
 }
 
@@ -142,7 +145,7 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
       EXPECT_FALSE(email->isLoggingIn());
-      EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
+      EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
       ui::testing::tapAlertButton("OK");
       email->dismissViewControllerAnimated(false);
       container->dismissViewControllerAnimated(false);
@@ -211,11 +214,11 @@ TEST_F(DWEmailLoginViewControllerTest, ASecondTapWhileTheLoginRunsSendsNothing) 
   auto email = showEmailLogin();
   type(email->emailField(), "ann@example.com");
   type(email->passwordField(), "secret1");
-  tap(email->buttonLogin());
+  tap(DWEmailLoginViewControllerTestPeer::buttonLogin(*email));
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   EXPECT_TRUE(email->isLoggingIn());
-  EXPECT_FALSE(email->buttonLogin()->isUserInteractionEnabled());
-  tap(email->buttonLogin());
+  EXPECT_FALSE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
+  tap(DWEmailLoginViewControllerTestPeer::buttonLogin(*email));
   email->loginButtonPressed();
   held->open();
   settle();
@@ -230,7 +233,7 @@ TEST_F(DWEmailLoginViewControllerTest, AFailedProfileFetchLeavesTheScreenUsable)
   EXPECT_TRUE(DWUserManager::sharedManager()->isUserLoggedIn());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
   EXPECT_FALSE(topAlert());
-  EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
+  EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
   EXPECT_FALSE(email->isLoggingIn());
   advance(1);
   EXPECT_TRUE(email->presentingViewController());
@@ -282,14 +285,14 @@ TEST_F(DWEmailLoginViewControllerTest, TheProfilePhotoIsFetchedOnlyFromAWebAddre
 TEST_F(DWEmailLoginViewControllerTest, GuestAndGoBack) {
   DWUserManager::sharedManager()->setLoginType(std::string("FACEBOOK"));
   auto email = showEmailLogin();
-  tap(email->buttonCancel());
+  tap(DWEmailLoginViewControllerTestPeer::buttonCancel(*email));
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController()));
   EXPECT_FALSE(container->presentedViewController()->presentedViewController());
 
   container->dismissViewControllerAnimated(false);
   email = showEmailLogin();
-  tap(email->buttonTryAsGuest());
+  tap(DWEmailLoginViewControllerTestPeer::buttonTryAsGuest(*email));
   EXPECT_TRUE(closed());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
 }
@@ -297,15 +300,15 @@ TEST_F(DWEmailLoginViewControllerTest, GuestAndGoBack) {
 TEST_F(DWEmailLoginViewControllerTest, FacebookIsHandedToTheLandingScreen) {
   auto email = showEmailLogin();
   auto landing = std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController());
-  tap(email->buttonFB());
+  tap(DWEmailLoginViewControllerTestPeer::buttonFB(*email));
   EXPECT_FALSE(landing->presentedViewController());
-  EXPECT_TRUE(landing->isWaitingForFacebook() || !landing->loadingView());
+  EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing) || !DWViewControllerTestPeer::loadingView(*landing));
   EXPECT_EQ(container->presentedViewController(), landing);
 }
 
 TEST_F(DWEmailLoginViewControllerTest, ForgotPasswordOpensTheReset) {
   auto email = showEmailLogin();
-  tap(email->buttonForgot());
+  tap(DWEmailLoginViewControllerTestPeer::buttonForgot(*email));
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(std::dynamic_pointer_cast<DWPasswordResetViewController>(email->presentedViewController()));
 }
@@ -322,12 +325,12 @@ TEST_F(DWEmailLoginViewControllerTest, TheFormReturnsToItsPlaceWhateverFieldSetT
   };
   // The e-mail field (bottom 288) moves the form up by 33.5.
   email->emailField()->becomeFirstResponder();
-  EXPECT_DOUBLE_EQ(email->shiftValue(), 33.5);
+  EXPECT_DOUBLE_EQ(DWEmailLoginViewControllerTestPeer::shiftValue(*email), 33.5);
   EXPECT_DOUBLE_EQ(email->emailField()->frame().minY(), 238 - 33.5);
   // The keyboard stays up for the password field (bottom 353): 98.5 from
   // where the form stands without the keyboard.
   email->passwordField()->becomeFirstResponder();
-  EXPECT_DOUBLE_EQ(email->shiftValue(), 98.5);
+  EXPECT_DOUBLE_EQ(DWEmailLoginViewControllerTestPeer::shiftValue(*email), 98.5);
   email->passwordField()->resignFirstResponder();
   EXPECT_EQ(frames(), before);
 

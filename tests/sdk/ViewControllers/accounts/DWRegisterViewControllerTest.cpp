@@ -8,6 +8,12 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
+#include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
+#include "sdk/ViewControllers/accounts/testing/DWRegisterViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/DatePickerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -43,7 +49,7 @@ protected:
     type(screen->emailField(), email);
     type(screen->passwordField(), password);
     screen->passwordField()->resignFirstResponder();
-    tap(screen->buttonSend());
+    tap(DWRegisterViewControllerTestPeer::buttonSend(*screen));
     settle();
   }
   // Lets a picker's show or hide animation run to its end.
@@ -72,7 +78,7 @@ TEST_F(DWRegisterViewControllerTest, TheAddressIsCheckedBeforeThePassword) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_EQ(registrations().size(), before);
       // Nothing is disabled after a refused form.
-      EXPECT_TRUE(screen->buttonSend()->isUserInteractionEnabled());
+      EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonSend(*screen)->isUserInteractionEnabled());
       EXPECT_TRUE(screen->emailField()->isUserInteractionEnabled());
     } else {
       EXPECT_EQ(registrations().size(), before + 1);
@@ -94,7 +100,7 @@ TEST_F(DWRegisterViewControllerTest, SignMeUpTurnsBlueExactlyWhileTheFormIsCompl
   for (const auto& [address, password, colour] : steps) {
     type(screen->emailField(), address);
     type(screen->passwordField(), password);
-    EXPECT_EQ(screen->buttonSend()->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
+    EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonSend(*screen)->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
   }
 }
 
@@ -132,7 +138,7 @@ TEST_F(DWRegisterViewControllerTest, SuccessOffersTheAddressToTheLandingAndOKClo
   auto landing = container->presentedViewController();
   signUp(screen, "ann@example.com", "secret1");
   EXPECT_EQ(topAlertText(), kCheckYourEmail);
-  EXPECT_FALSE(screen->isRegistering());
+  EXPECT_FALSE(DWRegisterViewControllerTestPeer::isRegistering(*screen));
   ui::testing::tapAlertButton("OK");
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_EQ(container->presentedViewController(), landing);
@@ -162,11 +168,11 @@ TEST_F(DWRegisterViewControllerTest, RefusalsTable) {
     ASSERT_TRUE(topAlert());
     // A transport error may bring the client's "Connection Error" first;
     // the screen's own alert is the last one.
-    auto last = ui::AlertJournal::shared()->lastAlert();
+    auto last = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     EXPECT_EQ(last->title() + " / " + last->message(), c.alert);
     EXPECT_TRUE(screen->emailField()->isUserInteractionEnabled());
-    EXPECT_TRUE(screen->buttonSend()->isUserInteractionEnabled());
-    EXPECT_TRUE(screen->buttonBirthdate()->isUserInteractionEnabled());
+    EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonSend(*screen)->isUserInteractionEnabled());
+    EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->isUserInteractionEnabled());
     EXPECT_EQ(screen->firstNameField()->text(), "Ann");
     EXPECT_EQ(screen->emailField()->text(), "ann@example.com");
     while (ui::AlertJournal::shared()->topAlert()) ui::testing::tapAlertButton(0L);
@@ -178,14 +184,14 @@ TEST_F(DWRegisterViewControllerTest, ASecondTapWhileTheRegistrationRunsSendsNoth
   auto screen = showSignUp();
   type(screen->emailField(), "ann@example.com");
   type(screen->passwordField(), "secret1");
-  tap(screen->buttonSend());
+  tap(DWRegisterViewControllerTestPeer::buttonSend(*screen));
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
-  EXPECT_TRUE(screen->isRegistering());
-  EXPECT_FALSE(screen->buttonSend()->isUserInteractionEnabled());
+  EXPECT_TRUE(DWRegisterViewControllerTestPeer::isRegistering(*screen));
+  EXPECT_FALSE(DWRegisterViewControllerTestPeer::buttonSend(*screen)->isUserInteractionEnabled());
   EXPECT_FALSE(screen->emailField()->isUserInteractionEnabled());
-  EXPECT_FALSE(screen->buttonBirthdate()->isUserInteractionEnabled());
-  EXPECT_TRUE(screen->buttonCancel()->isUserInteractionEnabled());
-  tap(screen->buttonSend());
+  EXPECT_FALSE(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->isUserInteractionEnabled());
+  EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonCancel(*screen)->isUserInteractionEnabled());
+  tap(DWRegisterViewControllerTestPeer::buttonSend(*screen));
   screen->sendButtonPressed();
   held->open();
   settle();
@@ -195,26 +201,26 @@ TEST_F(DWRegisterViewControllerTest, ASecondTapWhileTheRegistrationRunsSendsNoth
 
 TEST_F(DWRegisterViewControllerTest, TheGenderWheelOpenedAndClosedUntouchedMeansMale) {
   auto screen = showSignUp();
-  EXPECT_EQ(screen->buttonGender()->titleForState(ui::ControlState::Normal), "Gender");
-  tap(screen->buttonGender());
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonGender(*screen)->titleForState(ui::ControlState::Normal), "Gender");
+  tap(DWRegisterViewControllerTestPeer::buttonGender(*screen));
   EXPECT_FALSE(screen->fieldGender());  // only once the wheel has slid in
   animate();
   EXPECT_EQ(screen->fieldGender(), "MALE");
-  EXPECT_EQ(screen->buttonGender()->titleForState(ui::ControlState::Normal), "Male");
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonGender(*screen)->titleForState(ui::ControlState::Normal), "Male");
   EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), DWRegisterViewController::kMaskAlpha);
   EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568 - 216);
   EXPECT_TRUE(screen->genderPicker()->isFirstResponder());
 
   screen->genderPicker()->turnToRow(1, 0);
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
-  EXPECT_EQ(screen->buttonGender()->titleForState(ui::ControlState::Normal), "Female");
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonGender(*screen)->titleForState(ui::ControlState::Normal), "Female");
   // A tap on the mask closes the wheel; reopening keeps the choice.
   ui::testing::tap(screen->blackMask(), gfx::Point(100, 100));
   animate();
   EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), 0);
   EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568);
   EXPECT_EQ(screen->view()->subviews().front(), screen->blackMask());
-  tap(screen->buttonGender());
+  tap(DWRegisterViewControllerTestPeer::buttonGender(*screen));
   animate();
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
   screen->touchedBlackMask();
@@ -227,29 +233,29 @@ TEST_F(DWRegisterViewControllerTest, TheGenderWheelOpenedAndClosedUntouchedMeans
 TEST_F(DWRegisterViewControllerTest, TheBirthDateWheelStopsThirteenYearsBack) {
   auto screen = showSignUp();
   const fnd::Date limit = fnd::dateByAddingYears(fnd::Date::now(), -13);
-  tap(screen->buttonBirthdate());
+  tap(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen));
   animate();
-  ASSERT_TRUE(screen->datePicker()->maximumDate());
-  EXPECT_EQ(*screen->datePicker()->maximumDate(), limit);
+  ASSERT_TRUE(ui::DatePickerTestPeer::maximumDate(*screen->datePicker()));
+  EXPECT_EQ(*ui::DatePickerTestPeer::maximumDate(*screen->datePicker()), limit);
   // Opened without turning: no date, the title stays.
-  EXPECT_FALSE(screen->fieldBirthdateString());
-  EXPECT_EQ(screen->buttonBirthdate()->titleForState(ui::ControlState::Normal), "Birthdate");
+  EXPECT_FALSE(DWRegisterViewControllerTestPeer::fieldBirthdateString(*screen));
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->titleForState(ui::ControlState::Normal), "Birthdate");
 
   // Turned back a year, then to yesterday: the wheel stops at the limit.
   screen->datePicker()->turnToDate(fnd::dateByAddingYears(limit, -1));
-  EXPECT_TRUE(screen->fieldBirthdate());
+  EXPECT_TRUE(DWRegisterViewControllerTestPeer::fieldBirthdate(*screen));
   screen->datePicker()->turnToDate(fnd::Date::now().addingSeconds(-86400));
-  ASSERT_TRUE(screen->fieldBirthdate());
-  EXPECT_EQ(*screen->fieldBirthdate(), limit);
+  ASSERT_TRUE(DWRegisterViewControllerTestPeer::fieldBirthdate(*screen));
+  EXPECT_EQ(*DWRegisterViewControllerTestPeer::fieldBirthdate(*screen), limit);
   const auto parts = fnd::dateComponents(limit);
   char expected[16];
   std::snprintf(expected, sizeof expected, "%02d-%02d-%04d", parts.day, parts.month, parts.year);
-  EXPECT_EQ(screen->fieldBirthdateString(), std::string(expected));
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::fieldBirthdateString(*screen), std::string(expected));
 
   const fnd::Date birthday = *fnd::DateFormatter("yyyy-MM-dd", fnd::currentTimeZoneName()).parse("1990-03-07");
   screen->datePicker()->turnToDate(birthday);
-  EXPECT_EQ(screen->fieldBirthdateString(), "07-03-1990");
-  EXPECT_EQ(screen->buttonBirthdate()->titleForState(ui::ControlState::Normal), "Mar 7, 1990");
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::fieldBirthdateString(*screen), "07-03-1990");
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->titleForState(ui::ControlState::Normal), "Mar 7, 1990");
   ui::testing::tap(screen->blackMask(), gfx::Point(100, 100));
   animate();
   signUp(screen, "ann@example.com", "secret1");
@@ -266,7 +272,7 @@ TEST_F(DWRegisterViewControllerTest, ReturnMovesToTheNextEmptyField) {
   type(screen->firstNameField(), "Ann");
   type(screen->lastNameField(), "Lee");
   EXPECT_TRUE(screen->lastNameField()->returnKey());
-  for (const auto& field : screen->textfieldsArray()) EXPECT_FALSE(field->isFirstResponder());
+  for (const auto& field : DWRegisterViewControllerTestPeer::textfieldsArray(*screen)) EXPECT_FALSE(field->isFirstResponder());
 
   // An emptied e-mail field comes first again.
   type(screen->emailField(), "");
@@ -299,12 +305,12 @@ TEST_F(DWRegisterViewControllerTest, LayoutFollowsTheScreen) {
     auto screen = std::make_shared<DWRegisterViewController>();
     screen->view()->setFrame(gfx::Rect(0, 0, c.width, c.height));
     screen->layoutForIPhone();
-    EXPECT_EQ(screen->requiredDataView()->frame(), c.required);
-    EXPECT_EQ(screen->buttonFB()->frame().height(), c.row);
+    EXPECT_EQ(DWRegisterViewControllerTestPeer::requiredDataView(*screen)->frame(), c.required);
+    EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonFB(*screen)->frame().height(), c.row);
     EXPECT_EQ(screen->emailField()->frame().minY(), c.row + c.gap);
-    EXPECT_EQ(screen->buttonBirthdate()->frame().minY(), screen->firstNameField()->frame().maxY() + c.gap);
-    EXPECT_EQ(screen->privacyButton()->frame(), screen->labelInstructions()->frame());
-    EXPECT_EQ(screen->formBackground()->frame(),
+    EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->frame().minY(), screen->firstNameField()->frame().maxY() + c.gap);
+    EXPECT_EQ(DWRegisterViewControllerTestPeer::privacyButton(*screen)->frame(), DWRegisterViewControllerTestPeer::labelInstructions(*screen)->frame());
+    EXPECT_EQ(DWRegisterViewControllerTestPeer::formBackground(*screen)->frame(),
               c.pad ? gfx::Rect(c.width / 2 - 160, c.height / 2 - 275, 320, 550) : gfx::Rect(0, 0, c.width, c.height));
     EXPECT_EQ(screen->datePicker()->frame(), gfx::Rect(0, c.height, c.width, 216));
   }
@@ -313,12 +319,12 @@ TEST_F(DWRegisterViewControllerTest, LayoutFollowsTheScreen) {
 TEST_F(DWRegisterViewControllerTest, TheFormOnATallPhone) {
   auto screen = showSignUp();
   EXPECT_EQ(screen->headerView()->frame(), gfx::Rect(0, 20, 320, 50));
-  EXPECT_EQ(screen->buttonCancel()->frame(), gfx::Rect(5, 0, 100, 50));
-  EXPECT_EQ(screen->buttonSend()->frame(), gfx::Rect(175, 0, 150, 50));
-  EXPECT_EQ(screen->optionalDataView()->frame(), gfx::Rect(20, 196, 280, 280));
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonCancel(*screen)->frame(), gfx::Rect(5, 0, 100, 50));
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonSend(*screen)->frame(), gfx::Rect(175, 0, 150, 50));
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::optionalDataView(*screen)->frame(), gfx::Rect(20, 196, 280, 280));
   EXPECT_EQ(screen->firstNameField()->frame(), gfx::Rect(0, 37, 135, 50));
   EXPECT_EQ(screen->lastNameField()->frame(), gfx::Rect(145, 37, 135, 50));
-  EXPECT_EQ(screen->buttonTryAsGuest()->frame(), gfx::Rect(0, 219, 280, 30));
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonTryAsGuest(*screen)->frame(), gfx::Rect(0, 219, 280, 30));
   // The content is 432 high; the scroll view is cut to 462 and sits 0.32 of
   // the room it leaves below the view's centre.
   EXPECT_EQ(screen->scrollView()->contentSize(), gfx::Size(320, 432));
@@ -342,8 +348,8 @@ TEST_F(DWRegisterViewControllerTest, TheKeyboardMovesTheViewByTheFieldsMeasure) 
   };
   for (const auto& c : cases) {
     c.field->becomeFirstResponder();
-    EXPECT_NEAR(screen->shiftValue(), std::max(0.0, c.rootBottom + 10 - (568 - 215.5)), 1e-9);
-    EXPECT_NEAR(screen->view()->frame().minY(), -screen->shiftValue(), 1e-9);
+    EXPECT_NEAR(DWRegisterViewControllerTestPeer::shiftValue(*screen), std::max(0.0, c.rootBottom + 10 - (568 - 215.5)), 1e-9);
+    EXPECT_NEAR(screen->view()->frame().minY(), -DWRegisterViewControllerTestPeer::shiftValue(*screen), 1e-9);
     c.field->resignFirstResponder();
     advance(kDWKeyboardMoveDuration);
     EXPECT_EQ(screen->view()->frame(), gfx::Rect(0, 0, 320, 568));
@@ -368,22 +374,22 @@ TEST_F(DWRegisterViewControllerTest, OnASmallScreenTheFormLiftsJustEnoughForTheF
 
   screen->passwordField()->becomeFirstResponder();
   advance(kDWKeyboardMoveDuration);
-  EXPECT_EQ(screen->shiftValue(), 0);
+  EXPECT_EQ(DWRegisterViewControllerTestPeer::shiftValue(*screen), 0);
   EXPECT_EQ(screen->view()->frame(), place);
   EXPECT_LE(onScreen(screen->passwordField()).maxY() + 10, keyboardTop);
-  for (const auto& button : {screen->buttonCancel(), screen->buttonSend()}) {
+  for (const auto& button : {DWRegisterViewControllerTestPeer::buttonCancel(*screen), DWRegisterViewControllerTestPeer::buttonSend(*screen)}) {
     EXPECT_GE(onScreen(button).minY(), 0) << button->titleForState(ui::ControlState::Normal).value_or("");
   }
 
   screen->lastNameField()->becomeFirstResponder();
   announceAgain();
-  ASSERT_GT(screen->shiftValue(), 0);
+  ASSERT_GT(DWRegisterViewControllerTestPeer::shiftValue(*screen), 0);
   EXPECT_NEAR(onScreen(screen->lastNameField()).maxY() + 10, keyboardTop, 1e-9) << "just above the keyboard";
-  EXPECT_NEAR(screen->view()->frame().minY(), -screen->shiftValue(), 1e-9);
+  EXPECT_NEAR(screen->view()->frame().minY(), -DWRegisterViewControllerTestPeer::shiftValue(*screen), 1e-9);
 
   // Back to a field higher up: measured where it stands without the lift.
   screen->emailField()->becomeFirstResponder();
-  const double emailShift = screen->shiftValue();
+  const double emailShift = DWRegisterViewControllerTestPeer::shiftValue(*screen);
   EXPECT_LT(emailShift, screen->view()->frame().height());
   announceAgain();
   EXPECT_NEAR(screen->view()->frame().minY(), -emailShift, 1e-9);
@@ -399,7 +405,7 @@ TEST_F(DWRegisterViewControllerTest, OnASmallScreenTheFormLiftsJustEnoughForTheF
 TEST_F(DWRegisterViewControllerTest, TryingItOutClosesBothScreensAndForgetsTheLoginType) {
   DWUserManager::sharedManager()->setLoginType(std::string("DIRECT"));
   auto screen = showSignUp();
-  tap(screen->buttonTryAsGuest());
+  tap(DWRegisterViewControllerTestPeer::buttonTryAsGuest(*screen));
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(container->presentedViewController());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
@@ -408,24 +414,24 @@ TEST_F(DWRegisterViewControllerTest, TryingItOutClosesBothScreensAndForgetsTheLo
 TEST_F(DWRegisterViewControllerTest, FacebookIsHandedToTheLandingScreen) {
   auto screen = showSignUp();
   auto landing = std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController());
-  tap(screen->buttonFB());
+  tap(DWRegisterViewControllerTestPeer::buttonFB(*screen));
   EXPECT_FALSE(landing->presentedViewController());
-  EXPECT_TRUE(landing->isWaitingForFacebook() || !landing->loadingView());
+  EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing) || !DWViewControllerTestPeer::loadingView(*landing));
   EXPECT_EQ(container->presentedViewController(), landing);
 }
 
 TEST_F(DWRegisterViewControllerTest, ThePrivacyPolicyOpensInTheBrowser) {
   auto screen = showSignUp();
-  tap(screen->privacyButton());
+  tap(DWRegisterViewControllerTestPeer::privacyButton(*screen));
   EXPECT_EQ(topAlertText(), "Error / Could not open video");
   ui::testing::tapAlertButton("OK");
 
   auto info = fnd::Bundle::main()->infoDictionary();
   info[DWRegisterViewController::kPrivacyPolicyURLKey] = "http://127.0.0.1/legal/privacy policy é.html";
   fnd::Bundle::setMainInfo(info);
-  tap(screen->privacyButton());
-  ASSERT_FALSE(ui::Application::shared()->openedURLs().empty());
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(),
+  tap(DWRegisterViewControllerTestPeer::privacyButton(*screen));
+  ASSERT_FALSE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(),
             "http://127.0.0.1/legal/privacy%20policy%20%C3%A9.html");
 }
 

@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWTwitterCoreTestPeer.h"
 #include "sdk/ViewControllers/accounts/DWSettingsViewController.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
+#include "sdk/Views/accounts/testing/DWSettingsCellTestPeer.h"
 #include "social/AccountStore.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "support/FacebookLoginScript.h"
@@ -104,7 +106,7 @@ TEST_F(DWSettingsViewControllerTest, RowsOfNetworksWithoutKeysAreZeroHigh) {
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2) << "no SHOW LOCATION row";
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 5);
   EXPECT_EQ(row(screen, 1, 0)->textLabel()->text(), "TWITTER");
-  EXPECT_EQ(row(screen, 1, 4)->actionType(), kDWSettingsVine);
+  EXPECT_EQ(DWSettingsCellTestPeer::actionType(*row(screen, 1, 4)), kDWSettingsVine);
 }
 
 TEST_F(DWSettingsViewControllerTest, ATapAnywhereOnAPlayerRowFlipsItsSetting) {
@@ -180,13 +182,13 @@ TEST_F(DWSettingsViewControllerTest, TwitterLinksThroughTheSessionAndUnlinksAtOn
   // Cancelled in the account chooser: still announced.
   tap(row(screen, 1, 0));
   std::shared_ptr<ui::ActionSheet> sheet;
-  ASSERT_TRUE(runUntil([&] { return (sheet = DWTwitterCore::sharedManager()->accountSheet()) != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return (sheet = DWTwitterCoreTestPeer::accountSheet(*DWTwitterCore::sharedManager())) != nullptr; }));
   ASSERT_TRUE(ui::testing::tapButton(sheet, "Cancel"));
   ASSERT_TRUE(runUntil([&] { return posted(kDWTwitterAccountChangedAuthentication) == 1; }));
   EXPECT_FALSE(DWTwitterCore::sharedManager()->isAuthorized());
 
   tap(row(screen, 1, 0));
-  ASSERT_TRUE(runUntil([&] { return (sheet = DWTwitterCore::sharedManager()->accountSheet()) != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return (sheet = DWTwitterCoreTestPeer::accountSheet(*DWTwitterCore::sharedManager())) != nullptr; }));
   ASSERT_TRUE(ui::testing::tapButton(sheet, "fan"));
   ASSERT_TRUE(runUntil([&] { return posted(kDWTwitterAccountChangedAuthentication) == 2; }));
   EXPECT_TRUE(DWTwitterCore::sharedManager()->isAuthorized());

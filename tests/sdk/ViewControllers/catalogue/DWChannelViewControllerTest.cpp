@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,17 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
+#include "sdk/ViewControllers/catalogue/testing/DWChannelViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/AppRatingPrompt.h"
 #include "ui/Application.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -62,7 +67,7 @@ TEST_F(DWChannelViewControllerTest, FirstAppearanceSendsOnePageOneRequest) {
   auto held = server.holdReplies(kChannelVideosPath);
   showPage("7", false);
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
-  EXPECT_TRUE(std::dynamic_pointer_cast<DWActivityLabel>(page->loadingView())) << "the page-wide indicator";
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWActivityLabel>(DWViewControllerTestPeer::loadingView(*page))) << "the page-wide indicator";
   EXPECT_TRUE(page->loading());
   EXPECT_TRUE(page->refreshing());
   held->open();
@@ -76,7 +81,7 @@ TEST_F(DWChannelViewControllerTest, FirstAppearanceSendsOnePageOneRequest) {
   EXPECT_EQ(page->pages(), 1);
   EXPECT_FALSE(page->loading());
   EXPECT_FALSE(page->refreshing());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   EXPECT_EQ(page->title(), "News");
   EXPECT_EQ(DWConfigManager::sharedManager()->defaultChannel(), page->channel()) << "the first page is the default";
 }
@@ -111,7 +116,7 @@ TEST_F(DWChannelViewControllerTest, PagingAtTheEndOfTheList) {
     }
     ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
     EXPECT_EQ(pageRequests().back().param("p"), "2");
-    EXPECT_TRUE(page->showingMore()) << "the end-of-list strip";
+    EXPECT_TRUE(DWViewControllerTestPeer::showingMore(*page)) << "the end-of-list strip";
     held->open();
     waitForReplies();
     advance(1);
@@ -119,7 +124,7 @@ TEST_F(DWChannelViewControllerTest, PagingAtTheEndOfTheList) {
     EXPECT_EQ(page->videos().size(), 30u);
     EXPECT_EQ(gridRows(), 30);
     EXPECT_EQ(page->pages(), 2);
-    EXPECT_FALSE(page->showingMore());
+    EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*page));
     scrollToEnd(*page->collectionView());
     EXPECT_EQ(pageRequests().size(), 2u) << "all loaded";
   }
@@ -293,13 +298,13 @@ TEST_F(DWChannelViewControllerTest, TapsWithInterstitialsOffAndOn) {
     harness->pop();
     dismissals = interstitialAsks = 0;
     tapRow(2);
-    EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), 1u) << "every tap counts";
+    EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), 1u) << "every tap counts";
     if (r.ending) {
       EXPECT_FALSE(topPlayer());
       EXPECT_EQ(interstitialAsks, 1);
       EXPECT_FALSE(page->view()->isUserInteractionEnabled());
-      EXPECT_TRUE(page->loadingView());
-      EXPECT_EQ(page->selectedVideoPath(), (ui::IndexPath{0, 2}));
+      EXPECT_TRUE(DWViewControllerTestPeer::loadingView(*page));
+      EXPECT_EQ(DWChannelViewControllerTestPeer::selectedVideoPath(*page), (ui::IndexPath{0, 2}));
       fnd::NotificationCenter::defaultCenter().post(r.ending);
     }
     auto player = topPlayer();
@@ -307,8 +312,8 @@ TEST_F(DWChannelViewControllerTest, TapsWithInterstitialsOffAndOn) {
     EXPECT_EQ(player->video(), page->videos()[2]);
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(page->view()->isUserInteractionEnabled());
-    EXPECT_FALSE(page->loadingView());
-    EXPECT_FALSE(page->selectedVideoPath());
+    EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+    EXPECT_FALSE(DWChannelViewControllerTestPeer::selectedVideoPath(*page));
     EXPECT_TRUE(page->goToDetails());
   }
 }
@@ -338,10 +343,10 @@ TEST_F(DWChannelViewControllerTest, WithoutAnEndingNotificationTheGateOpensAfter
   EXPECT_FALSE(topPlayer());
   advance(0.5);
   EXPECT_TRUE(page->view()->isUserInteractionEnabled());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), page->videos()[1]);
-  EXPECT_FALSE(page->isWaitingForInterstitial());
+  EXPECT_FALSE(DWChannelViewControllerTestPeer::isWaitingForInterstitial(*page));
 
   // An interstitial that started plays as long as it needs.
   harness->pop();
@@ -368,7 +373,7 @@ TEST_F(DWChannelViewControllerTest, ATapPastAListReplacedDuringTheGateOpensNothi
   ASSERT_EQ(page->videos().size(), 3u);
   fnd::NotificationCenter::defaultCenter().post(kDWIOInterstitialClosed);
   EXPECT_FALSE(topPlayer());
-  EXPECT_FALSE(page->selectedVideoPath());
+  EXPECT_FALSE(DWChannelViewControllerTestPeer::selectedVideoPath(*page));
   EXPECT_TRUE(page->view()->isUserInteractionEnabled());
 }
 
@@ -394,8 +399,8 @@ TEST_F(DWChannelViewControllerTest, OpeningThePlayer) {
     fnd::Device::setCurrent(device);
     tapRow(0);
     ASSERT_TRUE(topPlayer());
-    EXPECT_EQ(topPlayer()->needToForceRotate(), r.forced);
-    EXPECT_FALSE(topPlayer()->showCommentsAtStart());
+    EXPECT_EQ(DWVideoViewControllerTestPeer::needToForceRotate(*topPlayer()), r.forced);
+    EXPECT_FALSE(DWVideoViewControllerTestPeer::showCommentsAtStart(*topPlayer()));
   }
   // Routing opens a video with its comments first, without the gate.
   interstitialsOn();
@@ -405,7 +410,7 @@ TEST_F(DWChannelViewControllerTest, OpeningThePlayer) {
   page->showVideo(routed);
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), routed);
-  EXPECT_TRUE(topPlayer()->showCommentsAtStart());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::showCommentsAtStart(*topPlayer()));
   EXPECT_EQ(topPlayer()->channel(), page->channel());
   EXPECT_EQ(interstitialAsks, 0);
 }
@@ -478,21 +483,21 @@ TEST_F(DWChannelViewControllerTest, TheRatingPrompt) {
 TEST_F(DWChannelViewControllerTest, ANoEntryFoundRefusalWarns) {
   server.setJSONReply(kChannelVideosPath, {{"status", "ERROR"}, {"error_details", "No Entry Found"}});
   showPage();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Warning");
   EXPECT_EQ(alert->message(), "This channel does not have any video, Please try a different channel");
   EXPECT_FALSE(page->refreshing());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   // "No Videos Found" is an empty list, without a word.
   ui::AlertJournal::shared()->clear();
   server.setJSONReply(kChannelVideosPath, {{"status", "ERROR"}, {"error_details", "No Videos Found"}});
   page->reloadContent();
   waitForReplies();
   advance(1);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   EXPECT_TRUE(page->videos().empty());
-  EXPECT_FALSE(page->totalCount());
+  EXPECT_FALSE(DWChannelViewControllerTestPeer::totalCount(*page));
 }
 
 TEST_F(DWChannelViewControllerTest, CellsAndSizes) {
@@ -609,7 +614,7 @@ TEST_F(DWChannelSearchOverlayTest, NoMatchIsAnEmptyGridAFailureAnAlert) {
   ui::AlertJournal::shared()->clear();
   search("boom");
   waitForReplies();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Search Results");
   EXPECT_EQ(alert->message(), "Your search returned zero results. Please try again with a different search query.");
@@ -619,7 +624,7 @@ TEST_F(DWChannelSearchOverlayTest, NoMatchIsAnEmptyGridAFailureAnAlert) {
   search("zzz");
   waitForReplies();
   EXPECT_TRUE(page->searchVideos().empty());
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   // An empty field still searches.
   search("");
   waitForReplies();
@@ -639,7 +644,7 @@ TEST_F(DWChannelSearchOverlayTest, AResultPlaysAtOnceWithThePagesChannel) {
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), result);
   EXPECT_EQ(topPlayer()->channel(), page->channel()) << "a video of another channel plays with this page's";
-  EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), 5u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), 5u);
   EXPECT_EQ(interstitialAsks, 0);
   EXPECT_FALSE(page->isSearchVisible());
   advance(0.5);

@@ -1,4 +1,5 @@
 #include "sdk/ViewControllers/catalogue/DWHomeCarouselArrangement.h"
+#include "sdk/ViewControllers/catalogue/testing/DWHomeCarouselArrangementTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST(DWHomeCarouselArrangementTest, WrapJumpsByThePagesAtBothEnds) {
     DWHomeCarouselWrap wrap;
     for (const auto& s : r.steps) {
       EXPECT_EQ(wrap.step(s.x, 320, r.pages), s.jump) << "at " << s.x;
-      EXPECT_EQ(wrap.lastOffset(), s.jump.value_or(s.x));
+      EXPECT_EQ(DWHomeCarouselWrapTestPeer::lastOffset(wrap), s.jump.value_or(s.x));
     }
   }
 }

@@ -5,13 +5,17 @@
 
 #include "ads/BannerView.h"
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
+#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "ui/AlertView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Touch.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -59,19 +63,19 @@ TEST_F(DWHomeRecentVideosTest, PagesFollowAtTheEndUntilTheTotal) {
   load();
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"})) << "the list starts from page 1";
   ASSERT_EQ(home->videos().size(), 25u);
-  EXPECT_EQ(home->totalCount(), 60);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::totalCount(*home), 60);
 
   auto held = hold("api/get_recent_videos");
   scrollToEnd();
   EXPECT_TRUE(home->loading());
-  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(home->loadingView())) << "the loading-more strip";
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(DWViewControllerTestPeer::loadingView(*home))) << "the loading-more strip";
   scrollToEnd();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   held->open();
   ASSERT_TRUE(settle());
   EXPECT_EQ(pagesAsked().size(), 2u) << "one request while one is on its way";
   EXPECT_EQ(pagesAsked().back(), "2");
-  EXPECT_FALSE(home->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*home));
 
   scrollToEnd();
   ASSERT_TRUE(settle());
@@ -89,7 +93,7 @@ TEST_F(DWHomeRecentVideosTest, AChannelRowNeverHoldsTheListsLoadingState) {
   serveRecent(10, 30);
   show();
   load();
-  ASSERT_EQ(home->channelsContent().size(), 1u);
+  ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 1u);
   EXPECT_FALSE(home->loading());
   scrollToEnd();
   ASSERT_TRUE(settle());
@@ -155,7 +159,7 @@ TEST_F(DWHomeRecentVideosTest, NoEntryFoundWarnsOnceAndKeepsThePages) {
   show();
   load();
   std::size_t warnings = 0;
-  for (const auto& alert : ui::AlertJournal::shared()->alerts())
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     if (alert->title() == "Warning") {
       ++warnings;
       EXPECT_EQ(alert->message(), "This channel does not have any video, Please try a different channel");
@@ -163,7 +167,7 @@ TEST_F(DWHomeRecentVideosTest, NoEntryFoundWarnsOnceAndKeepsThePages) {
   EXPECT_EQ(warnings, 1u) << "the carousel's fallback fails silently";
   EXPECT_EQ(home->pages(), 0);
   EXPECT_FALSE(home->loading());
-  EXPECT_FALSE(home->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*home));
 }
 
 TEST_F(DWHomeRecentVideosTest, RowsMapToVideosAndATapOpensThePlayer) {
@@ -186,7 +190,7 @@ TEST_F(DWHomeRecentVideosTest, RowsMapToVideosAndATapOpensThePlayer) {
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(h.menu->nav->topViewController());
   ASSERT_TRUE(player);
   EXPECT_EQ(player->video(), home->videos()[4]);
-  EXPECT_EQ(player->videoFrom(), 1);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::videoFrom(*player), 1);
   EXPECT_FALSE(player->channel());
 }
 
@@ -214,9 +218,9 @@ TEST_F(DWHomeRecentVideosTest, TheListRisesOverTheCarouselAndSettlesBelowIt) {
   // Up: the carousel's current tile darkens.
   l->setContentOffset({0, -b / 3});
   home->scrollViewDidScroll(*l);
-  EXPECT_NEAR(home->blurAlpha(), 1.0, 0.01);
+  EXPECT_NEAR(DWHomeViewControllerTestPeer::blurAlpha(*home), 1.0, 0.01);
   EXPECT_NEAR(carouselTile->blurEffectView()->alpha(), 1.0, 0.01);
-  EXPECT_EQ(home->collectionSlideBack()->frame().minY(), b / 3) << "the backdrop follows the list's top";
+  EXPECT_EQ(DWHomeViewControllerTestPeer::collectionSlideBack(*home)->frame().minY(), b / 3) << "the backdrop follows the list's top";
 
   // Pulled down: never beyond the carousel's bottom edge.
   l->setContentOffset({0, -b - 40});
@@ -271,14 +275,14 @@ TEST_F(DWHomeRecentVideosTest, ATouchOnALabelDragsTheListByHand) {
   touch.view = label;
   touch.windowLocation = home->view()->convertPointToView({10, b + 20}, nullptr);
   home->touchesBegan(touch);
-  EXPECT_TRUE(home->dragging());
+  EXPECT_TRUE(DWHomeViewControllerTestPeer::dragging(*home));
   touch.phase = ui::TouchPhase::Moved;
   touch.windowLocation = home->view()->convertPointToView({10, b + 10}, nullptr);
   home->touchesMoved(touch);
   EXPECT_EQ(l->frame().minY(), b + 10) << "the list follows the finger";
   touch.phase = ui::TouchPhase::Ended;
   home->touchesEnded(touch);
-  EXPECT_FALSE(home->dragging());
+  EXPECT_FALSE(DWHomeViewControllerTestPeer::dragging(*home));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fnd/testing/RunLoopTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,11 @@
 #include <string>
 
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
+#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
+#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ TEST_F(DWHomeViewControllerTest, AFailedHomeRequestPostsTheNoticeOncePerRequest)
   EXPECT_TRUE(home->isAllHomeDataLoaded());
   load();
   EXPECT_EQ(notices, 2) << "once per failed request";
-  EXPECT_TRUE(home->channelsContent().empty());
+  EXPECT_TRUE(DWHomeViewControllerTestPeer::channelsContent(*home).empty());
 }
 
 TEST_F(DWHomeViewControllerTest, WithoutABannerTheNoticeComesOnceTheGridIsFull) {
@@ -34,13 +38,13 @@ TEST_F(DWHomeViewControllerTest, WithoutABannerTheNoticeComesOnceTheGridIsFull) 
   auto held = hold("api/get_channelvideos");
   home->getHome();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 2; }));
-  EXPECT_TRUE(home->bannerDataIsLoaded()) << "no banner counts as loaded at once";
+  EXPECT_TRUE(DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home)) << "no banner counts as loaded at once";
   ASSERT_TRUE(held->releaseOne());
-  ASSERT_TRUE(runUntil([&] { return home->channelsContent().size() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::channelsContent(*home).size() == 1; }));
   EXPECT_EQ(notices, 0) << "one tile of two";
   held->open();
   ASSERT_TRUE(settle());
-  EXPECT_EQ(home->channelsContent().size(), 2u);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 2u);
   EXPECT_EQ(notices, 1) << "once, however often the grid reports itself full";
 }
 
@@ -52,8 +56,8 @@ TEST_F(DWHomeViewControllerTest, AReplyWithoutRowsGivesNoTilesAndLoadsAtOnce) {
     reply("api/get_home", body);
     load();
     EXPECT_EQ(home->itemsCount(), 0);
-    EXPECT_TRUE(home->channelsContent().empty());
-    EXPECT_TRUE(home->collectionViewDataIsLoaded());
+    EXPECT_TRUE(DWHomeViewControllerTestPeer::channelsContent(*home).empty());
+    EXPECT_TRUE(DWHomeViewControllerTestPeer::collectionViewDataIsLoaded(*home));
     EXPECT_EQ(notices, 1);
   }
 }
@@ -95,8 +99,8 @@ TEST_F(DWHomeViewControllerTest, RowsBecomeTileRecords) {
     r.arrange();
     reply("api/get_home", {{"children", {r.row}}});
     load();
-    ASSERT_EQ(home->channelsContent().size(), 1u);
-    const DWHomeTile& tile = home->channelsContent()[0];
+    ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 1u);
+    const DWHomeTile& tile = DWHomeViewControllerTestPeer::channelsContent(*home)[0];
     EXPECT_EQ(tile.type, r.type);
     EXPECT_EQ(tile.channel != nullptr, r.hasChannel);
     if (r.type == std::optional<std::string>("VIDEO")) {
@@ -135,7 +139,7 @@ TEST_F(DWHomeViewControllerTest, EachRowIsAskedForOneTileOfItsFirstPage) {
   }
   // The eight requests run side by side and reach the server in any order.
   EXPECT_EQ(channels, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
-  EXPECT_EQ(home->channelsContent().size(), 8u);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 8u);
   EXPECT_EQ(notices, 1);
 }
 
@@ -149,12 +153,12 @@ TEST_F(DWHomeViewControllerTest, RowRepliesOfAnEarlierLoadAreDropped) {
   // A newer load starts (the hourly reload) with other rows.
   reply("api/get_home", {{"children", {row("2", "PAGE"), row("3", "PAGE")}}});
   home->getHome();
-  ASSERT_TRUE(runUntil([&] { return home->channelsContent().size() == 2; }));
+  ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::channelsContent(*home).size() == 2; }));
   EXPECT_EQ(notices, 1);
   held->open();
   ASSERT_TRUE(settle());
-  ASSERT_EQ(home->channelsContent().size(), 2u) << "the earlier row never fills the newer grid";
-  for (const auto& tile : home->channelsContent()) EXPECT_EQ(tile.type, std::optional<std::string>("EMPTY"));
+  ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 2u) << "the earlier row never fills the newer grid";
+  for (const auto& tile : DWHomeViewControllerTestPeer::channelsContent(*home)) EXPECT_EQ(tile.type, std::optional<std::string>("EMPTY"));
   EXPECT_EQ(notices, 1);
 }
 
@@ -163,14 +167,14 @@ TEST_F(DWHomeViewControllerTest, TheHourlyTimerLoadsThePageAgain) {
   show();
   load();
   EXPECT_EQ(requestsTo("api/get_home"), 1u);
-  ASSERT_TRUE(home->homeUpdateTimer());
-  EXPECT_EQ(home->homeUpdateTimer()->interval(), 3600);
+  ASSERT_TRUE(DWHomeViewControllerTestPeer::homeUpdateTimer(*home));
+  EXPECT_EQ(fnd::TimerTestPeer::interval(*DWHomeViewControllerTestPeer::homeUpdateTimer(*home)), 3600);
   advance(3600);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requestsTo("api/get_home"), 2u);
   EXPECT_EQ(notices, 2) << "one notice for each load";
   home->reloadHomePageAfterTimeInterval(0);
-  EXPECT_FALSE(home->homeUpdateTimer());
+  EXPECT_FALSE(DWHomeViewControllerTestPeer::homeUpdateTimer(*home));
   advance(3600);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requestsTo("api/get_home"), 2u);
@@ -192,14 +196,14 @@ TEST_F(DWHomeViewControllerTest, TheGridIsFilledButNeverShown) {
 
   // Tiles come in the order their rows answer: the page and the unknown row
   // at once, the channel row when its reply arrives.
-  ASSERT_EQ(home->channelsContent().size(), 3u);
-  EXPECT_EQ(home->channelsContent()[2].type, std::optional<std::string>("VIDEO"));
+  ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 3u);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home)[2].type, std::optional<std::string>("VIDEO"));
   struct Row {
     long item;
     std::function<void(DWVideoCollectionViewCell&)> check;
   };
   const Row rows[] = {
-      {0, [&](DWVideoCollectionViewCell& c) { EXPECT_EQ(c.webPage(), page); }},
+      {0, [&](DWVideoCollectionViewCell& c) { EXPECT_EQ(DWVideoCollectionViewCellTestPeer::webPage(c), page); }},
       {1, [](DWVideoCollectionViewCell& c) { EXPECT_TRUE(c.thumbnailView()->isEmpty()); }},
       {2, [](DWVideoCollectionViewCell& c) {
          ASSERT_TRUE(c.video());
@@ -211,7 +215,7 @@ TEST_F(DWHomeViewControllerTest, TheGridIsFilledButNeverShown) {
     auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(
         home->collectionViewCellForItemAtIndexPath(*grid, ui::IndexPath::forItem(r.item, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_TRUE(cell->isForHomePage());
+    EXPECT_TRUE(DWVideoCollectionViewCellTestPeer::isForHomePage(*cell));
     r.check(*cell);
   }
 }
@@ -231,7 +235,7 @@ TEST_F(DWHomeViewControllerTest, GridTapsOpenPagesAndChannels) {
   EXPECT_EQ(selected[0], inApp);
   ASSERT_TRUE(selected[1]);
   EXPECT_EQ(selected[1]->channelID(), std::optional<std::string>("9"));
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://example.com/shop"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://example.com/shop"});
 }
 
 TEST_F(DWHomeViewControllerTest, ChannelIdsMatchAsTextOrNumber) {
@@ -267,12 +271,12 @@ TEST_F(DWHomeViewControllerTest, TheHomePageKeepsItsHeaderBackgroundOtherScreens
 
 TEST_F(DWHomeViewControllerTest, AppearingHoldsAndRestartsTheCarouselCount) {
   auto& h = show();
-  EXPECT_EQ(home->timerCount(), -1);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -1);
   EXPECT_EQ(home->title(), "");
   h.push(ui::make<DWViewController>());
-  EXPECT_EQ(home->timerCount(), -999);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -999);
   h.pop();
-  EXPECT_EQ(home->timerCount(), -1);
+  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -1);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
+#include "sdk/ViewControllers/catalogue/testing/DWSearchDisplayControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/CollectionViewFlowLayout.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
 namespace {
 
@@ -55,14 +58,14 @@ protected:
 
 TEST_F(DWSearchDisplayControllerTest, MadeWithItsDefaults) {
   EXPECT_EQ(bar->placeholder(), "Search Videos");
-  EXPECT_TRUE(controller->pausesBeforeSearching());
-  EXPECT_DOUBLE_EQ(controller->pausesTimerInterval(), 0.4);
+  EXPECT_TRUE(DWSearchDisplayControllerTestPeer::pausesBeforeSearching(*controller));
+  EXPECT_DOUBLE_EQ(DWSearchDisplayControllerTestPeer::pausesTimerInterval(*controller), 0.4);
   EXPECT_EQ(controller->delegate(), controller);
   auto grid = controller->collectionView();
   auto layout = std::dynamic_pointer_cast<ui::CollectionViewFlowLayout>(grid->collectionViewLayout());
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->itemSize(), gfx::Size(152, 120));
-  EXPECT_EQ(layout->minimumLineSpacing(), 5);
+  EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::minimumLineSpacing(*layout), 5);
   EXPECT_EQ(grid->superview(), controller->searchResultsTableView());
   EXPECT_EQ(grid->frame(), controller->searchResultsTableView()->bounds());
 }
@@ -74,12 +77,12 @@ TEST_F(DWSearchDisplayControllerTest, TypingWithShortPausesSendsOneSearchAfterTh
   }
   advance(0.05);
   EXPECT_EQ(searches(), 0u) << "0.35 s after the last key";
-  EXPECT_TRUE(controller->pauseTimer());
+  EXPECT_TRUE(DWSearchDisplayControllerTestPeer::pauseTimer(*controller));
   advance(0.1);
   waitForReplies();
   ASSERT_EQ(searches(), 1u);
   EXPECT_EQ(lastQuery(), "waves");
-  EXPECT_FALSE(controller->pauseTimer());
+  EXPECT_FALSE(DWSearchDisplayControllerTestPeer::pauseTimer(*controller));
   EXPECT_EQ(controller->videos().size(), 4u);
   EXPECT_EQ(gridItems(), 4);
   advance(1);
@@ -91,20 +94,20 @@ TEST_F(DWSearchDisplayControllerTest, WithoutThePauseEveryChangeSearchesAndCance
   controller->setPausesBeforeSearching(false);
   auto held = server.holdReplies(kSearchPath);
   bar->insertText("s");
-  auto first = controller->searchOperation();
+  auto first = DWSearchDisplayControllerTestPeer::searchOperation(*controller);
   ASSERT_TRUE(first) << "sent at once";
   bar->insertText("e");
   bar->insertText("a");
   EXPECT_TRUE(first->isCancelled()) << "the one before is cancelled";
-  EXPECT_FALSE(controller->pauseTimer());
+  EXPECT_FALSE(DWSearchDisplayControllerTestPeer::pauseTimer(*controller));
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() >= 1; }));
   held->open();
   waitForReplies();
   advance(1);
   EXPECT_EQ(controller->videos().size(), 2u) << "only the reply for \"sea\" counts";
-  EXPECT_FALSE(controller->searchOperation());
+  EXPECT_FALSE(DWSearchDisplayControllerTestPeer::searchOperation(*controller));
   // A search cancelled for a newer one is no connection trouble.
-  for (const auto& alert : ui::AlertJournal::shared()->alerts()) ADD_FAILURE() << alert->title() << " / " << alert->message();
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) ADD_FAILURE() << alert->title() << " / " << alert->message();
 }
 
 TEST_F(DWSearchDisplayControllerTest, NoMatchEmptiesTheGridAFailureKeepsIt) {
@@ -136,7 +139,7 @@ TEST_F(DWSearchDisplayControllerTest, AReplyAfterTheControllerIsGoneChangesNothi
 
   auto held = server.holdReplies(kSearchPath);
   controller->search("sea");
-  auto operation = controller->searchOperation();
+  auto operation = DWSearchDisplayControllerTestPeer::searchOperation(*controller);
   ASSERT_TRUE(operation);
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
   std::weak_ptr<DWSearchDisplayController> weak = controller;
@@ -149,7 +152,7 @@ TEST_F(DWSearchDisplayControllerTest, AReplyAfterTheControllerIsGoneChangesNothi
   // The reply reached nothing: no notice, no alert, no player, and the
   // screen's grid was not handed the reply's videos.
   EXPECT_EQ(listener->heard.size(), heard);
-  for (const auto& alert : ui::AlertJournal::shared()->alerts()) ADD_FAILURE() << alert->title() << " / " << alert->message();
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) ADD_FAILURE() << alert->title() << " / " << alert->message();
   EXPECT_EQ(harness->menu->nav->topViewController(), screen);
   EXPECT_FALSE(grid->dataSource());
   EXPECT_EQ(grid->superview(), results);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
+#include "sdk/ViewControllers/catalogue/testing/DWSearchViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWMoreVideosCell.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ protected:
 
 TEST_F(DWSearchViewControllerTest, EveryAppearanceShowsTheOverlayWithTheKeyboard) {
   EXPECT_EQ(screen->title(), "Search");
-  EXPECT_FALSE(screen->firstTime());
+  EXPECT_FALSE(DWSearchViewControllerTestPeer::firstTime(*screen));
   EXPECT_TRUE(screen->isSearchVisible());
   EXPECT_TRUE(screen->searchTextField()->isFirstResponder());
   EXPECT_TRUE(harness->window->isKeyboardShown());
@@ -117,7 +119,7 @@ TEST_F(DWSearchViewControllerTest, FailureKeepsTheResultsNoMatchEmptiesThem) {
   ui::AlertJournal::shared()->clear();
   search("boom");
   waitForReplies();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Search Results");
   EXPECT_EQ(alert->message(), "Your search returned zero results. Please try again with a different search query.");
@@ -127,7 +129,7 @@ TEST_F(DWSearchViewControllerTest, FailureKeepsTheResultsNoMatchEmptiesThem) {
   search("zzz");
   waitForReplies();
   EXPECT_EQ(rows(), 0);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   search("");
   waitForReplies();
   EXPECT_EQ(searches(), 4u);

@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,12 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "ui/AlertView.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ protected:
   std::size_t listRequests() const { return server.requestsForPath(kWatchLaterPath).size(); }
   std::vector<std::string> alertMessages() const {
     std::vector<std::string> out;
-    for (const auto& a : ui::AlertJournal::shared()->alerts()) out.push_back(a->message());
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) out.push_back(a->message());
     return out;
   }
   long gridRows() { return likes->collectionView()->numberOfItemsInSection(0); }
@@ -68,8 +71,8 @@ TEST_F(DWWatchLaterViewControllerTest, SignedInTheWholeListShowsLiked) {
   ASSERT_EQ(likes->videos().size(), 30u);
   EXPECT_EQ(gridRows(), 30);
   EXPECT_FALSE(likes->loading());
-  EXPECT_FALSE(likes->loadingView());
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*likes));
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   for (long row : {0L, 29L}) {
     if (row > 0) scrollToEnd(*likes->collectionView());
     likes->collectionView()->layoutIfNeeded();
@@ -106,7 +109,7 @@ TEST_F(DWWatchLaterViewControllerTest, EmptyAndSignedOutLists) {
     show();
     EXPECT_EQ(alertMessages(), r.alerts) << "one answer counts, one alert";
     EXPECT_TRUE(likes->videos().empty());
-    for (const auto& a : ui::AlertJournal::shared()->alerts()) {
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
       if (a->message() == kEmptyMessage) {
         EXPECT_EQ(a->title(), "No Results");
       }
@@ -202,9 +205,9 @@ TEST_F(DWWatchLaterViewControllerTest, WithInListAdsOnEveryRowIsAVideoAndATapGoe
     EXPECT_EQ(cell->thumbnailView()->titleLabel()->text(), "Video 4020");
   }
   auto grid = likes->collectionView();
-  const auto count = cfg->dwioCurrentViewInterstitialCount();
+  const auto count = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg);
   grid->userSelectItemAtIndexPath({0, 25});
-  EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), count + 1);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), count + 1);
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(player);
   EXPECT_EQ(player->video(), likes->videos()[25]);

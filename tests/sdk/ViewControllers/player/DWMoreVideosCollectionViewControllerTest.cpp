@@ -6,8 +6,11 @@
 
 #include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWMoreVideosCollectionViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
+#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
 #include "ui/Application.h"
+#include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
 namespace player_test {
 namespace {
@@ -88,7 +91,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, TheSourceFollowsWhereThePlayerW
     EXPECT_FALSE(list->loading());
     EXPECT_EQ(ids(*list), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(list->pages(), 1);
-    EXPECT_EQ(list->totalCount(), 5);
+    EXPECT_EQ(DWMoreVideosCollectionViewControllerTestPeer::totalCount(*list), 5);
     const auto requests = requestsTo(c.endpoint);
     ASSERT_EQ(requests.size(), before + 1);
     const auto& request = requests.back();
@@ -155,7 +158,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsAskedForAgainAndAR
   EXPECT_EQ(requests[2].param("p"), "2");
   EXPECT_EQ(list->videos().size(), 20u);
   // No total came with it: no further page.
-  EXPECT_EQ(list->totalCount(), 0);
+  EXPECT_EQ(DWMoreVideosCollectionViewControllerTestPeer::totalCount(*list), 0);
   list->collectionView()->setContentOffset(gfx::Point(0, 0));
   scrollToEnd(*list);
   idle();
@@ -189,9 +192,9 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, ItemSizesByDeviceAndOrientation
     EXPECT_DOUBLE_EQ(size.height, c.expected.height);
     auto layout = DWMoreVideosCollectionViewController::generateLayoutWithFrame(gfx::Rect(0, 0, c.width, 300));
     const double s = c.pad ? 8 : 4;
-    EXPECT_EQ(layout->sectionInset(), gfx::EdgeInsets(s, s, s, s));
-    EXPECT_EQ(layout->minimumLineSpacing(), s);
-    EXPECT_EQ(layout->minimumInteritemSpacing(), s);
+    EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::sectionInset(*layout), gfx::EdgeInsets(s, s, s, s));
+    EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::minimumLineSpacing(*layout), s);
+    EXPECT_EQ(ui::CollectionViewFlowLayoutTestPeer::minimumInteritemSpacing(*layout), s);
   }
   ui::Application::shared()->setStatusBarOrientation(portrait);
 }
@@ -226,7 +229,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, ATappedVideoIsPostedAndCellsCar
   auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(grid->cellForItemAtIndexPath({0, 1}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->video(), list->videos()[1]);
-  EXPECT_FALSE(cell->isForHomePage());
+  EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::isForHomePage(*cell));
   grid->userSelectItemAtIndexPath({0, 1});
   EXPECT_EQ(chosen, std::vector<std::string>{"2"});
   // The list itself does not change.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/ViewControllers/player/DWPlaybackSession.h"
+#include "sdk/ViewControllers/player/testing/DWPlaybackSessionTestPeer.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void runTable(const std::vector<Row>& rows) {
     Session s;
     for (const auto& p : row.path) s.handle(p.event, p.context);
     const auto out = s.handle(row.step.event, row.step.context);
-    EXPECT_EQ(Session::name(s.phase()), std::string(Session::name(row.phase))) << row.name;
+    EXPECT_EQ(Session::name(DWPlaybackSessionTestPeer::phase(s)), std::string(Session::name(row.phase))) << row.name;
     EXPECT_EQ(text(out), row.commands) << row.name;
   }
 }
@@ -246,9 +247,9 @@ TEST(DWPlaybackSessionTest, LeavingSwitchingAndTheApplication) {
   Session next;
   for (const auto& p : kPlaying) next.handle(p.event, p.context);
   next.handle(E::SwitchAsked);
-  EXPECT_TRUE(next.isSwitching());
+  EXPECT_TRUE(DWPlaybackSessionTestPeer::isSwitching(next));
   next.handle(E::PlayerPlaying);
-  EXPECT_FALSE(next.isSwitching());
+  EXPECT_FALSE(DWPlaybackSessionTestPeer::isSwitching(next));
 
   // The replaced video's progress starts over: its own fallback, start and end.
   Session again;

@@ -11,9 +11,12 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/player/testing/DWVideoCommentsViewControllerTestPeer.h"
+#include "sdk/Views/player/testing/DWCommentViewCellTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -118,7 +121,7 @@ protected:
     field->returnKey();
     waitForReplies();
   }
-  std::shared_ptr<ui::AlertView> lastAlert() const { return ui::AlertJournal::shared()->lastAlert(); }
+  std::shared_ptr<ui::AlertView> lastAlert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
 
   int total = 0;
   bool failList = false;
@@ -229,8 +232,8 @@ TEST_F(DWVideoCommentsViewControllerTest, APostedCommentGoesFirstAndTheListScrol
   // Its row shows the text as typed, and it may be deleted.
   auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->msgLbl()->text(), "Lovely <b>tune</b>");
-  EXPECT_FALSE(cell->deleteBtn()->isHidden());
+  EXPECT_EQ(DWCommentViewCellTestPeer::msgLbl(*cell)->text(), "Lovely <b>tune</b>");
+  EXPECT_FALSE(DWCommentViewCellTestPeer::deleteBtn(*cell)->isHidden());
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, RefusedPostsSayWhyAndKeepTheText) {
@@ -264,22 +267,22 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   const double closed1 = height(1), closed3 = height(3);
   auto comment = [&](long row) { return s->comments()[static_cast<std::size_t>(row)]; };
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(1));
-  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 1);
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 1);
   EXPECT_EQ(height(1), closed1 + 30);
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
-  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 3);
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 3);
   EXPECT_EQ(height(1), closed1);
   EXPECT_EQ(height(3), closed3 + 30);
   EXPECT_FALSE(comment(1)->showReplyBox());
   EXPECT_TRUE(comment(3)->showReplyBox());
   auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 3}));
   ASSERT_TRUE(cell);
-  EXPECT_FALSE(cell->replyBox()->isHidden());
+  EXPECT_FALSE(DWCommentViewCellTestPeer::replyBox(*cell)->isHidden());
   // The same row again closes it; a comment not in the list does nothing.
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
-  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
   s->commentViewCellToggleReplyButtonWithData(nullptr, DWComment::initWithEntry(commentEntry(99)));
-  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, DeletingACommentAsksFirstAndRemovesItOnSuccess) {
@@ -371,7 +374,7 @@ TEST_F(DWVideoCommentsViewControllerTest, SignedOutTapsAskForALoginAndNeverReach
   EXPECT_FALSE(s->isNewComment());
   s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[0]);
   EXPECT_EQ(player->loginsToDelete, 1);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   // For an RSS item: this screen's own "Login Required", whose "Log in" shows
   // the login screen and comes back here.
   auto rss = forRSS();

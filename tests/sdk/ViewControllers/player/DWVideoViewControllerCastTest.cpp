@@ -9,12 +9,16 @@
 
 #include "cast/CastState.h"
 #include "cast/Receiver.h"
+#include "cast/testing/DeviceScannerTestPeer.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "ui/AlertView.h"
+#include "ui/testing/ActionSheetTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -33,8 +37,8 @@ protected:
   }
 
   static cast::CastState& castState() { return cast::CastState::current(); }
-  static std::shared_ptr<ui::ActionSheet> lastSheet() { return ui::AlertJournal::shared()->lastActionSheet(); }
-  static std::shared_ptr<ui::AlertView> lastAlert() { return ui::AlertJournal::shared()->lastAlert(); }
+  static std::shared_ptr<ui::ActionSheet> lastSheet() { return ui::AlertJournalTestPeer::lastActionSheet(*ui::AlertJournal::shared()); }
+  static std::shared_ptr<ui::AlertView> lastAlert() { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
   static bool showsImage(const std::shared_ptr<ui::Button>& b, const std::shared_ptr<gfx::Image>& image) {
     return b->currentImage() && image && b->currentImage()->bytes() == image->bytes();
   }
@@ -88,8 +92,8 @@ TEST_F(DWVideoViewControllerCastTest, TheCastControlIsHiddenGrayOrConnected) {
   idle();
   ASSERT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(look(p), Look::Hidden);  // no device known
-  EXPECT_EQ(p->kReceiverAppID(), cast::kDefaultMediaReceiverApplicationID);
-  EXPECT_TRUE(DriftWellBuilderSDK::deviceScanner()->isScanning());
+  EXPECT_EQ(DWVideoViewControllerTestPeer::kReceiverAppID(*p), cast::kDefaultMediaReceiverApplicationID);
+  EXPECT_TRUE(cast::DeviceScannerTestPeer::isScanning(*DriftWellBuilderSDK::deviceScanner()));
   EXPECT_EQ(p->positionForBar(*p->view()), ui::BarPosition::TopAttached);
 
   cast::LocalNetwork::current().bringOnline(tv);
@@ -107,9 +111,9 @@ TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationIsTheBuildsWhenItNam
   DriftWellBuilderSDK::initChromecast();
   tv->setApplications({"B00B1E5"});
   auto p = castPlaying();
-  EXPECT_EQ(p->kReceiverAppID(), "B00B1E5");
-  ASSERT_TRUE(p->applicationMetadata());
-  EXPECT_EQ(p->applicationMetadata()->applicationID, "B00B1E5");
+  EXPECT_EQ(DWVideoViewControllerTestPeer::kReceiverAppID(*p), "B00B1E5");
+  ASSERT_TRUE(DWVideoViewControllerTestPeer::applicationMetadata(*p));
+  EXPECT_EQ(DWVideoViewControllerTestPeer::applicationMetadata(*p)->applicationID, "B00B1E5");
   EXPECT_EQ(tv->journal().at(1), "launch B00B1E5");
 }
 
@@ -127,7 +131,7 @@ TEST_F(DWVideoViewControllerCastTest, TheDeviceSheetListsTheReceiversAndConnects
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Living Room TV");
   EXPECT_EQ(sheet->buttonTitleAtIndex(1), "Den");
   EXPECT_EQ(sheet->cancelButtonIndex(), 2);
-  EXPECT_EQ(sheet->shownInView(), p->chromecastButton());
+  EXPECT_EQ(ui::ActionSheetTestPeer::shownInView(*sheet), p->chromecastButton());
   ui::testing::tapButton(sheet, "Cancel");
   runUntilIdle();
   EXPECT_FALSE(castState().selectedDevice);
@@ -163,8 +167,8 @@ TEST_F(DWVideoViewControllerCastTest, ANewVideoStopsTheReceiverAndLoadsOneSecond
     const std::string url = *p->player()->contentURL();
     std::string expected = c.load;
     expected.replace(expected.find("URL"), 3, url);
-    EXPECT_FALSE(p->chromePlaceholedImageView()->isHidden()) << c.label;
-    EXPECT_EQ(p->chromePlaceholLabel()->text(), std::string("Video ") + c.id) << c.label;
+    EXPECT_FALSE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden()) << c.label;
+    EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), std::string("Video ") + c.id) << c.label;
     EXPECT_EQ(state(p), MoviePlaybackState::Paused) << c.label;
     advance(0.9);
     EXPECT_NE(receiverDid(), expected) << c.label;  // not yet
@@ -173,7 +177,7 @@ TEST_F(DWVideoViewControllerCastTest, ANewVideoStopsTheReceiverAndLoadsOneSecond
     runUntilIdle();
     // Loaded: the pause image, the poll running, the receiver playing.
     EXPECT_TRUE(showsPause(p)) << c.label;
-    EXPECT_TRUE(p->chromecastTimer()) << c.label;
+    EXPECT_TRUE(DWVideoViewControllerTestPeer::chromecastTimer(*p)) << c.label;
     EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->playerState, cast::PlayerState::Playing) << c.label;
     EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->mediaInformation->contentType, "video/mp4") << c.label;
     EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->mediaInformation->streamType, cast::StreamType::None);
@@ -226,7 +230,7 @@ TEST_F(DWVideoViewControllerCastTest, WithoutAConnectedReceiverCastingOnlySaysSo
   EXPECT_EQ(alert->title(), "Not Connected");
   EXPECT_EQ(alert->message(), "Please connect to Cast device");
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
-  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
 }
 
 TEST_F(DWVideoViewControllerCastTest, ThePollFollowsThePositionAndEndsTheVideoNearTheEnd) {
@@ -317,9 +321,9 @@ TEST_F(DWVideoViewControllerCastTest, ContinuousPlayGoesOnToTheNextVideoWhenTheR
   EXPECT_EQ(p->controlLabelRemainingTime()->text(), "-0:10");
   EXPECT_NE(state(p), MoviePlaybackState::Playing);  // the local back end stays paused
   advance(8);  // 18 s: two seconds left
-  EXPECT_TRUE(p->chromecastTimer());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromecastTimer(*p));
   advance(1);  // 19 s: one second left is the end
-  EXPECT_FALSE(p->chromecastTimer());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::chromecastTimer(*p));
   EXPECT_EQ(p->nextSteps, 0);
   advance(0.5);
   EXPECT_EQ(p->nextSteps, 1);
@@ -334,7 +338,7 @@ TEST_F(DWVideoViewControllerCastTest, DisconnectingFromTheSheetGoesOnLocallyAtTh
   EXPECT_EQ(sheet->title(), "Casting to Living Room TV");
   ASSERT_EQ(sheet->numberOfButtons(), 3);
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Video 7");  // the title of the media on the receiver
-  EXPECT_EQ(sheet->destructiveButtonIndex(), 1);
+  EXPECT_EQ(ui::ActionSheetTestPeer::destructiveButtonIndex(*sheet), 1);
   EXPECT_EQ(sheet->cancelButtonIndex(), 2);
   ASSERT_TRUE(DriftWellBuilderSDK::sharedSDK()->mediaInformation());
   ui::testing::tapButton(sheet, 0);  // the media's title: nothing
@@ -349,7 +353,7 @@ TEST_F(DWVideoViewControllerCastTest, DisconnectingFromTheSheetGoesOnLocallyAtTh
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
   EXPECT_FALSE(castState().mediaControlChannel);
-  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
   EXPECT_TRUE(showsPlay(p));
   EXPECT_EQ(look(p), Look::Gray);
   EXPECT_DOUBLE_EQ(p->player()->currentPlaybackTime(), 12);
@@ -393,7 +397,7 @@ TEST_F(DWVideoViewControllerCastTest, ADeviceThatLeftWhileTheSheetWasUpCannotBeR
   EXPECT_EQ(alert->message(), "The cast device is not reachable.");
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
-  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
   EXPECT_TRUE(tv->journal().empty());
   ui::testing::tapButton(alert, 0);
 }
@@ -438,7 +442,7 @@ TEST_F(DWVideoViewControllerCastTest, FailuresAndTheReceiverGoingAwayShowTheErro
     EXPECT_FALSE(castState().deviceManager) << c.label;
     EXPECT_FALSE(castState().selectedDevice) << c.label;
     EXPECT_FALSE(castState().mediaControlChannel) << c.label;
-    EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden()) << c.label;
+    EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden()) << c.label;
     ui::testing::tapButton(alert, 0);
     harness->pop();
     idle();
@@ -456,11 +460,11 @@ TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAft
   auto share = [&] {
     p->controlShare()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     advance(1);
-    return p->activityView();
+    return DWVideoViewControllerTestPeer::activityView(*p);
   };
   auto sheet = share();
   ASSERT_TRUE(sheet);
-  EXPECT_TRUE(p->pauseFromShare());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
   EXPECT_EQ(receiverDid(), "pause");
   sheet->cancel();
   advance(1);
@@ -472,13 +476,13 @@ TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAft
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);
   advance(1);
   EXPECT_EQ(receiverDid(), "play");
-  EXPECT_FALSE(p->pauseFromShare());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
 
   castState().mediaControlChannel->pause();
   advance(1);
   const auto before = tv->journal().size();
   sheet = share();
-  EXPECT_FALSE(p->pauseFromShare());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
   sheet->cancel();
   advance(1);
   EXPECT_EQ(status(), cast::PlayerState::Paused);
@@ -523,14 +527,14 @@ TEST_F(DWVideoViewControllerCastTest, TheYouTubeBackEndCastsItsStreamAddressAndT
 
 TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationStoppingClearsTheCastStateQuietly) {
   auto p = castPlaying();
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   tv->stopApplicationOnReceiver(fnd::Error("cast", 9, "Stopped on the TV."));
   runUntilIdle();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
   EXPECT_FALSE(castState().mediaControlChannel);
-  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
   EXPECT_EQ(look(p), Look::Gray);
 }
 
@@ -541,11 +545,11 @@ TEST_F(DWVideoViewControllerCastTest, AFailedLoadOnTheReceiverOnlyShowsTheTitle)
   idle();
   media->script(media_url("7.mp4")) = media::MediaScript().fail(0);  // the receiver cannot open it
   connectThroughSheet(p);
-  p->chromePlaceholLabel()->setText("");
+  DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->setText("");
   advance(DWVideoViewController::kCastLoadDelay);
   runUntilIdle();
-  EXPECT_EQ(p->chromePlaceholLabel()->text(), "Video 7");
-  EXPECT_FALSE(p->chromecastTimer());  // no poll
+  EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), "Video 7");
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::chromecastTimer(*p));  // no poll
   EXPECT_TRUE(p->isConnected());
 }
 

@@ -7,10 +7,16 @@
 #include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
 #include "media/AudioSession.h"
+#include "media/testing/AudioSessionTestPeer.h"
+#include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "sdk/Views/testing/DWTabViewTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -95,12 +101,12 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   enablePreroll(3);
   for (const char* id : {"1", "2", "3"}) playOne(id);
   EXPECT_EQ(prerollRequests(), 0u);
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 3u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 3u);
 
   // The fourth resolved video gets a pre-roll, which sets the count back.
   auto p = open(storedVideo("4"));
   EXPECT_EQ(prerollRequests(), 1u);
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 0u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 0u);
   EXPECT_TRUE(p->isWaitingForPrerollToComplete());
   EXPECT_FALSE(p->customBackButton()->isEnabled());
   EXPECT_TRUE(p->chromecastButton()->isHidden());
@@ -111,13 +117,13 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_TRUE(p->customBackButton()->isEnabled());
   // Its own reported play counts.
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
 
   // A play whose report fails does not count.
   harness->pop();
   failPlayReports = true;
   playOne("5");
-  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
@@ -143,7 +149,7 @@ TEST_F(DWVideoViewControllerFlowTest, AutoplayOffWaitsAndAPrerollStartsTheVideo)
   idle();
   advance(30);
   EXPECT_EQ(state(waiting), MoviePlaybackState::Stopped);
-  EXPECT_TRUE(media->openedAddresses().empty()) << "nothing is loaded before play";
+  EXPECT_TRUE(media::ScriptedMediaTestPeer::openedAddresses(*media).empty()) << "nothing is loaded before play";
   ASSERT_TRUE(waiting->videoPlayButton());
   EXPECT_TRUE(waiting->thumb());
   // The user's tap starts it.
@@ -172,10 +178,10 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     const auto before = prerollRequests();
     auto p = DWVideoViewController::initWithVideo(storedVideo("1"));
     harness->push(p);
-    ASSERT_TRUE(p->iAdPrerollController());
-    EXPECT_EQ(p->iAdPrerollController()->view()->superview(), p->view());
+    ASSERT_TRUE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
+    EXPECT_EQ(DWVideoViewControllerTestPeer::iAdPrerollController(*p)->view()->superview(), p->view());
     advance(c.adLength.value_or(0));
-    EXPECT_FALSE(p->iAdPrerollController());
+    EXPECT_FALSE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
@@ -313,7 +319,7 @@ TEST_F(DWVideoViewControllerFlowTest, TheLoginPromptPausesTheVideoUntilTheLoginS
   idle();
   advance(4);
   p->loginToAddComment();
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   ASSERT_TRUE(ui::testing::tapButton(alert, "Log in"));
   runUntilIdle();
@@ -367,13 +373,13 @@ TEST_F(DWVideoViewControllerFlowTest, ABackendFailureThenAPlayerErrorUseTheOneFa
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
   EXPECT_TRUE(showsFailure(p));
   EXPECT_FALSE(spinning(p));
-  EXPECT_EQ(p->playbackFailedLabel()->text(), DWVideoViewController::kPlaybackFailedText);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::playbackFailedLabel(*p)->text(), DWVideoViewController::kPlaybackFailedText);
   // Stable: nothing changes while time passes.
   advance(600);
   idle();
   EXPECT_TRUE(showsFailure(p));
   EXPECT_EQ(server.requestsForPath("/get_video_info").size(), 1u);
-  EXPECT_EQ(media->openedAddresses().size(), 1u);
+  EXPECT_EQ(media::ScriptedMediaTestPeer::openedAddresses(*media).size(), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, APlayerErrorFallsBackOnceThenASecondErrorLeavesTheFailedState) {
@@ -447,7 +453,7 @@ TEST_F(DWVideoViewControllerFlowTest, PlayAndEndAreReportedOncePerVideo) {
   auto p = open(storedVideo("1"));
   idle();
   EXPECT_EQ(reported("video/play"), 1u);
-  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
+  EXPECT_EQ(DWVideoViewControllerTestPeer::videoPlayID(*p), "PLAY-1");
   p->playerPause();
   p->playerPlay();
   idle();
@@ -511,7 +517,7 @@ TEST_F(DWVideoViewControllerFlowTest, TheCreationSetsTheAudioSessionAndThePlayer
   EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["autoplay"], 1);
   EXPECT_EQ(DWVideoViewController::youTubePlayerVars()["controls"], 0);
   EXPECT_EQ(DWVideoViewController::youTubePlayerVars().size(), 9u);
-  EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::kAudioSessionCategoryPlayback);
+  EXPECT_EQ(media::AudioSessionTestPeer::category(*media::AudioSession::sharedInstance()), media::kAudioSessionCategoryPlayback);
   EXPECT_EQ(first->supportedInterfaceOrientations(), 26u);
   first->setNeedToForceRotate(true);
   EXPECT_NE(first->supportedInterfaceOrientations(), 0u);
@@ -539,13 +545,13 @@ TEST_F(DWVideoViewControllerFlowTest, TheLabelsShowASpaceForWhatTheVideoLacks) {
 TEST_F(DWVideoViewControllerFlowTest, TabsFollowTheLoginSetting) {
   config()->setDisableLogin(true);
   auto p = open(storedVideo("1"));
-  ASSERT_EQ(p->tabView()->tabItems().size(), 2u);
-  EXPECT_EQ(p->tabView()->tabItems()[1]->currentTitle(), "MORE VIDEOS");
+  ASSERT_EQ(DWTabViewTestPeer::tabItems(*p->tabView()).size(), 2u);
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[1]->currentTitle(), "MORE VIDEOS");
   harness->pop();
   config()->setDisableLogin(false);
   auto q = open(storedVideo("2"));
-  ASSERT_EQ(q->tabView()->tabItems().size(), 3u);
-  EXPECT_EQ(q->tabView()->tabItems()[1]->currentTitle(), "COMMENTS");
+  ASSERT_EQ(DWTabViewTestPeer::tabItems(*q->tabView()).size(), 3u);
+  EXPECT_EQ(DWTabViewTestPeer::tabItems(*q->tabView())[1]->currentTitle(), "COMMENTS");
 }
 
 TEST_F(DWVideoViewControllerFlowTest, APrerollEndingWhileTheAppComesBackLeavesTheStartToBecomingActive) {
@@ -579,16 +585,16 @@ TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhe
     p->setShowCommentsAtStart(true);
     harness->push(p);
     runUntilIdle();
-    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
     EXPECT_EQ(p->tabView()->currentTabIndex(), DWVideoViewController::kCommentsTab);
     // The user picks the first tab, the login screen covers the player and goes.
-    p->tabView()->tabItems()[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    DWTabViewTestPeer::tabItems(*p->tabView())[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(p->selectedTabIndex(), DWVideoViewController::kInfoTab);
-    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kInfoTab);
+    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kInfoTab);
     uncover(cover(p));
-    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
     const std::string expected = loginDisabled ? "MORE VIDEOS" : "COMMENTS";
-    EXPECT_EQ(p->tabView()->tabItems()[p->tabView()->currentTabIndex()]->currentTitle(), expected);
+    EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[p->tabView()->currentTabIndex()]->currentTitle(), expected);
     harness->pop();
     idle();
   }

@@ -5,8 +5,11 @@
 
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "sdk/Views/testing/DWTabViewTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace player_test {
@@ -16,7 +19,7 @@ class DWVideoViewControllerInfoTest : public PlayerTest {
 protected:
   static std::vector<std::string> titles(const std::shared_ptr<DWVideoViewController>& p) {
     std::vector<std::string> out;
-    for (const auto& item : p->tabView()->tabItems()) out.push_back(item->titleForState(ui::ControlState::Normal).value_or(""));
+    for (const auto& item : DWTabViewTestPeer::tabItems(*p->tabView())) out.push_back(item->titleForState(ui::ControlState::Normal).value_or(""));
     return out;
   }
 };
@@ -45,7 +48,7 @@ TEST_F(DWVideoViewControllerInfoTest, TabsAndThePagesOfEachWithLoginOnAndOff) {
       EXPECT_EQ(DWVideoViewController::pageForTab(static_cast<long>(i)), c.pages[i]);
       p->tabView()->selectTabAtIndex(static_cast<std::int32_t>(i));
       EXPECT_EQ(p->selectedTabIndex(), static_cast<long>(i));
-      EXPECT_EQ(p->lastSelectedTabIndex(), static_cast<long>(i));
+      EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), static_cast<long>(i));
       const int shown = static_cast<int>(c.pages[i]);
       // The page in view at 0, the others a page width apart beside it.
       EXPECT_EQ(p->descriptionView()->frame().minX(), (0 - shown) * W);
@@ -72,7 +75,7 @@ TEST_F(DWVideoViewControllerInfoTest, AFocusedFieldTheKeyboardWouldCoverLiftsThe
   p->infoContainerView()->addSubview(field);
   ASSERT_TRUE(field->becomeFirstResponder());
   runUntilIdle();
-  EXPECT_EQ(p->activeInput(), field);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::activeInput(*p), field);
   // The keyboard's top is 216 points above the window's bottom.
   const double fieldBottom = rest.minY() + rest.height() - 10;
   const double keyboardTop = v->window()->bounds().height() - ui::kKeyboardHeight;
@@ -85,7 +88,7 @@ TEST_F(DWVideoViewControllerInfoTest, AFocusedFieldTheKeyboardWouldCoverLiftsThe
 
   field->resignFirstResponder();
   runUntilIdle();
-  EXPECT_FALSE(p->activeInput());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::activeInput(*p));
   EXPECT_NEAR(p->infoContainerView()->frame().maxY(), v->bounds().height(), 0.01);
 }
 
@@ -117,11 +120,11 @@ TEST_F(DWVideoViewControllerInfoTest, PickingATabOrRotatingEndsTheEditingAndKeep
   // So does a rotation: the text stays too.
   field->becomeFirstResponder();
   runUntilIdle();
-  EXPECT_EQ(p->activeInput(), field);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::activeInput(*p), field);
   p->willRotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft, 0.3);
   runUntilIdle();
   EXPECT_FALSE(field->isFirstResponder());
-  EXPECT_FALSE(p->activeInput());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::activeInput(*p));
   EXPECT_EQ(field->text(), "half a comment");
 }
 
@@ -200,7 +203,7 @@ TEST_F(DWVideoViewControllerInfoTest, ASignedOutCommentAsksForALogin) {
   idle();
   ASSERT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
   EXPECT_FALSE(p->commentController()->newCommentTxt()->becomeFirstResponder());
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Login Required");
   EXPECT_EQ(alert->message(), "You need to be logged in to post comments. Do you want to log in?");

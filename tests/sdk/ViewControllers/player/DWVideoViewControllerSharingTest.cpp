@@ -7,10 +7,14 @@
 
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/ActivityViewControllerTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/PopoverControllerTestPeer.h"
 
 namespace player_test {
 namespace {
@@ -49,7 +53,7 @@ protected:
   std::shared_ptr<ui::ActivityViewController> share(const std::shared_ptr<DWVideoViewController>& p) {
     p->controlShare()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     advance(1);
-    return p->activityView();
+    return DWVideoViewControllerTestPeer::activityView(*p);
   }
   std::vector<std::string> sharesLogged() {
     EXPECT_TRUE(settle());
@@ -129,10 +133,10 @@ TEST_F(DWVideoViewControllerSharingTest, ResumeRulesAndAnalyticsByHowTheSheetEnd
     }
     auto sheet = share(p);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(p->pauseFromShare(), r.playingBefore);
+    EXPECT_EQ(DWVideoViewControllerTestPeer::pauseFromShare(*p), r.playingBefore);
     EXPECT_EQ(state(p), MoviePlaybackState::Paused) << "paused while the sheet is up";
     end(sheet, r.how);
-    EXPECT_FALSE(p->pauseFromShare());
+    EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
     EXPECT_EQ(state(p), r.playingBefore ? MoviePlaybackState::Playing : MoviePlaybackState::Paused);
     EXPECT_FALSE(p->presentedViewController());
     EXPECT_EQ(sharesLogged(), r.logged);
@@ -149,16 +153,16 @@ TEST_F(DWVideoViewControllerSharingTest, TheSystemTwitterActivitySharesAnAddress
     auto p = playing();
     auto sheet = share(p);
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->activityItems().size(), 1u);
-    const auto& item = sheet->activityItems()[0];
+    ASSERT_EQ(ui::ActivityViewControllerTestPeer::activityItems(*sheet).size(), 1u);
+    const auto& item = ui::ActivityViewControllerTestPeer::activityItems(*sheet)[0];
     if (systemTwitter) {
       ASSERT_TRUE(std::holds_alternative<net::URL>(item));
       EXPECT_EQ(std::get<net::URL>(item).absoluteString(), "https://example.com/watch/7");
-      EXPECT_TRUE(sheet->applicationActivities().empty());
+      EXPECT_TRUE(ui::ActivityViewControllerTestPeer::applicationActivities(*sheet).empty());
     } else {
       ASSERT_TRUE(std::holds_alternative<std::string>(item));
       EXPECT_EQ(std::get<std::string>(item), "https://example.com/watch/7");
-      EXPECT_EQ(sheet->excludedActivityTypes(), std::vector<std::string>{ui::kActivityTypePostToTwitter});
+      EXPECT_EQ(ui::ActivityViewControllerTestPeer::excludedActivityTypes(*sheet), std::vector<std::string>{ui::kActivityTypePostToTwitter});
     }
     const auto types = offered(sheet);
     EXPECT_EQ(has(types, ui::kActivityTypePostToTwitter), systemTwitter);
@@ -179,7 +183,7 @@ TEST_F(DWVideoViewControllerSharingTest, TheSystemTwitterActivitySharesAnAddress
   auto p = playing(v);
   auto sheet = share(p);
   ASSERT_TRUE(sheet);
-  EXPECT_EQ(std::get<std::string>(sheet->activityItems()[0]), "");
+  EXPECT_EQ(std::get<std::string>(ui::ActivityViewControllerTestPeer::activityItems(*sheet)[0]), "");
 }
 
 TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResumesWithOneObserverHoweverOftenItOpens) {
@@ -196,14 +200,14 @@ TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResu
 
   // The application's Twitter entry ended its flow after its own login.
   auto sheet = share(p);
-  EXPECT_TRUE(p->pauseFromShare());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
   EXPECT_EQ(state(p), MoviePlaybackState::Paused);
   int ends = 0;
   sheet->setCompletionHandler([&](const std::string&, bool) { ++ends; });
   center.post(kDWTwitterEngineControllerDidCancel);
   advance(1);
   EXPECT_FALSE(p->presentedViewController());
-  EXPECT_FALSE(p->pauseFromShare());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(ends, 0) << "the sheet was told to go, it did not end";
   EXPECT_TRUE(sharesLogged().empty());
@@ -215,7 +219,7 @@ TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResu
   sheet->dismissViewControllerAnimated(false);
   advance(1);
   share(p);
-  EXPECT_TRUE(p->pauseFromShare());
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
   center.post(kDWTwitterEngineControllerDidCancel);
   advance(1);
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
@@ -234,17 +238,17 @@ TEST_F(DWVideoViewControllerSharingTest, OnAPadTheSheetHangsFromTheShareControlI
   auto p = playing();
   auto sheet = share(p);
   ASSERT_TRUE(sheet);
-  ASSERT_TRUE(p->popup());
-  EXPECT_TRUE(p->popup()->isPopoverVisible());
+  ASSERT_TRUE(DWVideoViewControllerTestPeer::popup(*p));
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::popup(*p)->isPopoverVisible());
   auto control = p->controlShare();
-  EXPECT_EQ(p->popup()->anchorRect(), control->superview()->convertRectToView(control->frame(), nullptr));
+  EXPECT_EQ(ui::PopoverControllerTestPeer::anchorRect(*DWVideoViewControllerTestPeer::popup(*p)), control->superview()->convertRectToView(control->frame(), nullptr));
   // The control beside the popover: a second tap while it is up changes nothing.
   control->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   advance(1);
-  EXPECT_EQ(p->activityView(), sheet);
-  EXPECT_TRUE(p->pauseFromShare());
+  EXPECT_EQ(DWVideoViewControllerTestPeer::activityView(*p), sheet);
+  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
   end(sheet, "mail");
-  EXPECT_FALSE(p->popup()->isPopoverVisible());
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::popup(*p)->isPopoverVisible());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(sharesLogged(), std::vector<std::string>{"EMAIL"});
 }
@@ -266,7 +270,7 @@ TEST_F(DWVideoViewControllerSharingTest, ALikeTappedTwiceWhileItsRequestRunsSend
   EXPECT_TRUE(v->isWatchLater());
   EXPECT_TRUE(p->controlWatchLater()->isSelected());
   EXPECT_FALSE(p->isLikeInFlight());
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Added");
   EXPECT_EQ(alert->message(), "Added video to likes list");
@@ -278,7 +282,7 @@ TEST_F(DWVideoViewControllerSharingTest, ALikeTappedTwiceWhileItsRequestRunsSend
   EXPECT_EQ(server.requestsForPath(kRemovePath).size(), 1u);
   EXPECT_FALSE(v->isWatchLater());
   EXPECT_FALSE(p->controlWatchLater()->isSelected());
-  EXPECT_EQ(ui::AlertJournal::shared()->lastAlert()->title(), "Removed");
+  EXPECT_EQ(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared())->title(), "Removed");
 }
 
 TEST_F(DWVideoViewControllerSharingTest, ARefusedLikeChangesNothingAndShowsNothing) {
@@ -292,7 +296,7 @@ TEST_F(DWVideoViewControllerSharingTest, ARefusedLikeChangesNothingAndShowsNothi
   runUntilIdle();
   EXPECT_FALSE(v->isWatchLater());
   EXPECT_FALSE(p->controlWatchLater()->isSelected());
-  for (const auto& shown : ui::AlertJournal::shared()->alerts())
+  for (const auto& shown : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     ADD_FAILURE() << "an alert: \"" << shown->title() << "\": \"" << shown->message() << "\"";
   EXPECT_FALSE(p->isLikeInFlight());
 }
@@ -305,7 +309,7 @@ TEST_F(DWVideoViewControllerSharingTest, ASignedOutLikeAsksAboutFavsAndRoutesBac
     auto p = open(v, channel);
     idle();
     p->controlWatchLater()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Login Required");
     EXPECT_EQ(alert->message(), "You need to be logged in to use the Favs feature. Do you want to log in?");

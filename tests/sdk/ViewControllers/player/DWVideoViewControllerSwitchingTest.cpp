@@ -6,8 +6,13 @@
 
 #include "fnd/Clock.h"
 #include "fnd/Text.h"
+#include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWMoreVideosCollectionViewControllerTestPeer.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
+#include "sdk/Views/testing/DWTabViewTestPeer.h"
 
 namespace player_test {
 namespace {
@@ -63,13 +68,13 @@ TEST_F(DWVideoViewControllerSwitchingTest, NextAndPreviousWrapRoundAndStartFromO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown + (c.next ? " next" : " previous"));
     auto p = openWithList(storedVideo(c.shown));
-    const auto counted = config()->dwioCurrentViewInterstitialCount();
+    const auto counted = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config());
     if (c.next)
       p->goToNextVideo(nullptr);
     else
       p->goToPrevVideo(nullptr);
     EXPECT_EQ(shownID(p), c.expected);
-    EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
+    EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), counted);
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
@@ -121,7 +126,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AChoiceOutsideTheListChangesNothingAn
   }
   fnd::NotificationCenter::defaultCenter().post(kDWMoreVideosSelectedNotification);
   EXPECT_EQ(shownID(p), "a");
-  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
   EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
 }
@@ -130,9 +135,9 @@ TEST_F(DWVideoViewControllerSwitchingTest, WithInterstitialsOffAChoiceSwitchesAt
   auto p = openWithList(storedVideo("a"));
   choose("c");
   EXPECT_EQ(shownID(p), "c");
-  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 1u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 1u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
-  EXPECT_EQ(p->selectedVideo(), nullptr);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
   EXPECT_TRUE(p->view()->isUserInteractionEnabled());
   idle();
   EXPECT_EQ(p->player()->contentURL(), media_url("c.mp4"));
@@ -157,7 +162,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, ADueInterstitialHoldsTheChoiceUntilAn
     auto p = openWithList(storedVideo("a"));
     choose("b");
     EXPECT_EQ(shownID(p), "a");
-    EXPECT_EQ(p->selectedVideo(), list[1]);
+    EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), list[1]);
     EXPECT_FALSE(p->view()->isUserInteractionEnabled());
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 1u);
     EXPECT_EQ(state(p), media::MoviePlaybackState::Paused);
@@ -166,8 +171,8 @@ TEST_F(DWVideoViewControllerSwitchingTest, ADueInterstitialHoldsTheChoiceUntilAn
     EXPECT_EQ(shownID(p), "b");
     EXPECT_TRUE(p->view()->isUserInteractionEnabled());
     EXPECT_EQ(postedCount(kDismiss), 1u);
-    EXPECT_EQ(p->selectedVideo(), nullptr);
-    EXPECT_FALSE(p->isWaitingForInterstitial());
+    EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
+    EXPECT_FALSE(DWVideoViewControllerTestPeer::isWaitingForInterstitial(*p));
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
     EXPECT_EQ(p->player()->contentURL(), media_url("b.mp4"));
@@ -192,7 +197,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AnInterstitialThatNeverStartsGivesTou
   advance(0.2);
   EXPECT_TRUE(p->view()->isUserInteractionEnabled());
   EXPECT_EQ(shownID(p), "c");
-  EXPECT_EQ(p->selectedVideo(), nullptr);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
   idle();
   EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
 }
@@ -245,9 +250,9 @@ TEST_F(DWVideoViewControllerSwitchingTest, ASwitchResetsLabelsTabsAndTheInformat
       EXPECT_EQ(p->postedLabel()->text(), " ");
     EXPECT_EQ(p->controlLabelCurrentTime()->text(), "0:00");
     EXPECT_EQ(p->controlLabelRemainingTime()->text(), "0:00");
-    ASSERT_EQ(p->tabView()->tabItems().size(), c.tabs.size());
+    ASSERT_EQ(DWTabViewTestPeer::tabItems(*p->tabView()).size(), c.tabs.size());
     for (std::size_t i = 0; i < c.tabs.size(); ++i)
-      EXPECT_EQ(p->tabView()->tabItems()[i]->titleForState(ui::ControlState::Normal), c.tabs[i]);
+      EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[i]->titleForState(ui::ControlState::Normal), c.tabs[i]);
     EXPECT_EQ(p->tabView()->currentTabIndex(), 0);
     EXPECT_EQ(p->selectedTabIndex(), 0);
     // The information area fades back in over a second.
@@ -278,7 +283,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, ASwitchBetweenBackEndsReplacesTheOutg
   EXPECT_NE(p->player(), moviePlayer);
   idle();
   EXPECT_EQ(p->ytPlayer()->playerState(), media::YouTubePlayerState::Playing);
-  EXPECT_EQ(p->ytPlayer()->videoId(), "dQw4w9WgXcQ");
+  EXPECT_EQ(media::YouTubePlayerViewTestPeer::videoId(*p->ytPlayer()), "dQw4w9WgXcQ");
   auto ytView = p->ytPlayer();
 
   p->goToNextVideo(nullptr);
@@ -294,7 +299,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, OnlyAScreenWithASourceHasAMoreVideosL
   auto home = DWVideoViewController::initWithVideo(storedVideo("a"));
   home->setVideoFrom(2);
   ASSERT_NE(home->moreVideosViewController(), nullptr);
-  EXPECT_EQ(home->moreVideosViewController()->videoFrom(), 2);
+  EXPECT_EQ(DWMoreVideosCollectionViewControllerTestPeer::videoFrom(*home->moreVideosViewController()), 2);
   auto channel = std::make_shared<DWChannel>();
   auto fromChannel = DWVideoViewController::initWithVideo(storedVideo("a"));
   fromChannel->setChannel(channel);

@@ -5,8 +5,10 @@
 // record names none.
 #include <gtest/gtest.h>
 
+#include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 
 namespace player_test {
 namespace {
@@ -52,9 +54,9 @@ TEST_F(DWVideoViewControllerYouTubeTest, FeedLinksAndNativeYouTubeVideosUseTheYo
     idle();
     EXPECT_EQ(p->usesYouTubeBackEnd(), c.youTube) << c.name;
     if (c.youTube) {
-      EXPECT_EQ(p->ytPlayer()->videoId(), "dQw4w9WgXcQ") << c.name;
-      EXPECT_EQ(p->ytPlayer()->playerVars(), DWVideoViewController::youTubePlayerVars()) << c.name;
-      EXPECT_EQ(p->youtubeURL(), address) << c.name;
+      EXPECT_EQ(media::YouTubePlayerViewTestPeer::videoId(*p->ytPlayer()), "dQw4w9WgXcQ") << c.name;
+      EXPECT_EQ(media::YouTubePlayerViewTestPeer::playerVars(*p->ytPlayer()), DWVideoViewController::youTubePlayerVars()) << c.name;
+      EXPECT_EQ(DWVideoViewControllerTestPeer::youtubeURL(*p), address) << c.name;
       EXPECT_EQ(ytState(p), YouTubePlayerState::Playing) << c.name;
       EXPECT_EQ(p->activePlayerView(), p->ytPlayer()) << c.name;
     } else {
@@ -70,11 +72,11 @@ TEST_F(DWVideoViewControllerYouTubeTest, WithAutoplayOffTheReadyViewShowsTheBigP
   setAutoplay(false);
   auto p = open(linkVideo());
   idle();
-  ASSERT_TRUE(p->ytPlayer()->isReady());
+  ASSERT_TRUE(media::YouTubePlayerViewTestPeer::isReady(*p->ytPlayer()));
   ASSERT_TRUE(p->videoPlayButton());
   EXPECT_FALSE(p->videoPlayButton()->isHidden());
   EXPECT_EQ(ytState(p), YouTubePlayerState::Unknown);
-  EXPECT_EQ(p->existingActivityIndicatorView() ? p->existingActivityIndicatorView()->alpha() : 0, 0);
+  EXPECT_EQ(DWVideoViewControllerTestPeer::existingActivityIndicatorView(*p) ? DWVideoViewControllerTestPeer::existingActivityIndicatorView(*p)->alpha() : 0, 0);
   p->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   runUntilIdle();
   EXPECT_EQ(ytState(p), YouTubePlayerState::Playing);
@@ -86,7 +88,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, AStopReportIsNoEndAndTheRealEndIsReport
   idle();
   ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
   idle();
-  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
+  EXPECT_EQ(DWVideoViewControllerTestPeer::videoPlayID(*p), "PLAY-1");
   p->ytPlayer()->stopVideo();
   runUntilIdle();
   idle();
@@ -191,7 +193,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, TheUsersPauseShowsNoSpinnerAPlayerPause
   p->ytPlayer()->pauseVideo();
   runUntilIdle();
   EXPECT_TRUE(spinning(p));
-  EXPECT_EQ(p->existingActivityIndicatorView()->center(), p->ytPlayer()->center());
+  EXPECT_EQ(DWVideoViewControllerTestPeer::existingActivityIndicatorView(*p)->center(), p->ytPlayer()->center());
 }
 
 TEST_F(DWVideoViewControllerYouTubeTest, ContinuousPlayAfterTheEndNeedsAChannelButNoVisibleInformationArea) {

@@ -17,6 +17,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "support/ScreenHarness.h"
 
 namespace player_test {
@@ -133,7 +134,7 @@ protected:
   }
   // The failure text shows over the video band.
   static bool showsFailure(const std::shared_ptr<DWVideoViewController>& p) {
-    auto label = p->playbackFailedLabel();
+    auto label = DWVideoViewControllerTestPeer::playbackFailedLabel(*p);
     return label && label->superview() == p->view();
   }
   std::size_t reported(const std::string& call) const { return server.requestsForPath(analytics(call)).size(); }
@@ -152,7 +153,7 @@ protected:
     return p->player()->playbackState();
   }
   static bool spinning(const std::shared_ptr<DWVideoViewController>& p) {
-    auto s = p->existingActivityIndicatorView();
+    auto s = DWVideoViewControllerTestPeer::existingActivityIndicatorView(*p);
     return s && s->superview() && s->isAnimating();
   }
 

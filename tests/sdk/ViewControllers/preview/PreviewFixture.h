@@ -18,6 +18,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
+#include "sdk/ViewControllers/preview/testing/DWSimulatorLoginViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -114,7 +115,7 @@ protected:
               const std::string& password) {
     type(login->emailField(), email);
     type(login->passwordField(), password);
-    tap(login->buttonLogin());
+    tap(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login));
     settle();
   }
 

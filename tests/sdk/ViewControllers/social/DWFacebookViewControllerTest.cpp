@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,19 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/social/testing/DWFacebookDetailViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWFacebookViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
+#include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/FacebookLoginScript.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/Synthetic.h"
@@ -81,7 +88,7 @@ protected:
   long rows(long section) { return screen->tableView()->numberOfRowsInSection(section); }
   std::vector<std::string> shownIDs() const {
     std::vector<std::string> out;
-    for (const auto& p : screen->socialItems().items()) out.push_back(p->originalDict().value("id", ""));
+    for (const auto& p : DWFacebookViewControllerTestPeer::socialItems(*screen).items()) out.push_back(p->originalDict().value("id", ""));
     return out;
   }
   std::string post(int n) const { return page->pageID() + "_post-" + std::to_string(n); }
@@ -141,7 +148,7 @@ TEST_F(DWFacebookViewControllerTest, FirstPageAfterThePageInformationAndEveryPic
   EXPECT_EQ(rows(1), 10);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_EQ(screen->minId(), post(10));
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::minId(*screen), post(10));
   EXPECT_EQ(screen->title(), "On Facebook");
 }
 
@@ -165,9 +172,9 @@ TEST_F(DWFacebookViewControllerTest, LaterPagesDropTheRepeatedPostAndTheLonePage
     settleAll();
     ASSERT_EQ(contentRequests().size(), before + 1);
     EXPECT_EQ(contentRequests().back().param("before"), s.sentBefore);
-    EXPECT_EQ(screen->socialItems().count(), s.shown);
+    EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), s.shown);
     EXPECT_FALSE(screen->loading());
-    EXPECT_FALSE(screen->showingMore());
+    EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*screen));
   }
   const auto ids = shownIDs();
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "no post twice";
@@ -182,18 +189,18 @@ TEST_F(DWFacebookViewControllerTest, PullWhileLoadingDoesNothingAndWhenIdleStart
   EXPECT_EQ(infoRequests().size(), 1u) << "a pull while a page loads";
   held->open();
   settleAll();
-  ASSERT_EQ(screen->socialItems().count(), 19u);
+  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
 
   auto info = server.holdReplies(FacebookPageStub::kInfoPath);
   screen->refreshControl()->beginRefreshing();
   screen->reloadContent();
   ASSERT_TRUE(runUntil([&] { return info->arrivedCount() == 1; }));
   EXPECT_TRUE(screen->refreshing());
-  EXPECT_EQ(screen->socialItems().count(), 19u) << "the shown posts stay until the new page";
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u) << "the shown posts stay until the new page";
   info->open();
   settleAll();
   EXPECT_EQ(contentRequests().back().param("before"), "");
-  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
   EXPECT_FALSE(screen->refreshing());
   EXPECT_FALSE(screen->refreshControl()->isRefreshing());
 }
@@ -202,9 +209,9 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   show();
   scrollToEnd();
   settleAll();
-  ASSERT_EQ(screen->socialItems().count(), 19u);
+  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
   auto config = DWConfigManager::sharedManager();
-  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
   const auto requests = contentRequests().size();
 
   screen->setGoToDetails(true);
@@ -212,17 +219,17 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   harness->pop();
   settleAll();
   EXPECT_EQ(contentRequests().size(), requests) << "no reload coming back from a detail";
-  EXPECT_EQ(screen->socialItems().count(), 19u);
-  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   harness->push(ui::make<ui::ViewController>());
-  EXPECT_TRUE(screen->socialItems().empty()) << "left for another entry";
-  EXPECT_FALSE(screen->feedInfo());
+  EXPECT_TRUE(DWFacebookViewControllerTestPeer::socialItems(*screen).empty()) << "left for another entry";
+  EXPECT_FALSE(DWFacebookViewControllerTestPeer::feedInfo(*screen));
   harness->pop();
   settleAll();
   EXPECT_EQ(contentRequests().back().param("before"), "");
-  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
 }
 
 TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
@@ -232,7 +239,7 @@ TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
   harness->push(ui::make<ui::ViewController>());
   held->open();
   settleAll();
-  EXPECT_TRUE(screen->socialItems().empty());
+  EXPECT_TRUE(DWFacebookViewControllerTestPeer::socialItems(*screen).empty());
   EXPECT_FALSE(screen->loading());
   EXPECT_EQ(rows(1), 0);
 }
@@ -249,7 +256,7 @@ TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
   EXPECT_EQ(screen->tableView()->alpha(), 0);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
 
   // An empty feed: an empty list and no spinner left running.
   ui::testing::tapAlertButton("OK");
@@ -262,7 +269,7 @@ TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
   EXPECT_EQ(rows(1), 0);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
 }
 
 TEST_F(DWFacebookViewControllerTest, RowsPastTheLoadedPostsAreEmpty) {
@@ -290,7 +297,7 @@ TEST_F(DWFacebookViewControllerTest, NotFoundDropsTheCredentialsOnce) {
   EXPECT_FALSE(requests[1].has("device_token"));
   EXPECT_EQ(user->facebookToken(), "");
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
 }
 
 TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
@@ -312,7 +319,7 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.url);
     auto app = ui::Application::shared();
-    const auto opened = app->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
     const auto alerts = alertCount();
     screen->setGoToDetails(false);
     fnd::Dictionary info;
@@ -331,10 +338,10 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
       EXPECT_FALSE(screen->goToDetails());
     }
     if (r.opened) {
-      ASSERT_EQ(app->openedURLs().size(), opened + 1);
-      EXPECT_EQ(app->openedURLs().back(), r.opened);
+      ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened + 1);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), r.opened);
     } else {
-      EXPECT_EQ(app->openedURLs().size(), opened);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
     }
     EXPECT_EQ(alertCount(), alerts + (r.alert ? 1 : 0));
     if (r.alert) {
@@ -343,14 +350,14 @@ TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
   }
   // A video's page is opened outside only through the check of such addresses.
   auto app = ui::Application::shared();
-  const auto opened = app->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
   for (const auto& address : testing_support::hostileAddresses()) {
     fnd::Dictionary info;
     info.set("url", std::string("http://video.example/page"));
     info.set("sourceURL", address);
     fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideo, info);
   }
-  EXPECT_EQ(app->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
 }
 
 // ---- actions
@@ -359,7 +366,7 @@ TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesT
   show();
   scrollToEnd();
   settleAll();
-  ASSERT_EQ(screen->socialItems().count(), 19u);
+  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
   auto cell = row(2);
   ASSERT_TRUE(cell);
   screen->actionLike(*cell->likeButton());
@@ -378,7 +385,7 @@ TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesT
   EXPECT_EQ(contentRequests()[contents].param("before"), "");
   EXPECT_EQ(topAlert()->title(), "Posted");
   EXPECT_EQ(topAlert()->message(), "Successfully Liked on Facebook");
-  EXPECT_FALSE(screen->cellForCommenting());
+  EXPECT_FALSE(DWFacebookViewControllerTestPeer::cellForCommenting(*screen));
 }
 
 TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
@@ -407,12 +414,12 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
     }
     const long likes = cell->mySocialItem()->statsDict().value("likes", 0L);
     screen->actionLike(*cell->likeButton());
-    ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
+    ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
     EXPECT_EQ(topAlert()->title(), r.title);
     EXPECT_EQ(topAlert()->message(), r.message);
     EXPECT_EQ(cell->liked(), !r.cellLiked);
     EXPECT_EQ(cell->mySocialItem()->statsDict().value("likes", 0L), likes + (r.cellLiked ? -1 : 1));
-    EXPECT_EQ(screen->socialItems().itemAt(0), cell->mySocialItem());
+    EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(0), cell->mySocialItem());
   }
   // A refusal of another kind.
   page->addAccessToken("tok-1");
@@ -420,7 +427,7 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
                       400);
   auto cell = row(0);
   screen->actionLike(*cell->likeButton());
-  ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
+  ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
   EXPECT_EQ(topAlert()->title(), "Error");
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "OK!");
 }
@@ -509,10 +516,10 @@ TEST_F(DWFacebookViewControllerTest, ShareThroughTheDevicesFacebookSheet) {
   screen->actionShare(*cell->shareButton());
   ASSERT_TRUE(runUntil([&] { return shownSheet() != nullptr; }));
   auto sheet = shownSheet();
-  EXPECT_EQ(sheet->service(), social::ComposeService::Facebook);
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::service(*sheet), social::ComposeService::Facebook);
   ASSERT_EQ(sheet->images().size(), 1u);
   EXPECT_GT(sheet->images()[0]->size().width, 0);
-  EXPECT_EQ(sheet->urls(), std::vector<std::string>{"https://facebook.example/1500_post-1"});
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::urls(*sheet), std::vector<std::string>{"https://facebook.example/1500_post-1"});
   const auto alerts = alertCount();
   sheet->finish(social::ComposeResult::Cancelled);
   settleAll();
@@ -580,7 +587,7 @@ TEST_F(DWFacebookViewControllerTest, ShareAfterALoginAndThePageLikeLoggedOut) {
   settleAll();
   EXPECT_EQ(page->sharedLinks()[0], "https://facebook.example/1500_post-1/source");
   bool toldLoggedIn = false;
-  for (const auto& a : ui::AlertJournal::shared()->alerts())
+  for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
     toldLoggedIn = toldLoggedIn || a->message() == "You are now logged into Facebook.";
   EXPECT_TRUE(toldLoggedIn);
   EXPECT_EQ(topAlert()->message(), "Post is shared");
@@ -646,9 +653,9 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   screen->tableView()->userSelectRowAtIndexPath({1, 1});
   auto detail = std::dynamic_pointer_cast<DWFacebookDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->si(), screen->socialItems().itemAt(1));
+  EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::si(*detail), DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(1));
   EXPECT_EQ(detail->title(), "On Facebook");
-  EXPECT_EQ(detail->feedId(), kFeedID);
+  EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::feedId(*detail), kFeedID);
   EXPECT_TRUE(detail->image()) << "the row's picture";
   EXPECT_EQ(detail->delegate(), screen);
   advance(1);
@@ -660,7 +667,7 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   advance(1);
   settleAll();
   EXPECT_EQ(contentRequests().size(), contents);
-  EXPECT_EQ(screen->socialItems().count(), 10u);
+  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
   // The header row opens nothing.
   screen->tableView()->userSelectRowAtIndexPath({0, 0});
   EXPECT_EQ(harness->menu->nav->topViewController(), screen);

@@ -6,11 +6,16 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
+#include "sdk/Views/social/testing/DWInstagramCommentCellTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/Synthetic.h"
@@ -91,23 +96,23 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
   EXPECT_EQ(request.param("content_type"), "INSTAGRAM");
   EXPECT_EQ(request.param("pn"), "0");
   EXPECT_EQ(request.param("rpp"), "25");
-  ASSERT_EQ(page->commentsArray().size(), 3u);
-  EXPECT_EQ(page->commentsArray()[0].commentID(), "c3");
-  EXPECT_EQ(page->commentsArray()[2].commentID(), "c1");
-  EXPECT_TRUE(page->loadedComments());
+  ASSERT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).size(), 3u);
+  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page)[0].commentID(), "c3");
+  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page)[2].commentID(), "c1");
+  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::loadedComments(*page));
   EXPECT_FALSE(page->loading());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   EXPECT_EQ(page->tableView()->numberOfRowsInSection(1), 3);
 
   auto row = postRow();
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->mySocialItem(), page->si());
-  EXPECT_EQ(row->profilePhoto()->image(), page->avatar());
+  EXPECT_EQ(row->mySocialItem(), DWInstagramDetailViewControllerTestPeer::si(*page));
+  EXPECT_EQ(row->profilePhoto()->image(), DWInstagramDetailViewControllerTestPeer::avatar(*page));
   ASSERT_TRUE(row->pictureView()->image());
   EXPECT_EQ(row->arrowButton()->alpha(), 0);
   auto first = std::dynamic_pointer_cast<DWInstagramCommentCell>(page->tableView()->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->commentId(), "c3");
+  EXPECT_EQ(DWInstagramCommentCellTestPeer::commentId(*first), "c3");
 
   // Scrolling to the end with comments shown asks for nothing more, and
   // coming back after the load does not reload.
@@ -121,9 +126,9 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
 TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListAndAnEmptyOneIsAskedAgainAtTheEnd) {
   setComments({{"status", "SUCCESS"}, {"result", json::array({comment(1)})}});  // no "count"
   show();
-  EXPECT_TRUE(page->commentsArray().empty());
-  EXPECT_TRUE(page->loadedComments());
-  EXPECT_FALSE(page->loadingView());
+  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).empty());
+  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::loadedComments(*page));
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   wait();
@@ -136,7 +141,7 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListA
   table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height()) + 1});
   wait();
   EXPECT_EQ(commentRequests(), 2u);
-  ASSERT_EQ(page->commentsArray().size(), 1u);
+  ASSERT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).size(), 1u);
 }
 
 TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {
@@ -179,7 +184,7 @@ TEST_F(DWInstagramDetailViewControllerTest, LikeAndCommentFromThePostRow) {
   ASSERT_TRUE(row);
   // No token: the login question; "Log in" opens the login screen.
   row->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Login Required");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
@@ -189,14 +194,14 @@ TEST_F(DWInstagramDetailViewControllerTest, LikeAndCommentFromThePostRow) {
   DWUserManager::sharedManager()->setInstagramAccessToken(std::string("tok"));
   ui::AlertJournal::shared()->clear();
   row->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_TRUE(runUntil([&] { return ui::AlertJournal::shared()->lastAlert() != nullptr; }));
-  EXPECT_EQ(ui::AlertJournal::shared()->lastAlert()->message(), "Liked content on Instagram");
+  ASSERT_TRUE(runUntil([&] { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()) != nullptr; }));
+  EXPECT_EQ(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared())->message(), "Liked content on Instagram");
   EXPECT_TRUE(stub->isLiked("m1"));
   EXPECT_EQ(row->likesLabel()->text(), "4 likes");
 
   // The comment button with a source that cannot be opened does nothing.
   row->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
 }
 
 TEST_F(DWInstagramDetailViewControllerTest, AVideoPlaysOnThePage) {

@@ -11,9 +11,13 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/social/testing/DWInstagramLoginViewControllerTestPeer.h"
+#include "social/testing/InstagramTestPeer.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/NavigationItemTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 namespace {
@@ -42,7 +46,7 @@ protected:
   static std::string link(const DWInstagramLoginViewController& screen, const std::string& id) {
     return testing_support::linkOnPage(screen.webView()->html(), id);
   }
-  std::string state() const { return DWConfigManager::sharedManager()->instagram()->pendingState(); }
+  std::string state() const { return social::InstagramTestPeer::pendingState(*DWConfigManager::sharedManager()->instagram()); }
   std::optional<std::string> storedToken() const { return DWUserManager::sharedManager()->instagramAccessToken(); }
 };
 
@@ -60,7 +64,7 @@ TEST_F(DWInstagramLoginViewControllerTest, TheLoginPageAsksForATokenWithAFreshSt
   const std::string first = requests[0].param("state");
   EXPECT_GE(first.size(), 32u);
   EXPECT_EQ(first, state());
-  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_FALSE(DWInstagramLoginViewControllerTestPeer::activityIndicator(*screen)->isAnimating());
 
   screen->close();
   settle();
@@ -83,7 +87,7 @@ TEST_F(DWInstagramLoginViewControllerTest, ASuccessfulLoginStoresTheTokenBeforeI
   EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 1u);
   EXPECT_EQ(fnd::SecretStore::shared()->get(DWUserManager::kInstagramAccessTokenKey), kLoginToken);
   EXPECT_EQ(fnd::UserDefaults::standard()->objectForKey(DWUserManager::kInstagramAccessTokenKey), std::nullopt);
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Logged In");
   advance(1);
@@ -102,8 +106,8 @@ TEST_F(DWInstagramLoginViewControllerTest, CancelBeforeThePageHasLoadedKeepsTheS
   auto screen = DWInstagramLoginViewController::init();
   screen->connectInstagram();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
-  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
-  ASSERT_TRUE(screen->toolbar()->topItem()->leftBarButtonItem()->sendAction());
+  EXPECT_TRUE(DWInstagramLoginViewControllerTestPeer::activityIndicator(*screen)->isAnimating());
+  ASSERT_TRUE(ui::NavigationItemTestPeer::leftBarButtonItem(*screen->toolbar()->topItem())->sendAction());
   advance(1);
   EXPECT_EQ(presented(), nullptr);
   EXPECT_EQ(screen->webView(), nullptr);
@@ -148,7 +152,7 @@ TEST_F(DWInstagramLoginViewControllerTest, ARefusedLoginLeavesTheScreenOpenWitho
   advance(2);
   EXPECT_EQ(presented(), screen);
   EXPECT_EQ(storedToken(), std::nullopt);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 0u);
 }
 

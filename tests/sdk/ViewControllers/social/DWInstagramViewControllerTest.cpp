@@ -10,10 +10,15 @@
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
+#include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWInstagramViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
 #include "ui/AlertView.h"
 #include "ui/RefreshControl.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/Synthetic.h"
 #include "ui/ReadableScreen.h"
@@ -106,10 +111,10 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(first.param("limit"), "10");
   EXPECT_EQ(rows(0), 1);
   EXPECT_EQ(rows(1), 10);
-  EXPECT_EQ(feed->minId(), "c2");
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::minId(*feed), "c2");
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
   auto table = feed->tableView();
   table->layoutIfNeeded();
   auto account = std::dynamic_pointer_cast<DWInstagramAccountCell>(table->cellForRowAtIndexPath({0, 0}));
@@ -118,7 +123,7 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(table->rectForSection(0).height(), 150);
   auto cell = postCell(0);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(0));
+  EXPECT_EQ(cell->mySocialItem(), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(0));
   ASSERT_TRUE(runUntil([&] { return cell->pictureView()->image() && cell->profilePhoto()->image(); }));
 }
 
@@ -129,12 +134,12 @@ TEST_F(DWInstagramViewControllerTest, PagesByMaxIdUntilItIsEmpty) {
   ASSERT_EQ(contentRequests(), 2u);
   EXPECT_EQ(server.requestsForPath(kContentPath)[1].param("before"), "c2");
   EXPECT_EQ(rows(1), 13);
-  EXPECT_EQ(feed->socialItems().itemAt(12)->originalDict()["id"], "m12");
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(12)->originalDict()["id"], "m12");
   // The end: scrolling to the bottom asks for nothing more.
   scrollToEnd();
   wait();
   EXPECT_EQ(contentRequests(), 2u);
-  EXPECT_FALSE(feed->showingMore());
+  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*feed));
   // A full reload starts from the first page again.
   feed->reloadContent();
   wait();
@@ -166,7 +171,7 @@ TEST_F(DWInstagramViewControllerTest, AnEmptyFirstPageShowsOnlyTheAccount) {
   EXPECT_EQ(rows(0), 1);
   EXPECT_EQ(rows(1), 0);
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
   EXPECT_FALSE(feed->refreshControl()->isRefreshing());
   setPage("", 0, 2, "");
   feed->reloadContent();
@@ -179,7 +184,7 @@ TEST_F(DWInstagramViewControllerTest, WithoutInfoThereIsNoAccountRowAndANullOneS
   show();
   EXPECT_EQ(rows(0), 0);
   EXPECT_EQ(rows(1), 10);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 
   setInfo(json(nullptr));
   feed->reloadContent();
@@ -201,7 +206,7 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   other->view()->setFrame({0, 0, 320, 480});
   other->reloadContent();
   wait();
-  ASSERT_EQ(other->socialItems().count(), 10u);
+  ASSERT_EQ(DWInstagramViewControllerTestPeer::socialItems(*other).count(), 10u);
 
   postCell(1);
   wait();
@@ -214,7 +219,7 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   wait();
   auto detail = std::dynamic_pointer_cast<DWInstagramDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->si(), feed->socialItems().itemAt(1));
+  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1));
   EXPECT_EQ(detail->title(), feed->title());
   EXPECT_EQ(detail->image(), cell->pictureView()->image());
   EXPECT_FALSE(other->goToDetails());
@@ -273,7 +278,7 @@ TEST_F(DWInstagramViewControllerTest, LikingAndUnlikingAPost) {
   EXPECT_EQ(alert()->message(), "Liked content on Instagram");
   EXPECT_EQ(alert()->numberOfButtons(), 0);
   EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_TRUE(feed->socialItems().itemAt(0)->isLiked());
+  EXPECT_TRUE(DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked());
   advance(0.8);
   EXPECT_FALSE(alert()->isVisible());
 
@@ -301,21 +306,21 @@ TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSay
   show();
   auto cell = postCell(0);
   cell->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_TRUE(runUntil([&] { return !ui::Application::shared()->openedURLs().empty(); }));
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://instagram.example/p/m0");
+  ASSERT_TRUE(runUntil([&] { return !ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty(); }));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/p/m0");
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
 
-  feed->socialItems().itemAt(1)->originalDict()["source"] = "javascript:alert(1)";
+  DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1)->originalDict()["source"] = "javascript:alert(1)";
   auto second = postCell(1);
   second->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
   EXPECT_EQ(alert()->title(), "Cannot Like");
   EXPECT_EQ(alert()->message(), "There was a problem. Could not like on Instagram at this time");
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
   // Commenting opens the post's page only over http and https.
   postCell(1)->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   postCell(0)->commentButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(ui::Application::shared()->openedURLs(),
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
             (std::vector<std::string>{"https://instagram.example/p/m0", "https://instagram.example/p/m0"}));
 }
 
@@ -344,8 +349,8 @@ TEST_F(DWInstagramViewControllerTest, FollowingAndUnfollowingTheAccount) {
   // Refused: the account's page opens; without one, "Cannot Follow".
   DWUserManager::sharedManager()->setInstagramAccessToken(std::string("expired"));
   button->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_TRUE(runUntil([&] { return !ui::Application::shared()->openedURLs().empty(); }));
-  EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://instagram.example/tidewater");
+  ASSERT_TRUE(runUntil([&] { return !ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty(); }));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/tidewater");
   EXPECT_FALSE(button->isSelected());
   account->configureCellWithData(DWFeedAccount(json{{"id", "u42"}}));
   button->setSelected(true);
@@ -439,11 +444,11 @@ TEST_F(DWInstagramViewControllerTest, LeavingDropsTheDataAndAPageThatComesLater)
   scrollToEnd();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   harness->menu->nav->setViewControllers({ui::make<ui::ViewController>()}, false);
-  EXPECT_EQ(feed->socialItems().count(), 0u);
-  EXPECT_TRUE(feed->feedInfo().isEmpty());
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).count(), 0u);
+  EXPECT_TRUE(DWInstagramViewControllerTestPeer::feedInfo(*feed).isEmpty());
   held->open();
   wait();
-  EXPECT_EQ(feed->socialItems().count(), 0u);
+  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).count(), 0u);
   // Shown again, it loads everything from the start.
   harness->menu->nav->setViewControllers({feed}, false);
   wait();

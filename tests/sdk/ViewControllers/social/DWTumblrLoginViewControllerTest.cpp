@@ -10,8 +10,10 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/ViewControllers/social/testing/DWTumblrLoginViewControllerTestPeer.h"
 #include "support/StubServiceTest.h"
 #include "ui/NavigationItem.h"
+#include "ui/testing/NavigationItemTestPeer.h"
 
 namespace {
 
@@ -219,7 +221,7 @@ TEST_F(DWTumblrLoginViewControllerTest, AnAccessTokenReplyThatIsNoTokenLogsNothi
     const std::string allow = link(*screen, "allow");
     server.setHandler("/oauth/access_token", [reply = c.reply](const devserver::RecordedRequest&) { return reply; });
     screen->webView()->followLink(allow);
-    ASSERT_TRUE(runUntil([&] { return !screen->isRequestRunning(); })) << c.name;
+    ASSERT_TRUE(runUntil([&] { return !DWTumblrLoginViewControllerTestPeer::isRequestRunning(*screen); })) << c.name;
     letRequestsFinish();
     EXPECT_EQ(presented(), screen) << c.name;
     EXPECT_EQ(storedPair(), std::nullopt) << c.name;
@@ -235,7 +237,7 @@ TEST_F(DWTumblrLoginViewControllerTest, ABadSignatureGetsNoAuthorizePage) {
   stub->setConsumer(kKey, "another-secret");
   auto screen = DWTumblrLoginViewController::init();
   screen->connectTumblr();
-  ASSERT_TRUE(runUntil([&] { return stub->rejectedCount() == 1 && !screen->isRequestRunning(); }));
+  ASSERT_TRUE(runUntil([&] { return stub->rejectedCount() == 1 && !DWTumblrLoginViewControllerTestPeer::isRequestRunning(*screen); }));
   letRequestsFinish();
   EXPECT_TRUE(server.requestsForPath("/oauth/authorize").empty());
   EXPECT_EQ(screen->requestToken(), std::nullopt);
@@ -254,9 +256,9 @@ TEST_F(DWTumblrLoginViewControllerTest, CancelDropsTheReplyOfTheRunningStep) {
       screen->webView()->followLink(link(*screen, "allow"));
     }
     ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; })) << path;
-    EXPECT_TRUE(screen->isRequestRunning());
-    ASSERT_TRUE(screen->toolbar()->topItem()->leftBarButtonItem()->sendAction());
-    EXPECT_FALSE(screen->isRequestRunning());
+    EXPECT_TRUE(DWTumblrLoginViewControllerTestPeer::isRequestRunning(*screen));
+    ASSERT_TRUE(ui::NavigationItemTestPeer::leftBarButtonItem(*screen->toolbar()->topItem())->sendAction());
+    EXPECT_FALSE(DWTumblrLoginViewControllerTestPeer::isRequestRunning(*screen));
     advance(1);
     EXPECT_EQ(presented(), nullptr) << path;
     held->open();

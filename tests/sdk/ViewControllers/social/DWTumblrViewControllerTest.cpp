@@ -10,12 +10,17 @@
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "net/OutsideAddress.h"
+#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
+#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/ActivityViewControllerTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/ApplicationDriver.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -147,7 +152,7 @@ TEST_F(DWTumblrViewControllerTest, TheFirstAppearanceLoadsTheAccountAndSixPostsA
   EXPECT_EQ(rows(1), 5);  // header, title, one picture, description, footer
   auto cell = footer(1);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(0));
+  EXPECT_EQ(cell->mySocialItem(), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0));
   // Later appearances keep the list.
   feed->viewDidAppear(false);
   wait();
@@ -192,7 +197,7 @@ TEST_F(DWTumblrViewControllerTest, PostSectionsByKindOfPost) {
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(
       feed->tableViewCellForRowAtIndexPath(*feed->tableView(), {3, 2}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(2));
+  EXPECT_EQ(cell->mySocialItem(), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(2));
 }
 
 TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPageIsEmpty) {
@@ -202,13 +207,13 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("pn"), "2");
   EXPECT_EQ(contentRequests()[1].param("limit"), "6");
-  EXPECT_EQ(feed->socialItems().count(), 9u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
   scrollToEnd();
   wait();
   ASSERT_EQ(contentRequests().size(), 3u);
   EXPECT_EQ(contentRequests()[2].param("pn"), "3");
   EXPECT_FALSE(feed->loading()) << "an empty page ends the loading";
-  EXPECT_FALSE(feed->showingMore());
+  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*feed));
   scrollToEnd();
   wait();
   EXPECT_EQ(contentRequests().size(), 3u) << "the feed has ended";
@@ -217,7 +222,7 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   wait();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("pn"), "1");
-  EXPECT_EQ(feed->socialItems().count(), 6u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
   EXPECT_EQ(feed->pages(), 1);
 }
 
@@ -233,13 +238,13 @@ TEST_F(DWTumblrViewControllerTest, PullingWhileAPageLoadsStartsNoReload) {
   EXPECT_FALSE(feed->refreshing());
   held->open();
   wait();
-  EXPECT_EQ(feed->socialItems().count(), 9u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
 }
 
 TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesTheList) {
   setInfo(json(nullptr));
   show();
-  const auto& alerts = ui::AlertJournal::shared()->alerts();
+  const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_EQ(std::count_if(alerts.begin(), alerts.end(),
                           [](const auto& a) { return a->message() == "There was a problem retreiving the data."; }),
             1);
@@ -248,13 +253,13 @@ TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesT
   EXPECT_EQ(feed->tableView()->alpha(), 0);
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
   // A later load brings the list back.
   setInfo(json{{"screenName", "tidewater"}});
   feed->reloadContent();
   wait();
   EXPECT_EQ(feed->tableView()->alpha(), 1);
-  EXPECT_EQ(feed->socialItems().count(), 6u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
 }
 
 TEST_F(DWTumblrViewControllerTest, ComingBackFromAVideoKeepsTheList) {
@@ -266,7 +271,7 @@ TEST_F(DWTumblrViewControllerTest, ComingBackFromAVideoKeepsTheList) {
   EXPECT_EQ(infoRequests(), 1u);
   EXPECT_EQ(contentRequests().size(), 1u);
   EXPECT_FALSE(feed->goToDetails());
-  EXPECT_EQ(feed->socialItems().count(), 6u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
 }
 
 TEST_F(DWTumblrViewControllerTest, APageShowsOnlyOnceItsOwnPostsHaveMeasured) {
@@ -277,22 +282,22 @@ TEST_F(DWTumblrViewControllerTest, APageShowsOnlyOnceItsOwnPostsHaveMeasured) {
   std::size_t shownThen = 0;
   fnd::NotificationCenter::defaultCenter().addObserver(this, DWSocialItem::kLoadedNotification,
                                                        [&](const fnd::Notification&) {
-                                                         if (inside || checked || !feed->isMeasuringPage()) return;
+                                                         if (inside || checked || !DWTumblrViewControllerTestPeer::isMeasuringPage(*feed)) return;
                                                          inside = true;
                                                          for (int i = 0; i < 6; ++i)
                                                            fnd::NotificationCenter::defaultCenter().post(
                                                                DWSocialItem::kLoadedNotification);
                                                          inside = false;
                                                          checked = true;
-                                                         shownThen = feed->socialItems().count();
+                                                         shownThen = DWTumblrViewControllerTestPeer::socialItems(*feed).count();
                                                        });
   scrollToEnd();
   wait();
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
   ASSERT_TRUE(checked);
   EXPECT_EQ(shownThen, 6u);
-  EXPECT_EQ(feed->socialItems().count(), 9u);
-  for (const auto& item : feed->socialItems().items()) EXPECT_GT(item->titleWebViewHeight(), 0);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
+  for (const auto& item : DWTumblrViewControllerTestPeer::socialItems(*feed).items()) EXPECT_GT(item->titleWebViewHeight(), 0);
 }
 
 TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenOnDisplay) {
@@ -309,13 +314,13 @@ TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenO
                         {kDWTumblrPlayVideo, "", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const auto before = app->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     fnd::NotificationCenter::defaultCenter().post(c.name, fnd::Dictionary{{"sourceURL", c.source}});
     if (c.opened) {
-      ASSERT_EQ(app->openedURLs().size(), before + 1);
-      EXPECT_EQ(app->openedURLs().back().find(' '), std::string::npos) << "escaped";
+      ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before + 1);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back().find(' '), std::string::npos) << "escaped";
     } else {
-      EXPECT_EQ(app->openedURLs().size(), before);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before);
       EXPECT_EQ(alertText(), "Error / Could not open video");
       alert()->dismissWithClickedButtonIndex(0, false);
     }
@@ -324,23 +329,23 @@ TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenO
   // addresses. (The address is escaped first: a line break or a byte that is
   // not UTF-8 becomes an escape, and what that gives may pass.)
   for (const auto& address : testing_support::hostileAddresses()) {
-    const auto before = app->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", address}});
     if (auto shown = alert()) shown->dismissWithClickedButtonIndex(0, false);
-    if (app->openedURLs().size() > before) {
-      EXPECT_TRUE(net::checkOutsideAddress(app->openedURLs().back())) << testing_support::shown(address);
+    if (ui::ApplicationTestPeer::openedURLs(*app).size() > before) {
+      EXPECT_TRUE(net::checkOutsideAddress(ui::ApplicationTestPeer::openedURLs(*app).back())) << testing_support::shown(address);
     }
   }
-  const auto opened = app->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
   for (const std::string address : {"javascript:alert(1)", "evilapp://www.youtube.com/user/x",
                                     "https://user@tumblr.example/a.mp4", "data:video/mp4,x"})
     fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", address}});
-  EXPECT_EQ(app->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
   // A feed that is not on display leaves the request to the one that is.
   auto other = ui::make<DWTumblrViewController>();
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   fnd::NotificationCenter::defaultCenter().post(kDWTumblrPlayVideo, fnd::Dictionary{{"sourceURL", std::string("x")}});
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts + 1);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts + 1);
 }
 
 TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMainLoop) {
@@ -350,7 +355,7 @@ TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMain
   server.setReply("/a.gif", Reply::text(tumblrPNG(), 200, "image/gif"));
   auto held = server.holdReplies("/a.gif");
   harness = std::make_unique<testing_support::ScreenHarness>(feed);
-  ASSERT_TRUE(runUntil([&] { return feed->socialItems().count() == 6 && !feed->loading(); }));
+  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::socialItems(*feed).count() == 6 && !feed->loading(); }));
   auto table = feed->tableView();
   table->layoutIfNeeded();
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath({1, 2}));
@@ -382,7 +387,7 @@ TEST_F(DWTumblrViewControllerTest, ALikeWhileLoggedOutAsksForTheLoginAndIsRepeat
   EXPECT_EQ(alertText(),
             "Login Required / You need to be logged in to perform this action. Do you want to Log in now?");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
-  EXPECT_TRUE(feed->isLikeNeeded());
+  EXPECT_TRUE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   ASSERT_TRUE(runUntil([&] {
     return std::dynamic_pointer_cast<DWTumblrLoginViewController>(harness->menu->presentedViewController()) != nullptr;
   }));
@@ -391,16 +396,16 @@ TEST_F(DWTumblrViewControllerTest, ALikeWhileLoggedOutAsksForTheLoginAndIsRepeat
   feed->tumblrLoginComplete();
   wait();
   EXPECT_TRUE(stub->isLiked("5001")) << "the waiting like went out";
-  EXPECT_FALSE(feed->isLikeNeeded());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   // Every page loaded so far, again as one page 1, with the user's token.
   EXPECT_EQ(infoRequests(), before + 1);
   const auto reload = contentRequests().back();
   EXPECT_EQ(reload.param("pn"), "1");
   EXPECT_EQ(reload.param("limit"), "12");
   EXPECT_FALSE(reload.param("device_token").empty());
-  EXPECT_EQ(feed->socialItems().count(), 9u);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
   EXPECT_EQ(feed->pages(), 2) << "the next page is page 3";
-  EXPECT_EQ(feed->tableViewScrollRect().y, 300);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::tableViewScrollRect(*feed).y, 300);
   EXPECT_EQ(table->contentOffset().y, 300);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
@@ -419,8 +424,8 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   wait();
   ASSERT_EQ(server.requestsForPath(kLikePath).size(), 1u);
   EXPECT_EQ(server.requestsForPath(kLikePath)[0].form.at("reblog_key"), "rk-0");
-  EXPECT_EQ(feed->reblogkey(), "rk-0");
-  EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], true);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::reblogkey(*feed), "rk-0");
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], true);
   auto shown = alert();
   advance(0.75);
   EXPECT_FALSE(shown->isVisible());
@@ -432,7 +437,7 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   ASSERT_TRUE(runUntil([&] { return alertText() == "Success / Unliked on Tumblr"; }));
   EXPECT_EQ(server.requestsForPath(kUnlikePath).size(), 1u);
   EXPECT_FALSE(stub->isLiked("5000"));
-  EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], false);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], false);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
 
@@ -442,12 +447,12 @@ TEST_F(DWTumblrViewControllerTest, AnExpiredTokenLogsOutTellsTheUserAndOpensTheL
   stub->expireAccessTokens();
   auto cell = footer(1);
   feed->actionLikePost(*cell->likeButton());
-  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
+  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed) && DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible(); }));
   EXPECT_EQ(alertText(), "Error / Your Tumblr auth token is expired. You need to login to Tumblr again.");
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
-  EXPECT_TRUE(feed->isLikeNeeded());
+  EXPECT_TRUE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   advance(2);
-  EXPECT_FALSE(feed->tokenExpiredAlertView()->isVisible());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible());
   EXPECT_TRUE(runUntil([&] {
     return std::dynamic_pointer_cast<DWTumblrLoginViewController>(harness->menu->presentedViewController()) != nullptr;
   }));
@@ -458,12 +463,12 @@ TEST_F(DWTumblrViewControllerTest, ALikeRefusedOtherwiseChangesNothing) {
   logIn();
   show();
   server.setReply(kLikePath, Reply::json({{"meta", {{"status", 500}, {"msg", "Oops"}}}}, 500));
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   feed->actionLikePost(*footer(1)->likeButton());
   ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kLikePath).size() == 1; }));
   wait();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
-  EXPECT_EQ(feed->socialItems().itemAt(0)->originalDict()["isLiked"], false);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], false);
 }
 
 // ---------------------------------------------------------------- reblog
@@ -472,11 +477,11 @@ TEST_F(DWTumblrViewControllerTest, ReblogWhileLoggedOutKeepsTheCellAndIsNotRepea
   show();
   auto cell = footer(2);
   feed->actionComment(*cell->commentButton());
-  EXPECT_EQ(feed->cellForCommenting(), cell);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::cellForCommenting(*feed), cell);
   EXPECT_EQ(alertText(),
             "Login Required / You need to be logged in to perform this action. Do you want to Log in now?");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
-  EXPECT_FALSE(feed->isLikeNeeded());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   logIn();
   feed->tumblrLoginComplete();
   wait();
@@ -520,14 +525,14 @@ TEST_F(DWTumblrViewControllerTest, TheReblogGoesToThePostTheBoxWasOpenedForAcros
   show();
   auto cell = footer(1);
   feed->actionComment(*cell->commentButton());
-  ASSERT_EQ(feed->postForCommenting(), feed->socialItems().itemAt(0));
+  ASSERT_EQ(DWTumblrViewControllerTestPeer::postForCommenting(*feed), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0));
   // The list reloads under the open box: the first post is another one now.
   json replacement = post(40);
   addPost(replacement);
   setPost(0, replacement);
   feed->reloadContent();
   wait();
-  ASSERT_EQ(feed->socialItems().itemAt(0)->originalDict()["id"], 5040);
+  ASSERT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["id"], 5040);
   feed->commentOverlay()->commentBox()->setText("Lovely harbour");
   feed->finishComment();
   ASSERT_TRUE(runUntil([&] { return stub->reblogs().size() == 1; }));
@@ -557,10 +562,10 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
     if (c.appInstalled) ui::testing::ApplicationDriver::registerURLScheme("tumblr");
     json entry = post(0);
     entry["source"] = c.source;
-    feed->socialItems().itemAt(0)->setOriginalDict(entry);
+    DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->setOriginalDict(entry);
     feed->actionComment(*footer(1)->commentButton());
     advance(0.5);
-    const auto before = ui::Application::shared()->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
     feed->finishComment();
     ASSERT_TRUE(runUntil([&] {
       return alert() && alert()->isVisible() &&
@@ -568,7 +573,7 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
                  "Error / We encountered an error posting the comment. Do you want to go directly to the Tumblr page instead?";
     }));
     ASSERT_TRUE(ui::testing::tapAlertButton("Yes"));
-    const auto& opened = ui::Application::shared()->openedURLs();
+    const auto& opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared());
     if (c.opened.empty()) {
       EXPECT_EQ(opened.size(), before);
       EXPECT_EQ(alertText(), "Error / A problem was encountered when trying to reblog on Tumblr.");
@@ -587,9 +592,9 @@ TEST_F(DWTumblrViewControllerTest, AReblogWithAnExpiredTokenLogsOutAndIsNotRepea
   feed->actionComment(*footer(1)->commentButton());
   stub->expireAccessTokens();
   feed->finishComment();
-  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
+  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed) && DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible(); }));
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
-  EXPECT_FALSE(feed->isLikeNeeded());
+  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
   advance(2.5);
   EXPECT_TRUE(stub->reblogs().empty());
 }
@@ -612,12 +617,12 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     SCOPED_TRACE(c.name);
     fnd::Device::setCurrent(c.pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
     feed->actionShare(*footer(1)->shareButton());
-    auto sheet = feed->activityView();
+    auto sheet = DWTumblrViewControllerTestPeer::activityView(*feed);
     ASSERT_TRUE(sheet);
     advance(1);
-    EXPECT_EQ(sheet->excludedActivityTypes(), c.excluded);
-    ASSERT_EQ(sheet->activityItems().size(), 1u);
-    EXPECT_EQ(std::get<std::string>(sheet->activityItems()[0]),
+    EXPECT_EQ(ui::ActivityViewControllerTestPeer::excludedActivityTypes(*sheet), c.excluded);
+    ASSERT_EQ(ui::ActivityViewControllerTestPeer::activityItems(*sheet).size(), 1u);
+    EXPECT_EQ(std::get<std::string>(ui::ActivityViewControllerTestPeer::activityItems(*sheet)[0]),
               "Check this out on Tumblr: 'Post 0' https://tidewater.tumblr.example/post/0");
     runUntilIdle();
     const auto offered = sheet->offeredActivities();
@@ -625,8 +630,8 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
                             [](const auto& e) { return e.type == DWTwiterShareActivity::kActivityType; }));
     EXPECT_TRUE(harness->menu->aboutToShowLogin);
     if (c.pad) {
-      ASSERT_TRUE(feed->popup());
-      EXPECT_TRUE(feed->popup()->isPopoverVisible());
+      ASSERT_TRUE(DWTumblrViewControllerTestPeer::popup(*feed));
+      EXPECT_TRUE(DWTumblrViewControllerTestPeer::popup(*feed)->isPopoverVisible());
     } else {
       EXPECT_EQ(harness->menu->presentedViewController(), sheet);
     }
@@ -636,7 +641,7 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     advance(1);
     runUntilIdle();
     if (c.pad) {
-      EXPECT_FALSE(feed->popup()->isPopoverVisible());
+      EXPECT_FALSE(DWTumblrViewControllerTestPeer::popup(*feed)->isPopoverVisible());
     } else {
       EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
     }
@@ -648,7 +653,7 @@ TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
   untitled["title"] = "";
   setPost(0, untitled);
   show();
-  EXPECT_EQ(DWTumblrShareText(*feed->socialItems().itemAt(0), "Tidewater on Tumblr"),
+  EXPECT_EQ(DWTumblrShareText(*DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0), "Tidewater on Tumblr"),
             "Check this out on Tumblr: 'Tidewater on Tumblr' https://tidewater.tumblr.example/post/0");
   json html = post(1);
   html["title"] = "<p>Boats and <b>nets</b></p>";
@@ -659,7 +664,7 @@ TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
 TEST_F(DWTumblrViewControllerTest, TheTwitterEntrysEndClosesTheSheet) {
   show();
   feed->actionShare(*footer(1)->shareButton());
-  auto sheet = feed->activityView();
+  auto sheet = DWTumblrViewControllerTestPeer::activityView(*feed);
   runUntilIdle();
   ASSERT_EQ(harness->menu->presentedViewController(), sheet);
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);

@@ -6,11 +6,14 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
+#include "sdk/ViewControllers/social/testing/DWTweetDetailViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "sdk/Views/social/DWTweetItemViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "media/ScriptedMediaEngine.h"
+#include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -74,7 +77,7 @@ protected:
     return std::dynamic_pointer_cast<DWTweetDetailViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   }
   std::string lastAlertMessage() const {
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     return alert ? alert->message() : "";
   }
 
@@ -113,10 +116,10 @@ TEST_F(DWTweetDetailViewControllerTest, OnlyRepliesToThisTweetAreShown) {
   show();
   screen->reloadRepliesDataWithArray(json::array({status(5001, "first"), status(777, "other tweet"),
                                                   {{"text", "no reply id"}}, status(5001, "second")}));
-  ASSERT_EQ(screen->repliesArray().size(), 2u);
-  EXPECT_EQ(screen->repliesArray()[1]["text"], "second");
+  ASSERT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size(), 2u);
+  EXPECT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen)[1]["text"], "second");
   screen->reloadRepliesDataWithArray(json::array({status(777, "other")}));
-  EXPECT_TRUE(screen->repliesArray().empty());
+  EXPECT_TRUE(DWTweetDetailViewControllerTestPeer::repliesArray(*screen).empty());
 }
 
 TEST_F(DWTweetDetailViewControllerTest, TheSearchRunsOnAppearanceWhenLoggedIn) {
@@ -133,8 +136,8 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
   logIn();
   twitter->setSearchResults(json::array({status(5001, "kept"), status(777, "other tweet")}));
   show();
-  ASSERT_TRUE(runUntil([&] { return screen->repliesArray().size() == 1; }));
-  const json shown = screen->repliesArray();
+  ASSERT_TRUE(runUntil([&] { return DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size() == 1; }));
+  const json shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
   ui::AlertJournal::shared()->clear();
   const struct {
     const char* name;
@@ -156,9 +159,9 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
     settle();
     runUntilIdle();
     EXPECT_EQ(server.requestsForPath(kSearch).size(), before + 1);
-    EXPECT_EQ(screen->repliesArray(), shown);
+    EXPECT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen), shown);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1);
-    EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+    EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   }
 }
 
@@ -190,7 +193,7 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
   EXPECT_EQ(feed->tweets[1], before);
   EXPECT_EQ(row->retweetValueLbl()->text(), retweets);
   EXPECT_EQ(row->favValueLbl()->text(), favourites);
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty()) << "no success is claimed";
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty()) << "no success is claimed";
 }
 
 TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {
@@ -269,13 +272,13 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
     fnd::Dictionary info;
     info.set("url", std::string(row.url));
     info.set("sourceURL", std::string("https://source.example/page"));
-    const auto opened = ui::Application::shared()->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
     fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, info);
     if (row.player) {
       ASSERT_TRUE(screen->moviePlayer()) << row.url;
       EXPECT_EQ(screen->moviePlayer()->contentURL(), std::make_optional<std::string>(row.url));
       EXPECT_TRUE(screen->moviePlayer()->isFullscreen());
-      EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened);
       // Covered by its own player, the screen does not stop it.
       advance(3);
       EXPECT_EQ(screen->moviePlayer()->playbackState(), media::MoviePlaybackState::Playing);
@@ -284,19 +287,19 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
       EXPECT_FALSE(screen->moviePlayer()->view()->superview());
       EXPECT_TRUE(screen->isVisible());
     } else {
-      EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened + 1) << row.url;
-      EXPECT_EQ(ui::Application::shared()->openedURLs().back(), "https://source.example/page");
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened + 1) << row.url;
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://source.example/page");
     }
   }
   // A video's page is opened outside only through the check of such addresses.
-  const auto opened = ui::Application::shared()->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
   for (const auto& address : testing_support::hostileAddresses()) {
     fnd::Dictionary info;
     info.set("url", std::string("https://v.example/page"));
     info.set("sourceURL", address);
     fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, info);
   }
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), opened);
 }
 
 TEST_F(DWTweetDetailViewControllerTest, ANewPictureSizeIsKeptAndTheTableReloaded) {

@@ -9,6 +9,7 @@
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationBar.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(DWTwiterShareActivityTest, LoggedInItTweetsAndEndsTheSheet) {
   settle();
   runUntilIdle();
   EXPECT_EQ(twitter->statuses(), std::vector<std::string>{"Watch this"});
-  EXPECT_EQ(ui::AlertJournal::shared()->lastAlert()->message(), "Tweet Successful");
+  EXPECT_EQ(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared())->message(), "Tweet Successful");
   advance(2.0);
   EXPECT_FALSE(finished);
   advance(0.2);
@@ -125,7 +126,7 @@ TEST_F(DWTwiterShareActivityTest, ARefusedTweetSaysTweetFailedAndEndsNotComplete
   runUntilIdle();
   EXPECT_EQ(server.requestsForPath("/1.1/statuses/update.json").size(), 1u);
   EXPECT_TRUE(twitter->statuses().empty());
-  auto alert = ui::AlertJournal::shared()->lastAlert();
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Tweet Failed");
   EXPECT_EQ(alert->numberOfButtons(), 0);
@@ -158,7 +159,7 @@ TEST_F(DWTwiterShareActivityTest, AFailedLoginEndsNotCompletedWithoutAnAlert) {
   advance(2.2);
   EXPECT_EQ(server.requestsForPath("/oauth/access_token").size(), 1u);
   EXPECT_TRUE(server.requestsForPath("/1.1/statuses/update.json").empty());
-  EXPECT_TRUE(ui::AlertJournal::shared()->alerts().empty());
+  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   EXPECT_EQ(testing_support::posted(kDWTwitterEngineControllerDidCancel), cancels);
 }
 

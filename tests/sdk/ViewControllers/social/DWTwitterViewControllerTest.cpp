@@ -1,3 +1,4 @@
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,12 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
+#include "sdk/ViewControllers/social/testing/DWTwitterViewControllerTestPeer.h"
+#include "sdk/Views/social/testing/DWTweetInfoViewCellTestPeer.h"
+#include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -91,7 +96,7 @@ protected:
   // "Log in" in the login prompt, then "Authorize app" on a new web login
   // screen, whose PIN exchange yields no token.
   void failLogin() {
-    ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournal::shared()->lastAlert(), "Log in"));
+    ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()), "Log in"));
     std::shared_ptr<social::TwitterLoginViewController> login;
     ASSERT_TRUE(runUntil([&] {
       login = std::dynamic_pointer_cast<social::TwitterLoginViewController>(harness->menu->presentedViewController());
@@ -106,7 +111,7 @@ protected:
   }
   std::shared_ptr<social::TwitterLoginViewController> lastLogin;
   std::string lastAlertMessage() const {
-    auto alert = ui::AlertJournal::shared()->lastAlert();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     return alert ? alert->message() : "";
   }
 
@@ -122,7 +127,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   EXPECT_EQ(contentRequests()[0].param("limit"), "12");
   EXPECT_EQ(contentRequests()[0].param("feed_id"), kFeedID);
   EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(screen->minId(), "m1");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
   EXPECT_EQ(screen->title(), "Tide on Twitter");
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
@@ -130,7 +135,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("before"), "m1");
   EXPECT_EQ(screen->content().count(), 24u);
-  EXPECT_EQ(screen->minId(), "m2");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m2");
 }
 
 // A page whose first tweet repeats the last one shown loses it; a page of
@@ -147,7 +152,7 @@ TEST_F(DWTwitterViewControllerTest, RepeatedFirstTweet) {
   EXPECT_EQ(screen->content().count(), 23u);
   EXPECT_TRUE(screen->endOfFeed());
   EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(screen->minId(), "m3");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m3");
   // Nothing more is asked for.
   nextPage();
   EXPECT_EQ(contentRequests().size(), 3u);
@@ -170,9 +175,9 @@ TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
   EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(screen->minId(), "m1");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(ui::AlertJournal::shared()->lastAlert());
+  EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
   nextPage();
   EXPECT_EQ(contentRequests().back().param("before"), "m1");
@@ -262,7 +267,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   runUntilIdle();
   EXPECT_TRUE(screen->content().empty());
   EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(screen->minId(), "");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "");
 
   harness->pop();
   ASSERT_TRUE(settle());
@@ -272,7 +277,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   EXPECT_EQ(ids().front(), "t1");
   EXPECT_EQ(screen->content().count(), 12u);
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
-  EXPECT_EQ(screen->minId(), "m1");
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
   nextPage();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("before"), "m1");
@@ -282,18 +287,18 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
 TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsTheView) {
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
   screen->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   settle();
   EXPECT_EQ(server.requestsForPath(kInfoPath).size(), 1u);
   EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(screen->content().empty());
-  EXPECT_FALSE(screen->feedInfo());
+  EXPECT_FALSE(DWTwitterViewControllerTestPeer::feedInfo(*screen));
   harness->pop();
   settle();
   runUntilIdle();
@@ -318,17 +323,17 @@ TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
   auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(row);
   const double before = screen->tableViewHeightForRowAtIndexPath(*table, {1, 0});
-  row->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(screen->expandCells(), std::vector<long>{0});
-  EXPECT_EQ(screen->cellsHeight().at("0"), 0);
+  DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*screen), std::vector<long>{0});
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*screen).at("0"), 0);
   EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160});
-  row->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(screen->expandCells().empty());
+  DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*screen).empty());
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160.7});
-  row->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + 160);
 }
 
@@ -342,8 +347,8 @@ TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
   auto own = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   auto other = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   ASSERT_TRUE(own && other);
-  EXPECT_EQ(own->avatarView()->image(), picture);
-  EXPECT_NE(other->avatarView()->image(), picture);
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::avatarView(*own)->image(), picture);
+  EXPECT_NE(DWTweetItemViewCellTestPeer::avatarView(*other)->image(), picture);
 }
 
 // ---- actions
@@ -353,7 +358,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   show();
   auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(header);
-  auto follow = header->followBtn();
+  auto follow = DWTweetInfoViewCellTestPeer::followBtn(*header);
   follow->setSelected(false);
   screen->actionFollow(*follow);
   settle();
@@ -361,7 +366,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   EXPECT_TRUE(twitter->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are now following @tide");
   EXPECT_TRUE(follow->isSelected());
-  EXPECT_EQ(screen->feedInfo()->following(), true);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::feedInfo(*screen)->following(), true);
   EXPECT_DOUBLE_EQ(header->tweetButton()->frame().maxX(), follow->frame().minX() - 10);
   screen->actionFollow(*follow);
   settle();
@@ -440,10 +445,10 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   EXPECT_EQ((*screen->content().itemAt(1))["isUserReTweeted"], true);
   EXPECT_EQ(lastAlertMessage(), "Retweet Successful");
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
-  const auto alerts = ui::AlertJournal::shared()->alerts().size();
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   screen->retweet(*row);
   settle();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), alerts);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
 
   screen->addToFavorites(*row);
   settle();

@@ -8,6 +8,8 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 #include "sdk/ViewControllers/social/VineFeedFixture.h"
+#include "sdk/ViewControllers/social/testing/DWVineLoginViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DWVineViewControllerTestPeer.h"
 #include "ui/Window.h"
 
 namespace {
@@ -45,9 +47,9 @@ protected:
     runUntilIdle();
     auto sheet = screen->vineLoginViewController();
     ASSERT_TRUE(sheet->isShown());
-    testing_support::typeInto(sheet->loginTextField(), email);
-    testing_support::typeInto(sheet->passwordTextField(), password);
-    testing_support::tapMiddle(sheet->loginButton());
+    testing_support::typeInto(DWVineLoginViewControllerTestPeer::loginTextField(*sheet), email);
+    testing_support::typeInto(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet), password);
+    testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::loginButton(*sheet));
     settle();
   }
   // The row scrolled up to the bottom of the list, its buttons in sight.
@@ -78,7 +80,7 @@ TEST_F(VineActionsTest, ALikeAfterTheLoginFromTheAlertIsSentForTheRememberedRow)
   EXPECT_EQ(topAlertText(), "Posted / Login Successfully. Successfully Liked on Vine");
   EXPECT_TRUE(cell->likeButton()->isSelected());
   EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_FALSE(screen->needsToLike());
+  EXPECT_FALSE(DWVineViewControllerTestPeer::needsToLike(*screen));
   advance(1.5);
   EXPECT_EQ(testing_support::topAlert(), nullptr);
 }
@@ -92,7 +94,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "21 likes");
   EXPECT_TRUE(cell->likeButton()->isSelected());
-  EXPECT_EQ(screen->socialItems().itemAt(2)->isLiked(), true);
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).itemAt(2)->isLiked(), true);
   advance(1.5);
 
   testing_support::tapMiddle(cell->likeButton());
@@ -102,7 +104,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Unliked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "20 likes");
   EXPECT_FALSE(cell->likeButton()->isSelected());
-  EXPECT_EQ(screen->socialItems().itemAt(2)->likes().number(), 20);
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).itemAt(2)->likes().number(), 20);
 }
 
 TEST_F(VineActionsTest, AFailedLikeChangesNothingShown) {
@@ -129,12 +131,12 @@ TEST_F(VineActionsTest, ALikeReplyWhoseRowIsGoneChangesNothing) {
   servePage(1, 0, 2);
   screen->reloadContent();
   settle();
-  ASSERT_EQ(screen->socialItems().count(), 2u);
+  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 2u);
   held->open();
   settle();
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
-  EXPECT_EQ(screen->socialItems().count(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(screen->socialItems().itemAt(i)->isLiked(), false) << i;
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).itemAt(i)->isLiked(), false) << i;
 }
 
 TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
@@ -149,7 +151,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   auto follows = requests("vineService/vineFollow");
   ASSERT_EQ(follows.size(), 1u);
   EXPECT_EQ(follows[0].param("userId"), "9001");
-  EXPECT_EQ(screen->feedInfo().following(), true);
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).following(), true);
   EXPECT_EQ(topAlertText(), " / You are now following 'Harbour Kitchens'");
   accountRow = std::dynamic_pointer_cast<DWVineAccountCell>(table()->cellForRowAtIndexPath({0, 0}));
   EXPECT_TRUE(accountRow->followButton()->isSelected());  // the row shows the new state
@@ -157,7 +159,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   testing_support::tapMiddle(accountRow->followButton());
   settle();
   ASSERT_EQ(requests("vineService/vineUnfollow").size(), 1u);
-  EXPECT_EQ(screen->feedInfo().following(), false);
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).following(), false);
   EXPECT_EQ(topAlertText(), " / You are no longer following 'Harbour Kitchens'");
 }
 
@@ -173,7 +175,7 @@ TEST_F(VineActionsTest, AFollowAfterTheLoginSaysSoAndAFailedOneChangesNothing) {
   screen->actionFollow(*ui::make<ui::Button>());
   settle();
   EXPECT_EQ(topAlertText(), "Cannot Follow / There was a problem. Could not follow on Vine at this time");
-  EXPECT_EQ(screen->feedInfo().following(), true);
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).following(), true);
 }
 
 // Like and follow want a key that is not empty; a comment any stored key.
@@ -256,7 +258,7 @@ TEST_F(VineActionsTest, ARefusedLoginSaysWhyAndKeepsThePendingLikeForTheNextLogi
   testing_support::tapMiddle(cell->likeButton());
   logInThroughTheSheet();
   EXPECT_EQ(topAlertText(), " / That Email or Password is incorrect");
-  EXPECT_TRUE(screen->needsToLike());
+  EXPECT_TRUE(DWVineViewControllerTestPeer::needsToLike(*screen));
   tapAlertButton("OK");
 
   refuseLogin = "Service down";

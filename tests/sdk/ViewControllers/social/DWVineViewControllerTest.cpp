@@ -1,3 +1,4 @@
+#include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,8 @@
 #include "ads/BannerView.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/VineFeedFixture.h"
+#include "sdk/ViewControllers/social/testing/DWVineViewControllerTestPeer.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -31,7 +34,7 @@ TEST_F(VineFeedTest, TheFirstAppearanceLoadsTheAccountThenTheFirstPage) {
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
   EXPECT_EQ(table()->rectForRowAtIndexPath({0, 0}).height(), 150);
   EXPECT_EQ(table()->rectForRowAtIndexPath({1, 2}).height(), kPostHeight);
-  EXPECT_EQ(screen->feedInfo().name(), "Harbour Kitchens");
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).name(), "Harbour Kitchens");
   EXPECT_EQ(screen->pages(), 1);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
@@ -68,7 +71,7 @@ TEST_F(VineFeedTest, ALaterEmptyPageEndsTheFeedUntilAFullReload) {
   settle();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
   EXPECT_TRUE(screen->endOfFeed());
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);  // no warning after the first page
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);  // no warning after the first page
   scrollTo(0);
   scrollToEnd();
   settle();
@@ -106,7 +109,7 @@ TEST_F(VineFeedTest, AnAccountOfNullShowsTheErrorAndFadesTheList) {
 TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
   server.setJSONReply(builderPath("social/getInfo"), {{"status", "ERROR"}, {"error_details", "Busy"}});
   show();
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
   EXPECT_TRUE(contentRequests().empty());
@@ -122,7 +125,7 @@ TEST_F(VineFeedTest, AFailedPageIsAskedForAgain) {
   settle();
   EXPECT_FALSE(screen->loading());
   EXPECT_EQ(screen->pages(), 1);
-  EXPECT_EQ(ui::AlertJournal::shared()->alerts().size(), 0u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
   failingPage = 0;
   scrollTo(0);
   scrollToEnd();
@@ -155,7 +158,7 @@ TEST_F(VineFeedTest, TheFirstPostStartsHalfASecondAfterThePage) {
   ASSERT_TRUE(player);
   EXPECT_EQ(player->contentURL(), videoOf(0));
   EXPECT_EQ(screen->playerRow(), 0);
-  EXPECT_EQ(screen->preparingCellNum(), 0);  // this start is not a choice
+  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 0);  // this start is not a choice
   advance(0.1);
   EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
   EXPECT_FALSE(player->view()->isHidden());
@@ -192,11 +195,11 @@ TEST_F(VineFeedTest, ScrollingDownChoosesTheRowPastItsLineAndStartsItHalfASecond
   // Row 1, never laid out before, is handed out as it comes into sight: its
   // line is the bottom of the visible area at that moment.
   double y = 0;
-  while (screen->currentCellNum() < 1) {
+  while (DWVineViewControllerTestPeer::currentCellNum(*screen) < 1) {
     y += 20;
     scrollTo(y);
   }
-  const float line = screen->yForPreparingCell();
+  const float line = DWVineViewControllerTestPeer::yForPreparingCell(*screen);
   EXPECT_EQ(line, y + table()->bounds().height());
   // Not yet: the bottom has not passed the line by 250.
   scrollTo(line + 250 - table()->bounds().height());
@@ -204,7 +207,7 @@ TEST_F(VineFeedTest, ScrollingDownChoosesTheRowPastItsLineAndStartsItHalfASecond
   EXPECT_EQ(screen->playerRow(), 0);
   // Past it: chosen now, started half a second later.
   scrollTo(line + 251 - table()->bounds().height());
-  EXPECT_EQ(screen->preparingCellNum(), 1);
+  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 1);
   EXPECT_EQ(screen->playerRow(), 0);
   advance(0.5);
   EXPECT_EQ(screen->playerRow(), 1);
@@ -217,7 +220,7 @@ TEST_F(VineFeedTest, ADelayedStartWhoseChoiceChangedMeanwhileDoesNothing) {
   advance(1);
   scrollTo(kPostHeight * 0.5);
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
-  ASSERT_EQ(screen->preparingCellNum(), 1);
+  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 1);
   screen->playVideoInPreparingCell(4);  // an earlier schedule for another row
   EXPECT_EQ(screen->playerRow(), 0);
 }
@@ -228,13 +231,13 @@ TEST_F(VineFeedTest, ADelayedStartWhoseRowAReloadTookAwayDoesNothing) {
   advance(1);
   scrollTo(kPostHeight * 0.5);
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
-  ASSERT_EQ(screen->preparingCellNum(), 1);
+  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 1);
   servePage(1, 0, 1);
   screen->reloadContent();
   settle();
-  ASSERT_EQ(screen->socialItems().count(), 1u);
+  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 1u);
   advance(0.5);
-  const auto& opened = media->openedAddresses();
+  const auto& opened = media::ScriptedMediaTestPeer::openedAddresses(*media);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), videoOf(1)), 0);
   ASSERT_TRUE(screen->moviePlayer());
   EXPECT_EQ(screen->moviePlayer()->contentURL(), videoOf(0));  // the reloaded page's first post
@@ -318,7 +321,7 @@ TEST_F(VineFeedTest, ASwipeOnARowNeitherDeletesNorSelects) {
   ui::testing::pan(row, gfx::Point(300, 40), gfx::Point(20, 40));
   settle();
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
-  EXPECT_EQ(screen->socialItems().count(), 3u);
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 3u);
   EXPECT_FALSE(table()->indexPathForSelectedRow());
 }
 

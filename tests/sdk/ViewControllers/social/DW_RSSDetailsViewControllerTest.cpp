@@ -9,7 +9,9 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/TextViewTestPeer.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST_F(DW_RSSDetailsViewControllerTest, EmptyContentShowsTheJustifiedDescription
   auto p = page({{"title", "Tide tables"}, {"description", "The tides of the week."}, {"content", ""}});
   runUntilIdle();
   EXPECT_EQ(p->descriptionView()->text(), "The tides of the week.");
-  EXPECT_EQ(p->descriptionView()->textAlignment(), ui::TextAlignment::Justified);
+  EXPECT_EQ(ui::TextViewTestPeer::textAlignment(*p->descriptionView()), ui::TextAlignment::Justified);
   EXPECT_FALSE(p->webView()->request().has_value());  // no HTML was loaded
   EXPECT_EQ(p->titleView()->text(), "Tide tables");
   EXPECT_EQ(p->headerView()->nameLabel()->text(), "Harbour news");
@@ -96,23 +98,23 @@ TEST_F(DW_RSSDetailsViewControllerTest, TappedLinksOpenOutsideOnlyOverTheWeb) {
   } rows[] = {{"https://news.example/a", true}, {"http://news.example/b", true}, {"javascript:alert(1)", false},
               {"file:///etc/passwd", false}, {"tel:123", false}};
   for (const auto& row : rows) {
-    const auto before = app->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     p->webView()->followLink(row.href);
     runUntilIdle();
-    EXPECT_EQ(app->openedURLs().size(), before + (row.opened ? 1 : 0)) << row.href;
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before + (row.opened ? 1 : 0)) << row.href;
     if (row.opened) {
-      EXPECT_EQ(app->openedURLs().back(), row.href);
+      EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), row.href);
     }
     EXPECT_EQ(p->webView()->html().find("<p>Body</p>") != std::string::npos, true) << row.href;  // the page stays
   }
   EXPECT_EQ(p->webView()->frame().height(), height);
-  const auto opened = app->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
   for (const auto& address : testing_support::hostileAddresses()) {
     EXPECT_FALSE(p->webViewShouldStartLoadWithRequestNavigationType(*p->webView(), ui::WebRequest(address),
                                                                      ui::WebViewNavigationType::LinkClicked))
         << testing_support::shown(address);
   }
-  EXPECT_EQ(app->openedURLs().size(), opened);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
 }
 
 TEST_F(DW_RSSDetailsViewControllerTest, FinishedLoadSizesTheWebViewToItsContent) {
@@ -131,16 +133,16 @@ TEST_F(DW_RSSDetailsViewControllerTest, ViewSourceOpensTheArticleOrSaysItCannot)
   auto app = ui::Application::shared();
   auto good = page({{"title", "T"}, {"url", "https://news.example/a story"}});
   good->viewSourceButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  ASSERT_FALSE(app->openedURLs().empty());
-  EXPECT_EQ(app->openedURLs().back(), "https://news.example/a%20story");
+  ASSERT_FALSE(ui::ApplicationTestPeer::openedURLs(*app).empty());
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://news.example/a%20story");
   EXPECT_EQ(testing_support::topAlert(), nullptr);
 
   for (const std::string& bad : std::vector<std::string>{"", "javascript:alert(1)", "not an address",
                                                          "https://user:pw@news.example/a",
                                                          "https://news.example/" + std::string(64 * 1024, 'a')}) {
-    const auto before = app->openedURLs().size();
+    const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     page({{"title", "T"}, {"url", bad}})->viewSource();
-    EXPECT_EQ(app->openedURLs().size(), before) << bad.substr(0, 40);
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before) << bad.substr(0, 40);
     EXPECT_EQ(testing_support::topAlertText(), "Error / Could not open url") << bad.substr(0, 40);
     EXPECT_TRUE(ui::testing::tapAlertButton("OK"));
   }

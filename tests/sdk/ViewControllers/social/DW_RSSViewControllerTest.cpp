@@ -1,3 +1,5 @@
+#include "facebook/testing/FeedDialogTestPeer.h"
+#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 
 #include <map>
@@ -11,7 +13,10 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/testing/DW_RSSDetailsViewControllerTestPeer.h"
+#include "sdk/ViewControllers/social/testing/DW_RSSViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
+#include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/testing/Dialogs.h"
@@ -115,18 +120,18 @@ TEST_F(DW_RSSViewControllerTest, FirstAppearanceLoadsPageOneWithItsHeader) {
   EXPECT_EQ(requests[0].param("rpp"), "20");
   EXPECT_EQ(screen->rssItems().count(), 20u);
   EXPECT_EQ(screen->rssItems().itemAt(0)->channelName(), std::optional<std::string>("Harbour News"));
-  EXPECT_EQ(screen->feedInfo()["rss_background_image"], "https://img.example/c.png");
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["rss_background_image"], "https://img.example/c.png");
   EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tableHeaderView());
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "Harbour News");
   EXPECT_EQ(screen->tableHeaderView()->frame().height(), 110);
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(screen->firstTime());
+  EXPECT_FALSE(DW_RSSViewControllerTestPeer::firstTime(*screen));
 }
 
 TEST_F(DW_RSSViewControllerTest, EmptyFirstPageStillSetsTheHeader) {
   show();
   EXPECT_EQ(screen->rssItems().count(), 0u);
-  EXPECT_TRUE(screen->feedInfo().is_null());
+  EXPECT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen).is_null());
   EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tableHeaderView());
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "");
   // With no rows the band under the list asks for nothing.
@@ -164,11 +169,11 @@ TEST_F(DW_RSSViewControllerTest, EmptySettingsKeepThePreviousOnes) {
   servePage(1, 1, 3);
   settings[1] = json({{"title_rss", "First"}}).dump();
   show();
-  EXPECT_EQ(screen->feedInfo()["title_rss"], "First");
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["title_rss"], "First");
   settings.erase(1);
   screen->reloadContent();
   settleAll();
-  EXPECT_EQ(screen->feedInfo()["title_rss"], "First");
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["title_rss"], "First");
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "First");
 }
 
@@ -233,18 +238,18 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   settings[1] = json({{"title_rss", "Kept"}}).dump();
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = config->dwioCurrentViewInterstitialCount();
+  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
 
   // A row opens its article page; coming back loads nothing.
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 3});
   auto article = std::dynamic_pointer_cast<DW_RSSDetailsViewController>(harness->menu->nav->topViewController());
   ASSERT_NE(article, nullptr);
-  EXPECT_EQ(article->rssItem(), screen->rssItems().itemAt(3));
+  EXPECT_EQ(DW_RSSDetailsViewControllerTestPeer::rssItem(*article), screen->rssItems().itemAt(3));
   EXPECT_EQ(article->title(), "Harbour News");
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1"}));
-  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
+  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   // A login screen over the menu: the rows stay and the next page comes.
@@ -260,7 +265,7 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(screen->rssItems().empty());
   EXPECT_EQ(screen->pages(), 0);
-  EXPECT_EQ(screen->feedInfo()["title_rss"], "Kept");  // the settings stay
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["title_rss"], "Kept");  // the settings stay
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages().back(), "1");
@@ -277,7 +282,7 @@ TEST_F(DW_RSSViewControllerTest, ShareMarksTheMenuOnlyFromARow) {
   EXPECT_TRUE(harness->menu->backToLastController);
   auto sheet = std::dynamic_pointer_cast<social::ComposeViewController>(harness->menu->presentedViewController());
   ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(sheet->urls(), (std::vector<std::string>{"https://news.example/2"}));
+  EXPECT_EQ(social::ComposeViewControllerTestPeer::urls(*sheet), (std::vector<std::string>{"https://news.example/2"}));
   sheet->finish(social::ComposeResult::Done);
   EXPECT_EQ(testing_support::topAlertText(), "Shared / Shared content on Twitter!");
   advance(0.8);
@@ -301,7 +306,7 @@ TEST_F(DW_RSSViewControllerTest, FacebookFeedDialogAndItsResult) {
   screen->openGraphShareWithParams({{"link", "https://news.example/1"}, {"name", "Story 1"}});
   auto dialog = facebook::FeedDialog::shown();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->parameters()["link"], "https://news.example/1");
+  EXPECT_EQ(facebook::FeedDialogTestPeer::parameters(*dialog)["link"], "https://news.example/1");
   dialog->complete("fbconnect://success?post_id=12_34");
   EXPECT_EQ(testing_support::topAlertText(), "Shared / Shared content on Facebook!");
   advance(0.8);

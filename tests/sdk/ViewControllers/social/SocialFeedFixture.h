@@ -20,6 +20,7 @@
 #include "support/InfoSettings.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace testing_support {
@@ -79,7 +80,7 @@ protected:
     table->layoutIfNeeded();
     table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
   }
-  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournal::shared()->lastAlert(); }
+  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
 
   std::mutex mutex;
   std::optional<nlohmann::json> info;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "sdk/Views/catalogue/CatalogueViewsFixture.h"
+#include "sdk/Views/catalogue/testing/DWHomeCollectionViewCellTestPeer.h"
+#include "ui/testing/LabelTestPeer.h"
+#include "ui/testing/LayerNodeTestPeer.h"
+#include "ui/testing/MarqueeLabelTestPeer.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -38,7 +43,7 @@ TEST_F(DWHomeCollectionViewCellTest, TitleInsetByWidthAndDevice) {
     // The width loses half the inset, not the whole of it.
     EXPECT_EQ(t->titleLabel()->frame(), gfx::Rect(r.inset, 140, r.width - r.inset / 2, 24));
     EXPECT_EQ(t->transparentOverlay()->frame(), gfx::Rect(0, 140, r.width, 60));
-    EXPECT_EQ(t->gradientLayer()->frame(), gfx::Rect(0, 140, r.width, 60));
+    EXPECT_EQ(DWHomeCollectionViewCellTestPeer::gradientLayer(*t)->frame(), gfx::Rect(0, 140, r.width, 60));
   }
 }
 
@@ -52,9 +57,9 @@ TEST_F(DWHomeCollectionViewCellTest, PartsLieImageTitleOverlayWithTheGradientInT
   EXPECT_EQ(subs[1], t->titleLabel());
   EXPECT_EQ(subs[2], t->transparentOverlay());
   EXPECT_EQ(t->blurEffectView()->superview(), t->imageView());
-  ASSERT_EQ(t->layer().sublayers().size(), 1u);
-  EXPECT_EQ(t->layer().sublayers()[0], t->gradientLayer());
-  EXPECT_EQ(t->gradientLayer()->colors(),
+  ASSERT_EQ(ui::SublayerHostTestPeer::sublayers(t->layer()).size(), 1u);
+  EXPECT_EQ(ui::SublayerHostTestPeer::sublayers(t->layer())[0], DWHomeCollectionViewCellTestPeer::gradientLayer(*t));
+  EXPECT_EQ(ui::GradientLayerTestPeer::colors(*DWHomeCollectionViewCellTestPeer::gradientLayer(*t)),
             (std::vector<gfx::Color>{gfx::Color::clearColor(), gfx::Color::blackColor().withAlphaComponent(0.9)}));
 
   // The title: one white line that scrolls round with a 20-point gap in 15 s.
@@ -62,11 +67,11 @@ TEST_F(DWHomeCollectionViewCellTest, PartsLieImageTitleOverlayWithTheGradientInT
   EXPECT_EQ(title->font().size, 20);
   EXPECT_EQ(title->textColor(), gfx::Color::whiteColor());
   EXPECT_EQ(title->numberOfLines(), 1u);
-  EXPECT_EQ(title->trailingBuffer(), 20);
-  EXPECT_EQ(title->leadingBuffer(), 0);
-  EXPECT_EQ(title->scrollDuration(), 15);
-  EXPECT_EQ(title->fadeLength(), 10);
-  EXPECT_EQ(title->shadowOffset(), gfx::Size(1, 1));
+  EXPECT_EQ(ui::MarqueeLabelTestPeer::trailingBuffer(*title), 20);
+  EXPECT_EQ(ui::MarqueeLabelTestPeer::leadingBuffer(*title), 0);
+  EXPECT_EQ(ui::MarqueeLabelTestPeer::scrollDuration(*title), 15);
+  EXPECT_EQ(ui::MarqueeLabelTestPeer::fadeLength(*title), 10);
+  EXPECT_EQ(ui::LabelTestPeer::shadowOffset(*title), gfx::Size(1, 1));
 }
 
 TEST_F(DWHomeCollectionViewCellTest, TitlesEmptyShortAndLong) {
@@ -108,7 +113,7 @@ TEST_F(DWHomeCollectionViewCellTest, OneThumbnailRequestPerVideoObjectWithoutBla
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pixelWidth(), 64);
     EXPECT_EQ(shown->pixelHeight(), r.pixelHeight);
-    EXPECT_EQ(t->imageView()->contentMode(), ui::ContentMode::ScaleAspectFill);
+    EXPECT_EQ(ui::ViewTestPeer::contentMode(*t->imageView()), ui::ContentMode::ScaleAspectFill);
   }
   EXPECT_EQ(requestsFor("/16x9.png"), 1u) << "the same video object asks once";
 }

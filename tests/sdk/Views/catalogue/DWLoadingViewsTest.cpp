@@ -4,8 +4,13 @@
 #include "sdk/Views/catalogue/DWActivityIndicatorView.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
+#include "sdk/Views/catalogue/testing/DWActivityIndicatorViewTestPeer.h"
+#include "sdk/Views/catalogue/testing/DWActivityLabelTestPeer.h"
+#include "sdk/Views/catalogue/testing/DWLoadingActivityLabelTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Font.h"
+#include "ui/testing/ImageViewTestPeer.h"
+#include "ui/testing/LayerNodeTestPeer.h"
 
 namespace {
 
@@ -14,25 +19,25 @@ class DWLoadingViewsTest : public testing_support::PlatformTest {};
 TEST_F(DWLoadingViewsTest, SpinnerSizeStateAndEmitter) {
   auto spinner = ui::make<DWActivityIndicatorView>();
   EXPECT_TRUE(spinner->isAnimating());  // born animating
-  EXPECT_TRUE(spinner->hidesWhenStopped());
+  EXPECT_TRUE(DWActivityIndicatorViewTestPeer::hidesWhenStopped(*spinner));
   EXPECT_EQ(spinner->backgroundColor(), gfx::Color::clearColor());
   for (gfx::Size offered : {gfx::Size(0, 0), gfx::Size(100, 3), gfx::Size(500, 500)})
     EXPECT_EQ(spinner->sizeThatFits(offered), gfx::Size(26, 26));
   spinner->setFrame(gfx::Rect(0, 0, 40, 40));
   spinner->layoutIfNeeded();
-  EXPECT_FALSE(spinner->existingEmitterLayer());  // none before the first start
+  EXPECT_FALSE(DWActivityIndicatorViewTestPeer::existingEmitterLayer(*spinner));  // none before the first start
 
   spinner->startAnimating();
-  auto layer = spinner->existingEmitterLayer();
+  auto layer = DWActivityIndicatorViewTestPeer::existingEmitterLayer(*spinner);
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->frame(), gfx::Rect(0, 0, 40, 40));
-  EXPECT_EQ(layer->superlayer(), &spinner->layer());
-  EXPECT_EQ(layer->emitterMode(), ui::EmitterMode::Outline);
-  EXPECT_EQ(layer->emitterShape(), ui::EmitterShape::Line);
-  EXPECT_EQ(layer->renderMode(), ui::EmitterRenderMode::Additive);
-  EXPECT_EQ(layer->emitterSize(), gfx::Size(4, 4));
-  ASSERT_EQ(layer->emitterCells().size(), 1u);
-  const auto& ball = *layer->emitterCells()[0];
+  EXPECT_EQ(ui::LayerNodeTestPeer::superlayer(*layer), &spinner->layer());
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterMode(*layer), ui::EmitterMode::Outline);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterShape(*layer), ui::EmitterShape::Line);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::renderMode(*layer), ui::EmitterRenderMode::Additive);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterSize(*layer), gfx::Size(4, 4));
+  ASSERT_EQ(ui::EmitterLayerTestPeer::emitterCells(*layer).size(), 1u);
+  const auto& ball = *ui::EmitterLayerTestPeer::emitterCells(*layer)[0];
   EXPECT_EQ(ball.name, "ball");
   EXPECT_EQ(ball.color, DWLeadingColor());
   EXPECT_EQ(ball.birthRate, 1500);
@@ -56,7 +61,7 @@ TEST_F(DWLoadingViewsTest, SpinnerSizeStateAndEmitter) {
   EXPECT_FALSE(spinner->isAnimating());
   EXPECT_FALSE(spinner->isHidden());
   EXPECT_TRUE(layer->animationKeys().empty());
-  EXPECT_EQ(layer->emitterCells().at(0)->birthRate, 1500);
+  EXPECT_EQ(ui::EmitterLayerTestPeer::emitterCells(*layer).at(0)->birthRate, 1500);
   spinner->setHidesWhenStopped(true);
   spinner->stopAnimating();
   EXPECT_TRUE(spinner->isHidden());
@@ -70,13 +75,13 @@ TEST_F(DWLoadingViewsTest, FullScreenLabelCentresTextUnderTheSpinner) {
   EXPECT_EQ(view->autoresizingMask(), ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   EXPECT_TRUE(view->isAnimating());
   ASSERT_EQ(view->subviews().size(), 2u);
-  EXPECT_EQ(view->subviews()[0], view->activityIndicator());
+  EXPECT_EQ(view->subviews()[0], DWActivityLabelTestPeer::activityIndicator(*view));
   EXPECT_EQ(view->label()->textColor(), gfx::Color::yellowColor());
   EXPECT_EQ(view->label()->font(), ui::Font::systemFontOfSize(17));
 
   view->setFrame(gfx::Rect(0, 0, 320, 480));
   view->layoutIfNeeded();
-  EXPECT_EQ(view->activityIndicator()->frame(), gfx::Rect(147, 227, 26, 26));
+  EXPECT_EQ(DWActivityLabelTestPeer::activityIndicator(*view)->frame(), gfx::Rect(147, 227, 26, 26));
   const gfx::Size text = ui::TextMetrics::sizeWithFont("Loading", ui::Font::systemFontOfSize(17));
   EXPECT_EQ(view->label()->bounds().size, text);
   EXPECT_EQ(view->label()->center(), gfx::Point(160, 280));
@@ -93,11 +98,11 @@ TEST_F(DWLoadingViewsTest, FullScreenLabelCentresTextUnderTheSpinner) {
 TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   auto strip = DWLoadingActivityLabel::initWithText("L O A D I N G");
   EXPECT_EQ(strip->autoresizingMask(), ui::Autoresizing::FlexibleWidth);
-  const auto& frames = strip->activityIndicator()->animationImages();
+  const auto& frames = ui::ImageViewTestPeer::animationImages(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip));
   EXPECT_EQ(frames.size(), 11u);
-  EXPECT_TRUE(strip->activityIndicator()->image());
-  EXPECT_EQ(strip->activityIndicator()->animationDuration(), 0.7333333);
-  EXPECT_EQ(strip->activityIndicator()->animationRepeatCount(), 0);
+  EXPECT_TRUE(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->image());
+  EXPECT_EQ(ui::ImageViewTestPeer::animationDuration(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip)), 0.7333333);
+  EXPECT_EQ(ui::ImageViewTestPeer::animationRepeatCount(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip)), 0);
   EXPECT_FALSE(strip->isAnimating());  // frames start at the first layout pass
   EXPECT_EQ(strip->label()->font(), ui::Font::fontWithName("Helvetica", 14));
 
@@ -105,8 +110,8 @@ TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   strip->layoutIfNeeded();
   const double t = ui::TextMetrics::widthOfLine("L O A D I N G", ui::Font::fontWithName("Helvetica", 14));
   const double left = (320 - 21 - 12 - t) / 2;
-  EXPECT_EQ(strip->activityIndicator()->bounds().size, gfx::Size(21, 20));
-  EXPECT_EQ(strip->activityIndicator()->center(), gfx::Point(left + 10.5, 32));
+  EXPECT_EQ(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->bounds().size, gfx::Size(21, 20));
+  EXPECT_EQ(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->center(), gfx::Point(left + 10.5, 32));
   EXPECT_EQ(strip->label()->center(), gfx::Point(left + 33 + t / 2, 32));
   EXPECT_TRUE(strip->isAnimating());
 
@@ -117,12 +122,12 @@ TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   strip->layoutIfNeeded();
   EXPECT_TRUE(strip->isAnimating());
   EXPECT_EQ(strip->label()->bounds().size.width, 0);
-  EXPECT_EQ(strip->activityIndicator()->center(), gfx::Point((320 - 33) / 2.0 + 10.5, 32));
+  EXPECT_EQ(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->center(), gfx::Point((320 - 33) / 2.0 + 10.5, 32));
 
   // The frames play in order on the virtual clock.
-  const std::size_t before = strip->activityIndicator()->currentAnimationFrame();
+  const std::size_t before = ui::ImageViewTestPeer::currentAnimationFrame(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip));
   advance(0.7333333 / 11 * 3 + 1e-6);
-  EXPECT_EQ(strip->activityIndicator()->currentAnimationFrame(), (before + 3) % 11);
+  EXPECT_EQ(ui::ImageViewTestPeer::currentAnimationFrame(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip)), (before + 3) % 11);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Views/catalogue/CatalogueViewsFixture.h"
+#include "ui/testing/LabelTestPeer.h"
+#include "ui/testing/TableViewCellTestPeer.h"
 
 namespace {
 
@@ -22,11 +24,11 @@ TEST_F(DWMoreVideosCellTest, LaysItselfOutOnceFromTheDefaultFrame) {
   EXPECT_EQ(c->thumbnail()->frame(), Rect(0, 0, 100, 44));
   EXPECT_EQ(c->videoPostTime()->frame(), Rect(106, 38, 208, 12));
   EXPECT_EQ(c->videoTitle()->frame(), Rect(106, 0, 208, 38));
-  EXPECT_EQ(c->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+  EXPECT_EQ(ui::TableViewCellTestPeer::selectionStyle(*c), ui::TableViewCellSelectionStyle::None);
   EXPECT_EQ(c->backgroundColor(), DWBackgroundColor());
   EXPECT_EQ(c->videoTitle()->textColor(), DWTextColorFromBackgroundColor(DWBackgroundColor()));
   EXPECT_EQ(c->videoTitle()->numberOfLines(), 0u);
-  EXPECT_DOUBLE_EQ(c->videoTitle()->minimumScaleFactor(), 11.0 / 17.0);
+  EXPECT_DOUBLE_EQ(ui::LabelTestPeer::minimumScaleFactor(*c->videoTitle()), 11.0 / 17.0);
   // Only the picture follows the row's size.
   c->setFrame({0, 0, 320, 55});
   c->layoutIfNeeded();

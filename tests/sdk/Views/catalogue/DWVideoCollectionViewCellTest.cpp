@@ -8,9 +8,12 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
+#include "sdk/Views/catalogue/testing/DWVideoThumbnailViewTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -50,7 +53,7 @@ protected:
   }
   std::vector<std::string> alertTitles() const {
     std::vector<std::string> out;
-    for (const auto& a : ui::AlertJournal::shared()->alerts()) out.push_back(a->title());
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) out.push_back(a->title());
     return out;
   }
   // The like replies wait until the handles let them go.
@@ -139,12 +142,12 @@ TEST_F(DWVideoCollectionViewCellTest, TheTileTakesTheFlagsItWasMadeWith) {
   c->setIsForHomePage(true);
   c->setIsForBanner(true);
   auto tile = c->thumbnailView();
-  EXPECT_TRUE(tile->isForHomePage());
-  EXPECT_TRUE(tile->isForBanner());
+  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForHomePage(*tile));
+  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForBanner(*tile));
   EXPECT_EQ(tile->superview(), c->contentView());
   EXPECT_EQ(tile->frame(), Rect(0, 0, 320, 231));
   c->setIsForHomePage(false);
-  EXPECT_TRUE(c->thumbnailView()->isForHomePage());
+  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForHomePage(*c->thumbnailView()));
   EXPECT_TRUE(c->clipsToBounds());
 }
 
@@ -155,7 +158,7 @@ TEST_F(DWVideoCollectionViewCellTest, SignedOutATapOffersTheLoginScreen) {
     auto c = cell();
     c->setVideo(video("1"));
     tap(*c);
-    auto alert = ui::AlertJournal::shared()->alerts().back();
+    auto alert = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).back();
     EXPECT_EQ(alert->title(), "Login Required");
     EXPECT_EQ(alert->message(), "You need to be logged in to use the Favs feature. Do you want to log in?");
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "Cancel");
@@ -197,7 +200,7 @@ TEST_F(DWVideoCollectionViewCellTest, SignedInLikeAndUnlike) {
     EXPECT_EQ(requests[0].param("content_subtype"), "VIDEO");
     EXPECT_EQ(v->isWatchLater(), !r.liked);
     EXPECT_TRUE(shows(c->watchLaterButton(), r.liked ? "DWWatchlaterthumbnail" : "DWWatchlaterthumbnail_selected"));
-    auto alert = ui::AlertJournal::shared()->alerts().back();
+    auto alert = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).back();
     EXPECT_EQ(alert->title(), r.title);
     EXPECT_EQ(alert->message(), r.message);
     EXPECT_EQ(alert->numberOfButtons(), 0);
@@ -235,12 +238,12 @@ TEST_F(DWVideoCollectionViewCellTest, ALikeTappedTwiceWhileItsRequestRunsSendsOn
   tap(*c);
   tap(*c);
   ASSERT_TRUE(runUntil([&] { return heldAdds->arrivedCount() == 1; }));
-  EXPECT_EQ(c->likeInFlight(), v);
+  EXPECT_EQ(DWVideoCollectionViewCellTestPeer::likeInFlight(*c), v);
   openGate();
   ASSERT_TRUE(settle());
   EXPECT_EQ(server.requestsForPath(kAddPath).size(), 1u);
   EXPECT_TRUE(v->isWatchLater());
-  EXPECT_FALSE(c->likeInFlight());
+  EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::likeInFlight(*c));
   // With the reply in, the next tap goes out.
   tap(*c);
   ASSERT_TRUE(settle());
@@ -272,7 +275,7 @@ TEST_F(DWVideoCollectionViewCellTest, AFailedLikeChangesNothingAndSaysSo) {
     EXPECT_FALSE(v->isWatchLater());
     EXPECT_TRUE(shows(c->watchLaterButton(), "DWWatchlaterthumbnail"));
     EXPECT_EQ(alertTitles(), r.alerts);
-    EXPECT_FALSE(c->likeInFlight());
+    EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::likeInFlight(*c));
   }
 }
 

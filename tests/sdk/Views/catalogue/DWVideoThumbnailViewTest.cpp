@@ -6,6 +6,7 @@
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "sdk/Views/catalogue/CatalogueViewsFixture.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(DWVideoThumbnailViewTest, ThumbnailLoadingAsATable) {
     EXPECT_EQ(bannerDataLoaded, r.notices);
   }
   auto t = tile();
-  EXPECT_EQ(t->imageView()->contentMode(), ui::ContentMode::ScaleAspectFill);
+  EXPECT_EQ(ui::ViewTestPeer::contentMode(*t->imageView()), ui::ContentMode::ScaleAspectFill);
 }
 
 TEST_F(DWVideoThumbnailViewTest, ACachedThumbnailIsShownAtOnce) {

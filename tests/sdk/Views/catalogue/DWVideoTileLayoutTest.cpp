@@ -9,6 +9,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "support/PlatformTest.h"
+#include "ui/testing/ViewTestPeer.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(DWVideoTileLayoutTest, ListTileCaptionBelowThePicture) {
   // p = 3: caption 3p + 18 + 13 + 7 = 47.
   EXPECT_EQ(t->imageView()->frame(), Rect(0, 0, 320, 184));
   EXPECT_TRUE(t->imageView()->clipsToBounds());
-  EXPECT_EQ(t->imageView()->contentMode(), ui::ContentMode::ScaleAspectFill);
+  EXPECT_EQ(ui::ViewTestPeer::contentMode(*t->imageView()), ui::ContentMode::ScaleAspectFill);
   EXPECT_EQ(t->transparentOverlay()->frame(), Rect(0, 184, 320, 47));
   EXPECT_EQ(t->titleLabel()->frame(), Rect(3, 187, 56, 18));
   EXPECT_EQ(t->postedLabel()->frame(), Rect(3, 208, 60, 13));

@@ -4,9 +4,11 @@
 
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Views/social/testing/DWFacebookCommentCellTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
+#include "ui/testing/TextViewTestPeer.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST_F(DWFacebookCommentCellTest, PostedLineReadsTheTimeInGMT) {
   EXPECT_EQ(c->dateFormat().parse("2015-03-12-10:22:33"), created);
   EXPECT_EQ(c->postedLabel()->text(), "Posted " + DWRelativeTimeFromDate(created));
   EXPECT_EQ(c->titleLabel()->text(), "Ann");
-  EXPECT_EQ(c->commentId(), "c1");
+  EXPECT_EQ(DWFacebookCommentCellTestPeer::commentId(*c), "c1");
   // A time the pattern cannot read leaves the line empty.
   EXPECT_EQ(cell({{"createdTime", "yesterday"}})->postedLabel()->text(), "");
 }
@@ -84,11 +86,11 @@ TEST_F(DWFacebookCommentCellTest, IncrementLikesTwiceComesBack) {
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), !likes);
-    EXPECT_EQ(c->comment().userLikes(), !likes);
+    EXPECT_EQ(DWFacebookCommentCellTestPeer::comment(*c).userLikes(), !likes);
     EXPECT_EQ(c->likeButton()->isSelected(), !likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), likes);
-    EXPECT_EQ(c->comment().userLikes(), likes);
+    EXPECT_EQ(DWFacebookCommentCellTestPeer::comment(*c).userLikes(), likes);
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     EXPECT_TRUE(c->likeButton()->isHidden());
   }
@@ -112,7 +114,7 @@ TEST_F(DWFacebookCommentCellTest, LikeNotificationAndLinks) {
   const Row rows[] = {{"https://example.com/a", true}, {"http://example.com", true}, {"javascript:alert(1)", false},
                       {"file:///etc/passwd", false},   {"tel:123", false},           {"", false}};
   for (const auto& r : rows) EXPECT_EQ(c->textViewShouldInteractWithURL(*c->descriptionView(), r.url), r.opens) << r.url;
-  EXPECT_EQ(c->descriptionView()->dataDetectorTypes(), ui::DataDetectorTypes::Link);
+  EXPECT_EQ(ui::TextViewTestPeer::dataDetectorTypes(*c->descriptionView()), ui::DataDetectorTypes::Link);
   EXPECT_FALSE(c->descriptionView()->isEditable());
 }
 

@@ -10,6 +10,7 @@
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/TextView.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -194,10 +195,10 @@ TEST_F(DWFacebookPostCellTest, LinkBoxWithThumbnailTitleAndDescription) {
   EXPECT_EQ(cell->mediaTitleLabel()->frame().minX(), 100);
   EXPECT_EQ(cell->mediaDescriptionLabel()->text(), "About the harbour");
   auto app = ui::Application::shared();
-  const auto opened = app->openedURLs().size();
+  const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
   cell->linkSingleTap();
-  ASSERT_EQ(app->openedURLs().size(), opened + 1);
-  EXPECT_EQ(app->openedURLs().back(), "https://facebook.example/m");
+  ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened + 1);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://facebook.example/m");
   // Reuse drops the link box.
   cell->prepareForReuse();
   cell->configureCellWithSocialItem(facebookPost("text", "", json::array()));
@@ -215,7 +216,7 @@ TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {
   // Post links pass the check of addresses opened outside.
   for (const auto& address : testing_support::hostileAddresses())
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, address)) << testing_support::shown(address);
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
 }
 
 TEST_F(DWFacebookPostCellTest, AHostileLinkBoxAddressOpensNothing) {
@@ -227,7 +228,7 @@ TEST_F(DWFacebookPostCellTest, AHostileLinkBoxAddressOpensNothing) {
     cell->configureCellWithSocialItem(item);
     cell->linkSingleTap();
   }
-  EXPECT_TRUE(ui::Application::shared()->openedURLs().empty());
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramViewController.h"
 #include "sdk/Views/social/DWPostRowParts.h"
+#include "sdk/Views/social/testing/DWInstagramPostCellTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 
 namespace {
@@ -92,28 +94,28 @@ TEST_F(DWInstagramPostCellTest, FillingByKindOfPost) {
   EXPECT_EQ(picture->usernameLabel()->text(), "tidewater");
   EXPECT_TRUE(std::string(picture->postedLabel()->text()).starts_with("Shared a picture ")) << picture->postedLabel()->text();
   EXPECT_EQ(picture->likesLabel()->text(), "10 likes");
-  ASSERT_TRUE(picture->currentDescriptionView());
-  EXPECT_EQ(picture->currentDescriptionView()->text(), "Low tide");
+  ASSERT_TRUE(DWInstagramPostCellTestPeer::currentDescriptionView(*picture));
+  EXPECT_EQ(DWInstagramPostCellTestPeer::currentDescriptionView(*picture)->text(), "Low tide");
   EXPECT_EQ(picture->pictureView()->frame(), gfx::Rect(10, 70, 355, 355));
-  EXPECT_EQ(picture->currentDescriptionView()->frame().minY(), 435);
+  EXPECT_EQ(DWInstagramPostCellTestPeer::currentDescriptionView(*picture)->frame().minY(), 435);
 
   // A text post: no picture, "status update"; no caption: no caption view.
   auto text = shown(post("text"));
   EXPECT_TRUE(std::string(text->postedLabel()->text()).starts_with("Shared a status update ")) << text->postedLabel()->text();
   EXPECT_FALSE(text->hasPicture() || text->hasVideo() || text->hasDescription());
   auto inView = [&](const std::shared_ptr<ui::View>& v) { return v && v->superview() == text->contentView(); };
-  EXPECT_FALSE(inView(text->currentDescriptionView()));
-  EXPECT_FALSE(inView(text->currentVideoPlayButton()));
+  EXPECT_FALSE(inView(DWInstagramPostCellTestPeer::currentDescriptionView(*text)));
+  EXPECT_FALSE(inView(DWInstagramPostCellTestPeer::currentVideoPlayButton(*text)));
   EXPECT_EQ(text->likesImage()->frame().minY(), 70);
   EXPECT_EQ(text->actionBackgroundView()->alpha(), 0);
 
   // A reused row: the video's play button and caption go with the post.
   auto reused = shown(post("VIDEO", "clip", video("https://cdn.example/v.mp4", "")));
-  ASSERT_TRUE(inView(reused->currentVideoPlayButton()) || reused->currentVideoPlayButton()->superview());
+  ASSERT_TRUE(inView(DWInstagramPostCellTestPeer::currentVideoPlayButton(*reused)) || DWInstagramPostCellTestPeer::currentVideoPlayButton(*reused)->superview());
   reused->prepareForReuse();
   reused->configureCellWithSocialItem(DWSocialItem::initWithInfoDict(post("PICTURE")));
-  EXPECT_FALSE(reused->currentVideoPlayButton());
-  EXPECT_FALSE(reused->currentDescriptionView());
+  EXPECT_FALSE(DWInstagramPostCellTestPeer::currentVideoPlayButton(*reused));
+  EXPECT_FALSE(DWInstagramPostCellTestPeer::currentDescriptionView(*reused));
 }
 
 TEST_F(DWInstagramPostCellTest, LikingRaisesTheCountAndUnlikingLowersItAgain) {
@@ -212,7 +214,7 @@ TEST_F(DWInstagramPostCellTest, VideosPlayThroughTheMenuOrTheScreen) {
 TEST_F(DWInstagramPostCellTest, CaptionLinks) {
   auto feed = ui::make<DWInstagramViewController>();
   auto cell = shown(post("PICTURE", "see youtube.com/x and https://example.com/a"), feed);
-  auto caption = cell->currentDescriptionView();
+  auto caption = DWInstagramPostCellTestPeer::currentDescriptionView(*cell);
   ASSERT_TRUE(caption);
   auto app = ui::Application::shared();
   // YouTube (no slash needed) plays through the menu; the feed keeps its list.
@@ -224,16 +226,16 @@ TEST_F(DWInstagramPostCellTest, CaptionLinks) {
   // Other pages open with the system, over http and https only.
   for (const std::string link : {"https://example.com/a", "javascript:alert(1)", "file:///etc/passwd", "tel:123"})
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, link)) << link;
-  EXPECT_EQ(app->openedURLs(), std::vector<std::string>{"https://example.com/a"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), std::vector<std::string>{"https://example.com/a"});
   for (const auto& address : testing_support::hostileAddresses())
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, address)) << testing_support::shown(address);
-  EXPECT_EQ(app->openedURLs(), std::vector<std::string>{"https://example.com/a"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), std::vector<std::string>{"https://example.com/a"});
   EXPECT_EQ(links().size(), 1u) << "no other link went to the menu";
 
   // On another screen a caption's YouTube link leaves that screen's flag alone.
   auto other = shown(post("PICTURE", "youtube.com"));
   page->setGoToDetails(false);
-  other->textViewShouldInteractWithURL(*other->currentDescriptionView(), "https://youtube.com/watch?v=1");
+  other->textViewShouldInteractWithURL(*DWInstagramPostCellTestPeer::currentDescriptionView(*other), "https://youtube.com/watch?v=1");
   EXPECT_FALSE(page->goToDetails());
 }
 

@@ -10,10 +10,12 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
+#include "sdk/Views/social/testing/DWTumblrPostCellTestPeer.h"
 #include "support/GifWriter.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
+#include "ui/testing/ApplicationTestPeer.h"
 
 namespace {
 
@@ -234,17 +236,17 @@ TEST_F(DWTumblrPostCellTest, TitleRowsAndTheirLinks) {
                         Link{"/tagged/harbour", false, 1}}) {
     SCOPED_TRACE(l.href);
     const auto links = harness->menu->youTubeLinks.size();
-    const auto opened = app->openedURLs().size();
+    const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
     feed->setGoToDetails(false);
     view->followLink(l.href);
     runUntilIdle();
     EXPECT_EQ(view->html(), shown) << "the web view never navigates";
     EXPECT_EQ(harness->menu->youTubeLinks.size(), links + (l.youTube ? 1 : 0));
     EXPECT_EQ(feed->goToDetails(), l.youTube);
-    EXPECT_EQ(app->openedURLs().size(), opened + l.opened);
+    EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened + l.opened);
   }
   EXPECT_EQ(harness->menu->youTubeLinks.back().link, "https://www.youtube.com/watch?v=abc");
-  EXPECT_EQ(app->openedURLs().back(), "https://tumblr.example/tagged/harbour");
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), "https://tumblr.example/tagged/harbour");
 }
 
 TEST_F(DWTumblrPostCellTest, PicturesFitTheWidthAndCacheTheirHeight) {
@@ -275,16 +277,16 @@ TEST_F(DWTumblrPostCellTest, PicturesFitTheWidthAndCacheTheirHeight) {
     auto other = DWSocialItem::initWithInfoDict(entry(subtype, json::array({picture("a.jpg")})));
     auto row = part(other, 2, gfx::Image::make(200, 100, gfx::Color::redColor()));
     EXPECT_FALSE(row->pictureView()->superview());
-    EXPECT_FALSE(row->videoThumbnailView());
+    EXPECT_FALSE(DWTumblrPostCellTestPeer::videoThumbnailView(*row));
     EXPECT_FALSE(other->fullImageHeight());
   }
   // A video's still with its play button on top; a GIF address is ignored.
   auto video = DWSocialItem::initWithInfoDict(entry("VIDEO", json::array({{{"mediaType", "VIDEO"}, {"thumb", "t.jpg"}}})));
-  EXPECT_FALSE(part(video, 2, std::string("https://example.com/v.gif"))->videoThumbnailView());
+  EXPECT_FALSE(DWTumblrPostCellTestPeer::videoThumbnailView(*part(video, 2, std::string("https://example.com/v.gif"))));
   auto still = part(video, 2, gfx::Image::make(130, 100, gfx::Color::blueColor()));
-  ASSERT_TRUE(still->videoThumbnailView());
-  EXPECT_NEAR(still->videoThumbnailView()->frame().width(), fitted, 0.5);
-  EXPECT_EQ(still->videoPlayButton()->center(), still->videoThumbnailView()->center());
+  ASSERT_TRUE(DWTumblrPostCellTestPeer::videoThumbnailView(*still));
+  EXPECT_NEAR(DWTumblrPostCellTestPeer::videoThumbnailView(*still)->frame().width(), fitted, 0.5);
+  EXPECT_EQ(still->videoPlayButton()->center(), DWTumblrPostCellTestPeer::videoThumbnailView(*still)->center());
   EXPECT_EQ(still->contentView()->subviews().back(), still->videoPlayButton());
   EXPECT_NEAR(*video->fullImageHeight(), fitted * 100 / 130, 0.5);
 }

@@ -6,10 +6,14 @@
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Views/social/DWTweetText.h"
+#include "sdk/Views/social/testing/DWTweetDetailViewCellTestPeer.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/AttributedLabelTestPeer.h"
+#include "ui/testing/LabelTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "ui/testing/Synthetic.h"
 
@@ -113,17 +117,17 @@ TEST_F(DWTweetDetailViewCellTest, PlayButtonOnlyOverAVideoStill) {
     auto c = cell(data);
     c->setImageToPictureView(gfx::Image::make(300, 150), data);
     const bool video = std::string(kind) == "VIDEO";
-    ASSERT_TRUE(c->videoThumbBtn()) << kind;
-    EXPECT_EQ(c->videoThumbBtn()->isHidden(), !video) << kind;
+    ASSERT_TRUE(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)) << kind;
+    EXPECT_EQ(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)->isHidden(), !video) << kind;
     EXPECT_GT(c->thumbnailView()->frame().height(), 0) << kind;
-    EXPECT_DOUBLE_EQ(c->dateLabel()->frame().minY(), c->thumbnailView()->frame().maxY() + 20) << kind;
+    EXPECT_DOUBLE_EQ(DWTweetDetailViewCellTestPeer::dateLabel(*c)->frame().minY(), c->thumbnailView()->frame().maxY() + 20) << kind;
     if (!video) continue;
-    const gfx::Rect play = c->videoThumbBtn()->frame(), picture = c->thumbnailView()->frame();
+    const gfx::Rect play = DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)->frame(), picture = c->thumbnailView()->frame();
     EXPECT_EQ(play.width(), 70);
     EXPECT_EQ(play.height(), 70);
     EXPECT_DOUBLE_EQ(play.midX(), picture.midX());
     EXPECT_DOUBLE_EQ(play.midY(), picture.midY());
-    EXPECT_EQ(c->contentView()->subviews().back(), c->videoThumbBtn());
+    EXPECT_EQ(c->contentView()->subviews().back(), DWTweetDetailViewCellTestPeer::videoThumbBtn(*c));
   }
 }
 
@@ -181,8 +185,8 @@ TEST_F(DWTweetDetailViewCellTest, VineVideoPlaysInlineUntilTapped) {
   auto c = cell(data);
   c->setImageToPictureView(gfx::Image::make(300, 300), data);
   const gfx::Rect picture = c->thumbnailView()->frame();
-  c->videoThumbBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(c->videoThumbBtn());
+  DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_FALSE(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c));
   ASSERT_TRUE(screen->player);
   EXPECT_EQ(screen->player->contentURL(), std::make_optional<std::string>("https://vine.example/v.mp4"));
   auto playerView = screen->player->view();
@@ -196,15 +200,15 @@ TEST_F(DWTweetDetailViewCellTest, VineVideoPlaysInlineUntilTapped) {
   window->makeKeyAndVisible();
   playerView->setHidden(false);
   ui::testing::tap(playerView, {10, 10});
-  ASSERT_TRUE(c->videoThumbBtn());
-  EXPECT_FALSE(c->videoThumbBtn()->isHidden());
+  ASSERT_TRUE(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c));
+  EXPECT_FALSE(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)->isHidden());
   EXPECT_EQ(playerView->superview(), nullptr);
   EXPECT_EQ(screen->player->playbackState(), media::MoviePlaybackState::Stopped);
 }
 
 TEST_F(DWTweetDetailViewCellTest, MentionsAreDrawnBlackAndTheDigitZeroEndsOne) {
   auto c = cell(tweet());
-  const auto& attributed = c->textLabel()->attributedText();
+  const auto& attributed = ui::LabelTestPeer::attributedText(*c->textLabel());
   ASSERT_TRUE(attributed);
   std::vector<std::string> spans;
   for (const auto& m : UserNameRegularExpression().allMatches(attributed->string)) spans.push_back(m.text());
@@ -228,18 +232,18 @@ TEST_F(DWTweetDetailViewCellTest, LabelsCountsAndButtonImages) {
   EXPECT_TRUE(samePixels(c->retweetBtn()->backgroundImageForState(ui::ControlState::Normal),
                          DWGetImageFromBundle("retweetUnactive.png")));
   EXPECT_FALSE(samePixels(DWGetImageFromBundle("tweetFavActive.png"), DWGetImageFromBundle("tweetFavUnactive.png")));
-  EXPECT_EQ(c->displayNameLabel()->text(), "Tide Water");
+  EXPECT_EQ(DWTweetDetailViewCellTestPeer::displayNameLabel(*c)->text(), "Tide Water");
   EXPECT_EQ(c->usernameLabel()->text(), "@tidewater");
-  EXPECT_FALSE(c->dateLabel()->text().empty());
+  EXPECT_FALSE(DWTweetDetailViewCellTestPeer::dateLabel(*c)->text().empty());
   EXPECT_EQ(c->retweetValueLbl()->text(), "12 ");
-  EXPECT_EQ(c->retweetLabel()->text(), "Retweets");
+  EXPECT_EQ(DWTweetDetailViewCellTestPeer::retweetLabel(*c)->text(), "Retweets");
   EXPECT_EQ(c->favValueLbl()->text(), "3 ");
-  EXPECT_EQ(c->favLabel()->text(), "Favorites");
+  EXPECT_EQ(DWTweetDetailViewCellTestPeer::favLabel(*c)->text(), "Favorites");
   // The buttons sit at the screen width's offsets and reach the screen.
-  EXPECT_EQ(c->replyBtn()->frame().minX(), 320 - 135);
+  EXPECT_EQ(DWTweetDetailViewCellTestPeer::replyBtn(*c)->frame().minX(), 320 - 135);
   EXPECT_EQ(c->favoriteBtn()->frame().minX(), 320 - 45);
-  EXPECT_DOUBLE_EQ(c->retweetBtn()->frame().midY(), c->retweetLabel()->frame().midY());
-  for (const auto& b : {c->replyBtn(), c->retweetBtn(), c->favoriteBtn()})
+  EXPECT_DOUBLE_EQ(c->retweetBtn()->frame().midY(), DWTweetDetailViewCellTestPeer::retweetLabel(*c)->frame().midY());
+  for (const auto& b : {DWTweetDetailViewCellTestPeer::replyBtn(*c), c->retweetBtn(), c->favoriteBtn()})
     b->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(screen->replies + screen->retweets + screen->favourites, 3);
 }
@@ -248,16 +252,16 @@ TEST_F(DWTweetDetailViewCellTest, ATappedLinkOpensWithTheSystem) {
   auto data = tweet();
   data["description"] = "see https://tide.example/a now";
   auto c = cell(data);
-  ASSERT_EQ(c->textLabel()->links().size(), 1u);
+  ASSERT_EQ(ui::AttributedLabelTestPeer::links(*c->textLabel()).size(), 1u);
   const std::string before = "see ";
   const double x = ui::TextMetrics::widthOfLine(before, c->textLabel()->font()) + 2;
   auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 1000));
   window->addSubview(c);
   window->makeKeyAndVisible();
   ui::testing::tap(c->textLabel(), {x, c->textLabel()->bounds().height() / 2});
-  EXPECT_EQ(ui::Application::shared()->openedURLs(), std::vector<std::string>{"https://tide.example/a"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), std::vector<std::string>{"https://tide.example/a"});
   ui::testing::tap(c->textLabel(), {1, c->textLabel()->bounds().height() / 2});
-  EXPECT_EQ(ui::Application::shared()->openedURLs().size(), 1u);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
 }
 
 TEST_F(DWTweetDetailViewCellTest, HeightOfTextDateAndExpectedPicture) {

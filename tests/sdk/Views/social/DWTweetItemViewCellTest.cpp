@@ -7,10 +7,12 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Views/social/DWTweetText.h"
+#include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Font.h"
 
 #include "devserver/StubServer.h"
+#include "ui/testing/LabelTestPeer.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ TEST_F(DWTweetItemViewCellTest, OneLineRowHeight) {
 
 TEST_F(DWTweetItemViewCellTest, MentionsNeedWhiteSpaceBeforeAndStopAtZero) {
   auto c = cell(tweet("@lead hi @ab0c and @x_1"));
-  const auto& shown = *c->textLabel()->attributedText();
+  const auto& shown = *ui::LabelTestPeer::attributedText(*c->textLabel());
   std::vector<std::string> spans;
   for (const auto& m : UserNameRegularExpression().allMatches(shown.string)) spans.push_back(m.text());
   EXPECT_EQ(spans, (std::vector<std::string>{" @ab", " @x_1"}));
@@ -110,14 +112,14 @@ TEST_F(DWTweetItemViewCellTest, MentionsNeedWhiteSpaceBeforeAndStopAtZero) {
 
 TEST_F(DWTweetItemViewCellTest, ExpandButtonOnlyWithMediaOrWhenExpanded) {
   auto plain = cell(tweet());
-  EXPECT_EQ(plain->expandBtn()->frame(), gfx::Rect());
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*plain)->frame(), gfx::Rect());
   auto withMedia = cell(tweet("t", {{{"mediaType", "PICTURE"}, {"fullImage", ""}}}));
   const gfx::Rect text = withMedia->textLabel()->frame();
-  EXPECT_EQ(withMedia->expandBtn()->frame(), gfx::Rect(text.minX(), text.maxY() + 3, 70, 25));
-  EXPECT_EQ(withMedia->expandBtn()->attributedTitleForState(ui::ControlState::Normal)->string, "Expand");
-  withMedia->expandBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(withMedia->isExpanded());
-  EXPECT_EQ(withMedia->expandBtn()->attributedTitleForState(ui::ControlState::Normal)->string, "Hide");
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->frame(), gfx::Rect(text.minX(), text.maxY() + 3, 70, 25));
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->attributedTitleForState(ui::ControlState::Normal)->string, "Expand");
+  DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  EXPECT_TRUE(DWTweetItemViewCellTestPeer::isExpanded(*withMedia));
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->attributedTitleForState(ui::ControlState::Normal)->string, "Hide");
   EXPECT_EQ(screen->expands, 1);
   EXPECT_DOUBLE_EQ(withMedia->expandImage()->frame().minY(), withMedia->retweetBtn()->frame().maxY() + 3);
 }
@@ -170,8 +172,8 @@ TEST_F(DWTweetItemViewCellTest, ReplyRowsHaveNoButtons) {
   c->configureCellForReplyWithData(reply);
   EXPECT_TRUE(c->retweetBtn()->isHidden());
   EXPECT_TRUE(c->favoriteBtn()->isHidden());
-  EXPECT_EQ(c->displayNameLabel()->text(), "Ann");
-  EXPECT_EQ(c->screenNameLabel()->text(), "@ann");
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::displayNameLabel(*c)->text(), "Ann");
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::screenNameLabel(*c)->text(), "@ann");
   EXPECT_EQ(c->textLabel()->text(), "@tide thanks");
   auto date = DWTweetItemViewCell::dateOfReply("Sat Dec 12 20:00:00 +0000 2026");
   ASSERT_TRUE(date);
@@ -190,7 +192,7 @@ TEST_F(DWTweetItemViewCellTest, ButtonImagesAndActions) {
                    DWGetImageFromBundle("tweetFavActive.png")));
   EXPECT_TRUE(same(c->retweetBtn()->backgroundImageForState(ui::ControlState::Normal),
                    DWGetImageFromBundle("retweetUnactive.png")));
-  EXPECT_EQ(c->avatarView()->tag(), DWTweetItemViewCell::kAvatarTag);
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::avatarView(*c)->tag(), DWTweetItemViewCell::kAvatarTag);
   c->retweetBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   c->favoriteBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(screen->retweets, 1);

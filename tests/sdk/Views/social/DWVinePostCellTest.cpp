@@ -1,3 +1,4 @@
+#include "media/testing/MoviePlayerControllerTestPeer.h"
 #include "sdk/Views/social/DWVinePostCell.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ TEST_F(DWVinePostCellTest, PlayingLaysAHiddenPlayerOverThePictureAndRevealsItOnc
   auto player = screen->player;
   ASSERT_TRUE(player);
   EXPECT_EQ(player->contentURL(), std::string(kClip));
-  EXPECT_EQ(player->controlStyle(), media::MovieControlStyle::None);
+  EXPECT_EQ(media::MoviePlayerControllerTestPeer::controlStyle(*player), media::MovieControlStyle::None);
   auto view = player->view();
   EXPECT_EQ(view->superview(), cell->contentView());
   EXPECT_EQ(view->frame(), cell->pictureView()->frame());

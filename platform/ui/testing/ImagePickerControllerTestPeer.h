@@ -1,0 +1,18 @@
+#pragma once
+// What tests read of ImagePickerController beyond what callers use.
+// Application code never includes this header.
+#include "ui/ImagePickerController.h"
+
+namespace ui {
+
+class ImagePickerControllerTestPeer {
+public:
+  static const std::vector<std::string>& fileNames(const ImagePickerController& controller) {
+    return controller.fileNames_;
+  }
+  static const std::shared_ptr<Button>& cancelButton(const ImagePickerController& controller) {
+    return controller.cancelButton_;
+  }
+};
+
+}  // namespace ui

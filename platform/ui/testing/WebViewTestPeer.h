@@ -1,0 +1,15 @@
+#pragma once
+// What tests read of WebView beyond what callers use.
+// Application code never includes this header.
+#include "ui/WebView.h"
+
+namespace ui {
+
+class WebViewTestPeer {
+public:
+  static const std::vector<std::string>& evaluatedScripts(const WebView& view) { return view.scripts_; }
+  static double layoutWidth(const WebView& view) { return view.bounds().width(); }
+  static bool allowsInlineMediaPlayback(const WebView& view) { return view.allowsInlineMediaPlayback_; }
+};
+
+}  // namespace ui

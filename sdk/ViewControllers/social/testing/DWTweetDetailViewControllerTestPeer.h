@@ -1,0 +1,11 @@
+#pragma once
+// What tests read of DWTweetDetailViewController beyond what callers use.
+// Application code never includes this header.
+#include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
+
+class DWTweetDetailViewControllerTestPeer {
+public:
+  static const nlohmann::json& repliesArray(const DWTweetDetailViewController& controller) {
+    return controller.repliesArray_;
+  }
+};
