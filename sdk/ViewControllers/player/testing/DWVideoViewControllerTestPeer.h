@@ -24,11 +24,11 @@ public:
   static const std::shared_ptr<fnd::Timer>& controlHideTimer(const DWVideoViewController& controller) {
     return controller.controlHideTimer_;
   }
-  static const std::shared_ptr<fnd::Timer>& controlTimeLabelUpdateTimer(const DWVideoViewController& controller) {
-    return controller.controlTimeLabelUpdateTimer_;
+  static std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer(const DWVideoViewController& controller) {
+    return controller.timeLabelPoll_.timer();
   }
   static std::shared_ptr<fnd::Timer> chromecastTimer(const DWVideoViewController& controller) {
-    return controller.chromecastTimer_.lock();
+    return controller.castPositionPoll_.timer();
   }
   // Only while the platform's own pre-roll plays.
   static const std::shared_ptr<media::MoviePlayerViewController>& iAdPrerollController(const DWVideoViewController& controller) {

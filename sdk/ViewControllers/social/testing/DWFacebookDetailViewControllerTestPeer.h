@@ -13,7 +13,7 @@ public:
   }
   static const std::string& feedId(const DWFacebookDetailViewController& controller) { return controller.feedId_; }
   // The comments read so far, in reply order.
-  static const DWPagedList<nlohmann::json>& commentsArray(const DWFacebookDetailViewController& controller) {
+  static const DWPagedList<DWFeedComment>& commentsArray(const DWFacebookDetailViewController& controller) {
     return controller.comments_;
   }
   static bool loadedComments(const DWFacebookDetailViewController& controller) { return controller.loadedComments_; }

@@ -11,7 +11,7 @@ public:
   // The cursor of the next page ("" before the first page).
   static const std::string& minId(const DWFacebookViewController& controller) { return controller.list_.cursor(); }
   // The page information; none until it has arrived.
-  static const std::optional<nlohmann::json>& feedInfo(const DWFacebookViewController& controller) {
+  static const std::optional<DWFeedAccount>& feedInfo(const DWFacebookViewController& controller) {
     return controller.feedInfo_;
   }
   static bool firstTime(const DWFacebookViewController& controller) { return controller.firstTime_; }

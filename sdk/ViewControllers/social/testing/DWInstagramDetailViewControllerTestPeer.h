@@ -11,7 +11,7 @@ public:
   static const std::shared_ptr<gfx::Image>& avatar(const DWInstagramDetailViewController& controller) {
     return controller.avatar_;
   }
-  static const std::vector<nlohmann::json>& commentsArray(const DWInstagramDetailViewController& controller) {
+  static const std::vector<DWFeedComment>& commentsArray(const DWInstagramDetailViewController& controller) {
     return controller.commentsArray_;
   }
   static bool loadedComments(const DWInstagramDetailViewController& controller) { return controller.loadedComments_; }

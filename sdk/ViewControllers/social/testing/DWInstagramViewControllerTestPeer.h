@@ -5,7 +5,7 @@
 
 class DWInstagramViewControllerTestPeer {
 public:
-  static const nlohmann::json& feedInfo(const DWInstagramViewController& controller) { return controller.feedInfo_; }
+  static const DWFeedAccount& feedInfo(const DWInstagramViewController& controller) { return controller.feedInfo_; }
   static const DWPagedList<DWSocialItem>& socialItems(const DWInstagramViewController& controller) {
     return controller.list_;
   }

@@ -12,7 +12,7 @@ public:
     return controller.avatar_;
   }
   // The notes loaded, in reply order.
-  static const DWPagedList<nlohmann::json>& commentsArray(const DWTumblrDetailViewController& controller) {
+  static const DWPagedList<DWFeedComment>& commentsArray(const DWTumblrDetailViewController& controller) {
     return controller.notes_;
   }
   // A load has ended, with a page or a failure.

@@ -6,7 +6,7 @@
 class DWTumblrViewControllerTestPeer {
 public:
   static bool needReload(const DWTumblrViewController& controller) { return controller.needReload_; }
-  static const nlohmann::json& feedInfo(const DWTumblrViewController& controller) { return controller.feedInfo_; }
+  static const DWFeedAccount& feedInfo(const DWTumblrViewController& controller) { return controller.feedInfo_; }
   static const DWPagedList<DWSocialItem>& socialItems(const DWTumblrViewController& controller) {
     return controller.list_;
   }

@@ -5,7 +5,7 @@
 
 class DWTwitterViewControllerTestPeer {
 public:
-  static const std::optional<nlohmann::json>& feedInfo(const DWTwitterViewController& controller) {
+  static const std::optional<DWFeedAccount>& feedInfo(const DWTwitterViewController& controller) {
     return controller.feedInfo_;
   }
   // The paging cursor: "" for the newest page, then the last reply's "minId".

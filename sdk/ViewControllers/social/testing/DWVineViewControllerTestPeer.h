@@ -5,9 +5,9 @@
 
 class DWVineViewControllerTestPeer {
 public:
-  static const nlohmann::json& feedInfo(const DWVineViewController& controller) { return controller.feedInfo_; }
+  static const DWFeedAccount& feedInfo(const DWVineViewController& controller) { return controller.feedInfo_; }
   // The posts shown, in the order received.
-  static const DWPagedList<nlohmann::json>& socialItems(const DWVineViewController& controller) {
+  static const DWPagedList<DWVinePost>& socialItems(const DWVineViewController& controller) {
     return controller.socialItems_;
   }
   static bool firstTime(const DWVineViewController& controller) { return controller.firstTime_; }

@@ -268,7 +268,7 @@ TEST_F(DWInstagramPostCellTest, AYouTubeVideoFromARowReachesTheScreenShowingIt) 
     }
     auto cell = shown(post("VIDEO", "youtube.com", video("https://youtube.com/watch?v=1", "")), delegate);
     if (r.fromCaption)
-      cell->textViewShouldInteractWithURL(*cell->currentDescriptionView(), "https://youtube.com/watch?v=1");
+      cell->textViewShouldInteractWithURL(*DWInstagramPostCellTestPeer::currentDescriptionView(*cell), "https://youtube.com/watch?v=1");
     else
       cell->videoPlayButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     ASSERT_EQ(links().size(), 1u);
