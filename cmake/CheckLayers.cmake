@@ -40,12 +40,13 @@ endmacro()
 
 # The place of a file in its layer's inner order: the index of its
 # sub-folder, the number of sub-folders for a file at the top of the layer's
-# folder, -1 for a sub-folder the order does not name.
+# folder (or in the "testing/" folder beside those files, which gives tests
+# their peers), -1 for a sub-folder the order does not name.
 function(inner_rank layer path out)
   set(folder "${LAYER_${layer}_FOLDER}")
   string(LENGTH "${folder}/" skip)
   string(SUBSTRING "${path}" ${skip} -1 inside)
-  if(NOT inside MATCHES "/")
+  if(NOT inside MATCHES "/" OR inside MATCHES "^testing/[^/]*$")
     list(LENGTH LAYER_${layer}_INNER rank)
   else()
     string(REGEX REPLACE "/.*" "" sub "${inside}")
