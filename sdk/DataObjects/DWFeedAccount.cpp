@@ -40,6 +40,13 @@ std::optional<std::string> DWCount::numberText() const {
   return std::nullopt;
 }
 
+std::optional<std::string> DWCount::plainText() const {
+  if (const auto* n = std::get_if<long long>(&value_)) return std::to_string(*n);
+  if (const auto* n = std::get_if<double>(&value_)) return dw::records::numberText(nlohmann::json(*n));
+  if (const auto* text = std::get_if<std::string>(&value_)) return *text;
+  return std::nullopt;
+}
+
 std::string DWCount::groupedText() const {
   if (auto grouped = numberText()) return *grouped;
   if (const auto* text = std::get_if<std::string>(&value_)) {

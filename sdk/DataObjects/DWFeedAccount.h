@@ -32,6 +32,11 @@ public:
   // numberText(), else a text that reads as a number in the locale (its
   // whole part grouped), else the text as it stands; "" for none.
   std::string groupedText() const;
+  // The number in its decimal form (ungrouped), or the text as it stands;
+  // none for anything else.
+  std::optional<std::string> plainText() const;
+
+  bool operator==(const DWCount&) const = default;
 
 private:
   std::variant<std::monostate, long long, double, std::string> value_;

@@ -105,10 +105,11 @@ void DWFacebookViewController::actionLike(ui::Button& sender) {
   });
 }
 
-void DWFacebookViewController::openGraphPostLikeWithPath(const std::string& path, const nlohmann::json& parameters,
+void DWFacebookViewController::openGraphPostLikeWithPath(const std::string& path,
+                                                         const std::map<std::string, std::string>& parameters,
                                                          bool like) {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  fb::Request(fb::Session::activeSession(), path, parameters, like ? "POST" : "DELETE")
+  fb::Request(fb::Session::activeSession(), path, nlohmann::json(parameters), like ? "POST" : "DELETE")
       .startWithCompletionHandler([weak, like](const std::shared_ptr<fb::RequestConnection>&, const nlohmann::json&,
                                                const std::optional<fnd::Error>& error) {
         auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock());
@@ -190,9 +191,10 @@ void DWFacebookViewController::finishComment() {
   });
 }
 
-void DWFacebookViewController::openGraphPostCommentWithPath(const std::string& path, const nlohmann::json& parameters) {
+void DWFacebookViewController::openGraphPostCommentWithPath(const std::string& path,
+                                                            const std::map<std::string, std::string>& parameters) {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  fb::Request(fb::Session::activeSession(), path, parameters, "POST")
+  fb::Request(fb::Session::activeSession(), path, nlohmann::json(parameters), "POST")
       .startWithCompletionHandler([weak](const std::shared_ptr<fb::RequestConnection>&, const nlohmann::json&,
                                          const std::optional<fnd::Error>& error) {
         auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock());

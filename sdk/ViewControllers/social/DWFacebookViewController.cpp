@@ -221,12 +221,14 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
           s->hideLoadingViews();
           return;
         }
-        s->loadSocialItems(ticket, std::move(entries), cursor.value_or(""), completion);
+        DWPagedList<DWSocialItem>::Items posts;
+        for (const auto& entry : entries) posts.push_back(DWSocialItem::initWithInfoDict(entry));
+        s->loadSocialItems(ticket, std::move(posts), cursor.value_or(""), completion);
       },
       failure);
 }
 
-void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, std::vector<nlohmann::json> feedItems,
+void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
                                                std::string cursor, Completion completion) {
   showLoading(true);
   showLoadingMore(true);
@@ -235,7 +237,7 @@ void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, std::
     std::size_t loadedSocialItemsCount = 0;
   };
   auto build = std::make_shared<Build>();
-  const std::size_t count = feedItems.size();
+  const std::size_t count = posts.size();
   if (count == 0) return showPage(ticket, {}, std::move(cursor), std::move(completion));
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto finish = [weak, ticket, build, count, cursor = std::move(cursor), completion] {
@@ -243,8 +245,7 @@ void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, std::
     if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock()))
       s->showPage(ticket, std::move(build->items), cursor, completion);
   };
-  for (const auto& entry : feedItems) {
-    auto item = DWSocialItem::initWithInfoDict(entry);
+  for (const auto& item : posts) {
     build->items.push_back(item);
     item->preloadImagesWithComplitionHandler(finish);
   }

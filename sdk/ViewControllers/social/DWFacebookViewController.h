@@ -16,11 +16,10 @@
 // behind a Facebook log-in gate) are the screen's side of the rows'
 // delegate interfaces (DWFacebookViewController+Actions.cpp).
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fnd/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
@@ -91,8 +90,10 @@ public:
   void finishComment();
   void showCommentsBox();
   void hideCommentsBox();
-  void openGraphPostLikeWithPath(const std::string& path, const nlohmann::json& parameters, bool like);
-  void openGraphPostCommentWithPath(const std::string& path, const nlohmann::json& parameters);
+  // `parameters`: the request's fields by name.
+  void openGraphPostLikeWithPath(const std::string& path, const std::map<std::string, std::string>& parameters,
+                                 bool like);
+  void openGraphPostCommentWithPath(const std::string& path, const std::map<std::string, std::string>& parameters);
   static std::shared_ptr<ui::AlertView> fbShareResultAlertWithError(bool error);
   // The link a share of the post carries, through the device's Facebook
   // sheet (`composeSheet`) or otherwise.
@@ -128,9 +129,8 @@ public:
 private:
   enum class Gate { Share, Other };
   void sendContent(const DWPageTicket& ticket, int limit, Completion completion);
-  // Makes the page's records and shows them once every record has preloaded
-  // its picture.
-  void loadSocialItems(const DWPageTicket& ticket, std::vector<nlohmann::json> feedItems, std::string cursor,
+  // Shows the page's records once every record has preloaded its picture.
+  void loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts, std::string cursor,
                        Completion completion);
   void showPage(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items items, std::string cursor,
                 Completion completion);

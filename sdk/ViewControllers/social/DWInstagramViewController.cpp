@@ -204,9 +204,10 @@ void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
         auto self = weak.lock();
         if (!self || !self->list_.isCurrent(ticket)) return;
         const std::string maxId = text(reply, "maxId");
-        std::vector<nlohmann::json> page = DWReplyObjects(reply);
-        if (!page.empty()) {
-          self->loadSocialItems(ticket, page, maxId);
+        DWPagedList<DWSocialItem>::Items posts;
+        for (const auto& entry : DWReplyObjects(reply)) posts.push_back(DWSocialItem::initWithInfoDict(entry));
+        if (!posts.empty()) {
+          self->loadSocialItems(ticket, std::move(posts), maxId);
           return;
         }
         self->list_.receiveFeedPage(ticket, {}, maxId, maxId.empty());
@@ -220,7 +221,7 @@ void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
       });
 }
 
-void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, const std::vector<nlohmann::json>& page,
+void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
                                                 const std::string& maxId) {
   showLoading(true);
   showLoadingMore(true);
@@ -231,7 +232,7 @@ void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, cons
     std::size_t ready = 0;
   };
   auto preparation = std::make_shared<Preparation>();
-  for (const auto& entry : page) preparation->posts.push_back(DWSocialItem::initWithInfoDict(entry));
+  preparation->posts = std::move(posts);
   auto weak = weakSelf();
   for (const auto& post : preparation->posts) {
     post->preloadImagesWithComplitionHandler([weak, ticket, maxId, preparation] {

@@ -12,8 +12,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
 #include "sdk/Common/DWPagedList.h"
@@ -84,7 +82,8 @@ public:
 private:
   std::weak_ptr<DWInstagramViewController> weakSelf();
   void loadPage(const DWPageTicket& ticket);
-  void loadSocialItems(const DWPageTicket& ticket, const std::vector<nlohmann::json>& page, const std::string& maxId);
+  // A page of posts, shown once each one's first picture has been fetched.
+  void loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts, const std::string& maxId);
   void endLoading();
   void reloadTableSoon();
   void fadeTable(double alpha);

@@ -100,11 +100,8 @@ void DWTumblrViewController::viewWillDisappear(bool animated) {
   // The list's pictures leave the URL cache with the screen.
   auto cache = net::URLCache::shared();
   for (const auto& post : list_.items()) {
-    if (!post || !post->mediaInfoArray().is_array()) continue;
-    for (const auto& media : post->mediaInfoArray()) {
-      const std::string address = DWTumblrPostCell::imageAddressOfMedia(media);
-      if (!address.empty()) cache->removeCachedResponseForURL(address);
-    }
+    if (!post) continue;
+    for (const auto& address : DWTumblrPostCell::imageAddressesOfPost(*post)) cache->removeCachedResponseForURL(address);
   }
 }
 
@@ -203,9 +200,10 @@ void DWTumblrViewController::loadContent(bool reload) {
       [weak, t, reload](const nlohmann::json& reply) {
         auto s = weak.lock();
         if (!s || !s->list_.isCurrent(t)) return;
-        std::vector<nlohmann::json> entries = DWReplyObjects(reply);
+        DWPagedList<DWSocialItem>::Items posts;
+        for (const auto& entry : DWReplyObjects(reply)) posts.push_back(DWSocialItem::initWithInfoDict(entry));
         s->showLoading(false);
-        s->loadSocialItems(t, entries, reload);
+        s->loadSocialItems(t, std::move(posts), reload);
       },
       [weak, t](const fnd::Error&) {
         auto s = weak.lock();
@@ -214,14 +212,10 @@ void DWTumblrViewController::loadContent(bool reload) {
       });
 }
 
-void DWTumblrViewController::loadSocialItems(const DWPageTicket& ticket, const std::vector<nlohmann::json>& entries,
+void DWTumblrViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
                                              bool reload) {
-  PendingPage page{ticket, {}, reload};
-  for (const auto& entry : entries) {
-    auto post = DWSocialItem::initWithInfoDict(entry);
-    post->setMediaImageSizes();
-    page.posts.push_back(std::move(post));
-  }
+  for (const auto& post : posts) post->setMediaImageSizes();
+  PendingPage page{ticket, std::move(posts), reload};
   pending_ = std::move(page);
   // Posts without a title and a description have measured already.
   displayContentTable();

@@ -1,8 +1,5 @@
 #include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
 
-#include <charconv>
-#include <cstdint>
-
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/Text.h"
@@ -23,28 +20,18 @@
 
 namespace {
 
-std::string text(const nlohmann::json& data, const char* key) { return fnd::jsonString(data, key).value_or(""); }
-nlohmann::json object(const nlohmann::json& data, const char* key) {
-  return fnd::jsonObject(data, key).value_or(nlohmann::json::object());
-}
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
-std::optional<std::int64_t> int64Of(const nlohmann::json& value) {
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_string()) {
-    const std::string s = value.get<std::string>();
-    std::int64_t n = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return n;
-  }
-  return std::nullopt;
-}
+// A count moved by `delta`.
+DWCount moved(const DWCount& count, int delta) { return DWCount::of(count.integerValue() + delta); }
+std::string countText(const DWCount& count) { return count.plainText().value_or("0") + " "; }
 
-// A count of "stats" (a number or a decimal text) moved by `delta`, as decimal text.
-nlohmann::json movedStats(const nlohmann::json& tweet, const char* key, int delta) {
-  nlohmann::json stats = object(tweet, "stats");
-  const long long old = stats.contains(key) ? int64Of(stats[key]).value_or(0) : 0;
-  stats[key] = std::to_string(old + delta);
-  return stats;
+// The picture addresses of a media entry as the picture preloading reads them.
+nlohmann::json pictureEntry(const DWTweetMedia& media) {
+  nlohmann::json entry = nlohmann::json::object();
+  if (media.thumb) entry["thumb"] = *media.thumb;
+  if (media.fullImage) entry["fullImage"] = *media.fullImage;
+  return entry;
 }
 
 }  // namespace
@@ -57,8 +44,8 @@ std::shared_ptr<DWTweetDetailViewController> DWTweetDetailViewController::self()
   return std::static_pointer_cast<DWTweetDetailViewController>(shared_from_this());
 }
 
-void DWTweetDetailViewController::setContent(nlohmann::json tweet) {
-  content_ = tweet.is_object() ? std::move(tweet) : nlohmann::json::object();
+void DWTweetDetailViewController::setContent(DWTweet tweet) {
+  content_ = std::move(tweet);
   updateSubViews();
 }
 
@@ -118,16 +105,23 @@ void DWTweetDetailViewController::viewWillDisappear(bool animated) {
 }
 
 void DWTweetDetailViewController::preloadImage() {
-  const nlohmann::json* media = DWFirstTweetMedia(content_);
-  if (!media || !IsEmpty(media->value("fullImageSize", nlohmann::json()))) return;
-  preloading_ = DWSocialItem::initWithInfoDict(content_);
+  const auto& media = content_.firstMedia();
+  if (!media || media->fullImageSize) return;
+  preloading_ = DWSocialItem::initWithInfoDict({{"media", nlohmann::json::array({pictureEntry(*media)})}});
   std::weak_ptr<DWTweetDetailViewController> weak = self();
   std::weak_ptr<DWSocialItem> item = preloading_;
   preloading_->preloadImagesWithComplitionHandler([weak, item] {
     auto s = weak.lock();
     auto i = item.lock();
     if (!s || !i || s->preloading_ != i) return;
-    s->content_["media"] = i->mediaInfoArray();
+    // The address that answered and the picture's size.
+    const auto& list = i->mediaInfoArray();
+    if (auto& media = s->content_.firstMedia(); media && list.is_array() && !list.empty()) {
+      const DWTweetMedia loaded(list[0]);
+      if (loaded.thumb) media->thumb = loaded.thumb;
+      if (loaded.fullImage) media->fullImage = loaded.fullImage;
+      media->fullImageSize = loaded.fullImageSize;
+    }
     s->preloading_.reset();
     s->tableView()->reloadData();
   });
@@ -176,15 +170,12 @@ std::shared_ptr<ui::TableViewCell> DWTweetDetailViewController::tableViewCellFor
       cell = DWTweetDetailViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWTweetDetailViewCell::kReuseIdentifier);
       cell->setDelegate(std::static_pointer_cast<DWTweetDetailViewCellDelegate>(self()));
     }
-    auto item = DWSocialItem::initWithInfoDict(content_);
-    cell->setMySocialItem(item);
     cell->configureTweetCellWithData(content_);
     std::string picture;
-    if (!item->mediaInfoArray().empty()) {
-      const nlohmann::json& media = item->mediaInfoArray()[0];
-      const std::string kind = text(media, "mediaType");
-      if (kind == "PICTURE") picture = text(media, "fullImage");
-      else if (kind == "VIDEO" || kind == "LINK") picture = text(media, "thumb");
+    if (const auto& media = content_.firstMedia()) {
+      const std::string kind = text(media->mediaType);
+      if (kind == "PICTURE") picture = text(media->fullImage);
+      else if (kind == "VIDEO" || kind == "LINK") picture = text(media->thumb);
     }
     if (!picture.empty()) {
       std::weak_ptr<DWTweetDetailViewCell> weakCell = cell;
@@ -233,11 +224,9 @@ void DWTweetDetailViewController::tableViewWillDisplayCell(ui::TableView&, ui::T
 }
 
 void DWTweetDetailViewController::reloadCellWithNewImageSizeValue(gfx::Size size) {
-  const nlohmann::json* media = DWFirstTweetMedia(content_);
+  auto& media = content_.firstMedia();
   if (!media) return;
-  nlohmann::json entry = *media;
-  entry["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
-  content_["media"] = nlohmann::json::array({entry});
+  media->fullImageSize = size;
   tableView()->reloadData();
 }
 
@@ -247,7 +236,7 @@ void DWTweetDetailViewController::getRetweets() {
   const unsigned asked = ++search_;
   std::weak_ptr<DWTweetDetailViewController> weak = self();
   DWTwitterCore::sharedManager()->getRetweetsAsyncForUser(
-      text(object(content_, "user"), "user_screen_name"),
+      text(content_.userScreenName()),
       [weak, asked](const social::TwitterClient::Result& result) {
         auto s = weak.lock();
         if (!s || s->search_ != asked) return;
@@ -255,20 +244,18 @@ void DWTweetDetailViewController::getRetweets() {
         if (!reply || !reply->is_object()) return;
         auto statuses = fnd::jsonArray(*reply, "statuses");
         if (!statuses || statuses->empty()) return;
-        s->reloadRepliesDataWithArray(*statuses);
+        std::vector<DWTweetReply> replies;
+        for (const auto& status : *statuses)
+          if (status.is_object()) replies.emplace_back(status);
+        s->reloadRepliesDataWithArray(replies);
       });
 }
 
-void DWTweetDetailViewController::reloadRepliesDataWithArray(const nlohmann::json& statuses) {
-  const auto tweetID = content_.contains("id") ? int64Of(content_["id"]) : std::nullopt;
-  nlohmann::json replies = nlohmann::json::array();
-  if (statuses.is_array()) {
-    for (const auto& status : statuses) {
-      if (!status.is_object() || !status.contains("in_reply_to_status_id")) continue;
-      const auto& to = status["in_reply_to_status_id"];
-      if (to.is_number_integer() && tweetID && to.get<std::int64_t>() == *tweetID) replies.push_back(status);
-    }
-  }
+void DWTweetDetailViewController::reloadRepliesDataWithArray(const std::vector<DWTweetReply>& statuses) {
+  const auto tweetID = content_.numericID();
+  std::vector<DWTweetReply> replies;
+  for (const auto& status : statuses)
+    if (tweetID && status.inReplyToStatusID() == tweetID) replies.push_back(status);
   repliesArray_ = std::move(replies);
   tableView()->reloadData();
 }
@@ -276,7 +263,7 @@ void DWTweetDetailViewController::reloadRepliesDataWithArray(const nlohmann::jso
 // ---- the reply box
 
 std::string DWTweetDetailViewController::replyPlaceholderText() const {
-  const std::string author = text(object(content_, "user"), "user");
+  const std::string author = text(content_.userName());
   const std::string account = feedinfo_.name().value_or("");
   return author == account ? "@" + author + " " : "@" + author + " @" + account + " ";
 }
@@ -303,29 +290,29 @@ void DWTweetDetailViewController::didSelectReply(DWTweetDetailViewCell&) {
 
 // ---- retweet and favourite
 
-void DWTweetDetailViewController::storeChangedTweet(const nlohmann::json& tweet, std::optional<std::size_t> feedIndex) {
+void DWTweetDetailViewController::storeChangedTweet(const DWTweet& tweet, std::optional<std::size_t> feedIndex) {
   setContent(tweet);
   if (auto d = delegate(); d && feedIndex) d->replaceTweetAtIndex(*feedIndex, tweet);
 }
 
 void DWTweetDetailViewController::retweet(DWTweetDetailViewCell& cell) {
-  if (fnd::jsonBool(content_, "isUserReTweeted").value_or(false)) return;
+  if (content_.isUserReTweeted()) return;
   const auto d = delegate();
   const std::optional<std::size_t> feedIndex = d ? d->indexOfTweet(content_) : std::nullopt;
   std::weak_ptr<DWTweetDetailViewController> weak = self();
   std::weak_ptr<DWTweetDetailViewCell> weakCell = std::static_pointer_cast<DWTweetDetailViewCell>(cell.shared_from_this());
-  DWTwitterCore::sharedManager()->retweetMessage(text(content_, "id"), weak, [weak, weakCell, feedIndex](bool ok) {
+  DWTwitterCore::sharedManager()->retweetMessage(text(content_.tweetID()), weak, [weak, weakCell, feedIndex](bool ok) {
     auto s = weak.lock();
     auto c = weakCell.lock();
     if (!ok || !s || !c) return;
-    const bool retweeted = fnd::jsonBool(s->content_, "isUserReTweeted").value_or(false);
-    nlohmann::json tweet = c->data();
-    tweet["isUserReTweeted"] = !retweeted;
-    tweet["stats"] = movedStats(tweet, "reTweets", retweeted ? -1 : 1);
+    const bool retweeted = s->content_.isUserReTweeted();
+    DWTweet tweet = c->data();
+    tweet.setIsUserReTweeted(!retweeted);
+    tweet.setReTweets(moved(tweet.reTweets(), retweeted ? -1 : 1));
     s->storeChangedTweet(tweet, feedIndex);
     c->setData(tweet);
     DWShowTweetRetweeted(*c->retweetBtn(), true);
-    c->retweetValueLbl()->setText(tweet["stats"]["reTweets"].get<std::string>() + " ");
+    c->retweetValueLbl()->setText(countText(tweet.reTweets()));
     DWShowSelfDismissingAlert("", "Retweet Successful", kActionAlertSeconds);
   });
 }
@@ -338,20 +325,20 @@ void DWTweetDetailViewController::addToFavorites(DWTweetDetailViewCell& cell) {
   DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([weak, weakCell, feedIndex](bool) {
     auto s = weak.lock();
     if (!s) return;
-    const bool liked = fnd::jsonBool(s->content_, "isLiked").value_or(false);
+    const bool liked = s->content_.isLiked();
     social::TwitterClient::sharedInstance()->favorite(
-        text(s->content_, "id"), !liked,
+        text(s->content_.tweetID()), !liked,
         [weak, weakCell, feedIndex, liked](const social::TwitterClient::Result& result) {
           auto s = weak.lock();
           auto c = weakCell.lock();
           if (!s || !c || std::holds_alternative<fnd::Error>(result)) return;
-          nlohmann::json tweet = c->data();
-          tweet["isLiked"] = !liked;
-          tweet["stats"] = movedStats(tweet, "favourites", liked ? -1 : 1);
+          DWTweet tweet = c->data();
+          tweet.setIsLiked(!liked);
+          tweet.setFavourites(moved(tweet.favourites(), liked ? -1 : 1));
           s->storeChangedTweet(tweet, feedIndex);
           c->setData(tweet);
           DWShowTweetLiked(*c->favoriteBtn(), !liked);
-          c->favValueLbl()->setText(tweet["stats"]["favourites"].get<std::string>() + " ");
+          c->favValueLbl()->setText(countText(tweet.favourites()));
           DWShowSelfDismissingAlert("", std::string(liked ? "Remove from" : "Add to") + " Favorites Successful",
                                     kActionAlertSeconds);
         });

@@ -11,12 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "fnd/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
 #include "sdk/DataObjects/DWFeedAccount.h"
+#include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/DataObjects/DWTweet.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/Views/social/DWTweetBox.h"
 #include "sdk/Views/social/DWTweetDetailViewCell.h"
@@ -27,9 +28,9 @@ class DWTweetDetailViewControllerDelegate {
 public:
   virtual ~DWTweetDetailViewControllerDelegate() = default;
   // The place of the first tweet of the list equal to `tweet`.
-  virtual std::optional<std::size_t> indexOfTweet(const nlohmann::json& tweet) const = 0;
+  virtual std::optional<std::size_t> indexOfTweet(const DWTweet& tweet) const = 0;
   // Replaces the tweet at `index` when the list still holds that tweet there.
-  virtual bool replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet) = 0;
+  virtual bool replaceTweetAtIndex(std::size_t index, const DWTweet& tweet) = 0;
 };
 
 class DWTweetDetailViewController : public DWViewController,
@@ -46,9 +47,9 @@ public:
   DWTweetDetailViewController() = default;
   ~DWTweetDetailViewController() override;
 
-  const nlohmann::json& content() const { return content_; }
+  const DWTweet& content() const { return content_; }
   // Keeps the tweet, clears the title and reloads the table.
-  void setContent(nlohmann::json tweet);
+  void setContent(DWTweet tweet);
   void updateSubViews();
   const DWFeedAccount& feedinfo() const { return feedinfo_; }
   void setFeedinfo(DWFeedAccount info) { feedinfo_ = std::move(info); }
@@ -74,7 +75,8 @@ public:
 
   // --- replies ---
   void getRetweets();
-  void reloadRepliesDataWithArray(const nlohmann::json& statuses);
+  // Keeps the statuses that answer this tweet.
+  void reloadRepliesDataWithArray(const std::vector<DWTweetReply>& statuses);
 
   // --- the reply box ---
   void showCommentsBox();
@@ -102,11 +104,11 @@ private:
   void addShowRepliesStrip(DWTweetDetailViewCell& cell);
   // The tweet changed by a retweet or favourite: on this screen, the row and
   // the feed's list (at `feedIndex`, when the list still holds it there).
-  void storeChangedTweet(const nlohmann::json& tweet, std::optional<std::size_t> feedIndex);
+  void storeChangedTweet(const DWTweet& tweet, std::optional<std::size_t> feedIndex);
 
-  nlohmann::json content_ = nlohmann::json::object();
+  DWTweet content_;
   DWFeedAccount feedinfo_;
-  nlohmann::json repliesArray_ = nlohmann::json::array();
+  std::vector<DWTweetReply> repliesArray_;
   std::weak_ptr<DWTweetDetailViewControllerDelegate> delegate_;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
   std::shared_ptr<ui::TableView> tableView_;

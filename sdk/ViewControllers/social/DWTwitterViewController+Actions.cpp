@@ -15,7 +15,7 @@ namespace {
 constexpr float kFollowAlertSeconds = 2;
 constexpr float kRowActionAlertSeconds = 0.75;
 
-using dw::text;
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void DWTwitterViewController::showCommentsBox() { tweetBox()->show(view()); }
 
 // ---- retweet and favourite
 
-std::optional<std::size_t> DWTwitterViewController::indexOfTweet(const nlohmann::json& tweet) const {
+std::optional<std::size_t> DWTwitterViewController::indexOfTweet(const DWTweet& tweet) const {
   const auto& items = content_.items();
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i] && *items[i] == tweet) return i;
@@ -102,16 +102,16 @@ std::optional<std::size_t> DWTwitterViewController::indexOfTweet(const nlohmann:
 void DWTwitterViewController::retweet(DWTweetItemViewCell& cell) {
   const auto index = indexOfTweet(cell.data());
   if (!index) return;
-  const nlohmann::json tweet = *content_.itemAt(*index);
-  if (fnd::jsonBool(tweet, "isUserReTweeted").value_or(false)) return;
+  const DWTweet tweet = *content_.itemAt(*index);
+  if (tweet.isUserReTweeted()) return;
   std::weak_ptr<DWTwitterViewController> weak = self();
   std::weak_ptr<DWTweetItemViewCell> weakCell = std::static_pointer_cast<DWTweetItemViewCell>(cell.shared_from_this());
   const std::size_t at = *index;
-  DWTwitterCore::sharedManager()->retweetMessage(text(tweet, "id"), weak, [weak, weakCell, tweet, at](bool ok) {
+  DWTwitterCore::sharedManager()->retweetMessage(text(tweet.tweetID()), weak, [weak, weakCell, tweet, at](bool ok) {
     auto s = weak.lock();
     if (!ok || !s) return;
-    nlohmann::json updated = tweet;
-    updated["isUserReTweeted"] = true;
+    DWTweet updated = tweet;
+    updated.setIsUserReTweeted(true);
     // Only this screen's list at that place, when it still holds the tweet.
     if (!s->replaceTweetAtIndex(at, updated)) return;
     s->tableView()->reloadRowsAtIndexPaths({{1, static_cast<long>(at)}}, ui::TableViewRowAnimation::None);
@@ -129,20 +129,20 @@ void DWTwitterViewController::addToFavorites(DWTweetItemViewCell& cell) {
   std::weak_ptr<DWTwitterViewController> weak = self();
   std::weak_ptr<DWTweetItemViewCell> weakCell = std::static_pointer_cast<DWTweetItemViewCell>(cell.shared_from_this());
   const std::size_t at = *index;
-  const std::string id = text(*content_.itemAt(at), "id");
+  const std::string id = text(content_.itemAt(at)->tweetID());
   DWTwitterCore::sharedManager()->loginIfRequiredWithSuccess([weak, weakCell, at, id](bool) {
     auto s = weak.lock();
     if (!s) return;
     auto current = s->content_.itemAt(at);
-    if (!current || text(*current, "id") != id) return;
-    const nlohmann::json tweet = *current;
-    const bool liked = fnd::jsonBool(tweet, "isLiked").value_or(false);
+    if (!current || text(current->tweetID()) != id) return;
+    const DWTweet tweet = *current;
+    const bool liked = tweet.isLiked();
     social::TwitterClient::sharedInstance()->favorite(
         id, !liked, [weak, weakCell, tweet, at, liked](const social::TwitterClient::Result& result) {
           auto s = weak.lock();
           if (!s || std::holds_alternative<fnd::Error>(result)) return;
-          nlohmann::json updated = tweet;
-          updated["isLiked"] = !liked;
+          DWTweet updated = tweet;
+          updated.setIsLiked(!liked);
           if (!s->replaceTweetAtIndex(at, updated)) return;
           s->tableView()->reloadRowsAtIndexPaths({{1, static_cast<long>(at)}}, ui::TableViewRowAnimation::None);
           if (auto c = weakCell.lock(); c && c->data() == tweet) {

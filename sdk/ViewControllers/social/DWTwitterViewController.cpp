@@ -20,28 +20,13 @@ namespace {
 
 std::string rowKey(long row) { return std::to_string(row); }
 
-// A tweet's "id" as text (a number is written out).
-std::optional<std::string> tweetID(const nlohmann::json& tweet) {
-  if (!tweet.is_object() || !tweet.contains("id")) return std::nullopt;
-  const auto& id = tweet["id"];
-  if (id.is_string()) return id.get<std::string>();
-  if (id.is_number_integer()) return id.dump();
-  return std::nullopt;
-}
-
-// An account or user id compared as a 64-bit number (given as a number or text).
+// An account id compared as a 64-bit number.
 std::optional<std::int64_t> numericID(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::int64_t n = 0;
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
   if (ec == std::errc() && end == text->data() + text->size()) return n;
   return std::nullopt;
-}
-
-std::optional<std::int64_t> numericID(const nlohmann::json& object, const char* key) {
-  const nlohmann::json* v = fnd::jsonValue(object, key);
-  if (v && v->is_number_integer()) return v->get<std::int64_t>();
-  return numericID(fnd::jsonString(object, key));
 }
 
 // The reply's paging cursor: "minId" as text (a number is written out).
@@ -168,24 +153,23 @@ void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
   client->getFeedWithIdBeforeItemLimitSuccessFailure(
       channel_->channelID().value_or(""), ticket.cursor, kPageSize,
       [weak, ticket](const nlohmann::json& reply) {
-        if (auto s = weak.lock()) s->pageArrived(ticket, reply);
+        if (auto s = weak.lock()) s->pageArrived(ticket, DWReplyItems<Tweet>(reply), cursorOf(reply));
       },
       [weak, ticket](const fnd::Error&) {
         if (auto s = weak.lock()) s->pageFailed(ticket);
       });
 }
 
-void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, const nlohmann::json& reply) {
-  Tweets::Items page = DWReplyItems<Tweet>(reply);
+void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, Tweets::Items page,
+                                          const std::optional<std::string>& cursor) {
   // A reply without a cursor names no page after this one.
-  const std::optional<std::string> cursor = cursorOf(reply);
   bool ended = !cursor;
   bool overlapOnly = false;
   if (ticket.page > 1) {
     std::optional<std::string> lastShown;
-    if (!content_.empty()) lastShown = tweetID(*content_.items().back());
+    if (!content_.empty()) lastShown = content_.items().back()->tweetID();
     const auto overlap =
-        DWDropOverlappingFirst(page, lastShown, [](const std::shared_ptr<Tweet>& t) { return tweetID(*t); });
+        DWDropOverlappingFirst(page, lastShown, [](const std::shared_ptr<Tweet>& t) { return t->tweetID(); });
     // A next page holding only the last tweet shown: the feed has ended.
     if (overlap == DWPageOverlap::OnlyOverlap) ended = overlapOnly = true;
   }
@@ -263,7 +247,7 @@ std::shared_ptr<ui::TableViewCell> DWTwitterViewController::tableViewCellForRowA
   cell->setIsExpanded(std::find(expandCells_.begin(), expandCells_.end(), ip.row) != expandCells_.end());
   if (auto tweet = content_.itemAt(static_cast<std::size_t>(ip.row))) {
     std::shared_ptr<gfx::Image> ownPicture;
-    const auto author = numericID(fnd::jsonObject(*tweet, "user").value_or(nlohmann::json::object()), "user_id");
+    const auto author = tweet->userID();
     if (profileImage_ && feedInfo_ && author && author == numericID(feedInfo_->accountID())) ownPicture = profileImage_;
     cell->configureCellWithData(*tweet, ownPicture);
   }
@@ -290,7 +274,7 @@ void DWTwitterViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
   if (auto tweet = content_.itemAt(static_cast<std::size_t>(ip.row))) openTweetDetail(*tweet);
 }
 
-void DWTwitterViewController::openTweetDetail(const nlohmann::json& tweet) {
+void DWTwitterViewController::openTweetDetail(const DWTweet& tweet) {
   auto detail = ui::make<DWTweetDetailViewController>();
   detail->setContent(tweet);
   detail->setFeedinfo(feedInfo_.value_or(DWFeedAccount()));
@@ -339,15 +323,15 @@ void DWTwitterViewController::expandAction(DWTweetItemViewCell& cell) {
   tableView()->reloadData();
 }
 
-bool DWTwitterViewController::replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet) {
+bool DWTwitterViewController::replaceTweetAtIndex(std::size_t index, const DWTweet& tweet) {
   // The list may have changed since the index was taken (a refresh, a clean-up).
-  if (index >= content_.count() || tweetID(*content_.items()[index]) != tweetID(tweet)) return false;
+  if (index >= content_.count() || content_.items()[index]->tweetID() != tweet.tweetID()) return false;
   auto items = content_.items();
   items[index] = std::make_shared<Tweet>(tweet);
   content_.setItems(std::move(items));
   return true;
 }
 
-void DWTwitterViewController::storeTweetAtIndex(std::size_t index, const nlohmann::json& tweet) {
+void DWTwitterViewController::storeTweetAtIndex(std::size_t index, const DWTweet& tweet) {
   replaceTweetAtIndex(index, tweet);
 }

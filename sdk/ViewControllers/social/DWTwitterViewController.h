@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWTweet.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
 #include "sdk/Views/social/DWTweetBox.h"
@@ -35,7 +34,7 @@ class DWTwitterViewController : public DWViewController,
                                 public DWTweetDetailViewControllerDelegate {
   friend class DWTwitterViewControllerTestPeer;
 public:
-  using Tweet = nlohmann::json;
+  using Tweet = DWTweet;
   using Tweets = DWPagedList<Tweet>;
 
   static constexpr long kPageSize = 12;
@@ -82,14 +81,14 @@ public:
   // --- rows ---
   void setProfileImage(const std::shared_ptr<gfx::Image>& image) override;
   void expandAction(DWTweetItemViewCell& cell) override;
-  void storeTweetAtIndex(std::size_t index, const nlohmann::json& tweet) override;
+  void storeTweetAtIndex(std::size_t index, const DWTweet& tweet) override;
   // Replaces the tweet at `index` of the list when the index is inside the
   // list and names the same tweet (by "id"); false otherwise.
-  bool replaceTweetAtIndex(std::size_t index, const nlohmann::json& tweet) override;
+  bool replaceTweetAtIndex(std::size_t index, const DWTweet& tweet) override;
   // The place of the first tweet of the list equal to `tweet`.
-  std::optional<std::size_t> indexOfTweet(const nlohmann::json& tweet) const override;
+  std::optional<std::size_t> indexOfTweet(const DWTweet& tweet) const override;
   // Pushes the tweet's detail screen with a copy of the tweet.
-  void openTweetDetail(const nlohmann::json& tweet);
+  void openTweetDetail(const DWTweet& tweet);
 
   // --- actions ---
   void actionFollow(ui::Button& sender) override;
@@ -107,7 +106,8 @@ public:
 
 private:
   std::shared_ptr<DWTwitterViewController> self();
-  void pageArrived(const DWPageTicket& ticket, const nlohmann::json& reply);
+  // A page of tweets and the reply's cursor (none: no page after this one).
+  void pageArrived(const DWPageTicket& ticket, Tweets::Items page, const std::optional<std::string>& cursor);
   void pageFailed(const DWPageTicket& ticket);
   void hideLoadingIndicators();
   void checkEndOfList();

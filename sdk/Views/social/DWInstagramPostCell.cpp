@@ -31,6 +31,14 @@ std::shared_ptr<ui::Button> imageButton(const char* image, const char* selected 
   return button;
 }
 
+// The post's first media entry when it is an object.
+const nlohmann::json* firstMedia(const std::shared_ptr<DWSocialItem>& post) {
+  if (!post) return nullptr;
+  const auto& media = post->mediaInfoArray();
+  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
+  return &media[0];
+}
+
 }  // namespace
 
 std::shared_ptr<DWInstagramPostCell> DWInstagramPostCell::initWithStyle(ui::TableViewCellStyle style,
@@ -222,13 +230,6 @@ bool DWInstagramPostCell::hasDescription() const { return mySocialItem_ && !capt
 bool DWInstagramPostCell::hasVideo() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "VIDEO"; }
 bool DWInstagramPostCell::hasPicture() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "PICTURE"; }
 
-const nlohmann::json* DWInstagramPostCell::firstMedia() const {
-  if (!mySocialItem_) return nullptr;
-  const auto& media = mySocialItem_->mediaInfoArray();
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
-  return &media[0];
-}
-
 void DWInstagramPostCell::setLikesText() {
   std::string count = mySocialItem_ ? DWGroupedCount(mySocialItem_->statsDict(), "likes") : "";
   likesLabel()->setText((count.empty() ? "0" : count) + " likes");
@@ -355,7 +356,7 @@ void DWInstagramPostCell::layoutSubviews() {
 // ---- actions
 
 void DWInstagramPostCell::playVideo() {
-  const nlohmann::json* media = firstMedia();
+  const nlohmann::json* media = firstMedia(mySocialItem_);
   const std::string url = media ? text(*media, "url") : "";
   const std::string sourceURL = media ? text(*media, "sourceURL") : "";
   std::string youtube;

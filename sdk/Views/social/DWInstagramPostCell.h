@@ -115,7 +115,6 @@ public:
 
 private:
   std::shared_ptr<ui::View> place(const std::shared_ptr<ui::View>& view);
-  const nlohmann::json* firstMedia() const;
   void setLikesText();
 
   std::shared_ptr<DWSocialItem> mySocialItem_;

@@ -52,6 +52,20 @@ double fittedHeight(const gfx::Size& size) {
   return size.height * ((DWPostRowScreenWidth() - kTumblrRowInset) / size.width);
 }
 
+// The image address of a media entry: "fullImage" of a picture, "thumb" of
+// a video or link; empty for other kinds or an empty value.
+std::string imageAddressOfMedia(const nlohmann::json& media) {
+  const std::string kind = text(media, "mediaType");
+  const char* key = kind == "PICTURE" ? "fullImage" : (kind == "VIDEO" || kind == "LINK") ? "thumb" : nullptr;
+  return key ? text(media, key) : std::string();
+}
+
+// The media entry a content row shows (rows 2 on are the post's media).
+const nlohmann::json* mediaEntryOf(const std::shared_ptr<DWSocialItem>& post, const std::optional<ui::IndexPath>& row) {
+  if (!post || !row) return nullptr;
+  return mediaAt(*post, static_cast<std::int32_t>(row->row - 2));
+}
+
 }  // namespace
 
 // ---- making
@@ -116,10 +130,12 @@ double DWTumblrPostCell::heightForRow(const std::shared_ptr<DWSocialItem>& post,
   return heightForCellAtIndexPath(part.mediaIndex, post, part.heightCode);
 }
 
-std::string DWTumblrPostCell::imageAddressOfMedia(const nlohmann::json& media) {
-  const std::string kind = text(media, "mediaType");
-  const char* key = kind == "PICTURE" ? "fullImage" : (kind == "VIDEO" || kind == "LINK") ? "thumb" : nullptr;
-  return key ? text(media, key) : std::string();
+std::vector<std::string> DWTumblrPostCell::imageAddressesOfPost(const DWSocialItem& post) {
+  std::vector<std::string> addresses;
+  if (!post.mediaInfoArray().is_array()) return addresses;
+  for (const auto& media : post.mediaInfoArray())
+    if (std::string address = imageAddressOfMedia(media); !address.empty()) addresses.push_back(std::move(address));
+  return addresses;
 }
 
 bool DWTumblrPostCell::isAnimatedGIFAddress(const std::string& address) {
@@ -342,10 +358,6 @@ bool DWTumblrPostCell::hasDescription() const { return mySocialItem_ && mySocial
 bool DWTumblrPostCell::hasPicture() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "PICTURE"; }
 bool DWTumblrPostCell::hasVideo() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "VIDEO"; }
 
-const nlohmann::json* DWTumblrPostCell::mediaEntry() const {
-  if (!mySocialItem_ || !myIndexPath_) return nullptr;
-  return mediaAt(*mySocialItem_, static_cast<std::int32_t>(myIndexPath_->row - 2));
-}
 
 std::string DWTumblrPostCell::htmlStringFromString(const std::string& html) const {
   return DWSocialItem::htmlStringFromString(html);
@@ -455,7 +467,7 @@ void DWTumblrPostCell::showGIF(const std::shared_ptr<gfx::Image>& gif) {
   // A GIF whose size the feed did not know: its entry learns it, and the
   // table measures the row again, so the row fits the picture.
   nlohmann::json* entry = nullptr;
-  if (mySocialItem_ && myIndexPath_ && mediaEntry()) entry = &mySocialItem_->mediaInfoArray()[static_cast<std::size_t>(myIndexPath_->row - 2)];
+  if (mySocialItem_ && myIndexPath_ && mediaEntryOf(mySocialItem_, myIndexPath_)) entry = &mySocialItem_->mediaInfoArray()[static_cast<std::size_t>(myIndexPath_->row - 2)];
   if (entry && !sizeValue(*entry, "fullImageSize")) {
     (*entry)["fullImageSize"] = {{"width", width}, {"height", picture->frame().height()}};
     if (auto table = DWRowForSender<ui::TableView>(*this)) {
@@ -579,7 +591,7 @@ void DWTumblrPostCell::layoutSubviews() {
     case kTypeContent:
       if (hasPicture() && pictureView_ && pictureView_->superview()) {
         if (!pictureView_->image() && !pictureView_->animatedImage()) {
-          const nlohmann::json* media = mediaEntry();
+          const nlohmann::json* media = mediaEntryOf(mySocialItem_, myIndexPath_);
           const gfx::Size size = (media ? sizeValue(*media, "fullImageSize") : std::nullopt).value_or(initialMediaSize());
           pictureView_->setFrame({10, 10, size.width, size.height});
         } else {

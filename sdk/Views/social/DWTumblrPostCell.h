@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <variant>
 
 #include "fnd/Text.h"
@@ -108,9 +109,9 @@ public:
   // without a description; a media row is 0 high without media, with a null
   // subtype or with a subtype other than "PICTURE" or "VIDEO".
   static double heightForRow(const std::shared_ptr<DWSocialItem>& post, long row);
-  // The image address of a media entry: "fullImage" of a picture, "thumb" of
-  // a video or link; empty for other kinds or an empty value.
-  static std::string imageAddressOfMedia(const nlohmann::json& media);
+  // The image address of each media entry of the post: "fullImage" of a
+  // picture, "thumb" of a video or link; other kinds and empty values left out.
+  static std::vector<std::string> imageAddressesOfPost(const DWSocialItem& post);
   // An address whose text after the last "." is exactly "gif".
   static bool isAnimatedGIFAddress(const std::string& address);
   // The cell of a part row, dequeued (or made) under the part's identifier,
@@ -206,7 +207,6 @@ private:
   void configureContent(const DWTumblrPostImage& image);
   void startGIFDownload(const std::string& address);
   void showGIF(const std::shared_ptr<gfx::Image>& gif);
-  const nlohmann::json* mediaEntry() const;
 
   int type_ = kTypeHeader;
   std::weak_ptr<DWTumblrPostCellDelegate> delegate_;

@@ -30,24 +30,12 @@ ui::Font countFont() { return ui::Font::systemFontOfSize(pad() ? 15 : 12); }
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 double pictureWidth() { return screenWidth() - 20; }
 
-using dw::text;
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
-std::string countText(const nlohmann::json& stats, const char* key) {
-  if (!stats.is_object() || !stats.contains(key) || stats[key].is_null()) return "0 ";
-  return DWDescriptionValue(stats[key]) + " ";
-}
+std::string countText(const DWCount& count) { return count.plainText().value_or("0") + " "; }
 
 bool showsPicture(const std::string& mediaType) {
   return mediaType == "PICTURE" || mediaType == "LINK" || mediaType == "VIDEO";
-}
-
-// The expected picture size the screen put into the media entry.
-std::optional<gfx::Size> fullImageSize(const nlohmann::json& media) {
-  auto size = fnd::jsonObject(media, "fullImageSize");
-  if (!size) return std::nullopt;
-  auto w = fnd::jsonNumber(*size, "width"), h = fnd::jsonNumber(*size, "height");
-  if (!w || !h || *w <= 0 || *h <= 0) return std::nullopt;
-  return gfx::Size{*w, *h};
 }
 
 void place(const std::shared_ptr<ui::View>& view, double x, double y, gfx::Size size) {
@@ -142,22 +130,20 @@ void DWTweetDetailViewCell::makePlayButton() {
   contentView()->addSubview(videoThumbBtn_);
 }
 
-void DWTweetDetailViewCell::configureTweetCellWithData(const nlohmann::json& data) {
-  data_ = data.is_object() ? data : nlohmann::json::object();
-  const nlohmann::json user = fnd::jsonObject(data_, "user").value_or(nlohmann::json::object());
+void DWTweetDetailViewCell::configureTweetCellWithData(const DWTweet& data) {
+  data_ = data;
 
-  net::setImageWithURL(avatarView_, text(user, "profile_thumbnail"));
-  displayNameLabel_->setText(text(user, "user"));
-  usernameLabel_->setText("@" + text(user, "user_screen_name"));
-  dateLabel_->setText(DWTwitterFullTimeFromDate(DWDateFromUTCDateString(text(data_, "createdAt"))));
+  net::setImageWithURL(avatarView_, text(data_.userThumbnail()));
+  displayNameLabel_->setText(text(data_.userName()));
+  usernameLabel_->setText("@" + text(data_.userScreenName()));
+  dateLabel_->setText(DWTwitterFullTimeFromDate(DWDateFromUTCDateString(text(data_.createdAt()))));
 
   DWShowTweetActionStates(*retweetBtn_, *favoriteBtn_, data_);
 
-  textLabel_->setAttributedText(DWTweetTextWithMentions(text(data_, "description"), *textLabel_));
+  textLabel_->setAttributedText(DWTweetTextWithMentions(text(data_.tweetDescription()), *textLabel_));
 
-  const nlohmann::json stats = fnd::jsonObject(data_, "stats").value_or(nlohmann::json::object());
-  retweetValueLbl_->setText(countText(stats, "reTweets"));
-  favValueLbl_->setText(countText(stats, "favourites"));
+  retweetValueLbl_->setText(countText(data_.reTweets()));
+  favValueLbl_->setText(countText(data_.favourites()));
   setNeedsLayout();
 }
 
@@ -175,13 +161,12 @@ std::shared_ptr<ui::ImageView> DWTweetDetailViewCell::correctedPictureView(const
   return view;
 }
 
-void DWTweetDetailViewCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
-                                                  const nlohmann::json& data) {
-  const nlohmann::json* media = DWFirstTweetMedia(data);
+void DWTweetDetailViewCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image, const DWTweet& data) {
+  const auto& media = data.firstMedia();
   if (!media) return;
-  if (image && image->size().width > 0 && image->size().height > 0 && showsPicture(text(*media, "mediaType"))) {
+  if (image && image->size().width > 0 && image->size().height > 0 && showsPicture(text(media->mediaType))) {
     const gfx::Size picture = image->size();
-    const auto expected = fullImageSize(*media);
+    const auto& expected = media->fullImageSize;
     bool fits = true;
     if (expected) {
       const double r1 = expected->width / expected->height;
@@ -200,29 +185,29 @@ void DWTweetDetailViewCell::setImageToPictureView(const std::shared_ptr<gfx::Ima
 }
 
 void DWTweetDetailViewCell::openVideo() {
-  const nlohmann::json* media = DWFirstTweetMedia(data_);
+  const auto& media = data_.firstMedia();
   if (!media) return;
-  if (text(*media, "sourceType") == "VINE") {
+  if (text(media->sourceType) == "VINE") {
     playVineVideo();
     return;
   }
   std::string link;
-  if (const std::string url = text(*media, "url"); DWIsYouTubeAddress(url)) link = url;
-  if (const std::string source = text(*media, "sourceURL"); DWIsYouTubeAddress(source)) link = source;
+  if (const std::string url = text(media->url); DWIsYouTubeAddress(url)) link = url;
+  if (const std::string source = text(media->sourceURL); DWIsYouTubeAddress(source)) link = source;
   if (!link.empty()) {
     if (auto delegate = this->delegate()) delegate->setGoToDetails(true);
     if (auto container = DWRootContentContainer())
-      container->showYoutubeVideoFromUrl(link, text(*media, "title"), text(*media, "description"));
+      container->showYoutubeVideoFromUrl(link, text(media->title), text(media->description));
     return;
   }
   fnd::Dictionary info;
-  if (auto source = fnd::jsonString(*media, "sourceURL")) info.set("sourceURL", *source);
-  if (auto url = fnd::jsonString(*media, "url")) info.set("url", *url);
+  if (media->sourceURL) info.set("sourceURL", *media->sourceURL);
+  if (media->url) info.set("url", *media->url);
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterPlayVideoDetail, std::move(info));
 }
 
 void DWTweetDetailViewCell::playVineVideo() {
-  const nlohmann::json* media = DWFirstTweetMedia(data_);
+  const auto& media = data_.firstMedia();
   if (!media) return;
   if (videoThumbBtn_) {
     videoThumbBtn_->removeFromSuperview();
@@ -232,7 +217,7 @@ void DWTweetDetailViewCell::playVineVideo() {
   // player's own tag.
   auto driver = DWVinePostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWVinePostCell");
   driver->prepareVideoPlayerForVine(delegate(), std::static_pointer_cast<ui::TableViewCell>(shared_from_this()),
-                                    thumbnailView_, text(*media, "description"));
+                                    thumbnailView_, text(media->description));
 }
 
 void DWTweetDetailViewCell::stopPlay() {
@@ -284,9 +269,9 @@ void DWTweetDetailViewCell::layoutSubviews() {
 
   bool pictureShown = false;
   bool video = false;
-  const nlohmann::json* media = DWFirstTweetMedia(data_);
-  if (media && !text(*media, "sourceType").empty() && thumbnailView_->image()) {
-    const std::string kind = text(*media, "mediaType");
+  const auto& media = data_.firstMedia();
+  if (media && !text(media->sourceType).empty() && thumbnailView_->image()) {
+    const std::string kind = text(media->mediaType);
     if (showsPicture(kind)) {
       correctedPictureView(thumbnailView_);
       const gfx::Size size = thumbnailView_->image()->size();
@@ -328,14 +313,13 @@ void DWTweetDetailViewCell::layoutSubviews() {
   separator_->setFrame({0, content->bounds().height() - 2, W, 2});
 }
 
-double DWTweetDetailViewCell::heightForTweetCellWithData(const nlohmann::json& data, double cellWidth) {
+double DWTweetDetailViewCell::heightForTweetCellWithData(const DWTweet& data, double cellWidth) {
   const double textHeight =
-      ui::TextMetrics::boundingRectWithSize(text(data, "description"), textFont(), {cellWidth - 20, 0}).height();
+      ui::TextMetrics::boundingRectWithSize(text(data.tweetDescription()), textFont(), {cellWidth - 20, 0}).height();
   const double dateHeight =
-      ui::TextMetrics::boundingRectWithSize(text(data, "createdAt"), dateFont(), {cellWidth, 0}).height();
+      ui::TextMetrics::boundingRectWithSize(text(data.createdAt()), dateFont(), {cellWidth, 0}).height();
   double height = textHeight + 70 + 2 * dateHeight + 10 + 20 + 30 + 2;
-  if (auto media = fnd::jsonArray(data, "media"); media && !media->empty()) {
-    if (auto size = fullImageSize((*media)[0])) height += size->height * pictureWidth() / size->width + 20;
-  }
+  if (const auto& media = data.firstMedia(); media && media->fullImageSize)
+    height += media->fullImageSize->height * pictureWidth() / media->fullImageSize->width + 20;
   return height;
 }

@@ -9,11 +9,9 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
-#include "sdk/DataObjects/DWSocialItem.h"
+#include "sdk/DataObjects/DWTweet.h"
 #include "sdk/Views/social/DWVinePostCell.h"
 #include "ui/AttributedLabel.h"
 #include "ui/Button.h"
@@ -51,15 +49,13 @@ public:
 
   std::shared_ptr<DWTweetDetailViewCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWTweetDetailViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
-  const nlohmann::json& data() const { return data_; }
-  void setData(nlohmann::json data) { data_ = std::move(data); }
-  const std::shared_ptr<DWSocialItem>& mySocialItem() const { return mySocialItem_; }
-  void setMySocialItem(std::shared_ptr<DWSocialItem> item) { mySocialItem_ = std::move(item); }
+  const DWTweet& data() const { return data_; }
+  void setData(DWTweet data) { data_ = std::move(data); }
 
-  void configureTweetCellWithData(const nlohmann::json& data);
-  static double heightForTweetCellWithData(const nlohmann::json& data, double cellWidth);
+  void configureTweetCellWithData(const DWTweet& data);
+  static double heightForTweetCellWithData(const DWTweet& data, double cellWidth);
   // The media picture, once the screen has loaded it, for the tweet `data`.
-  void setImageToPictureView(const std::shared_ptr<gfx::Image>& image, const nlohmann::json& data);
+  void setImageToPictureView(const std::shared_ptr<gfx::Image>& image, const DWTweet& data);
   // Redraws the view's picture at the row's picture width (the screen width
   // less 20) and fits the view to it.
   static std::shared_ptr<ui::ImageView> correctedPictureView(const std::shared_ptr<ui::ImageView>& view);
@@ -88,8 +84,7 @@ private:
   void makePlayButton();
 
   std::weak_ptr<DWTweetDetailViewCellDelegate> delegate_;
-  nlohmann::json data_ = nlohmann::json::object();
-  std::shared_ptr<DWSocialItem> mySocialItem_;
+  DWTweet data_;
   std::shared_ptr<ui::ImageView> thumbnailView_;
   std::shared_ptr<ui::ImageView> avatarView_;
   std::shared_ptr<ui::Label> displayNameLabel_, usernameLabel_, dateLabel_;

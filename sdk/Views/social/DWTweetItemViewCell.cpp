@@ -30,10 +30,7 @@ ui::Font expandFont() {
   return ui::Font::systemFontOfSize(fnd::Device::isPad() && seven ? 16 : F());
 }
 
-using dw::text;
-nlohmann::json object(const nlohmann::json& data, const char* key) {
-  return fnd::jsonObject(data, key).value_or(nlohmann::json::object());
-}
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
 // A text opening with an address gets one space in front.
 std::string shownTweetText(const std::string& title) {
@@ -124,49 +121,44 @@ void DWTweetItemViewCell::doInit() {
     content->addSubview(view);
 }
 
-bool DWTweetItemViewCell::hasMedia() const {
-  auto media = fnd::jsonArray(data_, "media");
-  return media && !media->empty();
-}
+bool DWTweetItemViewCell::hasMedia() const { return data_.hasMedia(); }
 
 void DWTweetItemViewCell::setTweetText(const std::string& s) {
   textLabel_->setAttributedText(DWTweetTextWithMentions(s, *textLabel_));
 }
 
-void DWTweetItemViewCell::configureCellWithData(const nlohmann::json& data,
-                                                std::shared_ptr<gfx::Image> profileThumbnail) {
-  data_ = data.is_object() ? data : nlohmann::json::object();
+void DWTweetItemViewCell::configureCellWithData(const DWTweet& data, std::shared_ptr<gfx::Image> profileThumbnail) {
+  data_ = data;
   generation_.invalidate();
   retweetBtn_->setHidden(false);
   favoriteBtn_->setHidden(false);
 
-  const nlohmann::json user = object(data_, "user");
-  displayNameLabel_->setText(text(user, "user"));
-  screenNameLabel_->setText("@" + text(user, "user_screen_name"));
+  displayNameLabel_->setText(text(data_.userName()));
+  screenNameLabel_->setText("@" + text(data_.userScreenName()));
   if (profileThumbnail) {
     net::cancelImageRequestOperation(avatarView_);
     avatarView_->setImage(std::move(profileThumbnail));
   } else {
-    net::setImageWithURL(avatarView_, text(user, "profile_thumbnail"));
+    net::setImageWithURL(avatarView_, text(data_.userThumbnail()));
   }
   dateLabel_->setText(
-      DWShortRelativeTimeFromDateWithFormat(DWDateFromUTCDateString(text(data_, "createdAt")), kDateFormat));
-  setTweetText(shownTweetText(text(data_, "title")));
+      DWShortRelativeTimeFromDateWithFormat(DWDateFromUTCDateString(text(data_.createdAt())), kDateFormat));
+  setTweetText(shownTweetText(text(data_.title())));
 
   DWShowTweetActionStates(*retweetBtn_, *favoriteBtn_, data_);
   expandBtn_->setAttributedTitle(underlined(isExpanded_ ? "Hide" : "Expand"), ui::ControlState::Normal);
 
-  if (const nlohmann::json* media = DWFirstTweetMedia(data_)) {
-    const std::string kind = text(*media, "mediaType");
+  if (const auto& media = data_.firstMedia()) {
+    const std::string kind = text(media->mediaType);
     if (kind == "VIDEO") {
-      const std::string url = text(*media, "url");
-      if (!IsEmpty(text(*media, "thumb"))) {
-        loadPicture(text(*media, "thumb"));
-      } else if (!url.empty() && text(*media, "sourceType") == "VINE") {
+      const std::string url = text(media->url);
+      if (!IsEmpty(text(media->thumb))) {
+        loadPicture(text(media->thumb));
+      } else if (!url.empty() && text(media->sourceType) == "VINE") {
         lookUpVinePost(url.substr(url.rfind('/') == std::string::npos ? 0 : url.rfind('/') + 1));
       }
     } else if (kind == "PICTURE") {
-      if (!IsEmpty(text(*media, "fullImage"))) loadPicture(text(*media, "fullImage"));
+      if (!IsEmpty(text(media->fullImage))) loadPicture(text(media->fullImage));
     }
   }
   setNeedsLayout();
@@ -199,33 +191,31 @@ void DWTweetItemViewCell::lookUpVinePost(const std::string& postID) {
       [weak, asked](const nlohmann::json& reply) {
         auto self = weak.lock();
         if (!self || !self->generation_.isCurrent(asked)) return;
-        const nlohmann::json* media = DWFirstTweetMedia(self->data_);
-        if (text(self->data_, "subType") != "VIDEO" || !media || text(*media, "sourceType") != "VINE") return;
+        auto& media = self->data_.firstMedia();
+        if (text(self->data_.subType()) != "VIDEO" || !media || text(media->sourceType) != "VINE") return;
         auto records = fnd::jsonArray(fnd::jsonObject(reply, "data").value_or(nlohmann::json::object()), "records");
         if (!records || records->empty() || !(*records)[0].is_object()) return;
         const nlohmann::json& record = (*records)[0];
-        nlohmann::json tweet = self->data_;
-        tweet["media"][0]["thumb"] = text(record, "thumbnailUrl");
-        tweet["media"][0]["description"] = text(record, "videoLowURL");
-        self->data_ = tweet;
+        const std::string thumbnail = fnd::jsonString(record, "thumbnailUrl").value_or("");
+        media->thumb = thumbnail;
+        media->description = fnd::jsonString(record, "videoLowURL").value_or("");
         if (auto delegate = self->delegate(); delegate && self->indexPath_.row >= 0)
-          delegate->storeTweetAtIndex(static_cast<std::size_t>(self->indexPath_.row), tweet);
-        self->loadPicture(text(record, "thumbnailUrl"));
+          delegate->storeTweetAtIndex(static_cast<std::size_t>(self->indexPath_.row), self->data_);
+        self->loadPicture(thumbnail);
       },
       nullptr);
 }
 
-void DWTweetItemViewCell::configureCellForReplyWithData(const nlohmann::json& data) {
-  data_ = data.is_object() ? data : nlohmann::json::object();
+void DWTweetItemViewCell::configureCellForReplyWithData(const DWTweetReply& reply) {
+  data_ = DWTweet();
   generation_.invalidate();
   retweetBtn_->setHidden(true);
   favoriteBtn_->setHidden(true);
-  const nlohmann::json user = object(data_, "user");
-  net::setImageWithURL(avatarView_, text(user, "profile_image_url"));
-  displayNameLabel_->setText(text(user, "name"));
-  screenNameLabel_->setText("@" + text(user, "screen_name"));
-  dateLabel_->setText(DWShortRelativeTimeFromDateWithFormat(dateOfReply(text(data_, "created_at")), kDateFormat));
-  setTweetText(text(data_, "text"));
+  net::setImageWithURL(avatarView_, text(reply.userImageURL()));
+  displayNameLabel_->setText(text(reply.userName()));
+  screenNameLabel_->setText("@" + text(reply.userScreenName()));
+  dateLabel_->setText(DWShortRelativeTimeFromDateWithFormat(dateOfReply(text(reply.createdAt())), kDateFormat));
+  setTweetText(text(reply.text()));
   setNeedsLayout();
 }
 
@@ -295,18 +285,16 @@ void DWTweetItemViewCell::layoutSubviews() {
   separator_->setFrame({0, content->bounds().height() - 2, W, 2});
 }
 
-double DWTweetItemViewCell::heightForCellWithData(const nlohmann::json& data, double cellWidth) {
+double DWTweetItemViewCell::heightForCellWithData(const DWTweet& data, double cellWidth) {
   const double w = cellWidth - 50 - 30;
-  const nlohmann::json user = object(data, "user");
-  const double h = wrappedHeight(text(user, "user"), boldFont(), w) +
-                   wrappedHeight(text(user, "user_screen_name"), boldFont(), w) +
-                   wrappedHeight(text(data, "title"), textFont(), w) + 35;
+  const double h = wrappedHeight(text(data.userName()), boldFont(), w) +
+                   wrappedHeight(text(data.userScreenName()), boldFont(), w) +
+                   wrappedHeight(text(data.title()), textFont(), w) + 35;
   return std::max(h, 50.0) + 20;
 }
 
-double DWTweetItemViewCell::heightForCellForReplyWithData(const nlohmann::json& data, double cellWidth) {
+double DWTweetItemViewCell::heightForCellForReplyWithData(const DWTweetReply& reply, double cellWidth) {
   const double w = cellWidth - 50 - 30;
-  const double h = wrappedHeight(text(object(data, "user"), "name"), boldFont(), w) + 15 +
-                   wrappedHeight(text(data, "text"), textFont(), w);
+  const double h = wrappedHeight(text(reply.userName()), boldFont(), w) + 15 + wrappedHeight(text(reply.text()), textFont(), w);
   return std::max(h, 50.0) + 20;
 }

@@ -10,11 +10,10 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Clock.h"
 #include "gfx/Image.h"
 #include "sdk/Common/DWReplyGuard.h"
+#include "sdk/DataObjects/DWTweet.h"
 #include "ui/AttributedLabel.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -33,7 +32,7 @@ public:
   virtual void addToFavorites(DWTweetItemViewCell& /*cell*/) {}
   // The row's tweet changed (a Vine lookup found its still and address):
   // the screen keeps it at that place of its list.
-  virtual void storeTweetAtIndex(std::size_t /*index*/, const nlohmann::json& /*tweet*/) {}
+  virtual void storeTweetAtIndex(std::size_t /*index*/, const DWTweet& /*tweet*/) {}
 };
 
 class DWTweetItemViewCell : public ui::TableViewCell, public ui::AttributedLabelDelegate {
@@ -49,19 +48,20 @@ public:
 
   std::shared_ptr<DWTweetItemViewCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWTweetItemViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
-  const nlohmann::json& data() const { return data_; }
-  void setData(nlohmann::json data) { data_ = std::move(data); }
+  // The tweet shown (an empty tweet on a reply row).
+  const DWTweet& data() const { return data_; }
+  void setData(DWTweet data) { data_ = std::move(data); }
   const ui::IndexPath& indexPath() const { return indexPath_; }
   void setIndexPath(const ui::IndexPath& indexPath) { indexPath_ = indexPath; }
   void setIsExpanded(bool expanded) { isExpanded_ = expanded; }
 
   // A tweet of the feed. `profileThumbnail`, when given, is the author's
   // picture the screen already holds (the account's own tweets).
-  void configureCellWithData(const nlohmann::json& data, std::shared_ptr<gfx::Image> profileThumbnail = nullptr);
+  void configureCellWithData(const DWTweet& data, std::shared_ptr<gfx::Image> profileThumbnail = nullptr);
   // A reply (a status of Twitter's search).
-  void configureCellForReplyWithData(const nlohmann::json& data);
-  static double heightForCellWithData(const nlohmann::json& data, double cellWidth);
-  static double heightForCellForReplyWithData(const nlohmann::json& data, double cellWidth);
+  void configureCellForReplyWithData(const DWTweetReply& reply);
+  static double heightForCellWithData(const DWTweet& data, double cellWidth);
+  static double heightForCellForReplyWithData(const DWTweetReply& reply, double cellWidth);
   // The date of a reply's "created_at" ("EEE MMM dd HH:mm:ss +0000 yyyy", UTC).
   static std::optional<fnd::Date> dateOfReply(const std::string& text);
 
@@ -86,7 +86,7 @@ private:
   void lookUpVinePost(const std::string& postID);
 
   std::weak_ptr<DWTweetItemViewCellDelegate> delegate_;
-  nlohmann::json data_ = nlohmann::json::object();
+  DWTweet data_;
   ui::IndexPath indexPath_;
   bool isExpanded_ = false;
   // Answers for an earlier configuration (a reused row) are dropped.

@@ -1,6 +1,5 @@
 #include "sdk/Views/social/DWTweetText.h"
 
-#include "fnd/Json.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "ui/OpenOutside.h"
 
@@ -51,13 +50,6 @@ std::shared_ptr<ui::Label> DWTweetCountCaption(const std::string& title, const u
   return label;
 }
 
-const nlohmann::json* DWFirstTweetMedia(const nlohmann::json& tweet) {
-  if (!tweet.is_object() || !tweet.contains("media")) return nullptr;
-  const auto& media = tweet["media"];
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
-  return &media[0];
-}
-
 void DWShowTweetRetweeted(ui::Button& retweetButton, bool retweeted) {
   retweetButton.setBackgroundImage(DWGetImageFromBundle(retweeted ? "retweetActive.png" : "retweetUnactive.png"),
                                    ui::ControlState::Normal);
@@ -68,9 +60,9 @@ void DWShowTweetLiked(ui::Button& favoriteButton, bool liked) {
                                     ui::ControlState::Normal);
 }
 
-void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const nlohmann::json& tweet) {
-  DWShowTweetRetweeted(retweetButton, fnd::jsonBool(tweet, "isUserReTweeted").value_or(false));
-  DWShowTweetLiked(favoriteButton, fnd::jsonBool(tweet, "isLiked").value_or(false));
+void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const DWTweet& tweet) {
+  DWShowTweetRetweeted(retweetButton, tweet.isUserReTweeted());
+  DWShowTweetLiked(favoriteButton, tweet.isLiked());
 }
 
 void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url); }

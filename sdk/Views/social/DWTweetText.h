@@ -1,14 +1,12 @@
 #pragma once
 // What the tweet rows share: the mention expression, the tweet's text label
-// and the text with its mentions drawn black over the label's own look, a
-// tweet's first media entry, the action buttons and their pictures, the
-// count captions, and tapped links.
+// and the text with its mentions drawn black over the label's own look, the
+// action buttons and their pictures, the count captions, and tapped links.
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Text.h"
+#include "sdk/DataObjects/DWTweet.h"
 #include "ui/AttributedLabel.h"
 #include "ui/AttributedString.h"
 #include "ui/Button.h"
@@ -35,15 +33,12 @@ std::shared_ptr<ui::Button> DWTweetActionButton(double x);
 // A grey caption of a count ("FOLLOWERS", "Retweets") on clear.
 std::shared_ptr<ui::Label> DWTweetCountCaption(const std::string& title, const ui::Font& font);
 
-// The tweet's first "media" entry when it is a dictionary; null otherwise.
-const nlohmann::json* DWFirstTweetMedia(const nlohmann::json& tweet);
-
 // "retweetActive.png" / "retweetUnactive.png" and "tweetFavActive.png" /
-// "tweetFavUnactive.png" as the buttons' backgrounds, from the tweet's
-// "isUserReTweeted" and "isLiked".
+// "tweetFavUnactive.png" as the buttons' backgrounds, from whether the user
+// retweeted and liked the tweet.
 void DWShowTweetRetweeted(ui::Button& retweetButton, bool retweeted);
 void DWShowTweetLiked(ui::Button& favoriteButton, bool liked);
-void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const nlohmann::json& tweet);
+void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const DWTweet& tweet);
 
 // A link tapped in a tweet: opened with the system when it passes the check of
 // addresses opened outside (other kinds of link do nothing).

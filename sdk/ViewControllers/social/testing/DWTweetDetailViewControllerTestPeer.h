@@ -5,7 +5,7 @@
 
 class DWTweetDetailViewControllerTestPeer {
 public:
-  static const nlohmann::json& repliesArray(const DWTweetDetailViewController& controller) {
+  static const std::vector<DWTweetReply>& repliesArray(const DWTweetDetailViewController& controller) {
     return controller.repliesArray_;
   }
 };

@@ -20,7 +20,7 @@ namespace {
 
 using json = nlohmann::json;
 
-json tweet(json extra = json::object()) {
+json tweetEntry(json extra = json::object()) {
   json t = {{"id", "5001"},
             {"user", {{"user", "tide"}, {"user_screen_name", "tide"}}},
             {"createdAt", "2026-12-12T10:00:00"},
@@ -32,6 +32,13 @@ json tweet(json extra = json::object()) {
   t.update(extra);
   return t;
 }
+DWTweet tweet(json extra = json::object()) { return DWTweet(tweetEntry(std::move(extra))); }
+
+std::vector<DWTweetReply> replies(const json& statuses) {
+  std::vector<DWTweetReply> out;
+  for (const auto& s : statuses) out.emplace_back(s);
+  return out;
+}
 
 json status(long long inReplyTo, const std::string& text) {
   return {{"in_reply_to_status_id", inReplyTo},
@@ -42,14 +49,14 @@ json status(long long inReplyTo, const std::string& text) {
 
 // The feed list the detail writes back into.
 struct Feed : DWTweetDetailViewControllerDelegate {
-  std::vector<json> tweets;
-  std::optional<std::size_t> indexOfTweet(const json& t) const override {
+  std::vector<DWTweet> tweets;
+  std::optional<std::size_t> indexOfTweet(const DWTweet& t) const override {
     for (std::size_t i = 0; i < tweets.size(); ++i)
       if (tweets[i] == t) return i;
     return std::nullopt;
   }
-  bool replaceTweetAtIndex(std::size_t index, const json& t) override {
-    if (index >= tweets.size() || tweets[index]["id"] != t["id"]) return false;
+  bool replaceTweetAtIndex(std::size_t index, const DWTweet& t) override {
+    if (index >= tweets.size() || tweets[index].tweetID() != t.tweetID()) return false;
     tweets[index] = t;
     return true;
   }
@@ -62,7 +69,7 @@ protected:
     screen.reset();
     TwitterScreenTest::TearDown();
   }
-  std::shared_ptr<DWTweetDetailViewController> show(const json& t = tweet()) {
+  std::shared_ptr<DWTweetDetailViewController> show(const DWTweet& t = tweet()) {
     feed->tweets = {tweet({{"id", "4000"}}), t};
     screen = ui::make<DWTweetDetailViewController>();
     screen->setContent(t);
@@ -114,11 +121,11 @@ TEST_F(DWTweetDetailViewControllerTest, LoggedOutTheRowIsTallerWithShowRepliesAn
 
 TEST_F(DWTweetDetailViewControllerTest, OnlyRepliesToThisTweetAreShown) {
   show();
-  screen->reloadRepliesDataWithArray(json::array({status(5001, "first"), status(777, "other tweet"),
-                                                  {{"text", "no reply id"}}, status(5001, "second")}));
+  screen->reloadRepliesDataWithArray(replies(json::array({status(5001, "first"), status(777, "other tweet"),
+                                                          {{"text", "no reply id"}}, status(5001, "second")})));
   ASSERT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size(), 2u);
-  EXPECT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen)[1]["text"], "second");
-  screen->reloadRepliesDataWithArray(json::array({status(777, "other")}));
+  EXPECT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen)[1].text(), "second");
+  screen->reloadRepliesDataWithArray(replies(json::array({status(777, "other")})));
   EXPECT_TRUE(DWTweetDetailViewControllerTestPeer::repliesArray(*screen).empty());
 }
 
@@ -137,7 +144,7 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
   twitter->setSearchResults(json::array({status(5001, "kept"), status(777, "other tweet")}));
   show();
   ASSERT_TRUE(runUntil([&] { return DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size() == 1; }));
-  const json shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
+  const std::vector<DWTweetReply> shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
   ui::AlertJournal::shared()->clear();
   const struct {
     const char* name;
@@ -174,8 +181,8 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
                   devserver::Reply::json({{"errors", {{{"code", 144}, {"message", "No status found"}}}}}, 404));
   auto row = tweetRow();
   ASSERT_TRUE(row);
-  const json before = screen->content();
-  const json rowData = row->data();
+  const DWTweet before = screen->content();
+  const DWTweet rowData = row->data();
   const std::string retweets = row->retweetValueLbl()->text();
   const std::string favourites = row->favValueLbl()->text();
   ui::AlertJournal::shared()->clear();
@@ -199,9 +206,10 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
 TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {
   DWConfigManager::sharedManager()->setAreBannerAdsEnabled(true);
   show();
-  screen->reloadRepliesDataWithArray(json::array({status(5001, "a"), status(5001, "b")}));
+  screen->reloadRepliesDataWithArray(replies(json::array({status(5001, "a"), status(5001, "b")})));
   auto table = screen->tableView();
-  const double plain = DWTweetItemViewCell::heightForCellForReplyWithData(status(5001, "a"), table->bounds().width());
+  const double plain =
+      DWTweetItemViewCell::heightForCellForReplyWithData(DWTweetReply(status(5001, "a")), table->bounds().width());
   EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), plain);
   EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 1}), plain + 55);
 }
@@ -222,27 +230,27 @@ TEST_F(DWTweetDetailViewControllerTest, RetweetOnceAndFavouriteTwiceWriteBackInt
   settle();
   runUntilIdle();
   EXPECT_EQ(twitter->retweeted(), std::set<std::string>{"5001"});
-  EXPECT_EQ(screen->content()["isUserReTweeted"], true);
-  EXPECT_EQ(screen->content()["stats"]["reTweets"], "5");
+  EXPECT_TRUE(screen->content().isUserReTweeted());
+  EXPECT_EQ(screen->content().reTweets().plainText(), "5");
   EXPECT_EQ(feed->tweets[1], screen->content());
   EXPECT_EQ(row->retweetValueLbl()->text(), "5 ");
   EXPECT_EQ(lastAlertMessage(), "Retweet Successful");
   screen->retweet(*row);
   settle();
-  EXPECT_EQ(screen->content()["stats"]["reTweets"], "5");
+  EXPECT_EQ(screen->content().reTweets().plainText(), "5");
 
   screen->addToFavorites(*row);
   settle();
   runUntilIdle();
   EXPECT_EQ(twitter->favorites(), std::set<std::string>{"5001"});
-  EXPECT_EQ(screen->content()["stats"]["favourites"], "10");
+  EXPECT_EQ(screen->content().favourites().plainText(), "10");
   EXPECT_EQ(lastAlertMessage(), "Add to Favorites Successful");
   screen->addToFavorites(*row);
   settle();
   runUntilIdle();
   EXPECT_TRUE(twitter->favorites().empty());
-  EXPECT_EQ(screen->content()["isLiked"], false);
-  EXPECT_EQ(screen->content()["stats"]["favourites"], "9");
+  EXPECT_FALSE(screen->content().isLiked());
+  EXPECT_EQ(screen->content().favourites().plainText(), "9");
   EXPECT_EQ(feed->tweets[1], screen->content());
   EXPECT_EQ(lastAlertMessage(), "Remove from Favorites Successful");
 }
@@ -255,10 +263,10 @@ TEST_F(DWTweetDetailViewControllerTest, ATweetGoneFromTheFeedChangesOnlyHere) {
   screen->retweet(*tweetRow());
   settle();
   runUntilIdle();
-  EXPECT_EQ(screen->content()["isUserReTweeted"], true);
+  EXPECT_TRUE(screen->content().isUserReTweeted());
   ASSERT_EQ(feed->tweets.size(), 1u);
-  EXPECT_EQ(feed->tweets[0]["id"], "4000");
-  EXPECT_EQ(feed->tweets[0]["isUserReTweeted"], false);
+  EXPECT_EQ(feed->tweets[0].tweetID(), "4000");
+  EXPECT_FALSE(feed->tweets[0].isUserReTweeted());
 }
 
 TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
@@ -305,8 +313,21 @@ TEST_F(DWTweetDetailViewControllerTest, VideosByTheirAddress) {
 TEST_F(DWTweetDetailViewControllerTest, ANewPictureSizeIsKeptAndTheTableReloaded) {
   show(tweet({{"media", {{{"mediaType", "PICTURE"}, {"fullImage", ""}, {"fullImageSize", {{"width", 1}, {"height", 1}}}}}}}));
   screen->reloadCellWithNewImageSizeValue({300, 150});
-  EXPECT_EQ(screen->content()["media"].size(), 1u);
-  EXPECT_EQ(screen->content()["media"][0]["fullImageSize"]["height"], 150);
+  ASSERT_TRUE(screen->content().firstMedia());
+  ASSERT_TRUE(screen->content().firstMedia()->fullImageSize);
+  EXPECT_EQ(screen->content().firstMedia()->fullImageSize->height, 150);
+}
+
+// A picture without a measured size is loaded once to learn it; the tweet
+// keeps the size and the row is laid out with it.
+TEST_F(DWTweetDetailViewControllerTest, APictureWithoutASizeIsMeasuredOnAppearance) {
+  auto png = gfx::Image::make(40, 20, gfx::Color::redColor())->pngData();
+  server.setReply("/picture.png", devserver::Reply::text(std::string(png->begin(), png->end()), 200, "image/png"));
+  show(tweet({{"media", {{{"mediaType", "PICTURE"}, {"fullImage", server.baseURL() + "/picture.png"}}}}}));
+  ASSERT_TRUE(runUntil([&] { return screen->content().firstMedia()->fullImageSize.has_value(); }));
+  EXPECT_EQ(*screen->content().firstMedia()->fullImageSize, (gfx::Size{40, 20}));
+  EXPECT_EQ(screen->content().firstMedia()->fullImage, server.baseURL() + "/picture.png");
+  EXPECT_EQ(screen->content().firstMedia()->mediaType, "PICTURE");
 }
 
 // The feed opens the detail with a copy of the tapped tweet.

@@ -79,7 +79,7 @@ protected:
   std::vector<RecordedRequest> contentRequests() const { return server.requestsForPath(kContentPath); }
   std::vector<std::string> ids() const {
     std::vector<std::string> out;
-    for (const auto& t : screen->content().items()) out.push_back((*t)["id"]);
+    for (const auto& t : screen->content().items()) out.push_back(t->tweetID().value_or(""));
     return out;
   }
   static void scrollToEnd(ui::TableView& table) {
@@ -442,7 +442,7 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   settle();
   runUntilIdle();
   EXPECT_EQ(twitter->retweeted(), std::set<std::string>{"t2"});
-  EXPECT_EQ((*screen->content().itemAt(1))["isUserReTweeted"], true);
+  EXPECT_TRUE(screen->content().itemAt(1)->isUserReTweeted());
   EXPECT_EQ(lastAlertMessage(), "Retweet Successful");
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
@@ -454,14 +454,14 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   settle();
   runUntilIdle();
   EXPECT_EQ(twitter->favorites(), std::set<std::string>{"t2"});
-  EXPECT_EQ((*screen->content().itemAt(1))["isLiked"], true);
+  EXPECT_TRUE(screen->content().itemAt(1)->isLiked());
   EXPECT_EQ(lastAlertMessage(), "Add to Favorites Successful");
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   screen->addToFavorites(*row);
   settle();
   runUntilIdle();
   EXPECT_TRUE(twitter->favorites().empty());
-  EXPECT_EQ((*screen->content().itemAt(1))["isLiked"], false);
+  EXPECT_FALSE(screen->content().itemAt(1)->isLiked());
   EXPECT_EQ(lastAlertMessage(), "Remove from Favorites Successful");
 }
 
@@ -469,10 +469,10 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
 // list, the answer of an earlier retweet changes nothing.
 TEST_F(DWTwitterViewControllerTest, AWriteBackToAChangedListIsDropped) {
   show();
-  EXPECT_FALSE(screen->replaceTweetAtIndex(40, timelineTweet(1)));
-  EXPECT_FALSE(screen->replaceTweetAtIndex(0, timelineTweet(5)));
-  EXPECT_TRUE(screen->replaceTweetAtIndex(0, timelineTweet(1, {{"isLiked", true}})));
-  EXPECT_EQ((*screen->content().itemAt(0))["isLiked"], true);
+  EXPECT_FALSE(screen->replaceTweetAtIndex(40, DWTweet(timelineTweet(1))));
+  EXPECT_FALSE(screen->replaceTweetAtIndex(0, DWTweet(timelineTweet(5))));
+  EXPECT_TRUE(screen->replaceTweetAtIndex(0, DWTweet(timelineTweet(1, {{"isLiked", true}}))));
+  EXPECT_TRUE(screen->content().itemAt(0)->isLiked());
 }
 
 }  // namespace

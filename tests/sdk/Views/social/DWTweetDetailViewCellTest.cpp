@@ -64,7 +64,8 @@ protected:
     profile.screenBounds = {320, 568};
     fnd::Device::setCurrent(profile);
   }
-  std::shared_ptr<DWTweetDetailViewCell> cell(const nlohmann::json& data) {
+  std::shared_ptr<DWTweetDetailViewCell> cell(const nlohmann::json& entry) {
+    const DWTweet data(entry);
     auto c = DWTweetDetailViewCell::initWithStyle(ui::TableViewCellStyle::Default, "DWTweetDetailViewCell");
     c->setFrame({0, 0, 320, DWTweetDetailViewCell::heightForTweetCellWithData(data, 320)});
     c->setDelegate(screen);
@@ -86,7 +87,7 @@ TEST_F(DWTweetDetailViewCellTest, PictureWithinOnePercentOfItsExpectedSize) {
     screen->newSizes.clear();
     auto data = tweet({detailEntry("PICTURE", {{"fullImageSize", {{"width", 200}, {"height", row.expectedHeight}}}})});
     auto c = cell(data);
-    c->setImageToPictureView(gfx::Image::make(200, 100), data);
+    c->setImageToPictureView(gfx::Image::make(200, 100), DWTweet(data));
     if (row.placed) {
       ASSERT_TRUE(c->thumbnailView()->image()) << row.expectedHeight;
       EXPECT_DOUBLE_EQ(c->thumbnailView()->frame().width(), 300) << row.expectedHeight;
@@ -104,10 +105,10 @@ TEST_F(DWTweetDetailViewCellTest, PictureWithinOnePercentOfItsExpectedSize) {
   // Without an expected size the picture is always taken; without media nothing happens.
   auto free = tweet({detailEntry("LINK")});
   auto c = cell(free);
-  c->setImageToPictureView(gfx::Image::make(100, 400), free);
+  c->setImageToPictureView(gfx::Image::make(100, 400), DWTweet(free));
   EXPECT_DOUBLE_EQ(c->thumbnailView()->frame().height(), 1200);
   auto none = cell(tweet());
-  none->setImageToPictureView(gfx::Image::make(100, 400), tweet());
+  none->setImageToPictureView(gfx::Image::make(100, 400), DWTweet(tweet()));
   EXPECT_FALSE(none->thumbnailView()->image());
 }
 
@@ -115,7 +116,7 @@ TEST_F(DWTweetDetailViewCellTest, PlayButtonOnlyOverAVideoStill) {
   for (const char* kind : {"VIDEO", "PICTURE", "LINK"}) {
     auto data = tweet({detailEntry(kind)});
     auto c = cell(data);
-    c->setImageToPictureView(gfx::Image::make(300, 150), data);
+    c->setImageToPictureView(gfx::Image::make(300, 150), DWTweet(data));
     const bool video = std::string(kind) == "VIDEO";
     ASSERT_TRUE(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)) << kind;
     EXPECT_EQ(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)->isHidden(), !video) << kind;
@@ -183,7 +184,7 @@ TEST_F(DWTweetDetailViewCellTest, OtherVideosAskTheScreenByNotification) {
 TEST_F(DWTweetDetailViewCellTest, VineVideoPlaysInlineUntilTapped) {
   auto data = tweet({detailEntry("VIDEO", {{"sourceType", "VINE"}, {"description", "https://vine.example/v.mp4"}})});
   auto c = cell(data);
-  c->setImageToPictureView(gfx::Image::make(300, 300), data);
+  c->setImageToPictureView(gfx::Image::make(300, 300), DWTweet(data));
   const gfx::Rect picture = c->thumbnailView()->frame();
   DWTweetDetailViewCellTestPeer::videoThumbBtn(*c)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_FALSE(DWTweetDetailViewCellTestPeer::videoThumbBtn(*c));
@@ -270,9 +271,9 @@ TEST_F(DWTweetDetailViewCellTest, HeightOfTextDateAndExpectedPicture) {
   const double text = ui::TextMetrics::boundingRectWithSize("one line", ui::Font::systemFontOfSize(13), {300, 0}).height();
   const double date =
       ui::TextMetrics::boundingRectWithSize("2026-03-05T15:07:00", ui::Font::systemFontOfSize(12), {320, 0}).height();
-  EXPECT_DOUBLE_EQ(DWTweetDetailViewCell::heightForTweetCellWithData(data, 320), text + 2 * date + 132);
+  EXPECT_DOUBLE_EQ(DWTweetDetailViewCell::heightForTweetCellWithData(DWTweet(data), 320), text + 2 * date + 132);
   data["media"] = {detailEntry("PICTURE", {{"fullImageSize", {{"width", 600}, {"height", 400}}}})};
-  EXPECT_DOUBLE_EQ(DWTweetDetailViewCell::heightForTweetCellWithData(data, 320), text + 2 * date + 132 + 200 + 20);
+  EXPECT_DOUBLE_EQ(DWTweetDetailViewCell::heightForTweetCellWithData(DWTweet(data), 320), text + 2 * date + 132 + 200 + 20);
 }
 
 }  // namespace

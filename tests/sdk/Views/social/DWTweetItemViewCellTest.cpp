@@ -25,12 +25,12 @@ std::string pngBytes(int w, int h) {
 }
 
 struct ItemScreen : DWTweetItemViewCellDelegate {
-  std::vector<std::pair<std::size_t, nlohmann::json>> stored;
+  std::vector<std::pair<std::size_t, DWTweet>> stored;
   int expands = 0, retweets = 0, favourites = 0;
   void expandAction(DWTweetItemViewCell&) override { ++expands; }
   void retweet(DWTweetItemViewCell&) override { ++retweets; }
   void addToFavorites(DWTweetItemViewCell&) override { ++favourites; }
-  void storeTweetAtIndex(std::size_t index, const nlohmann::json& tweet) override { stored.emplace_back(index, tweet); }
+  void storeTweetAtIndex(std::size_t index, const DWTweet& tweet) override { stored.emplace_back(index, tweet); }
 };
 
 nlohmann::json tweet(const std::string& title = "a tweet", nlohmann::json media = nlohmann::json::array()) {
@@ -55,7 +55,8 @@ protected:
     fnd::Device::setCurrent(profile);
     server.setReply("/thumb.png", Reply::text(pngBytes(4, 2), 200, "image/png"));
   }
-  std::shared_ptr<DWTweetItemViewCell> cell(const nlohmann::json& data, long row = 0) {
+  std::shared_ptr<DWTweetItemViewCell> cell(const nlohmann::json& entry, long row = 0) {
+    const DWTweet data(entry);
     auto c = DWTweetItemViewCell::initWithStyle(ui::TableViewCellStyle::Default, "DWTweetTableViewCell");
     c->setFrame({0, 0, 320, DWTweetItemViewCell::heightForCellWithData(data, 320)});
     c->setIndexPath({1, row});
@@ -91,13 +92,14 @@ TEST_F(DWTweetItemViewCellTest, TextOpeningWithAnAddressGetsOneLeadingSpace) {
                    35,
                50.0) +
       20;
-  EXPECT_DOUBLE_EQ(DWTweetItemViewCell::heightForCellWithData(data, 320), expected);
+  EXPECT_DOUBLE_EQ(DWTweetItemViewCell::heightForCellWithData(DWTweet(data), 320), expected);
 }
 
 TEST_F(DWTweetItemViewCellTest, OneLineRowHeight) {
   const double line = ui::Font::systemFontOfSize(13).lineHeight();
-  EXPECT_DOUBLE_EQ(DWTweetItemViewCell::heightForCellWithData(tweet("short"), 320), std::max(3 * line + 35, 50.0) + 20);
-  const nlohmann::json reply = {{"user", {{"name", "Ann"}}}, {"text", "hi"}};
+  EXPECT_DOUBLE_EQ(DWTweetItemViewCell::heightForCellWithData(DWTweet(tweet("short")), 320),
+                   std::max(3 * line + 35, 50.0) + 20);
+  const DWTweetReply reply(nlohmann::json{{"user", {{"name", "Ann"}}}, {"text", "hi"}});
   EXPECT_DOUBLE_EQ(DWTweetItemViewCell::heightForCellForReplyWithData(reply, 320), std::max(2 * line + 15, 50.0) + 20);
 }
 
@@ -142,11 +144,12 @@ TEST_F(DWTweetItemViewCellTest, VineLinkWithoutAStillIsLookedUpOncePerConfigurat
   EXPECT_EQ(server.requestsForPath("/timelines/posts/s/998").size(), 1u);
   ASSERT_EQ(screen->stored.size(), 1u);
   EXPECT_EQ(screen->stored[0].first, 4u);
-  EXPECT_EQ(screen->stored[0].second["media"][0]["thumb"], server.baseURL() + "/thumb.png");
-  EXPECT_EQ(screen->stored[0].second["media"][0]["description"], "https://v.example/low.mp4");
+  ASSERT_TRUE(screen->stored[0].second.firstMedia());
+  EXPECT_EQ(screen->stored[0].second.firstMedia()->thumb, server.baseURL() + "/thumb.png");
+  EXPECT_EQ(screen->stored[0].second.firstMedia()->description, "https://v.example/low.mp4");
   EXPECT_EQ(c->data(), screen->stored[0].second);
   // Configured again, it asks again; a still already there makes no lookup.
-  c->configureCellWithData(tweet("t", {vine}));
+  c->configureCellWithData(DWTweet(tweet("t", {vine})));
   settle();
   EXPECT_EQ(server.requestsForPath("/timelines/posts/s/998").size(), 2u);
   c->configureCellWithData(screen->stored[0].second);
@@ -158,10 +161,10 @@ TEST_F(DWTweetItemViewCellTest, VineLinkWithoutAStillIsLookedUpOncePerConfigurat
 TEST_F(DWTweetItemViewCellTest, ALateLookupAnswerForAReusedRowIsDropped) {
   server.setJSONReply("/timelines/posts/s/5", {{"data", {{"records", {{{"thumbnailUrl", "x"}}}}}}});
   auto c = cell(tweet("t", {{{"mediaType", "VIDEO"}, {"sourceType", "VINE"}, {"url", "https://vine.co/v/5"}}}));
-  c->configureCellWithData(tweet("other"));
+  c->configureCellWithData(DWTweet(tweet("other")));
   settle();
   EXPECT_TRUE(screen->stored.empty());
-  EXPECT_EQ(c->data()["title"], "other");
+  EXPECT_EQ(c->data().title(), "other");
 }
 
 TEST_F(DWTweetItemViewCellTest, ReplyRowsHaveNoButtons) {
@@ -169,7 +172,7 @@ TEST_F(DWTweetItemViewCellTest, ReplyRowsHaveNoButtons) {
                                 {"created_at", "Sat Dec 12 20:00:00 +0000 2026"},
                                 {"text", "@tide thanks"}};
   auto c = cell(tweet());
-  c->configureCellForReplyWithData(reply);
+  c->configureCellForReplyWithData(DWTweetReply(reply));
   EXPECT_TRUE(c->retweetBtn()->isHidden());
   EXPECT_TRUE(c->favoriteBtn()->isHidden());
   EXPECT_EQ(DWTweetItemViewCellTestPeer::displayNameLabel(*c)->text(), "Ann");
