@@ -20,7 +20,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationForS
     const std::string& method, const std::string& path, const nlohmann::json& parameters, Success success,
     Failure failure) {
   if (refuseWhileOffline(failure)) return nullptr;
-  return enqueueJSON(requestSimulatorForMethod(method, path, parameters, false), path, std::move(success),
+  return enqueueJSON(requestSimulatorForMethod(method, path, parameters, false), std::move(success),
                      std::move(failure));
 }
 

@@ -108,7 +108,7 @@ DWBuilderClient::Operation DWBuilderClient::getFeedWithIdBeforeItemLimitSuccessF
     if (refuseWhileOffline(failure)) return nullptr;
     net::URLRequest request = requestForMethod("GET", "social/getContent", p, false);
     request.setValueForHTTPHeaderField(*u->instagramAccessToken(), kDWInstagramDeviceTokenHeader);
-    return enqueueJSON(request, "social/getContent", std::move(success), std::move(failure));
+    return enqueueJSON(request, std::move(success), std::move(failure));
   } else if (subtype == "TWITTER") {
     addTwitterTokens(p);
   }

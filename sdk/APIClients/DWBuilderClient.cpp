@@ -152,11 +152,11 @@ bool DWBuilderClient::refuseWhileOffline(const Failure& failure) {
   return true;
 }
 
-DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& request, const std::string& path,
-                                                        Success success, Failure failure) {
+DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& request, Success success,
+                                                        Failure failure, RefusalDetail refusal) {
   auto op = net::JSONRequestOperation::make(request);
   op->setCompletionBlockWithSuccess(
-      [path, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
+      [refusal, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
         if (!reply.is_object()) {
           if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderInvalidDataMessage,
                                                                 DWBuilderApiErrorInvalidResponse));
@@ -174,8 +174,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
           DWLog("DWBuilderClient NO error_details %s", reply.dump().c_str());
           description = kDWBuilderUnknownFailureMessage;
         }
-        // The registration screens read the backend's fields from the whole reply.
-        if (path == "user/register") description = reply;
+        if (refusal == RefusalDetail::WholeReply) description = reply;
         if (failure) failure(DWBuilderAPIErrorWithDescription(description, DWBuilderApiError));
       },
       [failure](const net::OperationPtr&, const fnd::Error& error) {
@@ -192,7 +191,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
 DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& appID, const std::string& key,
                                                           const std::string& method, const std::string& path,
                                                           const nlohmann::json& parameters, Success success,
-                                                          Failure failure) {
+                                                          Failure failure, RefusalDetail refusal) {
   if (refuseWhileOffline(failure)) return nullptr;
   net::URLRequest request;
   const nlohmann::json* image = fnd::jsonValue(parameters, "httpPostBodyImageData");
@@ -206,7 +205,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& app
   } else {
     request = signedRequest(key, appID, method, path, parameters, false);
   }
-  return enqueueJSON(request, path, std::move(success), std::move(failure));
+  return enqueueJSON(request, std::move(success), std::move(failure), refusal);
 }
 
 std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::loggingLoginReplies(Success success,
@@ -223,8 +222,9 @@ std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::l
 
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationWithMethod(
     const std::string& method, const std::string& path, const nlohmann::json& parameters, Success success,
-    Failure failure) {
-  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure));
+    Failure failure, RefusalDetail refusal) {
+  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure),
+                       refusal);
 }
 
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationForAppID(

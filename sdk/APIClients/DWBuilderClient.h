@@ -41,8 +41,8 @@ inline constexpr const char* kDWBuilderInvalidDataMessage = "Request received in
 inline constexpr const char* kDWBuilderUnknownFailureMessage = "Request did not succeed for an unknown reason";
 
 // An error of the builder domain with `code` whose only user-information entry
-// is `description` (as a rule a text; the "user/register" refusal passes the
-// whole reply). The error's localized description is the text itself, or the
+// is `description` (as a rule a text; a caller that asks for the whole reply
+// of a refusal gets the reply itself). The error's localized description is the text itself, or the
 // compact JSON text of any other value.
 fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, long code);
 
@@ -85,6 +85,10 @@ public:
   using Success = std::function<void(const nlohmann::json& reply)>;
   using Failure = std::function<void(const fnd::Error& error)>;
   using Operation = net::OperationPtr;
+  // What the error of a refusal carries as its description: the reply's
+  // "error_details" text (or a stock text), or the whole reply for callers
+  // that read the backend's own fields from it.
+  enum class RefusalDetail { Text, WholeReply };
 
   // The shared client, or null while the application key or build id is empty.
   static std::shared_ptr<DWBuilderClient> sharedClient();
@@ -118,7 +122,8 @@ public:
                                   const std::string& path, const nlohmann::json& parameters, bool paging) const;
   Operation enqueueDWBuilderRequestOperationWithMethod(const std::string& method, const std::string& path,
                                                        const nlohmann::json& parameters, Success success,
-                                                       Failure failure);
+                                                       Failure failure,
+                                                       RefusalDetail refusal = RefusalDetail::Text);
   Operation enqueueDWBuilderRequestOperationForAppID(const std::string& appID, const std::string& appKey,
                                                      const std::string& method, const std::string& path,
                                                      const nlohmann::json& parameters, Success success,
@@ -312,8 +317,9 @@ private:
                                 const std::string& path, const nlohmann::json& parameters, bool paging) const;
   Operation enqueueSigned(const std::string& appID, const std::string& key, const std::string& method,
                           const std::string& path, const nlohmann::json& parameters, Success success,
-                          Failure failure);
-  Operation enqueueJSON(const net::URLRequest& request, const std::string& path, Success success, Failure failure);
+                          Failure failure, RefusalDetail refusal = RefusalDetail::Text);
+  Operation enqueueJSON(const net::URLRequest& request, Success success, Failure failure,
+                        RefusalDetail refusal = RefusalDetail::Text);
   Operation enqueueUnsigned(const std::string& method, const std::string& path, const nlohmann::json& parameters,
                             Success success, Failure failure);
   // The callbacks of a login request, each logging the reply or the error

@@ -151,19 +151,27 @@ TEST_F(DWBuilderClientTest, ReplyEnvelope) {
   EXPECT_EQ(alertCount(), 0u);
 }
 
+// The register calls ask for the whole reply of a refusal; any other call on
+// the same path gets the text.
 TEST_F(DWBuilderClientTest, RegisterRefusalCarriesTheWholeReply) {
   for (auto reply : {nlohmann::json{{"status", "ERROR"}, {"error_details", "taken"}, {"response_code", 7}},
                      nlohmann::json{{"status", "ERROR"}, {"response_code", 8}}}) {
     server.setJSONReply("/dwbbuilder/client/user/register", reply);
     auto r = result();
-    client()->enqueueDWBuilderRequestOperationWithMethod("POST", "user/register", {{"httpPostBody", "{}"}},
-                                                         onSuccess(r), onFailure(r));
+    client()->registerUserWithInfo(nlohmann::json::object(), onSuccess(r), onFailure(r));
     ASSERT_TRUE(runUntil([&] { return r->done; }));
     ASSERT_TRUE(r->error);
     EXPECT_EQ(r->error->code, DWBuilderApiError);
     EXPECT_EQ(r->error->userInfo[DWBuilderErrorDescriptionKey], reply);
     EXPECT_EQ(nlohmann::json::parse(r->error->localizedDescription), reply);
   }
+  server.setJSONReply("/dwbbuilder/client/user/register", {{"status", "ERROR"}, {"error_details", "taken"}});
+  auto text = result();
+  client()->enqueueDWBuilderRequestOperationWithMethod("POST", "user/register", {{"httpPostBody", "{}"}},
+                                                       onSuccess(text), onFailure(text));
+  ASSERT_TRUE(runUntil([&] { return text->done; }));
+  ASSERT_TRUE(text->error);
+  EXPECT_EQ(text->error->localizedDescription, "taken");
 }
 
 TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
