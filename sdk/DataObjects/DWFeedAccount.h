@@ -17,7 +17,6 @@ public:
   // The value under `key`: a number, or a text; none for anything else.
   static DWCount read(const nlohmann::json& entry, const std::string& key);
 
-  bool isPresent() const { return !std::holds_alternative<std::monostate>(value_); }
   // A count of `value`, as sent as a number.
   static DWCount of(long long value);
 

@@ -19,6 +19,8 @@
 #include "fnd/RunLoop.h"
 
 class DWInterstitialGate {
+  friend class DWInterstitialGateTestPeer;
+
 public:
   static constexpr double kWaitLimit = 10;
   static constexpr const char* kWaitLimitEnding = "interstitial wait limit";
@@ -37,7 +39,6 @@ public:
   static bool isDue();
   // Asks for an interstitial when one is due (true) and waits for its end.
   bool ask();
-  bool isWaiting() const { return waiting_; }
   // "com.rodidiv.dwiossdk.dismissinterstitial".
   static void dismissInterstitial();
 

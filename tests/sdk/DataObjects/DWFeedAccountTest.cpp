@@ -74,7 +74,7 @@ TEST_F(DWFeedAccountTest, CountsAreNumbersOrTexts) {
       if (v.value) info[key] = *v.value;
       const DWFeedAccount account(info);
       const DWCount& count = (account.*field)();
-      EXPECT_EQ(count.isPresent(), v.present);
+      EXPECT_EQ(count.plainText().has_value(), v.present);
       EXPECT_EQ(count.numberText(), v.numberText);
       EXPECT_EQ(count.groupedText(), v.grouped);
     }

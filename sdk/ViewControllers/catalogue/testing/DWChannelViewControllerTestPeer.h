@@ -2,6 +2,7 @@
 // What tests read of DWChannelViewController beyond what callers use.
 // Application code never includes this header.
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
+#include "sdk/ViewControllers/testing/DWInterstitialGateTestPeer.h"
 
 class DWChannelViewControllerTestPeer {
 public:
@@ -13,6 +14,6 @@ public:
     return controller.selectedVideoPath_;
   }
   static bool isWaitingForInterstitial(const DWChannelViewController& controller) {
-    return controller.gate_ && controller.gate_->isWaiting();
+    return controller.gate_ && DWInterstitialGateTestPeer::isWaiting(*controller.gate_);
   }
 };

@@ -2,6 +2,8 @@
 // What tests read of DWVideoViewController beyond what callers use.
 // Application code never includes this header.
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
+#include "sdk/ViewControllers/testing/DWInterstitialGateTestPeer.h"
+#include "sdk/ViewControllers/player/testing/DWPositionPollTestPeer.h"
 
 class DWVideoViewControllerTestPeer {
 public:
@@ -25,10 +27,10 @@ public:
     return controller.controlHideTimer_;
   }
   static std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer(const DWVideoViewController& controller) {
-    return controller.timeLabelPoll_.timer();
+    return DWPositionPollTestPeer::timer(controller.timeLabelPoll_);
   }
   static std::shared_ptr<fnd::Timer> chromecastTimer(const DWVideoViewController& controller) {
-    return controller.castPositionPoll_.timer();
+    return DWPositionPollTestPeer::timer(controller.castPositionPoll_);
   }
   // Only while the platform's own pre-roll plays.
   static const std::shared_ptr<media::MoviePlayerViewController>& iAdPrerollController(const DWVideoViewController& controller) {
@@ -58,7 +60,7 @@ public:
     return controller.selectedVideo_;
   }
   static bool isWaitingForInterstitial(const DWVideoViewController& controller) {
-    return controller.gate_ && controller.gate_->isWaiting();
+    return controller.gate_ && DWInterstitialGateTestPeer::isWaiting(*controller.gate_);
   }
   // The receiver application launched on a connected device: the build's
   // chromecastID, else the cast SDK's default media receiver.

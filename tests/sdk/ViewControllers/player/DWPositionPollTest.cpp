@@ -1,4 +1,5 @@
 #include "sdk/ViewControllers/player/DWPositionPoll.h"
+#include "sdk/ViewControllers/player/testing/DWPositionPollTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST_F(DWPositionPollTest, PollingNowPollsAtOnceThenEveryIntervalAndNeverTwice) 
   EXPECT_EQ(ticks, 1);
   advance(3);
   EXPECT_EQ(ticks, 4);
-  EXPECT_TRUE(poll.timer());
+  EXPECT_TRUE(DWPositionPollTestPeer::timer(poll));
 }
 
 TEST_F(DWPositionPollTest, RestartReplacesTheRunningPollAndStopEndsIt) {
@@ -33,7 +34,7 @@ TEST_F(DWPositionPollTest, RestartReplacesTheRunningPollAndStopEndsIt) {
   poll.stop();
   advance(3);
   EXPECT_EQ(second, 2);
-  EXPECT_FALSE(poll.timer());
+  EXPECT_FALSE(DWPositionPollTestPeer::timer(poll));
 }
 
 TEST_F(DWPositionPollTest, APollThatStopsItselfOnItsFirstTickEndsCleanly) {
