@@ -338,7 +338,7 @@ void DWInstagramViewController::actionFollow(ui::Button& sender) {
   }
   auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
   auto cell = DWFeedAccountCell::cellOf(sender);
-  const std::string link = cell ? cell->account().link().value_or("") : "";
+  const std::string link = cell ? cell->myFeedInfoDict().link().value_or("") : "";
   const bool follow = !button->isSelected();
   std::weak_ptr<ui::Button> weakButton = button;
   DWBuilderClient::sharedClient()->instagramFollowWithId(

@@ -58,7 +58,7 @@ void DWVineViewController::actionLike(ui::View& sender) {
   if (IsEmpty(DWUserManager::sharedManager()->vineKey())) return askForLogin(&DWVineViewController::needsToLike_);
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
-  const bool like = !cell->post().isLiked();
+  const bool like = !cell->myVineDict().isLiked();
   std::weak_ptr<DWVineViewController> weak = self();
   std::weak_ptr<DWVinePostCell> weakCell = cell;
   client->vineLike(
@@ -74,7 +74,7 @@ void DWVineViewController::actionLike(ui::View& sender) {
 }
 
 void DWVineViewController::likeReplied(const std::shared_ptr<DWVinePostCell>& cell, bool afterLogin) {
-  const DWVinePost& shown = cell->post();
+  const DWVinePost& shown = cell->myVineDict();
   const bool wasLiked = shown.isLiked();
   const std::string word = wasLiked ? "Unliked" : "Liked";
   // The reply may come after a reload has emptied, shortened or reordered
@@ -85,7 +85,7 @@ void DWVineViewController::likeReplied(const std::shared_ptr<DWVinePostCell>& ce
     const long long likes = shown.likes().integerValue() + (wasLiked ? -1 : 1);
     post->setLikes(likes);
     post->setIsLiked(!wasLiked);
-    cell->setPost(*post);
+    cell->setMyVineDict(*post);
     cell->likeButton()->setSelected(!wasLiked);
     cell->likesLabel()->setText(DWAddCommasToNumber(likes) + " likes");
   }
@@ -135,7 +135,7 @@ void DWVineViewController::actionComment(DWVinePostCell& cell) {
 void DWVineViewController::finishComment() {
   auto client = DWBuilderClient::sharedClient();
   if (!client || !cellForCommenting_) return;
-  const std::string postID = cellForCommenting_->post().postID().value_or(cellForCommenting_->postId());
+  const std::string postID = cellForCommenting_->myVineDict().postID().value_or(cellForCommenting_->postId());
   std::weak_ptr<DWVineViewController> weak = self();
   client->vineComment(
       postID, commentBox()->text(),

@@ -123,32 +123,32 @@ double DWFacebookCommentCell::heightForCellWithData(const DWFeedComment& comment
 void DWFacebookCommentCell::configureCellWithData(const DWFeedComment& comment) {
   setup();
   generation_.invalidate();
-  comment_ = comment;
-  commentId_ = comment_.commentID().value_or("");
+  dataDictionary_ = comment;
+  commentId_ = dataDictionary_.commentID().value_or("");
 
   std::weak_ptr<DWFacebookCommentCell> weak = std::static_pointer_cast<DWFacebookCommentCell>(shared_from_this());
-  DWLoadCommentRowPicture(profilePicture(), comment_.userThumb(), [weak, asked = generation_.current()] {
+  DWLoadCommentRowPicture(profilePicture(), dataDictionary_.userThumb(), [weak, asked = generation_.current()] {
     auto self = weak.lock();
     return self && self->generation_.isCurrent(asked);
   });
 
-  titleLabel()->setText(comment_.userName().value_or(""));
-  const std::string message = comment_.message().value_or("");
+  titleLabel()->setText(dataDictionary_.userName().value_or(""));
+  const std::string message = dataDictionary_.message().value_or("");
   auto description = descriptionView();
   description->setText(message);
   if (!DWCommentTextIsBlank(message)) configureDescriptionView(description);
 
-  const auto date = DWCommentRowDate(*dateFormat_, comment_.createdTime());
+  const auto date = DWCommentRowDate(*dateFormat_, dataDictionary_.createdTime());
   postedLabel()->setText(date ? "Posted " + DWRelativeTimeFromDate(date) : std::string());
 
-  liked_ = comment_.userLikes();
+  liked_ = dataDictionary_.userLikes();
   likeButton()->setSelected(liked_);
   setNeedsLayout();
 }
 
 void DWFacebookCommentCell::incrementLikes() {
   liked_ = !liked_;
-  comment_.setUserLikes(liked_);
+  dataDictionary_.setUserLikes(liked_);
   likeButton()->setSelected(liked_);
 }
 

@@ -80,7 +80,7 @@ private:
   bool liked_ = false;
   std::weak_ptr<DWFacebookCommentCellDelegate> delegate_;
   std::string commentId_;
-  DWFeedComment comment_;
+  DWFeedComment dataDictionary_;
   std::shared_ptr<ui::ImageView> profilePicture_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::TextView> descriptionView_;

@@ -100,7 +100,7 @@ std::shared_ptr<ui::Button> DWFeedAccountCell::followButton() {
 }
 
 void DWFeedAccountCell::configureCellWithData(const DWFeedAccount& account) {
-  account_ = account;
+  myFeedInfoDict_ = account;
   std::string count = (account.*variant_.count)().groupedText();
   if (count.empty()) count = "0";
   likesLabel()->setText(filled(variant_.countFormat, count));

@@ -55,7 +55,7 @@ public:
 
   void configureCellWithData(const DWFeedAccount& account);
   // The account the row shows (a copy).
-  const DWFeedAccount& account() const { return account_; }
+  const DWFeedAccount& myFeedInfoDict() const { return myFeedInfoDict_; }
   std::shared_ptr<DWFeedAccountCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWFeedAccountCellDelegate> delegate) { delegate_ = std::move(delegate); }
   const Variant& variant() const { return variant_; }
@@ -79,7 +79,7 @@ private:
   void place(const std::shared_ptr<ui::View>& view);
 
   Variant variant_;
-  DWFeedAccount account_;
+  DWFeedAccount myFeedInfoDict_;
   std::weak_ptr<DWFeedAccountCellDelegate> delegate_;
   std::shared_ptr<ui::ImageView> profilePhoto_;
   std::shared_ptr<ui::Label> usernameLabel_;

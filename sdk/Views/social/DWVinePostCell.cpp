@@ -123,40 +123,40 @@ void DWVinePostCell::makePlayButton() {
   videoPlayButton_->setHidden(true);
 }
 
-std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, post_.createdAt()); }
+std::string DWVinePostCell::relativeAge() const { return DWPostAge(dateFormat_, myVineDict_.createdAt()); }
 
 // The post's kind: its "subType", else its first media entry's type; a Vine
 // post that names neither is a video.
 std::string DWVinePostCell::postKind() const {
-  std::string kind = post_.subType().value_or("");
-  if (kind.empty()) kind = post_.mediaType().value_or("");
+  std::string kind = myVineDict_.subType().value_or("");
+  if (kind.empty()) kind = myVineDict_.mediaType().value_or("");
   return kind.empty() ? "video" : kind;
 }
 
 void DWVinePostCell::configureCellWithSocialItem(const DWVinePost& post) {
   setup();
-  post_ = post;
-  postId_ = post_.postID().value_or("");
+  myVineDict_ = post;
+  postId_ = myVineDict_.postID().value_or("");
 
-  usernameLabel_->setText(post_.userScreenName().value_or(""));
+  usernameLabel_->setText(myVineDict_.userScreenName().value_or(""));
   usernameLabel_->sizeToFit();
   postedLabel_->setText(DWPostedLine(postKind(), relativeAge()));
-  likesLabel_->setText(likesText(post_));
+  likesLabel_->setText(likesText(myVineDict_));
   auto likesFrame = likesLabel_->frame();
   likesFrame.size.width = 250;
   likesLabel_->setFrame(likesFrame);
 
   if (hasDescription()) {
     if (!descriptionView_) descriptionView_ = ui::make<ui::TextView>();
-    descriptionView_->setText(post_.postDescription().value_or(""));
+    descriptionView_->setText(myVineDict_.postDescription().value_or(""));
     configureDescriptionView(descriptionView_);
     descriptionView_->sizeToFit();
   }
-  likeButton_->setSelected(post_.isLiked());
+  likeButton_->setSelected(myVineDict_.isLiked());
   layoutSubviews();
 }
 
-bool DWVinePostCell::hasDescription() const { return post_.hasDescription(); }
+bool DWVinePostCell::hasDescription() const { return myVineDict_.hasDescription(); }
 
 std::shared_ptr<ui::TextView> DWVinePostCell::configureDescriptionView(const std::shared_ptr<ui::TextView>& view) {
   DWConfigurePostCaptionView(*view);
@@ -237,7 +237,7 @@ void DWVinePostCell::playVideo() {
   auto owner = delegate();
   if (!owner) return;  // no screen to keep a player
   prepareVideoPlayerForVine(owner, std::static_pointer_cast<DWVinePostCell>(shared_from_this()), pictureView_,
-                            post_.mediaSourceURL().value_or(""));
+                            myVineDict_.mediaSourceURL().value_or(""));
 }
 
 void DWVinePostCell::playVideoAfterTap(ui::GestureRecognizer& /*recognizer*/) { playVideo(); }

@@ -87,8 +87,8 @@ public:
   std::shared_ptr<DWVinePostCellDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWVinePostCellDelegate> delegate) { delegate_ = std::move(delegate); }
   // The post the row shows (a copy).
-  const DWVinePost& post() const { return post_; }
-  void setPost(DWVinePost post) { post_ = std::move(post); }
+  const DWVinePost& myVineDict() const { return myVineDict_; }
+  void setMyVineDict(DWVinePost post) { myVineDict_ = std::move(post); }
   const std::string& postId() const { return postId_; }
   ui::IndexPath indexPath() const { return indexPath_; }
   void setIndexPath(ui::IndexPath indexPath) { indexPath_ = indexPath; }
@@ -154,7 +154,7 @@ private:
   std::string postKind() const;
 
   std::weak_ptr<DWVinePostCellDelegate> delegate_;
-  DWVinePost post_;
+  DWVinePost myVineDict_;
   std::string postId_;
   ui::IndexPath indexPath_;
   fnd::DateFormatter dateFormat_;

@@ -6,5 +6,5 @@
 class DWFacebookCommentCellTestPeer {
 public:
   static const std::string& commentId(const DWFacebookCommentCell& cell) { return cell.commentId_; }
-  static const DWFeedComment& comment(const DWFacebookCommentCell& cell) { return cell.comment_; }
+  static const DWFeedComment& dataDictionary(const DWFacebookCommentCell& cell) { return cell.dataDictionary_; }
 };

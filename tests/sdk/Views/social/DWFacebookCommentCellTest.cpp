@@ -86,11 +86,11 @@ TEST_F(DWFacebookCommentCellTest, IncrementLikesTwiceComesBack) {
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), !likes);
-    EXPECT_EQ(DWFacebookCommentCellTestPeer::comment(*c).userLikes(), !likes);
+    EXPECT_EQ(DWFacebookCommentCellTestPeer::dataDictionary(*c).userLikes(), !likes);
     EXPECT_EQ(c->likeButton()->isSelected(), !likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), likes);
-    EXPECT_EQ(DWFacebookCommentCellTestPeer::comment(*c).userLikes(), likes);
+    EXPECT_EQ(DWFacebookCommentCellTestPeer::dataDictionary(*c).userLikes(), likes);
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     EXPECT_TRUE(c->likeButton()->isHidden());
   }
