@@ -11,6 +11,7 @@
 #include "sdk/DataObjects/DWReply.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/DataObjects/DW_RSSFeedSettings.h"
 #include "sdk/DataObjects/DW_RSSItem.h"
 #include "sdk/Managers/DWConfigManager.h"
 
@@ -23,6 +24,7 @@ void records(const nlohmann::json& entry) {
   DWComment::initWithEntry(entry);
   DWReply::initWithEntry(entry);
   DW_RSSItem::initWithInfoDict(entry);
+  [[maybe_unused]] const DW_RSSFeedSettings rssSettings(entry);
   DWBuildInfo::initWithEntry(entry);
   // Measures its HTML title and description (sanitised, laid out).
   DWSocialItem::initWithInfoDict(entry);

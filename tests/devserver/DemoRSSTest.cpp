@@ -28,8 +28,9 @@ TEST_F(DemoRSSTest, PagesOfItemsWithTheHeaderSettingsThenTheEnd) {
   ASSERT_TRUE(first.content && first.content->is_array());
   ASSERT_EQ(first.content->size(), 20u);
   const auto settings = DW_RSSViewController::getRSSSettings(first);
-  EXPECT_EQ(settings["title_rss"], DemoBackend::kRSSFeedName);
-  EXPECT_EQ(settings["icon_rss"], backend.logoURL());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->title(), DemoBackend::kRSSFeedName);
+  EXPECT_EQ(settings->icon(), backend.logoURL());
   const auto& item = (*first.content)[0];
   for (const char* key : {"title", "description", "content", "publishdate", "url"})
     EXPECT_TRUE(item[key].is_string()) << key;

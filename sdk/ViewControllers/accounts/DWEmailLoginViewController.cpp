@@ -47,6 +47,38 @@ std::string replyText(const nlohmann::json& value) {
 
 }  // namespace
 
+// The login reply: the account disabled, the user's id and login key, or
+// what is missing.
+struct DWEmailLoginViewController::LoginReply {
+  enum class Outcome { NoObject, AccountDisabled, MissingData, LoggedIn };
+
+  explicit LoginReply(const nlohmann::json& reply) {
+    DWLog("loginWithEmail request %s", fnd::jsonShape(reply).c_str());
+    if (!reply.is_object()) return;
+    if (const auto* code = fnd::jsonValue(reply, "responseCode"); code && !IsEmpty(*code) && code->is_number()) {
+      const double value = code->get<double>();
+      if (std::any_of(std::begin(kAccountDisabledCodes), std::end(kAccountDisabledCodes),
+                      [value](long disabled) { return value == static_cast<double>(disabled); })) {
+        outcome = Outcome::AccountDisabled;
+        return;
+      }
+    }
+    const auto* id = fnd::jsonValue(reply, "id");
+    const auto* key = fnd::jsonValue(reply, "loginKey");
+    if (!id || IsEmpty(*id) || !key || IsEmpty(*key)) {
+      outcome = Outcome::MissingData;
+      return;
+    }
+    outcome = Outcome::LoggedIn;
+    userID = *id;
+    loginKey = replyText(*key);
+  }
+
+  Outcome outcome = Outcome::NoObject;
+  nlohmann::json userID;
+  std::string loginKey;
+};
+
 DWEmailLoginViewController::~DWEmailLoginViewController() {
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -189,39 +221,33 @@ void DWEmailLoginViewController::loginButtonPressed() {
   auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
   loggingIn_ = true;
   client->loginWithEmail(
-      fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(reply); },
+      fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(LoginReply(reply)); },
       [self](const fnd::Error& error) {
         DWLog("%s", error.localizedDescription.c_str());
         self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
       });
 }
 
-void DWEmailLoginViewController::loginReplied(const nlohmann::json& reply) {
-  DWLog("loginWithEmail request %s", fnd::jsonShape(reply).c_str());
-  if (!reply.is_object()) {
-    loginEnded();
-    return;
-  }
-  if (const auto* code = fnd::jsonValue(reply, "responseCode"); code && !IsEmpty(*code) && code->is_number()) {
-    const double value = code->get<double>();
-    if (std::any_of(std::begin(kAccountDisabledCodes), std::end(kAccountDisabledCodes),
-                    [value](long disabled) { return value == static_cast<double>(disabled); })) {
+void DWEmailLoginViewController::loginReplied(const LoginReply& reply) {
+  switch (reply.outcome) {
+    case LoginReply::Outcome::NoObject:
+      loginEnded();
+      return;
+    case LoginReply::Outcome::AccountDisabled:
       didFailWithMessage(kDisabledMessage);
       return;
-    }
-  }
-  const auto* id = fnd::jsonValue(reply, "id");
-  const auto* key = fnd::jsonValue(reply, "loginKey");
-  if (!id || IsEmpty(*id) || !key || IsEmpty(*key)) {
-    DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
-    didFailWithMessage("");
-    return;
+    case LoginReply::Outcome::MissingData:
+      DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
+      didFailWithMessage("");
+      return;
+    case LoginReply::Outcome::LoggedIn:
+      break;
   }
   auto session = user();
   session->setEmail(fieldEmail_);
   session->setPassword(fieldPassword_);  // kept in the secret store for the re-login at start
   fieldPassword_.clear();
-  session->loginSucceededWithId(*id, replyText(*key));
+  session->loginSucceededWithId(reply.userID, reply.loginKey);
   requestUserProfile();
 }
 
@@ -238,7 +264,14 @@ void DWEmailLoginViewController::requestUserProfile() {
   DWLog("requestUserProfile");
   auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
   client->getUserWithUserLoginId(
-      user()->getId(), user()->getLoginKey(), [self](const nlohmann::json& reply) { self->profileArrived(reply); },
+      user()->getId(), user()->getLoginKey(),
+      [self](const nlohmann::json& reply) {
+        DWLog("login userProfile --- %s", fnd::jsonShape(reply).c_str());
+        auto session = user();
+        session->setLoginType(std::string(kLoginTypeDirect));
+        session->storeUserProfile(reply);
+        self->profileStored();
+      },
       [self](const fnd::Error& error) {
         // Logged in without a new profile: the screen stays as it is.
         DWLog("profile request failed: %s", error.localizedDescription.c_str());
@@ -246,11 +279,8 @@ void DWEmailLoginViewController::requestUserProfile() {
       });
 }
 
-void DWEmailLoginViewController::profileArrived(const nlohmann::json& reply) {
-  DWLog("login userProfile --- %s", fnd::jsonShape(reply).c_str());
+void DWEmailLoginViewController::profileStored() {
   auto session = user();
-  session->setLoginType(std::string(kLoginTypeDirect));
-  session->storeUserProfile(reply);
   const auto profile = session->userProfile();
   const std::string thumb = profile ? fnd::jsonString(*profile, "thumb").value_or("") : "";
   if (thumb.empty()) {

@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "ui/Button.h"
@@ -65,8 +63,11 @@ public:
   void keyboardWillHide();
 
 private:
-  void loginReplied(const nlohmann::json& reply);
-  void profileArrived(const nlohmann::json& reply);
+  // What the login reply says, read where it arrives.
+  struct LoginReply;
+  void loginReplied(const LoginReply& reply);
+  // The profile that arrived is stored: its picture is fetched, then done.
+  void profileStored();
   void loginEnded();
 
   std::shared_ptr<ui::View> headerView_;

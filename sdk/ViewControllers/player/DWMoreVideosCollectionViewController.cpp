@@ -127,7 +127,8 @@ void DWMoreVideosCollectionViewController::loadVideos() {
       for (const auto& entry : *data)
         if (auto video = DWVideo::initWithEntry(entry)) page.push_back(std::move(video));
     const nlohmann::json* total = fnd::jsonValue(reply, "total");
-    s->pageReceived(ticket, std::move(page), total ? std::optional<nlohmann::json>(*total) : std::nullopt);
+    s->pageReceived(ticket, std::move(page),
+                    DWPageRequests::totalFrom(total ? std::optional<nlohmann::json>(*total) : std::nullopt));
   };
   switch (videoFrom_) {
     case kFromCarousel:
@@ -142,7 +143,8 @@ void DWMoreVideosCollectionViewController::loadVideos() {
           channelID, ticket->page,
           [weak, ticket = *ticket](const DWVideoPage& reply) {
             if (auto s = weak.lock())
-              s->pageReceived(ticket, reply.videos.value_or(std::vector<std::shared_ptr<DWVideo>>{}), reply.total);
+              s->pageReceived(ticket, reply.videos.value_or(std::vector<std::shared_ptr<DWVideo>>{}),
+                              DWPageRequests::totalFrom(reply.total));
           },
           failure);
       break;
@@ -152,8 +154,8 @@ void DWMoreVideosCollectionViewController::loadVideos() {
 
 void DWMoreVideosCollectionViewController::pageReceived(const DWPageTicket& ticket,
                                                         std::vector<std::shared_ptr<DWVideo>> page,
-                                                        const std::optional<nlohmann::json>& total) {
-  if (!list_.receive(ticket, std::move(page), DWPageRequests::totalFrom(total))) return;
+                                                        std::optional<long long> total) {
+  if (!list_.receive(ticket, std::move(page), total)) return;
   collectionView()->reloadData();
 }
 

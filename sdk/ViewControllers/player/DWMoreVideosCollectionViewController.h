@@ -15,8 +15,6 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -77,8 +75,9 @@ public:
 
 private:
   std::shared_ptr<DWMoreVideosCollectionViewController> self();
+  // `total`: the number of videos the source holds, when its reply said.
   void pageReceived(const DWPageTicket& ticket, std::vector<std::shared_ptr<DWVideo>> page,
-                    const std::optional<nlohmann::json>& total);
+                    std::optional<long long> total);
   void pageFailed(const DWPageTicket& ticket);
 
   DWPagedList<DWVideo> list_;

@@ -215,15 +215,14 @@ void DWSimulatorLoginViewController::loginToSimulator() {
   buttonLogin_->setUserInteractionEnabled(false);
   auto self = std::static_pointer_cast<DWSimulatorLoginViewController>(shared_from_this());
   client->loginToSimulatorWithEmail(
-      fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(reply); },
+      fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(fnd::jsonString(reply, "authToken")); },
       [self](const fnd::Error& error) {
         DWLog("preview login failed: %s", error.localizedDescription.c_str());
         self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
       });
 }
 
-void DWSimulatorLoginViewController::loginReplied(const nlohmann::json& reply) {
-  const auto token = fnd::jsonString(reply, "authToken");
+void DWSimulatorLoginViewController::loginReplied(const std::optional<std::string>& token) {
   if (!token || token->empty()) {
     // Without a token the project list could not load a single page.
     fieldPassword_.clear();

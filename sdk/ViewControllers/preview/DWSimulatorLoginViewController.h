@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "gfx/Image.h"
 #include "sdk/Views/accounts/DWLoginTextField.h"
 #include "ui/Button.h"
@@ -94,7 +92,8 @@ public:
   void touchesBegan(const ui::Touch& touch) override;
 
 private:
-  void loginReplied(const nlohmann::json& reply);
+  // The reply's "authToken", when a text.
+  void loginReplied(const std::optional<std::string>& token);
   void automaticLogin();
 
   std::shared_ptr<gfx::Image> logo_;

@@ -25,17 +25,13 @@ namespace {
 constexpr const char* kSortByName = "name";
 const gfx::Color kBarColor = gfx::Color::rgba8(59, 89, 152);
 
-std::string projectText(const nlohmann::json& project, const char* key) {
-  return fnd::jsonString(project, key).value_or("");
-}
-
 // The "projects" list of a reply as items; empty for anything else.
 DWSimulatorProjectsListViewController::Projects::Items projectsOf(const nlohmann::json& reply) {
   DWSimulatorProjectsListViewController::Projects::Items items;
   const auto* list = fnd::jsonValue(reply, "projects");
   if (!list || !list->is_array()) return items;
   for (const auto& project : *list)
-    if (project.is_object()) items.push_back(std::make_shared<nlohmann::json>(project));
+    if (project.is_object()) items.push_back(std::make_shared<DWSimulatorProject>(project));
   return items;
 }
 
@@ -201,7 +197,7 @@ void DWSimulatorProjectsListViewController::loadContent() {
   client->getProjectsWithAccessToken(
       ownerAccessToken(), ticket->page, kPageSize,
       [weak, t = *ticket](const nlohmann::json& reply) {
-        if (auto s = weak.lock()) s->projectsArrived(t, reply);
+        if (auto s = weak.lock()) s->projectsArrived(t, projectsOf(reply), totalOf(reply));
       },
       [weak, t = *ticket](const fnd::Error&) {
         auto s = weak.lock();
@@ -211,10 +207,10 @@ void DWSimulatorProjectsListViewController::loadContent() {
       });
 }
 
-void DWSimulatorProjectsListViewController::projectsArrived(const DWPageTicket& ticket, const nlohmann::json& reply) {
-  auto page = projectsOf(reply);
+void DWSimulatorProjectsListViewController::projectsArrived(const DWPageTicket& ticket, Projects::Items page,
+                                                            std::optional<long long> total) {
   // An empty page changes neither the list nor its counters.
-  const bool current = page.empty() ? projects_.fail(ticket) : projects_.receive(ticket, std::move(page), totalOf(reply));
+  const bool current = page.empty() ? projects_.fail(ticket) : projects_.receive(ticket, std::move(page), total);
   if (current) stopLoading();
 }
 
@@ -268,14 +264,14 @@ std::shared_ptr<ui::TableViewCell> DWSimulatorProjectsListViewController::tableV
   auto project = (search ? searchProjects_ : projects_).itemAt(static_cast<std::size_t>(ip.row));
   auto cell = dequeueCell();
   if (!project) return cell;
-  cell->textLabel()->setText(projectText(*project, "name"));
-  cell->detailTextLabel()->setText(projectText(*project, "description"));
+  cell->textLabel()->setText(project->name());
+  cell->detailTextLabel()->setText(project->projectDescription());
   auto imageView = cell->imageView();
   net::cancelImageRequestOperation(imageView);
   imageView->setImage(nullptr);
   imageView->setTransform(gfx::AffineTransform::identity());
 
-  const std::string thumb = projectText(*project, "thumb");
+  const std::string thumb = project->thumb();
   if (thumb.empty()) {
     showPlaceholder(*cell);
     return cell;
@@ -310,7 +306,7 @@ void DWSimulatorProjectsListViewController::tableViewDidSelectRowAtIndexPath(ui:
   tableView_->deselectRowAtIndexPath(ip, false);
   selectedIndexPath_ = ip;
   const auto project = (&table == searchTableView_.get() ? searchProjects_ : projects_).itemAt(ip.row);
-  const std::string name = project ? projectText(*project, "name") : "";
+  const std::string name = project ? project->name() : "";
   auto alert = std::make_shared<ui::AlertView>("Simulation", "Tap OK to simulate the " + name,
                                                std::static_pointer_cast<ui::AlertViewDelegate>(self()),
                                                std::string("Cancel"), std::vector<std::string>{"OK"});
@@ -424,15 +420,15 @@ void DWSimulatorProjectsListViewController::loadSearchProjects() {
   client->searchProjectsWithAccessToken(
       ownerAccessToken(), ticket->page, kPageSize, kSortByName, searchTextField_->text(),
       [weak, t = *ticket](const nlohmann::json& reply) {
-        if (auto s = weak.lock()) s->searchArrived(t, reply);
+        if (auto s = weak.lock()) s->searchArrived(t, projectsOf(reply), totalOf(reply));
       },
       [weak, t = *ticket](const fnd::Error& error) {
         if (auto s = weak.lock()) s->searchFailed(t, error);
       });
 }
 
-void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ticket, const nlohmann::json& reply) {
-  auto page = projectsOf(reply);
+void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ticket, Projects::Items page,
+                                                          std::optional<long long> total) {
   if (page.empty()) {
     if (!searchProjects_.fail(ticket)) return;
     // A new search that found nothing says so; an empty later page keeps
@@ -447,7 +443,6 @@ void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ti
     return;
   }
   // A later page takes the place of the results shown.
-  const auto total = totalOf(reply);
   if (!searchProjects_.receive(ticket, {}, total)) return;
   searchProjects_.setItems(std::move(page));
   searchEnded();
@@ -499,7 +494,7 @@ void DWSimulatorProjectsListViewController::alertViewClickedButtonAtIndex(ui::Al
 }
 
 std::optional<std::string> DWSimulatorProjectsListViewController::decryptedAppKey(const Project& project) {
-  const auto cipher = fnd::jsonString(project, "appkey");
+  const auto& cipher = project.appKey();
   const auto previewKey = fnd::Bundle::main()->infoString("DWPreviewKey");
   if (!cipher || cipher->empty() || !previewKey || previewKey->empty()) return std::nullopt;
   std::string key = *previewKey;
@@ -514,13 +509,13 @@ void DWSimulatorProjectsListViewController::launchSelectedProject() {
   const auto project = (isSearchVisible() ? searchProjects_ : projects_).itemAt(selectedIndexPath_->row);
   if (!project) return;
   const auto appKey = decryptedAppKey(*project);
-  const auto* id = fnd::jsonValue(*project, "id");
-  if (!appKey || !id || IsEmpty(*id)) {
+  const auto& id = project->buildID();
+  if (!appKey || !id) {
     DWLog("the chosen project's key does not decipher; it is not run");
     ui::AlertView::make("Simulation", kKeyUnreadableMessage, std::string("OK"))->show();
     return;
   }
-  launchProject(*appKey, net::parameterText(*id));
+  launchProject(*appKey, *id);
 }
 
 void DWSimulatorProjectsListViewController::launchProject(const std::string& appKey, const std::string& buildID) {

@@ -10,11 +10,10 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Error.h"
 #include "gfx/Image.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/DataObjects/DWSimulatorProject.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -29,7 +28,7 @@ class DWSimulatorProjectsListViewController : public DWViewController,
                                               public ui::AlertViewDelegate {
   friend class DWSimulatorProjectsListViewControllerTestPeer;
 public:
-  using Project = nlohmann::json;
+  using Project = DWSimulatorProject;
   using Projects = DWPagedList<Project>;
 
   static constexpr long kPageSize = 20;
@@ -112,8 +111,8 @@ public:
 private:
   std::shared_ptr<DWSimulatorProjectsListViewController> self();
   bool haveAccessToken();
-  void projectsArrived(const DWPageTicket& ticket, const nlohmann::json& reply);
-  void searchArrived(const DWPageTicket& ticket, const nlohmann::json& reply);
+  void projectsArrived(const DWPageTicket& ticket, Projects::Items page, std::optional<long long> total);
+  void searchArrived(const DWPageTicket& ticket, Projects::Items page, std::optional<long long> total);
   void searchFailed(const DWPageTicket& ticket, const fnd::Error& error);
   void searchEnded();
   void showPlaceholder(ui::TableViewCell& cell);

@@ -12,8 +12,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "sdk/DataObjects/DW_RSSFeedSettings.h"
 #include "sdk/DataObjects/DW_RSSItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/Views/social/DW_RSSTableHeaderView.h"
@@ -39,7 +38,7 @@ public:
   static std::shared_ptr<DW_RSSDetailsViewController> init();
 
   void setRssItem(std::shared_ptr<DW_RSSItem> item) { rssItem_ = std::move(item); }
-  void setFeedInfo(nlohmann::json info) { feedInfo_ = std::move(info); }
+  void setFeedInfo(DW_RSSFeedSettings info) { feedInfo_ = std::move(info); }
   std::shared_ptr<DW_RSSDetailsViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DW_RSSDetailsViewControllerDelegate> d) { delegate_ = std::move(d); }
 
@@ -81,7 +80,7 @@ private:
   std::shared_ptr<ui::View> contentView();
 
   std::shared_ptr<DW_RSSItem> rssItem_;
-  nlohmann::json feedInfo_;
+  DW_RSSFeedSettings feedInfo_;
   std::weak_ptr<DW_RSSDetailsViewControllerDelegate> delegate_;
   std::shared_ptr<ui::ScrollView> scrollView_;
   std::shared_ptr<DW_RSSTableHeaderView> headerView_;

@@ -123,8 +123,8 @@ void DW_RSSViewController::loadContent() {
       });
 }
 
-nlohmann::json DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {
-  if (reply.empty() || !reply.settings || IsItemEmpty(&*reply.settings)) return nullptr;
+std::optional<DW_RSSFeedSettings> DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {
+  if (reply.empty() || !reply.settings || IsItemEmpty(&*reply.settings)) return std::nullopt;
   nlohmann::json settings = nlohmann::json::object();
   if (reply.settings->is_string()) {
     auto parsed = fnd::parseJson(reply.settings->get<std::string>());
@@ -138,7 +138,7 @@ nlohmann::json DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {
     const auto image = fnd::jsonString(*header, fnd::Device::isPad() ? "1536x240" : "640x100");
     settings["rss_background_image"] = image.value_or("");
   }
-  return settings;
+  return DW_RSSFeedSettings(settings);
 }
 
 void DW_RSSViewController::pageReceived(const DWPageTicket& ticket, const DWRSSContent& reply) {
@@ -147,24 +147,22 @@ void DW_RSSViewController::pageReceived(const DWPageTicket& ticket, const DWRSSC
     auto header = tableHeaderView();
     // Without settings the header shows the ones it had (none at first).
     if (reply.settings && !IsItemEmpty(&*reply.settings)) feedInfo_ = getRSSSettings(reply);
-    header->configureViewWithData(feedInfo_);
+    header->configureViewWithData(feedInfo_.value_or(DW_RSSFeedSettings()));
     tableView()->setTableHeaderView(header);
   }
-  feedItems_ = nlohmann::json::array();
+  DWPagedList<DW_RSSItem>::Items page;
   if (reply.content && reply.content->is_array())
-    for (const auto& entry : *reply.content)
-      if (entry.is_object()) feedItems_.push_back(entry);
-  loadRSSItems(ticket, feedItems_);
+    for (const auto& entry : *reply.content) {
+      if (!entry.is_object()) continue;
+      auto item = DW_RSSItem::initWithInfoDict(entry);
+      if (!item) continue;
+      item->setChannelName(channel_ ? channel_->name() : std::nullopt);
+      page.push_back(std::move(item));
+    }
+  loadRSSItems(ticket, std::move(page));
 }
 
-void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, const nlohmann::json& entries) {
-  DWPagedList<DW_RSSItem>::Items page;
-  for (const auto& entry : entries) {
-    auto item = DW_RSSItem::initWithInfoDict(entry);
-    if (!item) continue;
-    item->setChannelName(channel_ ? channel_->name() : std::nullopt);
-    page.push_back(std::move(item));
-  }
+void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items page) {
   // The feed has no end: an empty page adds nothing, and the band under the
   // list asks for the page after it.
   if (!rssItems_.receiveFeedPage(ticket, std::move(page), "", false)) return;
@@ -230,7 +228,7 @@ void DW_RSSViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::
   if (!item || !nav) return;
   auto page = DW_RSSDetailsViewController::init();
   page->setRssItem(item);
-  page->setFeedInfo(feedInfo_);
+  page->setFeedInfo(feedInfo_.value_or(DW_RSSFeedSettings()));
   page->setTitle(title());
   page->setDelegate(std::static_pointer_cast<DW_RSSDetailsViewControllerDelegate>(self()));
   setGoToDetails(true);
@@ -327,9 +325,9 @@ void DW_RSSViewController::publishOnFacebook(const std::shared_ptr<DW_RSSItem>& 
       [](const std::optional<fnd::Dictionary>&) { DWLog("Facebook publish permission not granted"); });
 }
 
-void DW_RSSViewController::openGraphShareWithParams(const nlohmann::json& params) {
+void DW_RSSViewController::openGraphShareWithParams(const std::map<std::string, std::string>& params) {
   facebook::FeedDialog::presentFeedDialogModally(
-      params, [](const std::string& resultURL, const std::optional<fnd::Error>& error) {
+      nlohmann::json(params), [](const std::string& resultURL, const std::optional<fnd::Error>& error) {
         if (error) return;
         const auto query = resultURL.find('?');
         if (query == std::string::npos) return;

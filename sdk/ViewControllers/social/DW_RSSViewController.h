@@ -13,11 +13,10 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DW_RSSFeedSettings.h"
 #include "sdk/DataObjects/DW_RSSItem.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSDetailsViewController.h"
@@ -48,8 +47,6 @@ public:
   // A page is being asked for.
   bool loading() const { return rssItems_.isLoading(); }
   const DWPagedList<DW_RSSItem>& rssItems() const { return rssItems_; }
-  // The entries of the last page received.
-  const nlohmann::json& feedItems() const { return feedItems_; }
   std::shared_ptr<ui::TableView> tableView();
   std::shared_ptr<DW_RSSTableHeaderView> tableHeaderView();
 
@@ -63,9 +60,9 @@ public:
   // ---- loading
   // The next page (page 1 after a clean-up or a pull).
   void loadContent();
-  // The settings of a reply with "rss_background_image" added; null when the
-  // reply has none.
-  static nlohmann::json getRSSSettings(const DWRSSContent& reply);
+  // The header settings of a reply, the cover picture for this device's size
+  // taken from its "assets"; none when the reply has no settings.
+  static std::optional<DW_RSSFeedSettings> getRSSSettings(const DWRSSContent& reply);
   // The pull to refresh: page 1 again; ignored while anything loads.
   void reloadContent();
   void stopRefresh();
@@ -89,7 +86,7 @@ public:
   // The article page's buttons ("facebook" or "twitter").
   void actionShareRSS(const std::shared_ptr<DW_RSSItem>& item, const std::string& social) override;
   void shareRSSonFacebook(const std::shared_ptr<DW_RSSItem>& item);
-  void openGraphShareWithParams(const nlohmann::json& params);
+  void openGraphShareWithParams(const std::map<std::string, std::string>& params);
   // "a=1&b=x%20y" → {"a": "1", "b": "x y"}; a pair without "=" is skipped.
   static std::map<std::string, std::string> parseURLParams(const std::string& query);
   void shareRSSonTwitter(const std::shared_ptr<DW_RSSItem>& item);
@@ -99,7 +96,7 @@ private:
     return std::static_pointer_cast<DW_RSSViewController>(shared_from_this());
   }
   void pageReceived(const DWPageTicket& ticket, const DWRSSContent& reply);
-  void loadRSSItems(const DWPageTicket& ticket, const nlohmann::json& entries);
+  void loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items page);
   void pageFailed(const DWPageTicket& ticket);
   void endLoading();
   void publishOnFacebook(const std::shared_ptr<DW_RSSItem>& item);
@@ -109,8 +106,7 @@ private:
 
   std::shared_ptr<DWChannel> channel_;
   DWPagedList<DW_RSSItem> rssItems_;
-  nlohmann::json feedItems_ = nlohmann::json::array();
-  nlohmann::json feedInfo_;
+  std::optional<DW_RSSFeedSettings> feedInfo_;
   bool firstTime_ = false;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<DW_RSSTableHeaderView> tableHeaderView_;

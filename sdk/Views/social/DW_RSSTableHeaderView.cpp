@@ -2,7 +2,6 @@
 
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
-#include "fnd/Json.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWShortNames.h"
@@ -14,8 +13,6 @@ namespace {
 constexpr const char* kDefaultIconName = "DWRSSFeedIcon";
 
 bool padIdiom() { return fnd::Device::isPad(); }
-
-using dw::text;
 
 std::shared_ptr<gfx::Image> scaledIcon(const std::shared_ptr<gfx::Image>& image) {
   const double s = DW_RSSTableHeaderView::iconSize();
@@ -98,16 +95,13 @@ void DW_RSSTableHeaderView::setThumbnailImage(const std::shared_ptr<gfx::Image>&
   thumbnail()->setImage(image);
 }
 
-void DW_RSSTableHeaderView::configureViewWithData(const nlohmann::json& data) {
+void DW_RSSTableHeaderView::configureViewWithData(const DW_RSSFeedSettings& data) {
   setup();
-  nameLabel_->setText(DWSetStringWithStringAndNullCheck("", data.is_object() && data.contains("title_rss")
-                                                                ? data["title_rss"]
-                                                                : nlohmann::json()));
+  nameLabel_->setText(data.title());
   nameLabel_->sizeToFit();
 
-  const bool hasIcon = data.is_object() && data.contains("icon_rss") && !data["icon_rss"].is_null();
-  const std::string icon = text(data, "icon_rss");
-  if (!hasIcon) {
+  const std::string icon = data.icon().value_or("");
+  if (!data.icon()) {
     setThumbnailImage(defaultIcon());
   } else if (icon.empty()) {
     // An empty icon address leaves the cover as it was.
@@ -119,15 +113,15 @@ void DW_RSSTableHeaderView::configureViewWithData(const nlohmann::json& data) {
     loadIcon(icon);
   }
 
-  const std::string cover = text(data, "rss_background_image");
-  if (!cover.empty() && text(data, "rss_background_type") == "image") {
+  const std::string cover = data.backgroundImage().value_or("");
+  if (!cover.empty() && data.backgroundType() == "image") {
     if (auto cached = DWConfigManager::sharedManager()->getImageByName(imageNameFromPath(cover)))
       coverImage_->setImage(cached);
     else
       loadCover(cover);
   }
 
-  const std::string colour = text(data, "rss_background_color");
+  const std::string colour = data.backgroundColor().value_or("");
   auto config = DWConfigManager::sharedManager();
   coverImage_->setBackgroundColor(colour.empty() ? config->videoColorForSpecifier("background")
                                                  : colorWithHexString(config->correctedHexColorForColor(colour)));

@@ -12,9 +12,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "gfx/Image.h"
+#include "sdk/DataObjects/DW_RSSFeedSettings.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -29,10 +28,8 @@ public:
   static std::shared_ptr<DW_RSSTableHeaderView> initWithFrame(const gfx::Rect& frame);
   explicit DW_RSSTableHeaderView(const gfx::Rect& frame);
 
-  // Fills the header from the feed settings; null (no settings yet) counts
-  // as empty: "title_rss", "icon_rss", "rss_background_type",
-  // "rss_background_image", "rss_background_color".
-  void configureViewWithData(const nlohmann::json& data);
+  // Fills the header from the feed settings (empty ones before any arrived).
+  void configureViewWithData(const DW_RSSFeedSettings& data);
   // Shows an icon already scaled to the icon square.
   void setThumbnailImage(const std::shared_ptr<gfx::Image>& image);
   // The cache file name of a picture address: "rss_" and the SHA-256 of the

@@ -8,5 +8,5 @@ public:
   static const std::shared_ptr<DW_RSSItem>& rssItem(const DW_RSSDetailsViewController& controller) {
     return controller.rssItem_;
   }
-  static const nlohmann::json& feedInfo(const DW_RSSDetailsViewController& controller) { return controller.feedInfo_; }
+  static const DW_RSSFeedSettings& feedInfo(const DW_RSSDetailsViewController& controller) { return controller.feedInfo_; }
 };

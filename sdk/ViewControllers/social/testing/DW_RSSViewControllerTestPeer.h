@@ -6,6 +6,6 @@
 class DW_RSSViewControllerTestPeer {
 public:
   static bool firstTime(const DW_RSSViewController& controller) { return controller.firstTime_; }
-  // The feed settings (null until some arrived); kept across pages and reloads.
-  static const nlohmann::json& feedInfo(const DW_RSSViewController& controller) { return controller.feedInfo_; }
+  // The feed settings (none until some arrived); kept across pages and reloads.
+  static const std::optional<DW_RSSFeedSettings>& feedInfo(const DW_RSSViewController& controller) { return controller.feedInfo_; }
 };

@@ -35,7 +35,7 @@ protected:
   }
   static std::vector<std::string> names(const DWSimulatorProjectsListViewController::Projects& projects) {
     std::vector<std::string> out;
-    for (const auto& p : projects.items()) out.push_back(p->value("name", ""));
+    for (const auto& p : projects.items()) out.push_back(p->name());
     return out;
   }
   // Types the search text and presses the search key.

@@ -35,7 +35,7 @@ protected:
   std::shared_ptr<DW_RSSDetailsViewController> page(const json& entry) {
     auto p = DW_RSSDetailsViewController::init();
     p->setRssItem(DW_RSSItem::initWithInfoDict(entry));
-    p->setFeedInfo({{"title_rss", "Harbour news"}});
+    p->setFeedInfo(DW_RSSFeedSettings(json{{"title_rss", "Harbour news"}}));
     p->setTitle("Harbour news");
     p->setDelegate(feed);
     p->view();

@@ -120,7 +120,8 @@ TEST_F(DW_RSSViewControllerTest, FirstAppearanceLoadsPageOneWithItsHeader) {
   EXPECT_EQ(requests[0].param("rpp"), "20");
   EXPECT_EQ(screen->rssItems().count(), 20u);
   EXPECT_EQ(screen->rssItems().itemAt(0)->channelName(), std::optional<std::string>("Harbour News"));
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["rss_background_image"], "https://img.example/c.png");
+  ASSERT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->backgroundImage(), "https://img.example/c.png");
   EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tableHeaderView());
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "Harbour News");
   EXPECT_EQ(screen->tableHeaderView()->frame().height(), 110);
@@ -131,7 +132,7 @@ TEST_F(DW_RSSViewControllerTest, FirstAppearanceLoadsPageOneWithItsHeader) {
 TEST_F(DW_RSSViewControllerTest, EmptyFirstPageStillSetsTheHeader) {
   show();
   EXPECT_EQ(screen->rssItems().count(), 0u);
-  EXPECT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen).is_null());
+  EXPECT_FALSE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
   EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tableHeaderView());
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "");
   // With no rows the band under the list asks for nothing.
@@ -161,7 +162,9 @@ TEST_F(DW_RSSViewControllerTest, SettingsTable) {
     DWRSSContent reply;
     reply.content = json::array();
     reply.settings = row.settings;
-    EXPECT_EQ(DW_RSSViewController::getRSSSettings(reply), row.expected) << row.name;
+    const auto expected =
+        row.expected.is_null() ? std::nullopt : std::optional<DW_RSSFeedSettings>(DW_RSSFeedSettings(row.expected));
+    EXPECT_EQ(DW_RSSViewController::getRSSSettings(reply), expected) << row.name;
   }
 }
 
@@ -169,11 +172,12 @@ TEST_F(DW_RSSViewControllerTest, EmptySettingsKeepThePreviousOnes) {
   servePage(1, 1, 3);
   settings[1] = json({{"title_rss", "First"}}).dump();
   show();
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["title_rss"], "First");
+  ASSERT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "First");
   settings.erase(1);
   screen->reloadContent();
   settleAll();
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["title_rss"], "First");
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "First");
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "First");
 }
 
@@ -265,7 +269,7 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(screen->rssItems().empty());
   EXPECT_EQ(screen->pages(), 0);
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)["title_rss"], "Kept");  // the settings stay
+  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "Kept");  // the settings stay
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages().back(), "1");

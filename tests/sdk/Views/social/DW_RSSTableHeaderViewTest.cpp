@@ -41,7 +41,7 @@ protected:
   }
   std::shared_ptr<DW_RSSTableHeaderView> header(const json& data) {
     auto view = DW_RSSTableHeaderView::initWithFrame({0, 0, 320, 110});
-    view->configureViewWithData(data);
+    view->configureViewWithData(DW_RSSFeedSettings(data));
     view->layoutSubviews();
     return view;
   }
@@ -79,7 +79,7 @@ TEST_F(DW_RSSTableHeaderViewTest, TitleAndCorrectedCoverColours) {
 
 TEST_F(DW_RSSTableHeaderViewTest, EmptyIconKeepsTheCoverAsItWas) {
   auto view = header({{"rss_background_color", "AA0000"}});
-  view->configureViewWithData({{"icon_rss", ""}, {"rss_background_color", "00AA00"}});
+  view->configureViewWithData(DW_RSSFeedSettings(json{{"icon_rss", ""}, {"rss_background_color", "00AA00"}}));
   EXPECT_TRUE(samePixels(view->thumbnail()->image(), defaultIcon()));
   EXPECT_EQ(view->coverImage()->backgroundColor(), colorWithHexString("AA0000"));
 }
@@ -145,7 +145,7 @@ TEST_F(DW_RSSTableHeaderViewTest, TabletSizes) {
   fnd::Device::setCurrent(pad);
   EXPECT_EQ(DW_RSSTableHeaderView::headerHeight(), 220);
   auto view = DW_RSSTableHeaderView::initWithFrame({0, 0, 768, 220});
-  view->configureViewWithData(json());
+  view->configureViewWithData(DW_RSSFeedSettings(json()));
   view->layoutSubviews();
   EXPECT_EQ(view->coverImage()->frame(), gfx::Rect(0, 0, 768, 100));
   EXPECT_EQ(view->infoBackground()->frame(), gfx::Rect(0, 100, 768, 100));
