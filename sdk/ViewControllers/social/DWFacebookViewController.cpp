@@ -228,7 +228,7 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
       failure);
 }
 
-void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
+void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems,
                                                std::string cursor, Completion completion) {
   showLoading(true);
   showLoadingMore(true);
@@ -237,7 +237,7 @@ void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPag
     std::size_t loadedSocialItemsCount = 0;
   };
   auto build = std::make_shared<Build>();
-  const std::size_t count = posts.size();
+  const std::size_t count = feedItems.size();
   if (count == 0) return showPage(ticket, {}, std::move(cursor), std::move(completion));
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto finish = [weak, ticket, build, count, cursor = std::move(cursor), completion] {
@@ -245,7 +245,7 @@ void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPag
     if (auto s = std::static_pointer_cast<DWFacebookViewController>(weak.lock()))
       s->showPage(ticket, std::move(build->items), cursor, completion);
   };
-  for (const auto& item : posts) {
+  for (const auto& item : feedItems) {
     build->items.push_back(item);
     item->preloadImagesWithComplitionHandler(finish);
   }

@@ -130,7 +130,7 @@ private:
   enum class Gate { Share, Other };
   void sendContent(const DWPageTicket& ticket, int limit, Completion completion);
   // Shows the page's records once every record has preloaded its picture.
-  void loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts, std::string cursor,
+  void loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems, std::string cursor,
                        Completion completion);
   void showPage(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items items, std::string cursor,
                 Completion completion);

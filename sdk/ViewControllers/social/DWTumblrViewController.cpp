@@ -212,10 +212,10 @@ void DWTumblrViewController::loadContent(bool reload) {
       });
 }
 
-void DWTumblrViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
+void DWTumblrViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems,
                                              bool reload) {
-  for (const auto& post : posts) post->setMediaImageSizes();
-  PendingPage page{ticket, std::move(posts), reload};
+  for (const auto& post : feedItems) post->setMediaImageSizes();
+  PendingPage page{ticket, std::move(feedItems), reload};
   pending_ = std::move(page);
   // Posts without a title and a description have measured already.
   displayContentTable();

@@ -72,7 +72,7 @@ public:
   void loadFeedInfo(bool reload);
   void loadContent(bool reload);
   // The page's posts as records; the page shows once all have measured.
-  void loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts, bool reload);
+  void loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems, bool reload);
   // "DWSocialItemLoaded": shows the waiting page once all its posts have
   // measured (another feed's posts do not count).
   void displayContentTable();

@@ -162,10 +162,10 @@ void DW_RSSViewController::pageReceived(const DWPageTicket& ticket, const DWRSSC
   loadRSSItems(ticket, std::move(page));
 }
 
-void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items page) {
+void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items feedItems) {
   // The feed has no end: an empty page adds nothing, and the band under the
   // list asks for the page after it.
-  if (!rssItems_.receiveFeedPage(ticket, std::move(page), "", false)) return;
+  if (!rssItems_.receiveFeedPage(ticket, std::move(feedItems), "", false)) return;
   if (refreshing()) {
     stopRefresh();
     return;

@@ -96,7 +96,7 @@ private:
     return std::static_pointer_cast<DW_RSSViewController>(shared_from_this());
   }
   void pageReceived(const DWPageTicket& ticket, const DWRSSContent& reply);
-  void loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items page);
+  void loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items feedItems);
   void pageFailed(const DWPageTicket& ticket);
   void endLoading();
   void publishOnFacebook(const std::shared_ptr<DW_RSSItem>& item);
