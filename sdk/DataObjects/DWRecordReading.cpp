@@ -3,6 +3,7 @@
 #include "sdk/Common/DWValueFunctions.h"
 
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,14 @@ std::optional<std::string> identifierText(const nlohmann::json& entry, const std
   if (!id) return std::nullopt;
   if (id->is_string()) return id->get<std::string>();
   if (id->is_number()) return numberText(*id);
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> wholeInt64(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
+  if (ec == std::errc() && end == text->data() + text->size()) return n;
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small readers shared by the record classes: how a value of a backend entry
 // becomes a record property. Kept private to the records.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ void readFields(Record& record, const nlohmann::json& entry, std::initializer_li
 // An identifier sent as a text or a number: the text as it stands, the
 // number in its decimal form; none for anything else.
 std::optional<std::string> identifierText(const nlohmann::json& entry, const std::string& key);
+
+// An identifier text that is a whole decimal 64-bit number, as that number;
+// none for anything else (an empty text, a sign or digits followed by more).
+std::optional<std::int64_t> wholeInt64(const std::optional<std::string>& text);
 
 // Text forms for the records' description().
 std::string describe(const std::optional<std::string>& v);

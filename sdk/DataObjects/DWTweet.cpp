@@ -1,23 +1,9 @@
 #include "sdk/DataObjects/DWTweet.h"
 
-#include <charconv>
-
 #include "fnd/Json.h"
 #include "sdk/DataObjects/DWRecordReading.h"
 
 using namespace dw::records;
-
-namespace {
-
-std::optional<std::int64_t> int64Of(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
-  if (ec == std::errc() && end == text->data() + text->size()) return n;
-  return std::nullopt;
-}
-
-}  // namespace
 
 DWTweetMedia::DWTweetMedia(const nlohmann::json& entry) {
   readFields<DWTweetMedia>(*this, entry,
@@ -61,9 +47,9 @@ DWTweet::DWTweet(const nlohmann::json& entry)
   }
 }
 
-std::optional<std::int64_t> DWTweet::userID() const { return int64Of(userID_); }
+std::optional<std::int64_t> DWTweet::userID() const { return wholeInt64(userID_); }
 
-std::optional<std::int64_t> DWTweet::numericID() const { return int64Of(tweetID_); }
+std::optional<std::int64_t> DWTweet::numericID() const { return wholeInt64(tweetID_); }
 
 DWTweetReply::DWTweetReply(const nlohmann::json& status) {
   readFields<DWTweetReply>(*this, status, {{"text", &DWTweetReply::text_}, {"created_at", &DWTweetReply::createdAt_}});

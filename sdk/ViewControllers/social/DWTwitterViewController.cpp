@@ -1,7 +1,6 @@
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include "fnd/Json.h"
@@ -9,6 +8,7 @@
 #include "fnd/RunLoop.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/DataObjects/DWRecordReading.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/DWFeedScreenParts.h"
@@ -21,14 +21,6 @@ namespace {
 std::string rowKey(long row) { return std::to_string(row); }
 
 // An account id compared as a 64-bit number.
-std::optional<std::int64_t> numericID(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
-  if (ec == std::errc() && end == text->data() + text->size()) return n;
-  return std::nullopt;
-}
-
 // The reply's paging cursor: "minId" as text (a number is written out).
 std::optional<std::string> cursorOf(const nlohmann::json& reply) {
   if (!reply.is_object() || !reply.contains("minId")) return std::nullopt;
@@ -248,7 +240,7 @@ std::shared_ptr<ui::TableViewCell> DWTwitterViewController::tableViewCellForRowA
   if (auto tweet = content_.itemAt(static_cast<std::size_t>(ip.row))) {
     std::shared_ptr<gfx::Image> ownPicture;
     const auto author = tweet->userID();
-    if (profileImage_ && feedInfo_ && author && author == numericID(feedInfo_->accountID())) ownPicture = profileImage_;
+    if (profileImage_ && feedInfo_ && author && author == dw::records::wholeInt64(feedInfo_->accountID())) ownPicture = profileImage_;
     cell->configureCellWithData(*tweet, ownPicture);
   }
   return cell;
