@@ -32,7 +32,6 @@
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/Managers/DWManagerClientSession.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
@@ -125,9 +124,6 @@ void DriftWellBuilderSDK::setIsSimulator(bool v) {
 // ===== Process-wide values ===========================================================
 
 void DriftWellBuilderSDK::startWithAppKey(const std::string& appKey, const std::string& appBuildID) {
-  // The clients read the user session and hand back what they learn from
-  // here on, whichever manager is made first.
-  DWInstallManagerClientSession();
   auto& values = processValues();
   if (sharedSDK()->isSimulator() || !values.appKeyCopied) {
     DWSetDriftWellSDKAppKey(appKey);
@@ -137,6 +133,7 @@ void DriftWellBuilderSDK::startWithAppKey(const std::string& appKey, const std::
   if (!values.clientsMade) {
     values.clientsMade = true;
     ui::Application::shared()->setNetworkActivityIndicatorVisible(false);
+    // Made first here, it hands the clients the user session.
     DWAnalyticsManager::sharedManager();
     DWBuilderClient::sharedClient();
   }

@@ -3,9 +3,9 @@
 // it: the signed-in user and the credentials of the linked networks, the
 // analytics identifier, the menu's channels, and the Facebook device login's
 // code, token and account. The clients sit below the managers that own this
-// state, so they reach it through this interface only; the facade's start
-// and the first manager made install the managers' implementation (see
-// sdk/Managers/DWManagerClientSession.h). Before that, and after a reset
+// state, so they reach it through this interface only; the first of those
+// managers made installs their implementation (the one place is
+// DWSharedManager in sdk/Managers/DWManagerClientSession.h). Before that, and after a reset
 // until a manager is made again, the clients read this class itself: no
 // user, no credentials, and what they hand back is dropped.
 #include <memory>

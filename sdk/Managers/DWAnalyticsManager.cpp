@@ -23,10 +23,7 @@ fnd::Date now() { return fnd::clock()->wallTime(); }
 }  // namespace
 
 std::shared_ptr<DWAnalyticsManager> DWAnalyticsManager::sharedManager() {
-  return fnd::shared<DWAnalyticsManager>([] {
-    DWInstallManagerClientSession();
-    return std::make_shared<DWAnalyticsManager>();
-  });
+  return DWSharedManager<DWAnalyticsManager>();
 }
 
 // ---- stored values

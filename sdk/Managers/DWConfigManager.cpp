@@ -77,10 +77,7 @@ DWConfigManager::DWConfigManager() = default;
 DWConfigManager::~DWConfigManager() = default;
 
 std::shared_ptr<DWConfigManager> DWConfigManager::sharedManager() {
-  return fnd::shared<DWConfigManager>([] {
-    DWInstallManagerClientSession();
-    return std::make_shared<DWConfigManager>();
-  });
+  return DWSharedManager<DWConfigManager>();
 }
 
 // --- Build description --------------------------------------------------------

@@ -35,8 +35,7 @@ DWTwitterCore::DWTwitterCore()
     : accountStore_(social::AccountStore::sharedInstance()), client_(social::TwitterClient::sharedInstance()) {}
 
 std::shared_ptr<DWTwitterCore> DWTwitterCore::sharedManager() {
-  return fnd::shared<DWTwitterCore>([] {
-    DWInstallManagerClientSession();
+  return DWSharedManager<DWTwitterCore>([] {
     auto core = std::make_shared<DWTwitterCore>();
     core->init();
     return core;

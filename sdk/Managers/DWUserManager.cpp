@@ -74,8 +74,7 @@ DWUserManager::DWUserManager() { migrateSecretsOutOfDefaults(); }
 std::vector<std::string> DWUserManager::secretKeys() { return {std::begin(kSecretKeys), std::end(kSecretKeys)}; }
 
 std::shared_ptr<DWUserManager> DWUserManager::sharedManager() {
-  return fnd::shared<DWUserManager>([] {
-    DWInstallManagerClientSession();
+  return DWSharedManager<DWUserManager>([] {
     auto manager = std::make_shared<DWUserManager>();
     if (manager->isFirstTime()) manager->setAutoplayOn(true);
     return manager;
