@@ -62,7 +62,7 @@ struct Feed : DWTweetDetailViewControllerDelegate {
   }
 };
 
-class DWTweetDetailViewControllerTest : public testing_support::TwitterScreenTest {
+class DWTweetDetailViewControllerTest : public testing_support::TwitterScreenTest<> {
 protected:
   void TearDown() override {
     harness.reset();
@@ -75,9 +75,8 @@ protected:
     screen->setContent(t);
     screen->setFeedinfo(DWFeedAccount(json{{"name", "tide"}}));
     screen->setDelegate(feed);
-    harness = std::make_unique<testing_support::ScreenHarness>(screen);
-    settle();
-    runUntilIdle();
+    present(screen);
+    pump(1, 0);
     return screen;
   }
   std::shared_ptr<DWTweetDetailViewCell> tweetRow() {
@@ -141,7 +140,7 @@ TEST_F(DWTweetDetailViewControllerTest, TheSearchRunsOnAppearanceWhenLoggedIn) {
 TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheReplies) {
   constexpr const char* kSearch = "/1.1/search/tweets.json";
   logIn();
-  twitter->setSearchResults(json::array({status(5001, "kept"), status(777, "other tweet")}));
+  stub->setSearchResults(json::array({status(5001, "kept"), status(777, "other tweet")}));
   show();
   ASSERT_TRUE(runUntil([&] { return DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size() == 1; }));
   const std::vector<DWTweetReply> shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
@@ -194,7 +193,7 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
   runUntilIdle();
   EXPECT_EQ(server.requestsForPath("/1.1/statuses/retweet/5001.json").size(), 1u);
   EXPECT_EQ(server.requestsForPath("/1.1/favorites/create.json").size(), 1u);
-  EXPECT_TRUE(twitter->retweeted().empty());
+  EXPECT_TRUE(stub->retweeted().empty());
   EXPECT_EQ(screen->content(), before);
   EXPECT_EQ(row->data(), rowData);
   EXPECT_EQ(feed->tweets[1], before);
@@ -223,13 +222,13 @@ TEST_F(DWTweetDetailViewControllerTest, ThePlaceholderNamesTheAuthorAndTheAccoun
 
 TEST_F(DWTweetDetailViewControllerTest, RetweetOnceAndFavouriteTwiceWriteBackIntoTheFeed) {
   logIn();
-  twitter->addTweet("5001");
+  stub->addTweet("5001");
   show();
   auto row = tweetRow();
   screen->retweet(*row);
   settle();
   runUntilIdle();
-  EXPECT_EQ(twitter->retweeted(), std::set<std::string>{"5001"});
+  EXPECT_EQ(stub->retweeted(), std::set<std::string>{"5001"});
   EXPECT_TRUE(screen->content().isUserReTweeted());
   EXPECT_EQ(screen->content().reTweets().plainText(), "5");
   EXPECT_EQ(feed->tweets[1], screen->content());
@@ -242,13 +241,13 @@ TEST_F(DWTweetDetailViewControllerTest, RetweetOnceAndFavouriteTwiceWriteBackInt
   screen->addToFavorites(*row);
   settle();
   runUntilIdle();
-  EXPECT_EQ(twitter->favorites(), std::set<std::string>{"5001"});
+  EXPECT_EQ(stub->favorites(), std::set<std::string>{"5001"});
   EXPECT_EQ(screen->content().favourites().plainText(), "10");
   EXPECT_EQ(lastAlertMessage(), "Add to Favorites Successful");
   screen->addToFavorites(*row);
   settle();
   runUntilIdle();
-  EXPECT_TRUE(twitter->favorites().empty());
+  EXPECT_TRUE(stub->favorites().empty());
   EXPECT_FALSE(screen->content().isLiked());
   EXPECT_EQ(screen->content().favourites().plainText(), "9");
   EXPECT_EQ(feed->tweets[1], screen->content());
@@ -257,7 +256,7 @@ TEST_F(DWTweetDetailViewControllerTest, RetweetOnceAndFavouriteTwiceWriteBackInt
 
 TEST_F(DWTweetDetailViewControllerTest, ATweetGoneFromTheFeedChangesOnlyHere) {
   logIn();
-  twitter->addTweet("5001");
+  stub->addTweet("5001");
   show();
   feed->tweets = {tweet({{"id", "4000"}})};
   screen->retweet(*tweetRow());
@@ -333,7 +332,7 @@ TEST_F(DWTweetDetailViewControllerTest, APictureWithoutASizeIsMeasuredOnAppearan
 // The feed opens the detail with a copy of the tapped tweet.
 TEST_F(DWTweetDetailViewControllerTest, TheFeedPushesTheDetailOfATappedTweet) {
   auto feedScreen = ui::make<DWTwitterViewController>();
-  harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+  present(ui::make<ui::ViewController>());
   harness->push(feedScreen);
   feedScreen->tableView();
   feedScreen->openTweetDetail(tweet());

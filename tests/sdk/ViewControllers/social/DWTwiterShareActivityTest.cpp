@@ -67,16 +67,16 @@ TEST(DWTwiterShareActivityRules, OfferedFromTheFirstTextPostsTheLast) {
   EXPECT_EQ(activity->string(), DWTwiterShareActivity::shortened(chars(150)));
 }
 
-class DWTwiterShareActivityTest : public testing_support::TwitterScreenTest {
+class DWTwiterShareActivityTest : public testing_support::TwitterScreenTest<> {
 protected:
   void SetUp() override {
     TwitterScreenTest::SetUp();
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
+    present(ui::make<ui::ViewController>());
   }
 };
 
 TEST_F(DWTwiterShareActivityTest, LoggedInItTweetsAndEndsTheSheet) {
-  social::TwitterClient::sharedInstance()->storeAccessTokenBody(userBody);
+  logIn();
   auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
   std::optional<bool> finished;
   activity->setCompletionHandler([&](ui::Activity&, bool completed) { finished = completed; });
@@ -85,7 +85,7 @@ TEST_F(DWTwiterShareActivityTest, LoggedInItTweetsAndEndsTheSheet) {
   activity->performActivity();
   settle();
   runUntilIdle();
-  EXPECT_EQ(twitter->statuses(), std::vector<std::string>{"Watch this"});
+  EXPECT_EQ(stub->statuses(), std::vector<std::string>{"Watch this"});
   EXPECT_EQ(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared())->message(), "Tweet Successful");
   advance(2.0);
   EXPECT_FALSE(finished);
@@ -114,7 +114,7 @@ TEST_F(DWTwiterShareActivityTest, ItsLoginWearsTheHeaderColours) {
 // Twitter refuses the tweet: "Tweet Failed" for 2 s, and the sheet is told
 // the activity did not complete.
 TEST_F(DWTwiterShareActivityTest, ARefusedTweetSaysTweetFailedAndEndsNotCompleted) {
-  social::TwitterClient::sharedInstance()->storeAccessTokenBody(userBody);
+  logIn();
   server.setReply("/1.1/statuses/update.json",
                   devserver::Reply::json({{"errors", {{{"code", 187}, {"message", "Status is a duplicate."}}}}}, 403));
   auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
@@ -125,7 +125,7 @@ TEST_F(DWTwiterShareActivityTest, ARefusedTweetSaysTweetFailedAndEndsNotComplete
   settle();
   runUntilIdle();
   EXPECT_EQ(server.requestsForPath("/1.1/statuses/update.json").size(), 1u);
-  EXPECT_TRUE(twitter->statuses().empty());
+  EXPECT_TRUE(stub->statuses().empty());
   auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Tweet Failed");
@@ -140,7 +140,7 @@ TEST_F(DWTwiterShareActivityTest, ARefusedTweetSaysTweetFailedAndEndsNotComplete
 // The web login fails (its PIN is not exchanged for a token): the activity
 // ends at once, not completed, with no alert and nothing posted.
 TEST_F(DWTwiterShareActivityTest, AFailedLoginEndsNotCompletedWithoutAnAlert) {
-  twitter->setWebLoginUser("tk-fan");
+  stub->setWebLoginUser("tk-fan");
   server.setReply("/oauth/access_token", devserver::Reply::text("Invalid request token", 401));
   auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
   std::optional<bool> finished;
@@ -164,7 +164,7 @@ TEST_F(DWTwiterShareActivityTest, AFailedLoginEndsNotCompletedWithoutAnAlert) {
 }
 
 TEST_F(DWTwiterShareActivityTest, LoggedOutTheLoginComesFirstThenTheSheetIsToldToClose) {
-  twitter->setWebLoginUser("tk-fan");
+  stub->setWebLoginUser("tk-fan");
   auto activity = DWTwiterShareActivity::initWithParent(harness->menu);
   activity->prepareWithActivityItems({std::string("After login")});
   auto login = std::dynamic_pointer_cast<social::TwitterLoginViewController>(activity->activityViewController());
@@ -173,8 +173,8 @@ TEST_F(DWTwiterShareActivityTest, LoggedOutTheLoginComesFirstThenTheSheetIsToldT
   ASSERT_TRUE(runUntil([&] { return login->webView()->html().find("Authorize app") != std::string::npos; }));
   login->webView()->followLink("/oauth/authorize?oauth_token=" +
                                server.requestsForPath("/oauth/authorize").back().param("oauth_token") + "&authorize=1");
-  ASSERT_TRUE(runUntil([&] { return !twitter->statuses().empty(); }));
-  EXPECT_EQ(twitter->statuses(), std::vector<std::string>{"After login"});
+  ASSERT_TRUE(runUntil([&] { return !stub->statuses().empty(); }));
+  EXPECT_EQ(stub->statuses(), std::vector<std::string>{"After login"});
   settle();
   const auto before = testing_support::posted(kDWTwitterEngineControllerDidCancel);
   advance(2.2);

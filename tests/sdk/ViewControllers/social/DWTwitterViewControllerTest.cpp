@@ -21,8 +21,6 @@ using devserver::Reply;
 using json = nlohmann::json;
 
 constexpr const char* kFeedID = "77";
-const std::string kInfoPath = "/dwbbuilder/client/social/getInfo";
-const std::string kContentPath = "/dwbbuilder/client/social/getContent";
 
 json timelineTweet(int n, json extra = json::object()) {
   json t = {{"id", "t" + std::to_string(n)},
@@ -47,39 +45,34 @@ json page(json result, const std::string& minId) {
   return {{"status", "SUCCESS"}, {"result", std::move(result)}, {"minId", minId}};
 }
 
-class DWTwitterViewControllerTest : public testing_support::TwitterScreenTest {
+class DWTwitterViewControllerTest : public testing_support::TwitterFeedTest {
 protected:
   void SetUp() override {
-    TwitterScreenTest::SetUp();
-    server.setJSONReply(kInfoPath, {{"status", "SUCCESS"},
-                                    {"info", {{"id", 500}, {"name", "tide"}, {"description", "Coastal news"},
-                                              {"followers", 10}, {"friends", 3}, {"following", false}}}});
+    testing_support::TwitterFeedTest::SetUp();
+    info = json{{"id", 500}, {"name", "tide"}, {"description", "Coastal news"},
+                {"followers", 10}, {"friends", 3}, {"following", false}};
+    serveAccountInfo();
     pages[""] = page(tweets(1, 12), "m1");
-    server.setHandler(kContentPath, [this](const RecordedRequest& r) {
+    server.setHandler(kSocialContentPath, [this](const RecordedRequest& r) {
       auto it = pages.find(r.param("before"));
       return it == pages.end() ? Reply::json({{"status", "FAIL"}}) : Reply::json(it->second);
     });
   }
-  void TearDown() override {
-    harness.reset();
-    screen.reset();
-    TwitterScreenTest::TearDown();
-  }
+  // A new feed screen of the channel, shown with its replies in.
   std::shared_ptr<DWTwitterViewController> show() {
-    screen = ui::make<DWTwitterViewController>();
+    feed = ui::make<DWTwitterViewController>();
     auto channel = std::make_shared<DWChannel>();
     channel->setChannelID(kFeedID);
     channel->setName("Tide on Twitter");
-    screen->setChannel(channel);
-    harness = std::make_unique<testing_support::ScreenHarness>(screen);
-    settle();
-    runUntilIdle();
-    return screen;
+    feed->setChannel(channel);
+    present(feed);
+    pump(1, 0);
+    return feed;
   }
-  std::vector<RecordedRequest> contentRequests() const { return server.requestsForPath(kContentPath); }
+  std::vector<RecordedRequest> contentRequests() const { return server.requestsForPath(kSocialContentPath); }
   std::vector<std::string> ids() const {
     std::vector<std::string> out;
-    for (const auto& t : screen->content().items()) out.push_back(t->tweetID().value_or(""));
+    for (const auto& t : feed->content().items()) out.push_back(t->tweetID().value_or(""));
     return out;
   }
   static void scrollToEnd(ui::TableView& table) {
@@ -89,12 +82,12 @@ protected:
     table.setContentOffset(gfx::Point(0, std::max(0.0, content - table.bounds().height() + 10)));
   }
   void nextPage() {
-    scrollToEnd(*screen->tableView());
+    scrollToEnd(*feed->tableView());
     settle();
     runUntilIdle();
   }
   // "Log in" in the login prompt, then "Authorize app" on a new web login
-  // screen, whose PIN exchange yields no token.
+  // feed, whose PIN exchange yields no token.
   void failLogin() {
     ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()), "Log in"));
     std::shared_ptr<social::TwitterLoginViewController> login;
@@ -116,7 +109,6 @@ protected:
   }
 
   std::map<std::string, json> pages;
-  std::shared_ptr<DWTwitterViewController> screen;
 };
 
 TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
@@ -126,16 +118,16 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   EXPECT_EQ(contentRequests()[0].param("before"), "");
   EXPECT_EQ(contentRequests()[0].param("limit"), "12");
   EXPECT_EQ(contentRequests()[0].param("feed_id"), kFeedID);
-  EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
-  EXPECT_EQ(screen->title(), "Tide on Twitter");
-  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
-  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
+  EXPECT_EQ(feed->content().count(), 12u);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->title(), "Tide on Twitter");
+  EXPECT_EQ(feed->tableView()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 12);
   nextPage();
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("before"), "m1");
-  EXPECT_EQ(screen->content().count(), 24u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m2");
+  EXPECT_EQ(feed->content().count(), 24u);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m2");
 }
 
 // A page whose first tweet repeats the last one shown loses it; a page of
@@ -145,14 +137,14 @@ TEST_F(DWTwitterViewControllerTest, RepeatedFirstTweet) {
   pages["m2"] = page(tweets(23, 23), "m3");
   show();
   nextPage();
-  EXPECT_EQ(screen->content().count(), 23u);
+  EXPECT_EQ(feed->content().count(), 23u);
   EXPECT_EQ(ids().back(), "t23");
-  EXPECT_FALSE(screen->endOfFeed());
+  EXPECT_FALSE(feed->endOfFeed());
   nextPage();
-  EXPECT_EQ(screen->content().count(), 23u);
-  EXPECT_TRUE(screen->endOfFeed());
-  EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m3");
+  EXPECT_EQ(feed->content().count(), 23u);
+  EXPECT_TRUE(feed->endOfFeed());
+  EXPECT_FALSE(feed->loading());
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m3");
   // Nothing more is asked for.
   nextPage();
   EXPECT_EQ(contentRequests().size(), 3u);
@@ -163,25 +155,25 @@ TEST_F(DWTwitterViewControllerTest, EmptyPagesAppendNothingAndDoNotEndTheFeed) {
   pages["m9"] = page(tweets(13, 14), "m10");
   show();
   nextPage();
-  EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_FALSE(screen->endOfFeed());
+  EXPECT_EQ(feed->content().count(), 12u);
+  EXPECT_FALSE(feed->endOfFeed());
   nextPage();
   ASSERT_EQ(contentRequests().size(), 3u);
   EXPECT_EQ(contentRequests()[2].param("before"), "m9");
-  EXPECT_EQ(screen->content().count(), 14u);
+  EXPECT_EQ(feed->content().count(), 14u);
 }
 
 TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
-  EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
-  EXPECT_FALSE(screen->loading());
+  EXPECT_EQ(feed->content().count(), 12u);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
   nextPage();
   EXPECT_EQ(contentRequests().back().param("before"), "m1");
-  EXPECT_EQ(screen->content().count(), 13u);
+  EXPECT_EQ(feed->content().count(), 13u);
 }
 
 TEST_F(DWTwitterViewControllerTest, RoomForTheBannerOnceTheFeedHasEnded) {
@@ -191,34 +183,34 @@ TEST_F(DWTwitterViewControllerTest, RoomForTheBannerOnceTheFeedHasEnded) {
   show();
   harness->menu->ad = ui::make<ads::BannerView>(std::string("unit"), gfx::Size(320, 50));
   nextPage();
-  ASSERT_TRUE(screen->endOfFeed());
-  const double full = screen->view()->bounds().height();
+  ASSERT_TRUE(feed->endOfFeed());
+  const double full = feed->view()->bounds().height();
   nextPage();
-  EXPECT_DOUBLE_EQ(screen->tableView()->frame().height(), full - 50);
+  EXPECT_DOUBLE_EQ(feed->tableView()->frame().height(), full - 50);
   nextPage();
-  EXPECT_DOUBLE_EQ(screen->tableView()->frame().height(), full - 50);
-  screen->tableView()->setContentOffset({0, 0});
-  EXPECT_DOUBLE_EQ(screen->tableView()->frame().height(), full);
+  EXPECT_DOUBLE_EQ(feed->tableView()->frame().height(), full - 50);
+  feed->tableView()->setContentOffset({0, 0});
+  EXPECT_DOUBLE_EQ(feed->tableView()->frame().height(), full);
 }
 
 TEST_F(DWTwitterViewControllerTest, APullWhileAPageLoadsStartsNothing) {
   pages["m1"] = page(tweets(13, 14), "m2");
   show();
-  scrollToEnd(*screen->tableView());
-  ASSERT_TRUE(screen->loading());
-  screen->refreshControl()->beginRefreshing();
-  screen->reloadContent();
+  scrollToEnd(*feed->tableView());
+  ASSERT_TRUE(feed->loading());
+  feed->refreshControl()->beginRefreshing();
+  feed->reloadContent();
   settle();
   runUntilIdle();
-  EXPECT_EQ(server.requestsForPath(kInfoPath).size(), 1u);
-  EXPECT_EQ(screen->content().count(), 14u);
-  EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+  EXPECT_EQ(server.requestsForPath(kSocialInfoPath).size(), 1u);
+  EXPECT_EQ(feed->content().count(), 14u);
+  EXPECT_FALSE(feed->refreshControl()->isRefreshing());
   // A pull afterwards reloads from the newest page and keeps the list until it arrives.
-  screen->reloadContent();
-  EXPECT_EQ(screen->content().count(), 14u);
+  feed->reloadContent();
+  EXPECT_EQ(feed->content().count(), 14u);
   settle();
   runUntilIdle();
-  EXPECT_EQ(screen->content().count(), 12u);
+  EXPECT_EQ(feed->content().count(), 12u);
   EXPECT_EQ(contentRequests().back().param("before"), "");
 }
 
@@ -227,27 +219,27 @@ TEST_F(DWTwitterViewControllerTest, APullWhileAPageLoadsStartsNothing) {
 TEST_F(DWTwitterViewControllerTest, TheEndOfTheFeedHoldsUntilAPullLoadsItAgain) {
   pages[""] = {{"status", "SUCCESS"}, {"result", tweets(1, 12)}};
   show();
-  ASSERT_EQ(screen->content().count(), 12u);
-  EXPECT_TRUE(screen->endOfFeed());
+  ASSERT_EQ(feed->content().count(), 12u);
+  EXPECT_TRUE(feed->endOfFeed());
   nextPage();
   nextPage();
   EXPECT_EQ(contentRequests().size(), 1u);
-  EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(screen->content().count(), 12u);
+  EXPECT_FALSE(feed->loading());
+  EXPECT_EQ(feed->content().count(), 12u);
 
   pages[""] = page(tweets(1, 12), "m1");
   pages["m1"] = page(tweets(13, 20), "m2");
-  screen->refreshControl()->beginRefreshing();
-  screen->reloadContent();
+  feed->refreshControl()->beginRefreshing();
+  feed->reloadContent();
   settle();
   runUntilIdle();
   ASSERT_EQ(contentRequests().size(), 2u);
-  EXPECT_FALSE(screen->endOfFeed());
+  EXPECT_FALSE(feed->endOfFeed());
   nextPage();
   ASSERT_EQ(contentRequests().size(), 3u);
   EXPECT_EQ(contentRequests()[2].param("before"), "m1");
-  EXPECT_EQ(screen->content().count(), 20u);
-  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 20);
+  EXPECT_EQ(feed->content().count(), 20u);
+  EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 20);
 }
 
 // A page asked for before the screen let its list go (it was left for
@@ -256,18 +248,18 @@ TEST_F(DWTwitterViewControllerTest, TheEndOfTheFeedHoldsUntilAPullLoadsItAgain) 
 TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   pages["m1"] = page(tweets(13, 24), "m2");
   show();
-  auto held = server.holdReplies(kContentPath);
-  scrollToEnd(*screen->tableView());
+  auto held = server.holdReplies(kSocialContentPath);
+  scrollToEnd(*feed->tableView());
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   harness->push(ui::make<ui::ViewController>());
-  ASSERT_TRUE(screen->content().empty());
+  ASSERT_TRUE(feed->content().empty());
 
   held->open();
   ASSERT_TRUE(settle());
   runUntilIdle();
-  EXPECT_TRUE(screen->content().empty());
-  EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "");
+  EXPECT_TRUE(feed->content().empty());
+  EXPECT_FALSE(feed->loading());
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "");
 
   harness->pop();
   ASSERT_TRUE(settle());
@@ -275,74 +267,74 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   ASSERT_EQ(contentRequests().size(), 3u);
   EXPECT_EQ(contentRequests()[2].param("before"), "");
   EXPECT_EQ(ids().front(), "t1");
-  EXPECT_EQ(screen->content().count(), 12u);
-  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 12);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*screen), "m1");
+  EXPECT_EQ(feed->content().count(), 12u);
+  EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 12);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
   nextPage();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("before"), "m1");
-  EXPECT_EQ(screen->content().count(), 24u);
+  EXPECT_EQ(feed->content().count(), 24u);
 }
 
 TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsTheView) {
   show();
   auto config = DWConfigManager::sharedManager();
   const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
-  screen->setGoToDetails(true);
+  feed->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   settle();
-  EXPECT_EQ(server.requestsForPath(kInfoPath).size(), 1u);
-  EXPECT_EQ(screen->content().count(), 12u);
+  EXPECT_EQ(server.requestsForPath(kSocialInfoPath).size(), 1u);
+  EXPECT_EQ(feed->content().count(), 12u);
   EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
-  EXPECT_TRUE(screen->content().empty());
-  EXPECT_FALSE(DWTwitterViewControllerTestPeer::feedInfo(*screen));
+  EXPECT_TRUE(feed->content().empty());
+  EXPECT_FALSE(DWTwitterViewControllerTestPeer::feedInfo(*feed));
   harness->pop();
   settle();
   runUntilIdle();
-  EXPECT_EQ(server.requestsForPath(kInfoPath).size(), 2u);
-  EXPECT_EQ(screen->content().count(), 12u);
+  EXPECT_EQ(server.requestsForPath(kSocialInfoPath).size(), 2u);
+  EXPECT_EQ(feed->content().count(), 12u);
 }
 
 TEST_F(DWTwitterViewControllerTest, NullInfoShowsTheErrorAndFadesTheTableOut) {
-  server.setJSONReply(kInfoPath, {{"status", "SUCCESS"}, {"info", nullptr}});
+  setInfo(json(nullptr));
   show();
   advance(1);
   EXPECT_EQ(lastAlertMessage(), "There was a problem retreiving the data.");
-  EXPECT_EQ(screen->tableView()->alpha(), 0);
+  EXPECT_EQ(feed->tableView()->alpha(), 0);
   EXPECT_TRUE(contentRequests().empty());
-  EXPECT_FALSE(screen->loading());
+  EXPECT_FALSE(feed->loading());
 }
 
 TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
   pages[""] = page(json::array({timelineTweet(1, {{"media", {{{"mediaType", "PICTURE"}, {"fullImage", ""}}}}})}), "m1");
   show();
-  auto table = screen->tableView();
+  auto table = feed->tableView();
   auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(row);
-  const double before = screen->tableViewHeightForRowAtIndexPath(*table, {1, 0});
+  const double before = feed->tableViewHeightForRowAtIndexPath(*table, {1, 0});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*screen), std::vector<long>{0});
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*screen).at("0"), 0);
-  EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*feed), std::vector<long>{0});
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*feed).at("0"), 0);
+  EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*screen).empty());
+  EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*feed).empty());
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160.7});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + 160);
+  EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + 160);
 }
 
 TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
   pages[""] = page(json::array({timelineTweet(1), timelineTweet(2, {{"user", {{"user", "Ann"}, {"user_id", "501"}}}})}), "m1");
   show();
   auto picture = gfx::Image::make(4, 4, gfx::Color::redColor());
-  screen->setProfileImage(picture);
-  auto table = screen->tableView();
+  feed->setProfileImage(picture);
+  auto table = feed->tableView();
   table->reloadData();
   auto own = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   auto other = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
@@ -356,22 +348,22 @@ TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
 TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   logIn();
   show();
-  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(header);
   auto follow = DWTweetInfoViewCellTestPeer::followBtn(*header);
   follow->setSelected(false);
-  screen->actionFollow(*follow);
+  feed->actionFollow(*follow);
   settle();
   runUntilIdle();
-  EXPECT_TRUE(twitter->isFollowing("tide"));
+  EXPECT_TRUE(stub->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are now following @tide");
   EXPECT_TRUE(follow->isSelected());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::feedInfo(*screen)->following(), true);
+  EXPECT_EQ(DWTwitterViewControllerTestPeer::feedInfo(*feed)->following(), true);
   EXPECT_DOUBLE_EQ(header->tweetButton()->frame().maxX(), follow->frame().minX() - 10);
-  screen->actionFollow(*follow);
+  feed->actionFollow(*follow);
   settle();
   runUntilIdle();
-  EXPECT_FALSE(twitter->isFollowing("tide"));
+  EXPECT_FALSE(stub->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are no longer following @tide");
   EXPECT_FALSE(follow->isSelected());
   advance(2);
@@ -381,87 +373,87 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
 TEST_F(DWTwitterViewControllerTest, TheTweetBoxOpensPrefilledAndCountsUTF16Units) {
   logIn();
   show();
-  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
-  screen->didSelectReply(*header);
+  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
+  feed->didSelectReply(*header);
   settle();
-  ASSERT_TRUE(screen->newCommentTxt());
-  EXPECT_TRUE(screen->newCommentTxt()->isFirstResponder());
-  EXPECT_EQ(screen->newCommentTxt()->text(), "@tide ");
+  ASSERT_TRUE(feed->newCommentTxt());
+  EXPECT_TRUE(feed->newCommentTxt()->isFirstResponder());
+  EXPECT_EQ(feed->newCommentTxt()->text(), "@tide ");
   // Unchanged: "Message is empty", the box stays.
-  screen->tweetBox()->sendBtnAction();
+  feed->tweetBox()->sendBtnAction();
   EXPECT_EQ(lastAlertMessage(), "Message is empty");
-  EXPECT_TRUE(screen->newCommentArea()->superview());
+  EXPECT_TRUE(feed->newCommentArea()->superview());
   const struct {
     std::string text;
     bool sent;
   } rows[] = {{"@tide " + std::string(133, 'a') + "\xF0\x9F\x8C\x8A", false},  // 141 units (the emoji is two)
               {"@tide " + std::string(134, 'a'), true}};                     // 140
   for (const auto& row : rows) {
-    screen->showCommentsBox();
-    screen->newCommentTxt()->setText(row.text);
-    screen->tweetBox()->sendBtnAction();
+    feed->showCommentsBox();
+    feed->newCommentTxt()->setText(row.text);
+    feed->tweetBox()->sendBtnAction();
     settle();
     runUntilIdle();
     if (row.sent) {
       EXPECT_EQ(lastAlertMessage(), "Tweet Successful");
-      EXPECT_EQ(twitter->statuses().back(), row.text);
-      EXPECT_FALSE(screen->newCommentArea()->superview());
+      EXPECT_EQ(stub->statuses().back(), row.text);
+      EXPECT_FALSE(feed->newCommentArea()->superview());
     } else {
       EXPECT_EQ(lastAlertMessage(), "Message is longer then 140 symbols");
-      EXPECT_TRUE(screen->newCommentArea()->superview());
+      EXPECT_TRUE(feed->newCommentArea()->superview());
     }
   }
 }
 
 TEST_F(DWTwitterViewControllerTest, AFailedLoginStillOpensTheBoxAndTheTweetFails) {
   show();
-  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
-  twitter->setWebLoginUser("");  // the PIN exchange yields no token
-  screen->didSelectReply(*header);
+  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
+  stub->setWebLoginUser("");  // the PIN exchange yields no token
+  feed->didSelectReply(*header);
   failLogin();
-  ASSERT_TRUE(runUntil([&] { return screen->newCommentArea() != nullptr; }));
-  EXPECT_TRUE(screen->newCommentArea()->superview());
-  screen->newCommentTxt()->setText("hello");
-  screen->tweetBox()->sendBtnAction();
+  ASSERT_TRUE(runUntil([&] { return feed->newCommentArea() != nullptr; }));
+  EXPECT_TRUE(feed->newCommentArea()->superview());
+  feed->newCommentTxt()->setText("hello");
+  feed->tweetBox()->sendBtnAction();
   // Sending asks for the login again; it fails again.
   failLogin();
   settle();
   runUntilIdle();
   EXPECT_EQ(lastAlertMessage(), "Tweet Failed");
-  EXPECT_TRUE(twitter->statuses().empty());
+  EXPECT_TRUE(stub->statuses().empty());
 }
 
 TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   logIn();
-  twitter->addTweet("t2");
+  stub->addTweet("t2");
   show();
-  auto table = screen->tableView();
+  auto table = feed->tableView();
   auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   ASSERT_TRUE(row);
-  screen->retweet(*row);
+  feed->retweet(*row);
   settle();
   runUntilIdle();
-  EXPECT_EQ(twitter->retweeted(), std::set<std::string>{"t2"});
-  EXPECT_TRUE(screen->content().itemAt(1)->isUserReTweeted());
+  EXPECT_EQ(stub->retweeted(), std::set<std::string>{"t2"});
+  EXPECT_TRUE(feed->content().itemAt(1)->isUserReTweeted());
   EXPECT_EQ(lastAlertMessage(), "Retweet Successful");
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
-  screen->retweet(*row);
+  feed->retweet(*row);
   settle();
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
 
-  screen->addToFavorites(*row);
+  feed->addToFavorites(*row);
   settle();
   runUntilIdle();
-  EXPECT_EQ(twitter->favorites(), std::set<std::string>{"t2"});
-  EXPECT_TRUE(screen->content().itemAt(1)->isLiked());
+  EXPECT_EQ(stub->favorites(), std::set<std::string>{"t2"});
+  EXPECT_TRUE(feed->content().itemAt(1)->isLiked());
   EXPECT_EQ(lastAlertMessage(), "Add to Favorites Successful");
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
-  screen->addToFavorites(*row);
+  feed->addToFavorites(*row);
   settle();
   runUntilIdle();
-  EXPECT_TRUE(twitter->favorites().empty());
-  EXPECT_FALSE(screen->content().itemAt(1)->isLiked());
+  EXPECT_TRUE(stub->favorites().empty());
+  EXPECT_FALSE(feed->content().itemAt(1)->isLiked());
   EXPECT_EQ(lastAlertMessage(), "Remove from Favorites Successful");
 }
 
@@ -469,10 +461,10 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
 // list, the answer of an earlier retweet changes nothing.
 TEST_F(DWTwitterViewControllerTest, AWriteBackToAChangedListIsDropped) {
   show();
-  EXPECT_FALSE(screen->replaceTweetAtIndex(40, DWTweet(timelineTweet(1))));
-  EXPECT_FALSE(screen->replaceTweetAtIndex(0, DWTweet(timelineTweet(5))));
-  EXPECT_TRUE(screen->replaceTweetAtIndex(0, DWTweet(timelineTweet(1, {{"isLiked", true}}))));
-  EXPECT_TRUE(screen->content().itemAt(0)->isLiked());
+  EXPECT_FALSE(feed->replaceTweetAtIndex(40, DWTweet(timelineTweet(1))));
+  EXPECT_FALSE(feed->replaceTweetAtIndex(0, DWTweet(timelineTweet(5))));
+  EXPECT_TRUE(feed->replaceTweetAtIndex(0, DWTweet(timelineTweet(1, {{"isLiked", true}}))));
+  EXPECT_TRUE(feed->content().itemAt(0)->isLiked());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
               "Login Required / You need to be logged in to do this action. Do you want to log in now?");
     tapAlertButton("Log in");
     runUntilIdle();
-    auto sheet = screen->vineLoginViewController();
+    auto sheet = feed->vineLoginViewController();
     ASSERT_TRUE(sheet->isShown());
     testing_support::typeInto(DWVineLoginViewControllerTestPeer::loginTextField(*sheet), email);
     testing_support::typeInto(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet), password);
@@ -80,7 +80,7 @@ TEST_F(VineActionsTest, ALikeAfterTheLoginFromTheAlertIsSentForTheRememberedRow)
   EXPECT_EQ(topAlertText(), "Posted / Login Successfully. Successfully Liked on Vine");
   EXPECT_TRUE(cell->likeButton()->isSelected());
   EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_FALSE(DWVineViewControllerTestPeer::needsToLike(*screen));
+  EXPECT_FALSE(DWVineViewControllerTestPeer::needsToLike(*feed));
   advance(1.5);
   EXPECT_EQ(testing_support::topAlert(), nullptr);
 }
@@ -94,7 +94,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "21 likes");
   EXPECT_TRUE(cell->likeButton()->isSelected());
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).itemAt(2)->isLiked(), true);
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).itemAt(2)->isLiked(), true);
   advance(1.5);
 
   testing_support::tapMiddle(cell->likeButton());
@@ -104,7 +104,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Unliked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "20 likes");
   EXPECT_FALSE(cell->likeButton()->isSelected());
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).itemAt(2)->likes().number(), 20);
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).itemAt(2)->likes().number(), 20);
 }
 
 TEST_F(VineActionsTest, AFailedLikeChangesNothingShown) {
@@ -129,14 +129,14 @@ TEST_F(VineActionsTest, ALikeReplyWhoseRowIsGoneChangesNothing) {
   testing_support::tapMiddle(cell->likeButton());
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   servePage(1, 0, 2);
-  screen->reloadContent();
+  feed->reloadContent();
   settle();
-  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 2u);
+  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 2u);
   held->open();
   settle();
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).itemAt(i)->isLiked(), false) << i;
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).itemAt(i)->isLiked(), false) << i;
 }
 
 TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
@@ -151,7 +151,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   auto follows = requests("vineService/vineFollow");
   ASSERT_EQ(follows.size(), 1u);
   EXPECT_EQ(follows[0].param("userId"), "9001");
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).following(), true);
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).following(), true);
   EXPECT_EQ(topAlertText(), " / You are now following 'Harbour Kitchens'");
   accountRow = std::dynamic_pointer_cast<DWVineAccountCell>(table()->cellForRowAtIndexPath({0, 0}));
   EXPECT_TRUE(accountRow->followButton()->isSelected());  // the row shows the new state
@@ -159,23 +159,23 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   testing_support::tapMiddle(accountRow->followButton());
   settle();
   ASSERT_EQ(requests("vineService/vineUnfollow").size(), 1u);
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).following(), false);
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).following(), false);
   EXPECT_EQ(topAlertText(), " / You are no longer following 'Harbour Kitchens'");
 }
 
 TEST_F(VineActionsTest, AFollowAfterTheLoginSaysSoAndAFailedOneChangesNothing) {
   showFeed();
-  screen->actionFollow(*ui::make<ui::Button>());
+  feed->actionFollow(*ui::make<ui::Button>());
   logInThroughTheSheet();
   ASSERT_EQ(requests("vineService/vineFollow").size(), 1u);
   EXPECT_EQ(topAlertText(), " / Login Successfully. You are now following 'Harbour Kitchens'");
   advance(1);
 
   server.setJSONReply(builderPath("vineService/vineUnfollow"), {{"status", "ERROR"}, {"error_details", "No"}});
-  screen->actionFollow(*ui::make<ui::Button>());
+  feed->actionFollow(*ui::make<ui::Button>());
   settle();
   EXPECT_EQ(topAlertText(), "Cannot Follow / There was a problem. Could not follow on Vine at this time");
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).following(), true);
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).following(), true);
 }
 
 // Like and follow want a key that is not empty; a comment any stored key.
@@ -190,16 +190,16 @@ TEST_F(VineActionsTest, ACommentNeedsOnlyAStoredKeyAndSendsWhatWasTyped) {
 
   testing_support::tapMiddle(cell->commentButton());
   EXPECT_EQ(testing_support::topAlert(), nullptr);
-  auto box = screen->commentBox();
+  auto box = feed->commentBox();
   EXPECT_EQ(box->superview(), harness->window);
   EXPECT_TRUE(box->isFirstResponder());
   EXPECT_EQ(box->alpha(), 1);
-  EXPECT_EQ(screen->backdrop()->alpha(), 0.75);
-  EXPECT_EQ(screen->commentControlBackground()->alpha(), 0.85);
+  EXPECT_EQ(feed->backdrop()->alpha(), 0.75);
+  EXPECT_EQ(feed->commentControlBackground()->alpha(), 0.85);
   EXPECT_EQ(box->frame(), gfx::Rect(20, 84, 280, 140));
-  EXPECT_EQ(screen->sendCommentButton()->frame(), gfx::Rect(300 - 280 / 3.0, 224, 280 / 3.0, 50));
+  EXPECT_EQ(feed->sendCommentButton()->frame(), gfx::Rect(300 - 280 / 3.0, 224, 280 / 3.0, 50));
   box->insertText("Looks delicious");
-  testing_support::tapMiddle(screen->sendCommentButton());
+  testing_support::tapMiddle(feed->sendCommentButton());
   settle();
   auto comments = requests("vineService/vineComment");
   ASSERT_EQ(comments.size(), 1u);
@@ -214,7 +214,7 @@ TEST_F(VineActionsTest, ACommentNeedsOnlyAStoredKeyAndSendsWhatWasTyped) {
   // The next comment starts empty; an empty one is sent as it is.
   testing_support::tapMiddle(cell->commentButton());
   EXPECT_EQ(box->text(), "");
-  testing_support::tapMiddle(screen->sendCommentButton());
+  testing_support::tapMiddle(feed->sendCommentButton());
   settle();
   ASSERT_EQ(requests("vineService/vineComment").size(), 2u);
   EXPECT_EQ(requests("vineService/vineComment")[1].param("comment"), "");
@@ -226,15 +226,15 @@ TEST_F(VineActionsTest, AFailedCommentClosesTheBoxWithAnAlertAndCancelSendsNothi
   showFeed();
   auto cell = row(0);
   testing_support::tapMiddle(cell->commentButton());
-  testing_support::tapMiddle(screen->cancelCommentButton());
-  EXPECT_EQ(screen->commentBox()->alpha(), 0);
+  testing_support::tapMiddle(feed->cancelCommentButton());
+  EXPECT_EQ(feed->commentBox()->alpha(), 0);
   EXPECT_TRUE(requests("vineService/vineComment").empty());
 
   testing_support::tapMiddle(cell->commentButton());
-  testing_support::tapMiddle(screen->sendCommentButton());
+  testing_support::tapMiddle(feed->sendCommentButton());
   settle();
   EXPECT_EQ(topAlertText(), "Cannot Comment / We encountered a problem with sending the comment");
-  EXPECT_EQ(screen->commentBox()->alpha(), 0);
+  EXPECT_EQ(feed->commentBox()->alpha(), 0);
 }
 
 TEST_F(VineActionsTest, ALoginFromTheCommentAlertCarriesOutNothingAfterwards) {
@@ -247,7 +247,7 @@ TEST_F(VineActionsTest, ALoginFromTheCommentAlertCarriesOutNothingAfterwards) {
   EXPECT_TRUE(requests("vineService/vineLike").empty());
   EXPECT_TRUE(requests("vineService/vineFollow").empty());
   EXPECT_EQ(testing_support::topAlert(), nullptr);
-  EXPECT_EQ(screen->commentBox()->alpha(), 0);
+  EXPECT_EQ(feed->commentBox()->alpha(), 0);
   EXPECT_EQ(DWUserManager::sharedManager()->vineKey(), std::string("vine-key-7"));
 }
 
@@ -258,17 +258,17 @@ TEST_F(VineActionsTest, ARefusedLoginSaysWhyAndKeepsThePendingLikeForTheNextLogi
   testing_support::tapMiddle(cell->likeButton());
   logInThroughTheSheet();
   EXPECT_EQ(topAlertText(), " / That Email or Password is incorrect");
-  EXPECT_TRUE(DWVineViewControllerTestPeer::needsToLike(*screen));
+  EXPECT_TRUE(DWVineViewControllerTestPeer::needsToLike(*feed));
   tapAlertButton("OK");
 
   refuseLogin = "Service down";
-  screen->vineLoginWithUsername("ann@example.com", "s3cret");
+  feed->vineLoginWithUsername("ann@example.com", "s3cret");
   settle();
   EXPECT_EQ(topAlertText(), "Vine login error / Cannot login to Vine at this time");
   tapAlertButton("OK");
 
   refuseLogin = nullptr;
-  screen->vineLoginWithUsername("ann@example.com", "s3cret");
+  feed->vineLoginWithUsername("ann@example.com", "s3cret");
   settle();
   ASSERT_EQ(requests("vineService/vineLike").size(), 1u);
   EXPECT_EQ(requests("vineService/vineLike")[0].param("postId"), "p1");
@@ -280,7 +280,7 @@ TEST_F(VineActionsTest, TheVinePasswordStaysOutOfTheDefaultsAndTheLogAndIsQuoted
   showFeed();
   fnd::clearLogJournal();
   const std::string password = "pa'ss\\word-83";
-  screen->vineLoginWithUsername("ann@example.com", password);
+  feed->vineLoginWithUsername("ann@example.com", password);
   settle();
   ASSERT_EQ(loginBodies.size(), 1u);
   EXPECT_EQ(loginBodies[0], "{'userName':'ann@example.com', 'password':'pa\\'ss\\\\word-83'} ");

@@ -20,7 +20,7 @@ using vine_test::videoOf;
 TEST_F(VineFeedTest, TheFirstAppearanceLoadsTheAccountThenTheFirstPage) {
   servePage(1, 0, 3);
   show();
-  EXPECT_EQ(screen->title(), "Harbour Vines");
+  EXPECT_EQ(feed->title(), "Harbour Vines");
   auto info = server.requestsForPath(builderPath("social/getInfo"));
   ASSERT_EQ(info.size(), 1u);
   EXPECT_EQ(info[0].param("feed_id"), vine_test::kFeedID);
@@ -34,10 +34,10 @@ TEST_F(VineFeedTest, TheFirstAppearanceLoadsTheAccountThenTheFirstPage) {
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
   EXPECT_EQ(table()->rectForRowAtIndexPath({0, 0}).height(), 150);
   EXPECT_EQ(table()->rectForRowAtIndexPath({1, 2}).height(), kPostHeight);
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*screen).name(), "Harbour Kitchens");
-  EXPECT_EQ(screen->pages(), 1);
-  EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(screen->refreshing());
+  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).name(), "Harbour Kitchens");
+  EXPECT_EQ(feed->pages(), 1);
+  EXPECT_FALSE(feed->loading());
+  EXPECT_FALSE(feed->refreshing());
   auto first = postRow(0);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->postId(), "p0");
@@ -58,7 +58,7 @@ TEST_F(VineFeedTest, AnEmptyFirstPageWarnsAndLeavesTheLoadMoreTriggerOff) {
   EXPECT_EQ(topAlertText(), "Warning / This channel does not have any video. Please try a different channel");
   EXPECT_EQ(table()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
-  EXPECT_FALSE(screen->endOfFeed());
+  EXPECT_FALSE(feed->endOfFeed());
   scrollToEnd();
   settle();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1"}));
@@ -70,7 +70,7 @@ TEST_F(VineFeedTest, ALaterEmptyPageEndsTheFeedUntilAFullReload) {
   scrollToEnd();
   settle();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
-  EXPECT_TRUE(screen->endOfFeed());
+  EXPECT_TRUE(feed->endOfFeed());
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);  // no warning after the first page
   scrollTo(0);
   scrollToEnd();
@@ -78,9 +78,9 @@ TEST_F(VineFeedTest, ALaterEmptyPageEndsTheFeedUntilAFullReload) {
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
 
   // A reload reads the feed from its start again, its end included.
-  screen->reloadContent();
+  feed->reloadContent();
   settle();
-  EXPECT_FALSE(screen->endOfFeed());
+  EXPECT_FALSE(feed->endOfFeed());
   servePage(2, 3, 2);
   scrollTo(0);
   scrollToEnd();
@@ -90,17 +90,17 @@ TEST_F(VineFeedTest, ALaterEmptyPageEndsTheFeedUntilAFullReload) {
 }
 
 TEST_F(VineFeedTest, AnAccountOfNullShowsTheErrorAndFadesTheList) {
-  account = nullptr;
+  setInfo(nlohmann::json(nullptr));
   servePage(1, 0, 3);
   show();
   EXPECT_EQ(topAlertText(), "Error / There was a problem retreiving the data.");
   EXPECT_TRUE(contentRequests().empty());
   EXPECT_EQ(table()->alpha(), 0);
-  EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(screen->refreshing());
+  EXPECT_FALSE(feed->loading());
+  EXPECT_FALSE(feed->refreshing());
   // The next page request brings the list back.
-  account = {{"id", "9001"}, {"name", "Harbour Kitchens"}};
-  screen->reloadContent();
+  setInfo(nlohmann::json{{"id", "9001"}, {"name", "Harbour Kitchens"}});
+  feed->reloadContent();
   settle();
   EXPECT_EQ(table()->alpha(), 1);
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
@@ -110,8 +110,8 @@ TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
   server.setJSONReply(builderPath("social/getInfo"), {{"status", "ERROR"}, {"error_details", "Busy"}});
   show();
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
-  EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(screen->refreshing());
+  EXPECT_FALSE(feed->loading());
+  EXPECT_FALSE(feed->refreshing());
   EXPECT_TRUE(contentRequests().empty());
 }
 
@@ -119,14 +119,14 @@ TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
 TEST_F(VineFeedTest, AFailedPageIsAskedForAgain) {
   servePage(1, 0, 3);
   servePage(2, 3, 3);
-  failingPage = 2;
+  setFailingPage(2);
   show();
   scrollToEnd();
   settle();
-  EXPECT_FALSE(screen->loading());
-  EXPECT_EQ(screen->pages(), 1);
+  EXPECT_FALSE(feed->loading());
+  EXPECT_EQ(feed->pages(), 1);
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
-  failingPage = 0;
+  setFailingPage(0);
   scrollTo(0);
   scrollToEnd();
   settle();
@@ -137,10 +137,10 @@ TEST_F(VineFeedTest, AFailedPageIsAskedForAgain) {
 TEST_F(VineFeedTest, AReloadWhileLoadingIsIgnored) {
   servePage(1, 0, 3);
   auto held = server.holdReplies(builderPath("social/getContent"));
-  harness.emplace(screen);
+  present(feed);
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
-  EXPECT_TRUE(screen->loading());
-  screen->reloadContent();
+  EXPECT_TRUE(feed->loading());
+  feed->reloadContent();
   held->open();
   settle();
   EXPECT_EQ(server.requestsForPath(builderPath("social/getInfo")).size(), 1u);
@@ -150,15 +150,15 @@ TEST_F(VineFeedTest, AReloadWhileLoadingIsIgnored) {
 TEST_F(VineFeedTest, TheFirstPostStartsHalfASecondAfterThePage) {
   servePage(1, 0, 3);
   show();
-  EXPECT_FALSE(screen->moviePlayer());
+  EXPECT_FALSE(feed->moviePlayer());
   advance(0.49);
-  EXPECT_FALSE(screen->moviePlayer());
+  EXPECT_FALSE(feed->moviePlayer());
   advance(0.02);
-  auto player = screen->moviePlayer();
+  auto player = feed->moviePlayer();
   ASSERT_TRUE(player);
   EXPECT_EQ(player->contentURL(), videoOf(0));
-  EXPECT_EQ(screen->playerRow(), 0);
-  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 0);  // this start is not a choice
+  EXPECT_EQ(feed->playerRow(), 0);
+  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 0);  // this start is not a choice
   advance(0.1);
   EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
   EXPECT_FALSE(player->view()->isHidden());
@@ -171,21 +171,21 @@ TEST_F(VineFeedTest, AfterALaterPageTheLastPostOfThePreviousPageStartsOnlyIfStil
   advance(1);
   scrollToEnd();  // the last post of page 1 (row 2) is visible
   settle();
-  ASSERT_EQ(screen->pages(), 2);
-  auto before = screen->moviePlayer();
+  ASSERT_EQ(feed->pages(), 2);
+  auto before = feed->moviePlayer();
   advance(0.51);
-  ASSERT_NE(screen->moviePlayer(), before);
-  EXPECT_EQ(screen->moviePlayer()->contentURL(), videoOf(2));
+  ASSERT_NE(feed->moviePlayer(), before);
+  EXPECT_EQ(feed->moviePlayer()->contentURL(), videoOf(2));
 
   // Page 3 arrives while row 5 is far below the visible rows: nothing starts.
   servePage(3, 6, 3);
   scrollToEnd();
   scrollTo(0);
   settle();
-  ASSERT_EQ(screen->pages(), 3);
-  before = screen->moviePlayer();
+  ASSERT_EQ(feed->pages(), 3);
+  before = feed->moviePlayer();
   advance(0.51);
-  EXPECT_EQ(screen->moviePlayer(), before);
+  EXPECT_EQ(feed->moviePlayer(), before);
 }
 
 TEST_F(VineFeedTest, ScrollingDownChoosesTheRowPastItsLineAndStartsItHalfASecondLater) {
@@ -195,23 +195,23 @@ TEST_F(VineFeedTest, ScrollingDownChoosesTheRowPastItsLineAndStartsItHalfASecond
   // Row 1, never laid out before, is handed out as it comes into sight: its
   // line is the bottom of the visible area at that moment.
   double y = 0;
-  while (DWVineViewControllerTestPeer::currentCellNum(*screen) < 1) {
+  while (DWVineViewControllerTestPeer::currentCellNum(*feed) < 1) {
     y += 20;
     scrollTo(y);
   }
-  const float line = DWVineViewControllerTestPeer::yForPreparingCell(*screen);
+  const float line = DWVineViewControllerTestPeer::yForPreparingCell(*feed);
   EXPECT_EQ(line, y + table()->bounds().height());
   // Not yet: the bottom has not passed the line by 250.
   scrollTo(line + 250 - table()->bounds().height());
   advance(0.6);
-  EXPECT_EQ(screen->playerRow(), 0);
+  EXPECT_EQ(feed->playerRow(), 0);
   // Past it: chosen now, started half a second later.
   scrollTo(line + 251 - table()->bounds().height());
-  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 1);
-  EXPECT_EQ(screen->playerRow(), 0);
+  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 1);
+  EXPECT_EQ(feed->playerRow(), 0);
   advance(0.5);
-  EXPECT_EQ(screen->playerRow(), 1);
-  EXPECT_EQ(screen->moviePlayer()->contentURL(), videoOf(1));
+  EXPECT_EQ(feed->playerRow(), 1);
+  EXPECT_EQ(feed->moviePlayer()->contentURL(), videoOf(1));
 }
 
 TEST_F(VineFeedTest, ADelayedStartWhoseChoiceChangedMeanwhileDoesNothing) {
@@ -220,9 +220,9 @@ TEST_F(VineFeedTest, ADelayedStartWhoseChoiceChangedMeanwhileDoesNothing) {
   advance(1);
   scrollTo(kPostHeight * 0.5);
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
-  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 1);
-  screen->playVideoInPreparingCell(4);  // an earlier schedule for another row
-  EXPECT_EQ(screen->playerRow(), 0);
+  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 1);
+  feed->playVideoInPreparingCell(4);  // an earlier schedule for another row
+  EXPECT_EQ(feed->playerRow(), 0);
 }
 
 TEST_F(VineFeedTest, ADelayedStartWhoseRowAReloadTookAwayDoesNothing) {
@@ -231,25 +231,25 @@ TEST_F(VineFeedTest, ADelayedStartWhoseRowAReloadTookAwayDoesNothing) {
   advance(1);
   scrollTo(kPostHeight * 0.5);
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
-  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*screen), 1);
+  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 1);
   servePage(1, 0, 1);
-  screen->reloadContent();
+  feed->reloadContent();
   settle();
-  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 1u);
+  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 1u);
   advance(0.5);
   const auto& opened = media::ScriptedMediaTestPeer::openedAddresses(*media);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), videoOf(1)), 0);
-  ASSERT_TRUE(screen->moviePlayer());
-  EXPECT_EQ(screen->moviePlayer()->contentURL(), videoOf(0));  // the reloaded page's first post
+  ASSERT_TRUE(feed->moviePlayer());
+  EXPECT_EQ(feed->moviePlayer()->contentURL(), videoOf(0));  // the reloaded page's first post
 }
 
 TEST_F(VineFeedTest, APlayerTwoRowsAwayFromARowHandedOutIsDetachedAndStopped) {
   servePage(1, 0, 6);
   show();
   advance(1);
-  auto player = screen->moviePlayer();
+  auto player = feed->moviePlayer();
   ASSERT_TRUE(player);
-  ASSERT_EQ(screen->playerRow(), 0);
+  ASSERT_EQ(feed->playerRow(), 0);
   // Row 1 next to the player row keeps it.
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY());
   EXPECT_TRUE(player->view()->superview());
@@ -266,10 +266,10 @@ TEST_F(VineFeedTest, AtTheEndOfTheFeedTheListMakesRoomForTheBannerOnceAndTakesIt
   show();
   harness->menu->ad = ui::make<ads::BannerView>(std::string("unit"), gfx::Size(320, 50));
   harness->menu->ad->setFrame(gfx::Rect(0, 0, 320, 50));
-  const double full = screen->view()->bounds().height();
+  const double full = feed->view()->bounds().height();
   scrollToEnd();  // asks for page 2, which is empty: the end
   settle();
-  ASSERT_TRUE(screen->endOfFeed());
+  ASSERT_TRUE(feed->endOfFeed());
   EXPECT_EQ(table()->frame().height(), full);
   scrollTo(table()->contentOffset().y - 1);
   scrollToEnd();
@@ -277,7 +277,7 @@ TEST_F(VineFeedTest, AtTheEndOfTheFeedTheListMakesRoomForTheBannerOnceAndTakesIt
   scrollToEnd();
   scrollTo(table()->contentOffset().y + 1);
   EXPECT_EQ(table()->frame().height(), full - 50);  // once only
-  screen->view()->layoutIfNeeded();
+  feed->view()->layoutIfNeeded();
   EXPECT_EQ(table()->frame().height(), full - 50);  // kept after the end
   scrollTo(table()->contentSize().height - table()->bounds().height() - 81);
   EXPECT_EQ(table()->frame().height(), full);
@@ -287,10 +287,10 @@ TEST_F(VineFeedTest, LeavingTheScreenStopsThePlayerForGood) {
   servePage(1, 0, 3);
   show();
   advance(1);
-  auto player = screen->moviePlayer();
+  auto player = feed->moviePlayer();
   ASSERT_TRUE(player);
   ASSERT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
-  screen->setGoToDetails(true);
+  feed->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   advance(1);
   EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Stopped);
@@ -299,12 +299,12 @@ TEST_F(VineFeedTest, LeavingTheScreenStopsThePlayerForGood) {
 TEST_F(VineFeedTest, ComingBackFromAScreenOnTopReloadsNothing) {
   servePage(1, 0, 3);
   show();
-  screen->setGoToDetails(true);
+  feed->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   settle();
   EXPECT_EQ(server.requestsForPath(builderPath("social/getInfo")).size(), 1u);
-  EXPECT_FALSE(screen->goToDetails());
+  EXPECT_FALSE(feed->goToDetails());
   // An appearance of its own reloads.
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
@@ -321,7 +321,7 @@ TEST_F(VineFeedTest, ASwipeOnARowNeitherDeletesNorSelects) {
   ui::testing::pan(row, gfx::Point(300, 40), gfx::Point(20, 40));
   settle();
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*screen).count(), 3u);
+  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 3u);
   EXPECT_FALSE(table()->indexPathForSelectedRow());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// A social feed screen against the local stub backend: the service's stub
-// on the same server with its Info settings applied, the account row's
-// reply ("info" while one is set), a small picture at "/p.png", and the
-// screen shown in a window. A test makes `feed` (and sets its channel) in its
-// own set-up, after this one.
+// A social screen against the local stub backend. SocialServiceTest: the
+// service's stub on the same server (its Info settings one call away), the
+// account row's reply ("info" while one is set), a small picture at
+// "/p.png", a window for the screen under test and the way replies are
+// pumped in. SocialFeedTest adds the feed screen itself: a test makes `feed`
+// (and sets its channel) in its own set-up or before show(), after this one.
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -20,18 +21,26 @@
 #include "support/InfoSettings.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
+#include "ui/ViewController.h"
 #include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace testing_support {
 
-template <class Screen, class Stub>
-class SocialFeedTest : public BackendTest {
+// The stub of a feed the builder backend serves alone (the Vine feed): no
+// service of its own, no settings.
+struct BackendOnly {
+  explicit BackendOnly(devserver::StubServer&) {}
+  static nlohmann::json infoSettings() { return nlohmann::json::object(); }
+};
+
+template <class Stub>
+class SocialServiceTest : public BackendTest {
 protected:
   static constexpr const char* kSocialInfoPath = "/dwbbuilder/client/social/getInfo";
+  static constexpr const char* kSocialContentPath = "/dwbbuilder/client/social/getContent";
 
-  // The stub made; its settings are applied by applyStubSettings once the
-  // test has set it up.
+  // The stub made; its settings are applied once the test has set it up.
   void SetUp() override {
     BackendTest::SetUp();
     fnd::setCurrentLocaleName("en_US");
@@ -39,7 +48,6 @@ protected:
   }
   void TearDown() override {
     harness.reset();
-    feed.reset();
     // No request may reach the stub once it has gone.
     server.stop();
     stub.reset();
@@ -47,11 +55,21 @@ protected:
   }
   // The stub's Info settings, the account row's reply and the picture.
   void applyStubSettings(int pictureWidth, int pictureHeight) {
-    applyInfoSettings(stub->infoSettings());
-    auto data = gfx::Image::make(pictureWidth, pictureHeight, gfx::Color::blueColor())->pngData();
+    applyServiceSettings();
+    servePicture(pictureWidth, pictureHeight);
+    serveAccountInfo();
+  }
+  // The Info settings that point the application at the stub.
+  void applyServiceSettings() { applyInfoSettings(stub->infoSettings()); }
+  // A picture of that size at "/p.png".
+  void servePicture(int width, int height) {
+    auto data = gfx::Image::make(width, height, gfx::Color::blueColor())->pngData();
     server.setReply("/p.png",
                     devserver::Reply::text(data ? std::string(data->begin(), data->end()) : std::string(), 200,
                                            "image/png"));
+  }
+  // The account row's reply: "info" while one is set (setInfo).
+  void serveAccountInfo() {
     server.setHandler(kSocialInfoPath, [this](const devserver::RecordedRequest&) {
       std::lock_guard lock(mutex);
       nlohmann::json reply = {{"status", "SUCCESS"}};
@@ -63,16 +81,39 @@ protected:
     std::lock_guard lock(mutex);
     info = std::move(value);
   }
-  void wait() {
-    for (int i = 0; i < 3; ++i) {
+  // `rounds` times: the replies in flight in and what they handed back run,
+  // then the clock moved by `step` (when not 0).
+  void pump(int rounds, double step) {
+    for (int i = 0; i < rounds; ++i) {
       ASSERT_TRUE(settle());
       runUntilIdle();
-      advance(0.5);
+      if (step > 0) advance(step);
     }
   }
+  // Enough for a feed's account row, first page and pictures.
+  void wait() { pump(3, 0.5); }
+  // The window, with `first` as the menu's first content screen.
+  void present(const std::shared_ptr<ui::ViewController>& first) { harness = std::make_unique<ScreenHarness>(first); }
+  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
+
+  std::mutex mutex;
+  std::optional<nlohmann::json> info;
+  std::unique_ptr<Stub> stub;
+  std::unique_ptr<ScreenHarness> harness;
+};
+
+template <class Screen, class Stub>
+class SocialFeedTest : public SocialServiceTest<Stub> {
+protected:
+  void TearDown() override {
+    this->harness.reset();
+    feed.reset();
+    SocialServiceTest<Stub>::TearDown();
+  }
+  // The feed shown (it loads on its first appearance) and its replies in.
   void show() {
-    harness = std::make_unique<ScreenHarness>(feed);
-    wait();
+    this->present(feed);
+    this->wait();
   }
   long rows(long section) { return feed->tableView()->numberOfRowsInSection(section); }
   void scrollToEnd() {
@@ -80,13 +121,8 @@ protected:
     table->layoutIfNeeded();
     table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
   }
-  std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
 
-  std::mutex mutex;
-  std::optional<nlohmann::json> info;
-  std::unique_ptr<Stub> stub;
   std::shared_ptr<Screen> feed;
-  std::unique_ptr<ScreenHarness> harness;
 };
 
 }  // namespace testing_support

@@ -2,22 +2,23 @@
 // The Vine feed screen as the menu shows it: the first content screen of
 // the menu stand-in, its channel's account and pages served by the local
 // stub backend, its videos by the scripted media engine.
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fnd/Device.h"
-#include "fnd/Text.h"
 #include "media/ScriptedMediaEngine.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "support/FormInput.h"
-#include "support/ScreenHarness.h"
 #include "ui/testing/Dialogs.h"
 
 namespace vine_test {
@@ -41,21 +42,19 @@ inline nlohmann::json vinePost(long n) {
           {"media", {{{"thumb", ""}, {"sourceURL", videoOf(n) + "?versionId=3"}}}}};
 }
 
-class VineFeedTest : public testing_support::BackendTest {
+class VineFeedTest : public testing_support::SocialFeedTest<DWVineViewController, testing_support::BackendOnly> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
+    SocialFeedTest::SetUp();
     auto profile = fnd::DeviceProfile::phone();
     profile.screenBounds = {kScreenWidth, 480};
     fnd::Device::setCurrent(profile);
-    fnd::setCurrentLocaleName(std::string("en_US"));
     media = &media::ScriptedMedia::install();
-    account = {{"id", "9001"}, {"name", "Harbour Kitchens"}, {"following", false}, {"loopCount", 1234567},
-               {"thumbnailBig", ""}};
-    server.setHandler(builderPath("social/getInfo"), [this](const devserver::RecordedRequest&) {
-      return devserver::Reply::json({{"status", "SUCCESS"}, {"info", account}});
-    });
-    server.setHandler(builderPath("social/getContent"), [this](const devserver::RecordedRequest& r) {
+    info = nlohmann::json{{"id", "9001"}, {"name", "Harbour Kitchens"}, {"following", false}, {"loopCount", 1234567},
+                          {"thumbnailBig", ""}};
+    serveAccountInfo();
+    server.setHandler(kSocialContentPath, [this](const devserver::RecordedRequest& r) {
+      std::lock_guard lock(mutex);
       const long page = std::atol(r.param("pn").c_str());
       auto it = pages.find(page);
       if (failingPage == page) return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "Busy"}});
@@ -66,35 +65,35 @@ protected:
     channel = std::make_shared<DWChannel>();
     channel->setChannelID(std::string(kFeedID));
     channel->setName(std::string("Harbour Vines"));
-    screen = ui::make<DWVineViewController>();
-    screen->setChannel(channel);
-  }
-  void TearDown() override {
-    harness.reset();
-    screen.reset();
-    BackendTest::TearDown();
+    feed = ui::make<DWVineViewController>();
+    feed->setChannel(channel);
   }
 
   // Posts first .. first + count − 1 as page `page`.
   void servePage(long page, long first, long count) {
     nlohmann::json result = nlohmann::json::array();
     for (long n = first; n < first + count; ++n) result.push_back(vinePost(n));
+    std::lock_guard lock(mutex);
     pages[page] = result;
   }
-  // The screen shown (it loads on its first appearance) and its replies in.
+  // Page `page` fails while set (0: none).
+  void setFailingPage(long page) {
+    std::lock_guard lock(mutex);
+    failingPage = page;
+  }
+  // The feed shown (it loads on its first appearance) and its replies in;
+  // the clock stays where it is.
   void show() {
-    harness.emplace(screen);
-    settle();
+    present(feed);
+    pump(1, 0);
   }
-  std::vector<devserver::RecordedRequest> contentRequests() const {
-    return server.requestsForPath(builderPath("social/getContent"));
-  }
+  std::vector<devserver::RecordedRequest> contentRequests() const { return server.requestsForPath(kSocialContentPath); }
   std::vector<std::string> requestedPages() const {
     std::vector<std::string> out;
     for (const auto& r : contentRequests()) out.push_back(r.param("pn"));
     return out;
   }
-  std::shared_ptr<ui::TableView> table() { return screen->tableView(); }
+  std::shared_ptr<ui::TableView> table() { return feed->tableView(); }
   // Scrolls the list to the offset and lets it hand out its rows.
   void scrollTo(double y) {
     table()->setContentOffset(gfx::Point(0, y));
@@ -111,12 +110,9 @@ protected:
   static void tapAlertButton(const std::string& title) { EXPECT_TRUE(ui::testing::tapAlertButton(title)) << title; }
 
   media::ScriptedMedia* media = nullptr;
-  nlohmann::json account;
   std::map<long, nlohmann::json> pages;
   long failingPage = 0;
   std::shared_ptr<DWChannel> channel;
-  std::shared_ptr<DWVineViewController> screen;
-  std::optional<testing_support::ScreenHarness> harness;
 };
 
 }  // namespace vine_test
