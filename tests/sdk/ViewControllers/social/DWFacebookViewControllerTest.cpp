@@ -10,6 +10,7 @@
 #include "fnd/Bundle.h"
 #include "gfx/Image.h"
 #include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -38,18 +39,14 @@ using nlohmann::json;
 constexpr const char* kFeedID = "301";
 constexpr const char* kPicture = "/facebook/picture.png";
 
-class DWFacebookViewControllerTest : public testing_support::BackendTest {
+class DWFacebookViewControllerTest
+    : public testing_support::SocialFeedTest<DWFacebookViewController, FacebookPageStub> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    fnd::Bundle::setMainInfo({{"DWBuilderProductionHost", server.baseURL()},
-                              {"DWAnalyticsProductionHost", server.baseURL()},
-                              {fb::kGraphHostInfoKey, server.baseURL()},
-                              {"FacebookAppID", "4242"},
-                              {"CFBundleVersion", "1.0"},
-                              {"CFBundleIdentifier", "com.example.channel"},
-                              {"CFBundleDisplayName", "Channel"}});
-    page = std::make_unique<FacebookPageStub>(server);
+    SocialFeedTest::SetUp();
+    page = stub.get();
+    applyServiceSettings();
+    fnd::Bundle::main()->setInfoValue("FacebookAppID", "4242");
     page->addAccessToken("tok-1");
     server.setJSONReply("/dwbbuilder/client/user/register", {{"status", "SUCCESS"}, {"id", 55}, {"loginKey", "lk"}});
     server.setJSONReply("/dwbbuilder/client/user/get", {{"status", "SUCCESS"}});
@@ -60,24 +57,17 @@ protected:
     channel = DWChannel::initWithEntry(entry);
     script = std::make_unique<testing_support::FacebookLoginScript>();
   }
-  void TearDown() override {
-    harness.reset();
-    screen.reset();
-    BackendTest::TearDown();
-  }
 
+  // A new feed screen of the channel, shown with its replies in unless not `wait`.
   void show(bool wait = true) {
     screen = ui::make<DWFacebookViewController>();
     screen->setChannel(channel);
-    harness = std::make_unique<testing_support::ScreenHarness>(screen);
+    present(screen);
     if (wait) settleAll();
   }
   void settleAll() {
-    ASSERT_TRUE(settle());
-    runUntilIdle();
-    advance(0.01);
-    ASSERT_TRUE(settle());
-    runUntilIdle();
+    pump(1, 0.01);
+    pump(1, 0);
   }
   std::vector<devserver::RecordedRequest> contentRequests() const {
     return server.requestsForPath(FacebookPageStub::kContentPath);
@@ -85,7 +75,6 @@ protected:
   std::vector<devserver::RecordedRequest> infoRequests() const {
     return server.requestsForPath(FacebookPageStub::kInfoPath);
   }
-  long rows(long section) { return screen->tableView()->numberOfRowsInSection(section); }
   std::vector<std::string> shownIDs() const {
     std::vector<std::string> out;
     for (const auto& p : DWFacebookViewControllerTestPeer::socialItems(*screen).items()) out.push_back(p->originalDict().value("id", ""));
@@ -122,11 +111,11 @@ protected:
     settleAll();
   }
 
-  std::unique_ptr<FacebookPageStub> page;
+  // The tests name the page's stub `page` and the feed `screen`.
+  FacebookPageStub* page = nullptr;
+  std::shared_ptr<DWFacebookViewController>& screen = feed;
   std::unique_ptr<testing_support::FacebookLoginScript> script;
   std::shared_ptr<DWChannel> channel;
-  std::shared_ptr<DWFacebookViewController> screen;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWFacebookViewControllerTest, FirstPageAfterThePageInformationAndEveryPicture) {
