@@ -169,12 +169,12 @@ void DWLoginViewController::facebookLogin() {
   user->setIsFallbackForBuiltin(false);
   user->setFacebookLoginType(std::nullopt);
 
-  const std::uint64_t attempt = ++facebookAttempt_;
+  const auto attempt = facebookAttempt_.next();
   waitingForFacebook_ = true;
   std::weak_ptr<DWLoginViewController> weak = std::static_pointer_cast<DWLoginViewController>(shared_from_this());
   fnd::RunLoop::main().postAfter(kFacebookLoginTimeLimit, [weak, attempt] {
     auto self = weak.lock();
-    if (!self || !self->waitingForFacebook_ || self->facebookAttempt_ != attempt) return;
+    if (!self || !self->waitingForFacebook_ || !self->facebookAttempt_.isCurrent(attempt)) return;
     DWLog("Facebook login gave no answer in %.0f s", kFacebookLoginTimeLimit);
     self->waitingForFacebook_ = false;
     self->showLoading(false);
@@ -189,14 +189,14 @@ void DWLoginViewController::facebookLogin() {
       [weak, attempt](const std::optional<fnd::Dictionary>& result) {
         DWLog("Facebook failure RESPONSE %s", DWDescribeFacebookFailure(result).c_str());
         auto self = weak.lock();
-        if (!self || self->facebookAttempt_ != attempt) return;
+        if (!self || !self->facebookAttempt_.isCurrent(attempt)) return;
         self->facebookLoginEnded(attempt);
         self->showLoading(false);
       });
 }
 
-void DWLoginViewController::facebookLoginEnded(std::uint64_t attempt) {
-  if (facebookAttempt_ == attempt) waitingForFacebook_ = false;
+void DWLoginViewController::facebookLoginEnded(DWReplyGuard::Ticket attempt) {
+  if (facebookAttempt_.isCurrent(attempt)) waitingForFacebook_ = false;
 }
 
 void DWLoginViewController::facebookUpdateView() {

@@ -4,9 +4,9 @@
 // screen, the e-mail login screen, going on as a guest). After a login it
 // welcomes the user, has the menu rebuilt and returns to the channel and
 // video the login was asked for. Portrait only; no banner ad over it.
-#include <cstdint>
 #include <memory>
 
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "ui/Button.h"
@@ -66,7 +66,7 @@ protected:
 
 private:
   void facebookUpdateView();
-  void facebookLoginEnded(std::uint64_t attempt);
+  void facebookLoginEnded(DWReplyGuard::Ticket attempt);
 
   std::shared_ptr<ui::ImageView> logoImage_;
   std::shared_ptr<ui::Button> buttonFB_;
@@ -77,5 +77,6 @@ private:
   std::shared_ptr<ui::Button> buttonGuest_;
   double shiftValue_ = 0;
   bool waitingForFacebook_ = false;
-  std::uint64_t facebookAttempt_ = 0;
+  // Answers to a Facebook login before the last one are dropped.
+  DWReplyGuard facebookAttempt_;
 };

@@ -233,13 +233,13 @@ void DWTweetDetailViewController::reloadCellWithNewImageSizeValue(gfx::Size size
 // ---- replies
 
 void DWTweetDetailViewController::getRetweets() {
-  const unsigned asked = ++search_;
+  const auto asked = search_.next();
   std::weak_ptr<DWTweetDetailViewController> weak = self();
   DWTwitterCore::sharedManager()->getRetweetsAsyncForUser(
       text(content_.userScreenName()),
       [weak, asked](const social::TwitterClient::Result& result) {
         auto s = weak.lock();
-        if (!s || s->search_ != asked) return;
+        if (!s || !s->search_.isCurrent(asked)) return;
         const auto* reply = std::get_if<nlohmann::json>(&result);
         if (!reply || !reply->is_object()) return;
         auto statuses = fnd::jsonArray(*reply, "statuses");

@@ -15,6 +15,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "media/MoviePlayerController.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWFeedAccount.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWTweet.h"
@@ -115,5 +116,5 @@ private:
   std::shared_ptr<DWTweetBox> box_;
   std::shared_ptr<DWSocialItem> preloading_;
   // Searches asked before the last one are dropped.
-  unsigned search_ = 0;
+  DWReplyGuard search_;
 };

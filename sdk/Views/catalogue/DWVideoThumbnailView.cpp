@@ -154,17 +154,17 @@ std::shared_ptr<gfx::Image> DWVideoThumbnailView::homePagePlaceholderForSocial(c
 // ---------------------------------------------------------------- content
 
 void DWVideoThumbnailView::beginContent() {
-  ++content_;
+  content_.invalidate();
   if (imageView_) net::cancelImageRequestOperation(imageView_);
 }
 
 void DWVideoThumbnailView::loadPicture(const std::string& address,
                                        std::function<void(DWVideoThumbnailView&, std::shared_ptr<gfx::Image>)> done) {
   std::weak_ptr<View> weak = weak_from_this();
-  const std::uint64_t content = content_;
+  const auto content = content_.current();
   auto still = [weak, content]() -> std::shared_ptr<DWVideoThumbnailView> {
     auto self = std::static_pointer_cast<DWVideoThumbnailView>(weak.lock());
-    return self && self->content_ == content ? self : nullptr;
+    return self && self->content_.isCurrent(content) ? self : nullptr;
   };
   net::setImageWithURLRequest(
       imageView(), net::imageRequestWithURL(address), nullptr,

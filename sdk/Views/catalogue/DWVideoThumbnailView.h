@@ -19,12 +19,12 @@
 //
 // Layout (layoutSubviews): the list tile puts the caption below the picture;
 // the banner and the other home tiles lay it over the picture's bottom.
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "fnd/Text.h"
 #include "gfx/Image.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWVideo.h"
@@ -96,7 +96,8 @@ private:
   bool isForHomePage_ = false;
   bool isForBanner_ = false;
   bool isEmpty_ = false;
-  std::uint64_t content_ = 0;
+  // Pictures asked for an earlier content are dropped.
+  DWReplyGuard content_;
 
   std::shared_ptr<ui::ImageView> imageView_;
   std::shared_ptr<ui::View> transparentOverlay_;
