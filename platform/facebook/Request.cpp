@@ -12,8 +12,8 @@
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 #include "net/HTTPRequestOperation.h"
-#include "net/QueryString.h"
 #include "net/OperationQueue.h"
+#include "net/QueryString.h"
 
 namespace fb {
 
@@ -24,8 +24,6 @@ struct GraphQueue {
 };
 
 std::shared_ptr<net::OperationQueue> graphQueue() { return fnd::shared<GraphQueue>()->queue; }
-
-std::string escape(std::string_view text) { return fnd::percentEscape(text, fnd::kURLUnreservedChars); }
 
 std::optional<std::string> valueText(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -53,15 +51,6 @@ std::pair<std::string, std::vector<std::pair<std::string, std::string>>> splitPa
   }
   if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
   return {path, items};
-}
-
-std::string encodeItems(const std::vector<std::pair<std::string, std::string>>& items) {
-  std::string out;
-  for (const auto& [key, value] : items) {
-    if (!out.empty()) out += '&';
-    out += escape(key) + "=" + escape(value);
-  }
-  return out;
 }
 
 using Done = std::function<void(const std::shared_ptr<RequestConnection>&, int, const fnd::Data&,
@@ -130,7 +119,7 @@ std::optional<std::string> Request::graphURL(const std::string& graphPath, const
   if (!host) return std::nullopt;
   auto [path, items] = splitPath(graphPath, parameters);
   std::string url = *host + path;
-  if (!items.empty()) url += "?" + encodeItems(items);
+  if (!items.empty()) url += "?" + net::formText(items);
   return url;
 }
 
@@ -154,7 +143,7 @@ std::shared_ptr<RequestConnection> Request::startWithCompletionHandler(Handler h
   } else {
     auto [path, items] = splitPath(graphPath_, parameters);
     request.url = *host + path;
-    std::string body = encodeItems(items);
+    std::string body = net::formText(items);
     request.body.assign(body.begin(), body.end());
     request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
   }

@@ -107,6 +107,15 @@ std::string queryString(const Parameters& parameters) {
   return out;
 }
 
+std::string formText(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string out;
+  for (const auto& [name, value] : pairs) {
+    if (!out.empty()) out += '&';
+    out += fnd::percentEscape(name, fnd::kURLUnreservedChars) + "=" + fnd::percentEscape(value, fnd::kURLUnreservedChars);
+  }
+  return out;
+}
+
 void forEachQueryPiece(std::string_view query, std::string_view separators, const QueryPieceTaker& take) {
   std::size_t i = 0;
   while (i <= query.size()) {

@@ -35,6 +35,11 @@ struct QueryPair {
 std::vector<QueryPair> queryPairs(const Parameters& parameters);
 // "a=1&b=x%20y" (empty for no parameters).
 std::string queryString(const Parameters& parameters);
+// The form text of name/value pairs as the OAuth and Graph calls send them:
+// in their order, each name and value escaped leaving only the unreserved
+// characters of RFC 3986 (letters, digits, "-._~"), "name=value" joined by
+// "&" (empty for no pairs).
+std::string formText(const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // The one reading of a query text, which every parser below builds on: the
 // text is cut at each of `separators` ("&"; "&;" for the older form that

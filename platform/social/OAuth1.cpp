@@ -13,6 +13,15 @@ namespace social::oauth1 {
 
 std::string escape(std::string_view text) { return fnd::percentEscape(text, fnd::kURLUnreservedChars); }
 
+std::optional<std::pair<std::string, std::string>> tokenPair(std::string_view body) {
+  const auto values = net::queryValues(net::parseQueryText(body, /*plusIsBlank=*/true), net::RepeatedName::KeepFirst);
+  auto token = values.find("oauth_token");
+  auto secret = values.find("oauth_token_secret");
+  if (token == values.end() || secret == values.end() || token->second.empty() || secret->second.empty())
+    return std::nullopt;
+  return std::make_pair(token->second, secret->second);
+}
+
 std::string baseStringURI(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
   const std::size_t schemeEnd = url.find("://");

@@ -2,6 +2,7 @@
 // OAuth 1.0a request signing with HMAC-SHA1 (RFC 5849), shared by the social
 // clients that sign their API calls: the signature base string, the signature
 // and the "Authorization" header value of one request.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,11 @@ struct Credentials {
 
 // RFC 3986 escaping: everything but letters, digits and "-._~" as "%XX".
 std::string escape(std::string_view text);
+
+// The token and its secret ("oauth_token", "oauth_token_secret") of a token
+// reply's form body, the first of a repeated name, when it holds both and
+// neither is empty.
+std::optional<std::pair<std::string, std::string>> tokenPair(std::string_view body);
 
 // The base string URI: scheme and host in lower case, the default port
 // dropped, the path kept, query and fragment removed.

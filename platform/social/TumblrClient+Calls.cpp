@@ -7,6 +7,7 @@
 #include "fnd/RunLoop.h"
 #include "net/HTTPRequestOperation.h"
 #include "net/OperationQueue.h"
+#include "net/QueryString.h"
 #include "social/OAuth1.h"
 
 namespace social {
@@ -68,11 +69,7 @@ void TumblrClient::postSigned(const std::string& path, const std::vector<std::pa
   std::string url = baseURL();
   if (!url.empty() && url.back() != '/') url += '/';
   url += path;
-  std::string body;
-  for (const auto& [name, value] : form) {
-    if (!body.empty()) body += '&';
-    body += oauth1::escape(name) + "=" + oauth1::escape(value);
-  }
+  const std::string body = net::formText(form);
   net::URLRequest request;
   request.method = "POST";
   request.url = url;

@@ -10,29 +10,6 @@
 
 namespace social {
 
-namespace {
-
-std::string formBody(const oauth1::Parameters& form) {
-  std::string body;
-  for (const auto& [k, v] : form) {
-    if (!body.empty()) body += '&';
-    body += oauth1::escape(k) + "=" + oauth1::escape(v);
-  }
-  return body;
-}
-
-// The token pair of a token reply, when it holds both.
-std::optional<std::pair<std::string, std::string>> tokenPair(const std::string& body) {
-  const auto values = net::queryValues(net::parseQueryText(body, /*plusIsBlank=*/true), net::RepeatedName::KeepFirst);
-  auto token = values.find("oauth_token");
-  auto secret = values.find("oauth_token_secret");
-  if (token == values.end() || secret == values.end() || token->second.empty() || secret->second.empty())
-    return std::nullopt;
-  return std::make_pair(token->second, secret->second);
-}
-
-}  // namespace
-
 std::shared_ptr<TwitterAccessTokenDelegate> TwitterClient::delegate() const {
   std::lock_guard lock(mutex_);
   return delegate_.lock();
@@ -50,7 +27,7 @@ void TwitterClient::sendForm(const std::string& path, const oauth1::Parameters& 
   request.method = "POST";
   request.url = apiHost() + "/" + path;
   request.timeoutInterval = kRequestTimeout;
-  request.body = fnd::dataFromString(formBody(form));
+  request.body = fnd::dataFromString(net::formText(form));
   request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
   request.setValueForHTTPHeaderField(
       oauth1::authorizationHeader("POST", request.url, form, credentials, std::move(extraOAuth)), "Authorization");
@@ -67,7 +44,7 @@ void TwitterClient::obtainRequestToken(RequestTokenCallback callback) {
   if (consumer.consumerKey.empty() || consumer.consumerSecret.empty()) return callback(std::nullopt);
   sendForm("oauth/request_token", {}, consumer, {{"oauth_callback", "oob"}},
            [callback = std::move(callback)](const std::optional<std::string>& body) {
-             callback(body ? tokenPair(*body) : std::nullopt);
+             callback(body ? oauth1::tokenPair(*body) : std::nullopt);
            });
 }
 
@@ -79,7 +56,7 @@ void TwitterClient::exchangePIN(const std::string& requestToken, const std::stri
   sendForm("oauth/access_token", {}, credentials, {{"oauth_verifier", pin}},
            [weak, callback = std::move(callback)](const std::optional<std::string>& body) {
              auto self = weak.lock();
-             if (!self || !body || !tokenPair(*body)) return callback(false);
+             if (!self || !body || !oauth1::tokenPair(*body)) return callback(false);
              self->storeAccessTokenBody(*body);
              callback(true);
            });
@@ -100,7 +77,7 @@ void TwitterClient::reverseAuthenticate(const SystemTwitterAccount& account, Rev
                             account.credentials, {},
                             [callback = std::move(callback)](const std::optional<std::string>& body) {
                               // A reply without the token pair is no login.
-                              callback(body && tokenPair(*body) ? body : std::nullopt);
+                              callback(body && oauth1::tokenPair(*body) ? body : std::nullopt);
                             });
            });
 }

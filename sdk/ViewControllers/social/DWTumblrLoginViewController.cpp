@@ -18,12 +18,9 @@ constexpr double kRequestTimeout = 30;
 }  // namespace
 
 std::optional<DWTumblrLoginViewController::Token> DWTumblrLoginViewController::parseTokenReply(const std::string& body) {
-  const auto values = net::queryValues(net::parseQueryText(body, /*plusIsBlank=*/true), net::RepeatedName::KeepFirst);
-  auto key = values.find("oauth_token");
-  auto secret = values.find("oauth_token_secret");
-  if (key == values.end() || secret == values.end() || key->second.empty() || secret->second.empty())
-    return std::nullopt;
-  return Token{key->second, secret->second};
+  auto pair = social::oauth1::tokenPair(body);
+  if (!pair) return std::nullopt;
+  return Token{std::move(pair->first), std::move(pair->second)};
 }
 
 std::optional<std::string> DWTumblrLoginViewController::callbackVerifier(const std::string& url) {

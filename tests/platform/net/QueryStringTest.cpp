@@ -235,4 +235,12 @@ TEST(URLTest, HostsAreReadAsBrowsersReadThem) {
   EXPECT_FALSE(deep->resolve(std::string(1000, 'e')));
 }
 
+TEST(QueryStringTest, FormTextKeepsThePairsInOrderAndEscapesAllButTheUnreserved) {
+  EXPECT_EQ(net::formText({}), "");
+  EXPECT_EQ(net::formText({{"status", "a b+c~/é"}, {"b", ""}, {"a", "1"}}),
+            "status=a%20b%2Bc~%2F%C3%A9&b=&a=1");
+  // Names are escaped alike, brackets included (they are not unreserved).
+  EXPECT_EQ(net::formText({{"tags[]", "x&y=z"}}), "tags%5B%5D=x%26y%3Dz");
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 #include "social/OAuth1.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "net/QueryString.h"
@@ -108,6 +112,23 @@ TEST(OAuth1Test, HeaderWithoutTokenCarriesExtraParameters) {
   EXPECT_NE(header.find(social::oauth1::escape(social::oauth1::hmacSha1Signature(
                 social::oauth1::signatureBaseString("POST", "http://h/oauth/request_token", oauth), "cs", ""))),
             std::string::npos);
+}
+
+TEST(OAuth1Test, TheTokenPairOfATokenReply) {
+  using Pair = std::optional<std::pair<std::string, std::string>>;
+  const struct {
+    const char* body;
+    Pair pair;
+  } cases[] = {
+      {"oauth_token=t1&oauth_token_secret=s1&oauth_callback_confirmed=true", Pair({"t1", "s1"})},
+      {"oauth_token_secret=s%2B1&oauth_token=t+1", Pair({"t 1", "s+1"})},
+      {"oauth_token=t1&oauth_token=t2&oauth_token_secret=s1", Pair({"t1", "s1"})},  // the first of a repeated name
+      {"oauth_token=t1", std::nullopt},
+      {"oauth_token=&oauth_token_secret=s1", std::nullopt},
+      {"oauth_token=t1&oauth_token_secret=", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(social::oauth1::tokenPair(c.body), c.pair) << c.body;
 }
 
 }  // namespace
