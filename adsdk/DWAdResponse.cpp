@@ -1,8 +1,7 @@
 #include "adsdk/DWAdResponse.h"
 
-#include <cstdio>
-
 #include "fnd/Json.h"
+#include "fnd/Text.h"
 
 namespace {
 
@@ -22,11 +21,7 @@ std::string describe(const std::optional<nlohmann::json>& value) { return value 
 
 std::string DWAutomaticDescriptionForObject(const std::string& className, const void* object,
                                             const std::vector<std::pair<std::string, std::string>>& properties) {
-  char head[64];
-  std::snprintf(head, sizeof head, ":%p>", object);
-  std::string out = "\n<" + className + head;
-  for (const auto& [name, value] : properties) out += "\n" + name + " = " + value + "; ";
-  return out;
+  return fnd::describeObject(className, object, properties);
 }
 
 std::shared_ptr<DWAdResponse> DWAdResponse::initWithJSONDictionary(const nlohmann::json& dictionary) {

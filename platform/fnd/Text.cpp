@@ -821,6 +821,15 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
   return out;
 }
 
+std::string describeObject(std::string_view className, const void* address,
+                           const std::vector<std::pair<std::string, std::string>>& properties) {
+  char pointer[32];
+  std::snprintf(pointer, sizeof pointer, "%p", address);
+  std::string text = "\n<" + std::string(className) + ":" + pointer + ">";
+  for (const auto& [name, value] : properties) text += "\n" + name + " = " + value + "; ";
+  return text;
+}
+
 std::string typeName(const std::type_info& type) {
   const char* mangled = type.name();
   int status = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "fnd/Clock.h"
@@ -221,5 +222,10 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 // The readable name of a type ("ui::View", "DWHomeViewController"); the
 // compiler's own name when it cannot be demangled.
 std::string typeName(const std::type_info& type);
+
+// A record's description: "\n<ClassName:0x...>" (the record's address) then,
+// for every property in order, "\nname = value; ".
+std::string describeObject(std::string_view className, const void* address,
+                           const std::vector<std::pair<std::string, std::string>>& properties);
 
 }  // namespace fnd

@@ -1,7 +1,6 @@
 #include "sdk/Common/DWValueFunctions.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "fnd/Calendar.h"
@@ -30,11 +29,7 @@ std::string DWSetStringWithStringAndNullCheck(const std::string&, const std::opt
 
 std::string DWAutoDescriptionForObject(std::string_view className, const void* address,
                                        const std::vector<DWDescribedProperty>& properties) {
-  char pointer[32];
-  std::snprintf(pointer, sizeof pointer, "%p", address);
-  std::string text = "\n<" + std::string(className) + ":" + pointer + ">";
-  for (const auto& property : properties) text += "\n" + property.name + " = " + property.value + "; ";
-  return text;
+  return fnd::describeObject(className, address, properties);
 }
 
 std::string DWDescriptionValue(const std::optional<std::string>& value) { return value ? *value : "(null)"; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -73,11 +74,8 @@ inline std::string DWSetStringWithStringAndNullCheck(const std::string& target, 
 }
 
 // --- Automatic description ---------------------------------------------------
-// One property of a record as its description shows it.
-struct DWDescribedProperty {
-  std::string name;
-  std::string value;
-};
+// One property of a record as its description shows it: name and value.
+using DWDescribedProperty = std::pair<std::string, std::string>;
 
 // "\n<ClassName:0x...>" then, for every property in order, "\n<name> = <value>; ".
 std::string DWAutoDescriptionForObject(std::string_view className, const void* address,

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,15 @@ TEST_F(TextTest, Utf8Helpers) {
   EXPECT_EQ(fnd::split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(fnd::split("", ","), (std::vector<std::string>{""}));
   EXPECT_EQ(fnd::split("a::b", "::"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(TextTest, ARecordsDescriptionNamesItsClassAddressAndPropertiesInOrder) {
+  int record = 0;
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&record));
+  EXPECT_EQ(fnd::describeObject("DWThing", &record, {{"b", "2"}, {"a", "(null)"}}),
+            std::string("\n<DWThing:") + address + ">\nb = 2; \na = (null); ");
+  EXPECT_EQ(fnd::describeObject("DWThing", &record, {}), std::string("\n<DWThing:") + address + ">");
 }
 
 }  // namespace
