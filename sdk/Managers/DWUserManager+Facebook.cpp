@@ -21,7 +21,7 @@
 #include "fnd/RunLoop.h"
 #include "fnd/UserDefaults.h"
 #include "gfx/Image.h"
-#include "net/Fetch.h"
+#include "net/ImageLoading.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWFacebookAlerts.h"
 #include "sdk/Managers/DWFacebookBackend.h"
@@ -438,15 +438,15 @@ void DWUserManager::facebookFetchProfilePhoto() {
         if (!url || url->empty()) return;
         net::URLRequest request;
         request.url = *url;
-        net::fetch(std::move(request), [weak](const net::FetchResult& result) {
+        // Kept at its pixel size (scale 1), as the menu shows it.
+        auto loaded = [weak](std::shared_ptr<gfx::Image> image, const std::optional<fnd::Error>&) {
           auto self = weak.lock();
-          if (!self || !result.succeeded()) return;
-          auto image = gfx::Image::imageWithData(result.body);
-          if (!image) return;
+          if (!self || !image) return;
           self->setFacebookProfilePhoto(image);
           keepCurrentScreenOnMenuRebuild();
           postNotification(kReloadMenuNotification);
-        });
+        };
+        net::loadImageWithURLRequest(request, std::move(loaded), 1.0);
       },
       [](const std::optional<fnd::Dictionary>&) {});
 }

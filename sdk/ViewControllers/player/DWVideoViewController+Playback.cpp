@@ -503,7 +503,7 @@ void DWVideoViewController::playerLoadStateDidChange(const fnd::Notification&) {
   if (!player_) return;
   const unsigned state = player_->loadState();
   if (state != 1 && state != 3 && state <= 4) return;
-  if (player_->playbackState() == media::MoviePlaybackState::Playing) return;
+  if (playStateOf(player_.get()) == BackEndPlayState::Playing) return;
   send(Event::BackEndReady);
 }
 
