@@ -9,7 +9,6 @@ DWUserProfile::DWUserProfile(const nlohmann::json& entry) {
   entry_ = entry;
   dw::records::readFields<DWUserProfile>(*this, entry_,
                                          {{"firstName", &DWUserProfile::firstName_},
-                                          {"lastName", &DWUserProfile::lastName_},
                                           {"thumb", &DWUserProfile::thumb_},
                                           {"dob", &DWUserProfile::dob_}});
 }

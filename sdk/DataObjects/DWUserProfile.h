@@ -20,7 +20,6 @@ public:
   bool isEmpty() const { return entry_.empty(); }
 
   const std::optional<std::string>& firstName() const { return firstName_; }
-  const std::optional<std::string>& lastName() const { return lastName_; }
   // The address of the user's photo.
   const std::optional<std::string>& thumb() const { return thumb_; }
   // The birthday as the backend writes it ("dd-MM-yyyy").
@@ -37,7 +36,6 @@ public:
 private:
   nlohmann::json entry_ = nlohmann::json::object();
   std::optional<std::string> firstName_;
-  std::optional<std::string> lastName_;
   std::optional<std::string> thumb_;
   std::optional<std::string> dob_;
 };

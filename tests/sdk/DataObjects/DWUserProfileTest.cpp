@@ -11,12 +11,11 @@ using nlohmann::json;
 class DWUserProfileTest : public testing_support::PlatformTest {};
 
 TEST_F(DWUserProfileTest, FieldsAreTextsAndTheWholeRecordIsKept) {
-  const json entry = {{"firstName", "Ann"}, {"lastName", 7}, {"thumb", nullptr}, {"dob", "31-12-1990"},
+  const json entry = {{"firstName", "Ann"}, {"thumb", 7}, {"dob", "31-12-1990"},
                       {"gender", "female"}, {"score", 12}, {"empty", ""}};
   const DWUserProfile profile(entry);
   EXPECT_EQ(profile.firstName(), "Ann");
-  EXPECT_FALSE(profile.lastName()) << "a name is read only as a text";
-  EXPECT_FALSE(profile.thumb());
+  EXPECT_FALSE(profile.thumb()) << "an address is read only as a text";
   EXPECT_EQ(profile.dob(), "31-12-1990");
   EXPECT_EQ(profile.valueText("gender"), "female");
   EXPECT_EQ(profile.valueText("score"), "12");
