@@ -31,8 +31,8 @@ std::optional<nlohmann::json> targetingProfile() {
   auto user = DWUserManager::sharedManager();
   if (!user->isUserLoggedIn()) return std::nullopt;
   auto profile = user->userProfile();
-  if (!profile || IsEmpty(*profile) || !profile->is_object()) return std::nullopt;
-  return profile;
+  if (!profile || profile->isEmpty()) return std::nullopt;
+  return profile->entry();
 }
 
 std::optional<nlohmann::json> field(const nlohmann::json& object, const char* key) {

@@ -287,7 +287,7 @@ void DriftWellBuilderSDK::emailLoginAttempt() {
             [weak](const nlohmann::json& profile) {
               auto self = weak.lock();
               if (!self) return;
-              DWUserManager::sharedManager()->storeUserProfile(profile);
+              DWUserManager::sharedManager()->storeUserProfile(DWUserProfile(profile));
               self->didLogin();
               self->finishLoginStep();
             },

@@ -35,7 +35,8 @@ void DriftWellBuilderSDK::wireFacebookBackend() {
     if (!client) return;
     std::string id = userId.is_string() ? userId.get<std::string>() : userId.dump();
     client->getUserWithUserLoginId(
-        id, loginKey, [](const nlohmann::json& profile) { DWUserManager::sharedManager()->storeUserProfile(profile); },
+        id, loginKey,
+        [](const nlohmann::json& profile) { DWUserManager::sharedManager()->storeUserProfile(DWUserProfile(profile)); },
         [](const fnd::Error& error) { DWLog("profile request failed: %s", error.localizedDescription.c_str()); });
   };
   backend->uniqueIdentifier = [] { return DWAnalyticsManager::sharedManager()->uniqueIdentifier().value_or(""); };

@@ -59,14 +59,14 @@ void YouTubePlayerView::tellDelegate(F call) {
   });
 }
 
-bool YouTubePlayerView::loadWithVideoId(const std::string& videoId, const nlohmann::json& playerVars) {
+bool YouTubePlayerView::loadWithVideoId(const std::string& videoId, const YouTubePlayerVars& playerVars) {
   cancelTasks();
   ready_ = false;
   failed_ = false;
   state_ = YouTubePlayerState::Unknown;
   position_ = 0;
   videoId_ = videoId;
-  playerVars_ = playerVars.is_object() ? playerVars : nlohmann::json::object();
+  playerVars_ = playerVars;
   if (!isVideoId(videoId)) {
     tellDelegate([](YouTubePlayerViewDelegate& d, YouTubePlayerView& v) {
       d.playerViewReceivedError(v, YouTubePlayerError::InvalidParam);

@@ -19,11 +19,10 @@
 //
 // State changes happen at once (playerState() reads the new state); the
 // delegate hears of them on the next turn of the main loop, in order.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fnd/RunLoop.h"
 #include "media/QueuePlayer.h"
@@ -50,6 +49,10 @@ public:
   virtual void playerViewReceivedError(YouTubePlayerView& /*view*/, YouTubePlayerError /*error*/) {}
 };
 
+// The embedded player's variables (the iframe API's playerVars): each a name
+// and its whole-number value, such as "autoplay" 1 or "controls" 0.
+using YouTubePlayerVars = std::map<std::string, int>;
+
 class YouTubePlayerView : public ui::View {
   friend class YouTubePlayerViewTestPeer;
 public:
@@ -61,7 +64,7 @@ public:
 
   // A YouTube video id is 1 to 64 letters, digits, "-" and "_"; any other id
   // is refused (false, and InvalidParam reaches the delegate).
-  bool loadWithVideoId(const std::string& videoId, const nlohmann::json& playerVars);
+  bool loadWithVideoId(const std::string& videoId, const YouTubePlayerVars& playerVars);
   void playVideo();
   void pauseVideo();
   void stopVideo();
@@ -94,7 +97,7 @@ private:
 
   std::weak_ptr<YouTubePlayerViewDelegate> delegate_;
   std::string videoId_;
-  nlohmann::json playerVars_ = nlohmann::json::object();
+  YouTubePlayerVars playerVars_;
   bool ready_ = false;
   YouTubePlayerState state_ = YouTubePlayerState::Unknown;
   double length_ = 0;

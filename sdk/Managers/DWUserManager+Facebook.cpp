@@ -191,7 +191,7 @@ void openedStep(const std::shared_ptr<DWUserManager>& self, const CallPtr& call)
   if (self->getLoginType() == kLoginTypeDirect) {
     // An e-mail account stays as it is; the session serves the Facebook features.
     fnd::Dictionary result;
-    result.set("response", self->userProfile().value_or(json::object()));
+    result.set("response", self->userProfile().value_or(DWUserProfile()).entry());
     call->succeed(result);
     return;
   }

@@ -164,7 +164,7 @@ void DWUserManager::fetchUserProfileWithId(const json& userId, const std::string
         auto self = weak.lock();
         if (!self) return;
         DWLog("User profile: %s", fnd::jsonShape(reply).c_str());
-        self->storeUserProfile(reply);
+        self->storeUserProfile(DWUserProfile(reply));
       },
       [](const fnd::Error& error) { DWLog("User profile not fetched: %s", error.localizedDescription.c_str()); });
 }
@@ -191,31 +191,26 @@ std::optional<std::string> DWUserManager::getLoginType() const { return defaults
 
 void DWUserManager::setLoginType(const std::optional<std::string>& type) { setText(kUserTypeKey, type); }
 
-std::optional<json> DWUserManager::userProfile() const {
+std::optional<DWUserProfile> DWUserManager::userProfile() const {
   auto profile = defaults()->objectForKey(kUserProfileKey);
   if (!profile || !profile->is_object()) return std::nullopt;
-  return profile;
+  return DWUserProfile(*profile);
 }
 
 bool DWUserManager::haveUserProfile() const {
   const auto profile = userProfile();
-  return profile && !profile->empty();
+  return profile && !profile->isEmpty();
 }
 
 std::string DWUserManager::getUserValueByKey(const std::string& key) const {
   const auto profile = userProfile();
-  if (!profile) return "";
-  const json* value = fnd::jsonValue(*profile, key);
-  if (!value || IsEmpty(*value)) return "";
-  return DWSetStringWithStringAndNullCheck("", *value);
+  return profile ? profile->valueText(key) : "";
 }
 
 std::optional<fnd::Date> DWUserManager::getBirthdate() const {
   const auto profile = userProfile();
-  if (!profile) return std::nullopt;
-  const auto dob = fnd::jsonString(*profile, "dob");
-  if (!dob) return std::nullopt;
-  return birthdateFormatter().parse(*dob);
+  if (!profile || !profile->dob()) return std::nullopt;
+  return birthdateFormatter().parse(*profile->dob());
 }
 
 std::optional<std::string> DWUserManager::getFormattedBirthdate() const {
@@ -224,14 +219,14 @@ std::optional<std::string> DWUserManager::getFormattedBirthdate() const {
   return birthdateFormatter().format(*date);
 }
 
-void DWUserManager::storeUserProfile(const json& profile) {
-  defaults()->setObject(kUserProfileKey, cleanedProfile(profile));
+void DWUserManager::storeUserProfile(const DWUserProfile& profile) {
+  defaults()->setObject(kUserProfileKey, cleanedProfile(profile.entry()));
   defaults()->synchronize();
 }
 
 void DWUserManager::setUserValue(const json& value, const std::string& key) {
   if (value.is_null()) return;  // nothing usable to set: the profile stays as it is
-  json profile = cleanedProfile(userProfile().value_or(json::object()));
+  json profile = cleanedProfile(userProfile().value_or(DWUserProfile()).entry());
   profile[key] = value;
   defaults()->setObject(kUserProfileKey, profile);
   defaults()->synchronize();

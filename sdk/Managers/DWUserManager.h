@@ -19,6 +19,7 @@
 #include "fnd/Clock.h"
 #include "fnd/Dictionary.h"
 #include "gfx/Image.h"
+#include "sdk/DataObjects/DWUserProfile.h"
 
 class DWUserManager : public std::enable_shared_from_this<DWUserManager> {
   friend class DWUserManagerTestPeer;
@@ -87,15 +88,17 @@ public:
   void setPassword(const std::optional<std::string>& password);
   std::optional<std::string> getLoginType() const;
   void setLoginType(const std::optional<std::string>& type);
-  std::optional<nlohmann::json> userProfile() const;
+  // The stored profile; none when none is stored.
+  std::optional<DWUserProfile> userProfile() const;
   bool haveUserProfile() const;
   // The profile's value as a text ("" when empty or absent).
   std::string getUserValueByKey(const std::string& key) const;
   // The profile's "dob" read as "dd-MM-yyyy" (midnight in the current time zone).
   std::optional<fnd::Date> getBirthdate() const;
   std::optional<std::string> getFormattedBirthdate() const;
-  // Keeps a copy in which every empty value (null, "", [], {}) is "".
-  void storeUserProfile(const nlohmann::json& profile);
+  // Keeps a copy of the whole record in which every empty value (null, "",
+  // [], {}) is "".
+  void storeUserProfile(const DWUserProfile& profile);
   // Sets one key of the stored profile (a null value leaves it unchanged).
   void setUserValue(const nlohmann::json& value, const std::string& key);
   void storeUserPhoto(const std::shared_ptr<gfx::Image>& image);

@@ -59,7 +59,7 @@ void DW_QXSlideOutNavigationController::setupMenu() {
     // The session stores the photo for later builds; this entry keeps the avatar.
     if (!stored) {
       const auto profile = u->userProfile();
-      const std::string thumb = profile ? fnd::jsonString(*profile, "thumb").value_or("") : "";
+      const std::string thumb = profile ? profile->thumb().value_or("") : "";
       if (!thumb.empty()) u->downloadUserImageWithURL(thumb, [](bool, std::shared_ptr<gfx::Image>) {});
     }
     addViewControllerToLastSection(std::make_shared<DWProfileEditViewController>(), kDWMenuTagProfile, title, icon,

@@ -40,7 +40,7 @@ protected:
   }
   void logInWithProfile(const json& profile) {
     user()->loginSucceededWithId(5, std::string("LK-5"));
-    user()->storeUserProfile(profile);
+    user()->storeUserProfile(DWUserProfile(profile));
   }
   // Requests the SDK has started and not yet seen answered.
   static std::size_t adTransfers() { return DWHTTPRequestOperation::operationQueue()->operationCount(); }

@@ -9,7 +9,7 @@ class YouTubePlayerViewTestPeer {
 public:
   static bool isReady(const YouTubePlayerView& view) { return view.ready_; }
   static const std::string& videoId(const YouTubePlayerView& view) { return view.videoId_; }
-  static const nlohmann::json& playerVars(const YouTubePlayerView& view) { return view.playerVars_; }
+  static const YouTubePlayerVars& playerVars(const YouTubePlayerView& view) { return view.playerVars_; }
 };
 
 }  // namespace media

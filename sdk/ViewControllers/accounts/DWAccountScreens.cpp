@@ -124,8 +124,8 @@ void DWAddKeyboardNotifications(const void* owner,
                      [willHide = std::move(willHide)](const fnd::Notification&) { willHide(); });
 }
 
-std::string DWWelcomeTitle(const std::optional<nlohmann::json>& profile) {
-  const auto firstName = profile ? fnd::jsonString(*profile, "firstName") : std::nullopt;
+std::string DWWelcomeTitle(const std::optional<DWUserProfile>& profile) {
+  const auto firstName = profile ? profile->firstName() : std::nullopt;
   if (!firstName || firstName->empty()) return "Welcome Back!";
   return "Welcome Back, " + *firstName + "!";
 }

@@ -8,11 +8,10 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/Dictionary.h"
 #include "fnd/Error.h"
 #include "gfx/Image.h"
+#include "sdk/DataObjects/DWUserProfile.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -94,7 +93,7 @@ void DWAddKeyboardNotifications(const void* owner,
 
 // "Welcome Back, <firstName>!" with the profile's "firstName", or
 // "Welcome Back!" when the profile has none.
-std::string DWWelcomeTitle(const std::optional<nlohmann::json>& profile);
+std::string DWWelcomeTitle(const std::optional<DWUserProfile>& profile);
 
 // After a login: posts "DWNotificationReloadMenu", then, when the menu
 // container waits to return (needToBackToLastController with a non-empty

@@ -269,7 +269,7 @@ void DWEmailLoginViewController::requestUserProfile() {
         DWLog("login userProfile --- %s", fnd::jsonShape(reply).c_str());
         auto session = user();
         session->setLoginType(std::string(kLoginTypeDirect));
-        session->storeUserProfile(reply);
+        session->storeUserProfile(DWUserProfile(reply));
         self->profileStored();
       },
       [self](const fnd::Error& error) {
@@ -282,7 +282,7 @@ void DWEmailLoginViewController::requestUserProfile() {
 void DWEmailLoginViewController::profileStored() {
   auto session = user();
   const auto profile = session->userProfile();
-  const std::string thumb = profile ? fnd::jsonString(*profile, "thumb").value_or("") : "";
+  const std::string thumb = profile ? profile->thumb().value_or("") : "";
   if (thumb.empty()) {
     didSuceed();
     return;

@@ -373,8 +373,7 @@ void DWProfileEditViewController::saveButtonPressed() {
 
   // The whole profile as it will stand once the backend has taken it.
   auto user = DWUserManager::sharedManager();
-  nlohmann::json profile = user->userProfile().value_or(nlohmann::json::object());
-  if (!profile.is_object()) profile = nlohmann::json::object();
+  nlohmann::json profile = user->userProfile().value_or(DWUserProfile()).entry();
   const nlohmann::json values = {{"firstName", fieldFirstName_},
                                  {"lastName", fieldLastName_},
                                  {"country", fieldLocation_},

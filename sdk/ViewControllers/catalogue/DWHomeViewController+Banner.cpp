@@ -58,44 +58,26 @@ std::string upperExtension(const std::string& name) {
 
 // ---------------------------------------------------------------- the reply's banner
 
-std::optional<nlohmann::json> DWHomeViewController::getBannerData(const nlohmann::json& reply) const {
-  const auto text = fnd::jsonString(reply, "homeJSON");
-  if (isEmptyText(text)) return std::nullopt;
-  const auto parsed = dictionaryFromJSONString(*text);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  const nlohmann::json* banner = fnd::jsonValue(*parsed, "banner");
-  if (!banner) return std::nullopt;
-  return *banner;
+std::optional<DWHomeBannerSettings> DWHomeViewController::getBannerData(const DWHomePage& reply) const {
+  return reply.banner;
 }
 
 bool DWHomeViewController::homeHasBanner() const {
-  const nlohmann::json& settings = banner_.settings;
-  if (!settings.is_object() || settings.empty()) return false;
-  return isText(fnd::jsonString(settings, "status"), "ENABLED") && !isText(fnd::jsonString(settings, "type"), "NONE");
+  const DWHomeBannerSettings& settings = banner_.settings;
+  return isText(settings.status, "ENABLED") && !isText(settings.type, "NONE");
 }
 
-std::optional<std::string> DWHomeViewController::getThumbUrl(const nlohmann::json& reply) const {
-  const auto images = fnd::jsonObject(reply, "landingImage");
-  if (images && !images->empty()) {
+std::optional<std::string> DWHomeViewController::getThumbUrl(const DWHomePage& reply) const {
+  const auto& images = reply.landingImage;
+  if (!images.empty()) {
     const auto device = fnd::Device::current();
-    if (device.idiom == fnd::DeviceIdiom::Pad) return fnd::jsonString(*images, "1536x1024");
+    const char* key = "1536x1024";
     // 578, not 568: the taller address is only for a screen of exactly 578 points.
-    return fnd::jsonString(*images, device.screenBounds.height == 578.0 ? "640x578" : "640x480");
+    if (device.idiom != fnd::DeviceIdiom::Pad) key = device.screenBounds.height == 578.0 ? "640x578" : "640x480";
+    const auto found = images.find(key);
+    return found == images.end() ? std::nullopt : found->second;
   }
-  const auto thumb = fnd::jsonString(reply, "thumb");
-  return isEmptyText(thumb) ? std::string() : *thumb;
-}
-
-std::optional<nlohmann::json> DWHomeViewController::dictionaryFromJSONString(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  return fnd::parseJson(text);
-}
-
-std::optional<nlohmann::json> DWHomeViewController::getProjectSettingsData(const std::optional<nlohmann::json>& reply) {
-  if (!reply || reply->is_null() || (reply->is_object() && reply->empty())) return std::nullopt;
-  const auto result = fnd::jsonString(*reply, "result");
-  auto parsed = dictionaryFromJSONString(result.value_or(""));
-  return nlohmann::json{{"result", parsed ? *parsed : nlohmann::json::object()}};
+  return isEmptyText(reply.thumb) ? std::string() : *reply.thumb;
 }
 
 // ---------------------------------------------------------------- loading
@@ -113,17 +95,16 @@ std::shared_ptr<ui::TapGestureRecognizer> DWHomeViewController::bannerTap() {
 }
 
 void DWHomeViewController::loadBanner() {
-  const nlohmann::json& settings = banner_.settings;
-  const auto type = fnd::jsonString(settings, "type");
+  const DWHomeBannerSettings& settings = banner_.settings;
+  const auto& type = settings.type;
   if (isText(type, "IMAGE")) return loadThumb();
   if (isText(type, "CHANNEL")) {
-    const nlohmann::json* source = fnd::jsonValue(settings, "source");
-    const auto sourceType = fnd::jsonString(settings, "source_type");
+    const auto& sourceType = settings.sourceType;
     std::shared_ptr<DWChannel> found;
-    if (source) {
+    if (settings.source) {
       if (const auto& configured = DWConfigManager::sharedManager()->channels()) {
         for (const auto& channel : *configured) {
-          if (!channel || !channelID(channel->channelID(), *source)) continue;
+          if (!channel || !channelID(channel->channelID(), settings.source)) continue;
           if (!isText(sourceType, "PAGE") && channel->channelType() != sourceType) continue;
           found = channel;
           break;
@@ -136,8 +117,7 @@ void DWHomeViewController::loadBanner() {
   }
   if (isText(type, "VIDEO")) {
     auto client = DWBuilderClient::sharedClient();
-    const nlohmann::json* source = fnd::jsonValue(settings, "source");
-    const auto videoID = source ? DWHomeIDText(*source) : std::nullopt;
+    const auto& videoID = settings.source;
     if (!client || !videoID) return sendBannerDataIsLoadedNotification();
     std::weak_ptr<DWHomeViewController> weak = self();
     const LoadID load = homeLoad_;
@@ -146,8 +126,8 @@ void DWHomeViewController::loadBanner() {
         [weak, load](const std::shared_ptr<DWVideo>& video) {
           auto home = weak.lock();
           if (!home || !home->isCurrentLoad(load)) return;
-          if (const nlohmann::json* channelID = fnd::jsonValue(home->banner_.settings, "source_channel"))
-            home->banner_.channel = configuredChannelWithID(*channelID);
+          if (const auto& channelID = home->banner_.settings.sourceChannel)
+            home->banner_.channel = configuredChannelWithID(channelID);
           home->banner_.data = DWHomeTile::forVideo(video, nullptr);
           home->setBannerView();
         },
@@ -236,7 +216,7 @@ void DWHomeViewController::loadBannerDataFromChannel(const std::shared_ptr<DWCha
     home->banner_.data = std::move(data);
     home->setBannerView();
   };
-  if (type == "PAGE") return show(DWHomeTile::forPage(configuredChannelWithID(nlohmann::json(id), true)));
+  if (type == "PAGE") return show(DWHomeTile::forPage(configuredChannelWithID(id, true)));
   if (!client || (type != "CHANNEL" && type != "FEED" && type != "RSS")) return loaded();
   if (type == "CHANNEL") {
     client->getChannelVideosWithChannelIDPageItemsPerPageSuccessFailure(
@@ -310,24 +290,24 @@ void DWHomeViewController::refreshCarouselBannerTiles() {
 // ---------------------------------------------------------------- taps
 
 void DWHomeViewController::bannerTapped() {
-  const nlohmann::json& settings = banner_.settings;
-  const auto type = fnd::jsonString(settings, "type");
+  const DWHomeBannerSettings& settings = banner_.settings;
+  const auto& type = settings.type;
   if (isText(type, "IMAGE")) {
-    const auto direct = fnd::jsonString(settings, "direct_type");
-    const nlohmann::json* source = fnd::jsonValue(settings, "direct_source");
+    const auto& direct = settings.directType;
+    const auto& source = settings.directSource;
     if (isText(direct, "CHANNEL")) {
-      auto channel = source ? configuredChannelWithID(*source) : nullptr;
+      auto channel = configuredChannelWithID(source);
       if (!channel) return;
       banner_.directSourceChannel = channel;
-      if (isText(fnd::jsonString(settings, "direct_source_type"), "PAGE")) return openChannelAsPage(channel);
+      if (isText(settings.directSourceType, "PAGE")) return openChannelAsPage(channel);
       fnd::NotificationCenter::defaultCenter().post(kDWHomePageItemSelectedNotification, channel);
     } else if (isText(direct, "URL")) {
-      const std::string address = addingPercentEscapes(fnd::jsonString(settings, "direct_source").value_or(""));
+      const std::string address = addingPercentEscapes(source.value_or(""));
       if (!ui::openOutsideAddress(address))
         ui::AlertView::make("Error", "Could not open url", std::string("OK"))->show();
     } else if (isText(direct, "VIDEO")) {
       auto client = DWBuilderClient::sharedClient();
-      const auto videoID = source ? DWHomeIDText(*source) : std::nullopt;
+      const auto videoID = source;
       if (!client || !videoID) return;
       std::weak_ptr<DWHomeViewController> weak = self();
       client->getVideoDetailsWithVideoID(
@@ -336,8 +316,8 @@ void DWHomeViewController::bannerTapped() {
             auto home = weak.lock();
             if (!home) return;
             if (!home->banner_.directSourceChannel)
-              if (const nlohmann::json* id = fnd::jsonValue(home->banner_.settings, "direct_source_channel"))
-                home->banner_.directSourceChannel = configuredChannelWithID(*id);
+              if (const auto& id = home->banner_.settings.directSourceChannel)
+                home->banner_.directSourceChannel = configuredChannelWithID(id);
             home->switchToSelectedVideo(video, home->banner_.directSourceChannel);
           },
           [](const fnd::Error&) {});
@@ -345,16 +325,16 @@ void DWHomeViewController::bannerTapped() {
     return;
   }
   if (isText(type, "CHANNEL")) {
-    if (isText(fnd::jsonString(settings, "source_type"), "PAGE")) return openChannelAsPage(banner_.channel);
+    if (isText(settings.sourceType, "PAGE")) return openChannelAsPage(banner_.channel);
     fnd::NotificationCenter::defaultCenter().post(kDWHomePageItemSelectedNotification, banner_.channel);
     return;
   }
   if (isText(type, "VIDEO")) {
     const std::shared_ptr<DWVideo> video = banner_.data ? banner_.data->video : nullptr;
     std::shared_ptr<DWChannel> channel;
-    const nlohmann::json* id = fnd::jsonValue(settings, "source_channel");
-    if (id && !(id->is_string() && id->get<std::string>().empty()) && !id->is_null()) {
-      if (!banner_.directSourceChannel) banner_.directSourceChannel = configuredChannelWithID(*id);
+    const auto& id = settings.sourceChannel;
+    if (!isEmptyText(id)) {
+      if (!banner_.directSourceChannel) banner_.directSourceChannel = configuredChannelWithID(id);
       channel = banner_.directSourceChannel;
     }
     switchToSelectedVideo(video, channel);

@@ -85,8 +85,8 @@ void DWHomeViewController::loadFeaturedVideos() {
       [weak, load](const nlohmann::json& reply) {
         auto home = weak.lock();
         if (!home || !home->isCurrentLoad(load)) return;
-        auto data = fnd::jsonArray(reply, "data");
-        if (data && !data->empty()) return home->setUpCarouselWithReply(reply);
+        const DWHomeVideoList featured(reply);
+        if (featured.hasEntries) return home->setUpCarouselWithVideos(featured.videos);
         home->loadRecentVideosIntoCarousel();
       },
       [weak, load](const fnd::Error& error) {
@@ -106,17 +106,13 @@ void DWHomeViewController::loadRecentVideosIntoCarousel() {
       0,
       [weak, load](const nlohmann::json& reply) {
         auto home = weak.lock();
-        if (home && home->isCurrentLoad(load)) home->setUpCarouselWithReply(reply);
+        if (home && home->isCurrentLoad(load)) home->setUpCarouselWithVideos(DWHomeVideoList(reply).videos);
       },
       [](const fnd::Error&) {});
 }
 
-void DWHomeViewController::setUpCarouselWithReply(const nlohmann::json& reply) {
-  std::vector<std::shared_ptr<DWVideo>> featured;
-  if (auto data = fnd::jsonArray(reply, "data"))
-    for (const auto& entry : *data)
-      if (auto video = DWVideo::initWithEntry(entry)) featured.push_back(video);
-  featureVideos_ = DWHomeCarouselArrangement::wrappedOrder(featured);
+void DWHomeViewController::setUpCarouselWithVideos(const std::vector<std::shared_ptr<DWVideo>>& videos) {
+  featureVideos_ = DWHomeCarouselArrangement::wrappedOrder(videos);
   const auto arrangement = carouselArrangement();
   if (pageControl_ && pageControl_->superview()) pageControl_->setNumberOfPages(arrangement.pageCount());
   auto carousel = collectionViewSlider();

@@ -47,20 +47,21 @@ std::string DWHomeViewController::headerImageKey() {
   return "640x88";
 }
 
-void DWHomeViewController::setHeaderWithContent(const nlohmann::json& reply) {
-  const auto type = fnd::jsonString(reply, "headerType");
+void DWHomeViewController::setHeaderWithContent(const DWHomePage& reply) {
+  const auto& type = reply.headerType;
   if (!type || type->empty()) {
     setTitle("Home");
     return;
   }
-  const auto images = fnd::jsonObject(reply, "headerImage");
-  if (*type == "image" && images && !images->empty() && !headerLogoUrl_) {
-    const auto address = fnd::jsonString(*images, headerImageKey());
+  const auto& images = reply.headerImage;
+  if (*type == "image" && !images.empty() && !headerLogoUrl_) {
+    const auto found = images.find(headerImageKey());
+    const auto address = found == images.end() ? std::nullopt : found->second;
     if (address && !address->empty()) headerLogoUrl_ = address;
     setHeaderViewWithImage(address.value_or(""));
     return;
   }
-  const auto text = fnd::jsonString(reply, "headerText");
+  const auto& text = reply.headerText;
   if (text && !text->empty()) {
     headerTitle_ = text;
     setHeaderViewWithTitle(*text);

@@ -99,7 +99,7 @@ void DWHomeViewController::requestRecentVideos(const DWPageTicket& ticket) {
       ticket.page,
       [weak, ticket](const nlohmann::json& reply) {
         auto home = weak.lock();
-        if (home) home->recentVideosReceived(ticket, reply);
+        if (home) home->recentVideosReceived(ticket, DWHomeVideoList(reply));
       },
       [weak, ticket](const fnd::Error& error) {
         auto home = weak.lock();
@@ -107,15 +107,8 @@ void DWHomeViewController::requestRecentVideos(const DWPageTicket& ticket) {
       });
 }
 
-void DWHomeViewController::recentVideosReceived(const DWPageTicket& ticket, const nlohmann::json& reply) {
-  std::vector<std::shared_ptr<DWVideo>> page;
-  if (auto data = fnd::jsonArray(reply, "data"))
-    for (const auto& entry : *data)
-      if (auto video = DWVideo::initWithEntry(entry)) page.push_back(video);
-  const nlohmann::json* total = fnd::jsonValue(reply, "total");
-  if (!videos_.receive(ticket, std::move(page),
-                       DWPageRequests::totalFrom(total ? std::optional<nlohmann::json>(*total) : std::nullopt)))
-    return;
+void DWHomeViewController::recentVideosReceived(const DWPageTicket& ticket, DWHomeVideoList reply) {
+  if (!videos_.receive(ticket, std::move(reply.videos), reply.total)) return;
   if (refreshing()) return stopRefresh();
   if (ticket.page <= 1) {
     collectionViewVideos()->reloadData();

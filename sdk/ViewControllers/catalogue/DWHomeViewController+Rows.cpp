@@ -18,16 +18,12 @@ std::string idOf(const std::shared_ptr<DWChannel>& channel) {
 
 }  // namespace
 
-bool DWHomeViewController::channelID(const nlohmann::json& id, const nlohmann::json& otherID) {
-  const auto a = DWHomeIDText(id), b = DWHomeIDText(otherID);
-  return a && b && *a == *b;
+bool DWHomeViewController::channelID(const std::optional<std::string>& id, const std::optional<std::string>& otherID) {
+  return id && otherID && *id == *otherID;
 }
 
-bool DWHomeViewController::channelID(const std::optional<std::string>& id, const nlohmann::json& otherID) {
-  return id && channelID(nlohmann::json(*id), otherID);
-}
-
-std::shared_ptr<DWChannel> DWHomeViewController::configuredChannelWithID(const nlohmann::json& id, bool last) {
+std::shared_ptr<DWChannel> DWHomeViewController::configuredChannelWithID(const std::optional<std::string>& id,
+                                                                         bool last) {
   const auto& configured = DWConfigManager::sharedManager()->channels();
   if (!configured) return nullptr;
   std::shared_ptr<DWChannel> found;
@@ -39,12 +35,12 @@ std::shared_ptr<DWChannel> DWHomeViewController::configuredChannelWithID(const n
   return found;
 }
 
-std::shared_ptr<DWChannel> DWHomeViewController::getChannelFromChannalList(const nlohmann::json& row) {
+std::shared_ptr<DWChannel> DWHomeViewController::getChannelFromChannalList(const DWHomeRow& row) {
   auto channel = std::make_shared<DWChannel>();
-  if (const nlohmann::json* id = fnd::jsonValue(row, "channelId")) channel->setChannelID(DWHomeIDText(*id));
-  channel->setName(fnd::jsonString(row, "channelName"));
-  channel->setChannelType(fnd::jsonString(row, "contentType"));
-  channel->setSubtype(fnd::jsonString(row, "subType"));
+  channel->setChannelID(row.channelId);
+  channel->setName(row.channelName);
+  channel->setChannelType(row.contentType);
+  channel->setSubtype(row.subType);
   return channel;
 }
 
@@ -148,8 +144,7 @@ void DWHomeViewController::loadContentFromRSS(const std::shared_ptr<DWChannel>& 
 }
 
 void DWHomeViewController::fillDataForWebPage(const std::shared_ptr<DWChannel>& channel) {
-  const auto id = channel ? channel->channelID() : std::nullopt;
-  appendTile(DWHomeTile::forPage(id ? configuredChannelWithID(*id, true) : nullptr));
+  appendTile(DWHomeTile::forPage(configuredChannelWithID(channel ? channel->channelID() : std::nullopt, true)));
 }
 
 void DWHomeViewController::fillDeficientDataFromChannel(const std::shared_ptr<DWChannel>& channel, long required,

@@ -140,7 +140,7 @@ void DWHomeViewController::getHome() {
   collectionViewDataIsLoaded_ = false;
   bannerDataIsLoaded_ = false;
   completionPosted_ = false;
-  channels_ = nlohmann::json::array();
+  channels_.clear();
   // A page of the recent videos asked for by an earlier load is not wanted.
   if (videos_.isLoading()) {
     videos_.cancelRequests();
@@ -164,23 +164,23 @@ void DWHomeViewController::getHome() {
   client->getHomewithSuccess(
       [weak, load](const nlohmann::json& reply) {
         auto home = weak.lock();
-        if (home && home->isCurrentLoad(load)) home->homeReplyReceived(reply);
+        if (home && home->isCurrentLoad(load))
+          home->homeReplyReceived(reply.is_null() ? std::nullopt : std::optional<DWHomePage>(DWHomePage(reply)));
       },
       failed);
 }
 
-void DWHomeViewController::homeReplyReceived(const nlohmann::json& reply) {
+void DWHomeViewController::homeReplyReceived(const std::optional<DWHomePage>& reply) {
   collectionViewSlider();
   collectionViewVideos();
   placeListBelowCarousel();
   loadFeaturedVideos();
   reloadRecentVideos();
-  if (!reply.is_null()) {
-    auto children = fnd::jsonArray(reply, "children");
-    channels_ = children ? *children : nlohmann::json::array();
-    thumbUrl_ = getThumbUrl(reply);
+  if (reply) {
+    channels_ = reply->rows;
+    thumbUrl_ = getThumbUrl(*reply);
     banner_ = DWHomeBanner{};
-    if (auto settings = getBannerData(reply); settings && settings->is_object()) banner_.settings = *settings;
+    if (auto settings = getBannerData(*reply)) banner_.settings = *settings;
   }
   hasBanner_ = homeHasBanner();
   itemsCount_ = DWHomeGridPlan::itemsCount(hasBanner_, channels_.size());
@@ -193,7 +193,7 @@ void DWHomeViewController::homeReplyReceived(const nlohmann::json& reply) {
   } else {
     sendBannerDataIsLoadedNotification();
   }
-  setHeaderWithContent(reply);
+  setHeaderWithContent(reply.value_or(DWHomePage()));
 }
 
 // ---------------------------------------------------------------- completion notice
@@ -355,14 +355,14 @@ bool DWHomeViewController::showTileInCell(const DWHomeTile& tile, const std::opt
     return true;
   }
   if (tile.isSocialPost()) {
-    auto post = DWSocialItem::initWithInfoDict(tile.item.value_or(nlohmann::json::object()));
+    auto post = tile.makeSocialItem();
     if (!post) return false;
     post->setChannelName(channelName);
     cell.setSocialItem(post);
     return true;
   }
   if (tile.is(DWHomeTile::kRSS)) {
-    if (auto article = DW_RSSItem::initWithInfoDict(tile.item.value_or(nlohmann::json::object()))) {
+    if (auto article = tile.makeRSSItem()) {
       article->setChannelName(channelName);
       cell.setRssItem(article);
     }

@@ -27,16 +27,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWHomePage.h"
+#include "sdk/DataObjects/DWHomeTile.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeCarouselArrangement.h"
-#include "sdk/ViewControllers/catalogue/DWHomeTile.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AnimatedImageView.h"
 #include "ui/CollectionView.h"
@@ -53,6 +52,20 @@ inline constexpr const char* kDWHomePageItemSelectedNotification = "HomePageItem
 class DWVideoViewController;
 class DWInFeedAdRows;
 class DWPrerollView;
+
+// The home banner: the reply's banner settings and what the loaders and taps
+// found for it, kept until the next reply replaces it.
+struct DWHomeBanner {
+  DWHomeBannerSettings settings;
+  // The configured channel of a channel banner, or of a video banner's
+  // "source_channel".
+  std::shared_ptr<DWChannel> channel;
+  // The record the banner shows.
+  std::optional<DWHomeTile> data;
+  // The configured channel a tap found ("direct_source_channel"), kept for
+  // later taps.
+  std::shared_ptr<DWChannel> directSourceChannel;
+};
 
 class DWHomeViewController : public DWViewController,
                              public ui::CollectionViewDataSource,
@@ -87,9 +100,9 @@ public:
   // The carousel (with its page dots), made on first use.
   std::shared_ptr<ui::CollectionView> collectionViewSlider();
   DWHomeCarouselArrangement carouselArrangement() const;
-  // Fills the carousel from a featured (or recent) videos reply and starts
-  // its clock from page 0; without any video it stays empty and still.
-  void setUpCarouselWithReply(const nlohmann::json& reply);
+  // Fills the carousel with the featured (or recent) videos and starts its
+  // clock from page 0; without any video it stays empty and still.
+  void setUpCarouselWithVideos(const std::vector<std::shared_ptr<DWVideo>>& videos);
   // The clock's tick (once a second).
   void scrollToNextPage(fnd::Timer* timer);
   // The wrap step at the end of a scroll event.
@@ -115,25 +128,24 @@ public:
   // The hidden grid and the banner view, made on first use.
   std::shared_ptr<ui::CollectionView> collectionView();
   std::shared_ptr<ui::AnimatedImageView> thumbView();
-  const nlohmann::json& channels() const { return channels_; }
+  // The rows of the last home reply.
+  const std::vector<DWHomeRow>& channels() const { return channels_; }
   long itemsCount() const { return itemsCount_; }
 
   void loadChannels();
-  // A home row as a channel: "channelId" (text or number), "channelName",
-  // "contentType", "subType".
-  static std::shared_ptr<DWChannel> getChannelFromChannalList(const nlohmann::json& row);
+  // A home row as a channel: its id, name, content type and subtype.
+  static std::shared_ptr<DWChannel> getChannelFromChannalList(const DWHomeRow& row);
   void loadContentFromChannel(const std::shared_ptr<DWChannel>& channel, long count);
   void loadVideosCount(const std::shared_ptr<DWChannel>& channel, long count);
   void loadMediaFromFeed(const std::shared_ptr<DWChannel>& channel, long count);
   void loadContentFromRSS(const std::shared_ptr<DWChannel>& channel, long count);
   void fillDataForWebPage(const std::shared_ptr<DWChannel>& channel);
   void fillDeficientDataFromChannel(const std::shared_ptr<DWChannel>& channel, long required, long present);
-  // Two channel ids are equal when their texts are (a number counts as its
-  // decimal text).
-  static bool channelID(const nlohmann::json& id, const nlohmann::json& otherID);
-  static bool channelID(const std::optional<std::string>& id, const nlohmann::json& otherID);
+  // Two channel ids are equal when their texts are (the records read a
+  // number as its decimal text); none equals nothing.
+  static bool channelID(const std::optional<std::string>& id, const std::optional<std::string>& otherID);
   // The configured channel whose id equals `id`: the first or the last one.
-  static std::shared_ptr<DWChannel> configuredChannelWithID(const nlohmann::json& id, bool last = false);
+  static std::shared_ptr<DWChannel> configuredChannelWithID(const std::optional<std::string>& id, bool last = false);
   gfx::Size sizeForCollectionViewItem(const ui::CollectionView& collectionView);
 
   // Opens a grid tile: a page by its action, any other tile's channel
@@ -145,7 +157,7 @@ public:
 
   // ---- the header (an image in the bar, or a title text, by the reply)
 
-  void setHeaderWithContent(const nlohmann::json& reply);
+  void setHeaderWithContent(const DWHomePage& reply);
   // Fetches the image off the main loop; the bar takes it (or the blank
   // image when none comes) unless the page left the screen or asked for
   // another header meanwhile.
@@ -163,14 +175,14 @@ public:
 
   // ---- the banner
 
-  // The "banner" member of the reply's "homeJSON" text; none when the text
-  // is empty or does not parse.
-  std::optional<nlohmann::json> getBannerData(const nlohmann::json& reply) const;
+  // The banner of the reply's "homeJSON" text; none when the text is empty
+  // or does not parse.
+  std::optional<DWHomeBannerSettings> getBannerData(const DWHomePage& reply) const;
   // "status" "ENABLED" and a "type" other than "NONE".
   bool homeHasBanner() const;
   // The image banner's address: "landingImage" by device, else "thumb",
   // else empty; none when "landingImage" lacks this device's key.
-  std::optional<std::string> getThumbUrl(const nlohmann::json& reply) const;
+  std::optional<std::string> getThumbUrl(const DWHomePage& reply) const;
   const std::optional<std::string>& thumbUrl() const { return thumbUrl_; }
   std::shared_ptr<ui::TapGestureRecognizer> bannerTap();
   void loadBanner();
@@ -179,11 +191,6 @@ public:
   void setBannerView();
   void bannerTapped();
   void switchToSelectedVideo(const std::shared_ptr<DWVideo>& video, const std::shared_ptr<DWChannel>& channel);
-  // Empty text: none; otherwise the parsed JSON (none when it does not parse).
-  static std::optional<nlohmann::json> dictionaryFromJSONString(const std::string& text);
-  // {"result": the parsed "result" text (an empty object when it does not
-  // parse)}; none for an empty reply.
-  static std::optional<nlohmann::json> getProjectSettingsData(const std::optional<nlohmann::json>& reply);
 
   // ---- the recent-videos list (under the carousel; rises over it when dragged)
 
@@ -255,7 +262,8 @@ private:
   // The load a reply belongs to: a reply of an earlier load is dropped.
   using LoadID = std::uint64_t;
   bool isCurrentLoad(LoadID load) const { return load == homeLoad_; }
-  void homeReplyReceived(const nlohmann::json& reply);
+  // None: the backend replied null.
+  void homeReplyReceived(const std::optional<DWHomePage>& reply);
   // Posts the notice when this load has not posted it yet.
   void postCompletionOnce();
   void appendTile(DWHomeTile tile);
@@ -280,7 +288,7 @@ private:
   // A settled list takes its place below the carousel.
   void placeListBelowCarousel();
   void requestRecentVideos(const DWPageTicket& ticket);
-  void recentVideosReceived(const DWPageTicket& ticket, const nlohmann::json& reply);
+  void recentVideosReceived(const DWPageTicket& ticket, DWHomeVideoList reply);
   void recentVideosFailed(const DWPageTicket& ticket, const fnd::Error& error);
   std::shared_ptr<ui::CollectionViewCell> recentVideoCell(ui::CollectionView& list, ui::IndexPath ip);
   void recentVideoSelected(ui::IndexPath ip);
@@ -307,7 +315,7 @@ private:
   std::int32_t timerCount_ = 0;
   float blurAlpha_ = 0;
 
-  nlohmann::json channels_ = nlohmann::json::array();
+  std::vector<DWHomeRow> channels_;
   std::vector<DWHomeTile> channelsContent_;
   long itemsCount_ = 0;
   bool hasBanner_ = false;

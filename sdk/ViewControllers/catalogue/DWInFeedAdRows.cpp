@@ -101,9 +101,9 @@ void DWInFeedAdRows::preloadInFeedAdForFrame(const gfx::Rect& frame, const std::
   auto user = DWUserManager::sharedManager();
   if (user->isUserLoggedIn()) {
     auto profile = user->userProfile();
-    if (profile && !IsEmpty(*profile) && profile->is_object()) {
-      gender = DWAdTargetingGender(field(*profile, "gender"));
-      age = DWAdTargetingAge(field(*profile, "dob"));
+    if (profile && !profile->isEmpty()) {
+      gender = DWAdTargetingGender(field(profile->entry(), "gender"));
+      age = DWAdTargetingAge(field(profile->entry(), "dob"));
     }
   }
 

@@ -343,7 +343,7 @@ bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) 
               if (const auto* id = fnd::jsonValue(reply, "commentId"); id && (id->is_string() || id->is_number()))
                 entry["id"] = net::parameterText(*id);
               if (auto profile = user->userProfile())
-                if (auto first = fnd::jsonString(*profile, "firstName")) entry["userFirstName"] = *first;
+                if (auto first = profile->firstName()) entry["userFirstName"] = *first;
               auto comment = DWComment::initWithEntry(entry);
               if (auto photo = user->getFacebookProfilePhoto())
                 comment->setUserThumbImage(photo);

@@ -3,6 +3,8 @@
 // the pause while it is up and the resume after it, the analytics share
 // names; the like control and the likes list; a signed-out like asks to log
 // in first.
+#include <nlohmann/json.hpp>
+
 #include "cast/CastState.h"
 #include "net/URL.h"
 #include "sdk/Common/DWSDKNotifications.h"

@@ -26,7 +26,7 @@
 namespace {
 
 struct PlayerVariables {
-  nlohmann::json values = nlohmann::json::object();
+  media::YouTubePlayerVars values;
 };
 
 using dw::config;
@@ -84,7 +84,7 @@ DWVideoViewController::~DWVideoViewController() {
   if (ytPlayer_) ytPlayer_->setDelegate({});
 }
 
-nlohmann::json DWVideoViewController::youTubePlayerVars() { return fnd::shared<PlayerVariables>()->values; }
+media::YouTubePlayerVars DWVideoViewController::youTubePlayerVars() { return fnd::shared<PlayerVariables>()->values; }
 
 std::shared_ptr<DWVideoViewController> DWVideoViewController::self() {
   return std::static_pointer_cast<DWVideoViewController>(shared_from_this());

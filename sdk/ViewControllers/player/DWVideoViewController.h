@@ -44,8 +44,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "cast/DeviceScanner.h"
 #include "cast/MediaControlChannel.h"
 #include "fnd/Data.h"
@@ -141,7 +139,7 @@ public:
   void setNeedToForceRotate(bool value) { needToForceRotate_ = value; }
 
   // The process-wide YouTube player variables (rebuilt by every initWithVideo).
-  static nlohmann::json youTubePlayerVars();
+  static media::YouTubePlayerVars youTubePlayerVars();
 
   // ---- state
 

@@ -448,7 +448,7 @@ bool DWCommentViewCell::textFieldShouldReturn(ui::TextField& field) {
           posted->setReplyID(net::parameterText(*id));
         posted->setMessage(typed);
         auto user = DWUserManager::sharedManager();
-        if (auto profile = user->userProfile()) posted->setUserFirstName(fnd::jsonString(*profile, "firstName"));
+        if (auto profile = user->userProfile()) posted->setUserFirstName(profile->firstName());
         posted->setUserID(user->getId());
         posted->setCreatedDate(fnd::Date::now());
         if (auto photo = user->getFacebookProfilePhoto())

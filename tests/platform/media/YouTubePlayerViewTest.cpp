@@ -38,7 +38,7 @@ protected:
 TEST_F(YouTubePlayerViewTest, LoadsThenPlaysItsLengthOnTheClock) {
   view->setVideoLength(125);
   EXPECT_TRUE(view->loadWithVideoId("dQw4w9WgXcQ", {{"autoplay", 1}, {"controls", 0}}));
-  EXPECT_EQ(media::YouTubePlayerViewTestPeer::playerVars(*view)["controls"], 0);
+  EXPECT_EQ(media::YouTubePlayerViewTestPeer::playerVars(*view).at("controls"), 0);
   view->playVideo();  // not ready yet: nothing
   runUntilIdle();
   EXPECT_EQ(recorder->take(), (Log{"ready"}));
@@ -58,7 +58,7 @@ TEST_F(YouTubePlayerViewTest, LoadsThenPlaysItsLengthOnTheClock) {
 
 TEST_F(YouTubePlayerViewTest, PauseSeekAndStop) {
   view->setVideoLength(60);
-  view->loadWithVideoId("abc_DEF-123", nlohmann::json::object());
+  view->loadWithVideoId("abc_DEF-123", {});
   runUntilIdle();
   view->playVideo();
   runUntilIdle();
@@ -80,7 +80,7 @@ TEST_F(YouTubePlayerViewTest, PauseSeekAndStop) {
 
 TEST_F(YouTubePlayerViewTest, AnUnknownLengthPlaysUntilStoppedAndBadIdsAreRefused) {
   view->setVideoLength(-3);
-  view->loadWithVideoId("abc", nlohmann::json::object());
+  view->loadWithVideoId("abc", {});
   runUntilIdle();
   view->playVideo();
   runUntilIdle();
@@ -89,7 +89,7 @@ TEST_F(YouTubePlayerViewTest, AnUnknownLengthPlaysUntilStoppedAndBadIdsAreRefuse
   EXPECT_EQ(view->duration(), 0);
   recorder->take();
   for (const char* id : {"", "a b", "<script>", "../x"}) {
-    EXPECT_FALSE(view->loadWithVideoId(id, nlohmann::json::object())) << id;
+    EXPECT_FALSE(view->loadWithVideoId(id, {})) << id;
     runUntilIdle();
     EXPECT_EQ(recorder->take(), (Log{"error"})) << id;
   }
@@ -100,7 +100,7 @@ TEST_F(YouTubePlayerViewTest, WithoutALengthTheStreamGivesItAndAStreamThatCannot
   media.script("https://cdn.example/yt.mp4") = media::MediaScript().ready(0, 20);
   media.script("https://cdn.example/dead.mp4") = media::MediaScript().fail(0);
   view->setStreamAddress(std::string("https://cdn.example/yt.mp4"));
-  view->loadWithVideoId("abc", nlohmann::json::object());
+  view->loadWithVideoId("abc", {});
   runUntilIdle();
   view->playVideo();
   runUntilIdle();
@@ -111,14 +111,14 @@ TEST_F(YouTubePlayerViewTest, WithoutALengthTheStreamGivesItAndAStreamThatCannot
 
   // A length given wins over the stream's.
   view->setVideoLength(8);
-  view->loadWithVideoId("abc", nlohmann::json::object());
+  view->loadWithVideoId("abc", {});
   runUntilIdle();
   EXPECT_EQ(view->duration(), 8);
   recorder->take();
 
   view->setVideoLength(0);
   view->setStreamAddress(std::string("https://cdn.example/dead.mp4"));
-  view->loadWithVideoId("abc", nlohmann::json::object());
+  view->loadWithVideoId("abc", {});
   runUntilIdle();
   view->playVideo();
   runUntilIdle();
@@ -130,7 +130,7 @@ TEST_F(YouTubePlayerViewTest, WithoutALengthTheStreamGivesItAndAStreamThatCannot
 }
 
 TEST_F(YouTubePlayerViewTest, NoCallbackOnceTheViewIsGone) {
-  view->loadWithVideoId("abc", nlohmann::json::object());
+  view->loadWithVideoId("abc", {});
   view.reset();
   runUntilIdle();
   EXPECT_TRUE(recorder->log.empty());

@@ -54,7 +54,7 @@ TEST_F(DWUserManagerBackendTest, FetchUserProfileStoresTheReplyAndKeepsItOnFailu
   EXPECT_EQ(request.param("uuid"), "U1");
   EXPECT_NE(request.signature, devserver::SignatureCheck::Invalid);
   EXPECT_EQ(users->getUserValueByKey("firstName"), "Ann");
-  EXPECT_EQ(users->userProfile()->at("lastName"), "");
+  EXPECT_EQ(users->userProfile()->entry().at("lastName"), "");
   EXPECT_EQ(users->getFormattedBirthdate(), "31-12-1990");
 
   // A refusal and a reply that is no JSON leave the stored profile as it was.

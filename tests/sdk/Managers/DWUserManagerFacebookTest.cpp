@@ -221,7 +221,7 @@ TEST_F(DWUserManagerFacebookTest, SignInRegistersAndRecordsTheAccount) {
 
 TEST_F(DWUserManagerFacebookTest, DirectUserKeepsTheEmailAccount) {
   manager->setLoginType(std::string("DIRECT"));
-  manager->storeUserProfile({{"firstName", "Bob"}, {"lastName", "Stone"}});
+  manager->storeUserProfile(DWUserProfile(nlohmann::json{{"firstName", "Bob"}, {"lastName", "Stone"}}));
   auto heard = signInGranted();
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ((*heard->success->get<json>("response"))["firstName"], "Bob");

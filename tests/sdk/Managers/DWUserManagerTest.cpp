@@ -95,7 +95,8 @@ TEST_F(DWUserManagerTest, SessionAcrossARestart) {
   EXPECT_TRUE(u->isUserLoggedIn());
   EXPECT_EQ(u->getId(), "812");
   EXPECT_EQ(u->getLoginKey(), "LK-1");
-  u->storeUserProfile({{"firstName", "Ann"}, {"lastName", nullptr}, {"country", ""}, {"dob", "31-12-1990"}});
+  u->storeUserProfile(DWUserProfile(
+      nlohmann::json{{"firstName", "Ann"}, {"lastName", nullptr}, {"country", ""}, {"dob", "31-12-1990"}}));
 
   restart();
   auto fresh = users();
@@ -108,8 +109,8 @@ TEST_F(DWUserManagerTest, SessionAcrossARestart) {
   EXPECT_EQ(fresh->getLoginType(), "DIRECT");
   EXPECT_TRUE(fresh->haveUserProfile());
   EXPECT_EQ(fresh->getUserValueByKey("firstName"), "Ann");
-  EXPECT_EQ(fresh->userProfile()->at("lastName"), "");
-  EXPECT_EQ(fresh->userProfile()->at("country"), "");
+  EXPECT_EQ(fresh->userProfile()->entry().at("lastName"), "");
+  EXPECT_EQ(fresh->userProfile()->entry().at("country"), "");
   EXPECT_EQ(fresh->getUserValueByKey("missing"), "");
 }
 
@@ -129,7 +130,7 @@ TEST_F(DWUserManagerTest, Logout) {
   u->setEmail(std::string("a@b.example"));
   u->setPassword(std::string("pa55word"));
   u->setLoginType(std::string("FACEBOOK"));
-  u->storeUserProfile({{"firstName", "Ann"}});
+  u->storeUserProfile(DWUserProfile(nlohmann::json{{"firstName", "Ann"}}));
   u->storeUserPhoto(gfx::Image::make(3, 3, gfx::Color::redColor()));
   u->setFacebookUserID(std::string("a@b.example"));
   u->setFacebookAccountID(std::string("fb-1"));
@@ -256,14 +257,14 @@ TEST_F(DWUserManagerTest, Profile) {
   EXPECT_FALSE(u->userProfile());
   EXPECT_FALSE(u->haveUserProfile());
   u->setUserValue(json("Bo"), "firstName");
-  EXPECT_EQ(u->userProfile(), json({{"firstName", "Bo"}}));
+  EXPECT_EQ(u->userProfile(), DWUserProfile(json({{"firstName", "Bo"}})));
   u->setUserValue(json(nullptr), "firstName");  // nothing usable: unchanged
   EXPECT_EQ(u->getUserValueByKey("firstName"), "Bo");
 
-  u->storeUserProfile({{"a", json::array()}, {"b", 0}, {"c", " "}, {"dob", "31-12-1990"}});
-  EXPECT_EQ(u->userProfile(), json({{"a", ""}, {"b", 0}, {"c", " "}, {"dob", "31-12-1990"}}));
+  u->storeUserProfile(DWUserProfile(nlohmann::json{{"a", json::array()}, {"b", 0}, {"c", " "}, {"dob", "31-12-1990"}}));
+  EXPECT_EQ(u->userProfile(), DWUserProfile(json({{"a", ""}, {"b", 0}, {"c", " "}, {"dob", "31-12-1990"}})));
   EXPECT_EQ(u->getUserValueByKey("b"), "0");
-  u->storeUserProfile(json::object());
+  u->storeUserProfile(DWUserProfile(json::object()));
   EXPECT_FALSE(u->haveUserProfile());
 }
 
@@ -271,11 +272,11 @@ TEST_F(DWUserManagerTest, Birthdate) {
   fnd::setCurrentTimeZoneName(std::string("UTC"));
   auto u = users();
   EXPECT_FALSE(u->getBirthdate());
-  u->storeUserProfile({{"dob", "31-12-1990"}});
+  u->storeUserProfile(DWUserProfile(nlohmann::json{{"dob", "31-12-1990"}}));
   ASSERT_TRUE(u->getBirthdate());
   EXPECT_EQ(u->getBirthdate()->secondsSince1970, 662601600);  // 1990-12-31T00:00:00Z
   EXPECT_EQ(u->getFormattedBirthdate(), "31-12-1990");
-  u->storeUserProfile({{"dob", "1990-12-31"}});
+  u->storeUserProfile(DWUserProfile(nlohmann::json{{"dob", "1990-12-31"}}));
   EXPECT_FALSE(u->getBirthdate());
   EXPECT_FALSE(u->getFormattedBirthdate());
 }

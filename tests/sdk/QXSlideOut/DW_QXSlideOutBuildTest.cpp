@@ -319,8 +319,8 @@ TEST_F(DW_QXSlideOutBuildTest, ProfilePhotoIsFetchedForLaterBuildsWhileTheEntryK
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread thread([&] { server.listen_after_bind(); });
   user->loginSucceededWithId(7, std::string("key"));
-  user->storeUserProfile(json{{"firstName", "Ann"}, {"lastName", "Lee"},
-                              {"thumb", "http://127.0.0.1:" + std::to_string(port) + "/me.png"}});
+  user->storeUserProfile(DWUserProfile(json{{"firstName", "Ann"}, {"lastName", "Lee"},
+                                           {"thumb", "http://127.0.0.1:" + std::to_string(port) + "/me.png"}}));
   makeContainer();
   const auto* avatar = std::get_if<std::shared_ptr<gfx::Image>>(&entry(kDWMenuTagProfile).icon);
   ASSERT_TRUE(avatar && *avatar);

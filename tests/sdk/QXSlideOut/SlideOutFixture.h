@@ -64,7 +64,7 @@ protected:
 
   void logIn(const std::string& first = "Ann", const std::string& last = "Lee") {
     user->loginSucceededWithId(7, std::string("key"));
-    user->storeUserProfile(json{{"firstName", first}, {"lastName", last}, {"email", "ann@example.com"}});
+    user->storeUserProfile(DWUserProfile(json{{"firstName", first}, {"lastName", last}, {"email", "ann@example.com"}}));
   }
 
   std::vector<std::int32_t> tags(std::size_t section) const {

@@ -101,11 +101,14 @@ TEST_F(DWLoginViewControllerTest, WelcomeTitleNamesTheUserWhenTheProfileDoes) {
       {json{{"firstName", nullptr}}, "Welcome Back!"},
       {std::nullopt, "Welcome Back!"},
   };
-  for (const auto& [profile, title] : cases) EXPECT_EQ(DWWelcomeTitle(profile), title) << (profile ? profile->dump() : "none");
+  for (const auto& [entry, title] : cases) {
+    const auto profile = entry ? std::optional<DWUserProfile>(DWUserProfile(*entry)) : std::nullopt;
+    EXPECT_EQ(DWWelcomeTitle(profile), title) << (entry ? entry->dump() : "none");
+  }
 }
 
 TEST_F(DWLoginViewControllerTest, ASuccessfulLoginWelcomesRebuildsTheMenuAndCloses) {
-  DWUserManager::sharedManager()->storeUserProfile({{"firstName", "Ann"}});
+  DWUserManager::sharedManager()->storeUserProfile(DWUserProfile(nlohmann::json{{"firstName", "Ann"}}));
   auto landing = showLanding();
   // A return is wanted but nothing is recorded: nothing is routed, both stay.
   container->setNeedToBackToLastController(true);

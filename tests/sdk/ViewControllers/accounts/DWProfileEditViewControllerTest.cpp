@@ -45,7 +45,7 @@ protected:
     user->loginSucceededWithId(7001, std::string("key-7001"));
     user->setEmail(std::string("ann@example.com"));
     user->setLoginType(std::string("EMAIL"));
-    user->storeUserProfile(kStoredProfile);
+    user->storeUserProfile(DWUserProfile(kStoredProfile));
     server.setJSONReply(builderPath("user/update"), {{"status", "SUCCESS"}});
     server.setJSONReply(builderPath("user/updateWithImage"), {{"status", "SUCCESS"}});
     ui::ImagePickerController::setPhotoLibraryDirectory(fnd::Paths::dataDirectory() / "Photos");
@@ -163,7 +163,8 @@ TEST_F(DWProfileEditViewControllerTest, OnlyTheFirstFailingCheckIsReportedAndNot
 }
 
 TEST_F(DWProfileEditViewControllerTest, BirthDateAndGenderAreAskedForWhenNoneIsStoredOrChosen) {
-  DWUserManager::sharedManager()->storeUserProfile({{"firstName", "Ann"}, {"lastName", "Lee"}});
+  DWUserManager::sharedManager()->storeUserProfile(
+      DWUserProfile(nlohmann::json{{"firstName", "Ann"}, {"lastName", "Lee"}}));
   auto screen = showProfile();
   fill(screen, "Ann", "Lee", "Cork");
   save(screen);
@@ -232,7 +233,7 @@ TEST_F(DWProfileEditViewControllerTest, AFailedSaveLeavesTheStoredProfileAndKeep
   fill(screen, "Anne", "Leigh", "Galway");
   save(screen);
   EXPECT_EQ(topAlertText(), kNotSaved);
-  EXPECT_EQ(*DWUserManager::sharedManager()->userProfile(), kStoredProfile);
+  EXPECT_EQ(DWUserManager::sharedManager()->userProfile(), DWUserProfile(kStoredProfile));
   EXPECT_EQ(screen->firstNameField()->text(), "Anne");
   EXPECT_EQ(screen->locationField()->text(), "Galway");
   EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->isUserInteractionEnabled());
@@ -334,7 +335,7 @@ TEST_F(DWProfileEditViewControllerTest, TheBackendsPhotoIsFetchedOnlyFromAWebAdd
     server.clearRequests();
     auto profile = kStoredProfile;
     profile["thumb"] = c.thumb;
-    DWUserManager::sharedManager()->storeUserProfile(profile);
+    DWUserManager::sharedManager()->storeUserProfile(DWUserProfile(profile));
     auto screen = showProfile();
     settle();
     EXPECT_EQ(server.requestsForPath("/photos/ann.png").size(), c.fetched ? 1u : 0u);

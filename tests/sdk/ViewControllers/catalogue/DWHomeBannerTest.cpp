@@ -122,7 +122,7 @@ TEST_F(DWHomeBannerTest, TheBannerAddressByDevice) {
     auto device = c.device;
     device.screenBounds.height = c.screenHeight;
     fnd::Device::setCurrent(device);
-    EXPECT_EQ(home->getThumbUrl(c.reply), c.address);
+    EXPECT_EQ(home->getThumbUrl(DWHomePage(c.reply)), c.address);
   }
 }
 
@@ -488,15 +488,15 @@ TEST_F(DWHomeBannerTest, AHeaderWithoutThisDevicesImageGetsTheBlankImage) {
 namespace {
 
 TEST(DWHomeJSONTextTest, ProjectSettingsTextsBecomeObjects) {
-  EXPECT_FALSE(DWHomeViewController::dictionaryFromJSONString(""));
-  EXPECT_FALSE(DWHomeViewController::dictionaryFromJSONString("{oops"));
-  EXPECT_EQ(DWHomeViewController::dictionaryFromJSONString(R"({"a":1})"), nlohmann::json({{"a", 1}}));
+  EXPECT_FALSE(DWHomePage::dictionaryFromJSONString(""));
+  EXPECT_FALSE(DWHomePage::dictionaryFromJSONString("{oops"));
+  EXPECT_EQ(DWHomePage::dictionaryFromJSONString(R"({"a":1})"), nlohmann::json({{"a", 1}}));
 
-  EXPECT_FALSE(DWHomeViewController::getProjectSettingsData(std::nullopt));
-  EXPECT_FALSE(DWHomeViewController::getProjectSettingsData(nlohmann::json::object()));
-  EXPECT_EQ(DWHomeViewController::getProjectSettingsData(nlohmann::json{{"result", R"({"b":[2]})"}}),
+  EXPECT_FALSE(DWHomePage::getProjectSettingsData(std::nullopt));
+  EXPECT_FALSE(DWHomePage::getProjectSettingsData(nlohmann::json::object()));
+  EXPECT_EQ(DWHomePage::getProjectSettingsData(nlohmann::json{{"result", R"({"b":[2]})"}}),
             nlohmann::json({{"result", {{"b", {2}}}}}));
-  EXPECT_EQ(DWHomeViewController::getProjectSettingsData(nlohmann::json{{"result", "not json"}}),
+  EXPECT_EQ(DWHomePage::getProjectSettingsData(nlohmann::json{{"result", "not json"}}),
             nlohmann::json({{"result", nlohmann::json::object()}}));
 }
 

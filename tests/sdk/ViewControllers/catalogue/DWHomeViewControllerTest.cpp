@@ -249,7 +249,9 @@ TEST_F(DWHomeViewControllerTest, ChannelIdsMatchAsTextOrNumber) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.a.dump() + " vs " + r.b.dump());
-    EXPECT_EQ(DWHomeViewController::channelID(r.a, r.b), r.equal);
+    // The ids as the home rows read them.
+    const DWHomeRow a(nlohmann::json{{"channelId", r.a}}), b(nlohmann::json{{"channelId", r.b}});
+    EXPECT_EQ(DWHomeViewController::channelID(a.channelId, b.channelId), r.equal);
   }
 }
 

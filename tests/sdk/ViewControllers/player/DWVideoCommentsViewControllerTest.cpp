@@ -80,7 +80,7 @@ protected:
   }
   static void signIn() {
     DWUserManager::sharedManager()->loginSucceededWithId("u1", std::string("key-1"));
-    DWUserManager::sharedManager()->storeUserProfile({{"firstName", "Ann"}});
+    DWUserManager::sharedManager()->storeUserProfile(DWUserProfile(nlohmann::json{{"firstName", "Ann"}}));
   }
   static std::shared_ptr<DWVideo> video() {
     auto v = std::make_shared<DWVideo>();

@@ -66,7 +66,7 @@ protected:
   static void signIn(const std::string& id = "u1") {
     auto user = DWUserManager::sharedManager();
     user->loginSucceededWithId(id, std::string("key-1"));
-    user->storeUserProfile({{"firstName", "Ann"}});
+    user->storeUserProfile(DWUserProfile(nlohmann::json{{"firstName", "Ann"}}));
   }
   static std::shared_ptr<DWComment> comment(const nlohmann::json& extra = nlohmann::json::object()) {
     nlohmann::json entry = {{"id", "c1"}, {"message", "First!"}, {"userFirstName", "Zed"}, {"userId", "u2"},

@@ -1,4 +1,4 @@
-#include "sdk/ViewControllers/catalogue/DWHomeTile.h"
+#include "sdk/DataObjects/DWHomeTile.h"
 
 #include "fnd/Json.h"
 
@@ -30,13 +30,10 @@ bool DWHomeTile::isSocialPost() const {
   return is("PICTURE") || is("TEXT") || is(kVideoFeed) || is("LINK");
 }
 
-std::optional<std::string> DWHomeIDText(const nlohmann::json& id) {
-  if (id.is_string()) return id.get<std::string>();
-  if (id.is_number_integer()) return id.dump();
-  if (id.is_number_float()) {
-    const double value = id.get<double>();
-    if (value == static_cast<double>(static_cast<long long>(value))) return std::to_string(static_cast<long long>(value));
-    return id.dump();
-  }
-  return std::nullopt;
+std::shared_ptr<DWSocialItem> DWHomeTile::makeSocialItem() const {
+  return DWSocialItem::initWithInfoDict(item.value_or(nlohmann::json::object()));
+}
+
+std::shared_ptr<DW_RSSItem> DWHomeTile::makeRSSItem() const {
+  return DW_RSSItem::initWithInfoDict(item.value_or(nlohmann::json::object()));
 }

@@ -10,8 +10,9 @@
 //   "EMPTY"         a tile its row could not fill (with the row's channel,
 //                   or none for a page row without a configured channel)
 //
-// "content" is the video or the item's dictionary; "channel" the row's (or
-// the banner's) channel.
+// "content" is the video or the item's entry; "channel" the row's (or the
+// banner's) channel. A feed post or an article is made from its entry each
+// time a cell shows it, as the feed screens make theirs.
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@
 #include <nlohmann/json.hpp>
 
 #include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/DataObjects/DW_RSSItem.h"
 
 struct DWHomeTile {
   static constexpr const char* kVideo = "VIDEO";
@@ -32,6 +35,7 @@ struct DWHomeTile {
   // that holds nothing at all.
   std::optional<std::string> type;
   std::shared_ptr<DWVideo> video;
+  // The feed item's or the article's entry.
   std::optional<nlohmann::json> item;
   std::shared_ptr<DWChannel> channel;
 
@@ -48,24 +52,9 @@ struct DWHomeTile {
   bool is(const char* t) const { return type && *type == t; }
   // A feed post the tile shows as a social item.
   bool isSocialPost() const;
-};
 
-// A channel or video id as text: a text as it is, a whole number in decimal
-// (12 and 12.0 give "12"); none for anything else.
-std::optional<std::string> DWHomeIDText(const nlohmann::json& id);
-
-// The home banner: the reply's banner object ("status", "type", "source",
-// "source_type", "source_channel", "direct_type", "direct_source",
-// "direct_source_type", "direct_source_channel") and what the loaders and
-// taps found for it, kept until the next reply replaces it.
-struct DWHomeBanner {
-  nlohmann::json settings = nlohmann::json::object();
-  // The configured channel of a channel banner, or of a video banner's
-  // "source_channel".
-  std::shared_ptr<DWChannel> channel;
-  // The record the banner shows.
-  std::optional<DWHomeTile> data;
-  // The configured channel a tap found ("direct_source_channel"), kept for
-  // later taps.
-  std::shared_ptr<DWChannel> directSourceChannel;
+  // A new feed post or article made from the item's entry (an empty entry
+  // when the tile holds none).
+  std::shared_ptr<DWSocialItem> makeSocialItem() const;
+  std::shared_ptr<DW_RSSItem> makeRSSItem() const;
 };
