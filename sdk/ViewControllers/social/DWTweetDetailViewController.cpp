@@ -5,6 +5,7 @@
 #include "fnd/Text.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"

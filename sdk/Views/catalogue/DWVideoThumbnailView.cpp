@@ -254,10 +254,10 @@ void DWVideoThumbnailView::setRssItem(std::shared_ptr<DW_RSSItem> item) {
   if (!rssItem_) return;
   const DW_RSSItem& rss = *rssItem_;
   transparentOverlay();
-  if (!IsEmpty(rss.title())) titleLabel()->setText(text(rss.title()));
-  if (!IsEmpty(rss.rssDescription())) descriptionLabel()->setText(text(rss.rssDescription()));
-  if (!IsEmpty(rss.addedDate())) {
-    postedLabel()->setText(DWRelativeTimeFromGMTText(text(rss.addedDate())));
+  if (!rss.title().empty()) titleLabel()->setText(rss.title());
+  if (!rss.rssDescription().empty()) descriptionLabel()->setText(rss.rssDescription());
+  if (!rss.addedDate().empty()) {
+    postedLabel()->setText(DWRelativeTimeFromGMTText(rss.addedDate()));
     postedLabel()->sizeToFit();
   }
   channelLabel()->setText(IsEmpty(rss.channelName()) ? std::string("RSS") : *rss.channelName());
