@@ -4,6 +4,7 @@
 
 #include "sdk/DataObjects/testing/DW_RSSItemTestPeer.h"
 #include "support/PlatformTest.h"
+#include "support/ShownTextCases.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ std::string field(const DW_RSSItem& item, const std::string& key) {
   return {};
 }
 
-const char* const kTextKeys[] = {"id",          "title",      "description", "content", "thumbnail",
-                                 "added",       "publishdate", "updateDate", "url"};
+const std::vector<const char*> kTextKeys = {"id",    "title",       "description", "content", "thumbnail",
+                                            "added", "publishdate", "updateDate",  "url"};
 
 TEST_F(DW_RSSItemTest, FullEntry) {
   json entry = {{"id", "17"},
@@ -51,31 +52,9 @@ TEST_F(DW_RSSItemTest, FullEntry) {
 
 // How one value reaches a text field, for every text field.
 TEST_F(DW_RSSItemTest, TextFieldsByKindOfValue) {
-  struct Case {
-    const char* name;
-    std::optional<json> value;  // none: the key is missing
-    std::string expected;
-  } cases[] = {
-      {"missing", std::nullopt, ""},
-      {"null", json(nullptr), ""},
-      {"empty text", json(""), ""},
-      {"text", json("x y"), "x y"},
-      {"whole number", json(17), "17"},
-      {"large id", json(9007199254740993ULL), "9007199254740993"},
-      {"fraction", json(2.5), "2.5"},
-      {"flag", json(true), ""},
-      {"array", json::array({"a"}), ""},
-      {"object", json{{"a", 1}}, ""},
-  };
-  for (const auto& c : cases) {
-    for (const char* key : kTextKeys) {
-      SCOPED_TRACE(std::string(c.name) + " under " + key);
-      json entry = json::object();
-      if (c.value) entry[key] = *c.value;
-      auto item = DW_RSSItem::initWithInfoDict(entry);
-      EXPECT_EQ(field(*item, key), c.expected);
-    }
-  }
+  testing_support::forEachShownTextCase(kTextKeys, [](const json& entry, const char* key, const std::string& expected) {
+    EXPECT_EQ(field(*DW_RSSItem::initWithInfoDict(entry), key), expected);
+  });
 }
 
 TEST_F(DW_RSSItemTest, ThumbnailsAndCommentCountByKindOfValue) {
