@@ -9,19 +9,6 @@ std::optional<std::string> DWAddCommasToNumber(const nlohmann::json& number) {
   return std::nullopt;
 }
 
-std::string DWGroupedCount(const nlohmann::json& data, const char* key) {
-  if (!data.is_object() || !data.contains(key)) return "";
-  const auto& value = data[key];
-  if (auto grouped = DWAddCommasToNumber(value)) return *grouped;
-  if (value.is_string()) {
-    if (auto number = DWDecimalNumberFromString(value.get<std::string>())) {
-      return DWAddCommasToNumber(static_cast<long long>(*number));
-    }
-    return value.get<std::string>();
-  }
-  return "";
-}
-
 std::optional<double> DWDecimalNumberFromString(std::string_view text) {
   return fnd::parseDecimalNumber(text, fnd::currentLocaleName());
 }

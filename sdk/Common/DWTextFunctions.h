@@ -25,11 +25,6 @@ std::string DWAddCommasToNumber(T number) {
 // A JSON number the same way; nothing for a missing value or another kind.
 std::optional<std::string> DWAddCommasToNumber(const nlohmann::json& number);
 
-// A count of a feed's account record (a number, or a number sent as text,
-// read first) with the locale's grouping; a text that is no number as it
-// is; "" for anything else or a missing key.
-std::string DWGroupedCount(const nlohmann::json& data, const char* key);
-
 // The number read in the current locale's decimal style, or nothing.
 std::optional<double> DWDecimalNumberFromString(std::string_view text);
 

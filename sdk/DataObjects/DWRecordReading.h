@@ -26,6 +26,10 @@ std::string replacingAll(std::string text, const std::string& from, const std::s
 // their shortest form.
 std::string numberText(const nlohmann::json& number);
 
+// An identifier sent as a text or a number: the text as it stands, the
+// number in its decimal form; none for anything else.
+std::optional<std::string> identifierText(const nlohmann::json& entry, const std::string& key);
+
 // A record's table of keys and fields: each key read with the checked reader
 // of its kind and kept in its field only when it holds that kind (a missing
 // key, null or another kind leaves the field as it was).
@@ -57,9 +61,20 @@ void readFields(Record& record, const nlohmann::json& entry, std::initializer_li
     if (auto v = fnd::jsonBool(entry, f.key)) record.*(f.field) = *v;
 }
 
-// An identifier sent as a text or a number: the text as it stands, the
-// number in its decimal form; none for anything else.
-std::optional<std::string> identifierText(const nlohmann::json& entry, const std::string& key);
+// A table of text fields that show what the feed sent as text: a text as it
+// stands, a number in its decimal form (identifierText); a missing key, null
+// or another kind leaves the field as it was (empty unless set before).
+template <class Record>
+struct ShownTextField {
+  const char* key;
+  std::string Record::*field;
+};
+
+template <class Record>
+void readFields(Record& record, const nlohmann::json& entry, std::initializer_list<ShownTextField<Record>> texts) {
+  for (const auto& f : texts)
+    if (auto v = identifierText(entry, f.key)) record.*(f.field) = std::move(*v);
+}
 
 // An identifier text that is a whole decimal 64-bit number, as that number;
 // none for anything else (an empty text, a sign or digits followed by more).

@@ -16,6 +16,7 @@
 #include "xml/HTMLSanitizer.h"
 
 using dw::records::isEmptyValue;
+using dw::records::readFields;
 
 namespace {
 
@@ -25,12 +26,6 @@ constexpr const char* kMeasuringBaseURL = "about:blank";
 double windowWidth() { return DWApplicationWindowWidth(); }
 
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
-
-std::string partText(const nlohmann::json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return {};
-  return value.dump();
-}
 
 // Downloads an address; `done` gets the body on the main loop, or nothing
 // when the transfer failed or the body is empty (the status is not judged).
@@ -59,22 +54,54 @@ DWSocialItem::~DWSocialItem() {
   if (descriptionWebView_) descriptionWebView_->setDelegate({});
 }
 
+DWPostMedia::DWPostMedia(const nlohmann::json& entry) {
+  readFields<DWPostMedia>(*this, entry,
+                          {{"mediaType", &DWPostMedia::mediaType},
+                           {"url", &DWPostMedia::url},
+                           {"sourceURL", &DWPostMedia::sourceURL},
+                           {"title", &DWPostMedia::title},
+                           {"description", &DWPostMedia::description},
+                           {"thumb", &DWPostMedia::thumb},
+                           {"fullImage", &DWPostMedia::fullImage}});
+  if (auto sizes = fnd::jsonObject(entry, "meta")) {
+    for (const auto& [key, address] : sizes->items())
+      if (address.is_string()) meta.emplace(key, address.get<std::string>());
+  }
+  if (auto size = fnd::jsonObject(entry, "fullImageSize")) {
+    const auto w = fnd::jsonNumber(*size, "width"), h = fnd::jsonNumber(*size, "height");
+    if (w && h) fullImageSize = gfx::Size(*w, *h);
+  }
+}
+
+std::vector<DWPostMedia> DWPostMedia::listFrom(const nlohmann::json& media) {
+  std::vector<DWPostMedia> list;
+  if (!media.is_array()) return list;
+  for (const auto& entry : media)
+    if (entry.is_object()) list.emplace_back(entry);
+  return list;
+}
+
+const std::string& DWPostMedia::pictureAddress() const {
+  static const std::string none;
+  if (mediaType == "PICTURE") return fullImage;
+  if (mediaType == "VIDEO" || mediaType == "LINK") return thumb;
+  return none;
+}
+
 std::shared_ptr<DWSocialItem> DWSocialItem::initWithInfoDict(const nlohmann::json& info) {
   auto item = std::make_shared<DWSocialItem>();
   if (info.is_object()) item->originalDict_ = info;
-  auto delivered = [&](const char* key) {
-    const nlohmann::json* v = fnd::jsonValue(info, key);
-    return v ? *v : nlohmann::json();
-  };
-  item->title_ = delivered("title");
-  item->socDescription_ = delivered("description");
-  item->type_ = delivered("type");
-  item->subtype_ = delivered("subType");
-  // Only an array of media and an object of counters are taken; anything
-  // else would break the readers that index them.
-  if (auto media = fnd::jsonArray(info, "media")) item->mediaInfoArray_ = std::move(*media);
-  if (auto stats = fnd::jsonObject(info, "stats")) item->statsDict_ = std::move(*stats);
-  item->createDate_ = delivered("createdAt");
+  readFields<DWSocialItem>(*item, info,
+                           {{"title", &DWSocialItem::title_},
+                            {"description", &DWSocialItem::socDescription_},
+                            {"type", &DWSocialItem::type_},
+                            {"subType", &DWSocialItem::subtype_},
+                            {"createdAt", &DWSocialItem::createDate_}});
+  if (const nlohmann::json* media = fnd::jsonValue(info, "media")) item->mediaInfoArray_ = DWPostMedia::listFrom(*media);
+  if (auto stats = fnd::jsonObject(info, "stats")) {
+    item->statsDict_.likes = DWCount::read(*stats, "likes");
+    item->statsDict_.comments = DWCount::read(*stats, "comments");
+  }
   item->isLiked_ = !isEmptyValue(info, "isLiked") && fnd::jsonTruthy(info, "isLiked");
   item->loadedParts_ = 0;
   item->measurePart(true);
@@ -83,18 +110,18 @@ std::shared_ptr<DWSocialItem> DWSocialItem::initWithInfoDict(const nlohmann::jso
 }
 
 void DWSocialItem::measurePart(bool title) {
-  const nlohmann::json& part = title ? title_ : socDescription_;
-  if (isEmptyValue(&part)) {
+  const std::string& part = title ? title_ : socDescription_;
+  if (part.empty()) {
     checkIsAllDataLoaded();
     return;
   }
   std::shared_ptr<ui::WebView> view = title ? titleWebView() : descriptionWebView();
-  view->loadHTMLString(htmlStringFromString(partText(part)), kMeasuringBaseURL);
+  view->loadHTMLString(htmlStringFromString(part), kMeasuringBaseURL);
 }
 
-bool DWSocialItem::hasTitle() const { return !isEmptyValue(&title_); }
+bool DWSocialItem::hasTitle() const { return !title_.empty(); }
 
-bool DWSocialItem::hasDescription() const { return !isEmptyValue(&socDescription_); }
+bool DWSocialItem::hasDescription() const { return !socDescription_.empty(); }
 
 std::shared_ptr<ui::WebView> DWSocialItem::titleWebView() {
   if (!titleWebView_) {
@@ -182,18 +209,11 @@ gfx::Size DWSocialItem::sizeFromString(const std::string& sizeKey) const {
 }
 
 void DWSocialItem::setMediaImageSizes() {
-  if (!mediaInfoArray_.is_array() || mediaInfoArray_.empty()) return;
   for (auto& media : mediaInfoArray_) {
-    if (!media.is_object() || isEmptyValue(media, "meta")) continue;
-    const nlohmann::json* meta = fnd::jsonValue(media, "meta");
-    const auto fullImage = fnd::jsonString(media, "fullImage");
-    if (!meta->is_object() || !fullImage) continue;
-    for (const auto& [key, value] : meta->items()) {
-      if (value.is_string() && value.get_ref<const std::string&>() == *fullImage) {
-        const gfx::Size size = sizeFromString(key);
-        nlohmann::json copy = media;
-        copy["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
-        media = std::move(copy);
+    if (media.fullImage.empty()) continue;
+    for (const auto& [key, address] : media.meta) {
+      if (address == media.fullImage) {
+        media.fullImageSize = sizeFromString(key);
         break;
       }
     }
@@ -202,30 +222,25 @@ void DWSocialItem::setMediaImageSizes() {
 
 void DWSocialItem::preloadImagesWithComplitionHandler(const std::function<void()>& completion) {
   auto self = weak_from_this().lock();
-  if (!self || !mediaInfoArray_.is_array() || mediaInfoArray_.empty() || !mediaInfoArray_[0].is_object()) {
+  const DWPostMedia* first = firstMedia();
+  if (!self || !first) {
     if (completion) completion();
     return;
   }
-  const nlohmann::json media = mediaInfoArray_[0];
-  const char* key = isEmptyValue(media, "thumb") ? "fullImage" : "thumb";
-  const std::string address = fnd::jsonString(media, key).value_or("");
+  const bool byThumb = !first->thumb.empty();
+  const std::string address = byThumb ? first->thumb : first->fullImage;
   if (address.empty()) {
     if (completion) completion();
     return;
   }
 
-  // A copy of the media dictionary, with the address that answered and the
-  // image's size, replaces the first one once data came back.
-  auto adopt = [self, media, key, completion](const std::string& used, const std::optional<fnd::Data>& data) {
-    if (data) {
-      nlohmann::json copy = media;
-      copy[key] = used;
-      if (auto image = gfx::Image::imageWithData(*data)) {
-        const gfx::Size size = image->size();
-        copy["fullImageSize"] = {{"width", size.width}, {"height", size.height}};
-      }
-      auto& list = self->mediaInfoArray();
-      if (list.is_array() && !list.empty()) list[0] = std::move(copy);
+  // The address that answered and the image's size replace those of the
+  // first entry once data came back.
+  auto adopt = [self, byThumb, completion](const std::string& used, const std::optional<fnd::Data>& data) {
+    if (data && !self->mediaInfoArray_.empty()) {
+      DWPostMedia& media = self->mediaInfoArray_.front();
+      (byThumb ? media.thumb : media.fullImage) = used;
+      if (auto image = gfx::Image::imageWithData(*data)) media.fullImageSize = image->size();
     }
     if (completion) completion();
   };

@@ -5,23 +5,56 @@
 // description. Those are measured in hidden web views as soon as the item is
 // made; "DWSocialItemLoaded" announces that both are known.
 //
-// Values are kept as the feed delivered them (no kind checks), except the
-// media array and the counters, which are empty when missing. A media
-// dictionary holds "fullImage", "thumb" and "meta" (size key "W_H" → image
-// address); the sizes this record adds under "fullImageSize" are objects
-// {"width": w, "height": h} in points.
+// The post's values are read through a table of keys and fields: a text
+// field holds the entry's text, or a number sent in its place in its
+// decimal form; anything else leaves it empty. The entry itself stays as
+// `originalDict`, for the fields each network adds of its own.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
+#include "sdk/DataObjects/DWFeedAccount.h"
 #include "ui/ImageView.h"
 #include "ui/WebView.h"
+
+// One entry of a post's "media".
+struct DWPostMedia {
+  DWPostMedia() = default;
+  // "mediaType", "url", "sourceURL", "title", "description", "thumb" and
+  // "fullImage" as texts; "meta" (size key → image address) with its text
+  // values; "fullImageSize" when an object of a "width" and a "height" number.
+  explicit DWPostMedia(const nlohmann::json& entry);
+  // One record per entry of a "media" array that is an object; none for a
+  // value that is no array.
+  static std::vector<DWPostMedia> listFrom(const nlohmann::json& media);
+
+  std::string mediaType, url, sourceURL, title, description, thumb, fullImage;
+  // Size key ("640_480": width and height joined by an underscore) → image address.
+  std::map<std::string, std::string> meta;
+  // The picture's size in points, once known (from "meta" or a download).
+  std::optional<gfx::Size> fullImageSize;
+
+  // The picture a post row shows for the entry: "fullImage" of a picture,
+  // "thumb" of a video or a link; empty for any other kind.
+  const std::string& pictureAddress() const;
+
+  bool operator==(const DWPostMedia&) const = default;
+};
+
+// A post's counters ("stats").
+struct DWPostStats {
+  DWCount likes;
+  DWCount comments;
+
+  bool operator==(const DWPostStats&) const = default;
+};
 
 class DWSocialItem : public ui::WebViewDelegate, public std::enable_shared_from_this<DWSocialItem> {
 public:
@@ -40,11 +73,12 @@ public:
   // waits for its own posts asks each one, whatever other feeds announce.
   bool hasLoadedAllData() const { return allDataLoaded_; }
 
-  // Adds "fullImageSize" to each media dictionary whose "meta" names its
-  // "fullImage" under a size key ("640_480").
+  // Gives each media entry whose "meta" names its "fullImage" under a size
+  // key ("640_480") that size, fitted by sizeFromString.
   void setMediaImageSizes();
   // Downloads the first media image ("thumb", else "fullImage") through the
-  // network layer to learn its size, and calls `completion` exactly once on
+  // network layer to learn its size (the entry then holds the address that
+  // answered and that size), and calls `completion` exactly once on
   // the main loop: at once when there is nothing to download, else after the
   // download (and a second try without what follows ".jpg" or ".png" when
   // nothing came back). Call it on the main loop; the item stays alive until
@@ -73,26 +107,34 @@ public:
   void webViewDidFinishLoad(ui::WebView& webView) override;
   void webViewDidFailLoadWithError(ui::WebView& webView, const fnd::Error& error) override;
 
+  // The entry as delivered (an object; empty when the entry was none).
   const nlohmann::json& originalDict() const { return originalDict_; }
-  nlohmann::json& originalDict() { return originalDict_; }
   void setOriginalDict(nlohmann::json value) { originalDict_ = std::move(value); }
-  const nlohmann::json& title() const { return title_; }
-  void setTitle(nlohmann::json value) { title_ = std::move(value); }
-  const nlohmann::json& socDescription() const { return socDescription_; }
-  void setSocDescription(nlohmann::json value) { socDescription_ = std::move(value); }
-  const nlohmann::json& type() const { return type_; }
-  void setType(nlohmann::json value) { type_ = std::move(value); }
-  const nlohmann::json& subtype() const { return subtype_; }
-  void setSubtype(nlohmann::json value) { subtype_ = std::move(value); }
-  // Array of media dictionaries.
-  const nlohmann::json& mediaInfoArray() const { return mediaInfoArray_; }
-  nlohmann::json& mediaInfoArray() { return mediaInfoArray_; }
-  void setMediaInfoArray(nlohmann::json value) { mediaInfoArray_ = std::move(value); }
-  const nlohmann::json& statsDict() const { return statsDict_; }
-  nlohmann::json& statsDict() { return statsDict_; }
-  void setStatsDict(nlohmann::json value) { statsDict_ = std::move(value); }
-  const nlohmann::json& createDate() const { return createDate_; }
-  void setCreateDate(nlohmann::json value) { createDate_ = std::move(value); }
+  // "title" and "description" (HTML allowed).
+  const std::string& title() const { return title_; }
+  void setTitle(std::string value) { title_ = std::move(value); }
+  const std::string& socDescription() const { return socDescription_; }
+  void setSocDescription(std::string value) { socDescription_ = std::move(value); }
+  // "type": the network the feed names ("Facebook").
+  const std::string& type() const { return type_; }
+  void setType(std::string value) { type_ = std::move(value); }
+  // "subType": "PICTURE", "VIDEO", "LINK", "TEXT" ...
+  const std::string& subtype() const { return subtype_; }
+  void setSubtype(std::string value) { subtype_ = std::move(value); }
+  // "media", one record per entry that is an object; empty when missing or
+  // no array.
+  const std::vector<DWPostMedia>& mediaInfoArray() const { return mediaInfoArray_; }
+  std::vector<DWPostMedia>& mediaInfoArray() { return mediaInfoArray_; }
+  void setMediaInfoArray(std::vector<DWPostMedia> value) { mediaInfoArray_ = std::move(value); }
+  // The first media entry, when there is one.
+  const DWPostMedia* firstMedia() const { return mediaInfoArray_.empty() ? nullptr : &mediaInfoArray_.front(); }
+  // "stats" → "likes" and "comments" as counts.
+  const DWPostStats& statsDict() const { return statsDict_; }
+  DWPostStats& statsDict() { return statsDict_; }
+  void setStatsDict(DWPostStats value) { statsDict_ = std::move(value); }
+  // "createdAt" as the feed writes it ("2015-03-12T10:22:33", GMT).
+  const std::string& createDate() const { return createDate_; }
+  void setCreateDate(std::string value) { createDate_ = std::move(value); }
   bool isLiked() const { return isLiked_; }
   void setIsLiked(bool value) { isLiked_ = value; }
   const std::map<std::string, std::shared_ptr<gfx::Image>>& imageDictionary() const { return imageDictionary_; }
@@ -120,13 +162,13 @@ private:
   void measurePart(bool title);
 
   nlohmann::json originalDict_ = nlohmann::json::object();
-  nlohmann::json title_;
-  nlohmann::json socDescription_;
-  nlohmann::json type_;
-  nlohmann::json subtype_;
-  nlohmann::json mediaInfoArray_ = nlohmann::json::array();
-  nlohmann::json statsDict_ = nlohmann::json::object();
-  nlohmann::json createDate_;
+  std::string title_;
+  std::string socDescription_;
+  std::string type_;
+  std::string subtype_;
+  std::vector<DWPostMedia> mediaInfoArray_;
+  DWPostStats statsDict_;
+  std::string createDate_;
   bool isLiked_ = false;
   std::map<std::string, std::shared_ptr<gfx::Image>> imageDictionary_;
   std::optional<double> fullImageHeight_;

@@ -1,13 +1,16 @@
 #pragma once
-// One article of an RSS channel. Values are kept as the backend delivered them
-// (an "id" sent as a number stays a number); an empty value (missing, null, an
-// empty text, array or object) becomes "" (an empty array for "thumbnails",
-// the number 0 for "builderComments"). The dates stay texts.
+// One article of an RSS channel. Every text field holds the entry's text, or
+// a number sent in its place in its decimal form; anything else, and a
+// missing value, leaves it empty. "thumbnails" keeps the texts of its array;
+// "builderComments" is a count (0 when missing). The dates stay texts.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "sdk/DataObjects/DWFeedAccount.h"
 
 // Nil (a missing key), null, or a text, array or object without elements.
 bool IsItemEmpty(const nlohmann::json* obj);
@@ -17,43 +20,52 @@ class DW_RSSItem {
 public:
   DW_RSSItem() = default;
 
+  // "id", "title", "description", "content", "thumbnail", "added",
+  // "publishdate", "updateDate" and "url" as texts; "thumbnails" and
+  // "builderComments" as above.
   static std::shared_ptr<DW_RSSItem> initWithInfoDict(const nlohmann::json& info);
 
+  // The entry as delivered.
   const nlohmann::json& originalDict() const { return originalDict_; }
   void setOriginalDict(nlohmann::json value) { originalDict_ = std::move(value); }
-  const nlohmann::json& itemID() const { return itemID_; }
-  void setItemID(nlohmann::json value) { itemID_ = std::move(value); }
-  const nlohmann::json& title() const { return title_; }
-  void setTitle(nlohmann::json value) { title_ = std::move(value); }
-  const nlohmann::json& rssDescription() const { return rssDescription_; }
-  void setRssDescription(nlohmann::json value) { rssDescription_ = std::move(value); }
-  const nlohmann::json& content() const { return content_; }
-  void setContent(nlohmann::json value) { content_ = std::move(value); }
-  void setThumbnailsArray(nlohmann::json value) { thumbnailsArray_ = std::move(value); }
-  const nlohmann::json& thumbnail() const { return thumbnail_; }
-  void setThumbnail(nlohmann::json value) { thumbnail_ = std::move(value); }
-  const nlohmann::json& addedDate() const { return addedDate_; }
-  void setAddedDate(nlohmann::json value) { addedDate_ = std::move(value); }
-  const nlohmann::json& publishDate() const { return publishDate_; }
-  void setPublishDate(nlohmann::json value) { publishDate_ = std::move(value); }
-  void setUpdateDate(nlohmann::json value) { updateDate_ = std::move(value); }
-  const nlohmann::json& url() const { return url_; }
-  void setUrl(nlohmann::json value) { url_ = std::move(value); }
-  void setBuilderComments(nlohmann::json value) { builderComments_ = std::move(value); }
+  // The content id the comment requests name the article by.
+  const std::string& itemID() const { return itemID_; }
+  void setItemID(std::string value) { itemID_ = std::move(value); }
+  const std::string& title() const { return title_; }
+  void setTitle(std::string value) { title_ = std::move(value); }
+  const std::string& rssDescription() const { return rssDescription_; }
+  void setRssDescription(std::string value) { rssDescription_ = std::move(value); }
+  // The article's HTML.
+  const std::string& content() const { return content_; }
+  void setContent(std::string value) { content_ = std::move(value); }
+  void setThumbnailsArray(std::vector<std::string> value) { thumbnailsArray_ = std::move(value); }
+  const std::string& thumbnail() const { return thumbnail_; }
+  void setThumbnail(std::string value) { thumbnail_ = std::move(value); }
+  const std::string& addedDate() const { return addedDate_; }
+  void setAddedDate(std::string value) { addedDate_ = std::move(value); }
+  // As the backend writes it ("2016-05-01T12:30:00").
+  const std::string& publishDate() const { return publishDate_; }
+  void setPublishDate(std::string value) { publishDate_ = std::move(value); }
+  void setUpdateDate(std::string value) { updateDate_ = std::move(value); }
+  // The article's address.
+  const std::string& url() const { return url_; }
+  void setUrl(std::string value) { url_ = std::move(value); }
+  void setBuilderComments(DWCount value) { builderComments_ = std::move(value); }
   const std::optional<std::string>& channelName() const { return channelName_; }
   void setChannelName(std::optional<std::string> value) { channelName_ = std::move(value); }
+
 private:
   nlohmann::json originalDict_;
-  nlohmann::json itemID_;
-  nlohmann::json title_;
-  nlohmann::json rssDescription_;
-  nlohmann::json content_;
-  nlohmann::json thumbnailsArray_;
-  nlohmann::json thumbnail_;
-  nlohmann::json addedDate_;
-  nlohmann::json publishDate_;
-  nlohmann::json updateDate_;
-  nlohmann::json url_;
-  nlohmann::json builderComments_;
+  std::string itemID_;
+  std::string title_;
+  std::string rssDescription_;
+  std::string content_;
+  std::vector<std::string> thumbnailsArray_;
+  std::string thumbnail_;
+  std::string addedDate_;
+  std::string publishDate_;
+  std::string updateDate_;
+  std::string url_;
+  DWCount builderComments_ = DWCount::of(0);
   std::optional<std::string> channelName_;
 };

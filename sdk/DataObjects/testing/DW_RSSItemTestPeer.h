@@ -5,7 +5,7 @@
 
 class DW_RSSItemTestPeer {
 public:
-  static const nlohmann::json& thumbnailsArray(const DW_RSSItem& item) { return item.thumbnailsArray_; }
-  static const nlohmann::json& updateDate(const DW_RSSItem& item) { return item.updateDate_; }
-  static const nlohmann::json& builderComments(const DW_RSSItem& item) { return item.builderComments_; }
+  static const std::vector<std::string>& thumbnailsArray(const DW_RSSItem& item) { return item.thumbnailsArray_; }
+  static const std::string& updateDate(const DW_RSSItem& item) { return item.updateDate_; }
+  static const DWCount& builderComments(const DW_RSSItem& item) { return item.builderComments_; }
 };

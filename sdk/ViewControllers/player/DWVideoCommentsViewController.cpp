@@ -172,8 +172,7 @@ void DWVideoCommentsViewController::setSendTitleColour() {
 std::optional<DWVideoCommentsViewController::Subject> DWVideoCommentsViewController::subject() const {
   if (video_) return Subject{video_->videoID().value_or(""), "VIDEO", "VIDEO"};
   if (rssItem_) {
-    const auto& id = rssItem_->itemID();
-    return Subject{id.is_string() || id.is_number() ? net::parameterText(id) : std::string(), "FEED", "RSS"};
+    return Subject{rssItem_->itemID(), "FEED", "RSS"};
   }
   return std::nullopt;
 }

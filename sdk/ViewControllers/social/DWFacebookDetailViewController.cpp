@@ -94,7 +94,7 @@ void DWFacebookDetailViewController::loadComments() {
   };
   if (!client) return failure(fnd::Error{});
   const std::string postID = fnd::jsonString(si_->originalDict(), "id").value_or("");
-  const std::string type = si_->type().is_string() ? si_->type().get<std::string>() : std::string();
+  const std::string& type = si_->type();
   client->getCommentsWithId(
       postID, type, ticket->page,
       [screen, ticket = *ticket](const nlohmann::json& reply) {

@@ -206,9 +206,8 @@ void DWFacebookViewController::openGraphPostCommentWithPath(const std::string& p
         }
         showBriefly("Posted", "Your comment was posted!", kPostedAlertSeconds);
         if (s->cellForCommenting_ && s->cellForCommenting_->mySocialItem()) {
-          auto& stats = s->cellForCommenting_->mySocialItem()->statsDict();
-          if (!stats.is_object()) stats = nlohmann::json::object();
-          stats["comments"] = static_cast<long long>(fnd::jsonNumber(stats, "comments").value_or(0)) + 1;
+          DWCount& comments = s->cellForCommenting_->mySocialItem()->statsDict().comments;
+          comments = DWCount::of(static_cast<long long>(comments.number().value_or(0)) + 1);
         }
         s->reloadVisibleRows();
         s->hideCommentsBox();
@@ -219,18 +218,16 @@ void DWFacebookViewController::openGraphPostCommentWithPath(const std::string& p
 // Shares
 
 std::string DWFacebookViewController::shareLinkForPost(const DWSocialItem& post, bool composeSheet) {
-  const auto& entry = post.originalDict();
-  std::string link = fnd::jsonString(entry, "url").value_or("");
-  const std::string kind = fnd::jsonString(entry, "subType").value_or("");
-  const auto media = fnd::jsonArray(entry, "media");
+  std::string link = fnd::jsonString(post.originalDict(), "url").value_or("");
+  const std::string& kind = post.subtype();
+  const DWPostMedia* first = post.firstMedia();
   // A post without media keeps its own address.
-  if (!media || media->empty() || !(*media)[0].is_object()) return link;
-  const auto& first = (*media)[0];
-  auto mediaValue = [&](const char* key) { return fnd::jsonString(first, key).value_or(link); };
-  if (kind == "VIDEO") return mediaValue("sourceURL");
-  if (kind == "LINK" && composeSheet) return mediaValue("url");
+  if (!first) return link;
+  auto mediaValue = [&](const std::string& address) { return address.empty() ? link : address; };
+  if (kind == "VIDEO") return mediaValue(first->sourceURL);
+  if (kind == "LINK" && composeSheet) return mediaValue(first->url);
   // The sheet attaches the picture itself; the other roads link to its page.
-  if (kind == "PICTURE") return mediaValue(composeSheet ? "fullImage" : "sourceURL");
+  if (kind == "PICTURE") return mediaValue(composeSheet ? first->fullImage : first->sourceURL);
   return link;
 }
 
@@ -258,7 +255,7 @@ void DWFacebookViewController::share(const std::shared_ptr<DWSocialItem>& post) 
 }
 
 void DWFacebookViewController::shareWithComposeSheet(const DWSocialItem& post, const std::string& link) {
-  const bool picture = fnd::jsonString(post.originalDict(), "subType").value_or("") == "PICTURE";
+  const bool picture = post.subtype() == "PICTURE";
   if (!picture) return presentComposeSheet(nullptr, link);
   // A picture goes with the post's own address; the sheet comes up once the
   // picture has arrived (or failed to).

@@ -330,13 +330,8 @@ void DWFacebookViewController::loadRowImages(const std::shared_ptr<DWFacebookPos
   const auto* user = fnd::jsonValue(post->originalDict(), "user");
   if (auto avatar = user ? fnd::jsonString(*user, "profile_thumbnail") : std::nullopt; avatar && !avatar->empty())
     net::setImageWithURL(cell->profilePhoto(), *avatar);
-  const auto& media = post->mediaInfoArray();
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return;
-  const std::string kind = fnd::jsonString(media[0], "mediaType").value_or("");
-  const char* key = kind == "PICTURE" ? "fullImage" : (kind == "VIDEO" || kind == "LINK") ? "thumb" : nullptr;
-  if (!key) return;
-  const std::string address =
-      DWSetStringWithStringAndNullCheck("", media[0].contains(key) ? media[0][key] : nlohmann::json());
+  const DWPostMedia* first = post->firstMedia();
+  const std::string address = first ? first->pictureAddress() : std::string();
   if (address.empty()) return;
   std::weak_ptr<DWSocialItem> weakPost = post;
   net::setImageWithURLRequest(

@@ -80,7 +80,7 @@ void DWInstagramDetailViewController::loadComments() {
     return self;
   };
   DWBuilderClient::sharedClient()->getCommentsWithId(
-      DWInstagramPostID(*si_), fnd::jsonString(si_->type()).value_or(""), 0,
+      DWInstagramPostID(*si_), si_->type(), 0,
       [ended](const nlohmann::json& reply) {
         auto self = ended();
         if (!self || !fnd::jsonHas(reply, "count")) return;

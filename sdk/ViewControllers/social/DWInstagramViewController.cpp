@@ -29,15 +29,10 @@ using dw::text;
 
 using dw::center;
 
-// The picture a row shows for its first media entry: "fullImage" for a
-// picture, "thumb" for a video or a link.
+// The picture a row shows for its first media entry.
 std::string pictureAddress(const DWSocialItem& post) {
-  const auto& media = post.mediaInfoArray();
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return "";
-  const std::string type = text(media[0], "mediaType");
-  if (type == "PICTURE") return text(media[0], "fullImage");
-  if (type == "VIDEO" || type == "LINK") return text(media[0], "thumb");
-  return "";
+  const DWPostMedia* first = post.firstMedia();
+  return first ? first->pictureAddress() : std::string();
 }
 
 void showFollowSuccess(bool follow) {

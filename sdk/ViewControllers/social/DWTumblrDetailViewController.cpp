@@ -78,7 +78,7 @@ void DWTumblrDetailViewController::loadComments() {
   const std::string postID = DWSetStringWithStringAndNullCheck("", fnd::jsonValue(si_->originalDict(), "id")
                                                                         ? si_->originalDict()["id"]
                                                                         : nlohmann::json());
-  const std::string type = fnd::jsonString(si_->type()).value_or("");
+  const std::string& type = si_->type();
   client->getCommentsWithId(
       postID, type, ticket->page,
       [screen, ticket = *ticket](const nlohmann::json& reply) {

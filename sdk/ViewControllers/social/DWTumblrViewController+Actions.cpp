@@ -74,7 +74,7 @@ void DWTumblrViewController::tumblrLoginComplete() {
   DWConfigManager::sharedManager()->tumblrStoreAccessTokens();
   if (isLikeNeeded_ && pendingLikePost_) {
     // The like goes to the post it was asked for, whatever the button shows now.
-    const bool liked = fnd::jsonTruthy(pendingLikePost_->originalDict(), "isLiked");
+    const bool liked = pendingLikePost_->isLiked();
     likePost(pendingLikePost_, liked, selectedLikeButton_);
   }
   if (tableView_) tableViewScrollRect_ = tableView_->contentOffset();
@@ -147,7 +147,6 @@ void DWTumblrViewController::likeReplied(const std::string& id, bool liked) {
   // The list may have been reloaded since: the post with that id, if any.
   for (const auto& post : list_.items()) {
     if (post && postID(*post) == id) {
-      post->originalDict()["isLiked"] = liked;
       post->setIsLiked(liked);
       break;
     }
@@ -238,7 +237,7 @@ void DWTumblrViewController::reblogFailed(const std::shared_ptr<DWSocialItem>& p
 // ---------------------------------------------------------------- share
 
 std::string DWTumblrShareText(const DWSocialItem& post, const std::string& fallbackTitle) {
-  std::string title = post.title().is_string() ? DWStringByStrippingHTML(std::string_view(post.title().get_ref<const std::string&>())) : "";
+  std::string title = DWStringByStrippingHTML(std::string_view(post.title()));
   // The record is never given a channel name: the feed's own name stands in.
   if (title.empty()) title = post.channelName().value_or(fallbackTitle);
   return "Check this out on Tumblr: '" + title + "' " + fieldText(post.originalDict(), "url");

@@ -5,6 +5,7 @@
 #include "fnd/Text.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWPostVideoPlayback.h"
@@ -115,12 +116,11 @@ void DWTweetDetailViewController::preloadImage() {
     auto i = item.lock();
     if (!s || !i || s->preloading_ != i) return;
     // The address that answered and the picture's size.
-    const auto& list = i->mediaInfoArray();
-    if (auto& media = s->content_.firstMedia(); media && list.is_array() && !list.empty()) {
-      const DWTweetMedia loaded(list[0]);
-      if (loaded.thumb) media->thumb = loaded.thumb;
-      if (loaded.fullImage) media->fullImage = loaded.fullImage;
-      media->fullImageSize = loaded.fullImageSize;
+    const DWPostMedia* loaded = i->firstMedia();
+    if (auto& media = s->content_.firstMedia(); media && loaded) {
+      if (!loaded->thumb.empty()) media->thumb = loaded->thumb;
+      if (!loaded->fullImage.empty()) media->fullImage = loaded->fullImage;
+      media->fullImageSize = loaded->fullImageSize;
     }
     s->preloading_.reset();
     s->tableView()->reloadData();

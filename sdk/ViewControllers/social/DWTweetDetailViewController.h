@@ -17,12 +17,13 @@
 #include "media/MoviePlayerController.h"
 #include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWFeedAccount.h"
-#include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWTweet.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/Views/social/DWTweetBox.h"
 #include "sdk/Views/social/DWTweetDetailViewCell.h"
 #include "ui/TableView.h"
+
+class DWSocialItem;
 
 // The feed screen that opened the detail: the list the tweet came from.
 class DWTweetDetailViewControllerDelegate {

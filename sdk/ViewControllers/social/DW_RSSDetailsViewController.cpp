@@ -24,8 +24,6 @@ bool facebookSheetAvailable() {
   return social::ComposeViewController::isAvailableForServiceType(social::ComposeService::Facebook);
 }
 
-std::string itemText(const nlohmann::json& value) { return DWSetStringWithStringAndNullCheck("", value); }
-
 // The "View Source Article" mark, shown at a fifth (a third on tablets) of
 // its pixel size.
 std::shared_ptr<gfx::Image> viewSourceImage() {
@@ -48,7 +46,7 @@ std::shared_ptr<DW_RSSDetailsViewController> DW_RSSDetailsViewController::init()
   return std::make_shared<DW_RSSDetailsViewController>();
 }
 
-bool DW_RSSDetailsViewController::hasContent() const { return rssItem_ && !itemText(rssItem_->content()).empty(); }
+bool DW_RSSDetailsViewController::hasContent() const { return rssItem_ && !rssItem_->content().empty(); }
 
 double DW_RSSDetailsViewController::pageWidth() { return view()->bounds().width(); }
 
@@ -181,11 +179,11 @@ void DW_RSSDetailsViewController::loadView() {
   view()->setBackgroundColor(DWBackgroundColor());
   setup();
   headerView_->configureViewWithData(feedInfo_);
-  titleView_->setText(rssItem_ ? itemText(rssItem_->title()) : "");
+  titleView_->setText(rssItem_ ? rssItem_->title() : "");
   if (!hasContent()) {
-    descriptionView_->setText(rssItem_ ? itemText(rssItem_->rssDescription()) : "");
+    descriptionView_->setText(rssItem_ ? rssItem_->rssDescription() : "");
   } else {
-    webView_->loadHTMLString(htmlStringFromString(itemText(rssItem_->content())), kBaseAddress);
+    webView_->loadHTMLString(htmlStringFromString(rssItem_->content()), kBaseAddress);
   }
 }
 
@@ -260,7 +258,7 @@ void DW_RSSDetailsViewController::actionShare(ui::View& sender) {
 void DW_RSSDetailsViewController::viewSource() {
   // Escapes what may not stand in an address, keeping the escapes it has.
   const std::string address =
-      fnd::percentEscape(rssItem_ ? itemText(rssItem_->url()) : "", fnd::kURLAllowedChars + "%");
+      fnd::percentEscape(rssItem_ ? rssItem_->url() : std::string(), fnd::kURLAllowedChars + "%");
   if (!ui::openOutsideAddress(address)) ui::AlertView::make("Error", "Could not open url", std::string("OK"))->show();
 }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-std::string rssItemText(const nlohmann::json& value) { return DWSetStringWithStringAndNullCheck("", value); }
-
 void showShared(const std::string& title, const std::string& message) {
   auto alert = ui::AlertView::make(title, message);
   alert->show();
@@ -274,7 +272,7 @@ bool DW_RSSViewController::presentShareSheet(social::ComposeService service, con
   auto sheet = social::ComposeViewController::composeViewControllerForServiceType(service);
   if (!sheet) return false;
   const bool facebook = service == social::ComposeService::Facebook;
-  sheet->addURL(rssItemText(item->url()));
+  sheet->addURL(item->url());
   sheet->setCompletionHandler([facebook](social::ComposeResult result) {
     if (result == social::ComposeResult::Done) {
       DWLog("%s", facebook ? "FB post Sucessful" : "Tweet Sucessful");
@@ -319,8 +317,8 @@ void DW_RSSViewController::publishOnFacebook(const std::shared_ptr<DW_RSSItem>& 
         auto screen = weak.lock();
         if (!screen) return;
         screen->openGraphShareWithParams({{"access_token", DWUserManager::sharedManager()->facebookAccessToken()},
-                                          {"link", rssItemText(item->url())},
-                                          {"name", rssItemText(item->title())}});
+                                          {"link", item->url()},
+                                          {"name", item->title()}});
       },
       [](const std::optional<fnd::Dictionary>&) { DWLog("Facebook publish permission not granted"); });
 }
@@ -349,7 +347,7 @@ std::map<std::string, std::string> DW_RSSViewController::parseURLParams(const st
 void DW_RSSViewController::shareRSSonTwitter(const std::shared_ptr<DW_RSSItem>& item) {
   if (!item) return;
   if (presentShareSheet(social::ComposeService::Twitter, item)) return;
-  const std::string text = rssItemText(item->title()) + " " + rssItemText(item->url());
+  const std::string text = item->title() + " " + item->url();
   DWTwitterCore::sharedManager()->postTweet(text, [](bool success, const std::optional<fnd::Error>& error) {
     if (success && !error) {
       showShared("Shared", "Shared content on Twitter!");

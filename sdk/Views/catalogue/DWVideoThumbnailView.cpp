@@ -19,9 +19,7 @@ ui::Font lightFont(double size) { return ui::Font::fontWithName("SFUIText-Light"
 
 void postBannerDataIsLoaded() { fnd::NotificationCenter::defaultCenter().post(kDWBannerDataIsLoadedNotification); }
 
-std::string text(const nlohmann::json& value) { return DWSetStringWithStringAndNullCheck({}, value); }
-
-std::string withoutTags(const nlohmann::json& value) { return DWStringByStrippingHTML(std::string_view(text(value))); }
+std::string withoutTags(const std::string& html) { return DWStringByStrippingHTML(std::string_view(html)); }
 
 std::string lowercase(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -216,11 +214,8 @@ void DWVideoThumbnailView::setSocialItem(std::shared_ptr<DWSocialItem> item) {
   // Reported: the picture came from the cache during the load call (and was
   // reported then), or there is none to wait for (reported below).
   bool pending = false, reported = false;
-  const nlohmann::json& media = post.mediaInfoArray();
-  if (media.is_array() && !media.empty() && media[0].is_object()) {
-    const nlohmann::json& first = media[0];
-    std::string address = first.contains("fullImage") ? text(first["fullImage"]) : std::string();
-    if (address.empty() && first.contains("thumb")) address = text(first["thumb"]);
+  if (const DWPostMedia* first = post.firstMedia()) {
+    const std::string& address = first->fullImage.empty() ? first->thumb : first->fullImage;
     if (!address.empty()) {
       loadPicture(address, [](DWVideoThumbnailView& self, std::shared_ptr<gfx::Image> image) {
         if (image) {
@@ -233,18 +228,16 @@ void DWVideoThumbnailView::setSocialItem(std::shared_ptr<DWSocialItem> item) {
       reported = !pending;
     }
   }
-  if (!imageView()->image() && isForHomePage_) imageView()->setImage(homePagePlaceholderForSocial(text(post.type())));
+  if (!imageView()->image() && isForHomePage_) imageView()->setImage(homePagePlaceholderForSocial(post.type()));
   if (!pending && !reported) postBannerDataIsLoaded();
   transparentOverlay();
-  if (!IsEmpty(post.title())) titleLabel()->setText(withoutTags(post.title()));
-  if (!IsEmpty(post.createDate())) {
-    postedLabel()->setText(DWRelativeTimeFromGMTText(text(post.createDate())));
+  if (!post.title().empty()) titleLabel()->setText(withoutTags(post.title()));
+  if (!post.createDate().empty()) {
+    postedLabel()->setText(DWRelativeTimeFromGMTText(post.createDate()));
     postedLabel()->sizeToFit();
   }
-  if (!IsEmpty(post.type()))
-    channelLabel()->setText(IsEmpty(post.channelName()) ? text(post.type()) : *post.channelName());
-  if (!IsEmpty(post.socDescription()))
-    descriptionLabel()->setText(withoutTags(post.socDescription()));
+  if (!post.type().empty()) channelLabel()->setText(IsEmpty(post.channelName()) ? post.type() : *post.channelName());
+  if (!post.socDescription().empty()) descriptionLabel()->setText(withoutTags(post.socDescription()));
 }
 
 void DWVideoThumbnailView::setRssItem(std::shared_ptr<DW_RSSItem> item) {
@@ -254,10 +247,10 @@ void DWVideoThumbnailView::setRssItem(std::shared_ptr<DW_RSSItem> item) {
   if (!rssItem_) return;
   const DW_RSSItem& rss = *rssItem_;
   transparentOverlay();
-  if (!IsEmpty(rss.title())) titleLabel()->setText(text(rss.title()));
-  if (!IsEmpty(rss.rssDescription())) descriptionLabel()->setText(text(rss.rssDescription()));
-  if (!IsEmpty(rss.addedDate())) {
-    postedLabel()->setText(DWRelativeTimeFromGMTText(text(rss.addedDate())));
+  if (!rss.title().empty()) titleLabel()->setText(rss.title());
+  if (!rss.rssDescription().empty()) descriptionLabel()->setText(rss.rssDescription());
+  if (!rss.addedDate().empty()) {
+    postedLabel()->setText(DWRelativeTimeFromGMTText(rss.addedDate()));
     postedLabel()->sizeToFit();
   }
   channelLabel()->setText(IsEmpty(rss.channelName()) ? std::string("RSS") : *rss.channelName());
@@ -403,7 +396,7 @@ void DWVideoThumbnailView::layoutHomeCommon(double p) {
     channelLabel()->setFrame({0, 0, 0, 0});
     bringSubviewToFront(titleLabel());
   }
-  const bool textPost = socialItem_ && socialItem_->subtype().is_string() && socialItem_->subtype() == "TEXT";
+  const bool textPost = socialItem_ && socialItem_->subtype() == "TEXT";
   if (textPost || rssItem_) {
     auto cfg = config();
     setBackgroundColor(cfg->menuColorForSpecifier("background"));

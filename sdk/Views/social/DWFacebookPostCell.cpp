@@ -24,19 +24,6 @@ double screenWidth() { return fnd::Device::current().screenBounds.width; }
 
 using dw::text;
 
-const nlohmann::json* firstMedia(const DWSocialItem& post) {
-  const auto& media = post.mediaInfoArray();
-  return media.is_array() && !media.empty() && media[0].is_object() ? &media[0] : nullptr;
-}
-
-std::string subtypeOf(const DWSocialItem& post) {
-  return post.subtype().is_string() ? post.subtype().get<std::string>() : std::string();
-}
-
-std::string description(const DWSocialItem& post) {
-  return post.socDescription().is_string() ? post.socDescription().get<std::string>() : std::string();
-}
-
 // Heights of the link title and description for `width`.
 double measured(const std::string& value, const ui::Font& font, double width) {
   if (value.empty()) return 0;
@@ -48,9 +35,9 @@ double measured(const std::string& value, const ui::Font& font, double width) {
   return label->sizeThatFits({width, 1e9}).height;
 }
 
-std::string withCount(const nlohmann::json& stats, const char* key, const char* format) {
-  const auto* value = fnd::jsonValue(stats, key);
-  std::string count = value ? DWAddCommasToNumber(*value).value_or("0") : "0";
+// A count sent as a number, grouped; "0" for anything else.
+std::string withCount(const DWCount& value, const char* format) {
+  std::string count = value.numberText().value_or("0");
   std::string out = format;
   out.replace(out.find("%@"), 2, count);
   return out;
@@ -90,35 +77,34 @@ double DWFacebookPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWS
   if (!post) return 0;
   const double W = screenWidth();
   double h = 70;
-  const std::string body = description(*post);
+  const std::string& body = post->socDescription();
   if (!body.empty()) {
     auto view = ui::make<ui::TextView>();
     view->setText(body);
     configureDescriptionView(view)->sizeToFit();
     h = view->frame().height() + 70 + 10;
   }
-  const std::string kind = subtypeOf(*post);
+  const std::string& kind = post->subtype();
   if (kind != "PICTURE" && kind != "VIDEO" && kind != "LINK") return h + kBottomBand;
-  const nlohmann::json* first = firstMedia(*post);
-  const nlohmann::json* size = first ? fnd::jsonValue(*first, "fullImageSize") : nullptr;
-  const double w = size ? fnd::jsonNumber(*size, "width").value_or(0) : 0;
-  const double s = size ? fnd::jsonNumber(*size, "height").value_or(0) : 0;
+  const DWPostMedia* first = post->firstMedia();
+  const gfx::Size size = first && first->fullImageSize ? *first->fullImageSize : gfx::Size();
+  const double w = size.width, s = size.height;
   if (w <= 0 || s <= 0) return h + 10 + kBottomBand;
   const double shown = s * ((W - 20) / w);
-  const bool withText = (kind == "VIDEO" || kind == "LINK") && !text(*first, "description").empty();
+  const bool withText = (kind == "VIDEO" || kind == "LINK") && !first->description.empty();
   if (kind == "PICTURE" || kind == "VIDEO") h += shown;
   if (kind == "LINK" && !withText) h += 100;
   if (withText) {
     const bool pad = fnd::Device::isPad();
-    const double titleHeight = measured(text(*first, "title"), ui::Font::systemFontOfSize(pad ? 16 : 14), W - 130);
-    const double textHeight = measured(text(*first, "description"), ui::Font::systemFontOfSize(pad ? 14 : 12), W - 130);
+    const double titleHeight = measured(first->title, ui::Font::systemFontOfSize(pad ? 16 : 14), W - 130);
+    const double textHeight = measured(first->description, ui::Font::systemFontOfSize(pad ? 14 : 12), W - 130);
     h += std::max(titleHeight + textHeight + 30, 100.0);
   }
   return h + 10 + kBottomBand;
 }
 
 std::string DWFacebookPostCell::postedLine(const DWSocialItem& post) {
-  return DWPostedLine(subtypeOf(post), DWPostAge(DW_GMTDateFormatter(), fnd::jsonString(post.originalDict(), "createdAt")));
+  return DWPostedLine(post.subtype(), DWPostAge(DW_GMTDateFormatter(), post.createDate()));
 }
 
 void DWFacebookPostCell::addIfNeeded(const std::shared_ptr<ui::View>& view) {
@@ -296,28 +282,28 @@ std::shared_ptr<ui::Label> DWFacebookPostCell::mediaDescriptionLabel() {
 }
 
 bool DWFacebookPostCell::hasLinkWithPicture() const {
-  return mySocialItem_ && subtypeOf(*mySocialItem_) == "LINK" && firstMedia(*mySocialItem_);
+  return mySocialItem_ && mySocialItem_->subtype() == "LINK" && mySocialItem_->firstMedia();
 }
 
 bool DWFacebookPostCell::hasMediaTitle() const {
-  const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
-  return first && !text(*first, "title").empty();
+  const DWPostMedia* first = mySocialItem_ ? mySocialItem_->firstMedia() : nullptr;
+  return first && !first->title.empty();
 }
 
 bool DWFacebookPostCell::hasMediaDescription() const {
-  const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
-  return first && !text(*first, "description").empty();
+  const DWPostMedia* first = mySocialItem_ ? mySocialItem_->firstMedia() : nullptr;
+  return first && !first->description.empty();
 }
 
 void DWFacebookPostCell::linkSingleTap() {
-  const auto* first = mySocialItem_ ? firstMedia(*mySocialItem_) : nullptr;
-  const std::string url = first ? text(*first, "url") : std::string();
+  const DWPostMedia* first = mySocialItem_ ? mySocialItem_->firstMedia() : nullptr;
+  const std::string url = first ? first->url : std::string();
   if (!url.empty()) ui::openOutsideAddress(url);
 }
 
-bool DWFacebookPostCell::hasDescription() const { return mySocialItem_ && !description(*mySocialItem_).empty(); }
-bool DWFacebookPostCell::hasPicture() const { return mySocialItem_ && subtypeOf(*mySocialItem_) == "PICTURE"; }
-bool DWFacebookPostCell::hasVideo() const { return mySocialItem_ && subtypeOf(*mySocialItem_) == "VIDEO"; }
+bool DWFacebookPostCell::hasDescription() const { return mySocialItem_ && mySocialItem_->hasDescription(); }
+bool DWFacebookPostCell::hasPicture() const { return mySocialItem_ && mySocialItem_->subtype() == "PICTURE"; }
+bool DWFacebookPostCell::hasVideo() const { return mySocialItem_ && mySocialItem_->subtype() == "VIDEO"; }
 
 void DWFacebookPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post) {
   contentView()->setBackgroundColor(gfx::Color::whiteColor());
@@ -342,24 +328,24 @@ void DWFacebookPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSoc
   updateCounts();
   if (hasDescription()) {
     auto view = descriptionView();
-    view->setText(description(*post));
+    view->setText(post->socDescription());
     configureDescriptionView(view);
   }
   setNeedsLayout();
 }
 
 void DWFacebookPostCell::updateCounts() {
-  const auto& stats = mySocialItem_ ? mySocialItem_->statsDict() : nlohmann::json::object();
-  likesLabel()->setText(withCount(stats, "likes", "%@ likes"));
-  commentsLabel()->setText(withCount(stats, "comments", "%@ comments"));
+  const DWPostStats stats = mySocialItem_ ? mySocialItem_->statsDict() : DWPostStats();
+  likesLabel()->setText(withCount(stats.likes, "%@ likes"));
+  commentsLabel()->setText(withCount(stats.comments, "%@ comments"));
 }
 
 void DWFacebookPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
                                                const std::shared_ptr<DWSocialItem>& post) {
   if (!post || post != mySocialItem_ || !image) return;
-  const nlohmann::json* first = firstMedia(*post);
+  const DWPostMedia* first = post->firstMedia();
   if (!first) return;
-  const std::string kind = text(*first, "mediaType");
+  const std::string& kind = first->mediaType;
   if (kind != "PICTURE" && kind != "LINK" && kind != "VIDEO") return;
   const double target = screenWidth() - 20;
   const double width = image->size().width;
@@ -367,8 +353,8 @@ void DWFacebookPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>
     pictureView()->setImage(gfx::Image::imageWithImage(*image, image->scale() / (target / width), image->orientation()));
   if (kind == "LINK" || kind == "VIDEO") {
     mediaBackgroundView();
-    if (hasMediaTitle()) mediaTitleLabel()->setText(text(*first, "title"));
-    if (hasMediaDescription()) mediaDescriptionLabel()->setText(text(*first, "description"));
+    if (hasMediaTitle()) mediaTitleLabel()->setText(first->title);
+    if (hasMediaDescription()) mediaDescriptionLabel()->setText(first->description);
   }
   setNeedsLayout();
   layoutIfNeeded();
@@ -379,24 +365,23 @@ void DWFacebookPostCell::incrementLikes() {
   likeButton()->setSelected(liked_);
   if (!mySocialItem_) return;
   mySocialItem_->setIsLiked(liked_);
-  auto& stats = mySocialItem_->statsDict();
-  if (!stats.is_object()) stats = nlohmann::json::object();
-  const double likes = fnd::jsonNumber(stats, "likes").value_or(0) + (liked_ ? 1 : -1);
-  stats["likes"] = static_cast<long long>(std::max(0.0, likes));
+  DWCount& likes = mySocialItem_->statsDict().likes;
+  const double changed = likes.number().value_or(0) + (liked_ ? 1 : -1);
+  likes = DWCount::of(static_cast<long long>(std::max(0.0, changed)));
   updateCounts();
 }
 
 void DWFacebookPostCell::playVideo() {
   if (!mySocialItem_) return;
-  const nlohmann::json* first = firstMedia(*mySocialItem_);
+  const DWPostMedia* first = mySocialItem_->firstMedia();
   if (!first) return;
-  const std::string url = text(*first, "url"), source = text(*first, "sourceURL");
+  const std::string url = first->url, source = first->sourceURL;
   std::string youtube = DWIsYouTubeAddress(url) ? url : std::string();
   if (DWIsYouTubeAddress(source)) youtube = source;
   if (!youtube.empty()) {
     if (auto d = delegate()) d->setGoToDetails(true);
     if (auto menu = DWRootContentContainer())
-      menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"), text(*first, "description"));
+      menu->showYoutubeVideoFromUrl(youtube, first->title, first->description);
     return;
   }
   fnd::Dictionary info;

@@ -18,11 +18,11 @@ constexpr double kFooter = kDWPostRowLikesHeight + 10 + kDWPostRowActionBarHeigh
 using dw::text;
 
 bool isPictureOrVideo(const DWSocialItem& post) {
-  const std::string subtype = text(post.subtype());
+  const std::string& subtype = post.subtype();
   return subtype == "PICTURE" || subtype == "VIDEO";
 }
 
-std::string captionOf(const DWSocialItem& post) { return text(post.title()); }
+const std::string& captionOf(const DWSocialItem& post) { return post.title(); }
 
 std::shared_ptr<ui::Button> imageButton(const char* image, const char* selected = nullptr) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -31,13 +31,8 @@ std::shared_ptr<ui::Button> imageButton(const char* image, const char* selected 
   return button;
 }
 
-// The post's first media entry when it is an object.
-const nlohmann::json* firstMedia(const std::shared_ptr<DWSocialItem>& post) {
-  if (!post) return nullptr;
-  const auto& media = post->mediaInfoArray();
-  if (!media.is_array() || media.empty() || !media[0].is_object()) return nullptr;
-  return &media[0];
-}
+// The post's first media entry.
+const DWPostMedia* firstMedia(const std::shared_ptr<DWSocialItem>& post) { return post ? post->firstMedia() : nullptr; }
 
 }  // namespace
 
@@ -227,11 +222,11 @@ double DWInstagramPostCell::heightForCellWithSocialItem(const std::shared_ptr<DW
 }
 
 bool DWInstagramPostCell::hasDescription() const { return mySocialItem_ && !captionOf(*mySocialItem_).empty(); }
-bool DWInstagramPostCell::hasVideo() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "VIDEO"; }
-bool DWInstagramPostCell::hasPicture() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "PICTURE"; }
+bool DWInstagramPostCell::hasVideo() const { return mySocialItem_ && mySocialItem_->subtype() == "VIDEO"; }
+bool DWInstagramPostCell::hasPicture() const { return mySocialItem_ && mySocialItem_->subtype() == "PICTURE"; }
 
 void DWInstagramPostCell::setLikesText() {
-  std::string count = mySocialItem_ ? DWGroupedCount(mySocialItem_->statsDict(), "likes") : "";
+  std::string count = mySocialItem_ ? mySocialItem_->statsDict().likes.groupedText() : "";
   likesLabel()->setText((count.empty() ? "0" : count) + " likes");
 }
 
@@ -239,12 +234,13 @@ void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSo
   setup();
   mySocialItem_ = post;
   const nlohmann::json& original = post ? post->originalDict() : nlohmann::json::object();
+  const std::string createdAt = post ? post->createDate() : std::string();
 
   const nlohmann::json* user = fnd::jsonValue(original, "user");
   usernameLabel()->setText(user ? text(*user, "user") : "");
   usernameLabel()->sizeToFit();
 
-  postedLabel()->setText(DWPostedLine(post ? text(post->subtype()) : "", DWPostAge(dateFormatter_, fnd::jsonString(original, "createdAt"))));
+  postedLabel()->setText(DWPostedLine(post ? post->subtype() : "", DWPostAge(dateFormatter_, createdAt)));
 
   setLikesText();
   likesLabel()->sizeToFit();
@@ -261,8 +257,9 @@ void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSo
 
 void DWInstagramPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
                                                 const std::shared_ptr<DWSocialItem>& post) {
-  if (!post || !post->mediaInfoArray().is_array() || post->mediaInfoArray().empty()) return;
-  const std::string type = text(post->mediaInfoArray()[0], "mediaType");
+  const DWPostMedia* first = firstMedia(post);
+  if (!first) return;
+  const std::string& type = first->mediaType;
   if ((type == "PICTURE" || type == "LINK" || type == "VIDEO") && image) {
     if (auto scaled = DWPictureAtRowWidth(image)) pictureView()->setImage(scaled);
   }
@@ -283,18 +280,15 @@ void DWInstagramPostCell::incrementLikes() {
 
 void DWInstagramPostCell::applyLike(DWSocialItem& post) {
   post.setIsLiked(!post.isLiked());
-  auto& stats = post.statsDict();
-  if (!stats.is_object()) stats = nlohmann::json::object();
+  DWCount& count = post.statsDict().likes;
   long long likes = 0;
-  if (const nlohmann::json* it = fnd::jsonValue(stats, "likes")) {
-    if (it->is_number()) {
-      likes = it->get<long long>();
-    } else if (it->is_string()) {
-      likes = static_cast<long long>(DWDecimalNumberFromString(it->get<std::string>()).value_or(0));
-    }
+  if (auto number = count.number()) {
+    likes = static_cast<long long>(*number);
+  } else if (auto sent = count.plainText()) {
+    likes = static_cast<long long>(DWDecimalNumberFromString(*sent).value_or(0));
   }
   // A like adds one, an unlike takes it back; the count never goes below none.
-  stats["likes"] = post.isLiked() ? likes + 1 : std::max(likes - 1, 0LL);
+  count = DWCount::of(post.isLiked() ? likes + 1 : std::max(likes - 1, 0LL));
 }
 
 // ---- layout
@@ -356,9 +350,9 @@ void DWInstagramPostCell::layoutSubviews() {
 // ---- actions
 
 void DWInstagramPostCell::playVideo() {
-  const nlohmann::json* media = firstMedia(mySocialItem_);
-  const std::string url = media ? text(*media, "url") : "";
-  const std::string sourceURL = media ? text(*media, "sourceURL") : "";
+  const DWPostMedia* media = firstMedia(mySocialItem_);
+  const std::string url = media ? media->url : "";
+  const std::string sourceURL = media ? media->sourceURL : "";
   std::string youtube;
   if (DWIsYouTubeAddress(url)) youtube = url;
   if (DWIsYouTubeAddress(sourceURL)) youtube = sourceURL;
@@ -367,7 +361,7 @@ void DWInstagramPostCell::playVideo() {
   if (!youtube.empty()) {
     if (delegate) delegate->youTubeVideoWillOpen(false);
     if (auto menu = DWRootContentContainer()) {
-      menu->showYoutubeVideoFromUrl(youtube, media ? text(*media, "title") : "", media ? text(*media, "description") : "");
+      menu->showYoutubeVideoFromUrl(youtube, media ? media->title : "", media ? media->description : "");
     }
     return;
   }

@@ -27,23 +27,12 @@ using dw::text;
 
 double windowWidth() { return DWApplicationWindowWidth(); }
 
-long mediaCount(const DWSocialItem& post) {
-  const auto& media = post.mediaInfoArray();
-  return media.is_array() ? static_cast<long>(media.size()) : 0;
-}
+long mediaCount(const DWSocialItem& post) { return static_cast<long>(post.mediaInfoArray().size()); }
 
-const nlohmann::json* mediaAt(const DWSocialItem& post, std::int32_t index) {
-  const auto& media = post.mediaInfoArray();
-  if (!media.is_array() || index < 0 || static_cast<std::size_t>(index) >= media.size()) return nullptr;
-  return media[static_cast<std::size_t>(index)].is_object() ? &media[static_cast<std::size_t>(index)] : nullptr;
-}
-
-std::optional<gfx::Size> sizeValue(const nlohmann::json& media, const char* key) {
-  const nlohmann::json* size = fnd::jsonValue(media, key);
-  if (!size || !size->is_object()) return std::nullopt;
-  const auto w = fnd::jsonNumber(*size, "width"), h = fnd::jsonNumber(*size, "height");
-  if (!w || !h) return std::nullopt;
-  return gfx::Size(*w, *h);
+DWPostMedia* mediaAt(DWSocialItem& post, std::int32_t index) {
+  auto& media = post.mediaInfoArray();
+  if (index < 0 || static_cast<std::size_t>(index) >= media.size()) return nullptr;
+  return &media[static_cast<std::size_t>(index)];
 }
 
 // The picture's height once fitted to the screen width − 20.
@@ -52,16 +41,8 @@ double fittedHeight(const gfx::Size& size) {
   return size.height * ((DWPostRowScreenWidth() - kTumblrRowInset) / size.width);
 }
 
-// The image address of a media entry: "fullImage" of a picture, "thumb" of
-// a video or link; empty for other kinds or an empty value.
-std::string imageAddressOfMedia(const nlohmann::json& media) {
-  const std::string kind = text(media, "mediaType");
-  const char* key = kind == "PICTURE" ? "fullImage" : (kind == "VIDEO" || kind == "LINK") ? "thumb" : nullptr;
-  return key ? text(media, key) : std::string();
-}
-
 // The media entry a content row shows (rows 2 on are the post's media).
-const nlohmann::json* mediaEntryOf(const std::shared_ptr<DWSocialItem>& post, const std::optional<ui::IndexPath>& row) {
+DWPostMedia* mediaEntryOf(const std::shared_ptr<DWSocialItem>& post, const std::optional<ui::IndexPath>& row) {
   if (!post || !row) return nullptr;
   return mediaAt(*post, static_cast<std::int32_t>(row->row - 2));
 }
@@ -115,7 +96,7 @@ DWTumblrPostCell::Part DWTumblrPostCell::partForRow(const DWSocialItem& post, lo
   if (row == 1) return {kTypeTitle, kHeightTitle, kTitleIdentifier, part.mediaIndex};
   if (row == rows - 1) return {kTypeFooter, kHeightFooter, kFooterIdentifier, part.mediaIndex};
   if (row == rows - 2) return {kTypeDescription, kHeightDescription, kDescriptionIdentifier, part.mediaIndex};
-  const int code = text(post.subtype()) == "VIDEO" ? kHeightVideo : kHeightPicture;
+  const int code = post.subtype() == "VIDEO" ? kHeightVideo : kHeightPicture;
   return {kTypeContent, code, kContentIdentifier, part.mediaIndex};
 }
 
@@ -124,7 +105,7 @@ double DWTumblrPostCell::heightForRow(const std::shared_ptr<DWSocialItem>& post,
   const Part part = partForRow(*post, row);
   if (part.type == kTypeDescription && !post->hasDescription()) return 0;
   if (part.type == kTypeContent) {
-    const std::string subtype = text(post->subtype());
+    const std::string& subtype = post->subtype();
     if (mediaCount(*post) == 0 || (subtype != "PICTURE" && subtype != "VIDEO")) return 0;
   }
   return heightForCellAtIndexPath(part.mediaIndex, post, part.heightCode);
@@ -132,9 +113,8 @@ double DWTumblrPostCell::heightForRow(const std::shared_ptr<DWSocialItem>& post,
 
 std::vector<std::string> DWTumblrPostCell::imageAddressesOfPost(const DWSocialItem& post) {
   std::vector<std::string> addresses;
-  if (!post.mediaInfoArray().is_array()) return addresses;
   for (const auto& media : post.mediaInfoArray())
-    if (std::string address = imageAddressOfMedia(media); !address.empty()) addresses.push_back(std::move(address));
+    if (std::string address = media.pictureAddress(); !address.empty()) addresses.push_back(std::move(address));
   return addresses;
 }
 
@@ -177,8 +157,8 @@ std::shared_ptr<DWTumblrPostCell> DWTumblrPostCell::cellForPostRow(ui::TableView
     return cell;
   }
 
-  const nlohmann::json* media = mediaAt(*post, part.mediaIndex);
-  const std::string address = media ? imageAddressOfMedia(*media) : std::string();
+  const DWPostMedia* media = mediaAt(*post, part.mediaIndex);
+  const std::string address = media ? media->pictureAddress() : std::string();
   if (address.empty()) return cell;
   if (isAnimatedGIFAddress(address)) {
     cell->configureCellAtIndexPath(indexPath, post, part.type, address);
@@ -217,15 +197,15 @@ gfx::Size DWTumblrPostCell::initialVideoSize() {
 
 double DWTumblrPostCell::heightForCellAtIndexPath(std::int32_t mediaIndex, const std::shared_ptr<DWSocialItem>& post,
                                                   int contentType) {
-  const std::string subtype = post ? text(post->subtype()) : std::string();
+  const std::string subtype = post ? post->subtype() : std::string();
   switch (contentType) {
     case kHeightHeader: return kHeaderHeight;
     case kHeightTitle: return (post ? post->titleWebViewHeight() : 0) + 10;
     case kHeightDescription: return (post ? post->descriptionWebViewHeight() : 0) + 10;
     case kHeightPicture: {
       if (subtype != "PICTURE") return 10;
-      const nlohmann::json* media = mediaAt(*post, mediaIndex);
-      if (auto size = media ? sizeValue(*media, "fullImageSize") : std::nullopt) return size->height + 10;
+      const DWPostMedia* media = mediaAt(*post, mediaIndex);
+      if (media && media->fullImageSize) return media->fullImageSize->height + 10;
       if (post->fullImageHeight()) return *post->fullImageHeight() + 10;
       return initialMediaSize().height / 2 + 10;
     }
@@ -245,19 +225,17 @@ double DWTumblrPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWSoc
     // time a screen asks.
     if (post->hasTitle()) height += post->titleWebViewHeight() + 10;
     if (post->hasDescription()) height += post->descriptionWebViewHeight() + 10;
-    const std::string subtype = text(post->subtype());
+    const std::string& subtype = post->subtype();
     const long count = mediaCount(*post);
     if (subtype == "PICTURE") {
       for (std::int32_t i = 0; i < count; ++i) {
-        const nlohmann::json* media = mediaAt(*post, i);
-        const auto size = media ? sizeValue(*media, "fullImageSize") : std::nullopt;
-        height += size ? size->height : 100;
+        const DWPostMedia* media = mediaAt(*post, i);
+        height += media && media->fullImageSize ? media->fullImageSize->height : 100;
       }
       height += 10;
     } else if (subtype == "VIDEO") {
-      const nlohmann::json* media = mediaAt(*post, 0);
-      const auto size = media ? sizeValue(*media, "fullImageSize") : std::nullopt;
-      height += (size ? fittedHeight(*size) : post->fullImageHeight().value_or(0)) + 10;
+      const DWPostMedia* media = mediaAt(*post, 0);
+      height += (media && media->fullImageSize ? fittedHeight(*media->fullImageSize) : post->fullImageHeight().value_or(0)) + 10;
     }
   }
   return height + kActionBarHeight;
@@ -291,11 +269,11 @@ std::shared_ptr<ui::ImageView> DWTumblrPostCell::correctedPictureView(std::share
 }
 
 std::string DWTumblrPostCell::postedLine(const DWSocialItem& post) {
-  return DWPostedLine(text(post.subtype()), DWPostAge(DW_GMTDateFormatter(), fnd::jsonString(post.originalDict(), "createdAt")));
+  return DWPostedLine(post.subtype(), DWPostAge(DW_GMTDateFormatter(), post.createDate()));
 }
 
 std::string DWTumblrPostCell::notesLine(const DWSocialItem& post) {
-  const std::string count = DWGroupedCount(post.statsDict(), "likes");
+  const std::string count = post.statsDict().likes.groupedText();
   return (count.empty() ? "0" : count) + " notes";
 }
 
@@ -355,8 +333,8 @@ void DWTumblrPostCell::setup() {
 
 bool DWTumblrPostCell::hasTitle() const { return mySocialItem_ && mySocialItem_->hasTitle(); }
 bool DWTumblrPostCell::hasDescription() const { return mySocialItem_ && mySocialItem_->hasDescription(); }
-bool DWTumblrPostCell::hasPicture() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "PICTURE"; }
-bool DWTumblrPostCell::hasVideo() const { return mySocialItem_ && text(mySocialItem_->subtype()) == "VIDEO"; }
+bool DWTumblrPostCell::hasPicture() const { return mySocialItem_ && mySocialItem_->subtype() == "PICTURE"; }
+bool DWTumblrPostCell::hasVideo() const { return mySocialItem_ && mySocialItem_->subtype() == "VIDEO"; }
 
 
 std::string DWTumblrPostCell::htmlStringFromString(const std::string& html) const {
@@ -370,7 +348,7 @@ void DWTumblrPostCell::configureCellAtIndexPath(ui::IndexPath indexPath, const s
   myIndexPath_ = indexPath;
   setup();
   if (pictureView_) pictureView_->setImage(nullptr);
-  likeButton_->setSelected(post && fnd::jsonTruthy(post->originalDict(), "isLiked"));
+  likeButton_->setSelected(post && post->isLiked());
   if (!post) return;
 
   switch (type) {
@@ -382,11 +360,11 @@ void DWTumblrPostCell::configureCellAtIndexPath(ui::IndexPath indexPath, const s
       break;
     }
     case kTypeTitle:
-      if (hasTitle()) configureWebPart(titleView_, text(post->title()), true);
+      if (hasTitle()) configureWebPart(titleView_, post->title(), true);
       break;
     case kTypeContent: configureContent(image); break;
     case kTypeDescription:
-      if (hasDescription()) configureWebPart(descriptionView_, text(post->socDescription()), false);
+      if (hasDescription()) configureWebPart(descriptionView_, post->socDescription(), false);
       break;
     case kTypeFooter:
       commentsLabel_->setText(notesLine(*post));
@@ -466,10 +444,9 @@ void DWTumblrPostCell::showGIF(const std::shared_ptr<gfx::Image>& gif) {
   picture->setFrame({10, 0, width, size.height * width / size.width});
   // A GIF whose size the feed did not know: its entry learns it, and the
   // table measures the row again, so the row fits the picture.
-  nlohmann::json* entry = nullptr;
-  if (mySocialItem_ && myIndexPath_ && mediaEntryOf(mySocialItem_, myIndexPath_)) entry = &mySocialItem_->mediaInfoArray()[static_cast<std::size_t>(myIndexPath_->row - 2)];
-  if (entry && !sizeValue(*entry, "fullImageSize")) {
-    (*entry)["fullImageSize"] = {{"width", width}, {"height", picture->frame().height()}};
+  DWPostMedia* entry = mediaEntryOf(mySocialItem_, myIndexPath_);
+  if (entry && !entry->fullImageSize) {
+    entry->fullImageSize = gfx::Size(width, picture->frame().height());
     if (auto table = DWRowForSender<ui::TableView>(*this)) {
       table->beginUpdates();
       table->endUpdates();
@@ -503,21 +480,20 @@ void DWTumblrPostCell::showDetail(ui::Button*) {
 }
 
 void DWTumblrPostCell::playVideo() {
-  const nlohmann::json* first = mySocialItem_ ? mediaAt(*mySocialItem_, 0) : nullptr;
-  const auto url = first ? fnd::jsonString(*first, "url") : std::nullopt;
-  const auto source = first ? fnd::jsonString(*first, "sourceURL") : std::nullopt;
+  const DWPostMedia* first = mySocialItem_ ? mySocialItem_->firstMedia() : nullptr;
+  const std::string url = first ? first->url : std::string();
+  const std::string source = first ? first->sourceURL : std::string();
   std::string youtube;
-  if (url && DWIsYouTubeAddress(*url)) youtube = *url;
-  if (source && DWIsYouTubeAddress(*source)) youtube = *source;
+  if (DWIsYouTubeAddress(url)) youtube = url;
+  if (DWIsYouTubeAddress(source)) youtube = source;
   if (!youtube.empty()) {
     if (auto d = delegate()) d->setGoToDetails(true);
-    if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(youtube, text(*first, "title"),
-                                                                            text(*first, "description"));
+    if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(youtube, first->title, first->description);
     return;
   }
   fnd::Dictionary info;
-  if (url) info.set("url", *url);
-  if (source) info.set("sourceURL", *source);
+  if (!url.empty()) info.set("url", url);
+  if (!source.empty()) info.set("sourceURL", source);
   const bool onFeed = arrowButton_ && arrowButton_->alpha() >= 1;
   fnd::NotificationCenter::defaultCenter().post(onFeed ? kDWTumblrPlayVideo : kDWTumblrPlayVideoDetail,
                                                 std::move(info));
@@ -591,8 +567,8 @@ void DWTumblrPostCell::layoutSubviews() {
     case kTypeContent:
       if (hasPicture() && pictureView_ && pictureView_->superview()) {
         if (!pictureView_->image() && !pictureView_->animatedImage()) {
-          const nlohmann::json* media = mediaEntryOf(mySocialItem_, myIndexPath_);
-          const gfx::Size size = (media ? sizeValue(*media, "fullImageSize") : std::nullopt).value_or(initialMediaSize());
+          const DWPostMedia* media = mediaEntryOf(mySocialItem_, myIndexPath_);
+          const gfx::Size size = (media ? media->fullImageSize : std::nullopt).value_or(initialMediaSize());
           pictureView_->setFrame({10, 10, size.width, size.height});
         } else {
           pictureView_->setFrame({10, 10, pictureView_->frame().width(), pictureView_->frame().height()});

@@ -21,8 +21,6 @@ bool facebookSheetAvailable() {
   return social::ComposeViewController::isAvailableForServiceType(social::ComposeService::Facebook);
 }
 
-std::string itemText(const nlohmann::json& value) { return DWSetStringWithStringAndNullCheck("", value); }
-
 std::shared_ptr<ui::Label> makeRSSLabel(const ui::Font& font, ui::LineBreakMode mode, std::size_t lines) {
   auto label = ui::make<ui::Label>();
   label->setText("");
@@ -122,12 +120,12 @@ void DW_RSSPostCell::configureCellWithRSSItem(const std::shared_ptr<DW_RSSItem>&
   setup();
   item_ = item;
   if (!item) return;
-  std::string published = itemText(item->publishDate());
+  std::string published = item->publishDate();
   std::replace(published.begin(), published.end(), 'T', '-');
   // A date that does not parse counts as the present moment.
   postedLabel_->setText("Posted " + DWRelativeTimeFromDate(dateFormat_.parse(published)));
-  titleLabel_->setText(itemText(item->title()));
-  descriptionLabel_->setText(itemText(item->rssDescription()));
+  titleLabel_->setText(item->title());
+  descriptionLabel_->setText(item->rssDescription());
   setNeedsLayout();
 }
 
@@ -166,9 +164,9 @@ void DW_RSSPostCell::layoutSubviews() {
 double DW_RSSPostCell::heightForCellWithRSSItem(const DW_RSSItem& item) {
   const double m = margin();
   const double w = fnd::Device::current().screenBounds.width - 2 * m;
-  const double t = textHeight(itemText(item.title()), titleFont(), w);
+  const double t = textHeight(item.title(), titleFont(), w);
   // The raw publish date, as the row is measured before its text is made.
-  const double p = textHeight(itemText(item.publishDate()), postedFont(), w);
+  const double p = textHeight(item.publishDate(), postedFont(), w);
   const auto image = facebookShareImage();
   const double f = image ? image->size().height : 0;
   return 2 * m + t + m / 2 + p + m + descriptionHeight() + m + f + 2 * m;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "support/PlatformTest.h"
+#include "support/ShownTextCases.h"
 #include "ui/testing/WebViewTestPeer.h"
 
 namespace {
@@ -25,23 +30,26 @@ protected:
   int loaded = 0;
 };
 
-TEST_F(DWSocialItemTest, FullEntryIsKeptAndMeasured) {
+TEST_F(DWSocialItemTest, FullEntryIsReadAndMeasured) {
   json entry = {{"title", "<b>Hello</b> world"},
                 {"description", "<p>One</p><p>Two</p><p>Three</p>"},
                 {"type", "photo"},
                 {"subType", "TUMBLR"},
                 {"media", {{{"fullImage", "https://i.example/a.jpg"}}}},
-                {"stats", {{"likes", 3}}},
+                {"stats", {{"likes", 3}, {"comments", "12"}}},
                 {"createdAt", "2015-12-01"},
                 {"isLiked", 1},
                 {"extra", "kept"}};
   auto item = DWSocialItem::initWithInfoDict(entry);
   EXPECT_EQ(item->originalDict(), entry);
   EXPECT_EQ(item->title(), "<b>Hello</b> world");
+  EXPECT_EQ(item->socDescription(), "<p>One</p><p>Two</p><p>Three</p>");
   EXPECT_EQ(item->type(), "photo");
   EXPECT_EQ(item->subtype(), "TUMBLR");
-  EXPECT_EQ(item->mediaInfoArray().size(), 1u);
-  EXPECT_EQ(item->statsDict()["likes"], 3);
+  ASSERT_EQ(item->mediaInfoArray().size(), 1u);
+  EXPECT_EQ(item->firstMedia()->fullImage, "https://i.example/a.jpg");
+  EXPECT_EQ(item->statsDict().likes.number(), 3);
+  EXPECT_EQ(item->statsDict().comments.plainText(), "12");
   EXPECT_EQ(item->createDate(), "2015-12-01");
   EXPECT_TRUE(item->isLiked());
   EXPECT_TRUE(item->hasTitle());
@@ -59,44 +67,152 @@ TEST_F(DWSocialItemTest, FullEntryIsKeptAndMeasured) {
   EXPECT_EQ(ui::WebViewTestPeer::layoutWidth(*item->titleWebView()), 300);
 }
 
-TEST_F(DWSocialItemTest, EntryWithoutTextsPostsWhileBeingMade) {
-  auto item = DWSocialItem::initWithInfoDict(json::object());
-  EXPECT_EQ(loaded, 1);
-  EXPECT_TRUE(item->mediaInfoArray().is_array());
-  EXPECT_TRUE(item->mediaInfoArray().empty());
-  EXPECT_TRUE(item->statsDict().is_object());
-  EXPECT_FALSE(item->isLiked());
-  EXPECT_FALSE(item->hasTitle());
-  runUntilIdle();
-  EXPECT_EQ(loaded, 1);
-  EXPECT_EQ(item->titleWebViewHeight(), 0);
+// Every text field of the post, read back by its entry key.
+std::string field(const DWSocialItem& item, const std::string& key) {
+  if (key == "title") return item.title();
+  if (key == "description") return item.socDescription();
+  if (key == "type") return item.type();
+  if (key == "subType") return item.subtype();
+  if (key == "createdAt") return item.createDate();
+  ADD_FAILURE() << "no field for " << key;
+  return {};
 }
 
-TEST_F(DWSocialItemTest, WrongKindsAreKeptButNeverBreakTheItem) {
-  auto item = DWSocialItem::initWithInfoDict(
-      {{"title", 5}, {"description", ""}, {"media", "x"}, {"stats", json::array({1})}, {"isLiked", nullptr}});
-  EXPECT_EQ(item->title(), 5);
-  EXPECT_TRUE(item->hasTitle());
-  EXPECT_FALSE(item->hasDescription());
-  EXPECT_TRUE(item->mediaInfoArray().empty());
-  EXPECT_TRUE(item->statsDict().empty());
-  EXPECT_FALSE(item->isLiked());
-  runUntilIdle();
-  EXPECT_EQ(loaded, 1);
+// How one value reaches a text field, for every text field.
+TEST_F(DWSocialItemTest, TextFieldsByKindOfValue) {
+  testing_support::forEachShownTextCase({"title", "description", "type", "subType", "createdAt"}, [](const json& entry, const char* key, const std::string& expected) {
+    EXPECT_EQ(field(*DWSocialItem::initWithInfoDict(entry), key), expected);
+  });
+}
+
+// Only a title or description that reads as text is measured; an item
+// whose parts read empty announces itself while it is being made.
+TEST_F(DWSocialItemTest, WhatIsMeasured) {
+  struct Case {
+    const char* name;
+    json entry;
+    bool title, description;
+  } cases[] = {
+      {"number title", {{"title", 5}, {"description", ""}}, true, false},
+      {"flag title, object description", {{"title", true}, {"description", {{"p", "x"}}}}, false, false},
+      {"array description", {{"title", nullptr}, {"description", json::array({"x"})}}, false, false},
+      {"text description", {{"description", "<p>x</p>"}}, false, true},
+      {"entry that is no object", json::array({{{"title", "x"}}}), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loaded = 0;
+    auto item = DWSocialItem::initWithInfoDict(c.entry);
+    EXPECT_EQ(item->hasTitle(), c.title);
+    EXPECT_EQ(item->hasDescription(), c.description);
+    EXPECT_EQ(loaded, c.title || c.description ? 0 : 1) << "announced while being made";
+    runUntilIdle();
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(item->titleWebViewHeight() > 0, c.title);
+    EXPECT_EQ(item->descriptionWebViewHeight() > 0, c.description);
+  }
+}
+
+TEST_F(DWSocialItemTest, MediaEntries) {
+  const json full = {{"mediaType", "PICTURE"},
+                     {"url", "https://p.example/page"},
+                     {"sourceURL", "https://p.example/src"},
+                     {"title", "Link"},
+                     {"description", "About"},
+                     {"thumb", "https://i.example/t.jpg"},
+                     {"fullImage", "https://i.example/f.jpg"},
+                     {"meta", {{"640_480", "https://i.example/f.jpg"}, {"320_240", 7}}},
+                     {"fullImageSize", {{"width", 640}, {"height", 480.5}}}};
+  DWPostMedia media(full);
+  EXPECT_EQ(media.mediaType, "PICTURE");
+  EXPECT_EQ(media.url, "https://p.example/page");
+  EXPECT_EQ(media.sourceURL, "https://p.example/src");
+  EXPECT_EQ(media.title, "Link");
+  EXPECT_EQ(media.description, "About");
+  EXPECT_EQ(media.thumb, "https://i.example/t.jpg");
+  EXPECT_EQ(media.fullImage, "https://i.example/f.jpg");
+  EXPECT_EQ(media.meta, (std::map<std::string, std::string>{{"640_480", "https://i.example/f.jpg"}}))
+      << "meta keeps its text addresses";
+  EXPECT_EQ(media.fullImageSize, gfx::Size(640, 480.5));
+
+  struct Case {
+    const char* name;
+    json entry;
+    std::optional<gfx::Size> size;
+    std::string mediaType;
+  } cases[] = {
+      {"empty", json::object(), std::nullopt, ""},
+      {"size without height", {{"fullImageSize", {{"width", 3}}}}, std::nullopt, ""},
+      {"size as text", {{"fullImageSize", "640x480"}, {"mediaType", 3}}, std::nullopt, "3"},
+      {"size of texts", {{"fullImageSize", {{"width", "3"}, {"height", "4"}}}, {"mediaType", nullptr}}, std::nullopt, ""},
+      {"meta no object", {{"meta", "640_480"}, {"mediaType", json::array()}}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DWPostMedia m(c.entry);
+    EXPECT_EQ(m.fullImageSize, c.size);
+    EXPECT_EQ(m.mediaType, c.mediaType);
+    EXPECT_TRUE(m.meta.empty());
+  }
+}
+
+TEST_F(DWSocialItemTest, MediaListStatsAndLikeByKindOfValue) {
+  struct Case {
+    const char* name;
+    json entry;
+    std::vector<std::string> fullImages;  // one per media record
+    std::optional<std::string> likes, comments;
+    bool liked;
+  } cases[] = {
+      {"missing", json::object(), {}, std::nullopt, std::nullopt, false},
+      {"wrong kinds", {{"media", "x"}, {"stats", json::array({1})}, {"isLiked", nullptr}}, {}, std::nullopt, std::nullopt, false},
+      {"entries that are no object are left out",
+       {{"media", {1, {{"fullImage", "a"}}, nullptr, "b", {{"fullImage", "c"}}}}, {"isLiked", "true"}},
+       {"a", "c"}, std::nullopt, std::nullopt, true},
+      {"counts as numbers or texts",
+       {{"stats", {{"likes", 1234}, {"comments", "7"}}}, {"isLiked", 0}}, {}, "1234", "7", false},
+      {"counts of other kinds", {{"stats", {{"likes", true}, {"comments", {{"n", 1}}}}}, {"isLiked", ""}}, {}, std::nullopt, std::nullopt, false},
+      {"liked flag", {{"isLiked", true}}, {}, std::nullopt, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto item = DWSocialItem::initWithInfoDict(c.entry);
+    std::vector<std::string> fullImages;
+    for (const auto& media : item->mediaInfoArray()) fullImages.push_back(media.fullImage);
+    EXPECT_EQ(fullImages, c.fullImages);
+    EXPECT_EQ(item->firstMedia() != nullptr, !c.fullImages.empty());
+    EXPECT_EQ(item->statsDict().likes.plainText(), c.likes);
+    EXPECT_EQ(item->statsDict().comments.plainText(), c.comments);
+    EXPECT_EQ(item->isLiked(), c.liked);
+  }
+}
+
+TEST_F(DWSocialItemTest, PictureAddressByMediaType) {
+  const json entry = {{"thumb", "t"}, {"fullImage", "f"}};
+  for (const auto& [type, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"PICTURE", "f"}, {"VIDEO", "t"}, {"LINK", "t"}, {"TEXT", ""}, {"", ""}, {"picture", ""}}) {
+    json media = entry;
+    media["mediaType"] = type;
+    EXPECT_EQ(DWPostMedia(media).pictureAddress(), expected) << type;
+  }
 }
 
 TEST_F(DWSocialItemTest, SizesFromMetaKeys) {
   auto item = DWSocialItem::initWithInfoDict(json::object());
   EXPECT_EQ(item->sizeFromString("640_480"), gfx::Size(300, 225));
-  item->setMediaInfoArray({{{"fullImage", "https://i.example/a.jpg"},
-                            {"meta", {{"320_240", "https://i.example/s.jpg"}, {"640_480", "https://i.example/a.jpg"}}}},
-                           {{"fullImage", "https://i.example/b.jpg"}, {"meta", {{"640_480", "https://i.example/c.jpg"}}}},
-                           {{"fullImage", "https://i.example/d.jpg"}}});
+  item->setMediaInfoArray(
+      {DWPostMedia(json{{"fullImage", "https://i.example/a.jpg"},
+                        {"meta", {{"320_240", "https://i.example/s.jpg"}, {"640_480", "https://i.example/a.jpg"}}}}),
+       DWPostMedia(json{{"fullImage", "https://i.example/b.jpg"}, {"meta", {{"640_480", "https://i.example/c.jpg"}}}}),
+       DWPostMedia(json{{"fullImage", "https://i.example/d.jpg"}}),
+       // An entry without a full image takes no size from an empty address.
+       DWPostMedia(json{{"fullImage", ""}, {"meta", {{"640_480", ""}}}})});
   item->setMediaImageSizes();
-  const json& media = item->mediaInfoArray();
-  EXPECT_EQ(media[0]["fullImageSize"], json({{"width", 300.0}, {"height", 225.0}}));
-  EXPECT_FALSE(media[1].contains("fullImageSize"));
-  EXPECT_FALSE(media[2].contains("fullImageSize"));
+  const auto& media = item->mediaInfoArray();
+  EXPECT_EQ(media[0].fullImageSize, gfx::Size(300, 225));
+  EXPECT_FALSE(media[1].fullImageSize);
+  EXPECT_FALSE(media[2].fullImageSize);
+  EXPECT_FALSE(media[3].fullImageSize);
 }
 
 TEST_F(DWSocialItemTest, HtmlTemplate) {

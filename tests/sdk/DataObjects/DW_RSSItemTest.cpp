@@ -4,6 +4,7 @@
 
 #include "sdk/DataObjects/testing/DW_RSSItemTestPeer.h"
 #include "support/PlatformTest.h"
+#include "support/ShownTextCases.h"
 
 namespace {
 
@@ -11,57 +12,81 @@ using nlohmann::json;
 
 class DW_RSSItemTest : public testing_support::PlatformTest {};
 
-TEST_F(DW_RSSItemTest, FullEntryKeepsValuesAsDelivered) {
-  json entry = {{"id", 17},
+// Every text field of the record, read back by its entry key.
+std::string field(const DW_RSSItem& item, const std::string& key) {
+  if (key == "id") return item.itemID();
+  if (key == "title") return item.title();
+  if (key == "description") return item.rssDescription();
+  if (key == "content") return item.content();
+  if (key == "thumbnail") return item.thumbnail();
+  if (key == "added") return item.addedDate();
+  if (key == "publishdate") return item.publishDate();
+  if (key == "updateDate") return DW_RSSItemTestPeer::updateDate(item);
+  if (key == "url") return item.url();
+  ADD_FAILURE() << "no field for " << key;
+  return {};
+}
+
+const std::vector<const char*> kTextKeys = {"id",    "title",       "description", "content", "thumbnail",
+                                            "added", "publishdate", "updateDate",  "url"};
+
+TEST_F(DW_RSSItemTest, FullEntry) {
+  json entry = {{"id", "17"},
                 {"title", "T"},
                 {"description", "D"},
-                {"content", "C"},
+                {"content", "<p>C</p>"},
                 {"thumbnails", {"a", "b"}},
                 {"thumbnail", "https://t.example/1"},
-                {"added", "2015"},
-                {"publishdate", "2016"},
+                {"added", "2015-01-02T03:04:05"},
+                {"publishdate", "2016-05-01T12:30:00"},
                 {"updateDate", "2017"},
                 {"url", "https://u.example"},
                 {"builderComments", 4}};
   auto item = DW_RSSItem::initWithInfoDict(entry);
   EXPECT_EQ(item->originalDict(), entry);
-  EXPECT_EQ(item->itemID(), json(17));  // a number stays a number
-  EXPECT_EQ(item->title(), "T");
-  EXPECT_EQ(item->rssDescription(), "D");
-  EXPECT_EQ(item->content(), "C");
-  EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), json({"a", "b"}));
-  EXPECT_EQ(item->thumbnail(), "https://t.example/1");
-  EXPECT_EQ(item->addedDate(), "2015");
-  EXPECT_EQ(item->publishDate(), "2016");
-  EXPECT_EQ(DW_RSSItemTestPeer::updateDate(*item), "2017");
-  EXPECT_EQ(item->url(), "https://u.example");
-  EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item), json(4));
+  for (const char* key : kTextKeys) EXPECT_EQ(field(*item, key), entry[key].get<std::string>()) << key;
+  EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item).number(), 4);
   EXPECT_FALSE(item->channelName());
 }
 
-TEST_F(DW_RSSItemTest, EmptyValuesGetDefaults) {
-  for (const json& entry : {json::object(), json{{"title", ""},
-                                                  {"id", nullptr},
-                                                  {"thumbnails", json::array()},
-                                                  {"builderComments", nullptr},
-                                                  {"content", json::object()}}}) {
-    auto item = DW_RSSItem::initWithInfoDict(entry);
-    EXPECT_EQ(item->itemID(), "");
-    EXPECT_EQ(item->title(), "");
-    EXPECT_EQ(item->content(), "");
-    EXPECT_EQ(item->rssDescription(), "");
-    EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), json::array());
-    EXPECT_EQ(item->url(), "");
-    EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item), json(0));
+// How one value reaches a text field, for every text field.
+TEST_F(DW_RSSItemTest, TextFieldsByKindOfValue) {
+  testing_support::forEachShownTextCase(kTextKeys, [](const json& entry, const char* key, const std::string& expected) {
+    EXPECT_EQ(field(*DW_RSSItem::initWithInfoDict(entry), key), expected);
+  });
+}
+
+TEST_F(DW_RSSItemTest, ThumbnailsAndCommentCountByKindOfValue) {
+  struct Case {
+    const char* name;
+    json entry;
+    std::vector<std::string> thumbnails;
+    std::optional<std::string> comments;  // DWCount::plainText
+  } cases[] = {
+      {"missing", json::object(), {}, "0"},
+      {"null", {{"thumbnails", nullptr}, {"builderComments", nullptr}}, {}, "0"},
+      {"empty", {{"thumbnails", json::array()}, {"builderComments", ""}}, {}, "0"},
+      {"texts kept, others skipped", {{"thumbnails", {"a", 1, nullptr, "b"}}, {"builderComments", 12}}, {"a", "b"}, "12"},
+      {"count as text", {{"builderComments", "3"}}, {}, "3"},
+      {"wrong kinds", {{"thumbnails", "x"}, {"builderComments", true}}, {}, "0"},
+      {"object", {{"thumbnails", {{"a", "b"}}}, {"builderComments", {{"n", 1}}}}, {}, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto item = DW_RSSItem::initWithInfoDict(c.entry);
+    EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), c.thumbnails);
+    EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item).plainText(), c.comments);
   }
 }
 
-TEST_F(DW_RSSItemTest, WrongKindsAreKeptAsDelivered) {
-  // The record keeps values whatever their kind; only empty ones are replaced.
-  auto item = DW_RSSItem::initWithInfoDict({{"title", 5}, {"thumbnails", "x"}, {"builderComments", "3"}});
-  EXPECT_EQ(item->title(), json(5));
-  EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), json("x"));
-  EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item), json("3"));
+TEST_F(DW_RSSItemTest, AnEntryThatIsNoObjectGivesAnEmptyItem) {
+  for (const json& entry : {json(nullptr), json("text"), json::array({1})}) {
+    auto item = DW_RSSItem::initWithInfoDict(entry);
+    ASSERT_TRUE(item);
+    for (const char* key : kTextKeys) EXPECT_EQ(field(*item, key), "") << key;
+    EXPECT_EQ(item->originalDict(), entry);
+  }
 }
 
 TEST_F(DW_RSSItemTest, IsItemEmpty) {

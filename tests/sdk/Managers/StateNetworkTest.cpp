@@ -135,7 +135,7 @@ TEST_F(StateNetworkTest, FeedItemPreloadOverTheNetwork) {
   ASSERT_TRUE(runUntil([&] { return done > 0; }));
   ASSERT_TRUE(settle());
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(item->mediaInfoArray()[0]["fullImageSize"], json({{"width", 12.0}, {"height", 9.0}}));
+  EXPECT_EQ(item->mediaInfoArray()[0].fullImageSize, gfx::Size(12, 9));
   EXPECT_EQ(stub.requestsForPath("/media/t.png").size(), 1u);
 }
 
@@ -154,16 +154,16 @@ TEST_F(StateNetworkTest, FeedItemPreloadRetriesWithoutTheQuery) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].query, "w=10");
   EXPECT_EQ(asked[1].query, "");
-  EXPECT_EQ(item->mediaInfoArray()[0]["thumb"], base + "/t.jpg");
-  EXPECT_EQ(item->mediaInfoArray()[0]["fullImage"], base + "/f.jpg");
-  EXPECT_EQ(item->mediaInfoArray()[0]["fullImageSize"], json({{"width", 40.0}, {"height", 30.0}}));
+  EXPECT_EQ(item->mediaInfoArray()[0].thumb, base + "/t.jpg");
+  EXPECT_EQ(item->mediaInfoArray()[0].fullImage, base + "/f.jpg");
+  EXPECT_EQ(item->mediaInfoArray()[0].fullImageSize, gfx::Size(40, 30));
 }
 
 TEST_F(StateNetworkTest, FeedItemPreloadKeepsTheSchemeAndTheMediaWhenNothingComesBack) {
   // An https address is never tried over http: the plain server hears nothing.
   const std::string secure = "https://127.0.0.1:" + std::to_string(stub.port()) + "/t.jpg?w=10";
   auto item = DWSocialItem::initWithInfoDict({{"media", {{{"thumb", secure}}}}});
-  const json before = item->mediaInfoArray();
+  const std::vector<DWPostMedia> before = item->mediaInfoArray();
   int calls = 0;
   item->preloadImagesWithComplitionHandler([&] { ++calls; });
   ASSERT_TRUE(runUntil([&] { return calls > 0; }));

@@ -401,13 +401,13 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
           .startWithCompletionHandler([](auto&&...) {});
       settleAll();
     }
-    const long likes = cell->mySocialItem()->statsDict().value("likes", 0L);
+    const long likes = cell->mySocialItem()->statsDict().likes.integerValue();
     screen->actionLike(*cell->likeButton());
     ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
     EXPECT_EQ(topAlert()->title(), r.title);
     EXPECT_EQ(topAlert()->message(), r.message);
     EXPECT_EQ(cell->liked(), !r.cellLiked);
-    EXPECT_EQ(cell->mySocialItem()->statsDict().value("likes", 0L), likes + (r.cellLiked ? -1 : 1));
+    EXPECT_EQ(cell->mySocialItem()->statsDict().likes.integerValue(), likes + (r.cellLiked ? -1 : 1));
     EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(0), cell->mySocialItem());
   }
   // A refusal of another kind.
@@ -441,14 +441,14 @@ TEST_F(DWFacebookViewControllerTest, CommentsEmptyAndCancelled) {
   EXPECT_EQ(screen->commentBox()->text(), "Lovely") << "cancel keeps the text";
 
   const auto commented = cell->mySocialItem();
-  const long comments = commented->statsDict().value("comments", 0L);
+  const long comments = commented->statsDict().comments.integerValue();
   screen->commentBox()->setText("");
   screen->finishComment();
   ASSERT_TRUE(runUntil([&] { return page->comments(post(2)).size() == 1; }));
   settleAll();
   EXPECT_EQ(page->comments(post(2))[0], "") << "an empty box posts an empty message";
   EXPECT_EQ(topAlert()->message(), "Your comment was posted!");
-  EXPECT_EQ(commented->statsDict().value("comments", 0L), comments + 1);
+  EXPECT_EQ(commented->statsDict().comments.integerValue(), comments + 1);
   advance(1);
   EXPECT_EQ(screen->commentBox()->alpha(), 0);
 }
@@ -482,9 +482,7 @@ TEST_F(DWFacebookViewControllerTest, ShareLinks) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    DWSocialItem post;
-    post.setOriginalDict(r.entry);
-    EXPECT_EQ(DWFacebookViewController::shareLinkForPost(post, r.sheet), r.link);
+    EXPECT_EQ(DWFacebookViewController::shareLinkForPost(*DWSocialItem::initWithInfoDict(r.entry), r.sheet), r.link);
   }
 }
 
@@ -498,7 +496,7 @@ TEST_F(DWFacebookViewControllerTest, ShareThroughTheDevicesFacebookSheet) {
   show();
   auto cell = row(0);
   ASSERT_TRUE(cell);
-  ASSERT_EQ(cell->mySocialItem()->originalDict().value("subType", ""), "PICTURE");
+  ASSERT_EQ(cell->mySocialItem()->subtype(), "PICTURE");
   auto shownSheet = [&] {
     return std::dynamic_pointer_cast<social::ComposeViewController>(harness->menu->presentedViewController());
   };

@@ -425,7 +425,7 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   ASSERT_EQ(server.requestsForPath(kLikePath).size(), 1u);
   EXPECT_EQ(server.requestsForPath(kLikePath)[0].form.at("reblog_key"), "rk-0");
   EXPECT_EQ(DWTumblrViewControllerTestPeer::reblogkey(*feed), "rk-0");
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], true);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked(), true);
   auto shown = alert();
   advance(0.75);
   EXPECT_FALSE(shown->isVisible());
@@ -437,7 +437,7 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   ASSERT_TRUE(runUntil([&] { return alertText() == "Success / Unliked on Tumblr"; }));
   EXPECT_EQ(server.requestsForPath(kUnlikePath).size(), 1u);
   EXPECT_FALSE(stub->isLiked("5000"));
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], false);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked(), false);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
 
@@ -468,7 +468,7 @@ TEST_F(DWTumblrViewControllerTest, ALikeRefusedOtherwiseChangesNothing) {
   ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kLikePath).size() == 1; }));
   wait();
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["isLiked"], false);
+  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked(), false);
 }
 
 // ---------------------------------------------------------------- reblog

@@ -20,7 +20,7 @@ using nlohmann::json;
 struct FeedScreen : DW_RSSDetailsViewControllerDelegate {
   std::vector<std::pair<std::string, std::string>> shares;  // network, item title
   void actionShareRSS(const std::shared_ptr<DW_RSSItem>& item, const std::string& social) override {
-    shares.emplace_back(social, item ? item->title().get<std::string>() : "");
+    shares.emplace_back(social, item ? item->title() : "");
   }
 };
 

@@ -86,7 +86,7 @@ protected:
   }
   std::string titleAt(std::size_t i) const {
     auto item = screen->rssItems().itemAt(i);
-    return item ? item->title().get<std::string>() : "<none>";
+    return item ? item->title() : "<none>";
   }
   void scrollToEnd() {
     auto table = screen->tableView();

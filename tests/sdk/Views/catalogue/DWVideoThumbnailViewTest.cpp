@@ -24,7 +24,7 @@ protected:
     auto p = std::make_shared<DWSocialItem>();
     p->setType(type);
     p->setTitle("<b>Post</b> title");
-    p->setMediaInfoArray(std::move(media));
+    p->setMediaInfoArray(DWPostMedia::listFrom(media));
     return p;
   }
   static bool samePixels(const std::shared_ptr<gfx::Image>& a, const std::shared_ptr<gfx::Image>& b) {

@@ -35,9 +35,10 @@ std::shared_ptr<DWSocialItem> facebookPost(const std::string& subType, const std
                 {"media", mediaList}};
   item->setOriginalDict(entry);
   item->setSubtype(subType);
-  item->setSocDescription(text.empty() ? json() : json(text));
-  item->setMediaInfoArray(mediaList);
-  item->setStatsDict({{"likes", 1234}, {"comments", 5}});
+  item->setCreateDate("2015-03-12T10:22:33");
+  item->setSocDescription(text);
+  item->setMediaInfoArray(DWPostMedia::listFrom(mediaList));
+  item->setStatsDict({DWCount::of(1234), DWCount::of(5)});
   return item;
 }
 

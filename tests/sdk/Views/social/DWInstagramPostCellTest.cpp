@@ -128,16 +128,16 @@ TEST_F(DWInstagramPostCellTest, LikingRaisesTheCountAndUnlikingLowersItAgain) {
   EXPECT_FALSE(cell->likeButton()->isSelected());
   EXPECT_FALSE(cell->mySocialItem()->isLiked());
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
-  EXPECT_EQ(cell->mySocialItem()->statsDict()["likes"], 10);
+  EXPECT_EQ(cell->mySocialItem()->statsDict().likes, DWCount::of(10));
   // A refilled row shows what the record holds.
   cell->configureCellWithSocialItem(cell->mySocialItem());
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
   // A post liked before it arrived, with no likes counted, never goes below none.
   auto liked = DWSocialItem::initWithInfoDict(post("PICTURE"));
   liked->setIsLiked(true);
-  liked->statsDict()["likes"] = 0;
+  liked->statsDict().likes = DWCount::of(0);
   DWInstagramPostCell::applyLike(*liked);
-  EXPECT_EQ(liked->statsDict()["likes"], 0);
+  EXPECT_EQ(liked->statsDict().likes, DWCount::of(0));
 }
 
 TEST_F(DWInstagramPostCellTest, ButtonsReachTheScreenWithTheirRow) {

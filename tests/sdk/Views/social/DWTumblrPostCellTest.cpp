@@ -132,7 +132,7 @@ TEST_F(DWTumblrPostCellTest, SectionRowsAndHeightCodes) {
     EXPECT_DOUBLE_EQ(Cell::heightForCellAtIndexPath(0, c.post, c.code), c.height) << c.name;
   }
   // The entry's own size comes first, then the post's one cached height.
-  pictures->mediaInfoArray()[1]["fullImageSize"] = {{"width", 300}, {"height", 120}};
+  pictures->mediaInfoArray()[1].fullImageSize = gfx::Size(300, 120);
   pictures->setFullImageHeight(200);
   EXPECT_DOUBLE_EQ(Cell::heightForCellAtIndexPath(1, pictures, 3), 130);
   EXPECT_DOUBLE_EQ(Cell::heightForCellAtIndexPath(0, pictures, 3), 210);

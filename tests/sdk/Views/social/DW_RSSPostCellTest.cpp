@@ -21,7 +21,7 @@ struct RSSScreen : DW_RSSPostCellDelegate {
   void actionShareTwitter(ui::View& sender) override { record("twitter", sender); }
   void record(const char* network, ui::View& sender) {
     auto cell = DW_RSSPostCell::cellForSender(sender);
-    shares.emplace_back(network, cell && cell->item() ? cell->item()->title().get<std::string>() : "");
+    shares.emplace_back(network, cell && cell->item() ? cell->item()->title() : "");
   }
 };
 
