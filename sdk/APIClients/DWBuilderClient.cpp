@@ -11,9 +11,9 @@
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "net/Errors.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "ui/AlertView.h"
 
 namespace {
 
@@ -40,10 +40,6 @@ fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, l
 
 bool DWIsBackendRefusal(const fnd::Error& error) {
   return error.domain == DWBuilderAPIErrorDomain && error.code == DWBuilderApiError;
-}
-
-void DWShowConnectionErrorAlert() {
-  ui::AlertView::make("Connection Error", kDWBuilderReconnectMessage, std::string("OK"))->show();
 }
 
 std::string DWBuilderTimestampString() {

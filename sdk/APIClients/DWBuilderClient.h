@@ -51,9 +51,6 @@ fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, l
 // a reply that is no JSON object) never reached the backend's judgement.
 bool DWIsBackendRefusal(const fnd::Error& error);
 
-// The "Connection Error" alert of offline and failed requests.
-void DWShowConnectionErrorAlert();
-
 // "<whole seconds, rounded half away from zero>000", computed in 64 bits.
 std::string DWBuilderTimestampString();
 // The percent-escaped Base64 SHA-256 of key + query.
