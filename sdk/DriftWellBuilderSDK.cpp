@@ -22,6 +22,7 @@
 #include "net/OperationQueue.h"
 #include "net/URL.h"
 #include "net/URLCache.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWColorFunctions.h"
@@ -577,7 +578,7 @@ void DriftWellBuilderSDK::setupMenuStaticPartsForiPhone() {
         if (!client) return done(nullptr);
         client->getVideoDetailsWithVideoID(
             videoId, [done](const std::shared_ptr<DWVideo>& video) { done(video); },
-            [done](const fnd::Error&) { done(nullptr); });
+            DWAlertingConnectionFailures([done](const fnd::Error&) { done(nullptr); }));
       });
   slideoutController_->setupMenu();
 }

@@ -11,7 +11,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "net/Errors.h"
-#include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
 
@@ -142,9 +142,11 @@ net::URLRequest DWBuilderClient::requestSimulatorWithMethod(const std::string& m
 
 bool DWBuilderClient::refuseWhileOffline(const Failure& failure) {
   if (networkReachabilityStatus() != net::ReachabilityStatus::NotReachable) return false;
-  DWShowConnectionErrorAlert();
   operationQueue()->setSuspended(true);
-  if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderReconnectMessage, DWBuilderApiErrorOffline));
+  if (failure) {
+    failure(DWMarkedAsConnectionFailure(
+        DWBuilderAPIErrorWithDescription(kDWBuilderReconnectMessage, DWBuilderApiErrorOffline)));
+  }
   return true;
 }
 
@@ -177,8 +179,11 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
         if (!failure) return;
         // A request the application cancelled itself is no connection trouble.
         const bool cancelled = error.domain == net::kURLErrorDomain && error.code == net::kURLErrorCancelled;
-        if (!cancelled && !error.localizedDescription.empty()) DWShowConnectionErrorAlert();
-        failure(error);
+        if (!cancelled && !error.localizedDescription.empty()) {
+          failure(DWMarkedAsConnectionFailure(error));
+        } else {
+          failure(error);
+        }
       });
   enqueueHTTPRequestOperation(op);
   return op;

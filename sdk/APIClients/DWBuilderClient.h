@@ -1,7 +1,13 @@
 #pragma once
 // The client of the builder backend: signs every request with the
 // application key, sends it on the HTTP client's queue, judges the reply
-// envelope, and reports offline and refused requests. The endpoint operations
+// envelope, and reports offline and refused requests. It shows nothing: the
+// error of a request refused while offline (at once, code 3) and of a signed
+// or preview request whose transfer failed (not cancelled, with a
+// description) is marked as a connection failure (DWIsConnectionFailure), and
+// the caller shows "Connection Error" by handing in its failure callback
+// wrapped in DWAlertingConnectionFailures (sdk/Common/DWAlertFunctions.h);
+// the other errors of unsigned sends carry no mark. The endpoint operations
 // (catalogue, user, comments, watch later, social feeds, Vine, preview) each
 // build a path and parameters and hand them to the send operations here.
 //
@@ -299,7 +305,9 @@ public:
   void stopFacebookDeviceLogin();
   // Turns the user session's Facebook token into a builder account: Graph
   // profile, then registration (skipped while login is switched off).
-  void tryLoginViaFacebookTV();
+  // A registration that fails goes to `failure` (when there is one) before
+  // the session hears of the refusal.
+  void tryLoginViaFacebookTV(Failure failure = nullptr);
   // Posts `message` to the configured profile's feed with the stored token;
   // without a token nothing is sent and failure says so.
   void facebookPostNative(const std::string& message, Success success, Failure failure);

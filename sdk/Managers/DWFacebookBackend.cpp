@@ -1,6 +1,7 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 
 #include "fnd/ProcessState.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -19,7 +20,7 @@ std::shared_ptr<DWFacebookBackend> makeBackend() {
       }
       return;
     }
-    client->registerUserWithInfo(info, std::move(success), std::move(failure));
+    client->registerUserWithInfo(info, std::move(success), DWAlertingConnectionFailures(std::move(failure)));
   };
   backend->fetchUserProfile = [](const nlohmann::json& userId, const std::string& loginKey) {
     DWUserManager::sharedManager()->fetchUserProfileWithId(userId, loginKey);

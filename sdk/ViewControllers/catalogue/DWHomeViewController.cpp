@@ -166,7 +166,7 @@ void DWHomeViewController::getHome() {
         auto home = weak.lock();
         if (home && home->isCurrentLoad(load)) home->homeReplyReceived(reply);
       },
-      failed);
+      DWAlertingConnectionFailures(failed));
 }
 
 void DWHomeViewController::homeReplyReceived(const nlohmann::json& reply) {

@@ -1,5 +1,6 @@
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
@@ -74,7 +75,7 @@ void DWWatchLaterViewController::loadVideos() {
         if (self->refreshing()) self->stopRefresh();
         if (self->videos().empty()) self->showNoResults();
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 // Every row is a video: no ad rows here.
