@@ -155,7 +155,7 @@ void DriftWellBuilderSDK::configurationFetchFailed() {
   for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) {
     if (alert->title() == kDWConnectionErrorTitle) return;
   }
-  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+  DWShowConnectionErrorAlert();
 }
 
 void DriftWellBuilderSDK::retryConfigurationIfPending() {

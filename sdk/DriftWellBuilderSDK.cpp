@@ -333,7 +333,7 @@ void DriftWellBuilderSDK::launchSelectedApplicationWithOptions(const nlohmann::j
     return !m || m->currentReachabilityStatus() == net::NetworkStatus::NotReachable;
   };
   if (notReachable(internetReach_) && notReachable(wifiReach_)) {
-    ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+    DWShowConnectionErrorAlert();
     std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
     blockToExecute() = [weak] {
       if (auto self = weak.lock()) self->getBuildInfo();

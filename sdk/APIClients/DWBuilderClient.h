@@ -26,6 +26,7 @@
 #include "fnd/Error.h"
 #include "fnd/RunLoop.h"
 #include "net/HTTPClient.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWReplyGuard.h"
 
 class DWVideo;
@@ -42,7 +43,7 @@ inline constexpr long DWBuilderApiErrorOffline = 3;
 // The key of the one user-information entry of a builder error.
 inline constexpr const char* DWBuilderErrorDescriptionKey = "NSLocalizedDescription";
 
-inline constexpr const char* kDWBuilderReconnectMessage = "Please reconnect to the internet to use this application.";
+inline constexpr const char* kDWBuilderReconnectMessage = kDWReconnectMessage;
 inline constexpr const char* kDWBuilderInvalidDataMessage = "Request received invalid data";
 inline constexpr const char* kDWBuilderUnknownFailureMessage = "Request did not succeed for an unknown reason";
 

@@ -32,9 +32,7 @@ void DWShowSelfDismissingAlert(const std::string& title, const std::string& mess
 }
 
 void DWShowConnectionErrorAlert() {
-  ui::AlertView::make("Connection Error", "Please reconnect to the internet to use this application.",
-                      std::string("OK"))
-      ->show();
+  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
 }
 
 std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure) {

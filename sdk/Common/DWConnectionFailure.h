@@ -6,6 +6,10 @@
 // of the error's details, so the error keeps its domain, code and text.
 #include "fnd/Error.h"
 
+// The texts of the "Connection Error" alert.
+inline constexpr const char* kDWConnectionErrorTitle = "Connection Error";
+inline constexpr const char* kDWReconnectMessage = "Please reconnect to the internet to use this application.";
+
 // The details key of the mark.
 inline constexpr const char* kDWConnectionFailureKey = "DWConnectionFailure";
 
