@@ -1,8 +1,8 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 
 #include "fnd/ProcessState.h"
-#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
 

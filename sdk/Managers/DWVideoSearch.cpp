@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "ui/AlertView.h"
 
 struct DWVideoSearch::State {

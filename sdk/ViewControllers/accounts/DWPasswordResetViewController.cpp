@@ -1,8 +1,8 @@
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 
 #include "fnd/Log.h"
-#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"

@@ -1,7 +1,7 @@
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 
-#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"

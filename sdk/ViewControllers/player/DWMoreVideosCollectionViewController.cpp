@@ -4,8 +4,8 @@
 
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
-#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/Application.h"

@@ -5,8 +5,8 @@
 // in first.
 #include "cast/CastState.h"
 #include "net/URL.h"
-#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Managers/DWUserManager.h"
