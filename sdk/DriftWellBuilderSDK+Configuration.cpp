@@ -67,17 +67,17 @@ void DriftWellBuilderSDK::getBuildInfo() {
       [weak](const nlohmann::json& reply) {
         if (auto self = weak.lock()) self->buildDescriptionReceived(reply);
       },
-      [weak](const fnd::Error& error) {
+      DWAlertingConnectionFailures([weak](const fnd::Error& error) {
         DWLog("build description failed: %s", error.localizedDescription.c_str());
         if (auto self = weak.lock()) self->configurationFetchFailed();
-      });
+      }));
   client->getAdConfigWithSuccess(
       [](const nlohmann::json& reply) {
         auto config = DWConfigManager::sharedManager();
         config->setConfigInfo(reply);
         config->setDWIOConfigWithInfo(reply);
       },
-      [](const fnd::Error&) {});
+      DWAlertingConnectionFailures([](const fnd::Error&) {}));
 }
 
 void DriftWellBuilderSDK::buildDescriptionReceived(const nlohmann::json& reply) {
@@ -143,19 +143,19 @@ void DriftWellBuilderSDK::requestGroupsThen(Block then, Block onFailure) {
         DWConfigManager::sharedManager()->setChannelsWithData(reply);
         if (then) then();
       },
-      [onFailure](const fnd::Error& error) {
+      DWAlertingConnectionFailures([onFailure](const fnd::Error& error) {
         DWLog("channel groups failed: %s", error.localizedDescription.c_str());
         if (onFailure) onFailure();
-      });
+      }));
 }
 
 void DriftWellBuilderSDK::configurationFetchFailed() {
   configurationRetryPending_ = true;
-  // Transport failures have had the alert from the backend client already.
+  // Transport failures have had the alert already (DWAlertingConnectionFailures).
   for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) {
     if (alert->title() == kDWConnectionErrorTitle) return;
   }
-  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+  DWShowConnectionErrorAlert();
 }
 
 void DriftWellBuilderSDK::retryConfigurationIfPending() {
@@ -291,15 +291,15 @@ void DriftWellBuilderSDK::emailLoginAttempt() {
               self->didLogin();
               self->finishLoginStep();
             },
-            [weak](const fnd::Error& error) {
+            DWAlertingConnectionFailures([weak](const fnd::Error& error) {
               DWLog("profile request failed: %s", error.localizedDescription.c_str());
               if (auto self = weak.lock()) self->finishLoginStep();
-            });
+            }));
       },
-      [weak](const fnd::Error& error) {
+      DWAlertingConnectionFailures([weak](const fnd::Error& error) {
         DWLog("login failed: %s", error.localizedDescription.c_str());
         if (auto self = weak.lock()) self->finishLoginStep();
-      });
+      }));
 }
 
 void DriftWellBuilderSDK::finishLoginStep() {
@@ -341,7 +341,8 @@ void DriftWellBuilderSDK::setupForiPhone() {
             if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(reply);
           });
         },
-        [](const fnd::Error& error) { DWLog("channel groups failed: %s", error.localizedDescription.c_str()); });
+        DWAlertingConnectionFailures(
+            [](const fnd::Error& error) { DWLog("channel groups failed: %s", error.localizedDescription.c_str()); }));
     return;
   }
   nlohmann::json stored = storedSetupMenuResponse_;

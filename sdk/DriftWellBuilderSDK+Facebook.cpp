@@ -5,6 +5,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
@@ -28,7 +29,7 @@ void DriftWellBuilderSDK::wireFacebookBackend() {
       if (failure) failure(DWBuilderAPIErrorWithDescription("No backend client", DWBuilderApiError));
       return;
     }
-    client->registerUserWithInfo(info, std::move(success), std::move(failure));
+    client->registerUserWithInfo(info, std::move(success), DWAlertingConnectionFailures(std::move(failure)));
   };
   backend->fetchUserProfile = [](const nlohmann::json& userId, const std::string& loginKey) {
     auto client = DWBuilderClient::sharedClient();
@@ -37,7 +38,8 @@ void DriftWellBuilderSDK::wireFacebookBackend() {
     client->getUserWithUserLoginId(
         id, loginKey,
         [](const nlohmann::json& profile) { DWUserManager::sharedManager()->storeUserProfile(DWUserProfile(profile)); },
-        [](const fnd::Error& error) { DWLog("profile request failed: %s", error.localizedDescription.c_str()); });
+        DWAlertingConnectionFailures(
+            [](const fnd::Error& error) { DWLog("profile request failed: %s", error.localizedDescription.c_str()); }));
   };
   backend->uniqueIdentifier = [] { return DWAnalyticsManager::sharedManager()->uniqueIdentifier().value_or(""); };
   std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();

@@ -24,6 +24,7 @@
 #include "net/URLCache.h"
 #include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
@@ -329,7 +330,7 @@ void DriftWellBuilderSDK::launchSelectedApplicationWithOptions(const nlohmann::j
     return !m || m->currentReachabilityStatus() == net::NetworkStatus::NotReachable;
   };
   if (notReachable(internetReach_) && notReachable(wifiReach_)) {
-    ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+    DWShowConnectionErrorAlert();
     std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
     blockToExecute() = [weak] {
       if (auto self = weak.lock()) self->getBuildInfo();
@@ -574,7 +575,7 @@ void DriftWellBuilderSDK::setupMenuStaticPartsForiPhone() {
         if (!client) return done(nullptr);
         client->getVideoDetailsWithVideoID(
             videoId, [done](const std::shared_ptr<DWVideo>& video) { done(video); },
-            [done](const fnd::Error&) { done(nullptr); });
+            DWAlertingConnectionFailures([done](const fnd::Error&) { done(nullptr); }));
       });
   slideoutController_->setupMenu();
 }

@@ -34,6 +34,7 @@
 #include "gfx/Image.h"
 #include "ui/Application.h"
 #include "ui/UserActivity.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Routing/DWPreviewHost.h"
 
@@ -60,9 +61,8 @@ class DWSimulatorProjectsListViewController;
 // User-defaults keys.
 inline constexpr const char* kDWPushNotificationTokenKey = "com.rodidiv.pushnotficationkey";
 
-// Texts of the start alerts.
-inline constexpr const char* kDWConnectionErrorTitle = "Connection Error";
-inline constexpr const char* kDWReconnectMessage = "Please reconnect to the internet to use this application.";
+// Texts of the start alerts: kDWConnectionErrorTitle and kDWReconnectMessage
+// (sdk/Common/DWConnectionFailure.h).
 
 // The five fonts the SDK bundle brings, registered at launch in this order.
 inline constexpr const char* kDWBundledFonts[] = {"Raleway-Regular", "Raleway-Bold", "SF-UI-Text-Regular",

@@ -165,12 +165,12 @@ void DWBuilderClient::fbCheckDeviceLoginWithAppID(const std::string& appId, cons
 
 // --- Builder account from the token --------------------------------------------------------
 
-void DWBuilderClient::tryLoginViaFacebookTV() {
+void DWBuilderClient::tryLoginViaFacebookTV(Failure failure) {
   const std::string token = fbSession()->facebookToken();
   std::weak_ptr<DWBuilderClient> weak = std::static_pointer_cast<DWBuilderClient>(shared_from_this());
   fb::Request::sendPlain(
       "GET", "v2.4/me", {{"fields", "name,picture,id,gender,email,age_range"}, {"access_token", token}},
-      [weak, token](int, const fnd::Data& body, const std::optional<fnd::Error>& error) {
+      [weak, token, failure](int, const fnd::Data& body, const std::optional<fnd::Error>& error) {
         if (error) {
           DWLog("Facebook profile request failed: %s", error->localizedDescription.c_str());
           return;
@@ -182,7 +182,8 @@ void DWBuilderClient::tryLoginViaFacebookTV() {
         if (fbSession()->loginDisabled()) return;
         self->registerUserWithInfo(
             info, [profile, info](const json& reply) { fbSession()->facebookAccountRegistered(profile, info, reply); },
-            [](const fnd::Error& error) {
+            [failure](const fnd::Error& error) {
+              if (failure) failure(error);
               DWLog("Facebook registration failed: %s", error.localizedDescription.c_str());
               fbSession()->facebookAccountRefused();
             });

@@ -11,9 +11,9 @@
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "net/Errors.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
-#include "ui/AlertView.h"
 
 namespace {
 
@@ -40,10 +40,6 @@ fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, l
 
 bool DWIsBackendRefusal(const fnd::Error& error) {
   return error.domain == DWBuilderAPIErrorDomain && error.code == DWBuilderApiError;
-}
-
-void DWShowConnectionErrorAlert() {
-  ui::AlertView::make("Connection Error", kDWBuilderReconnectMessage, std::string("OK"))->show();
 }
 
 std::string DWBuilderTimestampString() {
@@ -146,9 +142,11 @@ net::URLRequest DWBuilderClient::requestSimulatorWithMethod(const std::string& m
 
 bool DWBuilderClient::refuseWhileOffline(const Failure& failure) {
   if (networkReachabilityStatus() != net::ReachabilityStatus::NotReachable) return false;
-  DWShowConnectionErrorAlert();
   operationQueue()->setSuspended(true);
-  if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderReconnectMessage, DWBuilderApiErrorOffline));
+  if (failure) {
+    failure(DWMarkedAsConnectionFailure(
+        DWBuilderAPIErrorWithDescription(kDWBuilderReconnectMessage, DWBuilderApiErrorOffline)));
+  }
   return true;
 }
 
@@ -181,8 +179,11 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
         if (!failure) return;
         // A request the application cancelled itself is no connection trouble.
         const bool cancelled = error.domain == net::kURLErrorDomain && error.code == net::kURLErrorCancelled;
-        if (!cancelled && !error.localizedDescription.empty()) DWShowConnectionErrorAlert();
-        failure(error);
+        if (!cancelled && !error.localizedDescription.empty()) {
+          failure(DWMarkedAsConnectionFailure(error));
+        } else {
+          failure(error);
+        }
       });
   enqueueHTTPRequestOperation(op);
   return op;

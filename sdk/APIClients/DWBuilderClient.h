@@ -1,7 +1,13 @@
 #pragma once
 // The client of the builder backend: signs every request with the
 // application key, sends it on the HTTP client's queue, judges the reply
-// envelope, and reports offline and refused requests. The endpoint operations
+// envelope, and reports offline and refused requests. It shows nothing: the
+// error of a request refused while offline (at once, code 3) and of a signed
+// or preview request whose transfer failed (not cancelled, with a
+// description) is marked as a connection failure (DWIsConnectionFailure), and
+// the caller shows "Connection Error" by handing in its failure callback
+// wrapped in DWAlertingConnectionFailures (sdk/Common/DWAlertFunctions.h);
+// the other errors of unsigned sends carry no mark. The endpoint operations
 // (catalogue, user, comments, watch later, social feeds, Vine, preview) each
 // build a path and parameters and hand them to the send operations here.
 //
@@ -20,6 +26,7 @@
 #include "fnd/Error.h"
 #include "fnd/RunLoop.h"
 #include "net/HTTPClient.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWReplyGuard.h"
 
 class DWVideo;
@@ -36,7 +43,7 @@ inline constexpr long DWBuilderApiErrorOffline = 3;
 // The key of the one user-information entry of a builder error.
 inline constexpr const char* DWBuilderErrorDescriptionKey = "NSLocalizedDescription";
 
-inline constexpr const char* kDWBuilderReconnectMessage = "Please reconnect to the internet to use this application.";
+inline constexpr const char* kDWBuilderReconnectMessage = kDWReconnectMessage;
 inline constexpr const char* kDWBuilderInvalidDataMessage = "Request received invalid data";
 inline constexpr const char* kDWBuilderUnknownFailureMessage = "Request did not succeed for an unknown reason";
 
@@ -50,9 +57,6 @@ fnd::Error DWBuilderAPIErrorWithDescription(const nlohmann::json& description, l
 // "status" is not "SUCCESS"); any other failure (offline, a transport error,
 // a reply that is no JSON object) never reached the backend's judgement.
 bool DWIsBackendRefusal(const fnd::Error& error);
-
-// The "Connection Error" alert of offline and failed requests.
-void DWShowConnectionErrorAlert();
 
 // "<whole seconds, rounded half away from zero>000", computed in 64 bits.
 std::string DWBuilderTimestampString();
@@ -302,7 +306,9 @@ public:
   void stopFacebookDeviceLogin();
   // Turns the user session's Facebook token into a builder account: Graph
   // profile, then registration (skipped while login is switched off).
-  void tryLoginViaFacebookTV();
+  // A registration that fails goes to `failure` (when there is one) before
+  // the session hears of the refusal.
+  void tryLoginViaFacebookTV(Failure failure = nullptr);
   // Posts `message` to the configured profile's feed with the stored token;
   // without a token nothing is sent and failure says so.
   void facebookPostNative(const std::string& message, Success success, Failure failure);

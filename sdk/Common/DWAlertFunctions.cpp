@@ -30,3 +30,14 @@ void DWShowSelfDismissingAlert(const std::string& title, const std::string& mess
   alert->show();
   showAlertAndDismiss(alert, delaySeconds);
 }
+
+void DWShowConnectionErrorAlert() {
+  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+}
+
+std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure) {
+  return [failure = std::move(failure)](const fnd::Error& error) {
+    if (DWIsConnectionFailure(error)) DWShowConnectionErrorAlert();
+    if (failure) failure(error);
+  };
+}

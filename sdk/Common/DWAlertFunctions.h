@@ -1,8 +1,11 @@
 #pragma once
-// A self-dismissing alert, and the "Login Required" question.
+// A self-dismissing alert, the "Login Required" question, and the
+// "Connection Error" alert of failed backend requests.
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "sdk/Common/DWConnectionFailure.h"
 
 namespace ui {
 class AlertView;
@@ -26,3 +29,12 @@ inline constexpr const char* loginRequiredMessage =
 // Shows "Login Required" with the message and the buttons "Cancel" and
 // "Log in"; "Log in" runs `logIn`, "Cancel" nothing. Returns the alert.
 std::shared_ptr<ui::AlertView> DWShowLoginRequiredAlert(const std::string& message, std::function<void()> logIn);
+
+// Shows "Connection Error" with the reconnect message and "OK".
+void DWShowConnectionErrorAlert();
+
+// The failure callback to hand a backend client: an error the client marked
+// as a connection failure (DWIsConnectionFailure) first shows "Connection
+// Error", then every error goes on to `failure` (when there is one). A caller
+// with nothing to do on failure passes nullptr and still gets the alert.
+std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure);

@@ -2,6 +2,7 @@
 
 #include "fnd/ProcessState.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
 
@@ -19,7 +20,7 @@ std::shared_ptr<DWFacebookBackend> makeBackend() {
       }
       return;
     }
-    client->registerUserWithInfo(info, std::move(success), std::move(failure));
+    client->registerUserWithInfo(info, std::move(success), DWAlertingConnectionFailures(std::move(failure)));
   };
   backend->fetchUserProfile = [](const nlohmann::json& userId, const std::string& loginKey) {
     DWUserManager::sharedManager()->fetchUserProfileWithId(userId, loginKey);

@@ -22,6 +22,7 @@
 #include "fnd/UserDefaults.h"
 #include "gfx/Image.h"
 #include "net/ImageLoading.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWFacebookAlerts.h"
 #include "sdk/Managers/DWFacebookBackend.h"
@@ -182,7 +183,7 @@ void registerFacebookUser(const std::shared_ptr<DWUserManager>& self, const Call
     failure(fnd::Error("com.rodidiv.builderapierror", 3, "The builder backend is not available"));
     return;
   }
-  backend->registerUserWithInfo(info, success, failure);
+  backend->registerUserWithInfo(info, success, DWAlertingConnectionFailures(failure));
 }
 
 void openedStep(const std::shared_ptr<DWUserManager>& self, const CallPtr& call) {

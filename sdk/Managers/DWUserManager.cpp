@@ -166,7 +166,8 @@ void DWUserManager::fetchUserProfileWithId(const json& userId, const std::string
         DWLog("User profile: %s", fnd::jsonShape(reply).c_str());
         self->storeUserProfile(DWUserProfile(reply));
       },
-      [](const fnd::Error& error) { DWLog("User profile not fetched: %s", error.localizedDescription.c_str()); });
+      DWAlertingConnectionFailures(
+          [](const fnd::Error& error) { DWLog("User profile not fetched: %s", error.localizedDescription.c_str()); }));
 }
 
 // --- User record ---------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "ui/AlertView.h"
 
 struct DWVideoSearch::State {
@@ -47,9 +48,9 @@ void DWVideoSearch::start(const std::string& query, Success success, Failure fai
       [finish, success = std::move(success)](const std::vector<std::shared_ptr<DWVideo>>& videos) {
         if (finish() && success) success(videos);
       },
-      [finish, failure = std::move(failure)](const fnd::Error& error) {
+      DWAlertingConnectionFailures([finish, failure = std::move(failure)](const fnd::Error& error) {
         if (finish() && failure) failure(error);
-      });
+      }));
   // A reply delivered before the call returned has already ended it.
   if (!*replied) state_->operation = std::move(op);
 }

@@ -8,6 +8,7 @@
 #include "fnd/NotificationCenter.h"
 #include "net/QueryString.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"
@@ -222,10 +223,10 @@ void DWEmailLoginViewController::loginButtonPressed() {
   loggingIn_ = true;
   client->loginWithEmail(
       fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(LoginReply(reply)); },
-      [self](const fnd::Error& error) {
+      DWAlertingConnectionFailures([self](const fnd::Error& error) {
         DWLog("%s", error.localizedDescription.c_str());
         self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
-      });
+      }));
 }
 
 void DWEmailLoginViewController::loginReplied(const LoginReply& reply) {
@@ -272,11 +273,11 @@ void DWEmailLoginViewController::requestUserProfile() {
         session->storeUserProfile(DWUserProfile(reply));
         self->profileStored();
       },
-      [self](const fnd::Error& error) {
+      DWAlertingConnectionFailures([self](const fnd::Error& error) {
         // Logged in without a new profile: the screen stays as it is.
         DWLog("profile request failed: %s", error.localizedDescription.c_str());
         self->loginEnded();
-      });
+      }));
 }
 
 void DWEmailLoginViewController::profileStored() {
@@ -310,7 +311,7 @@ void DWEmailLoginViewController::requestUUIDAndThenRequestProfile() {
   auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
   client->getUserWithUserLoginId(
       user()->getId(), user()->getLoginKey(), [self](const nlohmann::json&) { self->didSuceed(); },
-      [self](const fnd::Error&) { self->didFailWithMessage(""); });
+      DWAlertingConnectionFailures([self](const fnd::Error&) { self->didFailWithMessage(""); }));
 }
 
 void DWEmailLoginViewController::loginEnded() {

@@ -2,6 +2,7 @@
 
 #include "fnd/Log.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"
@@ -131,7 +132,7 @@ void DWPasswordResetViewController::sendButtonPressed() {
   auto self = std::static_pointer_cast<DWPasswordResetViewController>(shared_from_this());
   client->requestPasswordResetWithEmail(
       fieldEmail_, DWUserManager::sharedManager()->getId(), [self](const nlohmann::json&) { self->didSuceed(); },
-      [self](const fnd::Error& error) {
+      DWAlertingConnectionFailures([self](const fnd::Error& error) {
         DWLog("password reset failed: %s", error.localizedDescription.c_str());
         if (DWIsBackendRefusal(error)) {
           self->didFail();
@@ -139,7 +140,7 @@ void DWPasswordResetViewController::sendButtonPressed() {
           self->setSending(false);
           DWShowOKAlert("Error", kDWConnectionFailedMessage);
         }
-      });
+      }));
   emailField_->resignFirstResponder();
   setSending(true);
 }

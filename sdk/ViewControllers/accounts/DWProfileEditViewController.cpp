@@ -7,6 +7,7 @@
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
@@ -411,9 +412,10 @@ void DWProfileEditViewController::saveButtonPressed() {
       saving_ = false;
       return didFail();
     }
-    client->updateUserWithDictImageSuccessFailure(profile, fnd::Data(png->begin(), png->end()), success, failure);
+    client->updateUserWithDictImageSuccessFailure(profile, fnd::Data(png->begin(), png->end()), success,
+                                                  DWAlertingConnectionFailures(failure));
   } else {
-    client->updateUserWithDictSuccessFailure(profile, success, failure);
+    client->updateUserWithDictSuccessFailure(profile, success, DWAlertingConnectionFailures(failure));
   }
   deselectAllFieldsAndDisable(true);
 }

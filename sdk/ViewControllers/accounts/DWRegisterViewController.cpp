@@ -8,6 +8,7 @@
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
 #include "sdk/Common/DWResourceFunctions.h"
@@ -400,7 +401,7 @@ void DWRegisterViewController::sendButtonPressed() {
   client->registerUserWithFirstName(
       fieldFirstName_, fieldLastName_, fieldEmail_, fieldPassword_, fieldBirthdateString_.value_or("(null)"),
       fieldGender_.value_or("(null)"), [self](const nlohmann::json&) { self->registerReplied(std::nullopt); },
-      [self](const fnd::Error& error) { self->registerReplied(error); });
+      DWAlertingConnectionFailures([self](const fnd::Error& error) { self->registerReplied(error); }));
   fieldPassword_.clear();  // the password lives in the request only
   deselectAllFieldsAndDisable(true);
 }

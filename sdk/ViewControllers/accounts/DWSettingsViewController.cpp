@@ -364,7 +364,7 @@ void DWSettingsViewController::vineLoginWithUsername(const std::string& username
         if (auto self = weak.lock()) self->reloadTable();
         DWShowSelfDismissingAlert("", "Login Successfully", kLinkAlertSeconds);
       },
-      [](const fnd::Error& error) {
+      DWAlertingConnectionFailures([](const fnd::Error& error) {
         if (error.localizedDescription == "Not Valid Credentials") {
           ui::AlertView::make("", "That Email or Password is incorrect", std::string("OK"))->show();
           return;
@@ -372,5 +372,5 @@ void DWSettingsViewController::vineLoginWithUsername(const std::string& username
         ui::AlertView::make("Vine login Error", "Cannot login to Vine. Error occured : " + error.localizedDescription,
                             std::string("OK"))
             ->show();
-      });
+      }));
 }

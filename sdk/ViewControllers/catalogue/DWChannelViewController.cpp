@@ -325,7 +325,7 @@ void DWChannelViewController::loadVideos() {
           self->reloadCollectionView(self->collectionView(), false);
         self->hideLoadingViews();
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 void DWChannelViewController::stopRefresh() {

@@ -131,10 +131,10 @@ void DWHomeViewController::loadBanner() {
           home->banner_.data = DWHomeTile::forVideo(video, nullptr);
           home->setBannerView();
         },
-        [weak, load](const fnd::Error&) {
+        DWAlertingConnectionFailures([weak, load](const fnd::Error&) {
           auto home = weak.lock();
           if (home && home->isCurrentLoad(load)) home->sendBannerDataIsLoadedNotification();
-        });
+        }));
     return;
   }
   sendBannerDataIsLoadedNotification();
@@ -225,12 +225,12 @@ void DWHomeViewController::loadBannerDataFromChannel(const std::shared_ptr<DWCha
           if (!page.videos || page.videos->empty()) return loaded();
           show(DWHomeTile::forVideo(page.videos->front(), channel));
         },
-        [weak, load, loaded](const fnd::Error& error) {
+        DWAlertingConnectionFailures([weak, load, loaded](const fnd::Error& error) {
           auto home = weak.lock();
           if (!home || !home->isCurrentLoad(load)) return;
           home->showError(error);
           loaded();
-        });
+        }));
   } else if (type == "FEED") {
     client->getFeedWithIdPageSuccessFailure(
         id, 0,
@@ -239,7 +239,7 @@ void DWHomeViewController::loadBannerDataFromChannel(const std::shared_ptr<DWCha
           if (!items || items->empty()) return loaded();
           show(DWHomeTile::forFeedItem(items->front(), channel));
         },
-        [loaded](const fnd::Error&) { loaded(); });
+        DWAlertingConnectionFailures([loaded](const fnd::Error&) { loaded(); }));
   } else {
     client->getRSSContentWithRSSID(
         id, 0, 1,
@@ -248,7 +248,7 @@ void DWHomeViewController::loadBannerDataFromChannel(const std::shared_ptr<DWCha
           if (!items || !items->is_array() || items->empty()) return loaded();
           show(DWHomeTile::forRSSItem(items->front(), channel));
         },
-        [loaded](const fnd::Error&) { loaded(); });
+        DWAlertingConnectionFailures([loaded](const fnd::Error&) { loaded(); }));
   }
 }
 
@@ -320,7 +320,7 @@ void DWHomeViewController::bannerTapped() {
                 home->banner_.directSourceChannel = configuredChannelWithID(id);
             home->switchToSelectedVideo(video, home->banner_.directSourceChannel);
           },
-          [](const fnd::Error&) {});
+          DWAlertingConnectionFailures([](const fnd::Error&) {}));
     }
     return;
   }

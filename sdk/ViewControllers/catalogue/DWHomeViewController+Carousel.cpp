@@ -89,12 +89,12 @@ void DWHomeViewController::loadFeaturedVideos() {
         if (featured.hasEntries) return home->setUpCarouselWithVideos(featured.videos);
         home->loadRecentVideosIntoCarousel();
       },
-      [weak, load](const fnd::Error& error) {
+      DWAlertingConnectionFailures([weak, load](const fnd::Error& error) {
         auto home = weak.lock();
         if (!home || !home->isCurrentLoad(load)) return;
         // A refusal of the backend (code 0): the recent videos stand in.
         if (error.code == DWBuilderApiError) home->loadRecentVideosIntoCarousel();
-      });
+      }));
 }
 
 void DWHomeViewController::loadRecentVideosIntoCarousel() {
@@ -108,7 +108,7 @@ void DWHomeViewController::loadRecentVideosIntoCarousel() {
         auto home = weak.lock();
         if (home && home->isCurrentLoad(load)) home->setUpCarouselWithVideos(DWHomeVideoList(reply).videos);
       },
-      [](const fnd::Error&) {});
+      DWAlertingConnectionFailures([](const fnd::Error&) {}));
 }
 
 void DWHomeViewController::setUpCarouselWithVideos(const std::vector<std::shared_ptr<DWVideo>>& videos) {

@@ -101,10 +101,10 @@ void DWHomeViewController::requestRecentVideos(const DWPageTicket& ticket) {
         auto home = weak.lock();
         if (home) home->recentVideosReceived(ticket, DWHomeVideoList(reply));
       },
-      [weak, ticket](const fnd::Error& error) {
+      DWAlertingConnectionFailures([weak, ticket](const fnd::Error& error) {
         auto home = weak.lock();
         if (home) home->recentVideosFailed(ticket, error);
-      });
+      }));
 }
 
 void DWHomeViewController::recentVideosReceived(const DWPageTicket& ticket, DWHomeVideoList reply) {

@@ -90,12 +90,12 @@ void DWHomeViewController::loadVideosCount(const std::shared_ptr<DWChannel>& cha
         for (std::size_t i = 0; i < shown; ++i) home->appendTile(DWHomeTile::forVideo((*videos)[i], channel));
         home->fillDeficientDataFromChannel(channel, count, static_cast<long>(videos->size()));
       },
-      [weak, load, channel, count](const fnd::Error& error) {
+      DWAlertingConnectionFailures([weak, load, channel, count](const fnd::Error& error) {
         auto home = weak.lock();
         if (!home || !home->isCurrentLoad(load)) return;
         home->fillDeficientDataFromChannel(channel, count, 0);
         home->showError(error);
-      });
+      }));
 }
 
 void DWHomeViewController::loadMediaFromFeed(const std::shared_ptr<DWChannel>& channel, long count) {
@@ -114,10 +114,10 @@ void DWHomeViewController::loadMediaFromFeed(const std::shared_ptr<DWChannel>& c
         for (std::size_t i = 0; i < shown; ++i) home->appendTile(DWHomeTile::forFeedItem((*items)[i], channel));
         home->fillDeficientDataFromChannel(channel, count, static_cast<long>(items->size()));
       },
-      [weak, load, channel, count](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, load, channel, count](const fnd::Error&) {
         auto home = weak.lock();
         if (home && home->isCurrentLoad(load)) home->fillDeficientDataFromChannel(channel, count, 0);
-      });
+      }));
 }
 
 void DWHomeViewController::loadContentFromRSS(const std::shared_ptr<DWChannel>& channel, long count) {
@@ -137,10 +137,10 @@ void DWHomeViewController::loadContentFromRSS(const std::shared_ptr<DWChannel>& 
         for (std::size_t i = 0; i < shown; ++i) home->appendTile(DWHomeTile::forRSSItem((*items)[i], channel));
         home->fillDeficientDataFromChannel(channel, count, static_cast<long>(items->size()));
       },
-      [weak, load, channel, count](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, load, channel, count](const fnd::Error&) {
         auto home = weak.lock();
         if (home && home->isCurrentLoad(load)) home->fillDeficientDataFromChannel(channel, count, 0);
-      });
+      }));
 }
 
 void DWHomeViewController::fillDataForWebPage(const std::shared_ptr<DWChannel>& channel) {

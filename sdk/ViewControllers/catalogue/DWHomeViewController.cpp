@@ -167,7 +167,7 @@ void DWHomeViewController::getHome() {
         if (home && home->isCurrentLoad(load))
           home->homeReplyReceived(reply.is_null() ? std::nullopt : std::optional<DWHomePage>(DWHomePage(reply)));
       },
-      failed);
+      DWAlertingConnectionFailures(failed));
 }
 
 void DWHomeViewController::homeReplyReceived(const std::optional<DWHomePage>& reply) {

@@ -1,6 +1,7 @@
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
@@ -74,7 +75,7 @@ void DWWatchLaterViewController::loadVideos() {
         if (self->refreshing()) self->stopRefresh();
         if (self->videos().empty()) self->showNoResults();
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 // Every row is a video: no ad rows here.

@@ -5,6 +5,7 @@
 #include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/Application.h"
@@ -132,10 +133,10 @@ void DWMoreVideosCollectionViewController::loadVideos() {
   };
   switch (videoFrom_) {
     case kFromCarousel:
-      client->getFeatureVideosWithPage(ticket->page, entries, failure);
+      client->getFeatureVideosWithPage(ticket->page, entries, DWAlertingConnectionFailures(failure));
       break;
     case kFromRecentList:
-      client->getVideosWithPage(ticket->page, entries, failure);
+      client->getVideosWithPage(ticket->page, entries, DWAlertingConnectionFailures(failure));
       break;
     default: {
       const std::string channelID = channel_ ? channel_->channelID().value_or("") : std::string();
@@ -146,7 +147,7 @@ void DWMoreVideosCollectionViewController::loadVideos() {
               s->pageReceived(ticket, reply.videos.value_or(std::vector<std::shared_ptr<DWVideo>>{}),
                               DWPageRequests::totalFrom(reply.total));
           },
-          failure);
+          DWAlertingConnectionFailures(failure));
       break;
     }
   }

@@ -205,13 +205,13 @@ void DWVideoCommentsViewController::requestFirstPage() {
         s->updateComments(comments);
         s->hideLoadingAndReloadData();
       },
-      [weak, generation](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, generation](const fnd::Error&) {
         auto s = weak.lock();
         if (!s || !s->loadGeneration_.isCurrent(generation)) return;
         ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
                             std::string("OK"))
             ->show();
-      });
+      }));
 }
 
 void DWVideoCommentsViewController::updateComments(const std::vector<std::shared_ptr<DWComment>>& comments) {
@@ -358,14 +358,14 @@ bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) 
               });
               s->setSendTitleColour();
             },
-            [](const fnd::Error& error) {
+            DWAlertingConnectionFailures([](const fnd::Error& error) {
               // The typed text stays in the field for another try.
               const std::string message =
                   error.localizedDescription == "Duplicate comment"
                       ? std::string("You have already posted this comment.")
                       : "Cannot post this comment. Please try again later. (" + error.localizedDescription + ")";
               ui::AlertView::make("Error", message, std::string("OK"))->show();
-            });
+            }));
       }
     }
   }
@@ -496,7 +496,8 @@ void DWVideoCommentsViewController::commentViewCellToggleDeleteButtonWithData(DW
   askToDelete(
       comment, "Are you sure you want to delete this comment?",
       [comment](DWBuilderClient& client, DWBuilderClient::Success ok, DWBuilderClient::Failure fail) {
-        client.deleteCommentWithId(comment->commentID().value_or(""), std::move(ok), std::move(fail));
+        client.deleteCommentWithId(comment->commentID().value_or(""), std::move(ok),
+                                   DWAlertingConnectionFailures(std::move(fail)));
       },
       [comment](DWVideoCommentsViewController& s) {
         auto list = s.comments_;
@@ -513,7 +514,7 @@ void DWVideoCommentsViewController::commentViewCellToggleDeleteReplyButtonWithRe
   askToDelete(
       comment, "Are you sure you want to delete this reply?",
       [replyID](DWBuilderClient& client, DWBuilderClient::Success ok, DWBuilderClient::Failure fail) {
-        client.deleteReplyWithId(replyID, std::move(ok), std::move(fail));
+        client.deleteReplyWithId(replyID, std::move(ok), DWAlertingConnectionFailures(std::move(fail)));
       },
       [comment, replyID](DWVideoCommentsViewController& s) {
         auto shown = DWCommentViewCell::listOfReplyInfoFromComment(*comment);

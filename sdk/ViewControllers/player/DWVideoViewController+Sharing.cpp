@@ -7,6 +7,7 @@
 
 #include "cast/CastState.h"
 #include "net/URL.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
@@ -160,10 +161,11 @@ void DWVideoViewController::sendWatchLater(bool add) {
     DWVideoStateStore::sharedStore()->setWatchLater(*video, add);
     DWShowWatchLaterConfirmation(add);
   };
-  // A failure changes nothing here (the client's own alerts still show).
+  // A failure changes nothing here (a connection failure still shows its alert).
   auto failure = [finished](const fnd::Error&) { finished(); };
   const std::string id = video->videoID().value_or("");
-  auto operation = add ? client->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, failure)
-                       : client->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, failure);
+  auto alerting = DWAlertingConnectionFailures(failure);
+  auto operation = add ? client->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, alerting)
+                       : client->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, alerting);
   if (!operation && likeInFlight_ == video) likeInFlight_.reset();
 }

@@ -216,10 +216,10 @@ void DWSimulatorLoginViewController::loginToSimulator() {
   auto self = std::static_pointer_cast<DWSimulatorLoginViewController>(shared_from_this());
   client->loginToSimulatorWithEmail(
       fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(fnd::jsonString(reply, "authToken")); },
-      [self](const fnd::Error& error) {
+      DWAlertingConnectionFailures([self](const fnd::Error& error) {
         DWLog("preview login failed: %s", error.localizedDescription.c_str());
         self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
-      });
+      }));
 }
 
 void DWSimulatorLoginViewController::loginReplied(const std::optional<std::string>& token) {

@@ -199,12 +199,12 @@ void DWSimulatorProjectsListViewController::loadContent() {
       [weak, t = *ticket](const nlohmann::json& reply) {
         if (auto s = weak.lock()) s->projectsArrived(t, projectsOf(reply), totalOf(reply));
       },
-      [weak, t = *ticket](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, t = *ticket](const fnd::Error&) {
         auto s = weak.lock();
         if (!s) return;
         // No message: the next pull or scroll tries again.
         if (s->projects_.fail(t)) s->stopLoading();
-      });
+      }));
 }
 
 void DWSimulatorProjectsListViewController::projectsArrived(const DWPageTicket& ticket, Projects::Items page,
@@ -422,9 +422,9 @@ void DWSimulatorProjectsListViewController::loadSearchProjects() {
       [weak, t = *ticket](const nlohmann::json& reply) {
         if (auto s = weak.lock()) s->searchArrived(t, projectsOf(reply), totalOf(reply));
       },
-      [weak, t = *ticket](const fnd::Error& error) {
+      DWAlertingConnectionFailures([weak, t = *ticket](const fnd::Error& error) {
         if (auto s = weak.lock()) s->searchFailed(t, error);
-      });
+      }));
 }
 
 void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ticket, Projects::Items page,

@@ -113,7 +113,7 @@ void DWFacebookDetailViewController::loadComments() {
         s->showLoading(false);
         s->showLoadingMore(false);
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 void DWFacebookDetailViewController::endCommentsRequest(const DWPageTicket& ticket, bool) {

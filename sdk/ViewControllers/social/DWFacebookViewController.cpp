@@ -164,7 +164,7 @@ void DWFacebookViewController::loadFeedInfo() {
         s->tableView()->reloadData();
         s->sendContent(ticket, kPageSize, nullptr);
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 void DWFacebookViewController::endFailedLoad(const DWPageTicket& ticket) {
@@ -225,7 +225,7 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
         for (const auto& entry : entries) posts.push_back(DWSocialItem::initWithInfoDict(entry));
         s->loadSocialItems(ticket, std::move(posts), cursor.value_or(""), completion);
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems,

@@ -97,7 +97,7 @@ void DWInstagramDetailViewController::loadComments() {
           if (page && page->tableView_) page->tableView_->reloadSections({1});
         });
       },
-      [ended](const fnd::Error&) { ended(); });
+      DWAlertingConnectionFailures([ended](const fnd::Error&) { ended(); }));
 }
 
 void DWInstagramDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

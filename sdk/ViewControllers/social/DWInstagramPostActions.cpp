@@ -55,12 +55,12 @@ void DWInstagramLikePost(ui::Button& likeButton) {
         alert->show();
         showAlertAndDismiss(alert, kLikeAlertSeconds);
       },
-      [post](const fnd::Error&) {
+      DWAlertingConnectionFailures([post](const fnd::Error&) {
         if (DWOpenWebAddress(text(post->originalDict(), "source"))) return;
         ui::AlertView::make("Cannot Like", "There was a problem. Could not like on Instagram at this time",
                             std::string("OK"))
             ->show();
-      });
+      }));
 }
 
 void DWInstagramCommentOnPost(ui::Button& commentButton) {

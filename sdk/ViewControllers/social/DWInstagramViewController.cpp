@@ -172,12 +172,12 @@ void DWInstagramViewController::loadFeedInfo() {
         self->reloadTableSoon();
         self->loadPage(self->list_.beginReload(self->refreshing()));
       },
-      [current](const fnd::Error&) {
+      DWAlertingConnectionFailures([current](const fnd::Error&) {
         auto self = current();
         if (!self) return;
         self->infoLoading_ = false;
         self->endLoading();
-      });
+      }));
 }
 
 void DWInstagramViewController::loadNextPage() {
@@ -209,11 +209,11 @@ void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
         self->reloadTableSoon();
         self->endLoading();
       },
-      [weak, ticket](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
         auto self = weak.lock();
         if (!self || !self->list_.fail(ticket)) return;
         self->endLoading();
-      });
+      }));
 }
 
 void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
@@ -342,14 +342,14 @@ void DWInstagramViewController::actionFollow(ui::Button& sender) {
         if (auto b = weakButton.lock()) b->setSelected(follow);
         showFollowSuccess(follow);
       },
-      [link, follow](const fnd::Error&) {
+      DWAlertingConnectionFailures([link, follow](const fnd::Error&) {
         if (DWOpenWebAddress(link)) return;
         ui::AlertView::make("Cannot Follow",
                             std::string("There was a problem. Could not ") + (follow ? "" : "UN") +
                                 "follow on Instagram at this time",
                             std::string("OK"))
             ->show();
-      });
+      }));
 }
 
 // ---- notifications

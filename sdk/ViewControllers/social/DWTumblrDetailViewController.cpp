@@ -97,7 +97,7 @@ void DWTumblrDetailViewController::loadComments() {
         table->setSeparatorColor(DWConfigManager::sharedManager()->shiftFourShadesWithColor(colorWithHexString("DCE1E6")));
         table->reloadData();
       },
-      failure);
+      DWAlertingConnectionFailures(failure));
 }
 
 // ---- table

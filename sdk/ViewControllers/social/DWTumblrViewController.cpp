@@ -165,12 +165,12 @@ void DWTumblrViewController::loadFeedInfo(bool reload) {
         s->reloadTableSoon();
         s->loadContent(reload);
       },
-      [current](const fnd::Error&) {
+      DWAlertingConnectionFailures([current](const fnd::Error&) {
         auto s = current();
         if (!s) return;
         s->infoLoading_ = false;
         s->endLoading();
-      });
+      }));
 }
 
 void DWTumblrViewController::loadContent(bool reload) {
@@ -205,11 +205,11 @@ void DWTumblrViewController::loadContent(bool reload) {
         s->showLoading(false);
         s->loadSocialItems(t, std::move(posts), reload);
       },
-      [weak, t](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, t](const fnd::Error&) {
         auto s = weak.lock();
         if (!s || !s->list_.fail(t)) return;
         s->endLoading();
-      });
+      }));
 }
 
 void DWTumblrViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems,

@@ -128,10 +128,10 @@ void DWTwitterViewController::loadFeedInfo(const DWPageTicket& ticket) {
         s->feedInfo_ = DWFeedAccount(fnd::jsonObject(reply, "info").value_or(nlohmann::json::object()));
         s->loadContentAfterId(ticket);
       },
-      [weak, ticket](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
         auto s = weak.lock();
         if (s && s->content_.isCurrent(ticket)) s->pageFailed(ticket);
-      });
+      }));
 }
 
 void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
@@ -147,9 +147,9 @@ void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
       [weak, ticket](const nlohmann::json& reply) {
         if (auto s = weak.lock()) s->pageArrived(ticket, DWReplyItems<Tweet>(reply), cursorOf(reply));
       },
-      [weak, ticket](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
         if (auto s = weak.lock()) s->pageFailed(ticket);
-      });
+      }));
 }
 
 void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, Tweets::Items page,

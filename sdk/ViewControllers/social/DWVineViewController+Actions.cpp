@@ -68,9 +68,9 @@ void DWVineViewController::actionLike(ui::View& sender) {
         auto c = weakCell.lock();
         if (screen && c) screen->likeReplied(c, afterLogin);
       },
-      [](const fnd::Error&) {
+      DWAlertingConnectionFailures([](const fnd::Error&) {
         DWShowOKAlert("Cannot Like", "There was a problem. Could not like on Vine at this time");
-      });
+      }));
 }
 
 void DWVineViewController::likeReplied(const std::shared_ptr<DWVinePostCell>& cell, bool afterLogin) {
@@ -118,9 +118,9 @@ void DWVineViewController::actionFollow(ui::Button* sender) {
                                     " '" + screen->feedInfo_.name().value_or("") + "'";
         confirm("", afterLogin ? "Login Successfully. " + message : message, kFollowConfirmationSeconds);
       },
-      [](const fnd::Error&) {
+      DWAlertingConnectionFailures([](const fnd::Error&) {
         DWShowOKAlert("Cannot Follow", "There was a problem. Could not follow on Vine at this time");
-      });
+      }));
 }
 
 // ---------------------------------------------------------------- comment
@@ -145,12 +145,12 @@ void DWVineViewController::finishComment() {
         screen->hideCommentsBox();
         confirm("Posted", "Your comment was posted", kCommentConfirmationSeconds);
       },
-      [weak](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak](const fnd::Error&) {
         auto screen = weak.lock();
         if (!screen) return;
         screen->hideCommentsBox();
         DWShowOKAlert("Cannot Comment", "We encountered a problem with sending the comment");
-      });
+      }));
 }
 
 std::shared_ptr<DWCommentOverlay> DWVineViewController::commentOverlay() {
@@ -200,10 +200,10 @@ void DWVineViewController::vineLoginWithUsername(const std::string& username, co
           screen->actionLike(*cell);
         }
       },
-      [](const fnd::Error& error) {
+      DWAlertingConnectionFailures([](const fnd::Error& error) {
         if (error.localizedDescription == kNotValidCredentials)
           DWShowOKAlert("", "That Email or Password is incorrect");
         else
           DWShowOKAlert("Vine login error", "Cannot login to Vine at this time");
-      });
+      }));
 }

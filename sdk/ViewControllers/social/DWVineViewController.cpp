@@ -127,13 +127,13 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
         screen->loadingInfo_ = false;
         screen->loadContentWithCompletionBlock(completion);
       },
-      [weak, generation](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, generation](const fnd::Error&) {
         auto screen = weak.lock();
         if (!screen || !screen->infoGeneration_.isCurrent(generation)) return;
         screen->loadingInfo_ = false;
         screen->showLoading(false);
         if (screen->refreshing()) screen->stopRefresh();
-      });
+      }));
 }
 
 void DWVineViewController::loadContentWithCompletionBlock(std::function<void()> completion) {
@@ -158,9 +158,9 @@ void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function
       [weak, ticket, completion](const nlohmann::json& reply) {
         if (auto screen = weak.lock()) screen->pageReceived(ticket, DWReplyItems<DWVinePost>(reply), completion);
       },
-      [weak, ticket](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
         if (auto screen = weak.lock()) screen->pageFailed(ticket);
-      });
+      }));
 }
 
 void DWVineViewController::pageReceived(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,

@@ -116,9 +116,9 @@ void DW_RSSViewController::loadContent() {
       [weak, sent](const DWRSSContent& reply) {
         if (auto screen = weak.lock()) screen->pageReceived(sent, reply);
       },
-      [weak, sent](const fnd::Error&) {
+      DWAlertingConnectionFailures([weak, sent](const fnd::Error&) {
         if (auto screen = weak.lock()) screen->pageFailed(sent);
-      });
+      }));
 }
 
 std::optional<DW_RSSFeedSettings> DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {

@@ -229,8 +229,9 @@ void DWVideoCollectionViewCell::sendLike(bool add) {
         ->show();
   };
   const std::string id = video->videoID().value_or("");
-  auto operation = add ? client->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, failure)
-                       : client->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, failure);
+  auto alerting = DWAlertingConnectionFailures(failure);
+  auto operation = add ? client->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, alerting)
+                       : client->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, alerting);
   // Refused at once (offline): the failure has run already.
   if (!operation && likeInFlight_ == video) likeInFlight_.reset();
 }

@@ -16,8 +16,7 @@
 //
 // While a like request runs, further taps on that video's button send
 // nothing; a failed request leaves the record and the button as they were
-// and says so (unless the backend client has already shown its connection
-// alert for it). A reply that comes back after the cell went on to another
+// and says so (unless "Connection Error" has already been shown for it). A reply that comes back after the cell went on to another
 // video updates the record it was for, not the cell's new one.
 #include <memory>
 

@@ -7,6 +7,7 @@
 #include "net/ImageLoading.h"
 #include "net/QueryString.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTimeFunctions.h"
@@ -406,11 +407,11 @@ void DWCommentViewCell::toggleMoreButton(ui::Control*) {
         auto cell = weak.lock();
         if (auto d = delegate.lock()) d->commentViewCellUpdateContentWithNewData(cell.get(), comment);
       },
-      [](const fnd::Error&) {
+      DWAlertingConnectionFailures([](const fnd::Error&) {
         ui::AlertView::make("Comments Loading Error",
                             "Could not connect to the network. Please try again. (Error Code 4)", std::string("OK"))
             ->show();
-      });
+      }));
 }
 
 bool DWCommentViewCell::textFieldShouldBeginEditing(ui::TextField&) {
@@ -462,12 +463,12 @@ bool DWCommentViewCell::textFieldShouldReturn(ui::TextField& field) {
         comment->setTotalReplies(comment->totalReplies().value_or(0) + 1);
         if (auto d = delegate.lock()) d->commentViewCellUpdateContentWithNewData(nullptr, comment);
       },
-      [fieldFor](const fnd::Error& error) {
+      DWAlertingConnectionFailures([fieldFor](const fnd::Error& error) {
         if (auto f = fieldFor()) f->setEnabled(true);
         const std::string message = error.localizedDescription.empty() ? "User already has a reply on this comment"
                                                                       : error.localizedDescription;
         ui::AlertView::make("ERROR", message, std::string("OK"))->show();
-      });
+      }));
   field.resignFirstResponder();
   return true;
 }

@@ -5,6 +5,7 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "fnd/Log.h"
 #include "net/Errors.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "ui/testing/AlertViewTestPeer.h"
 
 namespace {
@@ -180,11 +181,13 @@ TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
   EXPECT_TRUE(c->operationQueue()->isSuspended());
   auto r = result();
   auto op = c->enqueueDWBuilderRequestOperationWithMethod("GET", "api/get_home", nlohmann::json::object(),
-                                                          onSuccess(r), onFailure(r));
+                                                          onSuccess(r), DWAlertingConnectionFailures(onFailure(r)));
   EXPECT_EQ(op, nullptr);
   ASSERT_TRUE(r->error);  // synchronously
   EXPECT_EQ(r->error->code, 3);
   EXPECT_EQ(r->error->localizedDescription, "Please reconnect to the internet to use this application.");
+  EXPECT_TRUE(DWIsConnectionFailure(*r->error));
+  EXPECT_EQ(alertCount(), 1u);
   auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Connection Error");
@@ -194,10 +197,19 @@ TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
   for (auto send : {&DWBuilderClient::enqueueDWBuilderGetRequestOperationWithPath,
                     &DWBuilderClient::enqueueDWBuilderPostRequestOperationWithPath}) {
     auto u = result();
-    EXPECT_EQ(((*c).*send)(server.baseURL() + "/outside", nullptr, onSuccess(u), onFailure(u)), nullptr);
+    EXPECT_EQ(((*c).*send)(server.baseURL() + "/outside", nullptr, onSuccess(u),
+                           DWAlertingConnectionFailures(onFailure(u))),
+              nullptr);
     ASSERT_TRUE(u->error);
     EXPECT_EQ(u->error->code, 3);
   }
+  EXPECT_EQ(alertCount(), 3u);
+  // A caller with no failure callback of its own gets the alert too, at once;
+  // so does a preview request.
+  EXPECT_EQ(c->getHomewithSuccess(nullptr, DWAlertingConnectionFailures(nullptr)), nullptr);
+  EXPECT_EQ(alertCount(), 4u);
+  EXPECT_EQ(c->getProjectsWithAccessToken("tok", 1, 10, nullptr, DWAlertingConnectionFailures(nullptr)), nullptr);
+  EXPECT_EQ(alertCount(), 5u);
   EXPECT_EQ(server.requestCount(), 0u);
 
   // Back online: queued requests go out again.
@@ -234,11 +246,12 @@ TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
   for (const auto& k : cases) {
     auto r = result();
     client()->enqueueDWBuilderRequestOperationWithMethod("GET", k.path, nlohmann::json::object(), onSuccess(r),
-                                                         onFailure(r));
+                                                         DWAlertingConnectionFailures(onFailure(r)));
     ASSERT_TRUE(runUntil([&] { return r->done; })) << k.path;
     ASSERT_TRUE(r->error) << k.path;
     EXPECT_EQ(r->error->domain, net::kURLErrorDomain);
     EXPECT_EQ(r->error->code, k.code) << k.path;
+    EXPECT_TRUE(DWIsConnectionFailure(*r->error)) << k.path;
     EXPECT_EQ(alertCount(), ++alerts) << k.path;
   }
   EXPECT_FALSE(client()->operationQueue()->isSuspended());
@@ -247,16 +260,72 @@ TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
   const std::string dead = server.baseURL() + "/gone";
   server.stop();
   auto u = result();
-  client()->enqueueDWBuilderGetRequestOperationWithPath(dead, nullptr, onSuccess(u), onFailure(u));
+  client()->enqueueDWBuilderGetRequestOperationWithPath(dead, nullptr, onSuccess(u),
+                                                        DWAlertingConnectionFailures(onFailure(u)));
   ASSERT_TRUE(runUntil([&] { return u->done; }));
   ASSERT_TRUE(u->error);
   EXPECT_EQ(u->error->code, net::kURLErrorCannotConnectToHost);
+  EXPECT_FALSE(DWIsConnectionFailure(*u->error));
   EXPECT_EQ(alertCount(), alerts);
   auto s = result();
-  client()->getHomewithSuccess(onSuccess(s), onFailure(s));
+  client()->getHomewithSuccess(onSuccess(s), DWAlertingConnectionFailures(onFailure(s)));
   ASSERT_TRUE(runUntil([&] { return s->done; }));
   EXPECT_EQ(s->error->code, net::kURLErrorCannotConnectToHost);
   EXPECT_EQ(alertCount(), alerts + 1);
+  // A preview request's transport failure is a connection failure as well.
+  auto p = result();
+  client()->getProjectsWithAccessToken("tok", 1, 10, onSuccess(p), DWAlertingConnectionFailures(onFailure(p)));
+  ASSERT_TRUE(runUntil([&] { return p->done; }));
+  EXPECT_EQ(p->error->code, net::kURLErrorCannotConnectToHost);
+  EXPECT_EQ(alertCount(), alerts + 2);
+}
+
+// The client itself shows nothing: it hands the error on, marked where the
+// caller's wrapper is to show "Connection Error" (offline at once; a signed or
+// preview request whose transfer failed), unmarked otherwise (a refusal of the
+// backend, an unsigned send's transfer).
+TEST_F(DWBuilderClientTest, TheClientAloneShowsNoAlertAndReturnsTheMarkedError) {
+  server.setJSONReply("/dwbbuilder/client/api/no", {{"status", "ERROR"}, {"error_details", "no"}});
+  auto refused = result();
+  client()->enqueueDWBuilderRequestOperationWithMethod("GET", "api/no", nlohmann::json::object(), onSuccess(refused),
+                                                       onFailure(refused));
+  ASSERT_TRUE(runUntil([&] { return refused->done; }));
+  ASSERT_TRUE(refused->error);
+  EXPECT_FALSE(DWIsConnectionFailure(*refused->error));
+  EXPECT_EQ(refused->error->userInfo, (nlohmann::json{{DWBuilderErrorDescriptionKey, "no"}}));
+
+  const std::string dead = server.baseURL() + "/gone";
+  server.stop();
+  auto signedSend = result();
+  client()->getHomewithSuccess(onSuccess(signedSend), onFailure(signedSend));
+  auto preview = result();
+  client()->getProjectsWithAccessToken("tok", 1, 10, onSuccess(preview), onFailure(preview));
+  auto unsignedSend = result();
+  client()->enqueueDWBuilderGetRequestOperationWithPath(dead, nullptr, onSuccess(unsignedSend),
+                                                        onFailure(unsignedSend));
+  ASSERT_TRUE(runUntil([&] { return signedSend->done && preview->done && unsignedSend->done; }));
+  for (const auto& r : {signedSend, preview, unsignedSend}) {
+    ASSERT_TRUE(r->error);
+    EXPECT_EQ(r->error->domain, net::kURLErrorDomain);
+    EXPECT_EQ(r->error->code, net::kURLErrorCannotConnectToHost);
+  }
+  EXPECT_TRUE(DWIsConnectionFailure(*signedSend->error));
+  EXPECT_TRUE(DWIsConnectionFailure(*preview->error));
+  EXPECT_FALSE(DWIsConnectionFailure(*unsignedSend->error));
+  // No callback: nothing to hand the error to, and nothing shown.
+  client()->getHomewithSuccess(nullptr, nullptr);
+  ASSERT_TRUE(settle());
+
+  net::ManualReachability::setStatus(net::ReachabilityStatus::NotReachable);
+  auto offline = result();
+  EXPECT_EQ(client()->getHomewithSuccess(onSuccess(offline), onFailure(offline)), nullptr);
+  ASSERT_TRUE(offline->error);
+  EXPECT_EQ(offline->error->code, DWBuilderApiErrorOffline);
+  EXPECT_TRUE(DWIsConnectionFailure(*offline->error));
+  EXPECT_EQ(offline->error->userInfo[DWBuilderErrorDescriptionKey],
+            "Please reconnect to the internet to use this application.");
+  EXPECT_EQ(client()->getHomewithSuccess(nullptr, nullptr), nullptr);
+  EXPECT_EQ(alertCount(), 0u);
 }
 
 // A request the application cancels (a search superseded by a newer one)
@@ -264,8 +333,8 @@ TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
 TEST_F(DWBuilderClientTest, ACancelledRequestShowsNoConnectionAlert) {
   auto held = server.holdReplies("/dwbbuilder/client/api/search");
   auto r = result();
-  auto op = client()->enqueueDWBuilderRequestOperationWithMethod("GET", "api/search", {{"query", "sea"}},
-                                                                 onSuccess(r), onFailure(r));
+  auto op = client()->enqueueDWBuilderRequestOperationWithMethod(
+      "GET", "api/search", {{"query", "sea"}}, onSuccess(r), DWAlertingConnectionFailures(onFailure(r)));
   ASSERT_TRUE(op);
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
   op->cancel();
@@ -274,6 +343,7 @@ TEST_F(DWBuilderClientTest, ACancelledRequestShowsNoConnectionAlert) {
   ASSERT_TRUE(r->error);
   EXPECT_EQ(r->error->domain, net::kURLErrorDomain);
   EXPECT_EQ(r->error->code, net::kURLErrorCancelled);
+  EXPECT_FALSE(DWIsConnectionFailure(*r->error));
   EXPECT_EQ(alertCount(), 0u);
 }
 

@@ -9,6 +9,7 @@
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
 #include "sdk/APIClients/testing/DWBuilderClientTestPeer.h"
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWComment.h"
 #include "sdk/DataObjects/DWReply.h"
@@ -190,6 +191,38 @@ TEST_F(DWBuilderEndpointsTest, SoftFailuresAndAdapters) {
   c->getChannelswithSuccess([&](const std::vector<std::shared_ptr<DWChannel>>& v) { channels = v.size(); }, nullptr);
   ASSERT_TRUE(runUntil([&] { return channels.has_value(); }));
   EXPECT_EQ(*channels, 2u);
+}
+
+// The calls with a soft failure (channel videos, search, RSS) turn their own
+// refusal into an empty result without an alert, and hand a transport failure
+// on marked, so that "Connection Error" shows even for a caller with no
+// failure callback of its own.
+TEST_F(DWBuilderEndpointsTest, SoftFailuresStillShowTheConnectionAlert) {
+  auto c = client();
+  auto refusal = [](const char* text) { return nlohmann::json{{"status", "ERROR"}, {"error_details", text}}; };
+  server.setJSONReply("/dwbbuilder/client/api/get_channelvideos", refusal("No Videos Found"));
+  server.setJSONReply("/dwbbuilder/client/api/search", refusal("No Entry Found"));
+  server.setJSONReply("/dwbbuilder/client/rss/list", refusal("No Videos Found"));
+  int empties = 0;
+  auto sendAll = [&] {
+    c->getChannelVideosWithChannelIDPageSuccessFailure("c", 1, [&](const DWVideoPage&) { ++empties; },
+                                                       DWAlertingConnectionFailures(nullptr));
+    c->getChannelVideosWithChannelIDPageItemsPerPageSuccessFailure("c", 1, 6, [&](const DWVideoPage&) { ++empties; },
+                                                                   DWAlertingConnectionFailures(nullptr));
+    c->searchVideosWithQuery("q", [&](const std::vector<std::shared_ptr<DWVideo>>&) { ++empties; },
+                             DWAlertingConnectionFailures(nullptr));
+    c->getRSSContentWithRSSID("n", 1, 10, [&](const DWRSSContent&) { ++empties; },
+                              DWAlertingConnectionFailures(nullptr));
+  };
+  sendAll();
+  ASSERT_TRUE(runUntil([&] { return empties == 4; }));
+  EXPECT_EQ(alertCount(), 0u);
+
+  server.stop();
+  sendAll();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(empties, 4);
+  EXPECT_EQ(alertCount(), 4u);
 }
 
 TEST_F(DWBuilderEndpointsTest, ChannelVideosGoToTheSearchIndex) {

@@ -49,4 +49,48 @@ TEST_F(DWAlertFunctionsTest, AlertWithoutDelegateOrButtonsJustGoes) {
   advance(2);
 }
 
+TEST_F(DWAlertFunctionsTest, ConnectionFailuresAreMarkedWithoutChangingTheError) {
+  const fnd::Error plain("com.example", 7, "gone", {{"NSLocalizedDescription", "gone"}});
+  EXPECT_FALSE(DWIsConnectionFailure(plain));
+  const fnd::Error marked = DWMarkedAsConnectionFailure(plain);
+  EXPECT_TRUE(DWIsConnectionFailure(marked));
+  EXPECT_EQ(marked.domain, "com.example");
+  EXPECT_EQ(marked.code, 7);
+  EXPECT_EQ(marked.localizedDescription, "gone");
+  EXPECT_EQ(marked.userInfo["NSLocalizedDescription"], "gone");
+  // Details that are no dictionary, or a mark that is not true, are no mark.
+  EXPECT_TRUE(DWIsConnectionFailure(DWMarkedAsConnectionFailure(fnd::Error("d", 1, "x", "text"))));
+  EXPECT_FALSE(DWIsConnectionFailure(fnd::Error("d", 1, "x", {{kDWConnectionFailureKey, "yes"}})));
+  EXPECT_FALSE(DWIsConnectionFailure(fnd::Error("d", 1, "x", {{kDWConnectionFailureKey, false}})));
+  EXPECT_FALSE(DWIsConnectionFailure(fnd::Error("d", 1, "x", nlohmann::json::array())));
+}
+
+// The wrapper shows "Connection Error" once for a marked error, before the
+// caller hears it, and nothing for any other error; without a callback of
+// its own the caller still gets the alert.
+TEST_F(DWAlertFunctionsTest, AlertingConnectionFailuresShowsTheAlertThenPassesTheErrorOn) {
+  auto alerts = [] { return ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(); };
+  std::vector<std::pair<std::string, std::size_t>> heard;  // description, alerts seen when heard
+  auto failure = DWAlertingConnectionFailures(
+      [&](const fnd::Error& error) { heard.emplace_back(error.localizedDescription, alerts()); });
+
+  failure(fnd::Error("d", 1, "refused"));
+  EXPECT_EQ(alerts(), 0u);
+  failure(DWMarkedAsConnectionFailure(fnd::Error("d", 2, "offline")));
+  ASSERT_EQ(alerts(), 1u);
+  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
+  EXPECT_EQ(alert->title(), "Connection Error");
+  EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");
+  ASSERT_EQ(alert->numberOfButtons(), 1);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+  EXPECT_EQ(heard, (std::vector<std::pair<std::string, std::size_t>>{{"refused", 0}, {"offline", 1}}));
+
+  auto silent = DWAlertingConnectionFailures(nullptr);
+  ASSERT_TRUE(silent);
+  silent(fnd::Error("d", 1, "refused"));
+  EXPECT_EQ(alerts(), 1u);
+  silent(DWMarkedAsConnectionFailure(fnd::Error("d", 2, "offline")));
+  EXPECT_EQ(alerts(), 2u);
+}
+
 }  // namespace
