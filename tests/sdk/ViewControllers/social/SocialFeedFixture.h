@@ -98,11 +98,6 @@ protected:
   void wait() { pump(3, 0.5); }
   // The window, with `first` as the menu's first content screen.
   void present(const std::shared_ptr<ui::ViewController>& first) { harness = std::make_unique<ScreenHarness>(first); }
-  // The window, with a plain first screen and `screen` pushed over it.
-  void presentPushed(const std::shared_ptr<ui::ViewController>& screen) {
-    present(ui::make<ui::ViewController>());
-    harness->push(screen);
-  }
   std::shared_ptr<ui::AlertView> alert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
 
   std::mutex mutex;
@@ -142,8 +137,12 @@ protected:
     detail.reset();
     SocialServiceTest<Stub>::TearDown();
   }
-  // `detail` pushed over a plain first screen (it loads as it appears).
-  void push() { this->presentPushed(detail); }
+  // The window, with a plain first screen and `detail` pushed over it (it
+  // loads as it appears).
+  void push() {
+    this->present(ui::make<ui::ViewController>());
+    this->harness->push(detail);
+  }
 
   std::shared_ptr<Screen> detail;
 };
