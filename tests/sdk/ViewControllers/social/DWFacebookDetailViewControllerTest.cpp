@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "devserver/FacebookPageStub.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/testing/DWFacebookDetailViewControllerTestPeer.h"
 #include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
-#include "support/ScreenHarness.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "media/ScriptedMediaEngine.h"
@@ -18,15 +17,12 @@ namespace {
 
 using devserver::FacebookPageStub;
 
-class DWFacebookDetailViewControllerTest : public testing_support::BackendTest {
+class DWFacebookDetailViewControllerTest
+    : public testing_support::SocialDetailTest<DWFacebookDetailViewController, FacebookPageStub> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    page = std::make_unique<FacebookPageStub>(server);
-  }
-  void TearDown() override {
-    harness.reset();
-    BackendTest::TearDown();
+    SocialDetailTest::SetUp();
+    page = stub.get();
   }
   // The detail screen of post 1 (of type VIDEO), pushed over a plain screen.
   void show(int comments, bool wait = true) {
@@ -38,13 +34,8 @@ protected:
     detail->setSi(post);
     detail->setFeedId("301");
     detail->setAvatar(gfx::Image::make(50, 50, gfx::Color::redColor()));
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
-    harness->push(detail);
+    push();
     if (wait) settleAll();
-  }
-  void settleAll() {
-    ASSERT_TRUE(settle());
-    runUntilIdle();
   }
   void scrollToEnd() {
     auto table = detail->tableView();
@@ -57,10 +48,9 @@ protected:
     return server.requestsForPath(FacebookPageStub::kCommentsPath);
   }
 
-  std::unique_ptr<FacebookPageStub> page;
+  // The tests name the page's stub `page`.
+  FacebookPageStub* page = nullptr;
   std::shared_ptr<DWSocialItem> post;
-  std::shared_ptr<DWFacebookDetailViewController> detail;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {

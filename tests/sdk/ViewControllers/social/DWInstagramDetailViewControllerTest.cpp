@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "devserver/InstagramStub.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
 #include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "sdk/Views/social/testing/DWInstagramCommentCellTestPeer.h"
-#include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -19,7 +18,6 @@
 #include "ui/testing/Dialogs.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/Synthetic.h"
-#include "support/InfoSettings.h"
 
 namespace {
 
@@ -33,14 +31,14 @@ json comment(int n, const json& name = "fan", const std::string& message = "Love
           {"userThumb", ""},               {"createdTime", "2026-12-12T09:00:00"}};
 }
 
-class DWInstagramDetailViewControllerTest : public testing_support::BackendTest {
+class DWInstagramDetailViewControllerTest
+    : public testing_support::SocialDetailTest<DWInstagramDetailViewController, devserver::InstagramStub> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    stub = std::make_unique<devserver::InstagramStub>(server);
+    SocialDetailTest::SetUp();
     stub->setClient("igclient", "tok");
     stub->addMedia("m1");
-    testing_support::applyInfoSettings(stub->infoSettings());
+    applyServiceSettings();
     server.setHandler(kCommentsPath, [this](const devserver::RecordedRequest&) {
       std::lock_guard lock(mutex);
       return Reply::json(commentsReply);
@@ -56,23 +54,14 @@ protected:
     page->setImage(gfx::Image::make(20, 20, gfx::Color::redColor()));
     page->setAvatar(gfx::Image::make(4, 4, gfx::Color::blueColor()));
   }
-  void TearDown() override {
-    harness.reset();
-    stub.reset();
-    BackendTest::TearDown();
-  }
   void setComments(json reply) {
     std::lock_guard lock(mutex);
     commentsReply = std::move(reply);
   }
-  void wait() {
-    ASSERT_TRUE(settle());
-    runUntilIdle();
-    advance(0.5);
-  }
+  // The replies in and the clock moved by half a second.
+  void wait() { pump(1, 0.5); }
   void show() {
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
-    harness->push(page);
+    push();
     wait();
   }
   std::size_t commentRequests() const { return server.requestsForPath(kCommentsPath).size(); }
@@ -81,11 +70,9 @@ protected:
     return std::dynamic_pointer_cast<DWInstagramPostCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
   }
 
-  std::mutex mutex;
   json commentsReply = {{"status", "SUCCESS"}, {"count", 3}, {"result", json::array({comment(1), comment(2), comment(3)})}};
-  std::unique_ptr<devserver::InstagramStub> stub;
-  std::shared_ptr<DWInstagramDetailViewController> page;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
+  // The tests name the screen `page`.
+  std::shared_ptr<DWInstagramDetailViewController>& page = detail;
 };
 
 TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOnePage) {

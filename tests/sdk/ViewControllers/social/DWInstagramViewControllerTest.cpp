@@ -150,7 +150,7 @@ TEST_F(DWInstagramViewControllerTest, PagesByMaxIdUntilItIsEmpty) {
 
 TEST_F(DWInstagramViewControllerTest, AReloadWhileLoadingIsIgnored) {
   auto held = server.holdReplies(kContentPath);
-  harness = std::make_unique<testing_support::ScreenHarness>(feed);
+  present(feed);
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   EXPECT_TRUE(feed->loading());
   feed->reloadContent();         // a pull

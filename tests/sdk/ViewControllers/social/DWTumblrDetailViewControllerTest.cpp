@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "fnd/NotificationCenter.h"
-#include "fnd/Text.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "sdk/ViewControllers/social/testing/DWTumblrDetailViewControllerTestPeer.h"
 #include "sdk/Views/social/testing/DWTumblrCommentCellTestPeer.h"
-#include "support/ScreenHarness.h"
 #include "ui/testing/TableViewTestPeer.h"
 
 namespace {
@@ -32,17 +30,12 @@ json postEntry() {
                                   {"fullImageSize", {{"width", 355}, {"height", 200}}}}})}};
 }
 
-class DWTumblrDetailViewControllerTest : public testing_support::BackendTest {
+class DWTumblrDetailViewControllerTest
+    : public testing_support::SocialDetailTest<DWTumblrDetailViewController, testing_support::BackendOnly> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    fnd::setCurrentLocaleName("en_US");
+    SocialDetailTest::SetUp();
     serveNotes(30);
-  }
-  void TearDown() override {
-    harness.reset();
-    detail.reset();
-    BackendTest::TearDown();
   }
   // The builder's notes of post 7001: `count` of them, "rpp" a page.
   void serveNotes(int count) {
@@ -64,13 +57,8 @@ protected:
     detail = DWTumblrDetailViewController::initWithStyle(ui::TableViewStyle::Plain);
     detail->setSi(std::move(post));
     detail->setAvatar(avatar);
-    harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
-    harness->push(detail);
+    push();
     settleAll();
-  }
-  void settleAll() {
-    ASSERT_TRUE(settle());
-    runUntilIdle();
   }
   // Leaves the screen and comes back to it.
   void reappear() {
@@ -82,8 +70,6 @@ protected:
   std::size_t noteRequests() const { return server.requestsForPath(kNotesPath).size(); }
 
   std::shared_ptr<gfx::Image> avatar = gfx::Image::make(50, 50, gfx::Color::redColor());
-  std::shared_ptr<DWTumblrDetailViewController> detail;
-  std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
 TEST_F(DWTumblrDetailViewControllerTest, WithoutAPostNothingIsAskedAndOnlyThePostRowShows) {
@@ -168,8 +154,7 @@ TEST_F(DWTumblrDetailViewControllerTest, RepliesThatEndTheLoadAndThoseThatDoNot)
   auto held = server.holdReplies(kNotesPath);
   detail = DWTumblrDetailViewController::initWithStyle(ui::TableViewStyle::Grouped);
   detail->setSi(DWSocialItem::initWithInfoDict(postEntry()));
-  harness = std::make_unique<testing_support::ScreenHarness>(ui::make<ui::ViewController>());
-  harness->push(detail);
+  push();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   EXPECT_TRUE(detail->loading());
   harness->push(ui::make<ui::ViewController>());

@@ -354,7 +354,7 @@ TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMain
   setPost(0, gif);
   server.setReply("/a.gif", Reply::text(tumblrPNG(), 200, "image/gif"));
   auto held = server.holdReplies("/a.gif");
-  harness = std::make_unique<testing_support::ScreenHarness>(feed);
+  present(feed);
   ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::socialItems(*feed).count() == 6 && !feed->loading(); }));
   auto table = feed->tableView();
   table->layoutIfNeeded();

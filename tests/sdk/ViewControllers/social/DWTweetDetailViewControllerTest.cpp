@@ -76,7 +76,7 @@ protected:
     screen->setFeedinfo(DWFeedAccount(json{{"name", "tide"}}));
     screen->setDelegate(feed);
     present(screen);
-    pump(1, 0);
+    settleAll();
     return screen;
   }
   std::shared_ptr<DWTweetDetailViewCell> tweetRow() {

@@ -66,7 +66,7 @@ protected:
     channel->setName("Tide on Twitter");
     feed->setChannel(channel);
     present(feed);
-    pump(1, 0);
+    settleAll();
     return feed;
   }
   std::vector<RecordedRequest> contentRequests() const { return server.requestsForPath(kSocialContentPath); }

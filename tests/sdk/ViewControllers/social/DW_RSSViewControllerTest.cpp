@@ -10,17 +10,16 @@
 #include "facebook/FeedDialog.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
-#include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "sdk/ViewControllers/social/testing/DW_RSSDetailsViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/testing/DW_RSSViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
 #include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/FormInput.h"
-#include "support/ScreenHarness.h"
-#include "ui/testing/Dialogs.h"
 #include "support/InfoSettings.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -37,10 +36,11 @@ json rssEntry(long n) {
           {"url", "https://news.example/" + std::to_string(n)}};
 }
 
-class DW_RSSViewControllerTest : public testing_support::BackendTest {
+class DW_RSSViewControllerTest
+    : public testing_support::SocialFeedTest<DW_RSSViewController, testing_support::BackendOnly> {
 protected:
   void SetUp() override {
-    BackendTest::SetUp();
+    SocialFeedTest::SetUp();
     auto profile = fnd::DeviceProfile::phone();
     profile.screenBounds = {320, 480};
     fnd::Device::setCurrent(profile);
@@ -61,23 +61,16 @@ protected:
     screen->setChannel(channel);
     screen->setTitle("Harbour News");
   }
-  void TearDown() override {
-    harness.reset();
-    screen.reset();
-    BackendTest::TearDown();
-  }
   void servePage(long page, long first, long count) {
     json content = json::array();
     for (long n = first; n < first + count; ++n) content.push_back(rssEntry(n));
     pages[page] = content;
   }
+  // The feed shown (it loads on its first appearance) and its replies in;
+  // the clock stays where it is.
   void show() {
-    harness.emplace(screen);
+    present(screen);
     settleAll();
-  }
-  void settleAll() {
-    ASSERT_TRUE(settle());
-    runUntilIdle();
   }
   std::vector<std::string> requestedPages() const {
     std::vector<std::string> out;
@@ -103,8 +96,8 @@ protected:
   std::map<long, json> settings;
   long failingPage = 0;
   std::shared_ptr<DWChannel> channel;
-  std::shared_ptr<DW_RSSViewController> screen;
-  std::optional<testing_support::ScreenHarness> harness;
+  // The tests name the feed `screen`.
+  std::shared_ptr<DW_RSSViewController>& screen = feed;
 };
 
 TEST_F(DW_RSSViewControllerTest, FirstAppearanceLoadsPageOneWithItsHeader) {

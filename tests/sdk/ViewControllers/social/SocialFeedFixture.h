@@ -5,6 +5,7 @@
 // "/p.png", a window for the screen under test and the way replies are
 // pumped in. SocialFeedTest adds the feed screen itself: a test makes `feed`
 // (and sets its channel) in its own set-up or before show(), after this one.
+// SocialDetailTest adds a post's screen (`detail`), pushed over a plain one.
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,9 @@ protected:
       if (step > 0) advance(step);
     }
   }
+  // The replies in flight in and what they handed back run; the clock
+  // stays where it is.
+  void settleAll() { pump(1, 0); }
   // Enough for a feed's account row, first page and pictures.
   void wait() { pump(3, 0.5); }
   // The window, with `first` as the menu's first content screen.
@@ -123,6 +127,24 @@ protected:
   }
 
   std::shared_ptr<Screen> feed;
+};
+
+template <class Screen, class Stub>
+class SocialDetailTest : public SocialServiceTest<Stub> {
+protected:
+  void TearDown() override {
+    this->harness.reset();
+    detail.reset();
+    SocialServiceTest<Stub>::TearDown();
+  }
+  // The window, with a plain first screen and `detail` pushed over it (it
+  // loads as it appears).
+  void push() {
+    this->present(ui::make<ui::ViewController>());
+    this->harness->push(detail);
+  }
+
+  std::shared_ptr<Screen> detail;
 };
 
 }  // namespace testing_support

@@ -85,7 +85,7 @@ protected:
   // the clock stays where it is.
   void show() {
     present(feed);
-    pump(1, 0);
+    settleAll();
   }
   std::vector<devserver::RecordedRequest> contentRequests() const { return server.requestsForPath(kSocialContentPath); }
   std::vector<std::string> requestedPages() const {
