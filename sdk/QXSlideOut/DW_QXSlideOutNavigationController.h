@@ -247,7 +247,6 @@ public:
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
   std::shared_ptr<ui::NavigationController> contentController() const override { return contentController_; }
   // The plan of the channel-groups reply the menu was last built from.
-  const std::optional<DW_QXMenuBuildPlan>& storedResponse() const { return storedResponse_; }
   void setStoredResponse(std::optional<DW_QXMenuBuildPlan> r) { storedResponse_ = std::move(r); }
   bool hasStoredResponse() const override { return storedResponse_.has_value(); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }

@@ -60,8 +60,9 @@ TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   EXPECT_TRUE(std::dynamic_pointer_cast<DWFacebookViewController>(entry(1002).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DW_RSSViewController>(entry(1004).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWSettingsViewController>(entry(kDWMenuTagSettings).controller));
-  ASSERT_TRUE(container->storedResponse());
-  EXPECT_EQ(container->storedResponse()->groups.size(), 2u);
+  const auto& stored = DW_QXSlideOutNavigationControllerTestPeer::storedResponse(*container);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->groups.size(), 2u);
   EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::defaultViewController(*container), news);
   // The store's channel list: every child, the skipped one included, in reply order.
   const auto& channels = DWConfigManager::sharedManager()->channels();
