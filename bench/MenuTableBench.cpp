@@ -19,6 +19,7 @@
 #include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/Window.h"
 
@@ -57,7 +58,7 @@ void BM_MenuTableReloadTap(benchmark::State& state) {
     auto window = ui::make<ui::Window>();
     window->setRootViewController(container);
     window->makeKeyAndVisible();
-    container->reloadMenuWithResponse(channelGroups(state.range(0)));
+    container->reloadMenuWithResponse(DW_QXPlanMenuBuild(channelGroups(state.range(0))));
     fnd::RunLoop::main().runUntilIdle();
     auto table = container->tableView();
     const double screen = table->bounds().size.height;

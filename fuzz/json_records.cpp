@@ -8,12 +8,14 @@
 #include "sdk/DataObjects/DWBuildInfo.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWComment.h"
+#include "sdk/DataObjects/DWMenuHeaderImages.h"
 #include "sdk/DataObjects/DWReply.h"
 #include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/DataObjects/DW_RSSFeedSettings.h"
 #include "sdk/DataObjects/DW_RSSItem.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ void records(const nlohmann::json& entry) {
   DWReply::initWithEntry(entry);
   DW_RSSItem::initWithInfoDict(entry);
   [[maybe_unused]] const DW_RSSFeedSettings rssSettings(entry);
+  [[maybe_unused]] const DWMenuHeaderImages headerImages(entry);
   DWBuildInfo::initWithEntry(entry);
   // Measures its HTML title and description (sanitised, laid out).
   DWSocialItem::initWithInfoDict(entry);
@@ -46,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto config = DWConfigManager::sharedManager();
   config->setBuildInfo(*reply);
   config->setChannelsWithData(*reply);
+  // The menu's reading of a channel-groups reply, and the channel list it gives the store.
+  config->setChannels(DW_QXPlanMenuBuild(*reply).channels());
   config->getBackgroundForScreen("home", "home");
   fnd::RunLoop::main().runUntilIdle();
   return 0;

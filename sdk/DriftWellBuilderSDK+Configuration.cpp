@@ -17,10 +17,12 @@
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
+#include "sdk/DataObjects/DWMenuHeaderImages.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
@@ -90,7 +92,7 @@ void DriftWellBuilderSDK::buildDescriptionReceived(const nlohmann::json& reply) 
   if (!container) return;
 
   if (reply.is_object() && reply.contains("menuHeaderImages") && !IsEmpty(reply["menuHeaderImages"])) {
-    container->setMenuHeaderDict(reply["menuHeaderImages"]);
+    container->setMenuHeaderDict(DWMenuHeaderImages(reply["menuHeaderImages"]));
     container->loadMenuHeader();
   }
   container->setSlideMenuButton();
@@ -337,16 +339,15 @@ void DriftWellBuilderSDK::setupForiPhone() {
           self->storedSetupMenuResponse_ = reply;
           auto config = DWConfigManager::sharedManager();
           if (hasNoChannels(*config)) config->setChannelsWithData(reply);
-          fnd::dispatchMain([weakContainer, reply] {
-            if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(reply);
+          fnd::dispatchMain([weakContainer, plan = DW_QXPlanMenuBuild(reply)] {
+            if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(plan);
           });
         },
         DWAlertingConnectionFailures(
             [](const fnd::Error& error) { DWLog("channel groups failed: %s", error.localizedDescription.c_str()); }));
     return;
   }
-  nlohmann::json stored = storedSetupMenuResponse_;
-  fnd::dispatchMain([weakContainer, stored] {
-    if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(stored);
+  fnd::dispatchMain([weakContainer, plan = DW_QXPlanMenuBuild(storedSetupMenuResponse_)] {
+    if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(plan);
   });
 }

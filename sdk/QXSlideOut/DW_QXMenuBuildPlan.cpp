@@ -87,7 +87,7 @@ DW_QXMenuBuildPlan DW_QXPlanMenuBuild(const nlohmann::json& reply) {
     if (auto children = fnd::jsonArray(group, "children")) {
       for (const auto& child : *children) {
         DW_QXMenuChildPlan c;
-        c.child = child;
+        c.channel = *DWChannel::initWithEntry(child);
         c.kind = DW_QXMenuChildKindOf(child);
         c.title = textOf(child, "name");
         c.thumb = textOf(child, "thumb");
@@ -105,6 +105,13 @@ DW_QXMenuBuildPlan DW_QXPlanMenuBuild(const nlohmann::json& reply) {
     plan.groups.push_back(std::move(g));
   }
   return plan;
+}
+
+std::vector<std::shared_ptr<DWChannel>> DW_QXMenuBuildPlan::channels() const {
+  std::vector<std::shared_ptr<DWChannel>> list;
+  for (const auto& group : groups)
+    for (const auto& child : group.children) list.push_back(std::make_shared<DWChannel>(child.channel));
+  return list;
 }
 
 std::optional<std::string> DW_QXMenuTintHex(const nlohmann::json& buildInfo) {

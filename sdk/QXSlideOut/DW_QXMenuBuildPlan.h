@@ -2,17 +2,21 @@
 // What a menu build makes of the channel-groups reply, decided before any
 // screen is made: one group per section, the kind of every child with its
 // bundle icon and its tag, and the tag of the start screen. The container
-// (DW_QXSlideOutNavigationController) turns the plan into entries.
+// (DW_QXSlideOutNavigationController) turns the plan into entries, keeps the
+// plan it was built from and builds again from it.
 //
 // Tags of group entries count from 1000 over all groups in reply order; a
 // child that is skipped (unknown kind) still uses its number, an outside page
 // does not (it carries 999825).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "sdk/DataObjects/DWChannel.h"
 
 inline constexpr std::int32_t kDWMenuTagProfile = 1;
 inline constexpr std::int32_t kDWMenuTagSettings = 2;
@@ -35,7 +39,9 @@ struct DW_QXMenuChildPlan {
   std::string title;             // the child's "name"
   std::string thumb;             // picture address, "" for none
   std::string pageUrl;           // "pageContentUrl" with every blank removed
-  nlohmann::json child;          // the child entry as it came
+  // The channel read from the entry; every screen made for the entry gets a
+  // new copy of it.
+  DWChannel channel;
   bool hasScreen() const {
     return kind != DW_QXMenuChildKind::Skipped && kind != DW_QXMenuChildKind::OutsidePage;
   }
@@ -51,10 +57,14 @@ struct DW_QXMenuBuildPlan {
   // The tag of the first child that uses the counter (screen or skipped):
   // the target of the start-screen switch.
   std::optional<std::int32_t> startTag;
+
+  // New channel records of every child, skipped ones included, in reply
+  // order: the configuration store's channel list.
+  std::vector<std::shared_ptr<DWChannel>> channels() const;
 };
 
-// Reads "groups" → "name", "children" of the reply; anything missing or of
-// the wrong kind reads as absent.
+// Reads "groups" → "name", "children" of the channel-groups reply (the one
+// reading of it); anything missing or of the wrong kind reads as absent.
 DW_QXMenuBuildPlan DW_QXPlanMenuBuild(const nlohmann::json& reply);
 
 // The kind of one child from "contentType", "subType", "pageAction" and

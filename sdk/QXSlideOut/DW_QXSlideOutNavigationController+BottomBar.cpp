@@ -3,7 +3,6 @@
 // and the menu button.
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 
-#include "fnd/Json.h"
 #include "gfx/Image.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
@@ -208,7 +207,7 @@ void DW_QXSlideOutNavigationController::homeBtnAction() {
 }
 
 void DW_QXSlideOutNavigationController::loadMenuHeader() {
-  if (menuHeaderDict_) menuHeaderUrl_ = fnd::jsonString(*menuHeaderDict_, "540x140").value_or("");
+  if (menuHeaderDict_) menuHeaderUrl_ = menuHeaderDict_->header540x140().value_or("");
   if (IsEmpty(menuHeaderUrl_)) return;
   const std::string name = DW_QXMenuHeaderCacheName(menuHeaderUrl_);
   auto stored = config()->getImageByName(name);

@@ -94,8 +94,7 @@ void DW_QXSlideOutNavigationController::scheduleSwitch(std::int32_t tag) {
   });
 }
 
-void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& response) {
-  const auto plan = DW_QXPlanMenuBuild(response);
+void DW_QXSlideOutNavigationController::addGroupEntries(const DW_QXMenuBuildPlan& plan) {
   buildGeneration_.invalidate();
   for (const auto& group : plan.groups) {
     addSectionWithTitle(group.title);
@@ -113,7 +112,7 @@ void DW_QXSlideOutNavigationController::addGroupEntries(const nlohmann::json& re
         continue;
       }
       if (child.hasScreen()) {
-        auto screen = DW_QXMakeGroupScreen(child.kind, DWChannel::initWithEntry(child.child));
+        auto screen = DW_QXMakeGroupScreen(child.kind, std::make_shared<DWChannel>(child.channel));
         if (!screen) {
           DWLog("no screen for the menu entry \"%s\"", child.title.c_str());
         } else {
@@ -152,16 +151,16 @@ void DW_QXSlideOutNavigationController::loadThumbnail(const std::string& address
   });
 }
 
-void DW_QXSlideOutNavigationController::updateMenuWithResponse(const nlohmann::json& response) {
+void DW_QXSlideOutNavigationController::updateMenuWithResponse(const DW_QXMenuBuildPlan& response) {
   storedResponse_ = response;
-  config()->setChannelsWithData(response);
+  config()->setChannels(response.channels());
 
   gfx::Color tint = gfx::Color::whiteColor();
   if (auto hex = DW_QXMenuTintHex(config()->storedBuildInfo())) tint = colorWithHexString(*hex);
   if (DW_QXSlideOutGlobals::colorOption(options(), QXOptionsCellFontColor) != std::optional<gfx::Color>(tint))
     options().set(QXOptionsCellFontColor, tint);
 
-  addGroupEntries(response);
+  addGroupEntries(*storedResponse_);
   completeMenu();
   if (!needToBackToLastController_) switchToControllerTagged(kDWMenuTagHome);
   refreshMenu();
@@ -225,7 +224,7 @@ void DW_QXSlideOutNavigationController::completeMenu() {
   refreshMenu();
 }
 
-void DW_QXSlideOutNavigationController::reloadMenuWithResponse(const nlohmann::json& response) {
+void DW_QXSlideOutNavigationController::reloadMenuWithResponse(const DW_QXMenuBuildPlan& response) {
   menuItems_.clear();
   setMenuItems(std::nullopt);
   setupMenu();
@@ -233,7 +232,7 @@ void DW_QXSlideOutNavigationController::reloadMenuWithResponse(const nlohmann::j
 }
 
 void DW_QXSlideOutNavigationController::reloadMenuWithStoredResponse() {
-  reloadMenuWithResponse(storedResponse_.value_or(nlohmann::json::object()));
+  reloadMenuWithResponse(storedResponse_.value_or(DW_QXMenuBuildPlan{}));
 }
 
 void DW_QXSlideOutNavigationController::refreshMenu() {

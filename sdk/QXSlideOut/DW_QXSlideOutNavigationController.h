@@ -16,14 +16,14 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "ads/BannerView.h"
 #include "fnd/Dictionary.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
+#include "sdk/DataObjects/DWMenuHeaderImages.h"
 #include "sdk/DataObjects/DWVideo.h"
+#include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutMenuModel.h"
 #include "sdk/QXSlideOut/DW_QXMenuStyle.h"
 #include "sdk/QXSlideOut/DW_QXTableView.h"
@@ -88,10 +88,12 @@ public:
   void commonInitialization();
 
   // --- building -------------------------------------------------------------------
+  // The facade reads the channel-groups reply into its plan
+  // (DW_QXPlanMenuBuild); the menu is built from, and keeps, the plan.
   void setupMenu();
-  void updateMenuWithResponse(const nlohmann::json& response);
+  void updateMenuWithResponse(const DW_QXMenuBuildPlan& response);
   void completeMenu();
-  void reloadMenuWithResponse(const nlohmann::json& response);
+  void reloadMenuWithResponse(const DW_QXMenuBuildPlan& response);
   void reloadMenuWithStoredResponse();
   void refreshMenu();
 
@@ -213,8 +215,10 @@ public:
   void setSlideMenuButton();
   // A new image of the image's size: every opaque pixel becomes the colour.
   static std::shared_ptr<gfx::Image> coloredImage(const std::shared_ptr<gfx::Image>& image, const gfx::Color& color);
-  const std::optional<nlohmann::json>& menuHeaderDict() const { return menuHeaderDict_; }
-  void setMenuHeaderDict(std::optional<nlohmann::json> d) { menuHeaderDict_ = std::move(d); }
+  // The build description's header pictures (set by the facade); loadMenuHeader
+  // takes menuHeaderUrl from them.
+  const std::optional<DWMenuHeaderImages>& menuHeaderDict() const { return menuHeaderDict_; }
+  void setMenuHeaderDict(std::optional<DWMenuHeaderImages> d) { menuHeaderDict_ = std::move(d); }
   const std::string& menuHeaderUrl() const { return menuHeaderUrl_; }
   // The bar of four buttons at the foot of the container (menu, home, favourites, search).
   const std::shared_ptr<ui::View>& tabBar() const { return tabBar_; }
@@ -242,8 +246,9 @@ public:
   void setTempRoutingInfo(std::optional<fnd::Dictionary> info) override { tempRoutingInfo_ = std::move(info); }
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
   std::shared_ptr<ui::NavigationController> contentController() const override { return contentController_; }
-  const std::optional<nlohmann::json>& storedResponse() const override { return storedResponse_; }
-  void setStoredResponse(std::optional<nlohmann::json> r) { storedResponse_ = std::move(r); }
+  // The plan of the channel-groups reply the menu was last built from.
+  void setStoredResponse(std::optional<DW_QXMenuBuildPlan> r) { storedResponse_ = std::move(r); }
+  bool hasStoredResponse() const override { return storedResponse_.has_value(); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }
   void setStartingControllerTag(std::int64_t tag) { startingControllerTag_ = tag; }
   void setNavigationControllerClass(ControllerFactory f) { navigationControllerClass_ = std::move(f); }
@@ -285,7 +290,7 @@ private:
   void registerObservers();
   static ImageLoader defaultImageLoader();
   void makeTabBar(double screenWidth);
-  void addGroupEntries(const nlohmann::json& response);
+  void addGroupEntries(const DW_QXMenuBuildPlan& plan);
   void loadThumbnail(const std::string& address, std::int32_t tag, std::size_t section, std::size_t row,
                      const std::shared_ptr<ui::ViewController>& screen);
   std::shared_ptr<gfx::Image> tintedBundleIcon(const std::string& name);
@@ -314,7 +319,7 @@ private:
 
   DW_QXSlideOutMenuModel menuItems_;
   std::shared_ptr<fnd::Dictionary> options_;
-  std::optional<nlohmann::json> storedResponse_;
+  std::optional<DW_QXMenuBuildPlan> storedResponse_;
   std::shared_ptr<DWHomeViewController> homeViewController_;
   std::shared_ptr<ui::ViewController> defaultViewController_;
   bool didAssignStartViewController_ = false;
@@ -350,7 +355,7 @@ private:
   VideoDetailsRequest videoDetailsRequest_;
   std::shared_ptr<ui::View> bottomView_, bottom1_, bottom2_, bottom3_;
   std::shared_ptr<ui::View> tabBar_;
-  std::optional<nlohmann::json> menuHeaderDict_;
+  std::optional<DWMenuHeaderImages> menuHeaderDict_;
   std::string menuHeaderUrl_;
   std::shared_ptr<ui::Button> menuHeader_;
   std::shared_ptr<ads::BannerView> adView_;

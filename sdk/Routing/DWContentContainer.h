@@ -14,8 +14,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "ads/BannerView.h"
 #include "fnd/Dictionary.h"
 #include "gfx/Image.h"
@@ -47,8 +45,9 @@ public:
   // after a login.
   virtual const std::optional<fnd::Dictionary>& tempRoutingInfo() const = 0;
   virtual void setTempRoutingInfo(std::optional<fnd::Dictionary> info) = 0;
-  // The last channel-groups reply the menu was built from.
-  virtual const std::optional<nlohmann::json>& storedResponse() const = 0;
+  // The menu has been built from a channel-groups reply (its storedResponse),
+  // so it can build itself again from it.
+  virtual bool hasStoredResponse() const = 0;
 
   virtual void showLoginScreen() = 0;
   // Switches to the channel's menu entry and opens the video there.

@@ -26,7 +26,7 @@ public:
   bool aboutToShowLogin = false;
   bool backToLastController = false;
   std::optional<fnd::Dictionary> routingInfo;
-  std::optional<nlohmann::json> groupsReply;
+  bool menuBuilt = false;
   int loginScreensShown = 0;
   int portraitRotations = 0;
   std::vector<std::pair<std::shared_ptr<DWChannel>, std::shared_ptr<DWVideo>>> channelSwitches;
@@ -48,7 +48,7 @@ public:
   void setNeedToBackToLastController(bool v) override { backToLastController = v; }
   const std::optional<fnd::Dictionary>& tempRoutingInfo() const override { return routingInfo; }
   void setTempRoutingInfo(std::optional<fnd::Dictionary> info) override { routingInfo = std::move(info); }
-  const std::optional<nlohmann::json>& storedResponse() const override { return groupsReply; }
+  bool hasStoredResponse() const override { return menuBuilt; }
   void showLoginScreen() override { ++loginScreensShown; }
   void switchToSelectedChannelWithVideo(const std::shared_ptr<DWChannel>& channel,
                                         const std::shared_ptr<DWVideo>& video) override {

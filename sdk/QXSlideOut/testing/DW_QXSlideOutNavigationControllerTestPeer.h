@@ -44,6 +44,10 @@ public:
   static const std::shared_ptr<ui::PanGestureRecognizer>& panGesture(const DW_QXSlideOutNavigationController& controller) {
     return controller.panGesture_;
   }
+  // The plan of the channel-groups reply the menu was last built from.
+  static const std::optional<DW_QXMenuBuildPlan>& storedResponse(const DW_QXSlideOutNavigationController& controller) {
+    return controller.storedResponse_;
+  }
   static bool didAssignStartViewController(const DW_QXSlideOutNavigationController& controller) {
     return controller.didAssignStartViewController_;
   }

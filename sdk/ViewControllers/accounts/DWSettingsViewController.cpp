@@ -312,7 +312,7 @@ void DWSettingsViewController::signOutOfFacebookAccount() {
   bool menuBuilt = false;
   if (container) {
     container->setNeedToBackToLastController(true);
-    menuBuilt = container->storedResponse().has_value();
+    menuBuilt = container->hasStoredResponse();
   }
   DWUserManager::sharedManager()->logout();
   reloadTable();

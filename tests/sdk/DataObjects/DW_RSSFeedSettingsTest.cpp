@@ -11,15 +11,15 @@ using nlohmann::json;
 class DW_RSSFeedSettingsTest : public testing_support::PlatformTest {};
 
 // The value of one key in each kind a backend may send.
-struct Value {
+struct SettingValue {
   const char* name;
   std::optional<json> value;
 };
-const Value kValues[] = {{"missing", std::nullopt},  {"null", json(nullptr)},         {"empty text", json("")},
+const SettingValue kValues[] = {{"missing", std::nullopt},  {"null", json(nullptr)},         {"empty text", json("")},
                          {"text", json("tide")},     {"number", json(12)},            {"flag", json(true)},
                          {"empty object", json::object()}, {"object", json({{"a", 1}})}};
 
-json settingsWith(const char* key, const Value& v) {
+json settingsWith(const char* key, const SettingValue& v) {
   json settings = json::object();
   if (v.value) settings[key] = *v.value;
   return settings;

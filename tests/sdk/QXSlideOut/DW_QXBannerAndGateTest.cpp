@@ -34,7 +34,7 @@ protected:
   }
   void build() {
     makeContainer();
-    container->reloadMenuWithResponse(reply());
+    container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
     runUntilIdle();
     // Page screens never reach the network here.
     for (std::int32_t tag : {1001, 1002})
@@ -270,7 +270,7 @@ TEST_F(DW_QXBannerAndGateTest, ThumbnailsLandOnTheirOwnRowsWhateverTheOrderAndRe
                                                                withThumb(page("Out", "EXTERNAL", "http://127.0.0.1/o", 2), "b")})),
                                        group("B", json::array({withThumb(child("CHANNEL", "VIDEOS", "Two", 3), "c"),
                                                                withThumb(page("Out2", "EXTERNAL", "http://127.0.0.1/p", 4), "d")}))})}};
-  container->reloadMenuWithResponse(r);
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(r));
   ASSERT_EQ(pending.size(), 4u);
   auto picture = [](int width) { return gfx::Image::make(width, 4, gfx::Color::redColor()); };
   pending["d"](picture(4));
@@ -290,7 +290,7 @@ TEST_F(DW_QXBannerAndGateTest, ThumbnailsLandOnTheirOwnRowsWhateverTheOrderAndRe
   // A picture of an earlier model never lands on the rows of a later one.
   auto late = pending["b"];
   pending.clear();
-  container->reloadMenuWithResponse(r);
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(r));
   late(picture(2));
   EXPECT_TRUE(container->menuItems().entryAt({1, 1})->needTrimm);
   auto stale = pending["d"];

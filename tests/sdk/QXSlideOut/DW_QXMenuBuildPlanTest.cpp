@@ -96,6 +96,10 @@ TEST(DW_QXMenuBuildPlanTest, SkippedChildrenUseATagOutsidePagesDoNot) {
   EXPECT_TRUE(c[2].hasScreen());
   // The skipped child is the start target: that switch finds no entry.
   EXPECT_EQ(plan.startTag, 1000);
+  // Every child keeps its channel, the outside page and the skipped one included.
+  EXPECT_EQ(c[0].channel.pageContentUrl(), "http://a.example/xy");
+  EXPECT_EQ(c[1].channel.subtype(), "PODCAST");
+  EXPECT_EQ(plan.channels().size(), 3u);
 }
 
 TEST(DW_QXMenuBuildPlanTest, MalformedRepliesGiveNoGroups) {

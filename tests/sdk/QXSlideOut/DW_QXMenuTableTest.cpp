@@ -28,7 +28,7 @@ protected:
   }
   void build(const json& r) {
     makeContainer();
-    container->reloadMenuWithResponse(r);
+    container->reloadMenuWithResponse(DW_QXPlanMenuBuild(r));
     runUntilIdle();
   }
   // The cell shown for the row; rows of height 0 are not shown, so theirs
@@ -210,7 +210,7 @@ TEST_F(DW_QXMenuTableTest, SectionHeadersTheirDrawingAndTheMenuHeader) {
 
   // A menu header: section 0 is 70 high and shows the button over a backing view.
   container->setImageLoader([](const std::string&, auto) {});
-  container->setMenuHeaderDict(json{{"540x140", "http://img.example/abc/def.png"}});
+  container->setMenuHeaderDict(DWMenuHeaderImages(json{{"540x140", "http://img.example/abc/def.png"}}));
   container->loadMenuHeader();
   container->reloadTableView();
   EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 70);
@@ -302,7 +302,7 @@ TEST_F(DW_QXMenuTableTest, ScrollSwitchActsOnlyOnATableThatFits) {
   EXPECT_TRUE(table->isScrollEnabled());
   json many = json::array();
   for (int i = 0; i < 20; ++i) many.push_back(child("CHANNEL", "VIDEOS", "C" + std::to_string(i), i));
-  container->reloadMenuWithResponse(json{{"groups", json::array({group("G", many)})}});
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json{{"groups", json::array({group("G", many)})}}));
   runUntilIdle();
   ASSERT_GT(table->contentSize().height, table->frame().size.height);
   container->setMenuScrollingEnabled(false);

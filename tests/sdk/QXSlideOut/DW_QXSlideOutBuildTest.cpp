@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   makeContainer();
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   const auto& m = container->menuItems();
   ASSERT_EQ(m.numberOfSections(), 4u);  // opening, two groups, closing
   EXPECT_EQ(m.sections()[1].title, "Videos");
@@ -60,17 +60,65 @@ TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   EXPECT_TRUE(std::dynamic_pointer_cast<DWFacebookViewController>(entry(1002).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DW_RSSViewController>(entry(1004).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWSettingsViewController>(entry(kDWMenuTagSettings).controller));
-  EXPECT_EQ(container->storedResponse(), reply());
+  const auto& stored = DW_QXSlideOutNavigationControllerTestPeer::storedResponse(*container);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->groups.size(), 2u);
   EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::defaultViewController(*container), news);
+  // The store's channel list: every child, the skipped one included, in reply order.
+  const auto& channels = DWConfigManager::sharedManager()->channels();
+  ASSERT_TRUE(channels);
+  std::vector<std::string> ids;
+  for (const auto& channel : *channels) ids.push_back(channel->channelID().value_or(""));
+  EXPECT_EQ(ids, (std::vector<std::string>{"11", "12", "13", "14", "15"}));
+}
+
+TEST_F(DW_QXSlideOutBuildTest, TheStoresChannelListFromThePlanIsTheOneFromTheReply) {
+  const json odd = json{{"contentId", 7}, {"contentType", "PAGE"}, {"pageContentUrl", "http://a.example/x y"},
+                        {"pageAction", "INTERNAL"}, {"order", 3}};
+  const json replies[] = {
+      json::object(),
+      json{{"groups", "x"}},
+      reply(),
+      json{{"groups", json::array({5, json{{"children", "x"}}, json{{"children", json::array({odd, 5, "x"})}},
+                                   json{{"name", "G"}, {"children", json::array({json::object()})}}})}},
+  };
+  auto fields = [](const std::optional<std::vector<std::shared_ptr<DWChannel>>>& list) {
+    std::vector<std::vector<std::optional<std::string>>> out;
+    for (const auto& c : list.value())
+      out.push_back({c->channelID(), c->channelType(), c->subtype(), c->name(), c->pageAction(), c->pageContentUrl()});
+    return out;
+  };
+  for (const auto& r : replies) {
+    SCOPED_TRACE(r.dump());
+    config->setChannelsWithData(r);
+    const auto fromReply = fields(config->channels());
+    config->setChannels(DW_QXPlanMenuBuild(r).channels());
+    EXPECT_EQ(fields(config->channels()), fromReply);
+  }
+}
+
+TEST_F(DW_QXSlideOutBuildTest, EveryBuildGivesItsScreensChannelsOfTheirOwn) {
+  makeContainer();
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
+  auto first = std::dynamic_pointer_cast<DWChannelViewController>(entry(1000).controller);
+  ASSERT_TRUE(first && first->channel());
+  first->channel()->setName(std::string("Renamed"));
+  container->reloadMenuWithStoredResponse();
+  auto second = std::dynamic_pointer_cast<DWChannelViewController>(entry(1000).controller);
+  ASSERT_TRUE(second && second->channel());
+  EXPECT_NE(second->channel(), first->channel());
+  EXPECT_EQ(second->channel()->name(), "News");
+  EXPECT_EQ(second->channel()->channelID(), "11");
+  for (const auto& channel : *DWConfigManager::sharedManager()->channels()) EXPECT_NE(channel, second->channel());
 }
 
 TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
   makeContainer();
-  container->reloadMenuWithResponse(json{
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json{
       {"groups", json::array({group("G", json::array({json{{"contentType", "PAGE"}, {"pageAction", "EXTERNAL"},
                                                             {"pageContentUrl", "http://pages.example/a b"},
                                                             {"name", "Web"}},
-                                                      child("CHANNEL", "VIDEOS", "News", 11)}))})}});
+                                                      child("CHANNEL", "VIDEOS", "News", 11)}))})}}));
   EXPECT_EQ(tags(1), (std::vector<std::int32_t>{kDWMenuTagOutsidePage, 1000}));
   EXPECT_TRUE(entry(kDWMenuTagOutsidePage).isAction);
   container->switchToControllerTagged(kDWMenuTagOutsidePage);
@@ -82,9 +130,9 @@ TEST_F(DW_QXSlideOutBuildTest, OutsidePageIsAnActionThatOpensTheAddress) {
 TEST_F(DW_QXSlideOutBuildTest, AHostileOutsidePageOpensNothing) {
   makeContainer();
   for (const auto& address : testing_support::hostileAddresses()) {
-    container->reloadMenuWithResponse(json{
+    container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json{
         {"groups", json::array({group("G", json::array({json{{"contentType", "PAGE"}, {"pageAction", "EXTERNAL"},
-                                                              {"pageContentUrl", address}, {"name", "Web"}}}))})}});
+                                                              {"pageContentUrl", address}, {"name", "Web"}}}))})}}));
     ASSERT_TRUE(entry(kDWMenuTagOutsidePage).isAction) << testing_support::shown(address);
     container->switchToControllerTagged(kDWMenuTagOutsidePage);
     EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty()) << testing_support::shown(address);
@@ -93,13 +141,13 @@ TEST_F(DW_QXSlideOutBuildTest, AHostileOutsidePageOpensNothing) {
 
 TEST_F(DW_QXSlideOutBuildTest, StartScreenIsSwitchedToOnceWhenHomeIsOff) {
   makeContainer();
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   EXPECT_FALSE(topScreen());  // queued, not yet run
   runUntilIdle();
   EXPECT_EQ(topScreen(), entry(1000).controller);
   EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::didAssignStartViewController(*container));
   // A later build does not switch again: the selected screen is now the old one.
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   runUntilIdle();
   EXPECT_NE(topScreen(), entry(1000).controller);
 }
@@ -107,12 +155,12 @@ TEST_F(DW_QXSlideOutBuildTest, StartScreenIsSwitchedToOnceWhenHomeIsOff) {
 TEST_F(DW_QXSlideOutBuildTest, HomeIsSelectedAtTheEndUnlessReturningToTheLastScreen) {
   config->setAreHomeEnabled(true);
   makeContainer();
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWHomeViewController>(topScreen()));
   auto home = container->homeViewController();
   container->switchToControllerTagged(1000);
   container->setNeedToBackToLastController(true);
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   runUntilIdle();
   EXPECT_TRUE(std::dynamic_pointer_cast<DWChannelViewController>(topScreen()));
   EXPECT_EQ(container->homeViewController(), home);  // kept across builds
@@ -122,7 +170,7 @@ TEST_F(DW_QXSlideOutBuildTest, TintComesFromSevenCharacterMenuText) {
   makeContainer();
   config->setStoredBuildInfo(json{{"androidUI", {{"menu_channel_text", "#FF0000"}}}});
   container->setupMenu();
-  container->updateMenuWithResponse(reply());
+  container->updateMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   // The finish of the build resets the options; the icons kept their tint.
   auto icon = std::get<std::shared_ptr<gfx::Image>>(entry(1000).icon);
   ASSERT_TRUE(icon);
@@ -138,7 +186,7 @@ TEST_F(DW_QXSlideOutBuildTest, TintComesFromSevenCharacterMenuText) {
     }
   EXPECT_TRUE(sawRed);
   config->setStoredBuildInfo(json{{"androidUI", {{"menu_channel_text", "FF0000"}}}});
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   icon = std::get<std::shared_ptr<gfx::Image>>(entry(1000).icon);
   for (int y = 0; y < icon->pixelHeight(); ++y)
     for (int x = 0; x < icon->pixelWidth(); ++x) {
@@ -172,7 +220,7 @@ TEST_F(DW_QXSlideOutBuildTest, OpeningAndClosingVariants) {
     config->setAreWatchLaterEnabled(c.watchLater);
     makeContainer();
     container->setIsSimulator(c.preview);
-    container->reloadMenuWithResponse(json::object());
+    container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json::object()));
     const auto& m = container->menuItems();
     EXPECT_EQ(titles(0), c.firstSection);
     EXPECT_EQ(titles(m.numberOfSections() - 1), c.lastSection);
@@ -195,7 +243,7 @@ TEST_F(DW_QXSlideOutBuildTest, ProfileTitleFallsBackToProfile) {
   makeContainer();
   EXPECT_EQ(titles(0), (std::vector<std::string>{"Profile"}));
   logIn("Bob", "");
-  container->reloadMenuWithResponse(json::object());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json::object()));
   EXPECT_EQ(titles(0), (std::vector<std::string>{"Bob "}));
 }
 
@@ -203,7 +251,7 @@ TEST_F(DW_QXSlideOutBuildTest, SignOutLogsOutRebuildsSelectsHomeAndShowsTheAlert
   config->setAreHomeEnabled(true);
   logIn();
   makeContainer();
-  container->reloadMenuWithResponse(json::object());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json::object()));
   container->switchToControllerTagged(kDWMenuTagSettings);
   container->switchToControllerTagged(kDWMenuTagSignOut);
   EXPECT_FALSE(user->isUserLoggedIn());
@@ -224,7 +272,7 @@ TEST_F(DW_QXSlideOutBuildTest, StopSimulationClearsAndRestartsTheLaunch) {
   makeContainer();
   container->setIsSimulator(true);
   fnd::UserDefaults::standard()->setBool("showApplication", true);
-  container->reloadMenuWithResponse(json::object());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json::object()));
   container->switchToControllerTagged(kDWMenuTagStopSimulation);
   EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("showApplication"));
   EXPECT_EQ(ui::testing::NotificationJournal::shared()->lastName(), "ShowApplicationNotification");
@@ -235,12 +283,12 @@ TEST_F(DW_QXSlideOutBuildTest, ObserversAreRegisteredOnceHoweverOftenTheMenuIsRe
   makeContainer();
   auto& center = fnd::NotificationCenter::defaultCenter();
   const auto before = center.observerCount("content has finished loading");
-  for (int i = 0; i < 3; ++i) container->reloadMenuWithResponse(reply());
+  for (int i = 0; i < 3; ++i) container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   EXPECT_EQ(center.observerCount("content has finished loading"), before);
   EXPECT_EQ(center.observerCount("DWNotificationReloadMenu"), 1u);
   EXPECT_EQ(center.observerCount("com.rodidiv.dwiossdk.interstitialcomplete"), 1u);
   // One reload notification rebuilds once.
-  container->setStoredResponse(reply());
+  container->setStoredResponse(DW_QXPlanMenuBuild(reply()));
   center.post("DWNotificationReloadMenu");
   EXPECT_EQ(container->menuItems().numberOfSections(), 4u);
 }
@@ -264,7 +312,7 @@ TEST_F(DW_QXSlideOutBuildTest, StatusBarBackingIsSharedAndForgottenOnResetWithou
 
 TEST_F(DW_QXSlideOutBuildTest, FinishResetsTheOptionsToTheDefaults) {
   makeContainer();
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   runUntilIdle();
   EXPECT_EQ(DW_QXSlideOutGlobals::floatOption(container->options(), QXOptionsHeaderFont), std::nullopt);
   EXPECT_EQ(DW_QXSlideOutGlobals::fontOption(container->options(), QXOptionsHeaderFont)->size, 18);
@@ -276,7 +324,7 @@ TEST_F(DW_QXSlideOutBuildTest, ThumbnailsLoadWithoutBlockingTheBuild) {
   container->setImageLoader([&](const std::string& address, auto done) { pending.emplace_back(address, done); });
   json c = child("CHANNEL", "VIDEOS", "News", 11);
   c["thumb"] = "http://img.example/t.png";
-  container->reloadMenuWithResponse(json{{"groups", json::array({group("G", json::array({c}))})}});
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json{{"groups", json::array({group("G", json::array({c}))})}}));
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].first, "http://img.example/t.png");
   EXPECT_TRUE(entry(1000).needTrimm);  // the bundle icon until the picture arrives
@@ -285,7 +333,7 @@ TEST_F(DW_QXSlideOutBuildTest, ThumbnailsLoadWithoutBlockingTheBuild) {
   EXPECT_EQ(std::get<std::shared_ptr<gfx::Image>>(entry(1000).icon), picture);
   EXPECT_FALSE(entry(1000).needTrimm);
   // A picture that arrives after a rebuild does not touch the new model.
-  container->reloadMenuWithResponse(json{{"groups", json::array({group("G", json::array({c}))})}});
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json{{"groups", json::array({group("G", json::array({c}))})}}));
   auto rebuilt = std::get<std::shared_ptr<gfx::Image>>(entry(1000).icon);
   pending[1].second(nullptr);  // no image: the bundle icon stays
   EXPECT_EQ(std::get<std::shared_ptr<gfx::Image>>(entry(1000).icon), rebuilt);
@@ -328,7 +376,7 @@ TEST_F(DW_QXSlideOutBuildTest, ProfilePhotoIsFetchedForLaterBuildsWhileTheEntryK
   EXPECT_TRUE(runUntil([&] { return user->getUserPhoto() != nullptr; }));
   EXPECT_EQ(user->getUserPhoto()->pixelWidth(), 6);
   // The next build takes the stored photo and fetches nothing more.
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   const auto* stored = std::get_if<std::shared_ptr<gfx::Image>>(&entry(kDWMenuTagProfile).icon);
   ASSERT_TRUE(stored && *stored);
   EXPECT_EQ((*stored)->pixelWidth(), 6);

@@ -39,7 +39,7 @@ protected:
   }
   void build() {
     makeContainer();
-    container->reloadMenuWithResponse(reply());
+    container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
     runUntilIdle();
   }
   std::shared_ptr<DWChannel> channelWithId(const std::string& id) {
@@ -168,7 +168,7 @@ TEST_F(DW_QXSlideOutNavigationTest, LoginScreenRoutesBackAfterSuccess) {
   info.set("video", video);
   container->setTempRoutingInfo(info);
   container->setNeedToBackToLastController(true);
-  container->setStoredResponse(reply());
+  container->setStoredResponse(DW_QXPlanMenuBuild(reply()));
   ui::make<DWLoginViewController>()->didSuceed();
   runUntilIdle();
   EXPECT_FALSE(container->needToBackToLastController());
@@ -186,13 +186,13 @@ TEST_F(DW_QXSlideOutNavigationTest, VideoRoutes) {
   container->routeToVideoWithId("v1");
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(container->tempRoutingInfo()->value<std::string>("type"), "VIDEO");
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   runUntilIdle();
   EXPECT_TRUE(requests.empty());  // replayed only while a push route is wanted
   auto shown = std::dynamic_pointer_cast<DWChannelViewController>(topScreen());
   ASSERT_TRUE(shown);
   container->setNeedToRouteForPushNotification(true);
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   runUntilIdle();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].first, "v1");
@@ -456,7 +456,7 @@ TEST_F(DW_QXSlideOutNavigationTest, BarActionsSelectRows) {
   EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::bottom3(*container)->backgroundColor());
   EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::bottom1(*container)->backgroundColor(), gfx::Color::clearColor());
   config->setDisableLogin(true);
-  container->reloadMenuWithResponse(reply());
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   container->watchLaterBtnAction();
   EXPECT_EQ(topScreen(), entry(kDWMenuTagSettings).controller);  // last row of the last section
 }
@@ -465,10 +465,10 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderCachedOrLoadedAsynchronously) {
   makeContainer();
   std::vector<std::function<void(std::shared_ptr<gfx::Image>)>> pending;
   container->setImageLoader([&](const std::string&, auto done) { pending.push_back(done); });
-  container->setMenuHeaderDict(json{{"540x140", ""}});
+  container->setMenuHeaderDict(DWMenuHeaderImages(json{{"540x140", ""}}));
   container->loadMenuHeader();
   EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
-  container->setMenuHeaderDict(json{{"540x140", "http://img.example/abc/def.png"}});
+  container->setMenuHeaderDict(DWMenuHeaderImages(json{{"540x140", "http://img.example/abc/def.png"}}));
   container->loadMenuHeader();
   ASSERT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
   EXPECT_EQ(container->heightForHeaderInSection(0), 70);
@@ -510,7 +510,7 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderReplyWithoutPictureChangesNothingA
   makeContainer();
   std::vector<std::function<void(std::shared_ptr<gfx::Image>)>> pending;
   container->setImageLoader([&](const std::string&, auto done) { pending.push_back(done); });
-  container->setMenuHeaderDict(json{{"540x140", "http://img.example/abc/empty.png"}});
+  container->setMenuHeaderDict(DWMenuHeaderImages(json{{"540x140", "http://img.example/abc/empty.png"}}));
   container->loadMenuHeader();
   ASSERT_EQ(pending.size(), 1u);
   auto table = container->tableView();
@@ -619,8 +619,8 @@ TEST_F(DW_QXSlideOutViewTest, ViewTreeTabBarAndStatusStrip) {
 
 TEST_F(DW_QXSlideOutViewTest, TabBarSearchReachesTheChannelPage) {
   makeContainer();
-  container->reloadMenuWithResponse(
-      json{{"groups", json::array({group("G", json::array({child("CHANNEL", "VIDEOS", "One", 1)}))})}});
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(
+      json{{"groups", json::array({group("G", json::array({child("CHANNEL", "VIDEOS", "One", 1)}))})}}));
   runUntilIdle();
   auto page = std::dynamic_pointer_cast<DWChannelViewController>(topScreen());
   ASSERT_TRUE(page);
@@ -647,7 +647,7 @@ TEST_F(DW_QXSlideOutViewTest, ThumbnailsComeOverHttpOffTheMainLoop) {
   c["thumb"] = "http://127.0.0.1:" + std::to_string(port) + "/t.png";
   json bad = child("CHANNEL", "VIDEOS", "Old", 12);
   bad["thumb"] = "http://127.0.0.1:" + std::to_string(port) + "/missing.png";
-  container->reloadMenuWithResponse(json{{"groups", json::array({group("G", json::array({c, bad}))})}});
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(json{{"groups", json::array({group("G", json::array({c, bad}))})}}));
   EXPECT_TRUE(entry(1000).needTrimm);
   EXPECT_TRUE(runUntil([&] { return !entry(1000).needTrimm; }));
   EXPECT_EQ(std::get<std::shared_ptr<gfx::Image>>(entry(1000).icon)->pixelWidth(), 8);
