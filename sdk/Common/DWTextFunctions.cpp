@@ -3,12 +3,6 @@
 #include "fnd/Crypto.h"
 #include "net/QueryString.h"
 
-std::optional<std::string> DWAddCommasToNumber(const nlohmann::json& number) {
-  if (number.is_number_integer()) return DWAddCommasToNumber(number.get<long long>());
-  if (number.is_number()) return DWAddCommasToNumber(number.get<double>());
-  return std::nullopt;
-}
-
 std::optional<double> DWDecimalNumberFromString(std::string_view text) {
   return fnd::parseDecimalNumber(text, fnd::currentLocaleName());
 }

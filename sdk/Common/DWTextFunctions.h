@@ -22,8 +22,6 @@ std::string DWAddCommasToNumber(T number) {
     return fnd::formatDecimalNumber(static_cast<double>(number), fnd::currentLocaleName());
   }
 }
-// A JSON number the same way; nothing for a missing value or another kind.
-std::optional<std::string> DWAddCommasToNumber(const nlohmann::json& number);
 
 // The number read in the current locale's decimal style, or nothing.
 std::optional<double> DWDecimalNumberFromString(std::string_view text);

@@ -17,6 +17,7 @@
 
 using dw::records::isEmptyValue;
 using dw::records::readFields;
+using TextField = dw::records::TextField<DWSocialItem>;
 
 namespace {
 
@@ -45,6 +46,17 @@ std::optional<std::size_t> extensionEnd(const std::string& address, const std::s
   const std::size_t pos = address.find(extension);
   if (pos == std::string::npos || pos == 0) return std::nullopt;
   return pos + extension.size();
+}
+
+// A text as it stands; a whole number (an integer, or a number without a
+// fraction when `integersOnly` is false) in its decimal form; "" otherwise.
+std::string textOrWholeNumber(const nlohmann::json& entry, const char* key, bool integersOnly) {
+  const nlohmann::json* value = fnd::jsonValue(entry, key);
+  if (!value) return {};
+  if (value->is_string()) return value->get<std::string>();
+  if (integersOnly && !value->is_number_integer()) return {};
+  if (auto number = fnd::jsonInt(*value)) return std::to_string(*number);
+  return {};
 }
 
 }  // namespace
@@ -97,6 +109,20 @@ std::shared_ptr<DWSocialItem> DWSocialItem::initWithInfoDict(const nlohmann::jso
                             {"type", &DWSocialItem::type_},
                             {"subType", &DWSocialItem::subtype_},
                             {"createdAt", &DWSocialItem::createDate_}});
+  readFields<DWSocialItem>(*item, info,
+                           {TextField{"id", &DWSocialItem::postId_},
+                            TextField{"url", &DWSocialItem::url_},
+                            TextField{"source", &DWSocialItem::source_}});
+  if (auto user = fnd::jsonObject(info, "user")) {
+    readFields<DWSocialItem>(*item, *user,
+                             {TextField{"user", &DWSocialItem::userName_},
+                              TextField{"user_screen_name", &DWSocialItem::userScreenName_},
+                              TextField{"profile_thumbnail", &DWSocialItem::profileThumbnail_}});
+  }
+  item->instagramPostId_ = textOrWholeNumber(info, "id", true);
+  item->tumblrPostId_ = textOrWholeNumber(info, "id", false);
+  item->reblogKey_ = textOrWholeNumber(info, "key", false);
+  if (const nlohmann::json* id = fnd::jsonValue(info, "id")) item->tumblrDetailId_ = DWSetStringWithStringAndNullCheck("", *id);
   if (const nlohmann::json* media = fnd::jsonValue(info, "media")) item->mediaInfoArray_ = DWPostMedia::listFrom(*media);
   if (auto stats = fnd::jsonObject(info, "stats")) {
     item->statsDict_.likes = DWCount::read(*stats, "likes");

@@ -7,8 +7,9 @@
 //
 // The post's values are read through a table of keys and fields: a text
 // field holds the entry's text, or a number sent in its place in its
-// decimal form; anything else leaves it empty. The entry itself stays as
-// `originalDict`, for the fields each network adds of its own.
+// decimal form; anything else leaves it empty. The post's "id" is kept in
+// each of the readings the networks' screens make of it. The entry itself
+// stays as `originalDict`.
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,7 +110,6 @@ public:
 
   // The entry as delivered (an object; empty when the entry was none).
   const nlohmann::json& originalDict() const { return originalDict_; }
-  void setOriginalDict(nlohmann::json value) { originalDict_ = std::move(value); }
   // "title" and "description" (HTML allowed).
   const std::string& title() const { return title_; }
   void setTitle(std::string value) { title_ = std::move(value); }
@@ -135,6 +135,29 @@ public:
   // "createdAt" as the feed writes it ("2015-03-12T10:22:33", GMT).
   const std::string& createDate() const { return createDate_; }
   void setCreateDate(std::string value) { createDate_ = std::move(value); }
+  // "id" as a text only (none when missing or of another kind): the
+  // Facebook screens, and Instagram's notice of a tapped post.
+  const std::optional<std::string>& postId() const { return postId_; }
+  // "id" as a text, or a JSON integer in its decimal form ("" otherwise):
+  // Instagram's like and comments.
+  const std::string& instagramPostId() const { return instagramPostId_; }
+  // "id" as a text, or a whole number in its decimal form ("" otherwise):
+  // Tumblr's like, reblog and comment.
+  const std::string& tumblrPostId() const { return tumblrPostId_; }
+  // "id" as a text, or the JSON text of a number, flag or non-empty list
+  // or object; "" for a missing, null or empty value: Tumblr's comments and
+  // its notice of a tapped post.
+  const std::string& tumblrDetailId() const { return tumblrDetailId_; }
+  // "url" (the post's page) and "source" (where it opens outside), texts.
+  std::string url() const { return url_.value_or(""); }
+  std::string source() const { return source_.value_or(""); }
+  void setSource(std::string value) { source_ = std::move(value); }
+  // "key": Tumblr's reblog key, a text or a whole number in its decimal form.
+  const std::string& reblogKey() const { return reblogKey_; }
+  // "user" → "user", "user_screen_name" and "profile_thumbnail", texts.
+  std::string userName() const { return userName_.value_or(""); }
+  std::string userScreenName() const { return userScreenName_.value_or(""); }
+  std::string profileThumbnail() const { return profileThumbnail_.value_or(""); }
   bool isLiked() const { return isLiked_; }
   void setIsLiked(bool value) { isLiked_ = value; }
   const std::map<std::string, std::shared_ptr<gfx::Image>>& imageDictionary() const { return imageDictionary_; }
@@ -169,6 +192,16 @@ private:
   std::vector<DWPostMedia> mediaInfoArray_;
   DWPostStats statsDict_;
   std::string createDate_;
+  std::optional<std::string> postId_;
+  std::string instagramPostId_;
+  std::string tumblrPostId_;
+  std::string tumblrDetailId_;
+  std::optional<std::string> url_;
+  std::optional<std::string> source_;
+  std::string reblogKey_;
+  std::optional<std::string> userName_;
+  std::optional<std::string> userScreenName_;
+  std::optional<std::string> profileThumbnail_;
   bool isLiked_ = false;
   std::map<std::string, std::shared_ptr<gfx::Image>> imageDictionary_;
   std::optional<double> fullImageHeight_;

@@ -120,7 +120,7 @@ void DWHomeViewController::loadBanner() {
     const auto& videoID = settings.source;
     if (!client || !videoID) return sendBannerDataIsLoadedNotification();
     std::weak_ptr<DWHomeViewController> weak = self();
-    const LoadID load = homeLoad_;
+    const LoadID load = homeLoad_.current();
     client->getVideoDetailsWithVideoID(
         *videoID,
         [weak, load](const std::shared_ptr<DWVideo>& video) {
@@ -157,7 +157,7 @@ void DWHomeViewController::loadThumb() {
   // The last folder and the file name of the address, made safe to be a file
   // name of the documents folder: "…/42/banner.jpg" is kept as 42_banner.jpg.
   const std::string cacheName = DWConfigManager::storedImageNameForAddress(address);
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   std::weak_ptr<DWHomeViewController> weak = self();
   if (upperExtension(cacheName) == "GIF") {
     // An animated banner is fetched on every load, off the main loop.
@@ -179,7 +179,7 @@ void DWHomeViewController::loadThumb() {
 }
 
 void DWHomeViewController::loadThumbIntoView(const std::string& address, const std::string& cacheName) {
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   std::weak_ptr<DWHomeViewController> weak = self();
   net::setImageWithURLRequest(
       thumbView(), net::imageRequestWithURL(address), nullptr,
@@ -203,7 +203,7 @@ void DWHomeViewController::loadBannerDataFromChannel(const std::shared_ptr<DWCha
   const std::string type = channel ? channel->channelType().value_or("") : std::string();
   const std::string id = channel ? channel->channelID().value_or("") : std::string();
   auto client = DWBuilderClient::sharedClient();
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   std::weak_ptr<DWHomeViewController> weak = self();
   // Every end but a banner record in place counts the banner as loaded.
   auto loaded = [weak, load] {

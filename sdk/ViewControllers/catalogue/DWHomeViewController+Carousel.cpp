@@ -79,7 +79,7 @@ void DWHomeViewController::loadFeaturedVideos() {
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
   std::weak_ptr<DWHomeViewController> weak = self();
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   client->getFeatureVideosWithPage(
       0,
       [weak, load](const nlohmann::json& reply) {
@@ -101,7 +101,7 @@ void DWHomeViewController::loadRecentVideosIntoCarousel() {
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
   std::weak_ptr<DWHomeViewController> weak = self();
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   client->getRecentVideosWithPage(
       0,
       [weak, load](const nlohmann::json& reply) {

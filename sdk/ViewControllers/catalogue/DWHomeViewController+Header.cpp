@@ -69,7 +69,7 @@ void DWHomeViewController::setHeaderWithContent(const DWHomePage& reply) {
 }
 
 void DWHomeViewController::setHeaderViewWithImage(const std::string& address) {
-  const std::uint64_t request = ++headerRequest_;
+  const DWReplyGuard::Ticket request = headerRequest_.next();
   setTitle("");
   headerLogoLabel()->setText("");
   auto bar = contentBar(*this);
@@ -90,7 +90,7 @@ void DWHomeViewController::setHeaderViewWithImage(const std::string& address) {
                                [weak, request, apply](std::shared_ptr<gfx::Image> image, const std::optional<fnd::Error>&) {
                                  auto home = weak.lock();
                                  // A header asked for later, or the page gone from the screen, wins.
-                                 if (!home || home->headerRequest_ != request) return;
+                                 if (!home || !home->headerRequest_.isCurrent(request)) return;
                                  apply(image);
                                });
 }
@@ -110,7 +110,7 @@ std::shared_ptr<gfx::Image> DWHomeViewController::imageForNavigationBar(const st
 
 void DWHomeViewController::removeImageFromNavigationBar() {
   // A later header request must not bring an image back.
-  ++headerRequest_;
+  headerRequest_.invalidate();
   auto bar = contentBar(*this);
   if (!bar) return;
   const double scale = fnd::Device::current().scale;

@@ -78,7 +78,7 @@ void DWHomeViewController::loadVideosCount(const std::shared_ptr<DWChannel>& cha
   auto client = DWBuilderClient::sharedClient();
   if (!client) return fillDeficientDataFromChannel(channel, count, 0);
   std::weak_ptr<DWHomeViewController> weak = self();
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   client->getChannelVideosWithChannelIDPageItemsPerPageSuccessFailure(
       idOf(channel), 1, count,
       [weak, load, channel, count](const DWVideoPage& page) {
@@ -102,7 +102,7 @@ void DWHomeViewController::loadMediaFromFeed(const std::shared_ptr<DWChannel>& c
   auto client = DWBuilderClient::sharedClient();
   if (!client) return fillDeficientDataFromChannel(channel, count, 0);
   std::weak_ptr<DWHomeViewController> weak = self();
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   client->getFeedWithIdPageLimitSuccessFailure(
       idOf(channel), 0, count,
       [weak, load, channel, count](const nlohmann::json& reply) {
@@ -124,7 +124,7 @@ void DWHomeViewController::loadContentFromRSS(const std::shared_ptr<DWChannel>& 
   auto client = DWBuilderClient::sharedClient();
   if (!client) return fillDeficientDataFromChannel(channel, count, 0);
   std::weak_ptr<DWHomeViewController> weak = self();
-  const LoadID load = homeLoad_;
+  const LoadID load = homeLoad_.current();
   client->getRSSContentWithRSSID(
       idOf(channel), 0, count,
       [weak, load, channel, count](const DWRSSContent& content) {

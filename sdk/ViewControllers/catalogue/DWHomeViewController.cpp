@@ -134,7 +134,7 @@ void DWHomeViewController::reloadHomePageAfterTimeInterval(long seconds) {
 }
 
 void DWHomeViewController::getHome() {
-  const LoadID load = ++homeLoad_;
+  const LoadID load = homeLoad_.next();
   // The notice belongs to the load: it is posted once, when this load's
   // grid and banner are both in place.
   collectionViewDataIsLoaded_ = false;

@@ -30,6 +30,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "sdk/Common/DWPagedList.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWHomePage.h"
 #include "sdk/DataObjects/DWHomeTile.h"
@@ -260,8 +261,8 @@ protected:
 
 private:
   // The load a reply belongs to: a reply of an earlier load is dropped.
-  using LoadID = std::uint64_t;
-  bool isCurrentLoad(LoadID load) const { return load == homeLoad_; }
+  using LoadID = DWReplyGuard::Ticket;
+  bool isCurrentLoad(LoadID load) const { return homeLoad_.isCurrent(load); }
   // None: the backend replied null.
   void homeReplyReceived(const std::optional<DWHomePage>& reply);
   // Posts the notice when this load has not posted it yet.
@@ -307,7 +308,7 @@ private:
   void loadThumbIntoView(const std::string& address, const std::string& cacheName);
   void refreshCarouselBannerTiles();
 
-  LoadID homeLoad_ = 0;
+  DWReplyGuard homeLoad_;
   std::shared_ptr<fnd::Timer> homeUpdateTimer_;
   bool collectionViewDataIsLoaded_ = false;
   bool bannerDataIsLoaded_ = false;
@@ -339,7 +340,7 @@ private:
   std::shared_ptr<ui::Label> headerLogoLabel_;
   std::shared_ptr<ui::ImageView> headerLogoView_;
   // The header image asked for last: an earlier one that arrives is dropped.
-  std::uint64_t headerRequest_ = 0;
+  DWReplyGuard headerRequest_;
 
   DWPagedList<DWVideo> videos_;
   std::shared_ptr<ui::CollectionView> collectionViewVideos_;

@@ -93,7 +93,7 @@ void DWFacebookDetailViewController::loadComments() {
     if (auto s = screen()) s->endCommentsRequest(ticket, false);
   };
   if (!client) return failure(fnd::Error{});
-  const std::string postID = fnd::jsonString(si_->originalDict(), "id").value_or("");
+  const std::string postID = si_->postId().value_or("");
   const std::string& type = si_->type();
   client->getCommentsWithId(
       postID, type, ticket->page,

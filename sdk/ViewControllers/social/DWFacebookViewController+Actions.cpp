@@ -32,7 +32,7 @@ using dw::user;
 
 std::string postIDOf(const DWFacebookPostCell& cell) {
   const auto& post = cell.mySocialItem();
-  return post ? fnd::jsonString(post->originalDict(), "id").value_or("") : std::string();
+  return post ? post->postId().value_or("") : std::string();
 }
 
 void showBriefly(const std::string& title, const std::string& message, double seconds) {
@@ -218,7 +218,7 @@ void DWFacebookViewController::openGraphPostCommentWithPath(const std::string& p
 // Shares
 
 std::string DWFacebookViewController::shareLinkForPost(const DWSocialItem& post, bool composeSheet) {
-  std::string link = fnd::jsonString(post.originalDict(), "url").value_or("");
+  std::string link = post.url();
   const std::string& kind = post.subtype();
   const DWPostMedia* first = post.firstMedia();
   // A post without media keeps its own address.
@@ -259,7 +259,7 @@ void DWFacebookViewController::shareWithComposeSheet(const DWSocialItem& post, c
   if (!picture) return presentComposeSheet(nullptr, link);
   // A picture goes with the post's own address; the sheet comes up once the
   // picture has arrived (or failed to).
-  const std::string postURL = fnd::jsonString(post.originalDict(), "url").value_or("");
+  const std::string postURL = post.url();
   showLoading(true);
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   net::loadImageWithURLRequest(net::imageRequestWithURL(link), [weak, postURL](std::shared_ptr<gfx::Image> image,

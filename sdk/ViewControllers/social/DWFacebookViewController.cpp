@@ -214,7 +214,7 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
         // A reply without a cursor names no next page: the feed ends there.
         const auto cursor = fnd::jsonString(reply, "minId");
         std::optional<std::string> lastShown;
-        if (ticket.page > 1 && !s->list_.empty()) lastShown = postID(s->list_.items().back()->originalDict());
+        if (ticket.page > 1 && !s->list_.empty()) lastShown = s->list_.items().back()->postId();
         if (DWDropOverlappingFirst(entries, lastShown, postID) == DWPageOverlap::OnlyOverlap) {
           // Nothing newer than the last post shown: the next scroll asks again.
           s->list_.receiveFeedPage(ticket, {}, cursor.value_or(""), !cursor || cursor->empty());
@@ -327,9 +327,8 @@ std::shared_ptr<ui::TableViewCell> DWFacebookViewController::tableViewCellForRow
 void DWFacebookViewController::loadRowImages(const std::shared_ptr<DWFacebookPostCell>& cell,
                                              const std::shared_ptr<DWSocialItem>& post) {
   std::weak_ptr<DWFacebookPostCell> weakCell = cell;
-  const auto* user = fnd::jsonValue(post->originalDict(), "user");
-  if (auto avatar = user ? fnd::jsonString(*user, "profile_thumbnail") : std::nullopt; avatar && !avatar->empty())
-    net::setImageWithURL(cell->profilePhoto(), *avatar);
+  if (const std::string avatar = post->profileThumbnail(); !avatar.empty())
+    net::setImageWithURL(cell->profilePhoto(), avatar);
   const DWPostMedia* first = post->firstMedia();
   const std::string address = first ? first->pictureAddress() : std::string();
   if (address.empty()) return;

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "fnd/Json.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
@@ -19,18 +17,9 @@ namespace {
 
 constexpr float kLikeAlertSeconds = 0.75f;
 
-using dw::text;
-
 }  // namespace
 
-std::string DWInstagramPostID(const DWSocialItem& post) {
-  const auto& original = post.originalDict();
-  if (!original.is_object() || !original.contains("id")) return "";
-  const auto& id = original["id"];
-  if (id.is_string()) return id.get<std::string>();
-  if (id.is_number_integer()) return std::to_string(id.get<long long>());
-  return "";
-}
+std::string DWInstagramPostID(const DWSocialItem& post) { return post.instagramPostId(); }
 
 void DWInstagramLikePost(ui::Button& likeButton) {
   auto cell = DWInstagramPostCell::cellOf(likeButton);
@@ -56,7 +45,7 @@ void DWInstagramLikePost(ui::Button& likeButton) {
         showAlertAndDismiss(alert, kLikeAlertSeconds);
       },
       DWAlertingConnectionFailures([post](const fnd::Error&) {
-        if (DWOpenWebAddress(text(post->originalDict(), "source"))) return;
+        if (DWOpenWebAddress(post->source())) return;
         ui::AlertView::make("Cannot Like", "There was a problem. Could not like on Instagram at this time",
                             std::string("OK"))
             ->show();
@@ -65,7 +54,7 @@ void DWInstagramLikePost(ui::Button& likeButton) {
 
 void DWInstagramCommentOnPost(ui::Button& commentButton) {
   auto cell = DWInstagramPostCell::cellOf(commentButton);
-  if (auto post = cell ? cell->mySocialItem() : nullptr) DWOpenWebAddress(text(post->originalDict(), "source"));
+  if (auto post = cell ? cell->mySocialItem() : nullptr) DWOpenWebAddress(post->source());
 }
 
 std::shared_ptr<media::MoviePlayerController> DWInstagramPlayPostVideo(const fnd::Notification& notification,

@@ -297,9 +297,7 @@ std::shared_ptr<ui::TableViewCell> DWInstagramViewController::tableViewCellForRo
 
 void DWInstagramViewController::loadImages(const std::shared_ptr<DWInstagramPostCell>& cell,
                                            const std::shared_ptr<DWSocialItem>& post) {
-  const auto& original = post->originalDict();
-  const nlohmann::json* user = fnd::jsonValue(original, "user");
-  const std::string avatar = user ? text(*user, "profile_thumbnail") : "";
+  const std::string avatar = post->profileThumbnail();
   if (!avatar.empty()) net::setImageWithURL(cell->profilePhoto(), avatar);
 
   const std::string picture = pictureAddress(*post);

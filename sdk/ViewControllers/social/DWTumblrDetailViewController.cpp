@@ -75,9 +75,7 @@ void DWTumblrDetailViewController::loadComments() {
   };
   auto client = DWBuilderClient::sharedClient();
   if (!client) return failure(fnd::Error{});
-  const std::string postID = DWSetStringWithStringAndNullCheck("", fnd::jsonValue(si_->originalDict(), "id")
-                                                                        ? si_->originalDict()["id"]
-                                                                        : nlohmann::json());
+  const std::string& postID = si_->tumblrDetailId();
   const std::string& type = si_->type();
   client->getCommentsWithId(
       postID, type, ticket->page,

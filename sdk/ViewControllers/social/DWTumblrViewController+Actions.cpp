@@ -2,7 +2,6 @@
 // written in the overlay box, the Tumblr login they need and the handling of
 // a token Tumblr no longer accepts. Likes and reblogs go straight to Tumblr
 // through the Tumblr API client with the user's token.
-#include "fnd/Json.h"
 #include "fnd/RunLoop.h"
 #include "fnd/UserDefaults.h"
 #include "fnd/Log.h"
@@ -21,14 +20,8 @@
 namespace {
 
 // A post field that is a text or a whole number (Tumblr's ids are numbers).
-std::string fieldText(const nlohmann::json& post, const char* key) {
-  if (auto text = fnd::jsonString(post, key)) return *text;
-  if (auto number = fnd::jsonInt(post, key)) return std::to_string(*number);
-  return {};
-}
-
-std::string postID(const DWSocialItem& post) { return fieldText(post.originalDict(), "id"); }
-std::string reblogKey(const DWSocialItem& post) { return fieldText(post.originalDict(), "key"); }
+std::string postID(const DWSocialItem& post) { return post.tumblrPostId(); }
+std::string reblogKey(const DWSocialItem& post) { return post.reblogKey(); }
 
 // A confirmation without buttons that goes away by itself.
 void confirm(const std::string& title, const std::string& message, float seconds) {
@@ -216,7 +209,7 @@ void DWTumblrViewController::finishComment() {
 
 void DWTumblrViewController::reblogFailed(const std::shared_ptr<DWSocialItem>& post) {
   const std::string id = postID(*post);
-  const std::string source = fieldText(post->originalDict(), "source");
+  const std::string source = post->source();
   const std::string blog = feedInfo_.screenName().value_or("");
   ui::AlertView::make("Error",
                       "We encountered an error posting the comment. Do you want to go directly to the Tumblr page "
@@ -240,7 +233,7 @@ std::string DWTumblrShareText(const DWSocialItem& post, const std::string& fallb
   std::string title = DWStringByStrippingHTML(std::string_view(post.title()));
   // The record is never given a channel name: the feed's own name stands in.
   if (title.empty()) title = post.channelName().value_or(fallbackTitle);
-  return "Check this out on Tumblr: '" + title + "' " + fieldText(post.originalDict(), "url");
+  return "Check this out on Tumblr: '" + title + "' " + post.url();
 }
 
 void DWTumblrViewController::actionShare(ui::Button& sender) {

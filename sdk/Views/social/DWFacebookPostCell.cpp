@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "fnd/Device.h"
-#include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
@@ -22,7 +20,6 @@ constexpr const char* kTitleColor = "38536E";
 
 double screenWidth() { return fnd::Device::current().screenBounds.width; }
 
-using dw::text;
 
 // Heights of the link title and description for `width`.
 double measured(const std::string& value, const ui::Font& font, double width) {
@@ -322,8 +319,7 @@ void DWFacebookPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSoc
   if (!post) return;
   liked_ = post->isLiked();
   likeButton_->setSelected(liked_);
-  const auto* user = fnd::jsonValue(post->originalDict(), "user");
-  usernameLabel()->setText(user ? text(*user, "user") : std::string());
+  usernameLabel()->setText(post->userName());
   postedLabel()->setText(postedLine(*post));
   updateCounts();
   if (hasDescription()) {

@@ -1,9 +1,7 @@
 #include "sdk/Views/social/DWInstagramPostCell.h"
 
-#include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
@@ -15,7 +13,6 @@ constexpr double kAvatarBand = 70;
 // The likes line, its gap, the button bar and the bottom margin.
 constexpr double kFooter = kDWPostRowLikesHeight + 10 + kDWPostRowActionBarHeight + 10;
 
-using dw::text;
 
 bool isPictureOrVideo(const DWSocialItem& post) {
   const std::string& subtype = post.subtype();
@@ -233,11 +230,9 @@ void DWInstagramPostCell::setLikesText() {
 void DWInstagramPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post) {
   setup();
   mySocialItem_ = post;
-  const nlohmann::json& original = post ? post->originalDict() : nlohmann::json::object();
   const std::string createdAt = post ? post->createDate() : std::string();
 
-  const nlohmann::json* user = fnd::jsonValue(original, "user");
-  usernameLabel()->setText(user ? text(*user, "user") : "");
+  usernameLabel()->setText(post ? post->userName() : std::string());
   usernameLabel()->sizeToFit();
 
   postedLabel()->setText(DWPostedLine(post ? post->subtype() : "", DWPostAge(dateFormatter_, createdAt)));
@@ -382,7 +377,7 @@ void DWInstagramPostCell::showDetail() {
     notification.object = object;
     notification.sender = object.get();
   }
-  notification.userInfo.set("id", mySocialItem_ ? text(mySocialItem_->originalDict(), "id") : std::string());
+  notification.userInfo.set("id", mySocialItem_ ? mySocialItem_->postId().value_or("") : std::string());
   fnd::NotificationCenter::defaultCenter().post(notification);
 }
 

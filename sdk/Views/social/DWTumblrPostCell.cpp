@@ -5,11 +5,9 @@
 #include <cstdlib>
 
 #include "fnd/Device.h"
-#include "fnd/Json.h"
 #include "fnd/NotificationCenter.h"
 #include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Common/DWShortNames.h"
 #include "sdk/Extractors/DWVideoSites.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Routing/DWContentContainer.h"
@@ -23,7 +21,6 @@ constexpr double kTumblrRowInset = 20;
 // The system's label font size: the name label shrinks down to 14 points.
 constexpr double kTumblrLabelFontSize = 17;
 
-using dw::text;
 
 double windowWidth() { return DWApplicationWindowWidth(); }
 
@@ -137,8 +134,7 @@ std::shared_ptr<DWTumblrPostCell> DWTumblrPostCell::cellForPostRow(ui::TableView
   if (part.type != kTypeContent) {
     cell->configureCellAtIndexPath(indexPath, post, part.type);
     if (part.type == kTypeHeader) {
-      const auto* user = fnd::jsonValue(post->originalDict(), "user");
-      const std::string avatar = user ? text(*user, "profile_thumbnail") : std::string();
+      const std::string avatar = post->profileThumbnail();
       auto photo = cell->profilePhoto();
       if (!avatar.empty()) {
         std::weak_ptr<ui::ImageView> weakPhoto = photo;
@@ -353,8 +349,7 @@ void DWTumblrPostCell::configureCellAtIndexPath(ui::IndexPath indexPath, const s
 
   switch (type) {
     case kTypeHeader: {
-      const auto* user = fnd::jsonValue(post->originalDict(), "user");
-      usernameLabel_->setText(user ? text(*user, "user_screen_name") : std::string());
+      usernameLabel_->setText(post->userScreenName());
       usernameLabel_->sizeToFit();
       postedLabel_->setText(postedLine(*post));
       break;
@@ -472,10 +467,7 @@ void DWTumblrPostCell::setWebViewToNil() {
 
 void DWTumblrPostCell::showDetail(ui::Button*) {
   fnd::Dictionary info;
-  if (mySocialItem_) {
-    if (const auto* id = fnd::jsonValue(mySocialItem_->originalDict(), "id"); id && !id->is_null())
-      info.set("id", id->is_string() ? id->get<std::string>() : id->dump());
-  }
+  if (mySocialItem_) info.set("id", mySocialItem_->tumblrDetailId());
   fnd::NotificationCenter::defaultCenter().post(kDWTumblrShowDetail, std::move(info));
 }
 

@@ -93,9 +93,6 @@ TEST_F(DWTextFunctionsTest, NumbersInTheCurrentLocale) {
   EXPECT_EQ(DWAddCommasToNumber(1234567), "1,234,567");
   EXPECT_EQ(DWAddCommasToNumber(12), "12");
   EXPECT_EQ(DWAddCommasToNumber(1234.5), "1,234.5");
-  EXPECT_EQ(DWAddCommasToNumber(nlohmann::json(1000)), "1,000");
-  EXPECT_EQ(DWAddCommasToNumber(nlohmann::json("1000")), std::nullopt);
-  EXPECT_EQ(DWAddCommasToNumber(nlohmann::json()), std::nullopt);
   EXPECT_EQ(DWDecimalNumberFromString("1,234.5"), 1234.5);
   EXPECT_EQ(DWDecimalNumberFromString("abc"), std::nullopt);
   fnd::setCurrentLocaleName("de_DE");

@@ -85,6 +85,68 @@ TEST_F(DWSocialItemTest, TextFieldsByKindOfValue) {
   });
 }
 
+// The post's "id" in each network's reading of it.
+TEST_F(DWSocialItemTest, PostIdReadings) {
+  struct Case {
+    const char* name;
+    json id;  // null: no "id" at all
+    std::optional<std::string> text;
+    const char *instagram, *tumblr, *tumblrDetail;
+  } cases[] = {
+      {"missing", nullptr, std::nullopt, "", "", ""},
+      {"text", "p17", "p17", "p17", "p17", "p17"},
+      {"empty text", "", "", "", "", ""},
+      {"integer", 5040, std::nullopt, "5040", "5040", "5040"},
+      {"whole float", 2.0, std::nullopt, "", "2", "2.0"},
+      {"fraction", 2.5, std::nullopt, "", "", "2.5"},
+      {"integer beyond 64 bits signed", 18446744073709551615ull, std::nullopt, "", "", "18446744073709551615"},
+      {"flag", true, std::nullopt, "", "", "true"},
+      {"object", {{"a", 1}}, std::nullopt, "", "", "{\"a\":1}"},
+      {"empty object", json::object(), std::nullopt, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json entry = json::object();
+    if (!c.id.is_null()) entry["id"] = c.id;
+    auto item = DWSocialItem::initWithInfoDict(entry);
+    EXPECT_EQ(item->postId(), c.text);
+    EXPECT_EQ(item->instagramPostId(), c.instagram);
+    EXPECT_EQ(item->tumblrPostId(), c.tumblr);
+    EXPECT_EQ(item->tumblrDetailId(), c.tumblrDetail);
+  }
+  auto nullId = DWSocialItem::initWithInfoDict({{"id", nullptr}});
+  EXPECT_FALSE(nullId->postId());
+  EXPECT_EQ(nullId->tumblrDetailId(), "");
+}
+
+TEST_F(DWSocialItemTest, AddressesKeyAndAuthor) {
+  auto item = DWSocialItem::initWithInfoDict({{"url", "https://p.example/1"},
+                                              {"source", "https://p.example/src"},
+                                              {"key", "rk1"},
+                                              {"user",
+                                               {{"user", "Ann"},
+                                                {"user_screen_name", "ann_s"},
+                                                {"profile_thumbnail", "https://i.example/ann.jpg"}}}});
+  EXPECT_EQ(item->url(), "https://p.example/1");
+  EXPECT_EQ(item->source(), "https://p.example/src");
+  EXPECT_EQ(item->reblogKey(), "rk1");
+  EXPECT_EQ(item->userName(), "Ann");
+  EXPECT_EQ(item->userScreenName(), "ann_s");
+  EXPECT_EQ(item->profileThumbnail(), "https://i.example/ann.jpg");
+
+  // Addresses and the author's values are texts only; the reblog key is a
+  // text or a whole number.
+  auto odd = DWSocialItem::initWithInfoDict(
+      {{"url", 7}, {"source", true}, {"key", 123}, {"user", {{"user", 5}, {"user_screen_name", nullptr}}}});
+  EXPECT_EQ(odd->url(), "");
+  EXPECT_EQ(odd->source(), "");
+  EXPECT_EQ(odd->reblogKey(), "123");
+  EXPECT_EQ(odd->userName(), "");
+  EXPECT_EQ(odd->userScreenName(), "");
+  EXPECT_EQ(odd->profileThumbnail(), "");
+  EXPECT_EQ(DWSocialItem::initWithInfoDict({{"user", "Ann"}})->userName(), "") << "a user that is no object";
+}
+
 // Only a title or description that reads as text is measured; an item
 // whose parts read empty announces itself while it is being made.
 TEST_F(DWSocialItemTest, WhatIsMeasured) {

@@ -467,6 +467,20 @@ TEST_F(DWHomeBannerTest, AHeaderImageThatArrivesAfterThePageLeftIsDropped) {
       << "another screen's bar never takes the home header";
 }
 
+TEST_F(DWHomeBannerTest, AnEarlierHeaderImageArrivingAfterALaterHeaderIsDropped) {
+  servePicture("/pictures/h/phone.png", 64, 8);
+  show();
+  auto picture = server.holdReplies("/pictures/h/phone.png");
+  home->setHeaderViewWithImage(address("/pictures/h/phone.png"));
+  ASSERT_TRUE(runUntil([&] { return picture->heldCount() == 1; }));
+  home->setHeaderViewWithImage("");  // a later header without a picture: the blank image
+  picture->open();
+  ASSERT_TRUE(settle());
+  auto shown = bar()->backgroundImageForBarMetrics(ui::BarMetrics::Default);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->size().width, 36) << "the late picture never replaces the later header";
+}
+
 TEST_F(DWHomeBannerTest, AHeaderWithoutThisDevicesImageGetsTheBlankImage) {
   show();
   reply("api/get_home", {{"headerType", "image"}, {"headerImage", {{"1536x88", "pad.png"}}}});

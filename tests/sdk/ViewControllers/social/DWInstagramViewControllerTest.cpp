@@ -310,12 +310,7 @@ TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSay
   EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/p/m0");
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
 
-  {
-    auto hostile = DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1);
-    nlohmann::json entry = hostile->originalDict();
-    entry["source"] = "javascript:alert(1)";
-    hostile->setOriginalDict(entry);
-  }
+  DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1)->setSource("javascript:alert(1)");
   auto second = postCell(1);
   second->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));

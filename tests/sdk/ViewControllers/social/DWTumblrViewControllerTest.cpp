@@ -560,9 +560,7 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.appInstalled) ui::testing::ApplicationDriver::registerURLScheme("tumblr");
-    json entry = post(0);
-    entry["source"] = c.source;
-    DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->setOriginalDict(entry);
+    DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->setSource(c.source);
     feed->actionComment(*footer(1)->commentButton());
     advance(0.5);
     const auto before = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();

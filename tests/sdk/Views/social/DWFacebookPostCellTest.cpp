@@ -27,17 +27,13 @@ json media(const std::string& kind, std::optional<json> size, const std::string&
 }
 
 std::shared_ptr<DWSocialItem> facebookPost(const std::string& subType, const std::string& text, json mediaList) {
-  auto item = std::make_shared<DWSocialItem>();
   json entry = {{"id", "p1"},
                 {"subType", subType},
                 {"createdAt", "2015-03-12T10:22:33"},
                 {"user", {{"user", "Tidewater TV"}}},
                 {"media", mediaList}};
-  item->setOriginalDict(entry);
-  item->setSubtype(subType);
-  item->setCreateDate("2015-03-12T10:22:33");
+  auto item = DWSocialItem::initWithInfoDict(entry);
   item->setSocDescription(text);
-  item->setMediaInfoArray(DWPostMedia::listFrom(mediaList));
   item->setStatsDict({DWCount::of(1234), DWCount::of(5)});
   return item;
 }
