@@ -46,6 +46,7 @@ protected:
     fnd::Device::setCurrent(profile);
     server.setHandler(builderPath("rss/list"), [this](const devserver::RecordedRequest& r) {
       const long page = std::atol(r.param("p").c_str());
+      std::lock_guard lock(mutex);
       if (failingPage == page) return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "Busy"}});
       auto it = pages.find(page);
       if (it == pages.end() || it->second.empty())
@@ -64,7 +65,18 @@ protected:
   void servePage(long page, long first, long count) {
     json content = json::array();
     for (long n = first; n < first + count; ++n) content.push_back(rssEntry(n));
+    std::lock_guard lock(mutex);
     pages[page] = content;
+  }
+  // What the stub serves is written under the fixture's lock: the stub
+  // reads it on the server's thread.
+  void failPage(long page) {
+    std::lock_guard lock(mutex);
+    failingPage = page;
+  }
+  void setSettings(long page, json value) {
+    std::lock_guard lock(mutex);
+    settings[page] = std::move(value);
   }
   // The feed shown (it loads on its first appearance) and its replies in;
   // the clock stays where it is.
@@ -102,9 +114,10 @@ protected:
 
 TEST_F(DW_RSSViewControllerTest, FirstAppearanceLoadsPageOneWithItsHeader) {
   servePage(1, 1, 20);
-  settings[1] = json({{"title_rss", "Harbour News"}, {"rss_background_type", "image"},
-                      {"assets", {{"rss_header_background", {{"640x100", "https://img.example/c.png"}}}}}})
-                    .dump();
+  setSettings(1, json({{"title_rss", "Harbour News"},
+                       {"rss_background_type", "image"},
+                       {"assets", {{"rss_header_background", {{"640x100", "https://img.example/c.png"}}}}}})
+                     .dump());
   show();
   const auto requests = server.requestsForPath(builderPath("rss/list"));
   ASSERT_EQ(requests.size(), 1u);
@@ -163,7 +176,7 @@ TEST_F(DW_RSSViewControllerTest, SettingsTable) {
 
 TEST_F(DW_RSSViewControllerTest, EmptySettingsKeepThePreviousOnes) {
   servePage(1, 1, 3);
-  settings[1] = json({{"title_rss", "First"}}).dump();
+  setSettings(1, json({{"title_rss", "First"}}).dump());
   show();
   ASSERT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
   EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "First");
@@ -216,13 +229,13 @@ TEST_F(DW_RSSViewControllerTest, TheBandAsksForTheNextPageAlsoAfterAnEmptyOne) {
 TEST_F(DW_RSSViewControllerTest, AFailedPageIsAskedForAgain) {
   servePage(1, 1, 20);
   servePage(2, 21, 20);
-  failingPage = 2;
+  failPage(2);
   show();
   scrollToEnd();
   settleAll();
   EXPECT_FALSE(screen->loading());
   EXPECT_EQ(screen->rssItems().count(), 20u);
-  failingPage = 0;
+  failPage(0);
   scrollToEnd();
   settleAll();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "2"}));
@@ -232,7 +245,7 @@ TEST_F(DW_RSSViewControllerTest, AFailedPageIsAskedForAgain) {
 TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnotherEntry) {
   servePage(1, 1, 20);
   servePage(2, 21, 20);
-  settings[1] = json({{"title_rss", "Kept"}}).dump();
+  setSettings(1, json({{"title_rss", "Kept"}}).dump());
   show();
   auto config = DWConfigManager::sharedManager();
   const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
