@@ -319,7 +319,10 @@ void DriftWellBuilderSDK::finishLoginStep() {
   applyCurtainRule();
 }
 
-void DriftWellBuilderSDK::finishedFacebookLogin(const fnd::Notification&) { finishLoginStep(); }
+void DriftWellBuilderSDK::finishedFacebookLogin(const fnd::Notification&) {
+  facebookReloginWait_.invalidate();
+  finishLoginStep();
+}
 
 void DriftWellBuilderSDK::didLogin() {
   fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);

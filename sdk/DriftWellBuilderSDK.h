@@ -35,6 +35,7 @@
 #include "ui/Application.h"
 #include "ui/UserActivity.h"
 #include "sdk/Common/DWConnectionFailure.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Routing/DWPreviewHost.h"
 
@@ -66,6 +67,10 @@ inline constexpr const char* kDWPushNotificationTokenKey = "com.rodidiv.pushnotf
 // are made from is missing or not an address (the log names the setting).
 inline constexpr const char* kDWSetupErrorTitle = "Error";
 inline constexpr const char* kDWSetupErrorMessage = "This application is not set up correctly and cannot start.";
+
+// How long the re-login waits for a Facebook session, whether it was open
+// at start or the re-login opened it; then the start goes on signed out.
+inline constexpr double kDWFacebookReloginTimeout = 10.0;
 
 // The five fonts the SDK bundle brings, registered at launch in this order.
 inline constexpr const char* kDWBundledFonts[] = {"Raleway-Regular", "Raleway-Bold", "SF-UI-Text-Regular",
@@ -309,6 +314,9 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
+  // The wait for a Facebook session's own login at re-login; a finished
+  // Facebook login makes it stale.
+  DWReplyGuard facebookReloginWait_;
   // The image view the home background loads into (the load lasts as long
   // as the view has it).
   std::shared_ptr<ui::ImageView> homeBackgroundView_;
