@@ -48,9 +48,9 @@
 #include "fnd/Paths.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
+#include "sdk/APIClients/DWStartProblems.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
-#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/ImagePickerController.h"
 #include "ui/ReadableScreen.h"
@@ -147,7 +147,6 @@ public:
     launch();
     fnd::RunLoop::main().run();
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-    ui::AlertJournal::shared()->setAlertShownHandler(nullptr);
     if (timeout_) timeout_->invalidate();
     if (walkTimer_) walkTimer_->invalidate();
     tour_.reset();
@@ -215,10 +214,14 @@ private:
     return true;
   }
 
+  // The Info dictionary, and the settings without which the launch could
+  // only wait for its timeout: each problem is named before the launch.
   bool loadInfo() {
     if (infoFile_.empty()) infoFile_ = options_.infoFile;
-    if (!fnd::Bundle::loadMainInfo(infoFile_)) {
-      std::cerr << "channel-app: cannot read the Info dictionary " << infoFile_ << " (a JSON object is needed)\n";
+    std::string problem;
+    if (!fnd::Bundle::loadMainInfo(infoFile_, &problem)) {
+      std::cerr << "channel-app: the Info dictionary " << infoFile_.string() << " " << problem
+                << " (a JSON object is needed)\n";
       return false;
     }
     for (const char* key : {"DWAppBundleKey", "DWAppBundleId"}) {
@@ -227,6 +230,11 @@ private:
         std::cerr << "channel-app: the Info dictionary has no \"" << key << "\"; the launch cannot start\n";
         return false;
       }
+    }
+    if (auto error = DWHostSettingsError()) {
+      std::cerr << "channel-app: " << error->localizedDescription << " in " << infoFile_.string()
+                << "; the launch cannot start\n";
+      return false;
     }
     return true;
   }
@@ -318,17 +326,17 @@ private:
     fnd::RunLoop::main().quit();
   }
 
-  // The launch reports its end by notification (the lifted curtain) or by
-  // the alert that stops it (a "Connection Error" shown before the curtain
-  // lifted); a timer stands for the timeout.
+  // The launch reports its end by notification: the lifted curtain, or what
+  // stopped it short of the curtain (the alert that tells the user is up by
+  // then); a timer stands for the timeout.
   void watchTheLaunch() {
-    fnd::NotificationCenter::defaultCenter().addObserver(this, kDWCurtainLiftedNotification,
-                                                         [this](const fnd::Notification&) { curtainLifted(); });
-    ui::AlertJournal::shared()->setAlertShownHandler([this](const std::shared_ptr<ui::AlertView>& alert) {
-      if (launched_ || reportedAlert_ || !alert || alert->title() != kDWConnectionErrorTitle) return;
-      reportedAlert_ = true;
-      std::cerr << "channel-app: the launch stopped at the alert \"" << alert->title() << "\": " << alert->message()
-                << "\n";
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(this, kDWCurtainLiftedNotification, [this](const fnd::Notification&) { curtainLifted(); });
+    center.addObserver(this, kDWLaunchStoppedNotification, [this](const fnd::Notification& n) {
+      if (launched_ || reportedStop_) return;
+      reportedStop_ = true;
+      std::cerr << "channel-app: the launch stopped: "
+                << n.userInfo.value<std::string>(kDWLaunchStoppedReasonKey).value_or("(no reason given)") << "\n";
       if (options_.untilLaunched) return stop(1);
       startConsole("launch stopped");
     });
@@ -444,7 +452,7 @@ private:
   bool readsStandardInput_ = false;
   bool consoleStarted_ = false;
   bool launched_ = false;
-  bool reportedAlert_ = false;
+  bool reportedStop_ = false;
   int exitCode_ = 0;
 };
 

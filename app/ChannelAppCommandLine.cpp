@@ -108,7 +108,7 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "                    through the account screens, printing each screen; exit 0 after the last\n"
          "                    step, or 1 naming the step whose screen never came (no --script with it)\n"
          "  --until-launched  exit once launched: 0 and the menu (\"<tag>\\t<title>\" per entry), or 1 and\n"
-         "                    the alert or error that stopped the launch\n"
+         "                    what stopped the launch\n"
          "  --script FILE     run the commands in FILE (one a line, # starts a comment), then those of\n"
          "                    standard input when it is a terminal or a pipe\n"
          "  --timeout S       give up after S seconds without a launch (default 30; exit 1)\n"

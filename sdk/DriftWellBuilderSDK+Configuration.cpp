@@ -3,9 +3,11 @@
 // credentials, login screen and menu build, then the curtain rule.
 //
 // A failed build-description request, or a failed groups request that ends
-// the chain, is not left silent: the "Connection Error" alert is shown and the
-// whole chain is fetched again when a network-status monitor reports a
-// connection or at the next activation.
+// the chain, is not left silent: the "Connection Error" alert is shown (the
+// setup alert when a setting the backend client needs is missing), the host
+// hears what failed ("DWLaunchStoppedNotification"), and the whole chain is
+// fetched again when a network-status monitor reports a connection or at the
+// next activation.
 #include <variant>
 
 #include "fnd/Json.h"
@@ -15,6 +17,7 @@
 #include "fnd/UserDefaults.h"
 #include "net/ImageLoading.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWStartProblems.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/DataObjects/DWMenuHeaderImages.h"
@@ -60,7 +63,8 @@ void DriftWellBuilderSDK::loadImage(const std::string& address, double timeout,
 void DriftWellBuilderSDK::getBuildInfo() {
   auto client = DWBuilderClient::sharedClient();
   if (!client) {
-    DWLog("no backend client: the app key or build id is missing");
+    configurationFetchFailed(DWClientSettingsError().value_or(
+        DWBuilderAPIErrorWithDescription("the backend client could not be made", DWBuilderApiError)));
     return;
   }
   configurationRetryPending_ = false;
@@ -71,7 +75,7 @@ void DriftWellBuilderSDK::getBuildInfo() {
       },
       DWAlertingConnectionFailures([weak](const fnd::Error& error) {
         DWLog("build description failed: %s", error.localizedDescription.c_str());
-        if (auto self = weak.lock()) self->configurationFetchFailed();
+        if (auto self = weak.lock()) self->configurationFetchFailed(error);
       }));
   client->getAdConfigWithSuccess(
       [](const nlohmann::json& reply) {
@@ -111,8 +115,8 @@ void DriftWellBuilderSDK::buildDescriptionReceived(const nlohmann::json& reply) 
       self->loadLogoImage();
     };
     if (hasNoChannels(*config)) {
-      requestGroupsThen(startHome, [weak] {
-        if (auto self = weak.lock()) self->configurationFetchFailed();
+      requestGroupsThen(startHome, [weak](const fnd::Error& error) {
+        if (auto self = weak.lock()) self->configurationFetchFailed(error);
       });
     } else {
       startHome();
@@ -124,7 +128,7 @@ void DriftWellBuilderSDK::buildDescriptionReceived(const nlohmann::json& reply) 
         [weak] {
           if (auto self = weak.lock()) self->loadLogoImage();
         },
-        [weak] {
+        [weak](const fnd::Error&) {
           auto self = weak.lock();
           if (!self) return;
           self->loadLogoImage();
@@ -133,7 +137,7 @@ void DriftWellBuilderSDK::buildDescriptionReceived(const nlohmann::json& reply) 
   }
 }
 
-void DriftWellBuilderSDK::requestGroupsThen(Block then, Block onFailure) {
+void DriftWellBuilderSDK::requestGroupsThen(Block then, std::function<void(const fnd::Error&)> onFailure) {
   auto client = DWBuilderClient::sharedClient();
   if (!client) return;
   std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
@@ -147,17 +151,23 @@ void DriftWellBuilderSDK::requestGroupsThen(Block then, Block onFailure) {
       },
       DWAlertingConnectionFailures([onFailure](const fnd::Error& error) {
         DWLog("channel groups failed: %s", error.localizedDescription.c_str());
-        if (onFailure) onFailure();
+        if (onFailure) onFailure(error);
       }));
 }
 
-void DriftWellBuilderSDK::configurationFetchFailed() {
+void DriftWellBuilderSDK::configurationFetchFailed(const fnd::Error& error) {
   configurationRetryPending_ = true;
-  // Transport failures have had the alert already (DWAlertingConnectionFailures).
-  for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) {
-    if (alert->title() == kDWConnectionErrorTitle) return;
+  if (DWIsSettingsError(error)) {
+    ui::AlertView::make(kDWSetupErrorTitle, kDWSetupErrorMessage, std::string("OK"))->show();
+  } else {
+    // Transport failures have had the alert already (DWAlertingConnectionFailures).
+    bool shown = false;
+    for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) {
+      shown = shown || alert->title() == kDWConnectionErrorTitle;
+    }
+    if (!shown) DWShowConnectionErrorAlert();
   }
-  DWShowConnectionErrorAlert();
+  launchStopped(DWStartFailureText(DWStartService::Builder, error));
 }
 
 void DriftWellBuilderSDK::retryConfigurationIfPending() {
@@ -309,7 +319,10 @@ void DriftWellBuilderSDK::finishLoginStep() {
   applyCurtainRule();
 }
 
-void DriftWellBuilderSDK::finishedFacebookLogin(const fnd::Notification&) { finishLoginStep(); }
+void DriftWellBuilderSDK::finishedFacebookLogin(const fnd::Notification&) {
+  facebookReloginWait_.invalidate();
+  finishLoginStep();
+}
 
 void DriftWellBuilderSDK::didLogin() {
   fnd::NotificationCenter::defaultCenter().post(kDWNotificationReloadMenu);

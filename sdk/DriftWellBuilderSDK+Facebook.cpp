@@ -12,12 +12,6 @@
 #include "sdk/Managers/DWFacebookBackend.h"
 #include "sdk/Managers/DWUserManager.h"
 
-namespace {
-
-constexpr double kFacebookReloginTimeout = 10.0;
-
-}  // namespace
-
 void DriftWellBuilderSDK::facebookDidBecomeActive() { DWUserManager::sharedManager()->facebookHandleDidBecomeActive(); }
 
 void DriftWellBuilderSDK::wireFacebookBackend() {
@@ -63,7 +57,25 @@ void DriftWellBuilderSDK::tryLoginFacebookWithFailure(Block failure) {
                                                            if (auto self = weak.lock()) self->finishedFacebookLogin(n);
                                                          });
   }
-  if (user->facebookSessionIsOpen()) return;  // the session answers with "DWFinishedLoginFacebook"
+  if (user->facebookSessionIsOpen()) {
+    // The open session answers with "DWFinishedLoginFacebook", which ends the
+    // step; a session that never does would keep the curtain up for good, so
+    // the wait has the same limit as a login started here.
+    auto ticket = facebookReloginWait_.next();
+    std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+    fnd::dispatchAfter(kDWFacebookReloginTimeout, [weak, ticket, failure] {
+      auto self = weak.lock();
+      if (!self || !self->facebookReloginWait_.isCurrent(ticket)) return;
+      self->facebookReloginWait_.invalidate();
+      auto user = DWUserManager::sharedManager();
+      if (!user->isUserLoggedIn()) {
+        DWLog("the Facebook session did not finish its login: going on signed out");
+        user->deactivateFacebookSession();
+      }
+      if (failure) failure();  // ends the step
+    });
+    return;
+  }
 
   user->setWorkaroundOneTimeRunFlag(false);
   user->setIsUIDisallowed(true);
@@ -79,7 +91,7 @@ void DriftWellBuilderSDK::tryLoginFacebookWithFailure(Block failure) {
         user->deactivateFacebookSession();
         if (failure) failure();
       });
-  fnd::dispatchAfter(kFacebookReloginTimeout, [failure] {
+  fnd::dispatchAfter(kDWFacebookReloginTimeout, [failure] {
     auto user = DWUserManager::sharedManager();
     if (user->facebookSessionIsOpen() || user->isUserLoggedIn()) return;
     user->deactivateFacebookSession();

@@ -24,6 +24,7 @@
 #include "net/URLCache.h"
 #include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/APIClients/DWStartProblems.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
@@ -81,6 +82,10 @@ std::string builderHostName() {
   auto host = DWBuilderClient::builderHost();
   if (auto url = net::URL::parse(host)) return url->host;
   return host;
+}
+
+bool isNotReachable(const std::shared_ptr<net::NetworkStatusMonitor>& monitor) {
+  return !monitor || monitor->currentReachabilityStatus() == net::NetworkStatus::NotReachable;
 }
 
 // The host bundle's launch image for this device.
@@ -266,8 +271,9 @@ void DriftWellBuilderSDK::startObservingNotifications(const nlohmann::json& opti
   };
   on(DWBuilderAppStartedNotification,
      [options](DriftWellBuilderSDK& self, const fnd::Notification&) { self.finishLaunchingWithOptions(options); });
-  on(DWBuilderAppFailedToStartNotification,
-     [](DriftWellBuilderSDK& self, const fnd::Notification&) { self.finishLaunchingFailed(); });
+  on(DWBuilderAppFailedToStartNotification, [](DriftWellBuilderSDK& self, const fnd::Notification& n) {
+    self.failStart(n.userInfo.value<fnd::Error>(DWBuilderAppFailedToStartErrorKey));
+  });
   on(DWConfigManager::kContentFinishedLoadingNotification,
      [](DriftWellBuilderSDK& self, const fnd::Notification&) { self.styleUI(); });
   on(net::kNetworkStatusChangedNotification,
@@ -299,11 +305,19 @@ void DriftWellBuilderSDK::applicationBecameActive() {
   ui::AppVersionCheck::shared()->checkVersionDaily();
   if (!infoIsEmpty("FacebookAppID")) facebookDidBecomeActive();
 
-  blockToLoadDriftWellBuilderSDK() = [] {
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  blockToLoadDriftWellBuilderSDK() = [weak] {
+    // Without these the clients are never made and no request could go out:
+    // the start fails at once, naming the setting.
+    if (auto problem = DWClientSettingsError()) {
+      if (auto self = weak.lock()) self->failStart(*problem);
+      return;
+    }
     DWAnalyticsManager::sharedManager()->receiveUniqueIdentifier(
         [](bool ok) { DWLog("analytics session start %s", ok ? "succeeded" : "failed"); });
   };
-  if (!needsToReloadSDK_) executeBlock(blockToLoadDriftWellBuilderSDK());
+  if (!retryFailedStart()) executeBlock(blockToLoadDriftWellBuilderSDK());
+  if (blockToExecute() && !(isNotReachable(internetReach_) && isNotReachable(wifiReach_))) runPostponedFetch();
   retryConfigurationIfPending();
 }
 
@@ -326,15 +340,13 @@ void DriftWellBuilderSDK::launchSelectedApplicationWithOptions(const nlohmann::j
     internetReach_ = net::NetworkStatusMonitor::reachabilityForInternetConnection();
     internetReach_->startNotifier();
   }
-  auto notReachable = [](const std::shared_ptr<net::NetworkStatusMonitor>& m) {
-    return !m || m->currentReachabilityStatus() == net::NetworkStatus::NotReachable;
-  };
-  if (notReachable(internetReach_) && notReachable(wifiReach_)) {
+  if (isNotReachable(internetReach_) && isNotReachable(wifiReach_)) {
     DWShowConnectionErrorAlert();
     std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
     blockToExecute() = [weak] {
       if (auto self = weak.lock()) self->getBuildInfo();
     };
+    launchStopped("the network reports no connection");
   } else {
     getBuildInfo();
   }
@@ -349,16 +361,49 @@ void DriftWellBuilderSDK::launchSelectedApplicationWithOptions(const nlohmann::j
   }
 }
 
-void DriftWellBuilderSDK::finishLaunchingFailed() {
+void DriftWellBuilderSDK::finishLaunchingFailed() { failStart(std::nullopt); }
+
+void DriftWellBuilderSDK::failStart(const std::optional<fnd::Error>& error) {
   isLaunched_ = false;
+  // A missing setting is no connection trouble: the alert does not ask the
+  // user to reconnect.
+  const bool setting = error && DWIsSettingsError(*error);
   std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
-  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("Ok"), {},
+  ui::AlertView::make(setting ? kDWSetupErrorTitle : kDWConnectionErrorTitle,
+                      setting ? kDWSetupErrorMessage : kDWReconnectMessage, std::string("Ok"), {},
                       [weak](ui::AlertView&, long) {
                         if (auto self = weak.lock()) self->needsToReloadSDK_ = true;
                       })
       ->show();
   if (auto client = DWBuilderClient::sharedClient()) client->operationQueue()->setSuspended(true);
   if (auto client = DWAnalyticsClient::sharedClient()) client->operationQueue()->setSuspended(true);
+  launchStopped(error ? DWStartFailureText(DWStartService::Analytics, *error)
+                      : std::string("the analytics session could not start"));
+}
+
+bool DriftWellBuilderSDK::retryFailedStart() {
+  if (!needsToReloadSDK_) return false;
+  needsToReloadSDK_ = false;
+  // A service that refused the start leaves the network as it was, so no
+  // client would hear of a change that resumes its queue: resume them here
+  // (a client whose host is unreachable keeps its queue suspended).
+  if (auto client = DWBuilderClient::sharedClient()) client->changeConnectionStatus();
+  if (auto client = DWAnalyticsClient::sharedClient()) client->changeConnectionStatus();
+  DWLog("starting again after a failed start");
+  executeBlock(blockToLoadDriftWellBuilderSDK());
+  return true;
+}
+
+void DriftWellBuilderSDK::runPostponedFetch() {
+  auto block = blockToExecute();
+  if (!block) return;
+  blockToExecute() = nullptr;
+  block();
+}
+
+void DriftWellBuilderSDK::launchStopped(const std::string& reason) {
+  DWLog("the launch stopped: %s", reason.c_str());
+  center().post(kDWLaunchStoppedNotification, fnd::Dictionary{{kDWLaunchStoppedReasonKey, reason}});
 }
 
 void DriftWellBuilderSDK::reachabilityChanged(const fnd::Notification& notification) {
@@ -376,17 +421,14 @@ void DriftWellBuilderSDK::reachabilityChangedToStatus(int status) { reachability
 void DriftWellBuilderSDK::reachabilityChangedTo(int status) {
   switch (static_cast<net::NetworkStatus>(status)) {
     case net::NetworkStatus::ReachableViaWWAN:
-      isConnectionNotReachable_ = false;
-      retryConfigurationIfPending();
-      break;
     case net::NetworkStatus::ReachableViaWiFi:
+      // Any connection will do: on cellular, or on a network that never
+      // changes, a start waiting for Wi-Fi would wait for good.
       isConnectionNotReachable_ = false;
-      if (auto block = blockToExecute()) {
-        blockToExecute() = nullptr;
-        block();
-      } else if (needsToReloadSDK_) {
-        needsToReloadSDK_ = false;
-        executeBlock(blockToLoadDriftWellBuilderSDK());
+      if (blockToExecute()) {
+        runPostponedFetch();
+      } else {
+        retryFailedStart();
       }
       retryConfigurationIfPending();
       break;

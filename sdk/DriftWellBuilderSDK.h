@@ -35,6 +35,7 @@
 #include "ui/Application.h"
 #include "ui/UserActivity.h"
 #include "sdk/Common/DWConnectionFailure.h"
+#include "sdk/Common/DWReplyGuard.h"
 #include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Routing/DWPreviewHost.h"
 
@@ -62,7 +63,14 @@ class DWSimulatorProjectsListViewController;
 inline constexpr const char* kDWPushNotificationTokenKey = "com.rodidiv.pushnotficationkey";
 
 // Texts of the start alerts: kDWConnectionErrorTitle and kDWReconnectMessage
-// (sdk/Common/DWConnectionFailure.h).
+// (sdk/Common/DWConnectionFailure.h), and these when a setting the clients
+// are made from is missing or not an address (the log names the setting).
+inline constexpr const char* kDWSetupErrorTitle = "Error";
+inline constexpr const char* kDWSetupErrorMessage = "This application is not set up correctly and cannot start.";
+
+// How long the re-login waits for a Facebook session, whether it was open
+// at start or the re-login opened it; then the start goes on signed out.
+inline constexpr double kDWFacebookReloginTimeout = 10.0;
 
 // The five fonts the SDK bundle brings, registered at launch in this order.
 inline constexpr const char* kDWBundledFonts[] = {"Raleway-Regular", "Raleway-Bold", "SF-UI-Text-Regular",
@@ -99,14 +107,18 @@ public:
   void didFinishLaunchingApp(const std::optional<nlohmann::json>& options);
   void startObservingNotifications(const nlohmann::json& options);
   // Activation: version check, Facebook activation, analytics session start
-  // (skipped while a failed start waits for the network).
+  // (once the settings the clients need are there), or the retry of a failed
+  // start whose alert was dismissed; the fetch an offline start postponed
+  // when a monitor reports a connection now.
   void applicationBecameActive();
   // The start was confirmed ("com.rodidiv.dwbuildersdk.appstarted").
   void finishLaunchingWithOptions(const nlohmann::json& options);
   void launchSelectedApplicationWithOptions(const nlohmann::json& options);
   // The analytics session could not start.
   void finishLaunchingFailed();
-  // A network-status monitor reported a change (the notification's object).
+  // A network-status monitor reported a change (the notification's object):
+  // any report of a connection runs the fetch an offline start postponed,
+  // or retries a failed start whose alert was dismissed.
   void reachabilityChanged(const fnd::Notification& notification);
   void reachabilityChangedToStatus(int status);
   void executeBlock(const Block& block);
@@ -262,9 +274,17 @@ private:
   // Gives the Facebook sign-in the backend operations it uses.
   void wireFacebookBackend();
   void reachabilityChangedTo(int status);
+  // The start failed (the analytics session, or a setting the clients
+  // need): the alert whose dismissal allows a retry, the queues suspended.
+  void failStart(const std::optional<fnd::Error>& error);
+  // After the failed start's alert: resumes the queues and starts again.
+  bool retryFailedStart();
+  void runPostponedFetch();
+  // Tells the host what stopped the launch ("DWLaunchStoppedNotification").
+  void launchStopped(const std::string& reason);
   void buildDescriptionReceived(const nlohmann::json& reply);
-  void requestGroupsThen(Block then, Block onFailure);
-  void configurationFetchFailed();
+  void requestGroupsThen(Block then, std::function<void(const fnd::Error&)> onFailure);
+  void configurationFetchFailed(const fnd::Error& error);
   void retryConfigurationIfPending();
   void emailLoginAttempt();
   void finishLoginStep();
@@ -294,6 +314,9 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
+  // The wait for a Facebook session's own login at re-login; a finished
+  // Facebook login makes it stale.
+  DWReplyGuard facebookReloginWait_;
   // The image view the home background loads into (the load lasts as long
   // as the view has it).
   std::shared_ptr<ui::ImageView> homeBackgroundView_;

@@ -41,6 +41,15 @@ std::filesystem::path executableFolder() {
 }
 
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::string& problem) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    problem = "does not exist";
+    return std::nullopt;
+  }
+  if (isDirectory(file)) {
+    problem = "is a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     problem = "cannot be read";
@@ -73,12 +82,13 @@ std::shared_ptr<Bundle> Bundle::named(const std::string& name) {
   return std::make_shared<Bundle>(dir);
 }
 
-bool Bundle::loadMainInfo(const std::filesystem::path& file) {
+bool Bundle::loadMainInfo(const std::filesystem::path& file, std::string* why) {
   std::string problem;
   auto info = readJsonFile(file, problem);
   if (info && !info->is_object()) problem = "does not hold a JSON object";
   if (!info || !info->is_object()) {
     DWLog("Info dictionary %s %s", file.c_str(), problem.c_str());
+    if (why) *why = problem;
     return false;
   }
   setMainInfo(*info);

@@ -32,8 +32,10 @@ public:
   static std::shared_ptr<Bundle> named(const std::string& name);
 
   // Reads the main Info dictionary from a JSON file holding an object. On
-  // failure the dictionary is left as it was, and the reason is logged.
-  static bool loadMainInfo(const std::filesystem::path& file);
+  // failure the dictionary is left as it was, and the reason is logged and
+  // given in `problem` ("does not exist", "is a folder, not a file", "cannot
+  // be read", "is not valid JSON", "does not hold a JSON object").
+  static bool loadMainInfo(const std::filesystem::path& file, std::string* problem = nullptr);
   static void setMainInfo(const nlohmann::json& info);
 
   // Overrides the resources root (an empty path restores the default search).

@@ -63,15 +63,18 @@ std::shared_ptr<DWAnalyticsClient> DWAnalyticsClient::sharedClient() {
   return fnd::shared<DWAnalyticsClient>([key, buildID] { return initWithAppKey(key, buildID); });
 }
 
-std::string DWAnalyticsClient::analyticsHost() {
+std::string DWAnalyticsClient::analyticsHostSetting() {
   auto bundle = fnd::Bundle::main();
   auto debug = bundle->objectForInfoDictionaryKey("DW_DEBUG");
   if (!DWSDKIsInPreviewMode() && debug && fnd::jsonTruthy(*debug)) {
     auto dev = bundle->infoString("DWAnalyticsDevelopmentHost");
-    if (!dev || dev->empty()) dev = bundle->infoString("DWBuilderDevelopmentHost");
-    return dev.value_or("");
+    return dev && !dev->empty() ? "DWAnalyticsDevelopmentHost" : "DWBuilderDevelopmentHost";
   }
-  return bundle->infoString("DWAnalyticsProductionHost").value_or("");
+  return "DWAnalyticsProductionHost";
+}
+
+std::string DWAnalyticsClient::analyticsHost() {
+  return fnd::Bundle::main()->infoString(analyticsHostSetting()).value_or("");
 }
 
 std::shared_ptr<DWAnalyticsClient> DWAnalyticsClient::initWithAppKey(const std::string& appKey,

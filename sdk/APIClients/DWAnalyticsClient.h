@@ -36,6 +36,8 @@ public:
   static std::shared_ptr<DWAnalyticsClient> initWithAppKey(const std::string& appKey, const std::string& appBuildID,
                                                            const std::string& baseURL);
   static std::string analyticsHost();
+  // The Info setting analyticsHost reads.
+  static std::string analyticsHostSetting();
 
   DWAnalyticsClient(const std::string& baseURL, std::string appKey, std::string appBuildID);
 

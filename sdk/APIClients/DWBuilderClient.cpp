@@ -61,9 +61,12 @@ std::shared_ptr<DWBuilderClient> DWBuilderClient::sharedClient() {
   return fnd::shared<DWBuilderClient>([key, buildID] { return initWithAppKey(key, buildID); });
 }
 
+std::string DWBuilderClient::builderHostSetting() {
+  return debugBuild() ? "DWBuilderDevelopmentHost" : "DWBuilderProductionHost";
+}
+
 std::string DWBuilderClient::builderHost() {
-  auto host = fnd::Bundle::main()->infoString(debugBuild() ? "DWBuilderDevelopmentHost" : "DWBuilderProductionHost");
-  return host.value_or("");
+  return fnd::Bundle::main()->infoString(builderHostSetting()).value_or("");
 }
 
 std::shared_ptr<DWBuilderClient> DWBuilderClient::initWithAppKey(const std::string& appKey,

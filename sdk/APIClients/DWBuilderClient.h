@@ -103,6 +103,8 @@ public:
                                                          const std::string& baseURL);
   // The builder host chosen by "DW_DEBUG" now (empty when unset).
   static std::string builderHost();
+  // The Info setting builderHost reads.
+  static std::string builderHostSetting();
 
   DWBuilderClient(const std::string& baseURL, std::string appKey, std::string appBuildID);
   ~DWBuilderClient() override;

@@ -9,6 +9,13 @@ inline constexpr const char* kDWAppShouldProceedPushNotification = "com.rodidiv.
 inline constexpr const char* kDWShowApplicationNotification = "ShowApplicationNotification";
 // Posted (by the facade) once the splash curtain is off the window.
 inline constexpr const char* kDWCurtainLiftedNotification = "DWCurtainLiftedNotification";
+// Posted (by the facade) when the launch stops short of the curtain: a failed
+// start, no network, a failed fetch of the build description or a setting
+// without which nothing can be asked. Its userInfo holds one line saying what
+// failed (a std::string under kDWLaunchStoppedReasonKey). A retry (activation,
+// a network report) may take the launch on again.
+inline constexpr const char* kDWLaunchStoppedNotification = "DWLaunchStoppedNotification";
+inline constexpr const char* kDWLaunchStoppedReasonKey = "reason";
 inline constexpr const char* kDWFinishedLoginFacebookNotification = "DWFinishedLoginFacebook";
 inline constexpr const char* kDWNotificationHomeBackgroundIsLoaded = "DWNotificationHomeBackgroundIsLoaded";
 inline constexpr const char* kDWShowInterstitialAdNotification = "ShowDWIOInterstitialAd";

@@ -7,6 +7,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWAnalyticsClient.h"
+#include "sdk/APIClients/DWStartProblems.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWManagerClientSession.h"
@@ -73,26 +74,32 @@ bool DWAnalyticsManager::isSessionValid() const {
 
 // ---- start-up
 
-void DWAnalyticsManager::postStarted(bool ok) {
-  fnd::NotificationCenter::defaultCenter().post(ok ? DWBuilderAppStartedNotification
-                                                   : DWBuilderAppFailedToStartNotification);
+void DWAnalyticsManager::postStarted(const std::optional<fnd::Error>& failure) {
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  if (!failure) return center.post(DWBuilderAppStartedNotification);
+  center.post(DWBuilderAppFailedToStartNotification, fnd::Dictionary{{DWBuilderAppFailedToStartErrorKey, *failure}});
 }
 
 void DWAnalyticsManager::receiveUniqueIdentifier(Completion completion) {
   auto client = DWAnalyticsClient::sharedClient();
-  if (!client) return;
+  if (!client) {
+    // No client is made without these settings: the start fails at once,
+    // naming the one that is missing, instead of waiting for nothing.
+    auto problem = DWClientSettingsError().value_or(
+        DWAnalyticsAPIErrorWithDescription("the analytics client could not be made", 0));
+    DWLog("analytics session not started: %s", problem.localizedDescription.c_str());
+    if (applicationStarting_) postStarted(problem);
+    if (completion) completion(false);
+    return;
+  }
   auto self = sharedManager();
   if (uniqueIdentifier()) {
-    startSession([self, completion](bool ok) {
+    startSessionWithOutcome([self, completion](const std::optional<fnd::Error>& failure) {
       if (self->applicationStarting_) {
-        if (ok) {
-          self->postStarted(true);
-          self->applicationStarting_ = false;
-        } else {
-          self->postStarted(false);
-        }
+        self->postStarted(failure);
+        if (!failure) self->applicationStarting_ = false;
       }
-      if (completion) completion(ok);
+      if (completion) completion(!failure);
     });
     const std::string version = bundleVersion();
     if (version != latestVersion().value_or("") || !latestVersion()) {
@@ -105,23 +112,25 @@ void DWAnalyticsManager::receiveUniqueIdentifier(Completion completion) {
       [self, completion](const std::string& id) {
         self->storeUniqueIdentifier(id);
         self->storeVersion(bundleVersion());
-        self->startSession([self, completion](bool ok) {
-          if (ok) {
-            self->postStarted(true);
-            self->applicationStarting_ = false;
-          } else {
-            self->postStarted(false);
-          }
-          if (completion) completion(ok);
+        self->startSessionWithOutcome([self, completion](const std::optional<fnd::Error>& failure) {
+          self->postStarted(failure);
+          if (!failure) self->applicationStarting_ = false;
+          if (completion) completion(!failure);
         });
       },
-      [self, completion](const fnd::Error&) {
-        self->postStarted(false);
+      [self, completion](const fnd::Error& error) {
+        self->postStarted(error);
         if (completion) completion(false);
       });
 }
 
 void DWAnalyticsManager::startSession(Completion completion) {
+  startSessionWithOutcome([completion](const std::optional<fnd::Error>& failure) {
+    if (completion) completion(!failure);
+  });
+}
+
+void DWAnalyticsManager::startSessionWithOutcome(Outcome outcome) {
   if (sessionID_ && isSessionValid() && sessionStarting_) return;
   auto client = DWAnalyticsClient::sharedClient();
   if (!client) return;
@@ -129,25 +138,30 @@ void DWAnalyticsManager::startSession(Completion completion) {
   auto self = sharedManager();
   client->startSessionWithUniqueID(
       uniqueIdentifier(),
-      [self, completion](const std::string& id) {
+      [self, outcome](const std::string& id) {
         self->sessionID_ = id;
         self->sessionStart_ = now();
         auto defaults = fnd::UserDefaults::standard();
         defaults->setString(kSessionIDKey, id);
         defaults->synchronize();
         self->sessionStarting_ = false;
-        if (completion) completion(true);
+        if (outcome) outcome(std::nullopt);
       },
-      [self, completion](const fnd::Error&) {
+      [self, outcome](const fnd::Error& error) {
         self->sessionStarting_ = false;
-        if (completion) completion(false);
+        if (outcome) outcome(error);
       });
 }
 
 void DWAnalyticsManager::endSessionWitcCompletion(Completion completion) {
   sessionStarting_ = false;
   auto client = DWAnalyticsClient::sharedClient();
-  if (!client) return;
+  if (!client) {
+    // Nothing can be sent; the caller still hears the end (the facade's
+    // background task waits for it).
+    if (completion) completion(false);
+    return;
+  }
   auto self = sharedManager();
   client->endSessionWithSessionID(
       sessionID_, uniqueIdentifier(),

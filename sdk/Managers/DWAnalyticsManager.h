@@ -4,7 +4,9 @@
 // its start), the current video play, and the app's events turned into
 // analytics calls. The first successful session start of a launch posts
 // "com.rodidiv.dwbuildersdk.appstarted"; a failed one
-// "com.rodidiv.dwbuildersdk.appfailedtostart".
+// "com.rodidiv.dwbuildersdk.appfailedtostart", whose userInfo holds what
+// failed under DWBuilderAppFailedToStartErrorKey (an fnd::Error: the failed
+// request's error, or the setting without which there is no client).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 
 inline constexpr const char* DWBuilderAppStartedNotification = "com.rodidiv.dwbuildersdk.appstarted";
 inline constexpr const char* DWBuilderAppFailedToStartNotification = "com.rodidiv.dwbuildersdk.appfailedtostart";
+inline constexpr const char* DWBuilderAppFailedToStartErrorKey = "error";
 
 using DWLocation = fnd::Location;
 
@@ -82,7 +85,10 @@ public:
   void setUserLocation(std::optional<DWLocation> l) { userLocation_ = std::move(l); }
 
 private:
-  void postStarted(bool ok);
+  using Outcome = std::function<void(const std::optional<fnd::Error>& failure)>;
+  void postStarted(const std::optional<fnd::Error>& failure);
+  // startSession, handing on the error of a failed start.
+  void startSessionWithOutcome(Outcome outcome);
   std::optional<std::string> uniqueIdentifier_;
   std::optional<std::string> sessionID_;
   std::optional<fnd::Date> sessionStart_;

@@ -208,7 +208,7 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   EXPECT_NE(r.mapsWhenInterrupted.find("libavformat"), std::string::npos) << r.mapsWhenInterrupted;
 }
 
-TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
+TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchSayingItCannotBeReached) {
   const std::string dead = "http://127.0.0.1:" + std::to_string(deadPort());
   auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
                          {"DWAppBundleId", "77"},
@@ -220,8 +220,11 @@ TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchAtTheConnectionError) {
                          {"CFBundleVersion", "1.0"}});
   auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "20"}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("Connection Error"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Please reconnect to the internet to use this application."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("channel-app: the launch stopped: the analytics service at " + dead +
+                       " cannot be reached: Could not connect to the server.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("reconnect"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
   // The data folder was used; its log is its owner's alone (it was once made
   // with the default permissions, readable by everyone).
@@ -248,16 +251,87 @@ TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {
   silent.stop();
 }
 
-TEST_F(ChannelAppProcessTest, InfoWithoutAppKeyIsRefusedAtOnce) {
-  auto info = writeInfo({{"DWAppBundleId", "77"}});
-  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched"}, 60);
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("DWAppBundleKey"), std::string::npos) << r.err;
+// A service that answers, but not as the launch needs: the refusal of the
+// app key, or a reply that cannot be read, is what the launch stops on.
+TEST_F(ChannelAppProcessTest, AnsweringServiceStopsTheLaunchSayingWhatFailed) {
+  struct Row {
+    const char* name;
+    const char* key;  // the Info's app key; the server knows "a1b2c3d4e5f6a7b8c9d0"
+    const char* registerReply;
+    std::string said;
+  };
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  server.setAppKey("a1b2c3d4e5f6a7b8c9d0");
+  const std::vector<Row> rows = {
+      {"wrong key", "f0e9d8c7b6a5f4e3d2c1", "UID-1",
+       "the analytics service at " + server.baseURL() + " refused the app key (\"DWAppBundleKey\"): HTTP 401"},
+      {"empty reply", "a1b2c3d4e5f6a7b8c9d0", "",
+       "the analytics service at " + server.baseURL() + " sent a reply that could not be read: Invalid response"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    server.setReply("/analytics/metric/log/register_noid", devserver::Reply::text(row.registerReply, 200));
+    auto info = writeInfo({{"DWAppBundleKey", row.key},
+                           {"DWAppBundleId", "77"},
+                           {"DWBuilderProductionHost", server.baseURL()},
+                           {"DWAnalyticsProductionHost", server.baseURL()},
+                           {"DWNetworkStatus", "wifi"}});
+    auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "20"}, 60);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("channel-app: the launch stopped: " + row.said + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("reconnect"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(row.key), std::string::npos) << r.err;  // the key is never shown
+  }
+  server.stop();
+}
 
-  std::ofstream(dir.path() / "broken.json") << "{ not json";
-  r = runChannelApp({"--info", (dir.path() / "broken.json").string(), "--data", dataDir(), "--until-launched"}, 60);
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("cannot read the Info dictionary"), std::string::npos) << r.err;
+// What is wrong with the Info file or its settings is named before the
+// launch, never left to the timeout.
+TEST_F(ChannelAppProcessTest, InfoProblemsAreNamedAtOnce) {
+  const nlohmann::json sound = {{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
+                                {"DWAppBundleId", "77"},
+                                {"DWBuilderProductionHost", "http://127.0.0.1:9"},
+                                {"DWAnalyticsProductionHost", "http://127.0.0.1:9"},
+                                {"DWNetworkStatus", "wifi"}};
+  auto without = [&](const char* key) {
+    auto info = sound;
+    info.erase(key);
+    return info.dump();
+  };
+  auto with = [&](const char* key, const char* value) {
+    auto info = sound;
+    info[key] = value;
+    return info.dump();
+  };
+  struct Row {
+    const char* name;
+    std::optional<std::string> text;  // the file's text; none: no file
+    std::string said;
+  };
+  const std::string file = (dir.path() / "Info.json").string();
+  const std::vector<Row> rows = {
+      {"no file", std::nullopt, "the Info dictionary " + file + " does not exist"},
+      {"not JSON", std::string("{ not json"), "the Info dictionary " + file + " is not valid JSON"},
+      {"an array", std::string("[1, 2]"), "the Info dictionary " + file + " does not hold a JSON object"},
+      {"no app key", without("DWAppBundleKey"), "the Info dictionary has no \"DWAppBundleKey\""},
+      {"no builder host", without("DWBuilderProductionHost"),
+       "the Info setting \"DWBuilderProductionHost\" is missing in " + file},
+      {"no analytics host", without("DWAnalyticsProductionHost"),
+       "the Info setting \"DWAnalyticsProductionHost\" is missing in " + file},
+      {"a builder host that is no address", with("DWBuilderProductionHost", "127.0.0.1:9"),
+       "the Info setting \"DWBuilderProductionHost\" is not an http or https address in " + file},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(file);
+    if (row.text) std::ofstream(file) << *row.text;
+    auto r = runChannelApp({"--info", file, "--data", dataDir(), "--until-launched", "--timeout", "20"}, 60);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("channel-app: " + row.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not launched after"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 // The executable maps the runtime alone at start: `--help` loads none of the

@@ -6,6 +6,7 @@
 
 #include "LaunchFixture.h"
 #include "fnd/Device.h"
+#include "fnd/Log.h"
 #include "gfx/Image.h"
 #include "facebook/Session.h"
 #include "sdk/Managers/DWFacebookBackend.h"
@@ -93,7 +94,13 @@ TEST_F(LaunchTest, FailedFacebookReloginEndsTheStepTwice) {
   EXPECT_FALSE(user()->isUIDisallowed());
 }
 
-TEST_F(LaunchTest, OpenFacebookSessionAtStartWaitsForItsLoginToFinish) {
+// A Facebook session open at start: the re-login waits for the session's own
+// sign-in to finish, but no longer than the re-login's time limit; then the
+// start goes on signed out.
+class OpenFacebookSessionTest : public LaunchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpenFacebookSessionTest, ReloginWaitsForItsLoginForAWhile) {
+  const bool answers = GetParam();
   testing_support::FacebookLoginScript script;
   script.push(fb::LoginResult::granted("tok-open", {"public_profile", "email"}));
   fb::Session::openActiveSessionWithReadPermissions({"public_profile", "email"}, true, nullptr);
@@ -103,21 +110,41 @@ TEST_F(LaunchTest, OpenFacebookSessionAtStartWaitsForItsLoginToFinish) {
   user()->setEmail("ann@example.com");
 
   launch();
-  // The step waits for the session's own sign-in: no new login page, no
-  // e-mail login, no menu yet, and the 10 s check does not end it.
+  // The step waits for the session: no new login page, no e-mail login,
+  // no menu yet.
   ASSERT_TRUE(runUntil([] {
     return fnd::NotificationCenter::defaultCenter().observerCount(kDWFinishedLoginFacebookNotification) > 0;
   }));
-  advance(10.5);
+  advance(kDWFacebookReloginTimeout - 0.5);
   EXPECT_FALSE(menuBuilt());
   EXPECT_EQ(script.requests().size(), 1u);
   EXPECT_EQ(requests(builder("user/login")), 0u);
 
-  fnd::NotificationCenter::defaultCenter().post(kDWFinishedLoginFacebookNotification);
-  ASSERT_TRUE(waitForMenu());
+  if (answers) {
+    fnd::NotificationCenter::defaultCenter().post(kDWFinishedLoginFacebookNotification);
+    ASSERT_TRUE(waitForMenu());
+    advance(1);  // the limit passes: the step does not end a second time
+    EXPECT_TRUE(user()->facebookSessionIsOpen());
+  } else {
+    advance(0.5);
+    ASSERT_TRUE(waitForMenu());
+    EXPECT_FALSE(user()->isUserLoggedIn());
+    EXPECT_FALSE(user()->facebookSessionIsOpen());
+    EXPECT_EQ(requests(builder("user/login")), 0u);  // never an e-mail login instead
+    EXPECT_NE(fnd::logJournal().find("going on signed out"), std::string::npos);
+  }
+  // One end of the step: one pull-back, which works off one queued push.
+  config()->pushes().push_back(json{{"notification_id", "N-1"}});
+  config()->pushes().push_back(json{{"notification_id", "N-2"}});
   advance(3.05);
   EXPECT_TRUE(sdk()->isCurtainLifted());
+  advance(kDWFacebookReloginTimeout);
+  EXPECT_EQ(config()->pushes().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OpenFacebookSessionTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Answering" : "NeverAnswering");
+});
 
 TEST_F(LaunchTest, FacebookLoginTypeWithoutEmailTriesNothing) {
   user()->setLoginType("FACEBOOK");

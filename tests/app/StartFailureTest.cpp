@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "fnd/Log.h"
 #include "net/OperationQueue.h"
 #include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/APIClients/DWBuilderClient.h"
@@ -23,8 +24,34 @@ json videoPush(const std::string& id, const std::string& notificationID) {
               {"notification_id", notificationID}};
 }
 
-TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
-  reachability.install(ReachabilityStatus::ReachableViaWiFi);
+// What the host hears when the launch stops short of the curtain.
+class LaunchStops {
+public:
+  LaunchStops() {
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kDWLaunchStoppedNotification,
+                                                         [this](const fnd::Notification& n) {
+                                                           reasons.push_back(n.userInfo.value<std::string>(
+                                                                                 kDWLaunchStoppedReasonKey)
+                                                                                 .value_or("(none)"));
+                                                         });
+  }
+  ~LaunchStops() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+  std::vector<std::string> reasons;
+};
+
+// An offline start runs the postponed fetch at the first report of a
+// connection, cellular included, from any monitor.
+struct ConnectionReport {
+  const char* name;
+  ReachabilityTarget target;
+  ReachabilityStatus status;
+};
+
+class OfflineStartTest : public LaunchTest, public ::testing::WithParamInterface<ConnectionReport> {};
+
+TEST_P(OfflineStartTest, FetchesAtTheFirstConnection) {
+  const ConnectionReport& report = GetParam();
+  LaunchStops stops;
   reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::NotReachable);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
   launch(json{{ui::kApplicationLaunchOptionsRemoteNotificationKey, videoPush("V9", "N-1")}});
@@ -35,23 +62,26 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+  EXPECT_EQ(stops.reasons, std::vector<std::string>{"the network reports no connection"});
   EXPECT_EQ(config()->pushes().size(), 1u);
   EXPECT_FALSE(config()->appWasntLaunchedWithPush());
   EXPECT_TRUE(DriftWellBuilderSDK::blockToExecute());
 
-  // Cellular does not retry.
-  reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
+  // An activation while the monitors still report nothing waits on.
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
 
-  // Wi-Fi runs the postponed fetch once.
-  reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  reachability.set(report.target, report.status);
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
   EXPECT_FALSE(DriftWellBuilderSDK::blockToExecute());
-  reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
+  // Later reports fetch nothing again.
+  reachability.set(report.target, ReachabilityStatus::NotReachable);
   EXPECT_TRUE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
+  reachability.set(report.target, report.status);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
@@ -66,41 +96,147 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   EXPECT_FALSE(visibleAlertTitled("Notification"));
 }
 
-TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
+INSTANTIATE_TEST_SUITE_P(
+    Reports, OfflineStartTest,
+    ::testing::Values(ConnectionReport{"CellularInternet", ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN},
+                      ConnectionReport{"WiFi", ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi},
+                      ConnectionReport{"CellularBuilderHost", ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWWAN}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After "Ok" on the failed-start alert the start runs again at the next
+// activation or report of a connection, whatever its kind; the queues the
+// failure suspended are resumed for it, though the network never changed.
+enum class Retry { Activation, CellularReport, WiFiReport };
+
+class FailedStartRetryTest : public LaunchTest, public ::testing::WithParamInterface<Retry> {
+protected:
+  // A monitor reports a change to `status` (monitors report changes only).
+  void report(ReachabilityTarget target, ReachabilityStatus status) {
+    reachability.set(target, ReachabilityStatus::NotReachable);
+    reachability.set(target, status);
+  }
+};
+
+TEST_P(FailedStartRetryTest, StartsAgainAfterOk) {
+  LaunchStops stops;
   server.setReply(analytics("session/start"), Reply::text("", 200));
   launch();
   ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
   auto alert = visibleAlertTitled("Connection Error");
+  EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");
   EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Ok");
   EXPECT_EQ(alert->numberOfButtons(), 1);
   EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
   EXPECT_TRUE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_TRUE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_EQ(stops.reasons, std::vector<std::string>{"the analytics service at " + server.baseURL() +
+                                                    " sent a reply that could not be read: Invalid response"});
 
-  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  // Until "Ok", a report of a connection starts nothing.
   std::size_t starts = requests(analytics("session/start"));
-
-  // Activations do nothing now; cellular neither.
-  ui::testing::ApplicationDriver::enterBackground();
-  ui::testing::ApplicationDriver::becomeActive();
-  reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
+  report(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(analytics("session/start")), starts);
 
-  // The network comes back over Wi-Fi: the clients resume and the start runs again.
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
+  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
   server.setHandler(analytics("session/start"), [this](const devserver::RecordedRequest&) {
     return Reply::text("S-" + std::to_string(++sessions));
   });
-  reachability.set(ReachabilityTarget::Host, ReachabilityStatus::NotReachable);
-  reachability.set(ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWiFi);
-  reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
-  reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  switch (GetParam()) {
+    case Retry::Activation:
+      ui::testing::ApplicationDriver::enterBackground();
+      ui::testing::ApplicationDriver::becomeActive();
+      break;
+    case Retry::CellularReport:
+      report(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
+      break;
+    case Retry::WiFiReport:
+      report(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+      break;
+  }
   EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(started, 1);
+  EXPECT_FALSE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
+  EXPECT_FALSE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
+  // One retry for one "Ok": the reports after it start nothing more.
+  starts = requests(analytics("session/start"));
+  report(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requests(analytics("session/start")), starts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Triggers, FailedStartRetryTest,
+                         ::testing::Values(Retry::Activation, Retry::CellularReport, Retry::WiFiReport),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Retry::Activation: return std::string("Activation");
+                             case Retry::CellularReport: return std::string("CellularReport");
+                             case Retry::WiFiReport: return std::string("WiFiReport");
+                           }
+                           return std::string();
+                         });
+
+// A setting the clients cannot be made from fails the start at once, naming
+// the setting in the log and to the host; the user sees a failed start that
+// does not ask to reconnect, and its retry reads the settings again.
+struct MissingSetting {
+  const char* name;
+  const char* setting;
+  json value;  // null: removed
+  bool recovers;  // the setting read again at the retry mends the start
+};
+
+class MissingSettingTest : public LaunchTest, public ::testing::WithParamInterface<MissingSetting> {};
+
+TEST_P(MissingSettingTest, FailsTheStartAtOnce) {
+  const MissingSetting& p = GetParam();
+  LaunchStops stops;
+  const json sound = fnd::Bundle::main()->objectForInfoDictionaryKey(p.setting).value_or(json());
+  fnd::Bundle::main()->setInfoValue(p.setting, p.value);
+  launch();
+  // At once: no request was needed to find out.
+  runUntilIdle();
+  auto alert = visibleAlertTitled(kDWSetupErrorTitle);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), "This application is not set up correctly and cannot start.");
+  EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Ok");
+  EXPECT_FALSE(visibleAlertTitled("Connection Error"));
+  EXPECT_EQ(server.requestCount(), 0u);
+  ASSERT_EQ(stops.reasons.size(), 1u);
+  EXPECT_NE(stops.reasons[0].find(std::string("the Info setting \"") + p.setting + "\""), std::string::npos)
+      << stops.reasons[0];
+  EXPECT_NE(fnd::logJournal().find(p.setting), std::string::npos);
+  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
+
+  // Activations before "Ok" fail again at once, as a failed start does.
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
+  if (p.recovers) fnd::Bundle::main()->setInfoValue(p.setting, sound);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  if (!p.recovers) {
+    runUntilIdle();
+    EXPECT_TRUE(visibleAlertTitled(kDWSetupErrorTitle));
+    EXPECT_EQ(stops.reasons.size(), 2u);
+    EXPECT_EQ(server.requestCount(), 0u);
+    return;
+  }
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(started, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MissingSettingTest,
+    ::testing::Values(MissingSetting{"NoBuilderHost", "DWBuilderProductionHost", json(), true},
+                      MissingSetting{"BuilderHostNotAnAddress", "DWBuilderProductionHost", "backend.example", true},
+                      MissingSetting{"NoAnalyticsHost", "DWAnalyticsProductionHost", json(), true},
+                      MissingSetting{"AnalyticsHostOfAnotherScheme", "DWAnalyticsProductionHost", "ftp://127.0.0.1",
+                                     true},
+                      // The app key is copied once per process: the retry fails again.
+                      MissingSetting{"NoAppKey", "DWAppBundleKey", json(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, FailedStartBeforeOkStillRetriesAtTheNextActivation) {
   server.setReply(analytics("session/start"), Reply::text("", 200));

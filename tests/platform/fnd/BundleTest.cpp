@@ -105,10 +105,21 @@ TEST_F(BundleTest, MainInfoDictionaryIsReadFromJsonAndChangeableInMemory) {
   EXPECT_EQ(Bundle::main()->infoString("DWAppKey"), "preview-key");
   EXPECT_FALSE(main->infoDictionary().contains("DWFlags"));
 
-  // A bad file changes nothing and is reported.
-  for (const char* bad : {"{broken", "[1]"}) {
-    writeFile(infoFile, bad);
-    EXPECT_FALSE(Bundle::loadMainInfo(infoFile)) << bad;
+  // A bad file changes nothing and is reported, with what is wrong with it.
+  struct Bad {
+    const char* text;  // null: no such file
+    std::filesystem::path file;
+    const char* problem;
+  };
+  for (const Bad& bad : {Bad{"{broken", infoFile, "is not valid JSON"}, Bad{"", infoFile, "is not valid JSON"},
+                         Bad{"[1]", infoFile, "does not hold a JSON object"},
+                         Bad{"\"text\"", infoFile, "does not hold a JSON object"},
+                         Bad{nullptr, dataDir / "nothing.json", "does not exist"},
+                         Bad{nullptr, dataDir, "is a folder, not a file"}}) {
+    if (bad.text) writeFile(bad.file, bad.text);
+    std::string problem;
+    EXPECT_FALSE(Bundle::loadMainInfo(bad.file, &problem)) << bad.problem;
+    EXPECT_EQ(problem, bad.problem);
     EXPECT_EQ(main->infoString("DWAppKey"), "preview-key");
   }
   EXPECT_FALSE(Bundle::loadMainInfo(dataDir / "nothing.json"));

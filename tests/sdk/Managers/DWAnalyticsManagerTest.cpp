@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fnd/NotificationCenter.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/APIClients/DWAnalyticsClient.h"
 #include "sdk/Managers/testing/DWAnalyticsManagerTestPeer.h"
 
 namespace {
@@ -24,7 +27,11 @@ protected:
     fnd::NotificationCenter::defaultCenter().addObserver(this, DWBuilderAppStartedNotification,
                                                          [this](const fnd::Notification&) { ++started; });
     fnd::NotificationCenter::defaultCenter().addObserver(this, DWBuilderAppFailedToStartNotification,
-                                                         [this](const fnd::Notification&) { ++failedToStart; });
+                                                         [this](const fnd::Notification& n) {
+                                                           ++failedToStart;
+                                                           failure = n.userInfo.value<fnd::Error>(
+                                                               DWBuilderAppFailedToStartErrorKey);
+                                                         });
   }
   void ok(const std::string& p) { server.setReply(path(p), Reply::text("OK")); }
   static std::string path(const std::string& p) { return "/analytics/metric/" + p; }
@@ -41,6 +48,7 @@ protected:
 
   std::atomic<int> sessions{0};
   int started = 0, failedToStart = 0;
+  std::optional<fnd::Error> failure;  // what the last failed start carried
 };
 
 TEST_F(DWAnalyticsManagerTest, FirstLaunchRegistersAndStartsOnce) {
@@ -72,6 +80,9 @@ TEST_F(DWAnalyticsManagerTest, FailedStartThenRetry) {
   server.setReply(path("session/start"), Reply::text("", 200));
   EXPECT_FALSE(activate());
   EXPECT_EQ(failedToStart, 1);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->domain, DWAnalyticsAPIErrorDomain);
+  EXPECT_EQ(failure->localizedDescription, "Invalid response");
   EXPECT_EQ(started, 0);
   EXPECT_TRUE(DWAnalyticsManagerTestPeer::applicationStarting(*manager()));
   server.setReply(path("session/start"), Reply::text("S-7"));
@@ -84,6 +95,8 @@ TEST_F(DWAnalyticsManagerTest, FailedStartThenRetry) {
   manager()->setUniqueIdentifier(std::nullopt);
   EXPECT_FALSE(activate());
   EXPECT_EQ(failedToStart, 2);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->userInfo.value("statusCode", 0), 500);
 }
 
 TEST_F(DWAnalyticsManagerTest, UpdateReportedOncePerVersion) {
@@ -192,13 +205,38 @@ TEST_F(DWAnalyticsManagerTest, ValuesForOtherRequests) {
   EXPECT_EQ(DWAnalyticsManagerTestPeer::userLocation(*manager())->latitude, 3);
 }
 
-TEST_F(DWAnalyticsManagerTest, NothingHappensWithoutAClient) {
-  DWSetDriftWellSDKAppKey("");
-  manager()->receiveUniqueIdentifier(nullptr);
-  manager()->logEventScreenType("HOME", "Home");
-  settle();
-  EXPECT_EQ(server.requestCount(), 0u);
-  EXPECT_EQ(started + failedToStart, 0);
+// Without a client nothing is sent: the start fails at once, naming the
+// setting the client would have been made from, and a session end is
+// answered at once.
+TEST_F(DWAnalyticsManagerTest, WithoutAClientTheStartFailsAtOnce) {
+  struct Row {
+    std::function<void()> take;
+    const char* setting;
+  };
+  const Row rows[] = {{[] { DWSetDriftWellSDKAppKey(""); }, "DWAppBundleKey"},
+                      {[] { fnd::Bundle::main()->setInfoValue("DWAnalyticsProductionHost", nullptr); },
+                       "DWAnalyticsProductionHost"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.setting);
+    DWSetDriftWellSDKAppKey(testing_support::kTestAppKey);
+    fnd::Bundle::main()->setInfoValue("DWAnalyticsProductionHost", server.baseURL());
+    row.take();
+    failedToStart = 0;
+    std::optional<bool> outcome;
+    manager()->receiveUniqueIdentifier([&](bool ok) { outcome = ok; });
+    EXPECT_EQ(outcome, std::optional<bool>(false));
+    EXPECT_EQ(failedToStart, 1);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->localizedDescription, std::string("the Info setting \"") + row.setting + "\" is missing");
+    // A session end that cannot be sent is still answered, at once.
+    std::optional<bool> ended;
+    manager()->endSessionWitcCompletion([&](bool ok) { ended = ok; });
+    EXPECT_EQ(ended, std::optional<bool>(false));
+    manager()->logEventScreenType("HOME", "Home");
+    settle();
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(started, 0);
+  }
 }
 
 }  // namespace
