@@ -7,7 +7,10 @@
 // "com.rodidiv.dwiossdk.dismissinterstitial".
 //
 // An ad whose video never yields data still gets its close button, after
-// kDWAdNoDataCloseDelay seconds.
+// kDWAdNoDataCloseDelay seconds; so does one whose video stalls after it
+// started, that long after it last moved on (before its close delay, or
+// without one), so that neither the user nor the screen that asked for it
+// waits for good.
 #include <memory>
 
 #include "adsdk/DWVideoAdView.h"
@@ -59,6 +62,7 @@ public:
 
 protected:
   bool needsNoDataRescue() const override { return !start_ && !dismissed_; }
+  bool needsStallRescue() const override { return start_ && !complete_ && !dismissed_; }
 
 private:
   std::weak_ptr<DWInterstitialViewDelegate> delegate_;

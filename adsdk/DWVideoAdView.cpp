@@ -8,6 +8,7 @@
 #include "adsdk/DWIOSDK.h"
 #include "adsdk/DWIOTracking.h"
 #include "fnd/Bundle.h"
+#include "fnd/Clock.h"
 #include "fnd/ProcessState.h"
 #include "net/ImageLoading.h"
 #include "ui/ActivityIndicatorView.h"
@@ -226,6 +227,16 @@ void DWVideoAdView::timerCallback() {
   if (adResponse_ && closeButton()->isHidden() && adResponse_->closeDelay() != 0 &&
       static_cast<double>(adResponse_->closeDelay()) <= t && !isInListMode())
     showCloseButton();
+
+  // A video meant to play whose time stands still has stalled; a paused one
+  // (a click-through) has not.
+  const double now = fnd::clock()->monotonic();
+  if (!queue || queue->rate() == 0 || t != lastSeenTime_) {
+    lastSeenTime_ = t;
+    lastProgressAt_ = now;
+  } else if (now - lastProgressAt_ >= kDWAdNoDataCloseDelay && needsStallRescue() && closeButton()->isHidden()) {
+    showCloseButton();
+  }
 
   // No fallback length here: an unknown length passes no quartile.
   if (!adResponse_ || !(itemDuration > 0)) return;

@@ -39,7 +39,9 @@ inline constexpr const char* kDWVistaSDKBundlePath = "DWVistaSDK.bundle";
 // by a tap on the logo).
 inline constexpr const char* kDriftwellIOWebURL = "DWIOWebURL";
 // Seconds after it is shown before an ad whose video has yielded no data
-// gets its close button all the same (the pre-roll and the interstitial).
+// gets its close button all the same (the pre-roll and the interstitial);
+// an interstitial whose video stops moving on after it started gets it this
+// long after its last progress.
 inline constexpr double kDWAdNoDataCloseDelay = 8;
 
 // An image of the SDK's bundle, else of the fallback bundle; null when
@@ -165,6 +167,11 @@ protected:
   // kDWAdNoDataCloseDelay seconds after show(), while it still needs one.
   void scheduleNoDataRescue();
   virtual bool needsNoDataRescue() const { return !start_ && superview() != nullptr; }
+  // The rescue of an ad whose video stops moving on while it is meant to
+  // play (stalled, not paused): its close button once the play clock has
+  // seen no progress for kDWAdNoDataCloseDelay seconds, while it still
+  // needs one. None by default.
+  virtual bool needsStallRescue() const { return false; }
   // Stops hearing the current item's loaded ranges (nothing when not heard).
   void removeLoadedRangesObserver();
 
@@ -189,6 +196,10 @@ private:
 
   // The run loop keeps a running clock (and through it the view) alive.
   std::weak_ptr<fnd::Timer> timer_;
+  // What the clock last saw of the video: its time, and when that last
+  // moved on (or the video was not meant to play).
+  double lastSeenTime_ = -1;
+  double lastProgressAt_ = 0;
   std::optional<media::QueuePlayer::ObserverId> rangesObserver_;
   DWIOElementViews iconElements_;
 };

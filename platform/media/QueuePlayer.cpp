@@ -38,6 +38,37 @@ void URLAsset::mediaEngineDidBecomeReady(const MediaInfo& info) {
   finish();
 }
 
+void URLAsset::mediaEngineDidStall() {
+  if (loaded_ && playable_) setStalled(true);
+}
+
+void URLAsset::mediaEngineDidProgress() {
+  if (loaded_ && playable_) setStalled(false);
+}
+
+void URLAsset::setStalled(bool stalled) {
+  if (stalled == stalled_) return;
+  stalled_ = stalled;
+  auto keep = shared_from_this();
+  // An observer may remove itself or others meanwhile.
+  std::vector<StallObserverId> ids;
+  for (const auto& [id, _] : stallObservers_) ids.push_back(id);
+  for (auto id : ids) {
+    auto it = stallObservers_.find(id);
+    if (it == stallObservers_.end()) continue;
+    auto observer = it->second;
+    if (observer) observer(stalled);
+  }
+}
+
+URLAsset::StallObserverId URLAsset::addStallObserver(std::function<void(bool stalled)> observer) {
+  const StallObserverId id = nextStallObserver_++;
+  stallObservers_[id] = std::move(observer);
+  return id;
+}
+
+void URLAsset::removeStallObserver(StallObserverId id) { stallObservers_.erase(id); }
+
 void URLAsset::mediaEngineDidFail(const fnd::Error& error) {
   if (loaded_) return;
   loaded_ = true;
@@ -47,7 +78,8 @@ void URLAsset::mediaEngineDidFail(const fnd::Error& error) {
 }
 
 void URLAsset::finish() {
-  if (engine_) {
+  // Playable media stays heard (its stalls); failed media is done with.
+  if (engine_ && !playable_) {
     engine_->close();
     engine_.reset();
   }
@@ -65,7 +97,10 @@ std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
 
 // ---- queue player
 
-QueuePlayer::~QueuePlayer() { cancelEnd(); }
+QueuePlayer::~QueuePlayer() {
+  cancelEnd();
+  stopHearingStalls();
+}
 
 void QueuePlayer::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item) {
   items_.clear();
@@ -94,7 +129,7 @@ void QueuePlayer::play() {
   if (d > 0 && position_ >= d) return;  // at the end: seek first
   playing_ = true;
   anchor_ = queueNow();
-  scheduleEnd();
+  if (!stalled_) scheduleEnd();
 }
 
 std::optional<fnd::Error> QueuePlayer::error() const {
@@ -112,7 +147,7 @@ void QueuePlayer::pause() {
 
 double QueuePlayer::currentTime() const {
   double t = position_;
-  if (playing_) t += queueNow() - anchor_;
+  if (playing_ && !stalled_) t += queueNow() - anchor_;
   if (auto item = currentItem(); item && item->duration() > 0) t = std::min(t, item->duration());
   return std::max(0.0, t);
 }
@@ -123,7 +158,7 @@ void QueuePlayer::seekToTime(double seconds) {
   if (auto item = currentItem(); item && item->duration() > 0) t = std::min(t, item->duration());
   position_ = t;
   anchor_ = queueNow();
-  if (playing_) scheduleEnd();
+  if (playing_ && !stalled_) scheduleEnd();
 }
 
 QueuePlayer::ObserverId QueuePlayer::addLoadedTimeRangesObserver(RangesObserver observer, bool initial) {
@@ -143,7 +178,17 @@ void QueuePlayer::currentItemChanged() {
   playing_ = false;
   position_ = 0;
   anchor_ = queueNow();
+  stopHearingStalls();
   auto item = currentItem();
+  auto asset = item ? item->asset() : nullptr;
+  stalled_ = asset && asset->isStalled();
+  if (asset) {
+    std::weak_ptr<QueuePlayer> weak = weak_from_this();
+    heardAsset_ = asset;
+    stallObserver_ = asset->addStallObserver([weak](bool stalled) {
+      if (auto self = weak.lock()) self->currentMediaStalled(stalled);
+    });
+  }
   const auto ranges = item ? std::optional(item->loadedTimeRanges()) : std::nullopt;
   // An observer may remove itself or others meanwhile.
   std::vector<ObserverId> ids;
@@ -177,6 +222,28 @@ void QueuePlayer::scheduleEnd() {
 void QueuePlayer::cancelEnd() {
   if (endTask_) fnd::RunLoop::main().cancel(endTask_);
   endTask_ = 0;
+}
+
+// A stall keeps the time where it is (playing all the same); data again lets
+// it go on from there.
+void QueuePlayer::currentMediaStalled(bool stalled) {
+  if (stalled == stalled_) return;
+  if (stalled) {
+    position_ = currentTime();
+    anchor_ = queueNow();
+    stalled_ = true;
+    cancelEnd();
+    return;
+  }
+  stalled_ = false;
+  anchor_ = queueNow();
+  if (playing_) scheduleEnd();
+}
+
+void QueuePlayer::stopHearingStalls() {
+  if (auto asset = heardAsset_.lock(); asset && stallObserver_) asset->removeStallObserver(stallObserver_);
+  heardAsset_.reset();
+  stallObserver_ = 0;
 }
 
 // ---- layer

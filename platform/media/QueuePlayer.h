@@ -10,6 +10,9 @@
 //   and when the item reaches its length posts
 //   kPlayerItemDidPlayToEndTimeNotification with the item as sender and
 //   pauses at the end;
+// - a loaded asset goes on hearing its media: while the media has stalled
+//   (no data for now) a playing queue player's time stands still, still
+//   playing (its rate stays 1), and goes on when data comes again;
 // - observers of the current item's loaded time ranges hear each change
 //   (a new current item, or none).
 //
@@ -53,22 +56,32 @@ public:
   // Seconds; 0 while unknown or for a stream without a length.
   double duration() const { return duration_; }
   const std::optional<fnd::Error>& error() const { return error_; }
+  // The loaded media has no data for now.
+  bool isStalled() const { return stalled_; }
+  // Runs at each stall and at each return of data after one.
+  using StallObserverId = std::uint64_t;
+  StallObserverId addStallObserver(std::function<void(bool stalled)> observer);
+  void removeStallObserver(StallObserverId id);
 
   void mediaEngineDidBecomeReady(const MediaInfo& info) override;
-  void mediaEngineDidStall() override {}
-  void mediaEngineDidProgress() override {}
+  void mediaEngineDidStall() override;
+  void mediaEngineDidProgress() override;
   void mediaEngineDidReachEnd() override {}
   void mediaEngineDidFail(const fnd::Error& error) override;
 
 private:
   void finish();
+  void setStalled(bool stalled);
   std::string url_;
   std::shared_ptr<MediaEngine> engine_;
   std::vector<std::function<void()>> completions_;
   bool loaded_ = false;
   bool playable_ = false;
+  bool stalled_ = false;
   double duration_ = 0;
   std::optional<fnd::Error> error_;
+  StallObserverId nextStallObserver_ = 1;
+  std::map<StallObserverId, std::function<void(bool)>> stallObservers_;
 };
 
 class PlayerItem {
@@ -109,8 +122,10 @@ public:
 
   void play();
   void pause();
-  // 1 while playing, 0 otherwise.
+  // 1 while playing (a stalled item included), 0 otherwise.
   float rate() const { return playing_ ? 1.0f : 0.0f; }
+  // The current item's media has stalled: its time stands still.
+  bool isStalled() const { return stalled_; }
   // The failure of the current item's media (it cannot play), if any.
   std::optional<fnd::Error> error() const;
   bool isMuted() const { return muted_; }
@@ -128,8 +143,14 @@ private:
   void currentItemChanged();
   void scheduleEnd();
   void cancelEnd();
+  void currentMediaStalled(bool stalled);
+  void stopHearingStalls();
   std::vector<std::shared_ptr<PlayerItem>> items_;
   bool playing_ = false;
+  bool stalled_ = false;
+  // The current item's asset, heard for stalls.
+  std::weak_ptr<URLAsset> heardAsset_;
+  URLAsset::StallObserverId stallObserver_ = 0;
   bool muted_ = false;
   double position_ = 0;
   double anchor_ = 0;

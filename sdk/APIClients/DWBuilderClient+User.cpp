@@ -1,11 +1,14 @@
 // User, comment and watch-later endpoints.
 #include <cstdio>
+#include <limits>
 
+#include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWClientSession.h"
 #include "sdk/APIClients/DWQuotedBody.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/DataObjects/DWComment.h"
 #include "sdk/DataObjects/DWReply.h"
@@ -49,6 +52,14 @@ std::vector<std::shared_ptr<Record>> recordsFrom(const nlohmann::json& reply, co
   for (const auto& entry : *it)
     if (auto r = Record::initWithEntry(entry)) out.push_back(r);
   return out;
+}
+
+// The reply's "total" as a list's success hands it on: -1 when the reply
+// names none (or not as a whole number or a text of digits).
+long listTotal(const nlohmann::json& reply) {
+  const nlohmann::json* total = fnd::jsonValue(reply, "total");
+  const auto n = DWPageRequests::totalFrom(total ? std::optional<nlohmann::json>(*total) : std::nullopt);
+  return n && *n >= 0 && *n <= std::numeric_limits<long>::max() ? static_cast<long>(*n) : -1;
 }
 
 }  // namespace
@@ -156,7 +167,7 @@ DWBuilderClient::Operation DWBuilderClient::getCommentListForId(const std::strin
   return enqueueDWBuilderRequestOperationWithMethod(
       "GET", "user/comment/list", p,
       [success](const nlohmann::json& reply) {
-        if (success) success(0, 0, recordsFrom<DWComment>(reply, "comments"));
+        if (success) success(0, listTotal(reply), recordsFrom<DWComment>(reply, "comments"));
       },
       std::move(failure));
 }
@@ -190,7 +201,7 @@ DWBuilderClient::Operation DWBuilderClient::getReplyListForComment(const std::st
   return enqueueDWBuilderRequestOperationWithMethod(
       "GET", "user/comment/listReplies", p,
       [success](const nlohmann::json& reply) {
-        if (success) success(0, 0, recordsFrom<DWReply>(reply, "replies"));
+        if (success) success(0, listTotal(reply), recordsFrom<DWReply>(reply, "replies"));
       },
       std::move(failure));
 }

@@ -210,9 +210,12 @@ public:
   Operation requestPasswordResetWithEmail(const std::string& email, const std::string& userToken, Success success,
                                           Failure failure);
 
+  // The comment and reply lists: the first number is always 0, the second
+  // the reply's "total" (how many there are in all), -1 when it names none.
   using CommentsSuccess =
-      std::function<void(long, long, const std::vector<std::shared_ptr<DWComment>>& comments)>;
-  using RepliesSuccess = std::function<void(long, long, const std::vector<std::shared_ptr<DWReply>>& replies)>;
+      std::function<void(long, long total, const std::vector<std::shared_ptr<DWComment>>& comments)>;
+  using RepliesSuccess =
+      std::function<void(long, long total, const std::vector<std::shared_ptr<DWReply>>& replies)>;
   Operation getCommentListForId(const std::string& contentID, const std::string& type, const std::string& subtype,
                                 unsigned long pageNumber, unsigned long resultsPerPage, CommentsSuccess success,
                                 Failure failure);

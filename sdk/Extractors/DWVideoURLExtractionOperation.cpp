@@ -71,7 +71,8 @@ std::shared_ptr<DWVideoURLExtractionOperation> DWVideoURLExtractionOperation::st
     if (failure) failure(DWVideoURLExtractionError(DWVideoURLExtractionErrorInvalidYoutube, kDWInvalidYoutubeURLMessage));
     return nullptr;
   }
-  if (sourceType == "VIMEO") {
+  // Matched without regard to case, as the backend path matches it.
+  if (fnd::asciiLowercase(sourceType) == "vimeo") {
     if (remoteID)
       return DWVimeoExtractionOperation::startExtractionOperationWithVimeoID(*remoteID, quality, std::move(success),
                                                                              std::move(failure));

@@ -177,6 +177,66 @@ TEST_F(InterstitialViewTest, AnAdWhoseVideoNeverLoadsCanStillBeClosed) {
   EXPECT_TRUE(appWindow->isKeyWindow());
 }
 
+// A video that stops moving on after it started (before its close delay,
+// or without one) gets the close button as an ad that never starts does, so
+// that the user, and the screen that asked for the ad, can go on. One whose
+// data comes back in time, or that is paused on purpose, does not.
+TEST_F(InterstitialViewTest, AnAdThatStallsAfterItStartsCanStillBeClosed) {
+  struct Case {
+    const char* name;
+    int closeDelay;
+    bool recovers;
+  };
+  const std::vector<Case> cases = {
+      {"no close delay", 0, false},
+      {"a close delay after the stall", 20, false},
+      {"data again in time", 0, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::testing::NotificationJournal::shared()->clear();
+    const std::string stalling = ads.url("/ads/media/stalls-" + std::to_string(++n) + ".mp4");
+    auto& script = media::ScriptedMedia::install().script(stalling).ready(0, 30).stall(3);
+    if (c.recovers) script.progress(3 + kDWAdNoDataCloseDelay - 2);
+    auto view = interstitial(false, [&](json& b) {
+      b["MediaFiles"] = {stalling};
+      b["CloseDelay"] = c.closeDelay;
+    });
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialStartedNotification) > 0; }));
+    advance(3 + kDWAdNoDataCloseDelay - 1);
+    EXPECT_TRUE(view->closeButton()->isHidden());
+    EXPECT_EQ(view->player()->player()->rate(), 1.0f);
+    advance(2);
+    if (c.recovers) {
+      EXPECT_TRUE(view->closeButton()->isHidden());
+      EXPECT_GT(view->player()->player()->currentTime(), 3.5);
+      center().post(kDWDismissInterstitialNotification);
+      advance(0.4);
+      continue;
+    }
+    ASSERT_FALSE(view->closeButton()->isHidden());
+    EXPECT_DOUBLE_EQ(view->player()->player()->currentTime(), 3);
+    EXPECT_EQ(posted(DWAdInterstitialCompletedNotification), 0u);
+    ui::testing::tap(view, gfx::Point(320 - 16, 16));
+    advance(0.4);
+    EXPECT_EQ(posted(DWAdInterstitialClosedNotification), 1u);
+    EXPECT_TRUE(appWindow->isKeyWindow());
+  }
+}
+
+TEST_F(InterstitialViewTest, APausedAdIsNoStall) {
+  auto view = interstitial(false, [](json& b) { b["CloseDelay"] = 0; });
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialStartedNotification) > 0; }));
+  advance(2);
+  ui::testing::tap(view, gfx::Point(160, 284));  // a click-through pauses it
+  ASSERT_EQ(view->player()->player()->rate(), 0.0f);
+  advance(3 * kDWAdNoDataCloseDelay);
+  EXPECT_TRUE(view->closeButton()->isHidden());
+}
+
 TEST_F(InterstitialViewTest, AHostThatDismissesOnEveryClosedNotificationClosesItOnce) {
   center().addObserver(this, DWAdInterstitialClosedNotification,
                        [](const fnd::Notification&) { center().post(kDWDismissInterstitialNotification); });

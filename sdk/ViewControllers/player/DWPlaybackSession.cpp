@@ -83,6 +83,7 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
 
     case Event::AddressResolved: {
       if (phase_ != Phase::Resolving) return {};
+      hasAddress_ = true;
       Commands out{Command::CountPlay};
       if (c.prerollDue) {
         phase_ = Phase::Preroll;
@@ -104,8 +105,22 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
       return out;
     }
 
+    case Event::AddressMissing: {
+      // Nothing to play and nothing to fall back to: the failure at once.
+      if (phase_ != Phase::Resolving) return {};
+      Commands out;
+      if (locked_) {
+        locked_ = false;
+        out.push_back(Command::UnlockControls);
+      }
+      phase_ = Phase::Failed;
+      out.push_back(Command::ShowFailure);
+      return out;
+    }
+
     case Event::Extracted:
       if (phase_ != Phase::Extracting) return {};
+      hasAddress_ = true;
       // An extracted address plays at once (a covered screen starts it when
       // it is shown again).
       if (covered_) {
@@ -205,6 +220,9 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
         return {};
       }
       if (covered_) return {};
+      // A failed video with nothing to play keeps saying so (the message
+      // comes to the front again over the controls the tap showed).
+      if (phase_ == Phase::Failed && !hasAddress_) return {Command::ShowFailure};
       Commands out;
       if (phase_ == Phase::Failed) out.push_back(Command::HideFailure);
       if (phase_ != Phase::Playing) phase_ = Phase::Starting;
@@ -300,7 +318,7 @@ DWPlaybackSession::Commands DWPlaybackSession::endReport() {
 
 void DWPlaybackSession::resetForVideo() {
   phase_ = Phase::Idle;
-  fallbackUsed_ = startReported_ = endReported_ = false;
+  fallbackUsed_ = hasAddress_ = startReported_ = endReported_ = false;
   userPaused_ = pauseRequested_ = resumeOnUncover_ = errorDuringPreroll_ = false;
 }
 
@@ -331,6 +349,7 @@ const char* DWPlaybackSession::name(Event event) {
     case Event::SwitchAsked: return "SwitchAsked";
     case Event::AddressResolved: return "AddressResolved";
     case Event::AddressFailed: return "AddressFailed";
+    case Event::AddressMissing: return "AddressMissing";
     case Event::Extracted: return "Extracted";
     case Event::ExtractionFailed: return "ExtractionFailed";
     case Event::PrerollStarted: return "PrerollStarted";

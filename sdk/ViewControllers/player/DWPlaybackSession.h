@@ -10,7 +10,9 @@
 // Its rules, in short:
 // - the stream address is asked for once per video; a backend failure or a
 //   player error falls back to the video site once, after which the video
-//   shows its failure;
+//   shows its failure; a video with no address to play (a stored-address
+//   video without one) shows its failure at once, and the play control
+//   leaves a failed video without an address as it is;
 // - with an address, a pre-roll that is due plays first (the controls stay
 //   locked until it ends, fails or times out) and the video then starts; with
 //   none, the video starts when autoplay is on or the screen was shown again
@@ -55,6 +57,7 @@ public:
     // Resolution and the pre-roll.
     AddressResolved,  // the stored address, or the backend named one
     AddressFailed,    // the backend could not name one
+    AddressMissing,   // the video has no address of its own and no other source
     Extracted,        // the fallback named one
     ExtractionFailed,
     PrerollStarted,  // the ad layer reports that its ad plays
@@ -156,6 +159,8 @@ private:
   bool locked_ = false;
   bool startAsked_ = false;
   bool fallbackUsed_ = false;
+  // An address to play came (resolved, stored or extracted).
+  bool hasAddress_ = false;
   bool startReported_ = false;
   bool endReported_ = false;
   bool userPaused_ = false;

@@ -1,6 +1,7 @@
 #include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "fnd/Device.h"
 #include "fnd/Json.h"
@@ -191,35 +192,107 @@ void DWVideoCommentsViewController::reloadViewWithRSS(const std::shared_ptr<DW_R
 }
 
 void DWVideoCommentsViewController::requestFirstPage() {
+  loadFailed_ = false;
+  listEnded_ = false;
   showLoading();
+  requestPage(list_.beginReload(), 1);
+}
+
+// The page holding the comment after those shown: comments posted or
+// deleted here move the backend's pages by as many places.
+void DWVideoCommentsViewController::requestNextPage() {
+  if (isLoading_ || loadFailed_ || !hasMoreComments()) return;
+  const auto ticket = list_.beginNextPage();
+  if (!ticket) return;
+  requestPage(*ticket, static_cast<unsigned long>(list_.count() / kCommentsPerPage + 1));
+}
+
+void DWVideoCommentsViewController::requestPage(const DWPageTicket& ticket, unsigned long page) {
   const auto what = subject();
   auto client = DWBuilderClient::sharedClient();
-  if (!what || !client) return;
-  const auto generation = loadGeneration_.next();
+  if (!what || !client) {
+    pageFailed(ticket);
+    return;
+  }
   std::weak_ptr<DWVideoCommentsViewController> weak = self();
   client->getCommentListForId(
-      what->id, what->type, what->subtype, 1, kCommentsPerPage,
-      [weak, generation](long, long, const std::vector<std::shared_ptr<DWComment>>& comments) {
-        auto s = weak.lock();
-        if (!s || !s->loadGeneration_.isCurrent(generation)) return;
-        s->updateComments(comments);
-        s->hideLoadingAndReloadData();
+      what->id, what->type, what->subtype, page, kCommentsPerPage,
+      [weak, ticket](long, long total, const std::vector<std::shared_ptr<DWComment>>& comments) {
+        if (auto s = weak.lock()) s->pageReceived(ticket, total, comments);
       },
-      DWAlertingConnectionFailures([weak, generation](const fnd::Error&) {
-        auto s = weak.lock();
-        if (!s || !s->loadGeneration_.isCurrent(generation)) return;
-        ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
-                            std::string("OK"))
-            ->show();
+      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
+        if (auto s = weak.lock()) s->pageFailed(ticket);
       }));
 }
 
+void DWVideoCommentsViewController::pageReceived(const DWPageTicket& ticket, long total,
+                                                 std::vector<std::shared_ptr<DWComment>> page) {
+  if (!list_.isCurrent(ticket)) return;
+  const bool first = ticket.page <= 1;
+  lastPageFull_ = page.size() >= kCommentsPerPage;
+  if (!first) {
+    // What is shown already (a page moved by a comment posted here) is left out.
+    std::erase_if(page, [this](const std::shared_ptr<DWComment>& c) { return !c || rowOfComment(c) >= 0; });
+    if (page.empty()) listEnded_ = true;
+  }
+  const std::optional<long long> named = total >= 0 ? std::optional<long long>(total) : std::nullopt;
+  if (!list_.receive(ticket, std::move(page), named)) return;
+  if (named || first) commentTotal_ = named;
+  updateComments(list_.items());
+  if (first) hideLoadingAndReloadData();
+}
+
+void DWVideoCommentsViewController::pageFailed(const DWPageTicket& ticket) {
+  if (!list_.fail(ticket)) return;
+  ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
+                      std::string("OK"))
+      ->show();
+  // A later page is asked for again at the next end of the list; a first
+  // page offers to try again.
+  if (ticket.page > 1) return;
+  loadFailed_ = true;
+  isLoading_ = false;
+  if (tableView_) tableView_->reloadData();
+}
+
+bool DWVideoCommentsViewController::hasMoreComments() const {
+  if (listEnded_ || list_.empty()) return false;
+  if (commentTotal_) return static_cast<long long>(list_.count()) < *commentTotal_;
+  return lastPageFull_;
+}
+
+long DWVideoCommentsViewController::commentCount() const {
+  const auto shown = static_cast<long long>(list_.count());
+  const long long n = commentTotal_ ? std::max(*commentTotal_, shown) : shown;
+  return static_cast<long>(std::min<long long>(n, std::numeric_limits<long>::max()));
+}
+
+void DWVideoCommentsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (&scrollView != tableView_.get()) return;
+  checkListEnd();
+}
+
+void DWVideoCommentsViewController::checkListEnd() {
+  if (!tableView_ || isLoading_) return;
+  DWListEndState state;
+  state.visibleBounds = tableView_->bounds();
+  state.contentHeight = tableView_->contentSize().height;
+  state.bandWidth = tableView_->bounds().width();
+  state.loading = list_.isLoading();
+  state.hasMore = hasMoreComments();
+  if (DWListEndActionFor(state) == DWListEndAction::LoadNextPage) requestNextPage();
+}
+
 void DWVideoCommentsViewController::updateComments(const std::vector<std::shared_ptr<DWComment>>& comments) {
-  comments_ = comments;
-  if (auto d = delegate()) d->commentsViewController(*this, comments_);
+  list_.setItems(comments);
+  if (auto d = delegate()) d->commentsViewController(*this, list_.items());
   std::weak_ptr<DWVideoCommentsViewController> weak = self();
   fnd::dispatchMain([weak] {
-    if (auto s = weak.lock(); s && s->tableView_) s->tableView_->reloadData();
+    auto s = weak.lock();
+    if (!s || !s->tableView_) return;
+    s->tableView_->reloadData();
+    // A list shorter than its view asks for the next page at once.
+    s->checkListEnd();
   });
 }
 
@@ -236,12 +309,12 @@ void DWVideoCommentsViewController::hideLoadingAndReloadData() {
 // ===== The table ===================================================================================
 
 long DWVideoCommentsViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
-  return isLoading_ ? 0 : static_cast<long>(comments_.size());
+  return isLoading_ ? 0 : static_cast<long>(list_.count());
 }
 
 double DWVideoCommentsViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) {
-  if (ip.row < 0 || static_cast<std::size_t>(ip.row) >= comments_.size()) return 0;
-  auto& comment = comments_[static_cast<std::size_t>(ip.row)];
+  auto comment = ip.row >= 0 ? list_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr;
+  if (!comment) return 0;
   comment->setShowReplyBox(ip.row == indexOfCellWithActiveKeyboard_);
   return DWCommentViewCell::heightForCommentCellWithData(*comment, table.bounds().width());
 }
@@ -254,8 +327,7 @@ std::shared_ptr<ui::TableViewCell> DWVideoCommentsViewController::tableViewCellF
     cell = DWCommentViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWCommentViewCell::kReuseIdentifier);
     cell->setDelegate(std::static_pointer_cast<DWCommentViewCellDelegate>(self()));
   }
-  if (ip.row >= 0 && static_cast<std::size_t>(ip.row) < comments_.size()) {
-    auto& comment = comments_[static_cast<std::size_t>(ip.row)];
+  if (auto comment = ip.row >= 0 ? list_.itemAt(static_cast<std::size_t>(ip.row)) : nullptr) {
     comment->setShowReplyBox(ip.row == indexOfCellWithActiveKeyboard_);
     cell->configureCommmentCellWithData(comment);
   }
@@ -263,13 +335,15 @@ std::shared_ptr<ui::TableViewCell> DWVideoCommentsViewController::tableViewCellF
 }
 
 double DWVideoCommentsViewController::tableViewHeightForHeaderInSection(ui::TableView&, long) {
-  if (!comments_.empty()) return 0;
+  if (!list_.empty()) return 0;
+  if (loadFailed_) return DWIsPad() ? 90 : 64;
   return DWIsPad() ? 60 : 30;
 }
 
 std::shared_ptr<ui::View> DWVideoCommentsViewController::tableViewViewForHeaderInSection(ui::TableView& table, long) {
-  if (!comments_.empty()) return nullptr;
+  if (!list_.empty()) return nullptr;
   const double width = table.bounds().width();
+  if (loadFailed_) return failureHeader(width);
   auto header = ui::make<ui::View>(gfx::Rect(0, 0, width, DWIsPad() ? 60 : 30));
   header->setBackgroundColor(gfx::Color::clearColor());
   auto label = ui::make<ui::Label>(gfx::Rect(10, 2, width - 20, 30));
@@ -281,10 +355,34 @@ std::shared_ptr<ui::View> DWVideoCommentsViewController::tableViewViewForHeaderI
   return header;
 }
 
+// What shows in place of the list when its first page failed: the failure
+// and a button that asks for the page again.
+std::shared_ptr<ui::View> DWVideoCommentsViewController::failureHeader(double width) {
+  auto header = ui::make<ui::View>(gfx::Rect(0, 0, width, DWIsPad() ? 90 : 64));
+  header->setBackgroundColor(gfx::Color::clearColor());
+  auto label = ui::make<ui::Label>(gfx::Rect(10, 2, width - 20, 30));
+  label->setText(kLoadFailedText);
+  label->setTextColor(DWConfigManager::sharedManager()->videoColorForSpecifier("text"));
+  label->setFont(ui::Font::italicSystemFontOfSize(16));
+  label->setBackgroundColor(gfx::Color::clearColor());
+  header->addSubview(label);
+  auto again = ui::Button::buttonWithType(ui::ButtonType::System);
+  again->setTitle(kTryAgainTitle, ui::ControlState::Normal);
+  again->setTitleColor(DWConfigManager::sharedManager()->videoColorForSpecifier("link"), ui::ControlState::Normal);
+  again->setFrame(gfx::Rect(10, 34, 120, 26));
+  std::weak_ptr<DWVideoCommentsViewController> weak = self();
+  again->addTarget(this, [weak](ui::Control&) {
+    if (auto s = weak.lock()) s->requestFirstPage();
+  }, ui::ControlEvents::TouchUpInside);
+  header->addSubview(again);
+  return header;
+}
+
 long DWVideoCommentsViewController::rowOfComment(const std::shared_ptr<DWComment>& comment) const {
   if (!comment) return -1;
-  for (std::size_t i = 0; i < comments_.size(); ++i)
-    if (comments_[i] && comments_[i]->isEqual(comment)) return static_cast<long>(i);
+  const auto& items = list_.items();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i] && items[i]->isEqual(comment)) return static_cast<long>(i);
   return -1;
 }
 
@@ -348,8 +446,9 @@ bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) 
                 comment->setUserThumbImage(photo);
               else
                 comment->setUserThumb(std::string());
-              auto list = s->comments_;
+              auto list = s->list_.items();
               list.insert(list.begin(), comment);
+              if (s->commentTotal_) *s->commentTotal_ += 1;
               s->updateComments(list);
               std::weak_ptr<DWVideoCommentsViewController> later = s;
               fnd::dispatchAfter(kScrollToTopDelay, [later] {
@@ -437,7 +536,7 @@ void DWVideoCommentsViewController::commentViewCellToggleReplyButtonWithData(DWC
     indexOfCellWithActiveKeyboard_ = -1;
     rows.push_back(ui::IndexPath{0, row});
   } else {
-    if (indexOfCellWithActiveKeyboard_ >= 0 && indexOfCellWithActiveKeyboard_ < static_cast<long>(comments_.size()))
+    if (indexOfCellWithActiveKeyboard_ >= 0 && indexOfCellWithActiveKeyboard_ < static_cast<long>(list_.count()))
       rows.push_back(ui::IndexPath{0, static_cast<long>(indexOfCellWithActiveKeyboard_)});
     indexOfCellWithActiveKeyboard_ = row;
     rows.push_back(ui::IndexPath{0, row});
@@ -452,7 +551,9 @@ void DWVideoCommentsViewController::commentViewCellUpdateContentWithNewData(DWCo
                                                                            const std::shared_ptr<DWComment>& comment) {
   const long row = rowOfComment(comment);
   if (row < 0) return;
-  comments_[static_cast<std::size_t>(row)] = comment;
+  auto list = list_.items();
+  list[static_cast<std::size_t>(row)] = comment;
+  list_.setItems(std::move(list));
   if (tableView_ && !isLoading_)
     tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, row}}, ui::TableViewRowAnimation::Automatic);
 }
@@ -500,10 +601,12 @@ void DWVideoCommentsViewController::commentViewCellToggleDeleteButtonWithData(DW
                                    DWAlertingConnectionFailures(std::move(fail)));
       },
       [comment](DWVideoCommentsViewController& s) {
-        auto list = s.comments_;
+        auto list = s.list_.items();
+        const auto before = list.size();
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const std::shared_ptr<DWComment>& c) { return c && c->isEqual(comment); }),
                    list.end());
+        if (list.size() < before && s.commentTotal_ && *s.commentTotal_ > 0) *s.commentTotal_ -= 1;
         s.updateComments(list);
       },
       "Cannot delete comment", kDeleteCommentAlertSeconds);
@@ -527,7 +630,7 @@ void DWVideoCommentsViewController::commentViewCellToggleDeleteReplyButtonWithRe
           comment->setLatestReplies(shown);
           comment->setDisplayedReplies(shown);
         }
-        auto list = s.comments_;
+        auto list = s.list_.items();
         if (const long at = s.rowOfComment(comment); at >= 0) list[static_cast<std::size_t>(at)] = comment;
         s.updateComments(list);
       },

@@ -1,10 +1,21 @@
 #pragma once
 // The comments of one video (the player's COMMENTS page) or of one RSS item
-// (a screen of its own, pushed by the RSS screens): the first ten comments,
-// a new-comment bar, replies with one reply box open at a time, and deleting
-// the user's own comments and replies. A logged-out user is asked to log in
-// first: by the player (the delegate) for a video, by this screen for an RSS
-// item.
+// (a screen of its own, pushed by the RSS screens): the comments ten at a
+// time, the next ten when the list is scrolled to its end, a new-comment
+// bar, replies with one reply box open at a time, and deleting the user's
+// own comments and replies. A logged-out user is asked to log in first: by
+// the player (the delegate) for a video, by this screen for an RSS item.
+//
+// The list is a DWPagedList. The backend's "total" says how many comments
+// there are in all (commentCount, which the player's tab shows); comments
+// posted or deleted here count in it until the next reload. Paging goes on
+// while fewer are shown than that total (without one, while the last page
+// was full) and stops at a page that brings nothing new. The page asked for
+// is the one holding the comment after those shown, and comments already
+// shown are left out of it, so that a comment posted or deleted here does
+// not make the next page repeat or skip one. A first page that fails says so
+// (the alert, then "Try again" in place of the list); a later page that
+// fails is asked for again at the next end of the list.
 //
 // The new-comment bar: the player places it at the bottom of its comments
 // page; while a comment is typed it moves into the player's view above the
@@ -18,7 +29,7 @@
 
 #include "fnd/NotificationCenter.h"
 #include "sdk/APIClients/DWBuilderClient.h"
-#include "sdk/Common/DWReplyGuard.h"
+#include "sdk/Common/DWPagedList.h"
 #include "sdk/DataObjects/DWComment.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/DataObjects/DW_RSSItem.h"
@@ -54,6 +65,9 @@ public:
   static constexpr double kBarHeight = 44;
   static constexpr double kScrollToTopDelay = 0.25;
   static constexpr const char* kNoCommentsText = "  No comments... yet.";
+  // In place of the list when its first page failed, with a button that asks again.
+  static constexpr const char* kLoadFailedText = "  The comments could not be loaded.";
+  static constexpr const char* kTryAgainTitle = "Try again";
 
   DWVideoCommentsViewController();
   ~DWVideoCommentsViewController() override;
@@ -62,7 +76,10 @@ public:
   void setDelegate(std::weak_ptr<DWVideoCommentsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
   void setRssItem(std::shared_ptr<DW_RSSItem> item) { rssItem_ = std::move(item); }
   const std::shared_ptr<DWVideo>& video() const { return video_; }
-  const std::vector<std::shared_ptr<DWComment>>& comments() const { return comments_; }
+  const std::vector<std::shared_ptr<DWComment>>& comments() const { return list_.items(); }
+  // How many comments the subject has: the backend's total (with what was
+  // posted and deleted here since), else the number shown.
+  long commentCount() const;
   bool isLoading() const { return isLoading_; }
   bool isNewComment() const { return isNewComment_; }
 
@@ -76,7 +93,8 @@ public:
   void viewWillDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
-  // Loads the first page of the video's (or the item's) comments.
+  // Loads the first page of the video's (or the item's) comments; the next
+  // pages follow as the list is scrolled to its end.
   void reloadViewWithVideo(const std::shared_ptr<DWVideo>& video);
   void reloadViewWithRSS(const std::shared_ptr<DW_RSSItem>& item);
   // Replaces the list, tells the delegate, reloads the table on the next turn.
@@ -105,6 +123,8 @@ public:
   double tableViewHeightForHeaderInSection(ui::TableView& table, long section) override;
   std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& table, long section) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath) override {}
+  // The end of the list asks for the next page.
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
   // The new-comment field.
   bool textFieldShouldBeginEditing(ui::TextField& field) override;
@@ -125,6 +145,14 @@ private:
   };
   std::optional<Subject> subject() const;
   void requestFirstPage();
+  void requestNextPage();
+  void requestPage(const DWPageTicket& ticket, unsigned long page);
+  void pageReceived(const DWPageTicket& ticket, long total, std::vector<std::shared_ptr<DWComment>> page);
+  void pageFailed(const DWPageTicket& ticket);
+  bool hasMoreComments() const;
+  // Asks for the next page when the end of the list is in sight.
+  void checkListEnd();
+  std::shared_ptr<ui::View> failureHeader(double width);
   // The row of a comment (equal ids), or -1.
   long rowOfComment(const std::shared_ptr<DWComment>& comment) const;
   void setSendTitleColour();
@@ -141,12 +169,18 @@ private:
   std::weak_ptr<DWVideoCommentsViewControllerDelegate> delegate_;
   std::shared_ptr<DW_RSSItem> rssItem_;
   std::shared_ptr<DWVideo> video_;
-  std::vector<std::shared_ptr<DWComment>> comments_;
+  DWPagedList<DWComment> list_;
+  // The backend's total, kept in step with the comments posted and deleted here.
+  std::optional<long long> commentTotal_;
+  // The last page was full (what tells that more may follow without a total).
+  bool lastPageFull_ = false;
+  // A page brought nothing new: no more pages are asked for until a reload.
+  bool listEnded_ = false;
+  // The first page failed: the list offers to try again.
+  bool loadFailed_ = false;
   bool isLoading_ = false;
   std::int64_t indexOfCellWithActiveKeyboard_ = -1;
   bool isNewComment_ = false;
-  // Replies to a list request that is no longer the latest are dropped.
-  DWReplyGuard loadGeneration_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::View> newCommentArea_;
   std::shared_ptr<ui::TextField> newCommentTxt_;

@@ -94,19 +94,36 @@ void DWVideoViewController::chooseDevice(ui::Control*) {
   sheet->showInView(chromecastButton());
 }
 
-void DWVideoViewController::showCastConnectedSheet(const std::shared_ptr<cast::Device>& device) {
-  updateStatsFromDevice();
+std::string DWVideoViewController::castSheetMediaTitle() {
   const auto information = cast::CastState::current().mediaInformation;
   std::string mediaTitle = information ? information->metadata.title : std::string();
   if (mediaTitle.empty()) mediaTitle = video_->title().value_or("");
+  return mediaTitle;
+}
+
+void DWVideoViewController::showCastConnectedSheet(const std::shared_ptr<cast::Device>& device) {
+  updateStatsFromDevice();
   auto sheet = std::make_shared<ui::ActionSheet>();
   sheet->setTitle(castingTitleForDevice(*device));
   sheet->setTag(kConnectedDeviceSheetTag);
   sheet->setDelegate(std::static_pointer_cast<ui::ActionSheetDelegate>(self()));
-  sheet->addButtonWithTitle(mediaTitle);
+  sheet->addButtonWithTitle(castSheetMediaTitle());
   sheet->setDestructiveButtonIndex(sheet->addButtonWithTitle("Disconnect"));
   sheet->setCancelButtonIndex(sheet->addButtonWithTitle("Cancel"));
+  castSheet_ = sheet;
   sheet->showInView(chromecastButton());
+}
+
+// Continuous play (or any switch) moves the receiver on while the sheet may
+// be up: the sheet is shown again for the media now there, and the facade's
+// record of that media is brought up to date.
+void DWVideoViewController::followCastMedia() {
+  if (!isConnected()) return;
+  updateStatsFromDevice();
+  auto sheet = castSheet_.lock();
+  if (!sheet || !sheet->isVisible() || sheet->buttonTitleAtIndex(0) == castSheetMediaTitle()) return;
+  sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  if (auto device = cast::CastState::current().selectedDevice) showCastConnectedSheet(device);
 }
 
 void DWVideoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) {
@@ -310,7 +327,10 @@ void DWVideoViewController::mediaControlChannelDidCompleteLoad(cast::MediaContro
   controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
   movieStartedPlaying();
   startChromecastPositionPoll();
+  followCastMedia();
 }
+
+void DWVideoViewController::mediaControlChannelDidUpdateStatus(cast::MediaControlChannel&) { followCastMedia(); }
 
 void DWVideoViewController::mediaControlChannelDidFailToLoad(cast::MediaControlChannel&, const fnd::Error&) {
   chromePlaceholLabel_->setText(video_->title().value_or(""));

@@ -142,7 +142,14 @@ void DWVideoViewController::fetchVideoURL() {
     loadThumbnail();
   }
   if (!resolvedByBackend(video_->sourceType())) {
-    player()->setContentURL(IsEmpty(video_->url()) ? std::nullopt : video_->url());
+    // A video of any other source plays its stored address; one without an
+    // address has nothing to play and no other source to ask.
+    if (IsEmpty(video_->url())) {
+      player()->setContentURL(std::nullopt);
+      send(Event::AddressMissing);
+      return;
+    }
+    player()->setContentURL(video_->url());
     send(Event::AddressResolved);
     return;
   }

@@ -140,6 +140,10 @@ void DWVideoViewController::resetWithVideo(std::shared_ptr<DWVideo> video) {
   youtubeURL_.reset();
   videoHTMLData_.reset();
   hidePlaybackFailed();
+  // While casting, what stands over the video and the cast sheet name the
+  // new video (the receiver's media was stopped with the outgoing one).
+  if (chromePlaceholLabel_ && isConnected()) chromePlaceholLabel_->setText(video_->title().value_or(""));
+  followCastMedia();
   if (!loaded) return;
   if (player_) player_->view()->setAlpha(0);
   if (ytPlayer_) ytPlayer_->setAlpha(0);

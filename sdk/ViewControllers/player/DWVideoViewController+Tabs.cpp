@@ -84,9 +84,12 @@ void DWVideoViewController::reloadComments() {
   if (commentController_ && video_ && !video_->isFromYoutubeLink()) commentController_->reloadViewWithVideo(video_);
 }
 
-void DWVideoViewController::commentsViewController(DWVideoCommentsViewController&,
-                                                   const std::vector<std::shared_ptr<DWComment>>& comments) {
-  const std::string title = comments.empty() ? "COMMENTS" : "COMMENTS (" + std::to_string(comments.size()) + ")";
+// The tab counts every comment of the video (the backend's total), not only
+// the pages loaded so far.
+void DWVideoViewController::commentsViewController(DWVideoCommentsViewController& screen,
+                                                   const std::vector<std::shared_ptr<DWComment>>&) {
+  const long count = screen.commentCount();
+  const std::string title = count <= 0 ? "COMMENTS" : "COMMENTS (" + std::to_string(count) + ")";
   tabView()->setTitle(title, static_cast<std::int32_t>(kCommentsTab));
 }
 

@@ -351,6 +351,7 @@ public:
                                                           const fnd::Error& error) override;
   void mediaControlChannelDidCompleteLoad(cast::MediaControlChannel& channel, long requestID) override;
   void mediaControlChannelDidFailToLoad(cast::MediaControlChannel& channel, const fnd::Error& error) override;
+  void mediaControlChannelDidUpdateStatus(cast::MediaControlChannel& channel) override;
 
   // ---- the YouTube back end
 
@@ -558,6 +559,13 @@ private:
   void setUpCasting();
   void startChromecastPositionPoll();
   void showCastConnectedSheet(const std::shared_ptr<cast::Device>& device);
+  // The first entry of the connected-device sheet: the title of the media on
+  // the receiver, else the video's.
+  std::string castSheetMediaTitle();
+  // What the receiver plays changed (another video, a load, a status): the
+  // facade's media information and a connected-device sheet that is up
+  // follow it.
+  void followCastMedia();
   void disconnectFromSheet();
   // What either back end reports, as the screen shows it.
   void backEndStopped();
@@ -610,6 +618,8 @@ private:
   std::optional<cast::ApplicationMetadata> applicationMetadata_;
   // The devices of the device sheet last shown, in its order.
   std::vector<std::shared_ptr<cast::Device>> sheetDevices_;
+  // The connected-device sheet last shown (while it is up it follows the media).
+  std::weak_ptr<ui::ActionSheet> castSheet_;
   // Counts the receiver loads asked for; a delayed load runs only if last.
   DWReplyGuard castLoadGeneration_;
   fnd::TaskId prerollWaitLimit_ = 0;

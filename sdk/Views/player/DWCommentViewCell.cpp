@@ -220,8 +220,10 @@ void DWCommentViewCell::configureCommmentCellWithData(const std::shared_ptr<DWCo
     replyViews_.push_back(v);
   }
 
+  // "More" until every reply shows.
   const double total = comment->totalReplies().value_or(0);
-  moreBtn_->setHidden(total == 0 || static_cast<double>(replyViews_.size()) == total);
+  moreBtn_->setHidden(total <= 0 || static_cast<double>(replyViews_.size()) >= total);
+  moreBtn_->setEnabled(true);
   deleteBtn_->setHidden(!isOwn(comment->userID()));
   setNeedsLayout();
 }
@@ -394,20 +396,56 @@ void DWCommentViewCell::toggleDeleteReplyButton(ui::Control* sender) {
   if (auto d = delegate()) d->commentViewCellToggleDeleteReplyButtonWithReplyIDForComment(this, id, comment_);
 }
 
+// The next page of replies: the first "More" asks for page 1, which takes
+// the place of the latest replies that came with the comment; later ones ask
+// for the page holding the reply after those shown and add the replies not
+// shown yet (a reply posted or deleted here moves the backend's pages). The
+// reply's total becomes the comment's count; a page shorter than asked for
+// means every reply is shown, so "More" goes.
 void DWCommentViewCell::toggleMoreButton(ui::Control*) {
   auto comment = comment_;
   auto client = DWBuilderClient::sharedClient();
   if (!comment || !client) return;
+  const auto& displayed = comment->displayedReplies();
+  const bool listedBefore = displayed && !displayed->empty();
+  const std::size_t shown = listOfReplyInfoFromComment(*comment).size();
+  const unsigned long page = listedBefore ? static_cast<unsigned long>(shown / kRepliesPerPage + 1) : 1;
+  // One request at a time for the row.
+  moreBtn_->setEnabled(false);
   std::weak_ptr<DWCommentViewCell> weak = self();
   std::weak_ptr<DWCommentViewCellDelegate> delegate = delegate_;
+  auto enableMore = [weak, comment] {
+    auto cell = weak.lock();
+    if (cell && cell->comment_ == comment) cell->moreBtn_->setEnabled(true);
+  };
   client->getReplyListForComment(
-      text(comment->commentID()), 1, kRepliesPerPage,
-      [weak, delegate, comment](long, long, const std::vector<std::shared_ptr<DWReply>>& replies) {
-        comment->setDisplayedReplies(replies);
+      text(comment->commentID()), page, kRepliesPerPage,
+      [weak, delegate, comment, listedBefore, enableMore](long, long total,
+                                                          const std::vector<std::shared_ptr<DWReply>>& replies) {
+        std::vector<std::shared_ptr<DWReply>> list;
+        if (listedBefore) {
+          list = listOfReplyInfoFromComment(*comment);
+          for (const auto& reply : replies) {
+            if (!reply) continue;
+            const bool isShown = reply->replyID() && std::any_of(list.begin(), list.end(), [&](const auto& r) {
+                                   return r && r->replyID() == reply->replyID();
+                                 });
+            if (!isShown) list.push_back(reply);
+          }
+        } else {
+          list = replies;
+        }
+        if (replies.size() < kRepliesPerPage)
+          comment->setTotalReplies(static_cast<double>(list.size()));
+        else if (total >= 0)
+          comment->setTotalReplies(static_cast<double>(total));
+        comment->setDisplayedReplies(std::move(list));
+        enableMore();
         auto cell = weak.lock();
         if (auto d = delegate.lock()) d->commentViewCellUpdateContentWithNewData(cell.get(), comment);
       },
-      DWAlertingConnectionFailures([](const fnd::Error&) {
+      DWAlertingConnectionFailures([enableMore](const fnd::Error&) {
+        enableMore();
         ui::AlertView::make("Comments Loading Error",
                             "Could not connect to the network. Please try again. (Error Code 4)", std::string("OK"))
             ->show();

@@ -2,8 +2,8 @@
 // One row of the comments screen: the commenter's picture (or initial), first
 // name, the comment's age, its text, "Reply" and (on the user's own comment)
 // "Delete", an inline reply field opened under one comment at a time, the
-// replies shown under the comment and "More", which fetches up to ten of
-// them. Row heights come from the class methods. Taps go to the comments
+// replies shown under the comment and "More", which fetches them ten at a
+// time until every reply shows. Row heights come from the class methods. Taps go to the comments
 // screen through DWCommentViewCellDelegate; a typed reply is posted to the
 // builder backend from here.
 //
@@ -53,7 +53,7 @@ public:
   static constexpr long kReplyPictureTag = 1004;
   static constexpr long kReplyDeleteTag = 1005;
   static constexpr long kReplyIDTag = 1006;
-  // Replies asked for by "More": the first page of this many.
+  // Replies asked for by "More": pages of this many.
   static constexpr unsigned long kRepliesPerPage = 10;
 
   static std::shared_ptr<DWCommentViewCell> initWithStyle(ui::TableViewCellStyle style,

@@ -76,6 +76,45 @@ TEST_F(QueuePlayerTest, PlaysOnTheClockPausesSeeksAndPostsItsEndOnce) {
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+TEST_F(QueuePlayerTest, AStallHoldsTheTimeAndTheEndUntilDataComesAgain) {
+  media::ScriptedMedia::install().script("http://127.0.0.1:9/a.mp4").ready(0, 10).stall(3).progress(6).stall(8);
+  auto item = loadedItem("http://127.0.0.1:9/a.mp4");
+  auto player = std::make_shared<media::QueuePlayer>();
+  player->replaceCurrentItemWithPlayerItem(item);
+  int ends = 0;
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, media::kPlayerItemDidPlayToEndTimeNotification, [&](const fnd::Notification&) { ++ends; }, item.get());
+  player->play();
+  advance(3);
+  EXPECT_TRUE(player->isStalled());
+  EXPECT_TRUE(item->asset()->isStalled());
+  EXPECT_EQ(player->rate(), 1.0f);  // still meant to play
+  advance(2.5);
+  EXPECT_DOUBLE_EQ(player->currentTime(), 3);
+  advance(0.5);  // data again at 6
+  EXPECT_FALSE(player->isStalled());
+  advance(1);
+  EXPECT_DOUBLE_EQ(player->currentTime(), 4);
+  // A stall while paused: the time was standing anyway; it goes on once
+  // played with data.
+  player->pause();
+  advance(1);  // stalled at 8
+  EXPECT_TRUE(player->isStalled());
+  player->play();
+  advance(20);
+  EXPECT_DOUBLE_EQ(player->currentTime(), 4);
+  EXPECT_EQ(ends, 0);
+  // A new item of media that plays on is not stalled.
+  media::ScriptedMedia::install().script("http://127.0.0.1:9/b.mp4").ready(0, 2);
+  auto other = loadedItem("http://127.0.0.1:9/b.mp4");
+  player->replaceCurrentItemWithPlayerItem(other);
+  EXPECT_FALSE(player->isStalled());
+  player->play();
+  advance(2);
+  EXPECT_DOUBLE_EQ(player->currentTime(), 2);
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 TEST_F(QueuePlayerTest, AdvancingMakesTheNextItemCurrentFromTheStart) {
   media::ScriptedMedia::install();
   auto a = loadedItem("http://127.0.0.1:9/a.mp4");

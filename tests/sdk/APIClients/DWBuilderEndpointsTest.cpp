@@ -350,7 +350,8 @@ TEST_F(DWBuilderEndpointsTest, CommentListsAndWatchLaterBuildRecords) {
                          },
                          nullptr);
   ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
-  EXPECT_EQ(*got, std::make_tuple(0L, 0L, std::size_t{2}));
+  // Without a "total" the second number is -1.
+  EXPECT_EQ(*got, std::make_tuple(0L, -1L, std::size_t{2}));
 
   server.setJSONReply("/dwbbuilder/client/user/comment/listReplies", {{"status", "SUCCESS"}, {"replies", nlohmann::json::array()}});
   got.reset();
@@ -360,7 +361,29 @@ TEST_F(DWBuilderEndpointsTest, CommentListsAndWatchLaterBuildRecords) {
                             },
                             nullptr);
   ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
-  EXPECT_EQ(*got, std::make_tuple(0L, 0L, std::size_t{0}));
+  EXPECT_EQ(*got, std::make_tuple(0L, -1L, std::size_t{0}));
+
+  // The reply's "total" as a number or a text of digits; anything else is none.
+  struct Total {
+    nlohmann::json value;
+    long expected;
+  };
+  for (const auto& t : std::vector<Total>{{25, 25}, {"12", 12}, {0, 0}, {"many", -1}, {-3, -1}, {nullptr, -1}}) {
+    server.setJSONReply("/dwbbuilder/client/user/comment/list",
+                        {{"status", "SUCCESS"}, {"comments", {{{"id", "c1"}}}}, {"total", t.value}});
+    server.setJSONReply("/dwbbuilder/client/user/comment/listReplies",
+                        {{"status", "SUCCESS"}, {"replies", {{{"id", "r1"}}}}, {"total", t.value}});
+    std::optional<long> comments, replies;
+    c->getCommentListForId("v", "VIDEO", "VIDEO", 1, 10,
+                           [&](long, long total, const std::vector<std::shared_ptr<DWComment>>&) { comments = total; },
+                           nullptr);
+    c->getReplyListForComment("c1", 1, 10,
+                              [&](long, long total, const std::vector<std::shared_ptr<DWReply>>&) { replies = total; },
+                              nullptr);
+    ASSERT_TRUE(runUntil([&] { return comments && replies; }));
+    EXPECT_EQ(*comments, t.expected) << t.value.dump();
+    EXPECT_EQ(*replies, t.expected) << t.value.dump();
+  }
 
   server.setJSONReply("/dwbbuilder/client/user/getWatchLaterVideos",
                       {{"status", "SUCCESS"}, {"data", {{{"id", "w1"}}}}});

@@ -26,6 +26,8 @@ TEST_F(DWVideoURLExtractionDispatchTest, PicksTheExtractorBySourceType) {
       {"id in the address", "YOUTUBE", std::nullopt, "https://youtu.be/fromURL", "/get_video_info", "/media/url.mp4"},
       {"aggregator page", "YOUTUBE", std::nullopt, aggregator, "/videos/9", "/media/rid.mp4"},
       {"vimeo", "VIMEO", "123", std::nullopt, "/m/123", "/cdn/123.mp4"},
+      {"vimeo in lower case", "vimeo", "123", std::nullopt, "/m/123", "/cdn/123.mp4"},
+      {"vimeo in mixed case", "Vimeo", "123", std::nullopt, "/m/123", "/cdn/123.mp4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,7 +54,8 @@ TEST_F(DWVideoURLExtractionDispatchTest, FailuresOfItsOwnComeBeforeItReturnsAndS
     std::string message;
   } cases[] = {
       {"dailymotion", "DAILYMOTION", "x2abc", std::nullopt, 4001, "Invalid source Type DAILYMOTION"},
-      {"vimeo in lower case", "vimeo", "123", std::nullopt, 4001, "Invalid source Type vimeo"},
+      {"vimeo in lower case without remote id", "vimeo", std::nullopt, "https://vimeo.com/123", 5003,
+       kDWInvalidVimeoIDMessage},
       {"no source type", std::nullopt, "123", std::nullopt, 4001, "Invalid source Type "},
       {"vimeo without remote id", "VIMEO", std::nullopt, "https://vimeo.com/123", 5003, kDWInvalidVimeoIDMessage},
       {"vimeo id that is no number", "VIMEO", "123&x", std::nullopt, 5003, kDWInvalidVimeoIDMessage},

@@ -1,10 +1,14 @@
 // The comments screen in its two hosts: a player stand-in (the delegate) and
-// the RSS screens (none). The first ten comments, posting with its refusals,
-// the reply box moving, deleting, the empty header, logged-out taps, the
-// pre-roll wait and the bar's keyboard moves.
+// the RSS screens (none). Paging ten at a time with the backend's total, a
+// failed page and its retry, posting with its refusals, the reply box
+// moving, deleting, the empty header, logged-out taps, the pre-roll wait and
+// the bar's keyboard moves.
 #include "sdk/ViewControllers/player/DWVideoCommentsViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
 
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
@@ -39,6 +43,8 @@ class PlayerStandIn : public ui::ViewController, public DWVideoCommentsViewContr
 public:
   std::shared_ptr<DWVideoCommentsViewController> comments = ui::make<DWVideoCommentsViewController>();
   std::vector<std::size_t> reported;
+  // The screen's count of comments at each report (what the tab shows).
+  std::vector<long> counted;
   int loginsToAdd = 0, loginsToDelete = 0;
   bool waiting = false;
 
@@ -48,9 +54,10 @@ public:
     comments->view()->setFrame(gfx::Rect(0, 200, view()->bounds().width(), 200));
     view()->addSubview(comments->view());
   }
-  void commentsViewController(DWVideoCommentsViewController&,
+  void commentsViewController(DWVideoCommentsViewController& screen,
                               const std::vector<std::shared_ptr<DWComment>>& list) override {
     reported.push_back(list.size());
+    counted.push_back(screen.commentCount());
   }
   void loginToAddComment() override { ++loginsToAdd; }
   void loginToDeleteComment() override { ++loginsToDelete; }
@@ -64,14 +71,44 @@ protected:
     auto phone = fnd::DeviceProfile::phone();
     phone.screenBounds = {320, 568};
     fnd::Device::setCurrent(phone);
+    // The backend's list: `total` comments c0, c1, ... (two for video 5102)
+    // unless a test keeps its own (posted comments first, deleted ones
+    // gone), by page.
     server.setHandler(kListPath, [this](const devserver::RecordedRequest& r) {
+      std::lock_guard<std::mutex> lock(backendMutex);
       const int page = std::atoi(r.param("pn").c_str());
       const int perPage = std::atoi(r.param("rpp").c_str());
-      nlohmann::json list = nlohmann::json::array();
+      if (failList || page == failPage) return Reply::text("", 500);
+      std::vector<nlohmann::json> all = backend;
+      // Video 5102 has two comments.
       const int count = r.param("content_id") == "5102" ? 2 : total;
-      for (int i = (page - 1) * perPage; i < count && i < page * perPage; ++i) list.push_back(commentEntry(i));
-      if (failList) return Reply::text("", 500);
-      return Reply::json({{"status", "SUCCESS"}, {"comments", list}});
+      if (!keepsList)
+        for (int i = 0; i < count; ++i) all.push_back(commentEntry(i));
+      nlohmann::json list = nlohmann::json::array();
+      for (int i = (page - 1) * perPage; i < static_cast<int>(all.size()) && i < page * perPage; ++i)
+        list.push_back(all[static_cast<std::size_t>(i)]);
+      nlohmann::json reply = {{"status", "SUCCESS"}, {"comments", list}};
+      if (namedTotal) reply["total"] = *namedTotal;
+      else if (sendsTotal) reply["total"] = all.size();
+      return Reply::json(reply);
+    });
+  }
+  // The backend keeps its own list from now on: the `total` comments, then
+  // what the test posts and deletes.
+  void keepBackendList() {
+    std::lock_guard<std::mutex> lock(backendMutex);
+    keepsList = true;
+    for (int i = 0; i < total; ++i) backend.push_back(commentEntry(i));
+    server.setHandler(kCreatePath, [this](const devserver::RecordedRequest& r) {
+      std::lock_guard<std::mutex> inner(backendMutex);
+      const std::string id = std::to_string(nextID++);
+      backend.insert(backend.begin(), nlohmann::json{{"id", id}, {"message", r.param("text")}, {"userId", "u1"}});
+      return Reply::json({{"status", "SUCCESS"}, {"commentId", std::stoi(id)}});
+    });
+    server.setHandler(kDeletePath, [this](const devserver::RecordedRequest& r) {
+      std::lock_guard<std::mutex> inner(backendMutex);
+      std::erase_if(backend, [&](const nlohmann::json& c) { return c.value("id", "") == r.param("comment_id"); });
+      return Reply::json({{"status", "SUCCESS"}});
     });
   }
   void TearDown() override {
@@ -122,14 +159,44 @@ protected:
     waitForReplies();
   }
   std::shared_ptr<ui::AlertView> lastAlert() const { return ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()); }
+  // Scrolls the list to its end (and back to the top first, so that the
+  // end is reached again).
+  void scrollToEnd(const std::shared_ptr<DWVideoCommentsViewController>& s) {
+    auto table = s->tableView();
+    table->setContentOffset({0, 0});
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
+    waitForReplies();
+  }
+  std::vector<std::string> pagesAsked() const {
+    std::vector<std::string> pages;
+    for (const auto& r : server.requestsForPath(kListPath)) pages.push_back(r.param("pn"));
+    return pages;
+  }
+  static std::vector<std::string> ids(const std::shared_ptr<DWVideoCommentsViewController>& s) {
+    std::vector<std::string> out;
+    for (const auto& c : s->comments()) out.push_back(c->commentID().value_or("?"));
+    return out;
+  }
+  static std::vector<std::string> range(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i < to; ++i) out.push_back("c" + std::to_string(i));
+    return out;
+  }
 
   int total = 0;
   bool failList = false;
+  int failPage = 0;
+  bool sendsTotal = true;
+  std::optional<int> namedTotal;
+  std::mutex backendMutex;
+  bool keepsList = false;
+  std::vector<nlohmann::json> backend;
+  int nextID = 501;
   std::shared_ptr<PlayerStandIn> player = ui::make<PlayerStandIn>();
   std::unique_ptr<testing_support::ScreenHarness> harness;
 };
 
-TEST_F(DWVideoCommentsViewControllerTest, TwentyFiveCommentsShowTheFirstTen) {
+TEST_F(DWVideoCommentsViewControllerTest, TheCommentsComeTenAtATimeAsTheListReachesItsEnd) {
   total = 25;
   auto s = inPlayer();
   const auto requests = server.requestsForPath(kListPath);
@@ -140,12 +207,79 @@ TEST_F(DWVideoCommentsViewControllerTest, TwentyFiveCommentsShowTheFirstTen) {
   EXPECT_EQ(requests[0].param("pn"), "1");
   EXPECT_EQ(requests[0].param("rpp"), "10");
   EXPECT_EQ(rows(s), 10);
-  EXPECT_EQ(player->reported, std::vector<std::size_t>{10});
   EXPECT_FALSE(s->isLoading());
-  // Scrolling to the end asks for nothing more.
-  s->tableView()->setContentOffset({0, s->tableView()->contentSize().height});
+  // The count is the backend's total, not the page's.
+  EXPECT_EQ(s->commentCount(), 25);
+  EXPECT_EQ(player->counted, std::vector<long>{25});
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 20);
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 25);
+  EXPECT_EQ(ids(s), range(0, 25));
+  // Everything shows: the end asks for nothing more.
+  scrollToEnd(s);
+  scrollToEnd(s);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(player->counted.back(), 25);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, WithoutATotalFullPagesAskForMoreAndAShortOneEnds) {
+  struct Case {
+    int comments;
+    std::vector<std::string> pages;
+  };
+  sendsTotal = false;
+  for (const auto& c : std::vector<Case>{{25, {"1", "2", "3"}}, {20, {"1", "2", "3"}}, {7, {"1"}}}) {
+    SCOPED_TRACE(c.comments);
+    server.clearRequests();
+    total = c.comments;
+    player = ui::make<PlayerStandIn>();
+    auto s = inPlayer();
+    for (int i = 0; i < 4; ++i) scrollToEnd(s);
+    EXPECT_EQ(rows(s), c.comments);
+    EXPECT_EQ(pagesAsked(), c.pages);
+    EXPECT_EQ(s->commentCount(), c.comments);
+  }
+}
+
+// A comment posted or deleted here moves the backend's pages by one: the
+// next page neither repeats a comment nor leaves one out.
+TEST_F(DWVideoCommentsViewControllerTest, PostingAndDeletingHereNeitherRepeatNorSkipACommentLater) {
+  signIn();
+  total = 25;
+  keepBackendList();
+  auto s = inPlayer();
+  post(s, "first!");
+  ASSERT_EQ(rows(s), 11);
+  EXPECT_EQ(s->commentCount(), 26);
+  EXPECT_EQ(player->counted.back(), 26);
+  scrollToEnd(s);
+  std::vector<std::string> expected = {"501"};
+  for (const auto& id : range(0, 19)) expected.push_back(id);
+  EXPECT_EQ(ids(s), expected);
+
+  s->commentViewCellToggleDeleteButtonWithData(nullptr, s->comments()[4]);  // c3
+  ASSERT_TRUE(ui::testing::tapButton(lastAlert(), "Ok"));
   waitForReplies();
-  EXPECT_EQ(server.requestsForPath(kListPath).size(), 1u);
+  EXPECT_EQ(s->commentCount(), 25);
+  EXPECT_EQ(player->counted.back(), 25);
+  scrollToEnd(s);
+  scrollToEnd(s);
+  scrollToEnd(s);
+  expected = {"501", "c0", "c1", "c2"};
+  for (const auto& id : range(4, 25)) expected.push_back(id);
+  EXPECT_EQ(ids(s), expected);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, APageThatBringsNothingNewEndsTheList) {
+  // The backend names more than it has.
+  total = 12;
+  namedTotal = 30;
+  auto s = inPlayer();
+  for (int i = 0; i < 5; ++i) scrollToEnd(s);
+  EXPECT_EQ(rows(s), 12);
+  // Page 2 brought two, asked again it brought nothing new: no more asking.
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2"}));
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, AnRSSItemsCommentsAreAskedForAsAFeed) {
@@ -163,7 +297,9 @@ TEST_F(DWVideoCommentsViewControllerTest, AnRSSItemsCommentsAreAskedForAsAFeed) 
   EXPECT_EQ(s->tableView()->frame().height(), h - 44);
 }
 
-TEST_F(DWVideoCommentsViewControllerTest, AFailedListSaysSoAndShowsNoRows) {
+// A first page that fails says so and offers to try again instead of
+// loading for good.
+TEST_F(DWVideoCommentsViewControllerTest, AFailedFirstPageSaysSoAndCanBeTriedAgain) {
   total = 3;
   failList = true;
   auto s = inPlayer();
@@ -171,8 +307,44 @@ TEST_F(DWVideoCommentsViewControllerTest, AFailedListSaysSoAndShowsNoRows) {
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Error");
   EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again (Error Code 2)");
-  EXPECT_TRUE(s->isLoading());
+  ASSERT_TRUE(ui::testing::tapButton(alert, "OK"));
+  EXPECT_FALSE(s->isLoading());
   EXPECT_EQ(rows(s), 0);
+  auto header = s->tableView()->headerViewForSection(0);
+  ASSERT_TRUE(header);
+  std::shared_ptr<ui::Button> again;
+  bool says = false;
+  for (const auto& v : header->subviews()) {
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(v))
+      says = says || label->text() == DWVideoCommentsViewController::kLoadFailedText;
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(v)) again = button;
+  }
+  EXPECT_TRUE(says);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->currentTitle(), DWVideoCommentsViewController::kTryAgainTitle);
+  EXPECT_GE(s->tableView()->rectForHeaderInSection(0).height(), again->frame().maxY());
+  failList = false;
+  again->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  waitForReplies();
+  EXPECT_EQ(rows(s), 3);
+  EXPECT_EQ(s->tableView()->rectForHeaderInSection(0).height(), 0);
+  EXPECT_EQ(player->counted.back(), 3);
+}
+
+TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageIsAskedForAgainAtTheNextEnd) {
+  total = 25;
+  auto s = inPlayer();
+  failPage = 2;
+  scrollToEnd(s);
+  auto alert = lastAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again (Error Code 2)");
+  ASSERT_TRUE(ui::testing::tapButton(alert, "OK"));
+  EXPECT_EQ(rows(s), 10);
+  failPage = 0;
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 20);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2"}));
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, NoCommentsShowTheEmptyHeaderAtItsDeviceHeight) {

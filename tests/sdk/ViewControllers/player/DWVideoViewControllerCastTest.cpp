@@ -329,6 +329,67 @@ TEST_F(DWVideoViewControllerCastTest, ContinuousPlayGoesOnToTheNextVideoWhenTheR
   EXPECT_EQ(p->nextSteps, 1);
 }
 
+// Continuous play on the receiver: the cast sheet, the title over the video
+// and the facade's record of the receiver's media follow the next video.
+TEST_F(DWVideoViewControllerCastTest, TheCastSheetAndTitleFollowContinuousPlayToTheNextVideo) {
+  setContinuousPlay(true);
+  media->script(media_url("7.mp4")).ready(0, 20);
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  p->moreVideosViewController()->setVideos({storedVideo("7"), storedVideo("8")});
+  castPlaying(p);
+  runUntilIdle();
+  // The connected-device sheet is up as the video ends on the receiver.
+  p->chooseDevice(nullptr);
+  auto first = lastSheet();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->buttonTitleAtIndex(0), "Video 7");
+  advance(19.5);  // the end at 19 s, the next video 0.5 s later
+  idle();
+  ASSERT_EQ(p->video()->title(), "Video 8");
+  EXPECT_FALSE(first->isVisible());
+  auto sheet = lastSheet();
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->title(), "Casting to Living Room TV");
+  EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Video 8");
+  EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), "Video 8");
+  // Loaded there a second later: the sheet stays as it is, the facade knows
+  // what the receiver plays without the sheet being opened again.
+  advance(DWVideoViewController::kCastLoadDelay);
+  idle();
+  EXPECT_NE(receiverDid().find("8.mp4"), std::string::npos) << receiverDid();
+  EXPECT_EQ(lastSheet(), sheet);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Video 8");
+  ASSERT_TRUE(DriftWellBuilderSDK::sharedSDK()->mediaInformation());
+  EXPECT_EQ(DriftWellBuilderSDK::sharedSDK()->mediaInformation()->metadata.title, "Video 8");
+  // Its buttons still act: "Disconnect" goes on locally.
+  ASSERT_TRUE(ui::testing::tapButton(sheet, "Disconnect"));
+  EXPECT_FALSE(castState().deviceManager);
+}
+
+// With autoplay off the next video waits for the play control, on the
+// receiver as here: what stands over the video names it, not the one before.
+TEST_F(DWVideoViewControllerCastTest, WithAutoplayOffTheNextVideoWaitsUnderItsOwnTitle) {
+  setContinuousPlay(true);
+  media->script(media_url("7.mp4")).ready(0, 20);
+  auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
+  idle();
+  p->moreVideosViewController()->setVideos({storedVideo("7"), storedVideo("8")});
+  castPlaying(p);
+  setAutoplay(false);
+  advance(19.5);
+  idle();
+  ASSERT_EQ(p->video()->title(), "Video 8");
+  EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), "Video 8");
+  EXPECT_EQ(receiverDid(), "stop");
+  // The play control sends it to the receiver.
+  p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  advance(DWVideoViewController::kCastLoadDelay);
+  idle();
+  EXPECT_NE(receiverDid().find("8.mp4"), std::string::npos) << receiverDid();
+}
+
 TEST_F(DWVideoViewControllerCastTest, DisconnectingFromTheSheetGoesOnLocallyAtTheReceiversPosition) {
   auto p = castPlaying();
   advance(12);

@@ -15,6 +15,7 @@
 #include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/testing/DWTabViewTestPeer.h"
 #include "ui/AlertView.h"
+#include "ui/ReadableScreen.h"
 #include "ui/Application.h"
 #include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Dialogs.h"
@@ -415,6 +416,65 @@ TEST_F(DWVideoViewControllerFlowTest, ADailymotionVideoTheBackendCannotNameEndsI
   idle();
   EXPECT_TRUE(showsFailure(p));
   EXPECT_FALSE(spinning(p));
+}
+
+TEST_F(DWVideoViewControllerFlowTest, AStoredVideoWithoutAnAddressSaysAtOnceThatItCannotBePlayed) {
+  for (const std::optional<std::string>& url : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    SCOPED_TRACE(url ? "empty address" : "no address");
+    auto v = storedVideo("7");
+    v->setUrl(url);
+    auto p = open(v);
+    idle();
+    EXPECT_TRUE(showsFailure(p));
+    EXPECT_FALSE(spinning(p));
+    EXPECT_NE(ui::readableScreen(harness->window).find(DWVideoViewController::kPlaybackFailedText), std::string::npos);
+    EXPECT_EQ(server.requestsForPath(kGenerate).size(), 0u);
+    // Time changes nothing: no wait is left running.
+    advance(60);
+    idle();
+    EXPECT_TRUE(showsFailure(p));
+    EXPECT_FALSE(spinning(p));
+    harness->pop();
+    idle();
+  }
+  EXPECT_TRUE(media::ScriptedMediaTestPeer::openedAddresses(*media).empty());
+}
+
+// The play control on a failed video that has nothing to play keeps the
+// message in sight instead of clearing it over an empty player.
+TEST_F(DWVideoViewControllerFlowTest, TappingAFailedVideoWithoutAnAddressKeepsItsMessage) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<DWVideo>()> video;
+  };
+  backendRefuses();
+  const std::vector<Case> cases = {
+      {"no address of its own",
+       [&] {
+         auto v = storedVideo("7");
+         v->setUrl(std::nullopt);
+         return v;
+       }},
+      {"neither the backend nor the site named one", [&] { return resolvedVideo("dailymotion", "x7tgad0"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = open(c.video());
+    idle();
+    ASSERT_TRUE(showsFailure(p));
+    for (int tap = 0; tap < 2; ++tap) {
+      p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+      idle();
+      EXPECT_TRUE(showsFailure(p)) << tap;
+      EXPECT_FALSE(spinning(p)) << tap;
+      EXPECT_NE(ui::readableScreen(harness->window).find(DWVideoViewController::kPlaybackFailedText),
+                std::string::npos)
+          << tap;
+    }
+    harness->pop();
+    idle();
+  }
+  EXPECT_TRUE(media::ScriptedMediaTestPeer::openedAddresses(*media).empty());
 }
 
 TEST_F(DWVideoViewControllerFlowTest, ContinuousPlayNeedsAChannelAndAVisibleInformationArea) {

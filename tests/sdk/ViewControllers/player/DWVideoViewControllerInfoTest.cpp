@@ -129,17 +129,20 @@ TEST_F(DWVideoViewControllerInfoTest, PickingATabOrRotatingEndsTheEditingAndKeep
 }
 
 // The COMMENTS page lists the backend's comments of the video shown, titles
-// its tab with their number, and loads again after a switch.
+// its tab with their number in all (the reply's total, not the page's), and
+// loads again after a switch.
 TEST_F(DWVideoViewControllerInfoTest, TheCommentsPageListsTheVideosCommentsAndTitlesItsTab) {
   const std::map<std::string, int> counts = {{"a", 3}, {"b", 25}, {"c", 0}};
   server.setHandler("/dwbbuilder/client/user/comment/list", [&counts](const devserver::RecordedRequest& r) {
     nlohmann::json list = nlohmann::json::array();
     const auto it = counts.find(r.param("content_id"));
     const int count = it == counts.end() ? 0 : it->second;
-    for (int i = 0; i < count && i < std::atoi(r.param("rpp").c_str()); ++i)
+    const int perPage = std::atoi(r.param("rpp").c_str());
+    const int first = (std::atoi(r.param("pn").c_str()) - 1) * perPage;
+    for (int i = first; i < count && i < first + perPage; ++i)
       list.push_back({{"id", "c" + std::to_string(i)}, {"message", r.param("content_id") + " says " + std::to_string(i)},
                       {"userFirstName", "Zed"}, {"userId", "u2"}, {"totalReplies", 0}});
-    return Reply::json({{"status", "SUCCESS"}, {"comments", list}});
+    return Reply::json({{"status", "SUCCESS"}, {"comments", list}, {"total", count}});
   });
   auto p = open(storedVideo("a"), std::make_shared<DWChannel>());
   idle();
@@ -162,7 +165,7 @@ TEST_F(DWVideoViewControllerInfoTest, TheCommentsPageListsTheVideosCommentsAndTi
     long rows;
     const char* title;
   };
-  for (const Step& step : {Step{"b", 10, "COMMENTS (10)"}, Step{"c", 0, "COMMENTS"}}) {
+  for (const Step& step : {Step{"b", 10, "COMMENTS (25)"}, Step{"c", 0, "COMMENTS"}}) {
     SCOPED_TRACE(step.id);
     p->goToNextVideo(nullptr);
     idle();

@@ -1,9 +1,11 @@
-// The comment row: who may delete what, "More" and its fetch, pictures and
+// The comment row: who may delete what, "More" and its pages, pictures and
 // initials, the square cut of a picture, replying (login, empty, posted,
 // refused), heights and plain text.
 #include "sdk/Views/player/DWCommentViewCell.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "fnd/Device.h"
 #include "sdk/APIClients/BackendTestSupport.h"
@@ -55,11 +57,21 @@ class DWCommentViewCellTest : public testing_support::BackendTest {
 protected:
   void SetUp() override {
     BackendTest::SetUp();
-    server.setHandler(kRepliesPath, [](const devserver::RecordedRequest& r) {
+    // The backend's replies r0, r1, ... (`backendReplies` of them, or its own
+    // list), by page, with their total when `sendsTotal`.
+    server.setHandler(kRepliesPath, [this](const devserver::RecordedRequest& r) {
+      std::lock_guard<std::mutex> lock(backendMutex);
       const int perPage = std::atoi(r.param("rpp").c_str());
+      const int first = (std::atoi(r.param("pn").c_str()) - 1) * perPage;
+      std::vector<nlohmann::json> all = backend;
+      if (all.empty())
+        for (int i = 0; i < backendReplies; ++i) all.push_back(replyEntry(i));
       nlohmann::json replies = nlohmann::json::array();
-      for (int i = 0; i < 12 && i < perPage; ++i) replies.push_back(replyEntry(i));
-      return Reply::json({{"status", "SUCCESS"}, {"replies", replies}});
+      for (int i = first; i < static_cast<int>(all.size()) && i < first + perPage; ++i)
+        replies.push_back(all[static_cast<std::size_t>(i)]);
+      nlohmann::json reply = {{"status", "SUCCESS"}, {"replies", replies}};
+      if (sendsTotal) reply["total"] = all.size();
+      return Reply::json(reply);
     });
     window->makeKeyAndVisible();
   }
@@ -88,8 +100,37 @@ protected:
     runUntilIdle();
   }
 
+  // Taps "More" and waits for its reply; the screen shows the row again, as
+  // tall as it now is.
+  void tapMore(const std::shared_ptr<DWCommentViewCell>& cell, const std::shared_ptr<DWComment>& data) {
+    auto more = DWCommentViewCellTestPeer::moreBtn(*cell);
+    ASSERT_FALSE(more->isHidden());
+    ASSERT_TRUE(more->isEnabled());
+    more->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    waitForReplies();
+    cell->setFrame({0, 0, 320, DWCommentViewCell::heightForCommentCellWithData(*data, 320)});
+    cell->configureCommmentCellWithData(data);
+    cell->layoutIfNeeded();
+  }
+  static std::vector<std::string> shownIDs(const std::shared_ptr<DWCommentViewCell>& cell) {
+    std::vector<std::string> ids;
+    for (const auto& v : DWCommentViewCellTestPeer::replyViews(*cell))
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(v->viewWithTag(DWCommentViewCell::kReplyIDTag)))
+        ids.push_back(label->text());
+    return ids;
+  }
+  static std::vector<std::string> replyRange(int from, int to) {
+    std::vector<std::string> ids;
+    for (int i = from; i < to; ++i) ids.push_back("r" + std::to_string(i));
+    return ids;
+  }
+
   std::shared_ptr<Screen> screen = std::make_shared<Screen>();
   std::shared_ptr<ui::Window> window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  std::mutex backendMutex;
+  int backendReplies = 12;
+  bool sendsTotal = true;
+  std::vector<nlohmann::json> backend;
 };
 
 TEST_F(DWCommentViewCellTest, OnlyTheSignedInUsersOwnCommentAndRepliesOfferDelete) {
@@ -116,26 +157,80 @@ TEST_F(DWCommentViewCellTest, OnlyTheSignedInUsersOwnCommentAndRepliesOfferDelet
   }
 }
 
-TEST_F(DWCommentViewCellTest, MoreFetchesTheFirstTenRepliesAndStaysWhileFewerThanTheTotalShow) {
+// "More" asks for the next page each time, until every reply shows.
+TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
+  struct Case {
+    const char* name;
+    nlohmann::json comment;
+    int backendReplies;
+    bool sendsTotal;
+    std::vector<std::size_t> shownAfterTaps;
+  };
+  const std::vector<Case> cases = {
+      {"twelve, the reply's total", {{"totalReplies", 12}}, 12, true, {10, 12}},
+      {"twelve, no total in the reply", {{"totalReplies", 12}}, 12, false, {10, 12}},
+      {"the two latest first", {{"totalReplies", 12}, {"latestReplies", {replyEntry(0), replyEntry(1)}}}, 12, true,
+       {10, 12}},
+      {"twenty-five", {{"totalReplies", 25}}, 25, true, {10, 20, 25}},
+      {"the comment counts more than there are", {{"totalReplies", 15}}, 12, false, {10, 12}},
+      {"exactly ten, no total", {{"totalReplies", 11}}, 10, false, {10, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    backendReplies = c.backendReplies;
+    sendsTotal = c.sendsTotal;
+    auto data = comment(c.comment);
+    auto cell = show(data);
+    for (std::size_t tap = 0; tap < c.shownAfterTaps.size(); ++tap) {
+      tapMore(cell, data);
+      const auto requests = server.requestsForPath(kRepliesPath);
+      ASSERT_EQ(requests.size(), tap + 1);
+      EXPECT_EQ(requests.back().param("pn"), std::to_string(tap + 1));
+      EXPECT_EQ(requests.back().param("rpp"), "10");
+      EXPECT_EQ(requests.back().param("comment_id"), "c1");
+      EXPECT_EQ(shownIDs(cell), replyRange(0, static_cast<int>(c.shownAfterTaps[tap]))) << "tap " << tap + 1;
+    }
+    // Every reply shows: "More" goes, and the count is what shows.
+    EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
+    EXPECT_EQ(data->totalReplies(), static_cast<double>(c.shownAfterTaps.back()));
+    EXPECT_EQ(screen->cells.back(), cell.get());
+  }
+  EXPECT_EQ(screen->calls, std::vector<std::string>(screen->calls.size(), "update"));
+}
+
+// A reply posted here moves the backend's pages by one: the next page
+// repeats none of those shown.
+TEST_F(DWCommentViewCellTest, MoreAfterAReplyPostedHereRepeatsNone) {
+  for (int i = 0; i < 12; ++i) backend.push_back(replyEntry(i));
+  backend.insert(backend.begin(), replyEntry(99));
+  auto data = comment({{"totalReplies", 13}});
+  std::vector<std::shared_ptr<DWReply>> shown{DWReply::initWithEntry(replyEntry(99))};
+  for (int i = 0; i < 10; ++i) shown.push_back(DWReply::initWithEntry(replyEntry(i)));
+  data->setDisplayedReplies(shown);
+  auto cell = show(data);
+  tapMore(cell, data);
+  EXPECT_EQ(server.requestsForPath(kRepliesPath).at(0).param("pn"), "2");
+  auto expected = std::vector<std::string>{"r99"};
+  for (const auto& id : replyRange(0, 12)) expected.push_back(id);
+  EXPECT_EQ(shownIDs(cell), expected);
+  EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
+}
+
+// While its request runs "More" takes no second tap.
+TEST_F(DWCommentViewCellTest, MoreWaitsForItsReplyBeforeAskingAgain) {
   auto data = comment({{"totalReplies", 12}});
   auto cell = show(data);
-  EXPECT_FALSE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
-  for (int tap = 1; tap <= 2; ++tap) {
-    EXPECT_EQ(ui::testing::tap(DWCommentViewCellTestPeer::moreBtn(*cell), gfx::Point(25, 10)), DWCommentViewCellTestPeer::moreBtn(*cell));
-    waitForReplies();
-    const auto requests = server.requestsForPath(kRepliesPath);
-    ASSERT_EQ(requests.size(), static_cast<std::size_t>(tap));
-    EXPECT_EQ(requests.back().param("pn"), "1");
-    EXPECT_EQ(requests.back().param("rpp"), "10");
-    EXPECT_EQ(requests.back().param("comment_id"), "c1");
-    ASSERT_TRUE(data->displayedReplies());
-    EXPECT_EQ(data->displayedReplies()->size(), 10u);
-    cell->configureCommmentCellWithData(data);
-    EXPECT_EQ(DWCommentViewCellTestPeer::replyViews(*cell).size(), 10u);
-    EXPECT_FALSE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
-  }
-  EXPECT_EQ(screen->calls, (std::vector<std::string>{"update", "update"}));
-  EXPECT_EQ(screen->cells[0], cell.get());
+  auto held = server.holdReplies(kRepliesPath);
+  auto more = DWCommentViewCellTestPeer::moreBtn(*cell);
+  ui::testing::tap(more, gfx::Point(25, 10));
+  ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kRepliesPath).size() == 1; }));
+  EXPECT_FALSE(more->isEnabled());
+  ui::testing::tap(more, gfx::Point(25, 10));
+  held->open();
+  waitForReplies();
+  EXPECT_EQ(server.requestsForPath(kRepliesPath).size(), 1u);
+  EXPECT_TRUE(more->isEnabled());
 }
 
 TEST_F(DWCommentViewCellTest, MoreHidesWhenEveryReplyShowsOrThereAreNone) {
