@@ -79,7 +79,9 @@ TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
     EXPECT_EQ(requests[0].param("content_id"), page->pageID() + "_post-1");
     EXPECT_EQ(requests[0].param("content_type"), "FACEBOOK");
     EXPECT_EQ(requests[0].param("rpp"), "25");
-    // Past the last page the same next page is asked again.
+    // The empty page after the last one ends the comments: it is asked for
+    // once, and further scrolls ask for nothing.
+    EXPECT_EQ(requests.size(), static_cast<std::size_t>(r.pages + 1));
     EXPECT_EQ(requests.back().param("pn"), std::to_string(r.pages + 1));
     if (r.rows) {
       EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::commentsArray(*detail).itemAt(static_cast<std::size_t>(r.rows - 1))->commentID().value_or(""),
