@@ -137,6 +137,27 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   EXPECT_EQ(ui::AlertJournal::shared()->topAlert()->message(), "Could not open video");
 }
 
+// A link post opened without a picture (it has none) shows its link box filled.
+TEST_F(DWFacebookDetailViewControllerTest, ALinkPostWithoutAPictureShowsItsLinkBox) {
+  auto entry = page->postEntry(2, "LINK");
+  entry["media"] = nlohmann::json::array({{{"mediaType", "LINK"},
+                                           {"url", "https://news.example/harbour"},
+                                           {"title", "Harbour news"},
+                                           {"description", "The new quay opens."}}});
+  post = DWSocialItem::initWithInfoDict(entry);
+  detail = ui::make<DWFacebookDetailViewController>();
+  detail->setSi(post);
+  detail->setFeedId("301");
+  push();
+  settleAll();
+  auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->mediaTitleLabel()->text(), "Harbour news");
+  EXPECT_EQ(cell->mediaDescriptionLabel()->text(), "The new quay opens.");
+  EXPECT_GT(cell->mediaBackgroundView()->frame().height(), 30);
+}
+
 TEST_F(DWFacebookDetailViewControllerTest, LeavingBackwardsStopsListening) {
   show(0);
   harness->pop();
