@@ -15,12 +15,13 @@ DWTweetBox::DWTweetBox(std::function<std::string()> placeholder, ReplyTargetSour
 std::string DWTweetBox::replyText(const std::string& text, const std::string& authorScreenName) {
   if (text.empty() || authorScreenName.empty()) return text;
   const std::string mention = "@" + authorScreenName;
+  const std::size_t end = mention.size();
   // Names are the same whatever their case; the mention ends where the name does.
-  const bool startsWithMention =
-      text.size() >= mention.size() && fnd::asciiLowercase(text.substr(0, mention.size())) == fnd::asciiLowercase(mention) &&
-      (text.size() == mention.size() || !(std::isalnum(static_cast<unsigned char>(text[mention.size()])) ||
-                                          text[mention.size()] == '_'));
-  return startsWithMention ? text : mention + " " + text;
+  const bool namesAuthor =
+      text.size() >= end && fnd::asciiLowercase(text.substr(0, end)) == fnd::asciiLowercase(mention);
+  const bool nameEnds =
+      text.size() == end || !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_');
+  return namesAuthor && nameEnds ? text : mention + " " + text;
 }
 
 const std::shared_ptr<ui::View>& DWTweetBox::area(const std::shared_ptr<ui::View>& view) {
