@@ -1,6 +1,7 @@
 #include "devserver/TwitterStub.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "devserver/OAuthCheck.h"
 #include "fnd/Text.h"
@@ -45,18 +46,8 @@ TwitterStub::TwitterStub(StubServer& server) : server_(server) {
   };
   server_.setHandler("/1.1/friendships/create.json", friendship(true));
   server_.setHandler("/1.1/friendships/destroy.json", friendship(false));
-  server_.setHandler("/1.1/statuses/update.json", [this](const RecordedRequest& r) {
-    return checked(r, [this, &r] {
-      std::lock_guard lock(mutex_);
-      const std::string text = r.form.count("status") ? r.form.at("status") : std::string();
-      if (std::find(statuses_.begin(), statuses_.end(), text) != statuses_.end())
-        return twitterError(187, "Status is a duplicate.", 403);
-      statuses_.push_back(text);
-      nlohmann::json tweet = {{"id_str", std::to_string(1000 + statuses_.size())}, {"text", text}};
-      if (r.form.count("in_reply_to_status_id")) tweet["in_reply_to_status_id_str"] = r.form.at("in_reply_to_status_id");
-      return Reply::json(tweet);
-    });
-  });
+  server_.setHandler("/1.1/statuses/update.json",
+                     [this](const RecordedRequest& r) { return checked(r, [this, &r] { return updateStatus(r); }); });
   auto favorite = [this](bool mark) {
     return [this, mark](const RecordedRequest& r) {
       return checked(r, [this, &r, mark] {
@@ -69,12 +60,81 @@ TwitterStub::TwitterStub(StubServer& server) : server_(server) {
   };
   server_.setHandler("/1.1/favorites/create.json", favorite(true));
   server_.setHandler("/1.1/favorites/destroy.json", favorite(false));
-  server_.setHandler("/1.1/search/tweets.json", [this](const RecordedRequest& r) {
-    return checked(r, [this] {
-      std::lock_guard lock(mutex_);
-      return Reply::json({{"statuses", searchResults_}, {"search_metadata", {{"count", 100}}}});
-    });
-  });
+  server_.setHandler("/1.1/search/tweets.json",
+                     [this](const RecordedRequest& r) { return checked(r, [this, &r] { return search(r); }); });
+}
+
+namespace {
+
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `text` holds "@name" as a whole mention at `at` (a name is the
+// same whatever its case).
+bool mentionAt(const std::string& text, std::size_t at, const std::string& name) {
+  const std::size_t end = at + 1 + name.size();
+  if (end > text.size() || text[at] != '@') return false;
+  if (fnd::asciiLowercase(text.substr(at + 1, name.size())) != fnd::asciiLowercase(name)) return false;
+  return end == text.size() || !isNameCharacter(text[end]);
+}
+
+bool mentions(const std::string& text, const std::string& name) {
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+    if ((at == 0 || !isNameCharacter(text[at - 1])) && mentionAt(text, at, name)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<TwitterStub::User> TwitterStub::signerLocked(const RecordedRequest& request) const {
+  const auto header = request.header("Authorization");
+  if (!header) return std::nullopt;
+  auto user = tokens_.find(valueOf(headerParameters(*header), "oauth_token"));
+  if (user == tokens_.end()) return std::nullopt;
+  return user->second;
+}
+
+Reply TwitterStub::updateStatus(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  const std::string text = r.form.count("status") ? r.form.at("status") : std::string();
+  if (std::find(statuses_.begin(), statuses_.end(), text) != statuses_.end())
+    return twitterError(187, "Status is a duplicate.", 403);
+  statuses_.push_back(text);
+  const long long id = 1000 + static_cast<long long>(statuses_.size());
+  const auto signer = signerLocked(r);
+  nlohmann::json tweet = {{"id", id},
+                          {"id_str", std::to_string(id)},
+                          {"text", text},
+                          {"created_at", "Sat Dec 12 20:00:00 +0000 2026"},
+                          {"user",
+                           {{"name", signer ? signer->screenName : std::string()},
+                            {"screen_name", signer ? signer->screenName : std::string()},
+                            {"profile_image_url", ""}}}};
+  // A reply is threaded under a known tweet only when it names the author.
+  if (auto inReplyTo = r.form.find("in_reply_to_status_id"); inReplyTo != r.form.end() && !inReplyTo->second.empty()) {
+    auto answered = tweets_.find(inReplyTo->second);
+    const bool threads = answered == tweets_.end() || answered->second.empty() || mentions(text, answered->second);
+    if (threads) {
+      tweet["in_reply_to_status_id_str"] = inReplyTo->second;
+      const std::string& digits = inReplyTo->second;
+      if (digits.size() <= 18 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        tweet["in_reply_to_status_id"] = std::stoll(digits);
+    }
+  }
+  posted_.push_back(tweet);
+  return Reply::json(tweet);
+}
+
+Reply TwitterStub::search(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  nlohmann::json statuses = nlohmann::json::array();
+  const std::string query = r.param("q");
+  if (query.rfind("to:", 0) == 0 && query.size() > 3) {
+    const std::string name = query.substr(3);
+    for (auto it = posted_.rbegin(); it != posted_.rend(); ++it)
+      if (mentionAt((*it)["text"].get<std::string>(), 0, name)) statuses.push_back(*it);
+  }
+  for (const auto& status : searchResults_) statuses.push_back(status);
+  return Reply::json({{"statuses", statuses}, {"search_metadata", {{"count", 100}}}});
 }
 
 nlohmann::json TwitterStub::infoSettings() const { return {{"DWTwitterAPIHost", server_.baseURL()}}; }
@@ -102,10 +162,10 @@ bool TwitterStub::isFollowing(const std::string& screenName) const {
   return following_.count(screenName) != 0;
 }
 
-void TwitterStub::addTweet(const std::string& tweetID) {
+void TwitterStub::addTweet(const std::string& tweetID, const std::string& authorScreenName) {
   {
     std::lock_guard lock(mutex_);
-    tweets_.insert(tweetID);
+    tweets_[tweetID] = authorScreenName;
   }
   server_.setHandler("/1.1/statuses/retweet/" + tweetID + ".json", [this, tweetID](const RecordedRequest& r) {
     return checked(r, [this, &tweetID] {
@@ -124,6 +184,7 @@ void TwitterStub::addTweet(const std::string& tweetID) {
 TWITTER_STUB_COPY(std::set<std::string>, retweeted, retweeted_)
 TWITTER_STUB_COPY(std::set<std::string>, favorites, favorites_)
 TWITTER_STUB_COPY(std::vector<std::string>, statuses, statuses_)
+TWITTER_STUB_COPY(std::vector<nlohmann::json>, postedStatuses, posted_)
 TWITTER_STUB_COPY(std::size_t, rejectedCount, rejected_)
 #undef TWITTER_STUB_COPY
 

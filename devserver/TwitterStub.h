@@ -4,7 +4,11 @@
 // knows (a bad one gets 401 with Twitter's "Could not authenticate you."
 // error), and answers the friendship lookup, follow and unfollow, retweet,
 // status update (a repeated text is refused as a duplicate), favourites and
-// the tweet search from a small in-memory account. It also hands out tokens:
+// the tweet search from a small in-memory account. As Twitter does, a status
+// sent "in_reply_to_status_id" of a known tweet answers it only when its text
+// mentions that tweet's author, and the search "to:NAME" finds the statuses
+// posted here that start with "@NAME" (newest first) before the ones a test
+// set. It also hands out tokens:
 // the web PIN login (request token, an authorisation page with "Authorize
 // app" and "Cancel" links, a page with the PIN, the PIN's exchange) and
 // reverse authentication for the device accounts it made.
@@ -52,12 +56,18 @@ public:
 
   void setFollowing(const std::string& screenName, bool following);
   bool isFollowing(const std::string& screenName) const;
-  // A tweet that may be retweeted ("/1.1/statuses/retweet/<id>.json").
-  void addTweet(const std::string& tweetID);
+  // A tweet that may be retweeted ("/1.1/statuses/retweet/<id>.json") and
+  // answered; `authorScreenName` is the author a reply must mention ("":
+  // any reply to it counts).
+  void addTweet(const std::string& tweetID, const std::string& authorScreenName = "");
   std::set<std::string> retweeted() const;
   std::set<std::string> favorites() const;
   // Status texts posted, in order.
   std::vector<std::string> statuses() const;
+  // The statuses posted, in order, as the search hands them out ("id",
+  // "id_str", "text", "user", and "in_reply_to_status_id" with its "_str"
+  // form for a reply Twitter threads).
+  std::vector<nlohmann::json> postedStatuses() const;
   // The "statuses" of every search reply.
   void setSearchResults(nlohmann::json statuses);
   // Requests that failed the signature check.
@@ -84,8 +94,14 @@ private:
     std::string secret, screenName, userID;
   };
   std::map<std::string, User> tokens_;
-  std::set<std::string> following_, tweets_, retweeted_, favorites_;
+  std::set<std::string> following_, retweeted_, favorites_;
+  std::map<std::string, std::string> tweets_;  // id -> author's screen name
   std::vector<std::string> statuses_;
+  std::vector<nlohmann::json> posted_;
+  // The user whose token signed the request (none for an unknown token).
+  std::optional<User> signerLocked(const RecordedRequest& request) const;
+  Reply updateStatus(const RecordedRequest& request);
+  Reply search(const RecordedRequest& request);
   nlohmann::json searchResults_ = nlohmann::json::array();
   std::size_t rejected_ = 0;
   std::string webLoginUser_, pin_ = "4242424";

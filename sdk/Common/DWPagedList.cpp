@@ -57,6 +57,12 @@ bool DWPageRequests::finishFeedPage(const DWPageTicket& ticket, std::string next
   return true;
 }
 
+bool DWPageRequests::finishAtEnd(const DWPageTicket& ticket) {
+  if (!finish(ticket, false, std::nullopt)) return false;
+  ended_ = true;
+  return true;
+}
+
 bool DWPageRequests::hasMore(std::size_t count) const {
   if (count == 0 || !total_ || *total_ <= 0) return false;
   return static_cast<unsigned long long>(count) < static_cast<unsigned long long>(*total_);

@@ -110,6 +110,8 @@ protected:
   bool finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total);
   // Ends a feed page's request with the cursor of the page after it.
   bool finishFeedPage(const DWPageTicket& ticket, std::string nextCursor, bool ended);
+  // Ends the ticket's request with nothing received, and the list.
+  bool finishAtEnd(const DWPageTicket& ticket);
   void forget();
 
 private:
@@ -159,6 +161,11 @@ public:
 
   // A failed request: the items, pages and cursor stay. False for a stale ticket.
   bool fail(const DWPageTicket& ticket) { return finish(ticket, false, std::nullopt); }
+  // A reply with nothing in it that ends the list: the items and the pages
+  // loaded stay (the empty page is not counted), and nothing more is asked
+  // for (beginNextPage, hasNextFeedPage) until a reload. False for a stale
+  // ticket.
+  bool receiveEnd(const DWPageTicket& ticket) { return finishAtEnd(ticket); }
 
   // Lets the items go: no items, no pages, no cursor, and the reply of a
   // running request is dropped.

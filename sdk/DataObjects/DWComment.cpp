@@ -43,6 +43,8 @@ std::shared_ptr<DWComment> DWComment::initWithEntry(const nlohmann::json& entry)
 }
 
 bool DWComment::isEqual(const DWComment& other) const {
+  // Every comment is itself; two comments without an id are two comments.
+  if (this == &other) return true;
   return commentID_ && other.commentID_ && *commentID_ == *other.commentID_;
 }
 

@@ -23,8 +23,8 @@ public:
   // or last name becomes " "; "latestReplies" becomes one DWReply per element.
   static std::shared_ptr<DWComment> initWithEntry(const nlohmann::json& entry);
 
-  // True when `other` is a comment with the same commentID text. A comment
-  // without an id equals nothing, not even itself.
+  // True when `other` is this comment, or a comment with the same commentID
+  // text. A comment without an id equals itself only.
   bool isEqual(const DWComment& other) const;
   bool isEqual(const std::shared_ptr<DWComment>& other) const { return other && isEqual(*other); }
   std::size_t hash() const;

@@ -23,6 +23,8 @@ std::shared_ptr<DWReply> DWReply::initWithEntry(const nlohmann::json& entry) {
 }
 
 bool DWReply::isEqual(const DWReply& other) const {
+  // Every reply is itself; two replys without an id are two replys.
+  if (this == &other) return true;
   return replyID_ && other.replyID_ && *replyID_ == *other.replyID_;
 }
 

@@ -20,8 +20,8 @@ public:
   // when they are texts, then "createdTime" parsed as a UTC date.
   static std::shared_ptr<DWReply> initWithEntry(const nlohmann::json& entry);
 
-  // True when `other` is a reply with the same replyID text. A reply without an
-  // id equals nothing, not even itself.
+  // True when `other` is this reply, or a reply with the same replyID
+  // text. A reply without an id equals itself only.
   bool isEqual(const DWReply& other) const;
   bool isEqual(const std::shared_ptr<DWReply>& other) const { return other && isEqual(*other); }
   std::size_t hash() const;

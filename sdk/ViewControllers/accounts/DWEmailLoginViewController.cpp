@@ -28,6 +28,11 @@ constexpr const char* kLoginTypeDirect = "DIRECT";
 constexpr const char* kDisabledMessage = "Your account has been disabled.";
 constexpr const char* kCredentialsMessage =
     "Your login credientials are incorrect.\n Please try a valid email address and password or create a new account.";
+// A login the backend accepted but could not be finished: nothing of it is kept.
+constexpr const char* kIncompleteReplyMessage =
+    "The server's answer was incomplete, so you have not been logged in. Please try again.";
+constexpr const char* kProfileFailedMessage =
+    "Your profile could not be loaded, so you have not been logged in. Please try again.";
 
 using dw::user;
 
@@ -239,17 +244,33 @@ void DWEmailLoginViewController::loginReplied(const LoginReply& reply) {
       return;
     case LoginReply::Outcome::MissingData:
       DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
-      didFailWithMessage("");
+      didFailWithMessage(kIncompleteReplyMessage);
       return;
     case LoginReply::Outcome::LoggedIn:
       break;
   }
-  auto session = user();
-  session->setEmail(fieldEmail_);
-  session->setPassword(fieldPassword_);  // kept in the secret store for the re-login at start
+  // The session takes the login only once the profile has come: a login
+  // whose profile cannot be fetched leaves nothing behind.
+  pending_ = PendingLogin{reply.userID, reply.loginKey, fieldEmail_, fieldPassword_};
   fieldPassword_.clear();
-  session->loginSucceededWithId(reply.userID, reply.loginKey);
   requestUserProfile();
+}
+
+bool DWEmailLoginViewController::commitLogin() {
+  if (!pending_) return false;
+  PendingLogin login = std::move(*pending_);
+  pending_.reset();
+  auto session = user();
+  session->setEmail(login.email);
+  session->setPassword(login.password);  // kept in the secret store for the re-login at start
+  session->loginSucceededWithId(login.userID, login.loginKey);
+  return true;
+}
+
+void DWEmailLoginViewController::profileFailed(const fnd::Error& error) {
+  // The login is given up: the session never held it.
+  pending_.reset();
+  didFailWithMessage(DWFailureMessage(error, kProfileFailedMessage));
 }
 
 void DWEmailLoginViewController::requestUserProfile() {
@@ -259,24 +280,25 @@ void DWEmailLoginViewController::requestUserProfile() {
   }
   auto client = DWBuilderClient::sharedClient();
   if (!client) {
+    pending_.reset();
     loginEnded();
     return;
   }
   DWLog("requestUserProfile");
   auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
   client->getUserWithUserLoginId(
-      user()->getId(), user()->getLoginKey(),
+      loginID(), loginKey(),
       [self](const nlohmann::json& reply) {
         DWLog("login userProfile --- %s", fnd::jsonShape(reply).c_str());
+        self->commitLogin();
         auto session = user();
         session->setLoginType(std::string(kLoginTypeDirect));
         session->storeUserProfile(DWUserProfile(reply));
         self->profileStored();
       },
       DWAlertingConnectionFailures([self](const fnd::Error& error) {
-        // Logged in without a new profile: the screen stays as it is.
         DWLog("profile request failed: %s", error.localizedDescription.c_str());
-        self->loginEnded();
+        self->profileFailed(error);
       }));
 }
 
@@ -305,13 +327,27 @@ void DWEmailLoginViewController::profileStored() {
 void DWEmailLoginViewController::requestUUIDAndThenRequestProfile() {
   auto client = DWBuilderClient::sharedClient();
   if (!client) {
+    pending_.reset();
     loginEnded();
     return;
   }
   auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
   client->getUserWithUserLoginId(
-      user()->getId(), user()->getLoginKey(), [self](const nlohmann::json&) { self->didSuceed(); },
-      DWAlertingConnectionFailures([self](const fnd::Error&) { self->didFailWithMessage(""); }));
+      loginID(), loginKey(),
+      [self](const nlohmann::json&) {
+        self->commitLogin();
+        self->didSuceed();
+      },
+      DWAlertingConnectionFailures([self](const fnd::Error& error) { self->profileFailed(error); }));
+}
+
+std::string DWEmailLoginViewController::loginID() const {
+  if (!pending_) return user()->getId();
+  return IsEmpty(pending_->userID) ? std::string() : DWSetStringWithStringAndNullCheck("", pending_->userID);
+}
+
+std::string DWEmailLoginViewController::loginKey() const {
+  return pending_ ? pending_->loginKey : user()->getLoginKey();
 }
 
 void DWEmailLoginViewController::loginEnded() {

@@ -1,14 +1,20 @@
 #pragma once
 // The e-mail login, presented by the login landing screen: an address and a
-// password sent to the builder backend; on success the credentials, the
-// login type and the user's profile are stored (the password through the
-// user session, in the secret store), the menu's profile icon takes the
-// profile photo, and the screen closes with the landing screen under it,
-// welcoming the user and returning to where the login was asked for. It
-// also hands over to the landing screen's Facebook sign-in, opens the
-// password reset and lets the user go on as a guest.
+// password sent to the builder backend; once the backend has accepted them
+// and the user's profile has come, the credentials, the login type and the
+// profile are stored (the password through the user session, in the secret
+// store), the menu's profile icon takes the profile photo, and the screen
+// closes with the landing screen under it, welcoming the user and returning
+// to where the login was asked for. A login that cannot be finished (a reply
+// without the user's id or key, a profile that cannot be fetched) leaves the
+// session as it was and says so. It also hands over to the landing screen's
+// Facebook sign-in, opens the password reset and lets the user go on as a
+// guest.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
@@ -49,6 +55,8 @@ public:
   // "Sign Me In" takes touches exactly when `disable` is false.
   void deselectAllFieldsAndDisable(bool disable);
 
+  // Fetch the profile of the login the backend has just accepted (else of
+  // the stored one); the session takes the login with the profile.
   void requestUserProfile();
   void requestUUIDAndThenRequestProfile();
   void didSuceed();
@@ -69,6 +77,23 @@ private:
   // The profile that arrived is stored: its picture is fetched, then done.
   void profileStored();
   void loginEnded();
+  // The accepted login goes to the user session; false when none waits.
+  bool commitLogin();
+  // The profile could not be fetched: the accepted login is dropped.
+  void profileFailed(const fnd::Error& error);
+  // The id and key the profile is asked with: the accepted login's, else
+  // the session's.
+  std::string loginID() const;
+  std::string loginKey() const;
+
+  // A login the backend accepted, kept until its profile has come.
+  struct PendingLogin {
+    nlohmann::json userID;
+    std::string loginKey;
+    std::string email;
+    std::string password;
+  };
+  std::optional<PendingLogin> pending_;
 
   std::shared_ptr<ui::View> headerView_;
   std::shared_ptr<ui::Button> buttonCancel_;

@@ -18,6 +18,7 @@
 #include "sdk/Common/DWSDKNotifications.h"
 #include "sdk/Routing/DWPreviewHost.h"
 #include "sdk/Managers/DWConfigManager.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -450,10 +451,12 @@ void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ti
 
 void DWSimulatorProjectsListViewController::searchFailed(const DWPageTicket& ticket, const fnd::Error& error) {
   if (!searchProjects_.fail(ticket)) return;
-  ui::AlertView::make("Search Results",
-                      "Your search returned zero results. Please try again with a different search query.",
-                      std::string("OK"))
-      ->show();
+  // A failed search found nothing out: the backend's refusal is told in its
+  // own words, anything else as the connection that failed (after the
+  // "Connection Error" alert the client's callback has already shown).
+  const std::string refusal =
+      error.localizedDescription.empty() ? std::string(kDWBuilderUnknownFailureMessage) : error.localizedDescription;
+  ui::AlertView::make("Search Results", DWFailureMessage(error, refusal), std::string("OK"))->show();
   showError(error);
   searchEnded();
 }

@@ -102,16 +102,20 @@ void DWFacebookDetailViewController::loadComments() {
         if (!s) return;
         const auto count = fnd::jsonNumber(reply, "count");
         const auto result = fnd::jsonArray(reply, "result");
-        // An empty page changes nothing: the next scroll to the end asks for it again.
-        if (!count || *count < 1 || !result) return s->endCommentsRequest(ticket, false);
         DWPagedList<DWFeedComment>::Items page;
-        for (const auto& entry : *result)
-          if (entry.is_object()) page.push_back(DWFeedComment::initWithEntry(entry));
-        if (!s->comments_.receive(ticket, std::move(page), std::nullopt)) return;
-        s->tableView()->reloadData();
+        if (count && *count >= 1 && result)
+          for (const auto& entry : *result)
+            if (entry.is_object()) page.push_back(DWFeedComment::initWithEntry(entry));
+        // An empty page ends the comments: nothing more is asked for, and
+        // only pages that held comments are counted.
+        const bool ended = page.empty();
+        if (ended ? !s->comments_.receiveEnd(ticket) : !s->comments_.receive(ticket, std::move(page), std::nullopt))
+          return;
         s->loadedComments_ = true;
         s->showLoading(false);
         s->showLoadingMore(false);
+        if (ended) return;
+        s->tableView()->reloadData();
       },
       DWAlertingConnectionFailures(failure));
 }
@@ -131,8 +135,8 @@ void DWFacebookDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollV
   s.bandWidth = view()->frame().width();
   s.listHeight = s.fullHeight = tableView_->frame().height();
   s.loading = loading();
-  // No end of the comments: each arrival at the end asks for the next page.
-  s.hasMore = true;
+  // Comments shown and no empty page yet: the end asks for the next page.
+  s.hasMore = comments_.hasNextFeedPage();
   if (DWListEndActionFor(s) == DWListEndAction::LoadNextPage) loadComments();
 }
 

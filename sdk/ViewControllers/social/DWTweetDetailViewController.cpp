@@ -262,19 +262,34 @@ void DWTweetDetailViewController::reloadRepliesDataWithArray(const std::vector<D
 
 // ---- the reply box
 
+std::string DWTweetDetailViewController::authorScreenName() const {
+  // The mention a reply starts with is the author's screen name; the display
+  // name stands in only for a tweet that names none.
+  const std::string screenName = text(content_.userScreenName());
+  return screenName.empty() ? text(content_.userName()) : screenName;
+}
+
 std::string DWTweetDetailViewController::replyPlaceholderText() const {
-  const std::string author = text(content_.userName());
+  const std::string author = authorScreenName();
   const std::string account = feedinfo_.name().value_or("");
-  return author == account ? "@" + author + " " : "@" + author + " @" + account + " ";
+  return fnd::asciiLowercase(author) == fnd::asciiLowercase(account) ? "@" + author + " "
+                                                                     : "@" + author + " @" + account + " ";
 }
 
 const std::shared_ptr<DWTweetBox>& DWTweetDetailViewController::tweetBox() {
   if (!box_) {
     std::weak_ptr<DWTweetDetailViewController> weak = self();
-    box_ = std::make_shared<DWTweetBox>([weak] {
-      auto s = weak.lock();
-      return s ? s->replyPlaceholderText() : std::string();
-    });
+    box_ = std::make_shared<DWTweetBox>(
+        [weak] {
+          auto s = weak.lock();
+          return s ? s->replyPlaceholderText() : std::string();
+        },
+        // The box answers this screen's tweet.
+        [weak]() -> std::optional<DWTweetBox::ReplyTarget> {
+          auto s = weak.lock();
+          if (!s || text(s->content_.tweetID()).empty()) return std::nullopt;
+          return DWTweetBox::ReplyTarget{text(s->content_.tweetID()), s->authorScreenName()};
+        });
   }
   return box_;
 }
@@ -302,9 +317,13 @@ void DWTweetDetailViewController::retweet(DWTweetDetailViewCell& cell) {
   std::weak_ptr<DWTweetDetailViewController> weak = self();
   std::weak_ptr<DWTweetDetailViewCell> weakCell = std::static_pointer_cast<DWTweetDetailViewCell>(cell.shared_from_this());
   DWTwitterCore::sharedManager()->retweetMessage(text(content_.tweetID()), weak, [weak, weakCell, feedIndex](bool ok) {
+    if (!ok) {
+      DWShowRetweetFailed();
+      return;
+    }
     auto s = weak.lock();
     auto c = weakCell.lock();
-    if (!ok || !s || !c) return;
+    if (!s || !c) return;
     const bool retweeted = s->content_.isUserReTweeted();
     DWTweet tweet = c->data();
     tweet.setIsUserReTweeted(!retweeted);
@@ -329,9 +348,13 @@ void DWTweetDetailViewController::addToFavorites(DWTweetDetailViewCell& cell) {
     social::TwitterClient::sharedInstance()->favorite(
         text(s->content_.tweetID()), !liked,
         [weak, weakCell, feedIndex, liked](const social::TwitterClient::Result& result) {
+          if (std::holds_alternative<fnd::Error>(result)) {
+            DWShowFavoriteFailed(liked);
+            return;
+          }
           auto s = weak.lock();
           auto c = weakCell.lock();
-          if (!s || !c || std::holds_alternative<fnd::Error>(result)) return;
+          if (!s || !c) return;
           DWTweet tweet = c->data();
           tweet.setIsLiked(!liked);
           tweet.setFavourites(moved(tweet.favourites(), liked ? -1 : 1));

@@ -82,7 +82,10 @@ public:
 
   // --- the reply box ---
   void showCommentsBox();
+  // "@author " (the tweet author's screen name), followed by "@account "
+  // when the author is not the feed's account.
   std::string replyPlaceholderText() const;
+  // The box sends its text as a reply to this screen's tweet.
   const std::shared_ptr<DWTweetBox>& tweetBox();
 
   // --- the tweet row ---
@@ -107,6 +110,8 @@ private:
   // The tweet changed by a retweet or favourite: on this screen, the row and
   // the feed's list (at `feedIndex`, when the list still holds it there).
   void storeChangedTweet(const DWTweet& tweet, std::optional<std::size_t> feedIndex);
+  // The name a reply mentions the tweet's author by.
+  std::string authorScreenName() const;
 
   DWTweet content_;
   DWFeedAccount feedinfo_;

@@ -108,8 +108,12 @@ void DWTwitterViewController::retweet(DWTweetItemViewCell& cell) {
   std::weak_ptr<DWTweetItemViewCell> weakCell = std::static_pointer_cast<DWTweetItemViewCell>(cell.shared_from_this());
   const std::size_t at = *index;
   DWTwitterCore::sharedManager()->retweetMessage(text(tweet.tweetID()), weak, [weak, weakCell, tweet, at](bool ok) {
+    if (!ok) {
+      DWShowRetweetFailed();
+      return;
+    }
     auto s = weak.lock();
-    if (!ok || !s) return;
+    if (!s) return;
     DWTweet updated = tweet;
     updated.setIsUserReTweeted(true);
     // Only this screen's list at that place, when it still holds the tweet.
@@ -139,8 +143,12 @@ void DWTwitterViewController::addToFavorites(DWTweetItemViewCell& cell) {
     const bool liked = tweet.isLiked();
     social::TwitterClient::sharedInstance()->favorite(
         id, !liked, [weak, weakCell, tweet, at, liked](const social::TwitterClient::Result& result) {
+          if (std::holds_alternative<fnd::Error>(result)) {
+            DWShowFavoriteFailed(liked);
+            return;
+          }
           auto s = weak.lock();
-          if (!s || std::holds_alternative<fnd::Error>(result)) return;
+          if (!s) return;
           DWTweet updated = tweet;
           updated.setIsLiked(!liked);
           if (!s->replaceTweetAtIndex(at, updated)) return;

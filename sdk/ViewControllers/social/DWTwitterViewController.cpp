@@ -301,9 +301,31 @@ void DWTwitterViewController::checkEndOfList() {
 
 void DWTwitterViewController::setProfileImage(const std::shared_ptr<gfx::Image>& image) { profileImage_ = image; }
 
+long DWTwitterViewController::rowOfTweetCell(DWTweetItemViewCell& cell) {
+  // The table as it stands: its accessor would set its data source again,
+  // which reloads it (and a picture from the cache answers during that reload).
+  const auto ip = tableView_ ? tableView_->indexPathForCell(cell) : std::nullopt;
+  return ip ? ip->row : cell.indexPath().row;
+}
+
+void DWTwitterViewController::expandedPictureLoaded(DWTweetItemViewCell& cell) {
+  const long row = rowOfTweetCell(cell);
+  if (std::find(expandCells_.begin(), expandCells_.end(), row) == expandCells_.end()) return;
+  // Only a row whose picture had no height when it was expanded.
+  auto it = cellsHeight_.find(rowKey(row));
+  if (it == cellsHeight_.end() || static_cast<long long>(it->second) > 0) return;
+  const double height = cell.expandImage()->frame().height();
+  if (static_cast<long long>(height) <= 0) return;
+  it->second = height;
+  // The picture may come while the table asks for its rows: reload after.
+  std::weak_ptr<DWTwitterViewController> weak = self();
+  fnd::RunLoop::main().post([weak] {
+    if (auto s = weak.lock(); s && s->tableView_) s->tableView_->reloadData();
+  });
+}
+
 void DWTwitterViewController::expandAction(DWTweetItemViewCell& cell) {
-  const auto ip = tableView()->indexPathForCell(cell);
-  const long row = ip ? ip->row : cell.indexPath().row;
+  const long row = rowOfTweetCell(cell);
   auto it = std::find(expandCells_.begin(), expandCells_.end(), row);
   if (it != expandCells_.end()) {
     expandCells_.erase(it);

@@ -81,6 +81,9 @@ public:
   // --- rows ---
   void setProfileImage(const std::shared_ptr<gfx::Image>& image) override;
   void expandAction(DWTweetItemViewCell& cell) override;
+  // A row expanded before its picture had loaded grows by the picture's
+  // height once it has come.
+  void expandedPictureLoaded(DWTweetItemViewCell& cell) override;
   void storeTweetAtIndex(std::size_t index, const DWTweet& tweet) override;
   // Replaces the tweet at `index` of the list when the index is inside the
   // list and names the same tweet (by "id"); false otherwise.
@@ -112,6 +115,9 @@ private:
   void hideLoadingIndicators();
   void checkEndOfList();
   void cleanUp();
+  // The row a tweet row stands for (its index path when the table has not
+  // placed it yet).
+  long rowOfTweetCell(DWTweetItemViewCell& cell);
 
   std::shared_ptr<DWChannel> channel_;
   std::optional<DWFeedAccount> feedInfo_;

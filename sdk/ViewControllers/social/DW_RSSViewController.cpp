@@ -161,9 +161,10 @@ void DW_RSSViewController::pageReceived(const DWPageTicket& ticket, const DWRSSC
 }
 
 void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items feedItems) {
-  // The feed has no end: an empty page adds nothing, and the band under the
-  // list asks for the page after it.
-  if (!rssItems_.receiveFeedPage(ticket, std::move(feedItems), "", false)) return;
+  // An empty page ends the feed: the band under the list asks for nothing
+  // more until a refresh or a clean-up starts from page 1 again.
+  const bool ended = feedItems.empty();
+  if (!rssItems_.receiveFeedPage(ticket, std::move(feedItems), "", ended)) return;
   if (refreshing()) {
     stopRefresh();
     return;

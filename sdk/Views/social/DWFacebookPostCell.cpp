@@ -86,13 +86,20 @@ double DWFacebookPostCell::heightForCellWithSocialItem(const std::shared_ptr<DWS
   const DWPostMedia* first = post->firstMedia();
   const gfx::Size size = first && first->fullImageSize ? *first->fullImageSize : gfx::Size();
   const double w = size.width, s = size.height;
+  const bool pad = fnd::Device::isPad();
+  if (kind == "LINK" && first && (w <= 0 || s <= 0)) {
+    // A link without a picture: its box holds the title and description
+    // across the row (from 10 points in), 30 points around them.
+    const double titleHeight = measured(first->title, ui::Font::systemFontOfSize(pad ? 16 : 14), W - 50);
+    const double textHeight = measured(first->description, ui::Font::systemFontOfSize(pad ? 14 : 12), W - 50);
+    return h + titleHeight + textHeight + 30 + 10 + kBottomBand;
+  }
   if (w <= 0 || s <= 0) return h + 10 + kBottomBand;
   const double shown = s * ((W - 20) / w);
   const bool withText = (kind == "VIDEO" || kind == "LINK") && !first->description.empty();
   if (kind == "PICTURE" || kind == "VIDEO") h += shown;
   if (kind == "LINK" && !withText) h += 100;
   if (withText) {
-    const bool pad = fnd::Device::isPad();
     const double titleHeight = measured(first->title, ui::Font::systemFontOfSize(pad ? 16 : 14), W - 130);
     const double textHeight = measured(first->description, ui::Font::systemFontOfSize(pad ? 14 : 12), W - 130);
     h += std::max(titleHeight + textHeight + 30, 100.0);
@@ -327,7 +334,16 @@ void DWFacebookPostCell::configureCellWithSocialItem(const std::shared_ptr<DWSoc
     view->setText(post->socDescription());
     configureDescriptionView(view);
   }
+  // A link's box shows its title and description whether or not a picture
+  // comes for it.
+  if (hasLinkWithPicture()) fillLinkBox(*post->firstMedia());
   setNeedsLayout();
+}
+
+void DWFacebookPostCell::fillLinkBox(const DWPostMedia& first) {
+  mediaBackgroundView();
+  if (hasMediaTitle()) mediaTitleLabel()->setText(first.title);
+  if (hasMediaDescription()) mediaDescriptionLabel()->setText(first.description);
 }
 
 void DWFacebookPostCell::updateCounts() {
@@ -338,20 +354,17 @@ void DWFacebookPostCell::updateCounts() {
 
 void DWFacebookPostCell::setImageToPictureView(const std::shared_ptr<gfx::Image>& image,
                                                const std::shared_ptr<DWSocialItem>& post) {
-  if (!post || post != mySocialItem_ || !image) return;
+  if (!post || post != mySocialItem_) return;
   const DWPostMedia* first = post->firstMedia();
   if (!first) return;
   const std::string& kind = first->mediaType;
   if (kind != "PICTURE" && kind != "LINK" && kind != "VIDEO") return;
+  // Without a picture (a post that has none) the link box is filled all the same.
   const double target = screenWidth() - 20;
-  const double width = image->size().width;
+  const double width = image ? image->size().width : 0;
   if (width > 0 && target > 0)
     pictureView()->setImage(gfx::Image::imageWithImage(*image, image->scale() / (target / width), image->orientation()));
-  if (kind == "LINK" || kind == "VIDEO") {
-    mediaBackgroundView();
-    if (hasMediaTitle()) mediaTitleLabel()->setText(first->title);
-    if (hasMediaDescription()) mediaDescriptionLabel()->setText(first->description);
-  }
+  if (kind == "LINK" || kind == "VIDEO") fillLinkBox(*first);
   setNeedsLayout();
   layoutIfNeeded();
 }

@@ -64,7 +64,8 @@ public:
 
   void configureCellWithSocialItem(const std::shared_ptr<DWSocialItem>& post);
   // A loaded picture of `post` (ignored when the row shows another post):
-  // shown at the row's width without resampling.
+  // shown at the row's width without resampling; a link's or video's box
+  // gets its title and description, with or without a picture.
   void setImageToPictureView(const std::shared_ptr<gfx::Image>& image, const std::shared_ptr<DWSocialItem>& post);
   // Flips the liked state (row, like button, record) and moves the record's
   // "likes" by one that way.
@@ -118,6 +119,8 @@ private:
   void addIfNeeded(const std::shared_ptr<ui::View>& view);
   void updateCounts();
   void layoutLinkBox(const gfx::Rect& last, bool lastIsAvatar);
+  // The link box made, its labels given the entry's title and description.
+  void fillLinkBox(const DWPostMedia& first);
 
   std::shared_ptr<DWSocialItem> mySocialItem_;
   std::weak_ptr<DWFacebookPostCellDelegate> delegate_;

@@ -377,7 +377,9 @@ void DWInstagramPostCell::showDetail() {
     notification.object = object;
     notification.sender = object.get();
   }
-  notification.userInfo.set("id", mySocialItem_ ? mySocialItem_->postId().value_or("") : std::string());
+  // The id as the Instagram screens read it: a text, or a number in its
+  // decimal form.
+  notification.userInfo.set("id", mySocialItem_ ? mySocialItem_->instagramPostId() : std::string());
   fnd::NotificationCenter::defaultCenter().post(notification);
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/Views/social/DWTweetBox.h"
 
+#include <cctype>
+
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
@@ -7,7 +9,20 @@
 #include "ui/Font.h"
 #include "ui/Window.h"
 
-DWTweetBox::DWTweetBox(std::function<std::string()> placeholder) : placeholder_(std::move(placeholder)) {}
+DWTweetBox::DWTweetBox(std::function<std::string()> placeholder, ReplyTargetSource replyTo)
+    : placeholder_(std::move(placeholder)), replyTo_(std::move(replyTo)) {}
+
+std::string DWTweetBox::replyText(const std::string& text, const std::string& authorScreenName) {
+  if (text.empty() || authorScreenName.empty()) return text;
+  const std::string mention = "@" + authorScreenName;
+  const std::size_t end = mention.size();
+  // Names are the same whatever their case; the mention ends where the name does.
+  const bool namesAuthor =
+      text.size() >= end && fnd::asciiLowercase(text.substr(0, end)) == fnd::asciiLowercase(mention);
+  const bool nameEnds =
+      text.size() == end || !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_');
+  return namesAuthor && nameEnds ? text : mention + " " + text;
+}
 
 const std::shared_ptr<ui::View>& DWTweetBox::area(const std::shared_ptr<ui::View>& view) {
   if (!area_ || !field_ || !sendButton_) make(view);
@@ -137,18 +152,20 @@ void DWTweetBox::sendBtnAction() {
 
 void DWTweetBox::finishComment() {
   if (!field_) return;
-  const std::string text = field_->text();
+  const std::string typed = field_->text();
+  const std::optional<ReplyTarget> target = replyTo_ ? replyTo_() : std::nullopt;
+  const std::string text = target ? replyText(typed, target->authorScreenName) : typed;
   if (fnd::utf16Length(text) > kMaxLength) {
     DWShowSelfDismissingAlert("Error", "Message is longer then 140 symbols", kTooLongAlertSeconds);
     return;
   }
-  if (text == placeholderText()) {
+  if (typed == placeholderText()) {
     DWShowSelfDismissingAlert("Error", "Message is empty", kEmptyAlertSeconds);
     return;
   }
   area_->removeFromSuperview();
   field_->resignFirstResponder();
-  DWTwitterCore::sharedManager()->replyMessage("", text, [](bool ok) {
+  DWTwitterCore::sharedManager()->replyMessage(target ? target->statusID : std::string(), text, [](bool ok) {
     DWShowSelfDismissingAlert("", ok ? "Tweet Successful" : "Tweet Failed", kResultAlertSeconds);
   });
 }

@@ -5,11 +5,15 @@
 // names the tweet goes to), colours "Send" blue once the text says more,
 // refuses a text over 140 UTF-16 units ("Message is longer then 140 symbols")
 // or the untouched placeholder ("Message is empty"), and otherwise closes and
-// posts the text through the Twitter session as a new tweet, reporting
-// "Tweet Successful" or "Tweet Failed".
+// posts the text through the Twitter session, reporting "Tweet Successful" or
+// "Tweet Failed". A box that answers a tweet sends its text as a reply to it
+// ("in_reply_to_status_id"), starting with the "@name" of the tweet's author,
+// which Twitter needs to thread it under the tweet; any other box posts a new
+// tweet.
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fnd/NotificationCenter.h"
@@ -25,8 +29,16 @@ public:
   static constexpr float kEmptyAlertSeconds = 1;
   static constexpr float kResultAlertSeconds = 2;
 
-  // `placeholder` gives the text the box opens with.
-  explicit DWTweetBox(std::function<std::string()> placeholder);
+  // The tweet a box answers: its id and its author's screen name.
+  struct ReplyTarget {
+    std::string statusID;
+    std::string authorScreenName;
+  };
+  using ReplyTargetSource = std::function<std::optional<ReplyTarget>()>;
+
+  // `placeholder` gives the text the box opens with, `replyTo` the tweet
+  // the box answers when it sends (none: a new tweet).
+  explicit DWTweetBox(std::function<std::string()> placeholder, ReplyTargetSource replyTo = {});
   ~DWTweetBox() override { stopObservingKeyboard(); }
 
   // Made on first use, in `view` (at its top) the first time.
@@ -50,10 +62,15 @@ public:
   void finishComment();
   void setSendButtonTextColorWithMessageText(const std::string& text);
   std::string placeholderText() const { return placeholder_ ? placeholder_() : std::string(); }
+  // The text as it goes out: a reply's text starts with its author's
+  // "@name" (put in front when the writer took it out; an empty text stays
+  // empty).
+  static std::string replyText(const std::string& text, const std::string& authorScreenName);
 
 private:
   void make(const std::shared_ptr<ui::View>& view);
   std::function<std::string()> placeholder_;
+  ReplyTargetSource replyTo_;
   std::shared_ptr<ui::View> area_;
   std::shared_ptr<ui::TextField> field_;
   std::shared_ptr<ui::Button> sendButton_;

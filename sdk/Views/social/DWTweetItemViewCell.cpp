@@ -177,6 +177,8 @@ void DWTweetItemViewCell::loadPicture(const std::string& url) {
         const gfx::Rect f = self->expandImage_->frame();
         const double width = self->bounds().width();
         self->expandImage_->setFrame({f.minX(), f.minY(), width, width * image->size().height / image->size().width});
+        if (self->isExpanded_)
+          if (auto delegate = self->delegate()) delegate->expandedPictureLoaded(*self);
       },
       nullptr);
 }

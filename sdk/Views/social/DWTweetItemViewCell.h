@@ -28,6 +28,9 @@ class DWTweetItemViewCellDelegate {
 public:
   virtual ~DWTweetItemViewCellDelegate() = default;
   virtual void expandAction(DWTweetItemViewCell& /*cell*/) {}
+  // The picture of an expanded row arrived (it was expanded before the
+  // picture had loaded): its height is known now.
+  virtual void expandedPictureLoaded(DWTweetItemViewCell& /*cell*/) {}
   virtual void retweet(DWTweetItemViewCell& /*cell*/) {}
   virtual void addToFavorites(DWTweetItemViewCell& /*cell*/) {}
   // The row's tweet changed (a Vine lookup found its still and address):

@@ -1,10 +1,11 @@
 #include "sdk/Views/social/DWTweetText.h"
 
+#include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "ui/OpenOutside.h"
 
 const fnd::Regex& UserNameRegularExpression() {
-  static const fnd::Regex expression(R"(\s@[1-9a-zA-Z_]+)", fnd::Regex::kCaseInsensitive);
+  static const fnd::Regex expression(R"(\s@[0-9a-zA-Z_]+)", fnd::Regex::kCaseInsensitive);
   return expression;
 }
 
@@ -63,6 +64,13 @@ void DWShowTweetLiked(ui::Button& favoriteButton, bool liked) {
 void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const DWTweet& tweet) {
   DWShowTweetRetweeted(retweetButton, tweet.isUserReTweeted());
   DWShowTweetLiked(favoriteButton, tweet.isLiked());
+}
+
+void DWShowRetweetFailed() { DWShowSelfDismissingAlert("", "Retweet Failed", kDWTweetActionFailedSeconds); }
+
+void DWShowFavoriteFailed(bool wasLiked) {
+  DWShowSelfDismissingAlert("", std::string(wasLiked ? "Remove from" : "Add to") + " Favorites Failed",
+                            kDWTweetActionFailedSeconds);
 }
 
 void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url); }

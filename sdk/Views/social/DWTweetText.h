@@ -13,8 +13,8 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 
-// "\s@[1-9a-zA-Z_]+", case-insensitive, made once for the process. A mention
-// needs white space before its "@"; the digit 0 is not among its characters.
+// "\s@[0-9a-zA-Z_]+", case-insensitive, made once for the process. A mention
+// needs white space before its "@"; a name is letters, digits and "_".
 const fnd::Regex& UserNameRegularExpression();
 
 // The text in the label's font and colour, every mention in black.
@@ -39,6 +39,14 @@ std::shared_ptr<ui::Label> DWTweetCountCaption(const std::string& title, const u
 void DWShowTweetRetweeted(ui::Button& retweetButton, bool retweeted);
 void DWShowTweetLiked(ui::Button& favoriteButton, bool liked);
 void DWShowTweetActionStates(ui::Button& retweetButton, ui::Button& favoriteButton, const DWTweet& tweet);
+
+// What a retweet or favourite that Twitter refused tells the user, as a failed
+// tweet or follow does: a self-dismissing alert without title or button,
+// shown for 2 s ("Retweet Failed"; "Add to Favorites Failed" or, for a tweet
+// that was liked, "Remove from Favorites Failed").
+inline constexpr float kDWTweetActionFailedSeconds = 2;
+void DWShowRetweetFailed();
+void DWShowFavoriteFailed(bool wasLiked);
 
 // A link tapped in a tweet: opened with the system when it passes the check of
 // addresses opened outside (other kinds of link do nothing).

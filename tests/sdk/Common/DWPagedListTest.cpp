@@ -122,6 +122,26 @@ TEST(DWPagedListTest, AFailureKeepsItemsAndPages) {
   EXPECT_EQ(list.beginNextPage()->page, 2) << "the same page is asked for again";
 }
 
+TEST(DWPagedListTest, AnEmptyReplyEndsTheListUntilAReload) {
+  List list;
+  auto t = list.beginNextPage();
+  list.receive(*t, items(0, 25), std::nullopt);
+  auto empty = list.beginNextPage();
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(list.receiveEnd(*empty));
+  EXPECT_FALSE(list.isLoading());
+  EXPECT_EQ(list.pagesLoaded(), 1) << "the empty page is not counted";
+  EXPECT_EQ(list.count(), 25u);
+  EXPECT_FALSE(list.hasNextFeedPage());
+  EXPECT_FALSE(list.beginNextPage()) << "nothing is asked for past the end";
+  EXPECT_FALSE(list.receiveEnd(*empty)) << "a stale ticket";
+  // A reload starts again from page 1 and may page past the old end.
+  auto reload = list.beginRefresh();
+  ASSERT_TRUE(reload);
+  list.receive(*reload, items(0, 25), std::nullopt);
+  EXPECT_EQ(list.beginNextPage()->page, 2);
+}
+
 TEST(DWPagedListTest, ARefreshWaitsForTheRunningRequest) {
   List list;
   auto t = list.beginNextPage();

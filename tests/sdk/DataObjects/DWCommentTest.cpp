@@ -111,10 +111,15 @@ TEST_F(DWCommentTest, EqualityById) {
   auto b = DWComment::initWithEntry({{"id", "x"}, {"message", "two"}});
   auto c = DWComment::initWithEntry({{"id", "y"}});
   auto none = DWComment::initWithEntry(json::object());
+  auto otherNone = DWComment::initWithEntry(json::object());
   EXPECT_TRUE(a->isEqual(b));
   EXPECT_EQ(a->hash(), b->hash());
   EXPECT_FALSE(a->isEqual(c));
-  EXPECT_FALSE(none->isEqual(none));
+  // Without an id a comment is itself, and no other.
+  EXPECT_TRUE(none->isEqual(none));
+  EXPECT_FALSE(none->isEqual(otherNone));
+  EXPECT_FALSE(none->isEqual(a));
+  EXPECT_FALSE(a->isEqual(none));
   EXPECT_FALSE(a->isEqual(std::shared_ptr<DWComment>()));
 
   auto r1 = DWReply::initWithEntry({{"id", "r"}});
@@ -122,7 +127,9 @@ TEST_F(DWCommentTest, EqualityById) {
   EXPECT_TRUE(r1->isEqual(r2));
   EXPECT_EQ(r1->hash(), r2->hash());
   auto rNone = DWReply::initWithEntry(json::object());
-  EXPECT_FALSE(rNone->isEqual(rNone));
+  EXPECT_TRUE(rNone->isEqual(rNone));
+  EXPECT_FALSE(rNone->isEqual(DWReply::initWithEntry(json::object())));
+  EXPECT_FALSE(rNone->isEqual(r1));
 }
 
 TEST_F(DWCommentTest, CreatedTimeForms) {

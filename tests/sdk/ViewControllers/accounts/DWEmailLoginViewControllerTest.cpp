@@ -29,6 +29,10 @@ using testing_support::posted;
 constexpr const char* kCredentials =
     "Error / Your login credientials are incorrect.\n Please try a valid email address and password or create a new "
     "account.";
+constexpr const char* kIncomplete =
+    "Error / The server's answer was incomplete, so you have not been logged in. Please try again.";
+constexpr const char* kNoProfile =
+    "Error / Your profile could not be loaded, so you have not been logged in. Please try again.";
 
 class DWEmailLoginViewControllerTest : public AccountScreensTest {
 protected:
@@ -125,10 +129,9 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
       {"disabled 10020", {{"status", "SUCCESS"}, {"responseCode", 10020}}, "Error / Your account has been disabled."},
       {"10002 with id and key", {{"status", "SUCCESS"}, {"responseCode", 10002}, {"id", 7}, {"loginKey", "k"}}, nullptr},
       {"code as text", {{"status", "SUCCESS"}, {"responseCode", "10015"}, {"id", 7}, {"loginKey", "k"}}, nullptr},
-      {"no login key", {{"status", "SUCCESS"}, {"id", 7}},
-       "Error / Please allow Channel to use your Facebook credentials in your device settings."},
-      {"empty id", {{"status", "SUCCESS"}, {"id", ""}, {"loginKey", "k"}},
-       "Error / Please allow Channel to use your Facebook credentials in your device settings."},
+      // An accepted login the reply does not name: nothing about Facebook.
+      {"no login key", {{"status", "SUCCESS"}, {"id", 7}}, kIncomplete},
+      {"empty id", {{"status", "SUCCESS"}, {"id", ""}, {"loginKey", "k"}}, kIncomplete},
       {"refused", {{"status", "ERROR"}, {"error_details", "Wrong password"}}, kCredentials},
       // No reply from the backend: the credentials were never judged.
       {"server down", json::object(), connectionFailed.c_str(), 503},
@@ -226,17 +229,52 @@ TEST_F(DWEmailLoginViewControllerTest, ASecondTapWhileTheLoginRunsSendsNothing) 
   EXPECT_TRUE(DWUserManager::sharedManager()->isUserLoggedIn());
 }
 
-TEST_F(DWEmailLoginViewControllerTest, AFailedProfileFetchLeavesTheScreenUsable) {
-  server.setJSONReply(builderPath("user/get"), {{"status", "ERROR"}, {"error_details", "Not found"}});
-  auto email = showEmailLogin();
-  signIn(email, "ann@example.com", "secret1");
+// The login is finished with its profile or not at all: a profile that
+// cannot be fetched leaves the session as it was and says so.
+TEST_F(DWEmailLoginViewControllerTest, AFailedProfileFetchUndoesTheLogin) {
+  struct Case {
+    const char* name;
+    json reply;
+    int status;
+    std::string alert;
+  };
+  const Case cases[] = {
+      {"refused", {{"status", "ERROR"}, {"error_details", "Not found"}}, 200, kNoProfile},
+      {"server down", json::object(), 503, std::string("Error / ") + kDWConnectionFailedMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto user = DWUserManager::sharedManager();
+    user->setEmail(std::string("earlier@example.com"));
+    server.setJSONReply(builderPath("user/get"), c.reply, c.status);
+    const auto keysPosted = posted(DWUserManager::kSetUserLoginKeyNotification);
+    auto email = showEmailLogin();
+    signIn(email, "ann@example.com", "secret1");
+    EXPECT_EQ(server.requestsForPath(builderPath("user/get")).back().param("login_key"), "lk-7");
+    while (topAlert() && topAlert()->title() == "Connection Error") ui::testing::tapAlertButton(0);
+    EXPECT_EQ(topAlertText(), c.alert);
+    EXPECT_FALSE(user->isUserLoggedIn());
+    EXPECT_EQ(user->getId(), "");
+    EXPECT_EQ(user->getPassword(), "");
+    EXPECT_EQ(user->getEmail(), "earlier@example.com");
+    EXPECT_FALSE(user->getLoginType());
+    EXPECT_FALSE(user->haveUserProfile());
+    EXPECT_EQ(posted(DWUserManager::kSetUserLoginKeyNotification), keysPosted);
+    EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
+    EXPECT_FALSE(email->isLoggingIn());
+    ui::testing::tapAlertButton("OK");
+    advance(1);
+    EXPECT_TRUE(email->presentingViewController());  // the form stays for another try
+    email->dismissViewControllerAnimated(false);
+    container->dismissViewControllerAnimated(false);
+  }
+  // Another try with the profile served logs in.
+  server.setJSONReply(builderPath("user/get"), {{"status", "SUCCESS"}, {"firstName", "Ann"}, {"thumb", ""}});
+  signIn(showEmailLogin(), "ann@example.com", "secret1");
   EXPECT_TRUE(DWUserManager::sharedManager()->isUserLoggedIn());
-  EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
-  EXPECT_FALSE(topAlert());
-  EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
-  EXPECT_FALSE(email->isLoggingIn());
-  advance(1);
-  EXPECT_TRUE(email->presentingViewController());
+  EXPECT_EQ(DWUserManager::sharedManager()->getId(), "7");
+  EXPECT_EQ(DWUserManager::sharedManager()->getEmail(), "ann@example.com");
+  ASSERT_TRUE(closed());
 }
 
 TEST_F(DWEmailLoginViewControllerTest, WithoutAnAnalyticsIdentifierTheProfileIsNotStored) {
@@ -249,12 +287,15 @@ TEST_F(DWEmailLoginViewControllerTest, WithoutAnAnalyticsIdentifierTheProfileIsN
   EXPECT_EQ(topAlertText(), "Welcome Back! / You have been logged in.");
   ASSERT_TRUE(closed());
 
-  // Its failure is reported with the Facebook-permission text.
-  DWConfigManager::sharedManager()->setApplicationName(std::string("Channel"));
+  // Its failure undoes the login and says what failed.
+  DWUserManager::sharedManager()->logout();
+  fnd::UserDefaults::standard()->removeObjectForKey(DWUserManager::kUserIdKey);  // the first login's id
   server.setJSONReply(builderPath("user/get"), {{"status", "ERROR"}});
   auto second = showEmailLogin();
   signIn(second, "ann@example.com", "secret1");
-  EXPECT_EQ(topAlertText(), "Error / Please allow Channel to use your Facebook credentials in your device settings.");
+  EXPECT_EQ(topAlertText(), kNoProfile);
+  EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
+  EXPECT_EQ(DWUserManager::sharedManager()->getId(), "");
 }
 
 TEST_F(DWEmailLoginViewControllerTest, TheProfilePhotoIsFetchedOnlyFromAWebAddress) {

@@ -457,6 +457,32 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
 }
 
+// Comments the backend sends without an id are still found in the list: a
+// row's reply box opens for its own comment, and for no other.
+TEST_F(DWVideoCommentsViewControllerTest, CommentsWithoutAnIdAreFoundInTheList) {
+  server.setHandler(kListPath, [](const devserver::RecordedRequest&) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) {
+      auto entry = commentEntry(i);
+      entry.erase("id");
+      list.push_back(entry);
+    }
+    return Reply::json({{"status", "SUCCESS"}, {"comments", list}});
+  });
+  auto s = inPlayer();
+  ASSERT_EQ(rows(s), 3);
+  auto comment = [&](long row) { return s->comments()[static_cast<std::size_t>(row)]; };
+  s->commentViewCellToggleReplyButtonWithData(nullptr, comment(1));
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 1);
+  EXPECT_TRUE(comment(1)->showReplyBox());
+  EXPECT_FALSE(comment(0)->showReplyBox());
+  s->commentViewCellToggleReplyButtonWithData(nullptr, comment(2));
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 2);
+  // Another comment without an id is not one of them.
+  s->commentViewCellToggleReplyButtonWithData(nullptr, DWComment::initWithEntry(nlohmann::json::object()));
+  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 2);
+}
+
 TEST_F(DWVideoCommentsViewControllerTest, DeletingACommentAsksFirstAndRemovesItOnSuccess) {
   signIn();
   total = 3;

@@ -6,6 +6,7 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/preview/testing/DWSimulatorProjectsListViewControllerTestPeer.h"
 
 namespace {
@@ -221,12 +222,34 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, SearchMessages) {
   EXPECT_EQ(requestsTo("searchProjects"), 0u);
   ui::testing::tapAlertButton(0);
 
-  server.setJSONReply(adminPath("searchProjects"), {{"status", "FAIL"}});
-  search(screen, "x");
-  EXPECT_EQ(topAlertText(),
-            "Search Results / Your search returned zero results. Please try again with a different search query.");
-  EXPECT_FALSE(screen->loading());
-  ui::testing::tapAlertButton(0);
+  // A failed search says why it failed, not that nothing was found.
+  struct Failure {
+    const char* name;
+    json reply;
+    int status;
+    std::string message;
+  };
+  const Failure failures[] = {
+      {"refused", {{"status", "FAIL"}, {"error_details", "Your session has expired."}}, 200,
+       "Your session has expired."},
+      {"refused without details", {{"status", "FAIL"}}, 200, "Request did not succeed for an unknown reason"},
+      {"no answer", json::object(), 503, kDWConnectionFailedMessage},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    server.setJSONReply(adminPath("searchProjects"), f.reply, f.status);
+    search(screen, "x");
+    EXPECT_EQ(topAlertText(), "Search Results / " + f.message);
+    EXPECT_FALSE(screen->loading());
+    ui::testing::tapAlertButton(0);
+    // No answer at all: the client's "Connection Error" came first.
+    if (f.status != 200) {
+      ASSERT_TRUE(topAlert());
+      EXPECT_EQ(topAlert()->title(), "Connection Error");
+      ui::testing::tapAlertButton(0);
+    }
+    EXPECT_FALSE(topAlert());
+  }
 
   // A new search that finds nothing does not leave another query's results.
   server.setJSONReply(adminPath("searchProjects"), projectsReply(100, 2, 2));

@@ -79,7 +79,9 @@ TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
     EXPECT_EQ(requests[0].param("content_id"), page->pageID() + "_post-1");
     EXPECT_EQ(requests[0].param("content_type"), "FACEBOOK");
     EXPECT_EQ(requests[0].param("rpp"), "25");
-    // Past the last page the same next page is asked again.
+    // The empty page after the last one ends the comments: it is asked for
+    // once, and further scrolls ask for nothing.
+    EXPECT_EQ(requests.size(), static_cast<std::size_t>(r.pages + 1));
     EXPECT_EQ(requests.back().param("pn"), std::to_string(r.pages + 1));
     if (r.rows) {
       EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::commentsArray(*detail).itemAt(static_cast<std::size_t>(r.rows - 1))->commentID().value_or(""),
@@ -133,6 +135,27 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   fnd::NotificationCenter::defaultCenter().post(kDWFacebookPlayVideoDetail, info);
   EXPECT_EQ(alertCount(), alerts + 1);
   EXPECT_EQ(ui::AlertJournal::shared()->topAlert()->message(), "Could not open video");
+}
+
+// A link post opened without a picture (it has none) shows its link box filled.
+TEST_F(DWFacebookDetailViewControllerTest, ALinkPostWithoutAPictureShowsItsLinkBox) {
+  auto entry = page->postEntry(2, "LINK");
+  entry["media"] = nlohmann::json::array({{{"mediaType", "LINK"},
+                                           {"url", "https://news.example/harbour"},
+                                           {"title", "Harbour news"},
+                                           {"description", "The new quay opens."}}});
+  post = DWSocialItem::initWithInfoDict(entry);
+  detail = ui::make<DWFacebookDetailViewController>();
+  detail->setSi(post);
+  detail->setFeedId("301");
+  push();
+  settleAll();
+  auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->mediaTitleLabel()->text(), "Harbour news");
+  EXPECT_EQ(cell->mediaDescriptionLabel()->text(), "The new quay opens.");
+  EXPECT_GT(cell->mediaBackgroundView()->frame().height(), 30);
 }
 
 TEST_F(DWFacebookDetailViewControllerTest, LeavingBackwardsStopsListening) {

@@ -242,6 +242,26 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   EXPECT_EQ(harness->menu->nav->topViewController(), feed);
 }
 
+// Instagram's media ids may come as JSON numbers: the arrow of such a post
+// opens its page all the same.
+TEST_F(DWInstagramViewControllerTest, APostWhoseIdIsANumberOpensItsPage) {
+  {
+    std::lock_guard lock(mutex);
+    pages[""]["result"][1]["id"] = 17841400123LL;
+  }
+  show();
+  postCell(1);
+  wait();
+  auto cell = postCell(1);
+  ASSERT_TRUE(cell);
+  cell->arrowButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  wait();
+  auto detail = std::dynamic_pointer_cast<DWInstagramDetailViewController>(harness->menu->nav->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1));
+  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail)->instagramPostId(), "17841400123");
+}
+
 TEST_F(DWInstagramViewControllerTest, LikesAndFollowsAskForALoginFirst) {
   show();
   auto cell = postCell(0);

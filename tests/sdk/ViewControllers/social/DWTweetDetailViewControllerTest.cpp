@@ -171,8 +171,8 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
   }
 }
 
-// A retweet or favourite that Twitter refuses leaves the tweet, its row and
-// the feed's entry as they were.
+// A retweet or favourite that Twitter refuses says so and leaves the tweet,
+// its row and the feed's entry as they were.
 TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing) {
   logIn();  // the tweet is unknown to Twitter: its retweet is refused
   show();
@@ -188,9 +188,11 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
   screen->retweet(*row);
   settle();
   runUntilIdle();
+  EXPECT_EQ(lastAlertMessage(), "Retweet Failed");
   screen->addToFavorites(*row);
   settle();
   runUntilIdle();
+  EXPECT_EQ(lastAlertMessage(), "Add to Favorites Failed");
   EXPECT_EQ(server.requestsForPath("/1.1/statuses/retweet/5001.json").size(), 1u);
   EXPECT_EQ(server.requestsForPath("/1.1/favorites/create.json").size(), 1u);
   EXPECT_TRUE(stub->retweeted().empty());
@@ -199,7 +201,48 @@ TEST_F(DWTweetDetailViewControllerTest, AFailedRetweetOrFavouriteChangesNothing)
   EXPECT_EQ(feed->tweets[1], before);
   EXPECT_EQ(row->retweetValueLbl()->text(), retweets);
   EXPECT_EQ(row->favValueLbl()->text(), favourites);
-  EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty()) << "no success is claimed";
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
+    EXPECT_EQ(alert->message().find("Successful"), std::string::npos) << "no success is claimed";
+}
+
+// The reply box answers the tweet: the reply goes out with the tweet's id and
+// starts with its author's name, so the search finds it under the tweet.
+TEST_F(DWTweetDetailViewControllerTest, TheReplyBoxAnswersTheTweet) {
+  logIn();
+  stub->addTweet("5001", "ann");
+  show(tweet({{"user", {{"user", "Ann Smith"}, {"user_screen_name", "ann"}}}}));
+  EXPECT_EQ(screen->replyPlaceholderText(), "@ann @tide ");
+  auto box = screen->tweetBox();
+  const struct {
+    std::string typed, sent;
+  } rows[] = {
+      {"@ann @tide See you at the harbour", "@ann @tide See you at the harbour"},
+      {"@ANN thanks", "@ANN thanks"},
+      // The author's name taken out: it goes back in front.
+      {"Lovely light", "@ann Lovely light"},
+      {"@annie hello", "@ann @annie hello"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    screen->showCommentsBox();
+    box->field()->setText(row.typed);
+    box->sendBtnAction();
+    settle();
+    runUntilIdle();
+    EXPECT_EQ(lastAlertMessage(), "Tweet Successful");
+    const auto update = server.requestsForPath("/1.1/statuses/update.json").back();
+    EXPECT_EQ(update.form.at("status"), row.sent);
+    EXPECT_EQ(update.form.at("in_reply_to_status_id"), "5001");
+  }
+  // The search under the tweet finds the replies, newest first.
+  screen->getRetweets();
+  settle();
+  runUntilIdle();
+  const auto& shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].text(), "@ann @annie hello");
+  EXPECT_EQ(shown[3].text(), "@ann @tide See you at the harbour");
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 4);
 }
 
 TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {

@@ -308,24 +308,51 @@ TEST_F(DWTwitterViewControllerTest, NullInfoShowsTheErrorAndFadesTheTableOut) {
   EXPECT_FALSE(feed->loading());
 }
 
-TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
-  pages[""] = page(json::array({timelineTweet(1, {{"media", {{{"mediaType", "PICTURE"}, {"fullImage", ""}}}}})}), "m1");
-  show();
+TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureGrowsTheRowOnceItComes) {
+  auto png = gfx::Image::make(200, 100, gfx::Color::redColor())->pngData();
+  server.setReply("/pictures/p1.png", Reply::text(std::string(png->begin(), png->end()), 200, "image/png"));
+  auto held = server.holdReplies("/pictures/p1.png");
+  pages[""] = page(json::array({timelineTweet(
+                       1, {{"media", {{{"mediaType", "PICTURE"}, {"fullImage", server.baseURL() + "/pictures/p1.png"}}}}})}),
+                   "m1");
+  // Shown without waiting for the network to settle: the picture is held.
+  feed = ui::make<DWTwitterViewController>();
+  auto channel = std::make_shared<DWChannel>();
+  channel->setChannelID(kFeedID);
+  feed->setChannel(channel);
+  present(feed);
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() >= 1; }));
+  runUntilIdle();
   auto table = feed->tableView();
   auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(row);
+  ASSERT_FALSE(row->expandImage()->image());
   const double before = feed->tableViewHeightForRowAtIndexPath(*table, {1, 0});
+  // "Expand" while the picture is on its way: nothing to measure yet.
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*feed), std::vector<long>{0});
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*feed).at("0"), 0);
   EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
+  // The picture comes: the expanded row grows by its height and shows it.
+  held->open();
+  settle();
+  runUntilIdle();
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
-  row->expandImage()->setFrame({0, 0, 320, 160});
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(row->expandImage()->image());
+  const double picture = row->expandImage()->frame().height();
+  EXPECT_GT(picture, 0);
+  EXPECT_DOUBLE_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*feed).at("0"), picture);
+  EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + static_cast<long long>(picture));
+  EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*row)->attributedTitleForState(ui::ControlState::Normal)->string, "Hide");
+
+  // Collapsed and expanded again, the row takes the picture's height as it stands.
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*feed).empty());
+  EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160.7});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
   EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + 160);
 }
 
@@ -455,6 +482,41 @@ TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   EXPECT_TRUE(stub->favorites().empty());
   EXPECT_FALSE(feed->content().itemAt(1)->isLiked());
   EXPECT_EQ(lastAlertMessage(), "Remove from Favorites Successful");
+}
+
+// A retweet or favourite that Twitter refuses says so, as a failed tweet or
+// follow does, and leaves the tweet as it was.
+TEST_F(DWTwitterViewControllerTest, ARefusedRetweetOrFavouriteSaysSo) {
+  logIn();  // no tweet is known to Twitter: every retweet is refused
+  pages[""] = page(json::array({timelineTweet(1), timelineTweet(2, {{"isLiked", true}})}), "m1");
+  const auto refused = Reply::json({{"errors", {{{"code", 144}, {"message", "No status found"}}}}}, 404);
+  server.setReply("/1.1/favorites/create.json", refused);
+  server.setReply("/1.1/favorites/destroy.json", refused);
+  show();
+  auto table = feed->tableView();
+  const struct {
+    long row;
+    void (DWTwitterViewController::*action)(DWTweetItemViewCell&);
+    const char* message;
+  } cases[] = {
+      {0, &DWTwitterViewController::retweet, "Retweet Failed"},
+      {0, &DWTwitterViewController::addToFavorites, "Add to Favorites Failed"},
+      {1, &DWTwitterViewController::addToFavorites, "Remove from Favorites Failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, c.row}));
+    ASSERT_TRUE(row);
+    const DWTweet before = *feed->content().itemAt(static_cast<std::size_t>(c.row));
+    ((*feed).*(c.action))(*row);
+    settle();
+    runUntilIdle();
+    EXPECT_EQ(lastAlertMessage(), c.message);
+    EXPECT_EQ(*feed->content().itemAt(static_cast<std::size_t>(c.row)), before);
+    advance(2);  // the alert goes by itself
+    EXPECT_TRUE(ui::AlertJournal::shared()->visibleAlerts().empty());
+  }
+  EXPECT_TRUE(stub->retweeted().empty());
 }
 
 // A tweet written back by index is checked: after a refresh that changed the

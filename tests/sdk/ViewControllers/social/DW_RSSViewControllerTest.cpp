@@ -215,15 +215,31 @@ TEST_F(DW_RSSViewControllerTest, PullWhileLoadingDoesNothingAndARefreshReplacesT
   EXPECT_EQ(titleAt(0), "Story 101");
 }
 
-TEST_F(DW_RSSViewControllerTest, TheBandAsksForTheNextPageAlsoAfterAnEmptyOne) {
+TEST_F(DW_RSSViewControllerTest, AnEmptyPageEndsTheFeedUntilARefresh) {
   servePage(1, 1, 20);
   show();
-  scrollToEnd();  // page 2: empty
+  scrollToEnd();  // page 2: empty, the end of the feed
   settleAll();
   EXPECT_EQ(screen->rssItems().count(), 20u);
-  scrollToEnd();  // page 3, as the feed has no end
+  EXPECT_FALSE(screen->loading());
+  for (int i = 0; i < 3; ++i) {
+    scrollToEnd();  // nothing more is asked for
+    settleAll();
+  }
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
+
+  // A refresh starts from page 1 and pages on until the next empty page.
+  servePage(2, 21, 20);
+  screen->reloadContent();
   settleAll();
-  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "3"}));
+  scrollToEnd();
+  settleAll();
+  EXPECT_EQ(screen->rssItems().count(), 40u);
+  scrollToEnd();  // page 3: empty
+  settleAll();
+  scrollToEnd();
+  settleAll();
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
 }
 
 TEST_F(DW_RSSViewControllerTest, AFailedPageIsAskedForAgain) {

@@ -9,6 +9,8 @@
 #include "support/HostileAddresses.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
 #include "ui/TextView.h"
 #include "ui/testing/ApplicationTestPeer.h"
 
@@ -201,6 +203,41 @@ TEST_F(DWFacebookPostCellTest, LinkBoxWithThumbnailTitleAndDescription) {
   cell->configureCellWithSocialItem(facebookPost("text", "", json::array()));
   EXPECT_FALSE(cell->hasLinkWithPicture());
   EXPECT_EQ(cell->mediaBackgroundView()->frame().height(), 0);
+}
+
+// A link post with no picture still shows its title and description in its
+// box, inside the row's height and above the counts.
+TEST_F(DWFacebookPostCellTest, ALinkWithoutAPictureFillsItsBox) {
+  auto item = facebookPost("LINK", "", json::array({media("LINK", std::nullopt, "About the harbour")}));
+  const double W = fnd::Device::current().screenBounds.width;
+  const double height = DWFacebookPostCell::heightForCellWithSocialItem(item);
+  auto label = [W](const std::string& text, double size) {
+    auto l = ui::make<ui::Label>();
+    l->setFont(ui::Font::systemFontOfSize(size));
+    l->setNumberOfLines(0);
+    l->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    l->setText(text);
+    return l->sizeThatFits({W - 50, 1e9}).height;
+  };
+  EXPECT_NEAR(height, 70 + label("A title", 14) + label("About the harbour", 12) + 30 + 74, 0.001);
+  // The feed row (no picture is ever loaded) and the post page (no picture
+  // handed over) both show the box filled.
+  for (bool pageRow : {false, true}) {
+    SCOPED_TRACE(pageRow ? "post page" : "feed");
+    auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
+    cell->setFrame({0, 0, W, height});
+    cell->configureCellWithSocialItem(item);
+    if (pageRow) cell->setImageToPictureView(nullptr, item);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->mediaTitleLabel()->text(), "A title");
+    EXPECT_EQ(cell->mediaDescriptionLabel()->text(), "About the harbour");
+    EXPECT_EQ(cell->mediaTitleLabel()->frame().minX(), 10);
+    const auto box = cell->mediaBackgroundView()->frame();
+    EXPECT_EQ(box.minY(), 70);
+    EXPECT_GT(box.height(), 30);
+    EXPECT_LE(box.maxY() + 10, cell->likesLabel()->frame().minY()) << "the box stays above the counts";
+    EXPECT_FALSE(cell->pictureView()->image());
+  }
 }
 
 TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {

@@ -207,13 +207,13 @@ TEST_F(DWTweetDetailViewCellTest, VineVideoPlaysInlineUntilTapped) {
   EXPECT_EQ(screen->player->playbackState(), media::MoviePlaybackState::Stopped);
 }
 
-TEST_F(DWTweetDetailViewCellTest, MentionsAreDrawnBlackAndTheDigitZeroEndsOne) {
+TEST_F(DWTweetDetailViewCellTest, MentionsAreDrawnBlackAndTakeTheDigitZero) {
   auto c = cell(tweet());
   const auto& attributed = ui::LabelTestPeer::attributedText(*c->textLabel());
   ASSERT_TRUE(attributed);
   std::vector<std::string> spans;
   for (const auto& m : UserNameRegularExpression().allMatches(attributed->string)) spans.push_back(m.text());
-  EXPECT_EQ(spans, (std::vector<std::string>{" @abc_1", " @x"}));
+  EXPECT_EQ(spans, (std::vector<std::string>{" @abc_1", " @x0"}));
   const std::string& s = attributed->string;
   EXPECT_EQ(attributed->attributesAt(s.find("@abc_1")).foregroundColor, gfx::Color::blackColor());
   EXPECT_EQ(attributed->attributesAt(s.find("@x0") + 2).foregroundColor, gfx::Color::blackColor());

@@ -103,12 +103,12 @@ TEST_F(DWTweetItemViewCellTest, OneLineRowHeight) {
   EXPECT_DOUBLE_EQ(DWTweetItemViewCell::heightForCellForReplyWithData(reply, 320), std::max(2 * line + 15, 50.0) + 20);
 }
 
-TEST_F(DWTweetItemViewCellTest, MentionsNeedWhiteSpaceBeforeAndStopAtZero) {
-  auto c = cell(tweet("@lead hi @ab0c and @x_1"));
+TEST_F(DWTweetItemViewCellTest, MentionsNeedWhiteSpaceBeforeAndTakeEveryDigit) {
+  auto c = cell(tweet("@lead hi @ab0c and @x_1 or @007 @a-b"));
   const auto& shown = *ui::LabelTestPeer::attributedText(*c->textLabel());
   std::vector<std::string> spans;
   for (const auto& m : UserNameRegularExpression().allMatches(shown.string)) spans.push_back(m.text());
-  EXPECT_EQ(spans, (std::vector<std::string>{" @ab", " @x_1"}));
+  EXPECT_EQ(spans, (std::vector<std::string>{" @ab0c", " @x_1", " @007", " @a"}));
   EXPECT_EQ(shown.attributesAt(shown.string.find("@x_1")).foregroundColor, gfx::Color::blackColor());
 }
 
