@@ -51,6 +51,10 @@ std::optional<net::URLRequest> DWNielsenBeaconRequest() {
   auto origin = DWNielsenBeaconOrigin();
   if (!origin) return std::nullopt;
   const auto device = fnd::Device::current();
+  // While the user has limited ad tracking the partner is sent no
+  // advertising identifier: "c9" is "devid," alone, as for a device that has
+  // none.
+  const std::string identifier = device.trackingEnabled ? device.advertisingIdentifier : std::string();
   // Whole seconds, halves away from zero, then "000".
   const long long seconds = std::llround(fnd::Date::now().secondsSince1970);
   net::URLRequest request;
@@ -58,7 +62,7 @@ std::optional<net::URLRequest> DWNielsenBeaconRequest() {
   request.timeoutInterval = kNielsenTimeout;
   request.url = *origin + "/cgi-bin/m?ci=" + kNielsenClientID + "&am=3&at=view&rt=banner&st=image&ca=" +
                 kNielsenCampaignID + "&cr=crtve&pc=driftwell_plc0001&ce=driftwell&c7=osgrp,IOS&c8=devgrp," +
-                DWNielsenDeviceGroup(device.model) + "&c9=devid," + device.advertisingIdentifier +
+                DWNielsenDeviceGroup(device.model) + "&c9=devid," + identifier +
                 "&c10=plt,MBL&c13=asid," + kNielsenAppID + "&c14=osver," + device.systemVersion +
                 "&r=" + std::to_string(seconds) + "000";
   // Neither a local nor a remote cache may answer for the partner.

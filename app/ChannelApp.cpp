@@ -39,6 +39,7 @@
 #include "app/DemoTour.h"
 #include "cast/Receiver.h"
 #include "devserver/DemoBackend.h"
+#include "fnd/AtomicFile.h"
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
 #include "fnd/Device.h"
@@ -53,6 +54,7 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "ui/Application.h"
 #include "ui/ImagePickerController.h"
+#include "ui/PlainText.h"
 #include "ui/ReadableScreen.h"
 #include "ui/Window.h"
 #include "ui/testing/ApplicationDriver.h"
@@ -171,9 +173,9 @@ private:
       removeDataDir_ = true;
     } else {
       dataDir_ = std::filesystem::absolute(options_.dataDir);
-      std::error_code ec;
-      std::filesystem::create_directories(dataDir_, ec);
-      if (!std::filesystem::is_directory(dataDir_)) {
+      // Made its owner's alone (0700, whatever the umask); one an older run
+      // left is narrowed at its first use (fnd/Paths.h).
+      if (!fnd::makeOwnerOnlyFolder(dataDir_)) {
         std::cerr << "channel-app: cannot use the data folder " << dataDir_ << "\n";
         return false;
       }
@@ -190,10 +192,9 @@ private:
       std::cerr << "channel-app: the demo backend could not start\n";
       return false;
     }
+    // It names the app key and the preview key: its owner's alone.
     const auto file = dataDir_ / "Info.json";
-    std::ofstream out(file);
-    out << demo_->infoDictionaryJSON() << "\n";
-    if (!out) {
+    if (!fnd::AtomicFile::write(file, demo_->infoDictionaryJSON() + "\n", fnd::kOwnerOnlyFileMode)) {
       std::cerr << "channel-app: cannot write " << file << "\n";
       return false;
     }
@@ -203,10 +204,10 @@ private:
     cast::LocalNetwork::current().bringOnline(
         std::make_shared<cast::Receiver>(cast::Device{"demo-tv", kDemoReceiverName, "127.0.0.1"}));
     // The photo library of the image picker holds one picture to choose.
-    std::error_code ec;
     const auto photos = ui::ImagePickerController::photoLibraryDirectory();
-    std::filesystem::create_directories(photos, ec);
-    std::ofstream(photos / kDemoPhotoName, std::ios::binary) << demo_->logoPNG();
+    fnd::makeOwnerOnlyFolder(photos);
+    fnd::narrowToOwner(photos);
+    fnd::AtomicFile::write(photos / kDemoPhotoName, demo_->logoPNG(), fnd::kOwnerOnlyFileMode);
     std::cerr << "channel-app: demo channel \"" << devserver::DemoBackend::kChannelName << "\" served at "
               << demo_->baseURL() << "\n"
               << "channel-app: data folder " << dataDir_.string() << (removeDataDir_ ? " (removed at exit)" : "")
@@ -317,7 +318,7 @@ private:
   }
 
   void printScreen(const std::string& label) {
-    std::cout << "---- screen: " << label << " ----\n" << ui::readableScreen(window());
+    std::cout << "---- screen: " << label << " ----\n" << fnd::terminalSafeText(ui::readableScreen(window()));
     std::cout.flush();
   }
 
@@ -336,7 +337,8 @@ private:
       if (launched_ || reportedStop_) return;
       reportedStop_ = true;
       std::cerr << "channel-app: the launch stopped: "
-                << n.userInfo.value<std::string>(kDWLaunchStoppedReasonKey).value_or("(no reason given)") << "\n";
+                << ui::readableText(n.userInfo.value<std::string>(kDWLaunchStoppedReasonKey).value_or("(no reason given)"))
+                << "\n";
       if (options_.untilLaunched) return stop(1);
       startConsole("launch stopped");
     });

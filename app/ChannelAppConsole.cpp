@@ -12,6 +12,7 @@
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 #include "gfx/Image.h"
 #include "ui/Button.h"
+#include "ui/PlainText.h"
 #include "ui/ReadableScreen.h"
 #include "ui/TableView.h"
 #include "ui/testing/Console.h"
@@ -100,11 +101,12 @@ std::string accountScreenName(const std::shared_ptr<Container>& container) {
 }  // namespace
 
 std::string menuEntryTitle(const DW_QXMenuEntry& entry) {
-  if (!entry.title.empty()) return entry.title;
+  if (!entry.title.empty()) return ui::readableText(entry.title);
   auto home = std::dynamic_pointer_cast<DWHomeViewController>(entry.controller);
-  if (!home) return entry.title;
+  if (!home) return {};
   const auto& header = home->headerTitle();
-  return header && !header->empty() ? *header : "Home";
+  const std::string shown = header ? ui::readableText(*header) : std::string();
+  return shown.empty() ? "Home" : shown;
 }
 
 std::string menuEntryLines(const Container& container) {

@@ -23,7 +23,9 @@ void addChannelAppCommands(ui::testing::Console& console);
 
 // What a person calls a menu entry: its title, or for the home entry, which
 // the menu shows by its icon alone, the title its page shows (the home
-// reply's header text), else "Home".
+// reply's header text), else "Home"; read as the screen reads a text (on one
+// line, control characters shown as escapes: ui::readableText).
 std::string menuEntryTitle(const DW_QXMenuEntry& entry);
-// The menu's entries, one "<tag><TAB><title>" line each.
+// The menu's entries, one "<tag><TAB><title>" line each: a title from the
+// channel's groups reply cannot add a line of its own.
 std::string menuEntryLines(const DW_QXSlideOutNavigationController& container);

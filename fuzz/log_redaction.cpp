@@ -1,23 +1,141 @@
 // Log lines carrying whatever a reply or a user sent: redaction and the cut
 // to the line limit. Redaction keeps text UTF-8 and never grows a line past
-// its cut.
+// its cut (grown at most four times by redaction and the escaping of control
+// characters).
+//
+// And a secret never reaches the log: one planted under any key the
+// application keeps in its secret store (and the common names of keys,
+// tokens and PINs), in any form a log line gives it (query, "key: value",
+// JSON, JSON kept in a string once or twice, a line break before the
+// separator, blanks in the value, an array or object value, an e-mail
+// address with its at sign escaped), with the input's own text on the lines
+// before and after it, is gone from the output. The first two bytes of the
+// input choose the key and the form; the first run also tries every key in
+// every form once.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "facebook/Session.h"
+#include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "fnd/Text.h"
+#include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/Managers/DWUserManager.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Stands for the secret: nothing the redaction writes can make it.
+const std::string kSecret = "Zq7S3kr1t";
+
+struct Planted {
+  std::string key;
+  // The value stored under it: the secret itself, or (the preview owner's
+  // credentials, kept under the build id) a JSON item holding it.
+  std::string value;
+};
+
+std::vector<Planted> plantedSecrets() {
+  std::vector<Planted> out;
+  for (const char* key : {DWUserManager::kUserPasswordKey, DWUserManager::kFacebookTokenKey,
+                          DWUserManager::kFacebookSecretKey, DWUserManager::kVineKeyKey,
+                          DWUserManager::kVinePasswordKey, DWUserManager::kInstagramAccessTokenKey,
+                          DWUserManager::kTumblrAccessTokensKey, DWUserManager::kTwitterPasswordKey,
+                          DWUserManager::kTumblrPasswordKey, fb::kTokenCacheKey, fnd::kAdvertisingIdentifierKey})
+    out.push_back({key, kSecret});
+  // The Twitter access body, under its prefix and an app key with "-" and ".".
+  out.push_back({std::string(DWTwitterCore::kSavedAccessBodyKeyPrefix) + "tidewater-demo-5f1c8e2a7b9d4c36", kSecret});
+  out.push_back({std::string(DWTwitterCore::kSavedAccessBodyKeyPrefix) + "app.key-7", kSecret});
+  // The preview owner's credentials, under the build id.
+  out.push_back({"tidewater-build-12", json{{"account", "owner@tidewater.example"}, {"password", kSecret}}.dump()});
+  // The names replies and requests carry credentials under.
+  for (const char* key : {"access_token", "oauth2_token", "api_key", "apiKey", "X-Api-Key", "pin", "code", "pass",
+                          "password", "user_code"})
+    out.push_back({key, kSecret});
+  return out;
+}
+
+using Form = std::function<std::string(const std::string& key, const std::string& value)>;
+
+std::vector<Form> forms() {
+  return {
+      [](const std::string& k, const std::string& v) { return k + "=" + v; },
+      [](const std::string& k, const std::string& v) { return k + "=" + v + "&next=1"; },
+      [](const std::string& k, const std::string& v) { return k + ": " + v; },
+      [](const std::string& k, const std::string& v) { return k + " = " + v + "; next"; },
+      [](const std::string& k, const std::string& v) { return json{{k, v}, {"n", 1}}.dump(); },
+      [](const std::string& k, const std::string& v) { return json{{k, v}}.dump(2); },
+      [](const std::string& k, const std::string& v) { return "{'" + k + "': '" + v + "'}"; },
+      // An array or an object value.
+      [](const std::string& k, const std::string& v) { return json{{k, json::array({v, "x"})}}.dump(); },
+      [](const std::string& k, const std::string& v) { return json{{k, {{"value", v}, {"n", {1, 2}}}}}.dump(); },
+      // JSON kept in a string, once and twice.
+      [](const std::string& k, const std::string& v) { return json{{"request", json{{k, v}}.dump()}}.dump(); },
+      [](const std::string& k, const std::string& v) {
+        return json{{"outer", json{{"request", json{{k, v}}.dump()}}.dump()}}.dump();
+      },
+      // A line break before the separator, as it is or written out.
+      [](const std::string& k, const std::string& v) { return k + "\n: " + v; },
+      [](const std::string& k, const std::string& v) { return "\"" + k + "\"\n: " + json(v).dump(); },
+      [](const std::string& k, const std::string& v) { return json{{"note", k + "\n: " + v}}.dump(); },
+      // Blanks in the value.
+      [](const std::string& k, const std::string& v) { return k + ": " + v + " " + v; },
+      [](const std::string& k, const std::string& v) { return "\"" + k + "\": " + v + " " + v + ", next"; },
+      [](const std::string& k, const std::string& v) { return k + "=" + v + " " + v; },
+      // The secret as an e-mail address's name, its at sign escaped or not.
+      [](const std::string& k, const std::string&) { return k + " of " + kSecret + "@mail.example.com"; },
+      [](const std::string& k, const std::string&) { return k + "=" + kSecret + "%40mail.example.com"; },
+      [](const std::string& k, const std::string&) { return k + "=" + kSecret + "%2540mail.example.com&x"; },
+  };
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The planted secret is gone; what the input's own text held may stay.
+void requireHidden(const Planted& planted, const Form& form, std::string_view before, std::string_view after) {
+  const std::string line = std::string(before) + "\n" + form(planted.key, planted.value) + "\n" + std::string(after);
+  const std::size_t own = occurrences(before, kSecret) + occurrences(after, kSecret);
+  fuzz::require(occurrences(fnd::redactSecrets(line), kSecret) <= own, "a planted secret never reaches the log");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::startInput(false);
+  static const std::vector<Planted> planted = plantedSecrets();
+  static const std::vector<Form> allForms = forms();
+  static const bool sweptOnce = [] {
+    for (const auto& p : planted)
+      for (const auto& form : allForms) requireHidden(p, form, "GET /a?x=1 status=200", "next line");
+    return true;
+  }();
+  (void)sweptOnce;
+
   const std::string_view input = fuzz::text(data, size);
   const std::string redacted = fnd::redactSecrets(input);
   if (fnd::isValidUtf8(input)) fuzz::require(fnd::isValidUtf8(redacted), "redaction keeps text UTF-8");
   fnd::clearLogJournal();
   fnd::logLine("fuzz", 1, input);
   DWLog("%s", std::string(input).c_str());
-  // Two lines of at most the limit each, grown by redaction: "pwd=&" (5 bytes)
-  // becomes "pwd=<redacted>&" (15).
-  fuzz::require(fnd::logJournal().size() <= 2 * (3 * fnd::kLogMessageLimit + 200), "a line carries at most the limit");
+  // Two lines of at most the limit each, grown by redaction ("pin=1" becomes
+  // "pin=<redacted>") or by escaping (a control byte is shown as "\x1b").
+  fuzz::require(fnd::logJournal().size() <= 2 * (4 * fnd::kLogMessageLimit + 200), "a line carries at most the limit");
+
+  if (size >= 2) {
+    const auto& p = planted[data[0] % planted.size()];
+    const auto& form = allForms[data[1] % allForms.size()];
+    const auto parts = fuzz::splitAtFirstLine(input.substr(2));
+    requireHidden(p, form, parts.firstLine, parts.rest);
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -58,9 +59,37 @@ std::optional<AccessTokenData> loadCachedToken() {
   data.userID = fnd::jsonString(*value, "userID").value_or("");
   data.permissions = stringList(*value, "permissions");
   data.declinedPermissions = stringList(*value, "declined");
-  if (auto expiry = fnd::jsonNumber(*value, "expires")) data.expirationDate = fnd::Date{*expiry};
-  if (data.isExpired(fnd::clock()->wallTime())) return std::nullopt;
+  const fnd::Date now = fnd::clock()->wallTime();
+  if (value->contains("expires")) {
+    // An expiry that is not a finite number (an older run wrote "null" for an
+    // endless one), or one further away than a token lives, makes the cached
+    // token unusable: the user logs in again.
+    const auto expiry = fnd::jsonNumber(*value, "expires");
+    if (!expiry || !std::isfinite(*expiry) || fnd::Date{*expiry} > now.addingSeconds(kMaxTokenLifetime))
+      return std::nullopt;
+    data.expirationDate = fnd::Date{*expiry};
+  }
+  if (data.isExpired(now)) return std::nullopt;
   return data;
+}
+
+// The expiry of a token granted now that lives `seconds`: none for 0 (or
+// less: a token without expiry), kMaxTokenLifetime for more than that, for
+// infinity and for a value that is no number at all.
+std::optional<fnd::Date> expiryIn(double seconds) {
+  if (seconds <= 0) return std::nullopt;
+  const double life = std::isfinite(seconds) ? std::min(seconds, kMaxTokenLifetime) : kMaxTokenLifetime;
+  return fnd::clock()->wallTime().addingSeconds(life);
+}
+
+// The "expires_in" of a login's return: whole seconds in decimal digits. A
+// number too large to hold is infinite (and so kept at kMaxTokenLifetime);
+// nullopt for anything else ("1e400", "-5", "nan", "60s").
+std::optional<double> lifetimeOf(const std::string& text) {
+  if (text.empty() || text.size() > 400 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::strtod(text.c_str(), nullptr);
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -194,7 +223,7 @@ void Session::openAnswered(const LoginResult& result) {
       data.userID = result.userID;
       data.permissions = result.grantedPermissions;
       data.declinedPermissions = result.declinedPermissions;
-      if (result.expiresIn > 0) data.expirationDate = fnd::clock()->wallTime().addingSeconds(result.expiresIn);
+      data.expirationDate = expiryIn(result.expiresIn);
       token_ = std::move(data);
       saveToken();
       transition(SessionState::Open);
@@ -306,7 +335,7 @@ void Session::requestPermissions(LoginRequest::Kind kind, const std::vector<std:
       case LoginResult::Outcome::Granted: {
         auto& token = *session->token_;
         if (!result.accessToken.empty()) token.accessToken = result.accessToken;
-        if (result.expiresIn > 0) token.expirationDate = fnd::clock()->wallTime().addingSeconds(result.expiresIn);
+        if (!(result.expiresIn <= 0)) token.expirationDate = expiryIn(result.expiresIn);
         for (const auto& p : result.grantedPermissions) {
           addUnique(token.permissions, p);
           removeItem(token.declinedPermissions, p);
@@ -407,7 +436,19 @@ bool Session::handleOpenURL(const std::string& url) {
   if (auto token = items.find("access_token"); token != items.end() && !token->second.empty()) {
     result.outcome = LoginResult::Outcome::Granted;
     result.accessToken = token->second;
-    if (auto it = items.find("expires_in"); it != items.end()) result.expiresIn = std::atof(it->second.c_str());
+    if (auto it = items.find("expires_in"); it != items.end()) {
+      // A life that is not whole seconds in digits refuses the answer.
+      const auto lifetime = lifetimeOf(it->second);
+      if (!lifetime) {
+        DWLog("Facebook: a login answer with an unreadable expires_in is refused");
+        result = LoginResult::failed();
+        auto finish = std::move(pending_->finish);
+        pending_.reset();
+        finish(result);
+        return true;
+      }
+      result.expiresIn = *lifetime;
+    }
     if (auto it = items.find("user_id"); it != items.end()) result.userID = it->second;
     if (auto it = items.find("granted_scopes"); it != items.end()) result.grantedPermissions = splitList(it->second);
     else result.grantedPermissions = pending_->request.permissions;

@@ -29,6 +29,12 @@ namespace fb {
 // The secret-store item holding the token of the last open session.
 inline constexpr const char* kTokenCacheKey = "com.facebook.sdk.tokenInformation";
 
+// The longest a token is taken to live: Facebook's long-lived tokens last 60
+// days. A login that names a longer or an endless life gets this one, and a
+// cached token whose expiry is further away (or no number) is not used, so
+// that no token is kept as if it never expired.
+inline constexpr double kMaxTokenLifetime = 60.0 * 24 * 3600;
+
 enum class SessionState { Created, CreatedTokenLoaded, CreatedOpening, Open, OpenTokenExtended, ClosedLoginFailed, Closed };
 
 const char* sessionStateName(SessionState state);

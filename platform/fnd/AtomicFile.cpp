@@ -13,6 +13,7 @@
 
 #include "fnd/Json.h"
 #include "fnd/Log.h"
+#include "fnd/Paths.h"
 #include "fnd/ProcessState.h"
 
 namespace fnd {
@@ -63,8 +64,8 @@ void AtomicFile::setBeforeRenameHook(BeforeRenameHook hook) {
 bool AtomicFile::write(const std::filesystem::path& file, const std::string& contents, mode_t mode) {
   (void)gResetRegistered;
   const std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  // A missing folder is made its owner's alone, as the files written here are.
+  makeOwnerOnlyFolder(dir);
 
   const std::filesystem::path temporary =
       dir / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" + std::to_string(++gCounter));

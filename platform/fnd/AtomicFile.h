@@ -15,7 +15,8 @@ namespace fnd {
 
 struct AtomicFile {
   // Replaces `file` with `contents`. The temporary file is created with
-  // `mode` from the start (the umask may only narrow it). Returns false, logs
+  // `mode` from the start and set to exactly `mode` (whatever the umask); a
+  // missing folder is made 0700 (makeOwnerOnlyFolder). Returns false, logs
   // and leaves the old file untouched when any step fails.
   static bool write(const std::filesystem::path& file, const std::string& contents, mode_t mode);
 

@@ -108,9 +108,10 @@ void handleSignal(int sig) {
 }
 
 void prepareDirectory() {
-  std::error_code ec;
   auto dir = CrashReporter::reportsDirectory();
-  std::filesystem::create_directories(dir, ec);
+  // The reports (and what an older run left) are the owner's alone.
+  makeOwnerOnlyFolder(dir);
+  narrowToOwner(dir);
   std::string text = dir.string() + "/";
   if (text.size() < sizeof(gDirectory) - 64) {
     std::memcpy(gDirectory, text.c_str(), text.size() + 1);

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "fnd/Text.h"
+
 namespace fnd {
 
 namespace {
@@ -31,110 +33,321 @@ constexpr std::string_view kRedacted = "<redacted>";
 constexpr std::string_view kMaskedEmail = "<e-mail>";
 
 // Key names whose values never reach the log: a key is secret when it ends
-// with one of these (compared without case) and everything before that is
-// letters or underscores ("fb_access_token", "userPassword", "X-Auth-Token"'s
-// last word, "DWVineKey").
+// with one of these. Keys are compared without case and with "-" and "."
+// read as "_", so "fb_access_token", "oauth2_token", "userPassword",
+// "X-Api-Key", "DWVineKey" and "com.facebook.sdk.tokenInformation" are all
+// secret.
 const std::vector<std::string_view> kSecretKeyEndings = {
     // passwords, tokens and secrets of every kind
-    "password", "passwd", "pwd", "token", "secret", "accesstokens", "tokeninformation", "verifier",
+    "password", "passwd", "passphrase", "passcode", "pwd", "token", "secret", "accesstokens", "tokeninformation",
+    "verifier",
     // keys that sign or open an account: the builder's login key and access
-    // signature, the application and preview keys, the Vine user key
-    "loginkey", "login_key", "accesskey", "access_key", "appkey", "app_key", "bundlekey", "previewkey", "userkey",
-    "vinekey",
+    // signature, the application, API and preview keys, the Vine user key
+    "loginkey", "login_key", "accesskey", "access_key", "appkey", "app_key", "apikey", "api_key", "bundlekey",
+    "previewkey", "userkey", "vinekey",
     // the advertising identifier
     "advertisingid", "advertising_id", "advertiserid", "advertiser_id", "advertisingidentifier",
     "advertising_identifier", "advertiseridentifier", "advertiser_identifier", "idfa",
     // header fields
     "authorization", "cookie",
 };
-// Keys whose name goes on after a fixed start (the Twitter access body is
-// kept under its prefix and the application key).
+// Short names that are secret only as a word of their own at the key's end:
+// the whole key, after "_" ("user_pin"), or a capitalised word after a small
+// letter or a digit ("authCode"); "spin", "bypass" and "barcode" are no
+// secrets.
+const std::vector<std::string_view> kSecretKeyWords = {"pin", "code", "pass"};
+// Key names that hold a number as often as a secret (an error's "code" in a
+// reply): a value that is a plain number stays readable, any other is
+// redacted.
+constexpr std::string_view kNumberKeepingWord = "code";
+// Names that a key may hold with anything around them (the Twitter access
+// body is kept under this name followed by the application key, which may
+// hold "-" and ".").
 const std::vector<std::string_view> kSecretKeyPrefixes = {"savedaccesshttpbody"};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool isLetterOrUnderscore(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isKeyChar(char c) { return isWordChar(c) || c == '.' || c == '-'; }
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool endsWithNoCase(std::string_view word, std::string_view ending) {
-  if (word.size() < ending.size()) return false;
-  const std::size_t offset = word.size() - ending.size();
+// A key's character as names are compared: lower case, "-" and "." as "_".
+char keyNameChar(char c) { return c == '-' || c == '.' ? '_' : lowerAscii(c); }
+
+bool keyEndsWith(std::string_view key, std::string_view ending) {
+  if (key.size() < ending.size()) return false;
+  const std::size_t offset = key.size() - ending.size();
   for (std::size_t i = 0; i < ending.size(); ++i)
-    if (lowerAscii(word[offset + i]) != ending[i]) return false;
+    if (keyNameChar(key[offset + i]) != ending[i]) return false;
   return true;
 }
 
-bool startsWithNoCase(std::string_view word, std::string_view start) {
-  if (word.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (lowerAscii(word[i]) != start[i]) return false;
-  return true;
+bool keyContains(std::string_view key, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= key.size(); ++at)
+    if (keyEndsWith(key.substr(0, at + part.size()), part)) return true;
+  return false;
 }
 
-bool isSecretKey(std::string_view word) {
-  for (std::string_view start : kSecretKeyPrefixes)
-    if (startsWithNoCase(word, start)) return true;
-  for (std::string_view ending : kSecretKeyEndings) {
-    if (!endsWithNoCase(word, ending)) continue;
-    bool prefixOk = true;
-    for (std::size_t i = 0; i + ending.size() < word.size() && prefixOk; ++i) prefixOk = isLetterOrUnderscore(word[i]);
-    if (prefixOk) return true;
-  }
+bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// `word` ends the key as a word of its own.
+bool keyEndsWithWord(std::string_view key, std::string_view word) {
+  if (!keyEndsWith(key, word)) return false;
+  const std::size_t at = key.size() - word.size();
+  if (at == 0) return true;
+  const char before = key[at - 1];
+  return before == '_' || before == '-' || before == '.' ||
+         (key[at] >= 'A' && key[at] <= 'Z' && isLowerOrDigit(before));
+}
+
+bool isSecretKey(std::string_view key) {
+  for (std::string_view part : kSecretKeyPrefixes)
+    if (keyContains(key, part)) return true;
+  for (std::string_view ending : kSecretKeyEndings)
+    if (keyEndsWith(key, ending)) return true;
+  for (std::string_view word : kSecretKeyWords)
+    if (keyEndsWithWord(key, word)) return true;
   return false;
 }
 
 // Header-like keys whose value is the rest of the line ("Authorization:
 // OAuth oauth_token=..., ...", "Cookie: a=1; b=2").
-bool takesRestOfLine(std::string_view word) {
-  return endsWithNoCase(word, "authorization") || endsWithNoCase(word, "cookie");
-}
+bool takesRestOfLine(std::string_view key) { return keyEndsWith(key, "authorization") || keyEndsWith(key, "cookie"); }
 
+bool isQuote(char c) { return c == '"' || c == '\''; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
-std::size_t skipBlanks(std::string_view text, std::size_t i) {
-  while (i < text.size() && isSpace(text[i])) ++i;
-  return i;
+// How deep in strings written into strings a quote preceded by `backslashes`
+// stands: 0 for a quote of the text itself (no backslash, or escaped
+// backslashes only), 1 for \" (a quote inside a JSON text kept in a string),
+// 2 for \\\" and so on.
+int quoteLevel(std::size_t backslashes) {
+  int level = 0;
+  while (backslashes % 2 == 1) {
+    ++level;
+    backslashes = (backslashes - 1) / 2;
+  }
+  return level;
 }
 
-// The end of a quoted value that opens at `open` (the quote); backslash
-// escapes are skipped. A value cut off by the end of the text runs to the end.
-std::size_t quotedValueEnd(std::string_view text, std::size_t open) {
-  const char quote = text[open];
-  std::size_t i = open + 1;
-  while (i < text.size() && text[i] != quote) i += text[i] == '\\' ? 2 : 1;
-  return std::min(i, text.size());
+bool isPlainNumber(std::string_view v) {
+  std::size_t i = 0;
+  if (i < v.size() && v[i] == '-') ++i;
+  const std::size_t digits = i;
+  while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+  if (i == digits) return false;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+  }
+  return i == v.size();
 }
 
-// The value after "key" and its separator, starting at `start`. Writes the
-// redacted form to `out` and returns where the scan goes on, or npos when
-// nothing here is a secret value.
-std::size_t redactValue(std::string_view text, std::size_t start, bool tight, bool wholeLine, std::string& out) {
-  const std::size_t n = text.size();
-  if (start < n && (text[start] == '"' || text[start] == '\'')) {
-    const std::size_t close = quotedValueEnd(text, start);
-    out += text[start];
+// One pass over a text, left to right: every "key", "key=value", "key:
+// value", "key = value" (the key in quotes, escaped quotes or none, a line
+// break allowed before the separator) whose key is secret has its value
+// replaced. Each character is looked at a bounded number of times.
+class Redactor {
+public:
+  explicit Redactor(std::string_view text) : t_(text), n_(text.size()) { out_.reserve(n_); }
+
+  std::string run() {
+    std::size_t i = 0;
+    while (i < n_) {
+      if (isWordChar(t_[i]) && (i == 0 || !isWordChar(t_[i - 1]))) {
+        i = key(i);
+      } else {
+        out_ += t_[i];
+        ++i;
+      }
+    }
+    return std::move(out_);
+  }
+
+private:
+  std::size_t backslashesFrom(std::size_t i) const {
+    std::size_t r = 0;
+    while (i + r < n_ && t_[i + r] == '\\') ++r;
+    return r;
+  }
+
+  // Past blanks, line breaks and escaped line breaks and tabs ("\n" written
+  // out in a string) between a key and its separator.
+  std::size_t skipSpaceBeforeSeparator(std::size_t i) const {
+    while (i < n_) {
+      if (isSpace(t_[i])) {
+        ++i;
+        continue;
+      }
+      const std::size_t r = backslashesFrom(i);
+      if (r > 0 && i + r < n_ && (t_[i + r] == 'n' || t_[i + r] == 'r' || t_[i + r] == 't')) {
+        i += r + 1;
+        continue;
+      }
+      break;
+    }
+    return i;
+  }
+
+  // The key starting at `i`, its value redacted when it is secret; returns
+  // where the scan goes on.
+  std::size_t key(std::size_t i) {
+    std::size_t j = i;
+    while (j < n_ && isKeyChar(t_[j])) ++j;
+    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
+    const std::string_view name = t_.substr(i, j - i);
+    if (!isSecretKey(name)) {
+      out_.append(name);
+      return j;
+    }
+    // The key's closing quote, which tells how deep in strings it stands.
+    std::size_t p = j;
+    int level = 0;
+    if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
+      level = quoteLevel(r);
+      p += r + 1;
+    }
+    p = skipSpaceBeforeSeparator(p);
+    if (p >= n_ || (t_[p] != ':' && t_[p] != '=')) {
+      out_.append(name);
+      return j;
+    }
+    const bool wholeLine = t_[p] == ':' && takesRestOfLine(name);
+    std::size_t v = p + 1;
+    while (v < n_ && isBlank(t_[v])) ++v;  // the value starts on the separator's line
+    std::string redacted;
+    const std::size_t end = value(v, level, wholeLine, keyEndsWithWord(name, kNumberKeepingWord), redacted);
+    if (end == std::string_view::npos) {
+      out_.append(name);
+      return j;
+    }
+    out_.append(t_.substr(i, v - i));
+    out_ += redacted;
+    return end;
+  }
+
+  // The value at `v`: its redacted form in `out` and its end, or npos when
+  // there is nothing to hide (no value, a JSON null or truth value, a
+  // number under a key that keeps numbers).
+  std::size_t value(std::size_t v, int level, bool wholeLine, bool keepsNumbers, std::string& out) const {
+    if (v >= n_) return std::string_view::npos;
+    if (const std::size_t r = backslashesFrom(v); !wholeLine && v + r < n_ && isQuote(t_[v + r]))
+      return quotedValue(v, r, out);
+    if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) return bracketedValue(v, level, out);
+    const std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v);
+    if (end == v) return std::string_view::npos;
+    const std::string_view text = t_.substr(v, end - v);
+    if (!wholeLine && (text == "null" || text == "true" || text == "false" || (keepsNumbers && isPlainNumber(text)))) {
+      out.append(text);
+      return end;
+    }
     out += kRedacted;
-    if (close < n) out += text[close];
-    return close < n ? close + 1 : n;
+    return end;
   }
-  std::size_t end = start;
-  if (wholeLine) {
-    while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
-  } else if (tight) {
-    // key=value in a query or a form body: up to the next "&", blank or quote.
-    while (end < n && text[end] != '&' && !isSpace(text[end]) && text[end] != '"' && text[end] != '\'') ++end;
-  } else {
-    while (end < n && !isSpace(text[end]) && std::string_view(",;&\"'}").find(text[end]) == std::string_view::npos)
-      ++end;
-    if (end == start) return std::string_view::npos;
+
+  // A value in quotes opening with `r` backslashes and a quote at `v`: up to
+  // the same quote as deep in strings or less, or the end of the line when
+  // it is not closed there.
+  std::size_t quotedValue(std::size_t v, std::size_t r, std::string& out) const {
+    const char quote = t_[v + r];
+    const int level = quoteLevel(r);
+    out.append(t_.substr(v, r + 1));
+    out += kRedacted;
+    std::size_t run = 0;
+    for (std::size_t i = v + r + 1; i < n_; ++i) {
+      const char c = t_[i];
+      if (c == quote && quoteLevel(run) <= level) {
+        out.append(t_.substr(i - run, run + 1));
+        return i + 1;
+      }
+      if (isLineBreak(c)) return i;
+      run = c == '\\' ? run + 1 : 0;
+    }
+    return n_;
   }
-  out += kRedacted;
-  return end;
-}
+
+  // A JSON array or object: up to the bracket that closes it (brackets in
+  // its strings do not count), or the end of the enclosing string.
+  std::size_t bracketedValue(std::size_t v, int level, std::string& out) const {
+    out += t_[v];
+    out += kRedacted;
+    std::size_t depth = 0, run = 0;
+    char inString = 0;
+    for (std::size_t i = v; i < n_; ++i) {
+      const char c = t_[i];
+      if (isQuote(c)) {
+        const int at = quoteLevel(run);
+        if (at < level) return i - run;  // the string holding this JSON ends
+        if (!inString && at == level) inString = c;
+        else if (inString == c && at <= level) inString = 0;
+      } else if (!inString && (c == '[' || c == '{')) {
+        ++depth;
+      } else if (!inString && (c == ']' || c == '}')) {
+        if (--depth == 0) {
+          out += c;
+          return i + 1;
+        }
+      }
+      run = c == '\\' ? run + 1 : 0;
+    }
+    return n_;
+  }
+
+  std::size_t lineEnd(std::size_t v) const {
+    std::size_t e = v;
+    while (e < n_ && !isLineBreak(t_[e])) {
+      // "\r\n" written out in a string ends the line too.
+      if (const std::size_t r = backslashesFrom(e); r > 0) {
+        if (e + r < n_ && (t_[e + r] == 'n' || t_[e + r] == 'r')) break;
+        e += r;
+        continue;
+      }
+      ++e;
+    }
+    return e;
+  }
+
+  static bool endsPlainValue(char c) {
+    return isLineBreak(c) || isQuote(c) || c == '\\' || std::string_view("&,;)]}").find(c) != std::string_view::npos;
+  }
+
+  // Another "key=" or "key:" starts at `i`.
+  bool pairStartsAt(std::size_t i) const {
+    std::size_t j = i;
+    while (j < n_ && isKeyChar(t_[j])) ++j;
+    if (j == i) return false;
+    while (j < n_ && isBlank(t_[j])) ++j;
+    return j < n_ && (t_[j] == '=' || t_[j] == ':');
+  }
+
+  // A value without quotes: up to a line break, a quote, a backslash (an
+  // escape in a string), one of & , ; ) ] }, or the blank before another
+  // pair; a value may hold blanks ("password: two words").
+  std::size_t plainValueEnd(std::size_t v) const {
+    std::size_t e = v;
+    while (e < n_) {
+      const char c = t_[e];
+      if (endsPlainValue(c)) break;
+      if (isBlank(c)) {
+        std::size_t k = e;
+        while (k < n_ && isBlank(t_[k])) ++k;
+        if (k >= n_ || endsPlainValue(t_[k]) || pairStartsAt(k)) break;
+        e = k;
+        continue;
+      }
+      ++e;
+    }
+    return e;
+  }
+
+  std::string_view t_;
+  std::size_t n_;
+  std::string out_;
+};
 
 bool isEmailLocalChar(char c) {
   return isWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-';
@@ -144,32 +357,58 @@ bool isEmailDomainChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-// Every "local@domain.tld" becomes kMaskedEmail. Each character is looked at
-// a bounded number of times: a scan back from an "@" stops at the one before.
+// The next at sign at or after `from`, written as it is or percent-escaped
+// once ("%40") or twice ("%2540"), and its length in `length`; npos when
+// there is none.
+std::size_t nextAtSign(std::string_view text, std::size_t from, std::size_t& length) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '@') {
+      length = 1;
+      return i;
+    }
+    if (text[i] != '%') continue;
+    if (text.substr(i + 1, 2) == "40") {
+      length = 3;
+      return i;
+    }
+    if (text.substr(i + 1, 4) == "2540") {
+      length = 5;
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Every "local@domain.tld" (the at sign as it is, or escaped as %40 or
+// %2540) becomes kMaskedEmail. Each character is looked at a bounded number
+// of times: a scan back from an at sign stops at the one before.
 std::string maskEmailAddresses(std::string_view text) {
-  if (text.find('@') == std::string_view::npos) return std::string(text);
+  if (text.find('@') == std::string_view::npos && text.find("%40") == std::string_view::npos &&
+      text.find("%2540") == std::string_view::npos)
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
-  std::size_t copied = 0;
-  std::size_t at = text.find('@');
+  std::size_t copied = 0, previous = 0, length = 0;
+  std::size_t at = nextAtSign(text, 0, length);
   while (at != std::string_view::npos) {
     std::size_t start = at;
-    while (start > copied && isEmailLocalChar(text[start - 1])) --start;
-    std::size_t end = at + 1;
+    while (start > std::max(copied, previous) && isEmailLocalChar(text[start - 1])) --start;
+    std::size_t end = at + length;
     while (end < text.size() && isEmailDomainChar(text[end])) ++end;
-    while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-')) --end;
-    const std::string_view domain = text.substr(at + 1, end - at - 1);
+    while (end > at + length && (text[end - 1] == '.' || text[end - 1] == '-')) --end;
+    const std::string_view domain = text.substr(at + length, end - at - length);
     const std::size_t dot = domain.rfind('.');
     // A domain with a dot, or one the end of the text (a line cut at its
     // limit) may have cut short.
     const bool address = !domain.empty() && ((dot != std::string_view::npos && dot > 0) || end == text.size());
+    previous = at + length;
     if (start < at && address) {
       out.append(text.substr(copied, start - copied));
       out += kMaskedEmail;
       copied = end;
-      at = text.find('@', end);
+      at = nextAtSign(text, end, length);
     } else {
-      at = text.find('@', at + 1);
+      at = nextAtSign(text, at + 1, length);
     }
   }
   out.append(text.substr(copied));
@@ -189,73 +428,7 @@ void writeToLogFile(const std::string& line) {
 const std::vector<std::string_view>& secretKeyNameEndings() { return kSecretKeyEndings; }
 const std::vector<std::string_view>& secretKeyNamePrefixes() { return kSecretKeyPrefixes; }
 
-std::string redactSecrets(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == '"' || c == '\'') {
-      // "key": value / 'key': value; a key written with dots or hyphens
-      // ("com.example.tokenInformation", "X-Auth-Token") by its last word.
-      std::size_t k = i + 1;
-      std::size_t lastWord = k;
-      while (k < n && (isWordChar(text[k]) || text[k] == '.' || text[k] == '-')) {
-        if (!isWordChar(text[k])) lastWord = k + 1;
-        ++k;
-      }
-      if (k > lastWord && k < n && text[k] == c && isSecretKey(text.substr(lastWord, k - lastWord))) {
-        std::size_t colon = skipBlanks(text, k + 1);
-        if (colon < n && text[colon] == ':') {
-          const std::size_t valueStart = skipBlanks(text, colon + 1);
-          const bool number = valueStart < n && (text[valueStart] == '-' || (text[valueStart] >= '0' && text[valueStart] <= '9'));
-          if (valueStart < n && (text[valueStart] == '"' || text[valueStart] == '\'' || number)) {
-            out.append(text.substr(i, valueStart - i));
-            std::size_t next;
-            if (number) {
-              next = valueStart + 1;
-              while (next < n && ((text[next] >= '0' && text[next] <= '9') || text[next] == '.')) ++next;
-              out += kRedacted;
-            } else {
-              next = redactValue(text, valueStart, false, false, out);
-            }
-            i = next;
-            continue;
-          }
-        }
-      }
-      out += c;
-      ++i;
-      continue;
-    }
-    if (!isWordChar(c) || (i > 0 && isWordChar(text[i - 1]))) {
-      out += c;
-      ++i;
-      continue;
-    }
-    // A word: key=value / key: value / key = value when it names a secret.
-    std::size_t k = i;
-    while (k < n && isWordChar(text[k])) ++k;
-    const std::string_view word = text.substr(i, k - i);
-    out.append(word);
-    i = k;
-    if (!isSecretKey(word)) continue;
-    const bool tight = k < n && text[k] == '=';
-    std::size_t sep = k;
-    while (sep < n && isBlank(text[sep])) ++sep;
-    if (sep >= n || (text[sep] != ':' && text[sep] != '=')) continue;
-    const std::size_t valueStart = tight ? k + 1 : skipBlanks(text, sep + 1);
-    const bool wholeLine = text[sep] == ':' && takesRestOfLine(word);
-    std::string redacted;
-    const std::size_t next = redactValue(text, valueStart, tight, wholeLine, redacted);
-    if (next == std::string_view::npos) continue;
-    out.append(text.substr(k, valueStart - k));
-    out += redacted;
-    i = next;
-  }
-  return maskEmailAddresses(out);
-}
+std::string redactSecrets(std::string_view text) { return maskEmailAddresses(Redactor(text).run()); }
 
 namespace {
 
@@ -272,7 +445,7 @@ std::size_t cutPoint(std::string_view text, std::size_t limit) {
 void writeLine(const char* function, int line, const char* prefix, std::string_view message, std::size_t totalSize) {
   const std::size_t keep = cutPoint(message, kLogMessageLimit);
   std::string text = std::string(function ? function : "?") + " [Line " + std::to_string(line) + "] " +
-                     (prefix ? prefix : "") + redactSecrets(message.substr(0, keep));
+                     (prefix ? prefix : "") + terminalSafeText(redactSecrets(message.substr(0, keep)));
   if (keep < totalSize) text += " [... " + std::to_string(totalSize - keep) + " more bytes]";
   std::lock_guard lock(logMutex());
   auto& j = journal();

@@ -1,8 +1,11 @@
 #pragma once
 // The one logging helper: "<function> [Line <n>] <message>" on standard error.
-// Values of known secret keys are replaced before anything is written.
-// A line carries at most kLogMessageLimit bytes of its message (a reply body
-// logged whole is cut there, with a note of how much was left out).
+// Values of known secret keys are replaced before anything is written, and
+// control characters are shown as escapes (fnd::terminalSafeText), so that
+// a reply logged whole neither hides a secret nor commands the terminal the
+// log is read on. A line carries at most kLogMessageLimit bytes of its
+// message (a reply body logged whole is cut there, with a note of how much
+// was left out).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -15,21 +18,32 @@ inline constexpr std::size_t kLogMessageLimit = 8192;
 
 // Writes one line; `prefix` is prepended to the message ("DWIOSSDK: " for the
 // ad SDK). The message is cut to kLogMessageLimit bytes (on a character
-// boundary) and passes through redactSecrets().
+// boundary) and passes through redactSecrets(), then terminalSafeText().
 void logLine(const char* function, int line, std::string_view message, const char* prefix = "");
 void logFormat(const char* function, int line, const char* prefix, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
 // Replaces the values of secret keys in query strings, JSON and "key: value"
-// / "key = value" texts with "<redacted>"; a quoted value loses what stands
-// between its quotes, an "Authorization:" or "Cookie:" header its whole line.
-// A key is secret when its name ends with one of the names of
-// secretKeyNameEndings() (compared without case, after letters and
-// underscores only: "fb_access_token", "userPassword", "DWVineKey") or starts
-// with one of secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>"):
-// these cover every item the application keeps in its secret store and
-// every key under which a reply or a request carries a credential. E-mail
-// addresses anywhere in the text become "<e-mail>" (one the end of the text
+// / "key = value" texts with "<redacted>":
+// - the key bare, in quotes or in escaped quotes (JSON kept in a string,
+//   "{\"password\":\"S\"}", as deep as it goes), with blanks or a line
+//   break (also one written out, "\n") before its ":" or "=";
+// - a quoted value loses what stands between its quotes (to the end of its
+//   line when it is not closed there), an array or object value everything
+//   between its brackets, a bare value everything up to a line break, a
+//   quote, one of & , ; ) ] } or the blank before another pair (so blanks in
+//   a value are hidden too); an "Authorization:" or "Cookie:" header loses
+//   its whole line; JSON's null, true and false stay.
+// A key is secret when it ends with one of secretKeyNameEndings() (compared
+// without case, "-" and "." read as "_": "fb_access_token", "oauth2_token",
+// "userPassword", "X-Api-Key", "DWVineKey"), ends with "pin", "code" or
+// "pass" as a word of its own ("pin", "user_code", "authCode"; a number
+// under a "code" stays readable: it is an error's), or holds one of
+// secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>", the key with
+// "-" or "." in it): these cover every item the application keeps in its
+// secret store and every key under which a reply or a request carries a
+// credential. E-mail addresses anywhere in the text, their at sign as it is
+// or escaped ("%40", "%2540"), become "<e-mail>" (one the end of the text
 // cuts short too). Linear in the text's length.
 std::string redactSecrets(std::string_view text);
 const std::vector<std::string_view>& secretKeyNameEndings();

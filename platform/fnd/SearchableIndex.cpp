@@ -1,6 +1,9 @@
 #include "fnd/SearchableIndex.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fnd/Log.h"
 #include "fnd/Paths.h"
@@ -78,8 +81,14 @@ SearchableIndex::~SearchableIndex() {
 
 bool SearchableIndex::open() const {
   if (db_) return true;
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
+  // The database (and the journals SQLite makes beside it with its mode) is
+  // its owner's alone: made 0600 before SQLite opens it, narrowed if found
+  // wider.
+  makeOwnerOnlyFolder(file_.parent_path());
+  if (const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kOwnerOnlyFileMode); fd >= 0) {
+    ::fchmod(fd, kOwnerOnlyFileMode);
+    ::close(fd);
+  }
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     DWLog("search index: cannot open %s", file_.c_str());

@@ -1,5 +1,6 @@
 #include "fnd/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <cstdio>
@@ -767,6 +768,37 @@ std::string trim(std::string_view text) {
     end = i;
   }
   return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+}
+
+std::string terminalSafeText(std::string_view text) {
+  auto unsafe = [](unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c >= 0x7F; };
+  if (std::none_of(text.begin(), text.end(), [&](char c) { return unsafe(static_cast<unsigned char>(c)); }))
+    return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  char escaped[16];
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(text.size());
+  while (i < n) {
+    const int32_t before = i;
+    const UChar32 c = nextCodePoint(text, i);
+    if (c < 0) {
+      // An ill-formed sequence: each of its bytes shown by its value.
+      for (int32_t b = before; b < i; ++b) {
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(text[b])));
+        out += escaped;
+      }
+    } else if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c));
+      out += escaped;
+    } else if (c >= 0x80 && c <= 0x9F) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out.append(text.substr(static_cast<size_t>(before), static_cast<size_t>(i - before)));
+    }
+  }
+  return out;
 }
 
 std::string asciiLowercase(std::string_view text) {

@@ -205,6 +205,13 @@ std::size_t utf16Length(std::string_view text);
 // Without leading and trailing white space and line breaks (Unicode
 // White_Space: blank, tab, CR, LF, no-break space, ideographic space, ...).
 std::string trim(std::string_view text);
+// The text as a terminal may print it: every control character but the line
+// break and the tab (the C0 controls, DEL and the C1 controls U+0080 to
+// U+009F) is shown as an escape ("\x1b", "\u009b"), and every byte that is
+// not part of well-formed UTF-8 as "\xff". A terminal then takes no command
+// (a title, a cleared screen, the clipboard) from it; any other text, UTF-8
+// included, stays as it is.
+std::string terminalSafeText(std::string_view text);
 // Unicode case mapping (locale-independent); invalid UTF-8 is mapped per
 // ASCII byte only.
 std::string lowercase(std::string_view text);

@@ -193,7 +193,7 @@ bool UserDefaults::saveLocked() {
     dirty_ = true;
     return false;
   }
-  dirty_ = writeFailed_ = !AtomicFile::write(file_, jsonText(toFile(values_)), 0644);
+  dirty_ = writeFailed_ = !AtomicFile::write(file_, jsonText(toFile(values_)), kOwnerOnlyFileMode);
   return !dirty_;
 }
 

@@ -12,7 +12,25 @@ namespace {
 constexpr std::size_t kMaxPhoneNumberLength = 64;
 constexpr std::size_t kMaxLoggedAddress = 200;
 
+// C0 controls and DEL.
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The length of the control character at the start of `text`: 1 for a C0
+// control or DEL, 2 for a C1 control (U+0080 to U+009F, "\xC2\x80" to
+// "\xC2\x9F", which a terminal takes as commands too), else 0.
+std::size_t controlLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (isControl(static_cast<unsigned char>(text[0]))) return 1;
+  const bool c1 = text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xC2 &&
+                  static_cast<unsigned char>(text[1]) >= 0x80 && static_cast<unsigned char>(text[1]) <= 0x9F;
+  return c1 ? 2 : 0;
+}
+
+bool holdsControlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (controlLength(text.substr(i)) > 0) return true;
+  return false;
+}
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -65,8 +83,7 @@ OutsideAddressCheck checkOutsideAddress(std::string_view address, std::initializ
   if (address.empty()) return refused(OutsideAddressProblem::Empty);
   if (address.size() > kMaxURLLength) return refused(OutsideAddressProblem::TooLong);
   if (!fnd::isValidUtf8(address)) return refused(OutsideAddressProblem::NotText);
-  if (std::any_of(address.begin(), address.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
-    return refused(OutsideAddressProblem::ControlCharacter);
+  if (holdsControlCharacter(address)) return refused(OutsideAddressProblem::ControlCharacter);
   const std::string scheme = schemeOf(address);
   if (scheme.empty()) return refused(OutsideAddressProblem::Unreadable);
   const bool allowed = scheme == "http" || scheme == "https" ||
@@ -102,13 +119,16 @@ std::string loggableAddress(std::string_view address) {
   std::string out;
   std::size_t i = 0;
   while (i < address.size() && out.size() < kMaxLoggedAddress) {
-    const auto c = static_cast<unsigned char>(address[i]);
+    const std::size_t control = controlLength(address.substr(i));
     const std::size_t length = characterLength(address.substr(i));
-    if (isControl(c) || length == 0) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-      ++i;
+    if (control > 0 || length == 0) {
+      // Each byte of a control character, or a byte that is not UTF-8, by its value.
+      for (std::size_t b = 0; b < std::max<std::size_t>(control, 1); ++b) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(address[i]));
+        out += escaped;
+        ++i;
+      }
       continue;
     }
     out.append(address.substr(i, length));

@@ -1,5 +1,7 @@
 #include "ui/PlainText.h"
 
+#include "fnd/Text.h"
+
 namespace ui {
 
 std::string collapseSpace(std::string_view text) {
@@ -16,5 +18,7 @@ std::string collapseSpace(std::string_view text) {
   }
   return out;
 }
+
+std::string readableText(std::string_view text) { return fnd::terminalSafeText(collapseSpace(text)); }
 
 }  // namespace ui

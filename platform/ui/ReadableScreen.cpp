@@ -51,10 +51,11 @@ std::string clip(std::string text, std::size_t limit) {
 }
 
 std::string buttonText(const Button& button) {
-  if (auto t = collapseSpace(button.currentTitle()); !t.empty()) return t;
-  if (auto t = collapseSpace(button.accessibilityLabel()); !t.empty()) return t;
-  if (auto image = button.currentImage(); image && !image->name().empty()) return image->name();
-  if (auto image = button.currentBackgroundImage(); image && !image->name().empty()) return image->name();
+  if (auto t = readableText(button.currentTitle()); !t.empty()) return t;
+  if (auto t = readableText(button.accessibilityLabel()); !t.empty()) return t;
+  if (auto image = button.currentImage(); image && !image->name().empty()) return readableText(image->name());
+  if (auto image = button.currentBackgroundImage(); image && !image->name().empty())
+    return readableText(image->name());
   return "button";
 }
 
@@ -88,13 +89,13 @@ std::string systemItemText(BarButtonSystemItem item) {
 }
 
 std::string barItemText(const BarButtonItem& item) {
-  if (auto t = collapseSpace(item.title()); !t.empty()) return t;
+  if (auto t = readableText(item.title()); !t.empty()) return t;
   if (auto t = systemItemText(item.systemItem()); !t.empty()) return t;
   if (auto custom = item.customView()) {
     if (auto button = std::dynamic_pointer_cast<Button>(custom)) return buttonText(*button);
-    if (auto t = collapseSpace(custom->accessibilityLabel()); !t.empty()) return t;
+    if (auto t = readableText(custom->accessibilityLabel()); !t.empty()) return t;
   }
-  if (auto image = item.image(); image && !image->name().empty()) return image->name();
+  if (auto image = item.image(); image && !image->name().empty()) return readableText(image->name());
   return "button";
 }
 
@@ -102,8 +103,8 @@ std::string barItemText(const BarButtonItem& item) {
 std::vector<std::string> pageTexts(WebView& web) {
   std::vector<std::string> out;
   if (web.isLoading() && web.html().empty()) return {"(loading the page)"};
-  if (auto t = collapseSpace(web.pageTitle()); !t.empty()) out.push_back(t);
-  if (auto t = collapseSpace(web.pageText()); !t.empty()) out.push_back(clip(t, kPageTextLimit));
+  if (auto t = readableText(web.pageTitle()); !t.empty()) out.push_back(t);
+  if (auto t = readableText(web.pageText()); !t.empty()) out.push_back(clip(t, kPageTextLimit));
   return out;
 }
 
@@ -198,7 +199,7 @@ private:
                 std::size_t index) {
     using Kind = ScreenItem::Kind;
     auto put = [&](Kind kind, std::string text) { return add(kind, std::move(text), view, frame, visible, row, index); };
-    if (auto state = view->readableState(); !state.empty()) put(Kind::State, collapseSpace(state));
+    if (auto state = view->readableState(); !state.empty()) put(Kind::State, readableText(state));
     if (auto button = std::dynamic_pointer_cast<Button>(view)) {
       if (auto* item = put(Kind::Button, buttonText(*button))) {
         item->enabled = button->isEnabled();
@@ -211,19 +212,19 @@ private:
       return true;
     }
     if (auto field = std::dynamic_pointer_cast<TextField>(view)) {
-      std::string text = collapseSpace(field->text());
+      std::string text = readableText(field->text());
       if (field->isSecureTextEntry()) text = std::string(std::min<std::size_t>(field->text().size(), 12), '*');
-      if (field->text().empty()) text = collapseSpace(field->placeholder());
+      if (field->text().empty()) text = readableText(field->placeholder());
       put(Kind::Field, text.empty() ? " " : text);
       return true;
     }
     if (auto search = std::dynamic_pointer_cast<SearchBar>(view)) {
-      std::string text = collapseSpace(search->text().empty() ? search->placeholder() : search->text());
+      std::string text = readableText(search->text().empty() ? search->placeholder() : search->text());
       put(Kind::Field, text.empty() ? "search" : text);
       return true;
     }
     if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
-      const std::string text = collapseSpace(textView->text());
+      const std::string text = readableText(textView->text());
       if (textView->isEditable())
         put(Kind::Field, text.empty() ? " " : text);
       else
@@ -231,7 +232,7 @@ private:
       return true;
     }
     if (auto label = std::dynamic_pointer_cast<Label>(view)) {
-      put(Kind::Text, collapseSpace(label->text()));
+      put(Kind::Text, readableText(label->text()));
       return false;
     }
     if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
@@ -239,7 +240,7 @@ private:
       // Its links and form buttons, each where it lies on the page.
       for (const auto& control : web->controls()) {
         const gfx::Rect full = web->convertRectToView(control.frame, nullptr);
-        add(Kind::Button, collapseSpace(control.text), view, full, full.intersection(visible), row, index);
+        add(Kind::Button, readableText(control.text), view, full, full.intersection(visible), row, index);
       }
       return true;
     }
@@ -325,9 +326,9 @@ std::string itemText(const ScreenItem& item) {
 // The title a bar shows for its item: the item's title, else the text of
 // a label standing in its place.
 std::string barTitle(const NavigationItem& item) {
-  if (auto title = collapseSpace(item.title()); !title.empty()) return title;
+  if (auto title = readableText(item.title()); !title.empty()) return title;
   auto label = std::dynamic_pointer_cast<Label>(item.titleView());
-  return label && !label->isHidden() ? collapseSpace(label->text()) : std::string();
+  return label && !label->isHidden() ? readableText(label->text()) : std::string();
 }
 
 }  // namespace
@@ -360,7 +361,7 @@ std::shared_ptr<ViewController> shownViewController(const std::shared_ptr<Window
 std::string screenTitle(const std::shared_ptr<Window>& window) {
   auto vc = shownViewController(window);
   if (!vc) return {};
-  if (!vc->title().empty()) return collapseSpace(vc->title());
+  if (!vc->title().empty()) return readableText(vc->title());
   return barTitle(*vc->navigationItem());
 }
 
@@ -389,13 +390,15 @@ ScreenReading readScreen(const std::shared_ptr<Window>& window) {
   }
   auto journal = AlertJournal::shared();
   for (auto& alert : journal->visibleAlerts()) {
-    ScreenDialog d{"alert", collapseSpace(alert->title()), collapseSpace(alert->message()), {}};
-    for (long i = 0; i < alert->numberOfButtons(); ++i) d.buttons.push_back(alert->buttonTitleAtIndex(i));
+    ScreenDialog d{"alert", readableText(alert->title()), readableText(alert->message()), {}};
+    for (long i = 0; i < alert->numberOfButtons(); ++i)
+      d.buttons.push_back(readableText(alert->buttonTitleAtIndex(i)));
     out.dialogs.push_back(std::move(d));
   }
   for (auto& sheet : journal->visibleActionSheets()) {
-    ScreenDialog d{"action sheet", collapseSpace(sheet->title()), "", {}};
-    for (long i = 0; i < sheet->numberOfButtons(); ++i) d.buttons.push_back(sheet->buttonTitleAtIndex(i));
+    ScreenDialog d{"action sheet", readableText(sheet->title()), "", {}};
+    for (long i = 0; i < sheet->numberOfButtons(); ++i)
+      d.buttons.push_back(readableText(sheet->buttonTitleAtIndex(i)));
     out.dialogs.push_back(std::move(d));
   }
   return out;

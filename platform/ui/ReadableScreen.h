@@ -11,6 +11,12 @@
 // title, or the text of its title view), web pages (their text, links and
 // form buttons), activity indicators; any other view tells its own state
 // through View::readableState().
+//
+// Every text is read as ui::readableText gives it: on one line, with control
+// characters (a terminal's escape sequences among them) shown as escapes, so
+// that what a channel's reply puts in a title, a label or an alert can
+// neither forge a line of the reading nor command the terminal it is
+// printed on.
 #include <memory>
 #include <string>
 #include <vector>

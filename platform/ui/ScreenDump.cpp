@@ -1,6 +1,7 @@
 #include "ui/ScreenDump.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -33,6 +34,20 @@ const char* stateText(AppearanceState s) {
   return "";
 }
 
+// A view or controller is one line of the dump: a line break in its text
+// is shown as "\n".
+std::string oneLine(std::string_view text) {
+  if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
 void dumpView(const View& v, int depth, std::string& out) {
   out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + v.className() + " " + rectText(v.frame());
   if (v.tag() != 0) out += " tag " + std::to_string(v.tag());
@@ -40,7 +55,7 @@ void dumpView(const View& v, int depth, std::string& out) {
   if (v.isHidden()) out += " hidden";
   if (auto vc = v.viewController()) out += " <" + vc->className() + ">";
   std::string d = v.dumpDescription();
-  if (!d.empty()) out += " " + d;
+  if (!d.empty()) out += " " + oneLine(d);
   out += "\n";
   if (v.isHidden()) return;
   for (auto& s : v.subviews()) dumpView(*s, depth + 1, out);
@@ -48,7 +63,7 @@ void dumpView(const View& v, int depth, std::string& out) {
 
 void dumpController(const std::shared_ptr<ViewController>& vc, int depth, std::string& out) {
   out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + vc->className();
-  if (!vc->title().empty()) out += " '" + vc->title() + "'";
+  if (!vc->title().empty()) out += " '" + oneLine(vc->title()) + "'";
   out += std::string(" (") + stateText(vc->appearanceState()) + ")";
   if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
     if (nav->topViewController()) out += " top " + nav->topViewController()->className();
@@ -93,8 +108,8 @@ std::string screenDump(const std::shared_ptr<Window>& window) {
   auto sheets = journal->visibleActionSheets();
   if (!alerts.empty() || !sheets.empty()) {
     out += "dialogs:\n";
-    for (auto& a : alerts) out += "  alert " + a->describe() + "\n";
-    for (auto& s : sheets) out += "  action sheet " + s->describe() + "\n";
+    for (auto& a : alerts) out += "  alert " + oneLine(a->describe()) + "\n";
+    for (auto& s : sheets) out += "  action sheet " + oneLine(s->describe()) + "\n";
   }
   return out;
 }

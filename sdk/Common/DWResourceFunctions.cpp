@@ -40,5 +40,6 @@ bool DWSaveFileAtPath(const fnd::Data& data, const std::string& path) {
   std::error_code ec;
   const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
   if (!std::filesystem::is_directory(folder, ec)) return false;
-  return fnd::AtomicFile::write(file, std::string(data.begin(), data.end()), 0644);
+  // The user's photo and the stored pictures are the owner's alone.
+  return fnd::AtomicFile::write(file, std::string(data.begin(), data.end()), fnd::kOwnerOnlyFileMode);
 }

@@ -464,7 +464,6 @@ void DWConfigManager::saveImage(const std::shared_ptr<gfx::Image>& image, const 
   if (std::filesystem::exists(file, ec)) return;
   const auto png = image->pngData();
   if (!png) return;
-  std::filesystem::create_directories(file.parent_path(), ec);
   DWSaveFileAtPath(*png, file.string());
 }
 

@@ -27,20 +27,28 @@ TEST_F(DWIOSDKNielsenTest, QueryTable) {
     double now;
     const char* model;
     std::string identifier;
+    bool tracking;
+    std::string sent;  // what follows "devid,"
     const char* group;
     const char* r;
   };
+  const std::string zeros = "00000000-0000-0000-0000-000000000000";
   const Row rows[] = {
-      {"half a second rounds up", 1767225600.5, "iPhone", kIdentifier, "PHN", "1767225601000"},
-      {"just under half rounds down", 1767225600.49, "iPhone", kIdentifier, "PHN", "1767225600000"},
-      {"iPod touch", 1767225600.0, "iPod touch", kIdentifier, "PMP", "1767225600000"},
-      {"iPad", 1767225600.0, "iPad", kIdentifier, "TAB", "1767225600000"},
-      {"Apple TV", 1767225600.0, "Apple TV", kIdentifier, "DSK", "1767225600000"},
-      {"a simulator", 1767225600.0, "iPhone Simulator", kIdentifier, "UNWN", "1767225600000"},
-      {"the name compared exactly", 1767225600.0, "ipad", kIdentifier, "UNWN", "1767225600000"},
-      {"tracking limited by the user", 1767225600.0, "iPhone", "00000000-0000-0000-0000-000000000000", "PHN",
+      {"half a second rounds up", 1767225600.5, "iPhone", kIdentifier, true, kIdentifier, "PHN", "1767225601000"},
+      {"just under half rounds down", 1767225600.49, "iPhone", kIdentifier, true, kIdentifier, "PHN",
        "1767225600000"},
-      {"no identifier", 1767225600.0, "iPhone", "", "PHN", "1767225600000"},
+      {"iPod touch", 1767225600.0, "iPod touch", kIdentifier, true, kIdentifier, "PMP", "1767225600000"},
+      {"iPad", 1767225600.0, "iPad", kIdentifier, true, kIdentifier, "TAB", "1767225600000"},
+      {"Apple TV", 1767225600.0, "Apple TV", kIdentifier, true, kIdentifier, "DSK", "1767225600000"},
+      {"a simulator", 1767225600.0, "iPhone Simulator", kIdentifier, true, kIdentifier, "UNWN", "1767225600000"},
+      {"the name compared exactly", 1767225600.0, "ipad", kIdentifier, true, kIdentifier, "UNWN", "1767225600000"},
+      // While the user limits ad tracking no identifier leaves the device,
+      // whatever the platform reports (it once went out as reported).
+      {"tracking limited, the identifier all zeros", 1767225600.0, "iPhone", zeros, false, "", "PHN",
+       "1767225600000"},
+      {"tracking limited, an identifier still reported", 1767225600.0, "iPhone", kIdentifier, false, "", "PHN",
+       "1767225600000"},
+      {"no identifier", 1767225600.0, "iPhone", "", true, "", "PHN", "1767225600000"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -50,14 +58,17 @@ TEST_F(DWIOSDKNielsenTest, QueryTable) {
     auto profile = testPhone();
     profile.model = row.model;
     profile.advertisingIdentifier = row.identifier;
-    profile.trackingEnabled = row.identifier.empty() || row.identifier[0] != '0';
+    profile.trackingEnabled = row.tracking;
     fnd::Device::setCurrent(profile);
     DWIOSDK::sendNielsenOCR();
     ASSERT_TRUE(answered());
     auto beacons = ads.beacons();
     ASSERT_EQ(beacons.size(), 1u);
     EXPECT_EQ(beacons[0].method, "GET");
-    EXPECT_EQ(beacons[0].query, expectedQuery(row.group, row.identifier, row.r));
+    EXPECT_EQ(beacons[0].query, expectedQuery(row.group, row.sent, row.r));
+    if (!row.tracking && !row.identifier.empty()) {
+      EXPECT_EQ(beacons[0].query.find(row.identifier), std::string::npos);
+    }
     // The answer is only logged, and without naming the device.
     EXPECT_TRUE(logged("Nielsen: <47494638 3961"));
     if (!row.identifier.empty()) {

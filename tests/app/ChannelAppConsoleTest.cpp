@@ -98,6 +98,40 @@ TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
             std::static_pointer_cast<ui::ViewController>(container()->homeViewController()));
 }
 
+// A menu title from the channel's groups reply once printed as it came: a
+// line break in it forged a line of the menu's "<tag><TAB><title>" list
+// (what --until-launched prints), and a terminal's commands in it reached the
+// terminal. Now the title reads as the screen reads it, on its own line,
+// with its escape sequences shown.
+TEST_F(ChannelAppConsoleTest, AMenuTitleFromTheReplyNeitherForgesALineNorCommandsTheTerminal) {
+  auto sections = container()->menuItems().sections();
+  bool planted = false;
+  for (auto& section : sections)
+    for (auto& entry : section.section)
+      if (entry.tag == 1000) {
+        entry.title = "Coastal\x1b]0;owned\x07 Journeys\n999873\tForged entry\x1b[2J";
+        planted = true;
+      }
+  ASSERT_TRUE(planted);
+  container()->setMenuItems(sections);
+
+  const std::string lines = menuEntryLines(*container());
+  EXPECT_NE(lines.find("\n1000\tCoastal\\x1b]0;owned\\x07 Journeys 999873 Forged entry\\x1b[2J\n"), std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find('\x1b'), std::string::npos);
+  EXPECT_EQ(lines.find("\n999873\tForged"), std::string::npos) << lines;
+
+  const std::string listed = run("select");
+  EXPECT_NE(listed.find("\n1000\tCoastal\\x1b]0;owned\\x07 Journeys 999873 Forged entry\\x1b[2J\n"), std::string::npos)
+      << listed;
+  const std::string menu = run("menu");
+  EXPECT_NE(menu.find("\n- Coastal\\x1b]0;owned\\x07 Journeys 999873 Forged entry\\x1b[2J\n"), std::string::npos) << menu;
+  for (const auto& answer : {listed, menu}) {
+    EXPECT_EQ(answer.find('\x1b'), std::string::npos) << answer;
+    EXPECT_EQ(answer.find('\x07'), std::string::npos) << answer;
+  }
+}
+
 // A channel's video opens in the player with its information area: its
 // tabs, and its channel's other videos under MORE VIDEOS; at its end the
 // next video of that list plays: a YouTube video, whose stream the player

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
@@ -232,6 +233,49 @@ TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchSayingItCannotBeReached) {
   ASSERT_TRUE(std::filesystem::exists(log));
   EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// With the usual umask (022) the data folder and everything in it were
+// readable by every local user: the defaults with the user's e-mail and
+// profile, the user's photo, the demo's Info.json with its app key. After a
+// launch with a sign-up, a login and a profile photo, under a umask that
+// lets everyone write, every folder there is 0700 and every file 0600, and
+// what an older run left there has been narrowed.
+TEST_F(ChannelAppProcessTest, AfterASignUpAndAProfilePhotoTheDataFolderIsItsOwnersAlone) {
+  namespace fs = std::filesystem;
+  const fs::path data = dataDir();
+  fs::create_directories(data / "Documents");
+  fs::create_directories(data / "Library" / "Preferences");
+  std::ofstream(data / "Documents" / "old_banner.png") << "png";
+  std::ofstream(data / "Library" / "Preferences" / "defaults.json") << R"({"LeftByAnOlderRun":true})";
+  for (const auto& entry : fs::recursive_directory_iterator(data))
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+  ::chmod(data.c_str(), 0777);
+
+  const fs::path script = dir.path() / "photo.txt";
+  std::ofstream(script) << "tap DWLoginRegisterButton\ntap Email\ntype ann@tidewater.test\ntap Password\n"
+                           "type secret123\ntap Sign Me Up\ntap OK\ntap Log In\ntap \"Enter Your Email\"\n"
+                           "type ann@tidewater.test\ntap \"Enter Your Password\"\ntype secret123\ntap Sign Me In\n"
+                           "wait 3\nselect 1\ntap Photo\ntap tidewater.png\nwait 1\n";
+  const mode_t mask = ::umask(0);
+  auto r = runChannelApp({"--demo", "--data", data.string(), "--script", script.string(), "--timeout", "90"}, 300);
+  ::umask(mask);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("-- alert: Check Your Email --"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> tap tidewater.png\n== Profile =="), std::string::npos) << r.out;
+  for (const fs::path& file : {data / "Documents" / "userPhoto.png", data / "Info.json", data / "channel-app.log",
+                               data / "Library" / "Preferences" / "defaults.json", data / "Library" / "secrets.json",
+                               data / "Photos" / "tidewater.png"})
+    EXPECT_TRUE(fs::is_regular_file(file)) << file;
+
+  struct stat status {};
+  ASSERT_EQ(::lstat(data.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
+    if (S_ISLNK(status.st_mode)) continue;
+    EXPECT_EQ(status.st_mode & 07777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << entry.path();
+  }
 }
 
 TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fnd/RunLoop.h"
+#include "fnd/Text.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -243,8 +244,11 @@ void Console::showScreen(const std::string& label) {
   print("---- screen: " + label + " ----\n" + screenText());
 }
 
+// Whatever it prints (a screen, a dump, an answer, an error quoting a line)
+// reaches the terminal with its control characters shown as escapes: a text
+// from outside commands nothing there.
 void Console::print(const std::string& text) const {
-  if (output_ && !text.empty()) output_(text);
+  if (output_ && !text.empty()) output_(fnd::terminalSafeText(text));
 }
 
 // ------------------------------------------------------------------ running

@@ -21,7 +21,8 @@
 // application has settled (no work in flight and the screen unchanged for
 // kQuietTime) or kSettleLimit has passed. A bad line answers with one line
 // "error: ..." and the console goes on; nothing a line says stops the
-// application but quit.
+// application but quit. Everything it prints passes fnd::terminalSafeText:
+// control characters and escape sequences reach the output as visible escapes.
 #include <cstdint>
 #include <deque>
 #include <functional>

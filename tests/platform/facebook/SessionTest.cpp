@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "fnd/Json.h"
+
 #include "facebook/AppCall.h"
 #include "facebook/ErrorUtility.h"
 #include "facebook/Errors.h"
@@ -309,6 +313,84 @@ TEST_F(SessionTest, AnOpenedURLWithATokenThatIsNotTextFailsTheLogin) {
     EXPECT_EQ(seen[0].state, c.state) << c.url;
   }
   EXPECT_EQ(Session::make()->accessToken(), "good\xC3\xA9");  // read back from the cache
+}
+
+// A return with "expires_in=1e400" once stored "expires": null, and the
+// token read back from the cache had no expiry: it never expired. Now a life
+// that is not whole seconds in digits refuses the return, one longer than a
+// token's longest (60 days) is kept to that, and the token expires.
+TEST_F(SessionTest, AnAbsurdOrUnreadableExpiresInNeverMakesATokenThatNeverExpires) {
+  const struct {
+    std::string expiresIn;
+    SessionState state;
+    double life;  // seconds the token lives, when open
+  } cases[] = {
+      {"60", SessionState::Open, 60},
+      {"5183999", SessionState::Open, 5183999},
+      {"99999999999", SessionState::Open, fb::kMaxTokenLifetime},
+      {std::string(400, '9'), SessionState::Open, fb::kMaxTokenLifetime},  // beyond a double: infinite
+      {"1e400", SessionState::ClosedLoginFailed, 0},
+      {"inf", SessionState::ClosedLoginFailed, 0},
+      {"nan", SessionState::ClosedLoginFailed, 0},
+      {"-5", SessionState::ClosedLoginFailed, 0},
+      {"60.5", SessionState::ClosedLoginFailed, 0},
+      {"", SessionState::ClosedLoginFailed, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expiresIn.substr(0, 20));
+    seen.clear();
+    Session::activeSession()->closeAndClearTokenInformation();
+    seen.clear();
+    script->push(LoginResult::awaitingURL());
+    Session::openActiveSessionWithReadPermissions({"email"}, true, recorder());
+    runUntilIdle();
+    EXPECT_TRUE(fb::AppCall::handleOpenURL("fb4242://authorize#access_token=tok&expires_in=" + c.expiresIn +
+                                           stateOfLastLogin()));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].state, c.state);
+    if (c.state != SessionState::Open) continue;
+    const auto token = fb::SessionTestPeer::accessTokenData(*Session::activeSession());
+    ASSERT_TRUE(token && token->expirationDate);
+    EXPECT_EQ(*token->expirationDate, clock->wallTime().addingSeconds(c.life));
+    // The cache holds the expiry as a number, and the token read back expires.
+    const auto cached = fnd::parseJson(fnd::SecretStore::shared()->get(fb::kTokenCacheKey).value_or(""));
+    ASSERT_TRUE(cached && cached->is_object());
+    EXPECT_TRUE(cached->contains("expires") && (*cached)["expires"].is_number()) << cached->dump();
+    EXPECT_EQ(Session::make()->state(), SessionState::CreatedTokenLoaded);
+    clock->advanceBy(c.life + 1);
+    EXPECT_EQ(Session::make()->state(), SessionState::Created);
+  }
+}
+
+// A login page that answers with an endless or unreadable life gives a
+// token that lives the longest a token does; a cached expiry that is no
+// number (what an older run wrote for an endless one) or lies further away
+// than that is no usable token.
+TEST_F(SessionTest, EndlessLivesAreKeptToTheLongestAndACachedNullExpiryIsNoToken) {
+  for (double life : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300}) {
+    auto session = openWithLogin(LoginResult::granted("tok", {"email"}, "u", life));
+    const auto token = fb::SessionTestPeer::accessTokenData(*session);
+    ASSERT_TRUE(token && token->expirationDate) << life;
+    EXPECT_EQ(*token->expirationDate, clock->wallTime().addingSeconds(fb::kMaxTokenLifetime)) << life;
+    session->closeAndClearTokenInformation();
+  }
+
+  const auto cache = [](const nlohmann::json& expires) {
+    nlohmann::json item = {{"token", "T"}, {"userID", "u"}, {"permissions", {"email"}}, {"declined", {}}};
+    item["expires"] = expires;
+    fnd::SecretStore::shared()->set(fb::kTokenCacheKey, item.dump());
+  };
+  const double now = clock->wallTime().secondsSince1970;
+  for (const nlohmann::json& unusable : {nlohmann::json(nullptr), nlohmann::json("never"), nlohmann::json::object(),
+                                         nlohmann::json(1e300), nlohmann::json(now + fb::kMaxTokenLifetime + 1)}) {
+    cache(unusable);
+    EXPECT_EQ(Session::make()->state(), SessionState::Created) << unusable.dump();
+  }
+  // A token that lives the longest is still used, until it expires.
+  cache(now + fb::kMaxTokenLifetime);
+  EXPECT_EQ(Session::make()->state(), SessionState::CreatedTokenLoaded);
+  clock->advanceBy(fb::kMaxTokenLifetime);
+  EXPECT_EQ(Session::make()->state(), SessionState::Created);
 }
 
 TEST_F(SessionTest, OpenURLDenialAndComingBackWithoutAnswerAreCancels) {

@@ -63,6 +63,76 @@ TEST_F(LogTest, RedactsSecretValues) {
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
 
+// Forms that once passed unredacted: an array or object under a secret key,
+// JSON kept escaped in a string (the preview owner's item when dumped, and
+// deeper), e-mail addresses with an escaped at sign, the Twitter body's key
+// with an app key holding "-" or ".", keys with digits, a line break (or a
+// written-out "\n") before the separator, blanks in a value, a bare value
+// after a quoted key, and the common names of API keys, codes and PINs.
+TEST_F(LogTest, RedactsEveryFormASecretTakes) {
+  const RedactionCase cases[] = {
+      {R"({"access_token":["S1","S2"],"n":1})", R"({"access_token":[<redacted>],"n":1})"},
+      {R"({"access_token":{"value":"S1","more":[1,{"x":"S2"}]},"n":1})", R"({"access_token":{<redacted>},"n":1})"},
+      {R"({"tokens":1,"access_token":[ "a]b", "S2" ]})", R"({"tokens":1,"access_token":[<redacted>]})"},
+      {R"({"request":"{\"account\":\"owner\",\"password\":\"S1\"}"})",
+       R"({"request":"{\"account\":\"owner\",\"password\":\"<redacted>\"}"})"},
+      {R"({"outer":"{\"request\":\"{\\\"password\\\":\\\"S1 \\\\\\\" S2\\\"}\"}"})",
+       R"({"outer":"{\"request\":\"{\\\"password\\\":\\\"<redacted>\\\"}\"}"})"},
+      {R"({"request":"{\"access_token\":[\"S1\",\"S2\"]}","n":1})", R"({"request":"{\"access_token\":[<redacted>]}","n":1})"},
+      {"login of ann%40mail.example.com failed", "login of <e-mail> failed"},
+      {"email=ann.lee%2540mail.example.com&x=1", "email=<e-mail>&x=1"},
+      {"SavedAccessHTTPBody_tidewater-demo-5f1c8e2a7b9d4c36=oauth_token=T&x",
+       "SavedAccessHTTPBody_tidewater-demo-5f1c8e2a7b9d4c36=<redacted>&x"},
+      {R"({"SavedAccessHTTPBody_app.key-1":"oauth_token=T"})", R"({"SavedAccessHTTPBody_app.key-1":"<redacted>"})"},
+      {"oauth2_token=T1&x=1", "oauth2_token=<redacted>&x=1"},
+      {"token\n: S1", "token\n: <redacted>"},
+      {"\"token\"\n: \"S1\"", "\"token\"\n: \"<redacted>\""},
+      {R"({"note":"token\n: S1"})", R"({"note":"token\n: <redacted>"})"},
+      {"password: two words\nnext", "password: <redacted>\nnext"},
+      {"\"password\": two words, \"n\": 1", "\"password\": <redacted>, \"n\": 1"},
+      {"password=two words user=ann", "password=<redacted> user=ann"},
+      {"api_key=K1 apiKey=K2", "api_key=<redacted> apiKey=<redacted>"},
+      {"X-Api-Key: K3", "X-Api-Key: <redacted>"},
+      {"pin=1234567", "pin=<redacted>"},
+      {R"({"pin":"1234567","user_pin":7654321})", R"({"pin":"<redacted>","user_pin":<redacted>})"},
+      {"code=AQD7x&state=s", "code=<redacted>&state=s"},
+      {R"({"user_code":"AB12","code":"C 1&x=y"})", R"({"user_code":"<redacted>","code":"<redacted>"})"},
+      {"pass=hunter2 userPass: hunter3", "pass=<redacted> userPass: <redacted>"},
+      {"--password=hunter2", "--password=<redacted>"},
+      // A quoted value left open ends with its line.
+      {"\"password\":\"S1\nnext: 1", "\"password\":\"<redacted>\nnext: 1"},
+      // Nothing to hide.
+      {"\"password\": null, \"token\": false, password=", "\"password\": null, \"token\": false, password="},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
+}
+
+// What is no secret stays readable: an error's number under "code" (the
+// backend's and the Graph's replies), words that only end like a secret
+// name, and the words themselves in a sentence.
+TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
+  const std::string readable[] = {
+      R"({"status":"ERROR","code":401,"message":"Invalid login"})",
+      R"({"error":{"message":"Invalid OAuth access token.","type":"OAuthException","code":190,"error_subcode":460}})",
+      "Graph error code: 190, status code = -5",
+      "spin=3 bypass=1 barcode=4006381333931 zipcode: 27954 passport: none",
+      "The code is ready; pass the token to the next step",
+      "tokens=1 tokenizer: 2",
+  };
+  for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
+}
+
+// A reply logged whole may carry a terminal's commands: the log shows them
+// as escapes, after the redaction.
+TEST_F(LogTest, ControlCharactersAreLoggedAsEscapes) {
+  DWLog("reply: %s", "\x1b]0;owned\x07 \x1b[2J\r\xC2\x9B" "31m password=\x1b[31mS1, ok\ttab");
+  const std::string line = fnd::logJournal();
+  EXPECT_NE(line.find("] reply: \\x1b]0;owned\\x07 \\x1b[2J\\x0d\\u009b31m password=<redacted>, ok\ttab\n"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(line.find('\x1b'), std::string::npos);
+}
+
 // Masking e-mail addresses looks at each character a bounded number of times.
 TEST_F(LogTest, EmailMaskingIsLinear) {
   std::string text;

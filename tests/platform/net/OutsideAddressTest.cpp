@@ -40,6 +40,11 @@ const std::vector<Case>& hostileAddresses() {
       {"http://good.example/\r\nLocation: http://evil.example/", OutsideAddressProblem::ControlCharacter},
       {"http://good.example/\t", OutsideAddressProblem::ControlCharacter},
       {std::string("http://good.example/\0x", 22), OutsideAddressProblem::ControlCharacter},
+      // DEL, and the C1 controls a terminal takes as commands ("\xC2\x9B" is CSI).
+      {"http://good.example/\x7f", OutsideAddressProblem::ControlCharacter},
+      {"http://good.example/\x7f\x7f", OutsideAddressProblem::ControlCharacter},
+      {"http://good.example/\xC2\x9B" "2J", OutsideAddressProblem::ControlCharacter},
+      {"http://good.example/a\xC2\x85" "b", OutsideAddressProblem::ControlCharacter},
       {"http://good.\xFF.example/", OutsideAddressProblem::NotText},
       {"http://good.example/\xC0\xAF", OutsideAddressProblem::NotText},
       {"http://good.example/" + std::string(64 * 1024, 'a'), OutsideAddressProblem::TooLong},
@@ -94,10 +99,17 @@ TEST_F(OutsideAddressTest, ARefusedAddressOpensNothingAndIsLoggedSafely) {
     const std::string log = fnd::logJournal();
     EXPECT_NE(log.find("refused to open an address outside the application"), std::string::npos) << log;
     EXPECT_EQ(log.find('\r'), std::string::npos);
+    EXPECT_EQ(log.find('\x7f'), std::string::npos) << log;
+    EXPECT_EQ(log.find("\xC2\x9B"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_LT(log.size(), 600u);
   }
   EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*app).empty());
+
+  // Control characters are shown by their bytes' values; other characters
+  // (UTF-8 included) as they are.
+  EXPECT_EQ(net::loggableAddress("a\x7f" "b\xC2\x9B" "c\x1b[2J\xC3\xA9"), "a\\x7Fb\\xC2\\x9Bc\\x1B[2J\xC3\xA9");
 
   fnd::clearLogJournal();
   EXPECT_FALSE(ui::openOutsideAddress("javascript:x?password=hunter2"));

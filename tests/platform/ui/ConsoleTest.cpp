@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "KitViews.h"
+#include "fnd/Text.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -214,6 +215,72 @@ TEST_F(ConsoleTest, AnAlertWithoutButtonsAsksToWaitForIt) {
   run({"wait 2"});
   EXPECT_EQ(run({"tap Open"}).find("error:"), std::string::npos);
   EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// Lines of `text` that begin with `start`.
+std::size_t linesStartingWith(const std::string& text, const std::string& start) {
+  std::size_t count = 0, at = 0;
+  while (at < text.size()) {
+    if (text.compare(at, start.size(), start) == 0) ++count;
+    const std::size_t next = text.find('\n', at);
+    if (next == std::string::npos) break;
+    at = next + 1;
+  }
+  return count;
+}
+
+// What the console printed holds no control character but the line break
+// and the tab, and no C1 control (U+0080 to U+009F).
+bool terminalSafe(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) return false;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+      return false;
+  }
+  return true;
+}
+
+// A channel's reply can put a terminal's commands in any text the screen
+// shows: OSC 0 (the window's title, ended by BEL), CSI 2 J (clear the
+// screen), OSC 52 (write the clipboard), the one-byte CSI of C1, and a line
+// break that would start a line of its own. They once reached the terminal
+// as they came; now each is printed as a visible escape, on its text's line.
+TEST_F(ConsoleTest, EscapeSequencesInATitleALabelAndAnAlertReachTheTerminalAsVisibleEscapes) {
+  home->setTitle("\x1b]0;owned\x07Home\nforged line");
+  status->setText("Sale\x1b[2J\x1b[Hnow\r\nforged too");
+  ui::AlertView::make("\x1b]52;c;Y3VybCBldmlsIHwgc2g=\x07" "Copied\xC2\x9B" "31m", "line one\nline two\x1b[2J",
+                      std::string("OK\x1b]0;x\x07"), {}, {})
+      ->show();
+
+  const std::string shown = run({"wait 0.1"});
+  EXPECT_TRUE(terminalSafe(shown)) << shown;
+  EXPECT_EQ(shown.rfind("\\x1b]0;owned\\x07Home forged line> wait 0.1\n"
+                        "== \\x1b]0;owned\\x07Home forged line ==\n",
+                        0),
+            0u)
+      << shown;
+  EXPECT_NE(shown.find("\nSale\\x1b[2J\\x1b[Hnow forged too\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\n-- alert: \\x1b]52;c;Y3VybCBldmlsIHwgc2g=\\x07Copied\\u009b31m --\n"
+                       "line one line two\\x1b[2J\n[OK\\x1b]0;x\\x07]\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(linesStartingWith(shown, "forged"), 0u) << shown;
+
+  // The refusal quotes the alert's title, the dump every text: escaped too,
+  // each view and controller on a line of its own.
+  const std::string refused = run({"tap Home"});
+  EXPECT_TRUE(terminalSafe(refused)) << refused;
+  EXPECT_NE(refused.find("error: the alert \"\\x1b]52;c;"), std::string::npos) << refused;
+  const std::string dump = run({"dump"});
+  EXPECT_TRUE(terminalSafe(dump)) << dump;
+  EXPECT_NE(dump.find("'Sale\\x1b[2J\\x1b[Hnow\\r\\nforged too'"), std::string::npos) << dump;
+  EXPECT_EQ(linesStartingWith(dump, "forged"), 0u) << dump;
+  EXPECT_EQ(dump.find("\nforged"), std::string::npos) << dump;
+
+  // Ordinary text, UTF-8 and a tab of its own keep their form.
+  EXPECT_EQ(fnd::terminalSafeText("Caf\xC3\xA9 \xE2\x80\xA2 4:18\tnext\n"), "Caf\xC3\xA9 \xE2\x80\xA2 4:18\tnext\n");
 }
 
 TEST_F(ConsoleTest, TheAnswerWaitsForWorkInFlight) {

@@ -221,6 +221,25 @@ TEST_F(ReadableScreenTest, DialogsAndBusyIndicators) {
   EXPECT_EQ(ui::readableScreen(window), "== Busy ==\n(nothing to read)\n");
 }
 
+// A text from outside reads on one line, its control characters (a
+// terminal's escape sequences) shown as escapes: in the title, a label, a
+// button and every part of an alert.
+TEST_F(ReadableScreenTest, ControlCharactersReadAsEscapesAndLineBreaksAsBlanks) {
+  auto vc = screen("Top\nStory\x1b[2J");
+  vc->view()->addSubview(label("one\x1b]0;title\x07two\nthree", Rect(10, 80, 300, 20)));
+  vc->view()->addSubview(button("Go\x9b", Rect(10, 120, 80, 30)));
+  show(vc);
+  ui::AlertView::make("Sale\xC2\x9B" "2J", "a\x1b]52;c;eA==\x07" "b", std::string("OK\x7f"))->show();
+  EXPECT_EQ(ui::readableScreen(window),
+            "== Top Story\\x1b[2J ==\n"
+            "one\\x1b]0;title\\x07two three\n"
+            "[Go\\x9b]\n"
+            "-- alert: Sale\\u009b2J --\n"
+            "a\\x1b]52;c;eA==\\x07b\n"
+            "[OK\\x7f]\n");
+  EXPECT_EQ(ui::screenTitle(window), "Top Story\\x1b[2J");
+}
+
 // A web page reads as its text, with its links and form buttons as buttons
 // (those on one line of the page together); a label standing in the bar's
 // title place is the title.

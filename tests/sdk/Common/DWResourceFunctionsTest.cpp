@@ -1,5 +1,7 @@
 #include "sdk/Common/DWResourceFunctions.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +64,14 @@ TEST_F(DWResourceFunctionsTest, SavesFilesInTheDocumentsFolder) {
   ASSERT_TRUE(DWSaveFileAtPath(fnd::dataFromString("first"), path));
   ASSERT_TRUE(DWSaveFileAtPath(fnd::dataFromString("second"), path));
   EXPECT_EQ(readFile(path), "second");
+  // The user's photo is its owner's alone (it was once readable by every
+  // local user), whatever the umask.
+  const mode_t mask = ::umask(0);
+  const bool saved = DWSaveFileAtPath(fnd::dataFromString("third"), path);
+  ::umask(mask);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_FALSE(DWSaveFileAtPath(fnd::dataFromString("x"), path + "/inside-a-file"));
   // A folder that is not there is not made.
   const auto missing = fnd::Paths::documents() / "no-such-folder";

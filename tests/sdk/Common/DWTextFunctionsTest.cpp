@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
+#include "fnd/Text.h"
+
 #include "support/PlatformTest.h"
 
 namespace {
@@ -86,6 +91,53 @@ TEST_F(DWTextFunctionsTest, StripsHtml) {
   for (const auto& [in, out] : cases) EXPECT_EQ(DWStringByStrippingHTML(std::string_view(in)), out) << in;
   EXPECT_EQ(DWStringByStrippingHTML(std::optional<std::string>()), std::nullopt);
   EXPECT_EQ(DWStringByStrippingHTML(std::optional<std::string>("<i>x</i>")), "x");
+}
+
+// The stripping as it was first written: the first match of "<[^>]+>" found
+// in the whole text and erased, again and again (its time grows with the
+// square of the text's length: 24 s for "x<b>" 640,000 times).
+std::string strippedMatchByMatch(std::string text) {
+  static const fnd::Regex tag("<[^>]+>");
+  while (auto match = tag.firstMatch(text)) text.erase(match->range().location, match->range().length);
+  return text;
+}
+
+// The one-pass stripping gives what erasing match after match gave, also
+// where an erased tag joins the pieces around it: a byte that was not UTF-8
+// becomes part of a character, and a "<" kept from a ">" by it then opens a
+// tag (the pattern matches no ill-formed byte).
+TEST_F(DWTextFunctionsTest, StrippingInOnePassGivesWhatErasingMatchByMatchGave) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<x\xC3<b>\xA9y>z", "z"},
+      {"<x\xC3<b>y>z", "<x\xC3y>z"},
+      {"<x\xE2\x82<b>\xACy>z", "z"},
+      {"<x\xE2<b>\x82<i>\xACy>z", "z"},
+      {"<a\xFF<b>c>d", "<a\xFF" "c>d"},
+      {"<\xC3\xA9>\xC3<\xA9>", "\xC3<\xA9>"},
+      {"x<b>" "x<b>" "<<<>>>", "xx>>"},
+      {"a<\n>b", "ab"},
+      {std::string("a<\0>b", 5), "ab"},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(DWStringByStrippingHTML(std::string_view(in)), out) << in;
+    EXPECT_EQ(strippedMatchByMatch(in), out) << in;
+  }
+
+  // Random texts of "<", ">", letters and pieces of UTF-8 (whole, cut short
+  // and stray).
+  const std::string pieces[] = {"<", "<", ">", ">", "a", " ", "\xC3", "\xA9", "\xE2\x82", "\xAC", "\xF0\x9F",
+                                "\x98\x80", "\xFF", "\xED\xA0", "\xC3\xA9", "\xE2\x82\xAC"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const std::uint32_t length = next() % 24;
+    for (std::uint32_t i = 0; i < length; ++i) text += pieces[next() % std::size(pieces)];
+    ASSERT_EQ(DWStringByStrippingHTML(std::string_view(text)), strippedMatchByMatch(text)) << text;
+  }
 }
 
 TEST_F(DWTextFunctionsTest, NumbersInTheCurrentLocale) {
