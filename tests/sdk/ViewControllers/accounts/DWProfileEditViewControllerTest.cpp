@@ -299,7 +299,7 @@ TEST_F(DWProfileEditViewControllerTest, ACancelledPickerChangesNothing) {
   advance(ui::ViewController::kTransitionDuration);
   ASSERT_EQ(presented(), std::static_pointer_cast<ui::ViewController>(DWProfileEditViewControllerTestPeer::picker(*screen)));
   EXPECT_EQ(ui::ImagePickerControllerTestPeer::fileNames(*DWProfileEditViewControllerTestPeer::picker(*screen)), std::vector<std::string>{"harbour.png"});
-  tap(ui::ImagePickerControllerTestPeer::cancelButton(*DWProfileEditViewControllerTestPeer::picker(*screen)));
+  tap(DWProfileEditViewControllerTestPeer::picker(*screen)->cancelButton());
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(presented());
   EXPECT_FALSE(DWProfileEditViewControllerTestPeer::fieldUserPhoto(*screen));
