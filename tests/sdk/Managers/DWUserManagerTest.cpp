@@ -1,4 +1,3 @@
-#include "sdk/APIClients/testing/DWBuilderClientTestPeer.h"
 #include "sdk/Managers/DWUserManager.h"
 
 #include <fstream>
@@ -315,7 +314,7 @@ TEST_F(DWUserManagerTest, LinkedNetworks) {
   EXPECT_EQ(u->vineKey(), "key");
   EXPECT_EQ(defaults()->stringForKey("DWVineUsername"), "name");
   u->vineLogout();
-  EXPECT_FALSE(DWBuilderClientTestPeer::vineUserKey(*client));
+  EXPECT_FALSE(client->vineUserKey());
   EXPECT_FALSE(u->vineKey());
   EXPECT_FALSE(defaults()->hasKey("DWVineUsername"));
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWVinePassword"));
