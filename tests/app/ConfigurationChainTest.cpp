@@ -9,7 +9,6 @@
 #include "gfx/Image.h"
 #include "facebook/Session.h"
 #include "sdk/Managers/DWFacebookBackend.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/testing/DriftWellBuilderSDKTestPeer.h"
 #include "support/FacebookLoginScript.h"
 #include "ui/testing/ApplicationDriver.h"
@@ -66,7 +65,7 @@ TEST_F(LaunchTest, HomeBackgroundAfterFailedGroupsWithoutHomePage) {
       {"appleTvInfo", json{{"appleTvBackground", json{{"1920x1080", server.baseURL() + "/tv/bg.png"}}}}}});
   sdk()->loadHomeBackground();
   ASSERT_TRUE(runUntil([&] { return posted(kDWNotificationHomeBackgroundIsLoaded) == 2; }));
-  EXPECT_TRUE(DWConfigManagerTestPeer::homeBackgroundImage(*config()));
+  EXPECT_TRUE(config()->homeBackgroundImage());
   EXPECT_EQ(requests("/tv/bg.png"), 1u);
   // Fetched again, however the picture may have been kept locally.
   sdk()->loadHomeBackground();

@@ -6,7 +6,6 @@
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
 #include "sdk/Common/DWSDKValues.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
@@ -102,7 +101,7 @@ TEST_F(DemoLaunchTest, PreviewWalkLaunchesTheOwnersProject) {
 TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   launch();
   ASSERT_TRUE(waitForMenu());
-  EXPECT_FALSE(DWConfigManagerTestPeer::areAdsEnabled(*DWConfigManager::sharedManager()));
+  EXPECT_FALSE(DWConfigManager::sharedManager()->areAdsEnabled());
   auto sdk = DriftWellBuilderSDK::sharedSDK();
   EXPECT_FALSE(sdk->isCurtainLifted());
   // The curtain waits for the home page: its rows, banner, carousel and
@@ -191,11 +190,11 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
   auto key = ui::Application::shared()->keyWindow();
   ASSERT_NE(key, delegate->window());
   EXPECT_NE(ui::screenDump(key).find("DWInterstitialView"), std::string::npos) << ui::screenDump(key);
-  EXPECT_TRUE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config));
+  EXPECT_TRUE(config->didInterstitialStartPlaying());
   fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
   ASSERT_TRUE(runUntil([&] { return posted(DWAdInterstitialClosedNotification) == 1; }));
   EXPECT_EQ(ui::Application::shared()->keyWindow(), delegate->window());
-  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config));
+  EXPECT_FALSE(config->isInterstitialPlaying());
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
   demo.stop();
 }

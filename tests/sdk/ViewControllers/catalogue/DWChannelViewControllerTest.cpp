@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +297,7 @@ TEST_F(DWChannelViewControllerTest, TapsWithInterstitialsOffAndOn) {
     harness->pop();
     dismissals = interstitialAsks = 0;
     tapRow(2);
-    EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), 1u) << "every tap counts";
+    EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), 1u) << "every tap counts";
     if (r.ending) {
       EXPECT_FALSE(topPlayer());
       EXPECT_EQ(interstitialAsks, 1);
@@ -644,7 +643,7 @@ TEST_F(DWChannelSearchOverlayTest, AResultPlaysAtOnceWithThePagesChannel) {
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), result);
   EXPECT_EQ(topPlayer()->channel(), page->channel()) << "a video of another channel plays with this page's";
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), 5u);
+  EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), 5u);
   EXPECT_EQ(interstitialAsks, 0);
   EXPECT_FALSE(page->isSearchVisible());
   advance(0.5);

@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 
 #include <gtest/gtest.h>
@@ -205,9 +204,9 @@ TEST_F(DWWatchLaterViewControllerTest, WithInListAdsOnEveryRowIsAVideoAndATapGoe
     EXPECT_EQ(cell->thumbnailView()->titleLabel()->text(), "Video 4020");
   }
   auto grid = likes->collectionView();
-  const auto count = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg);
+  const auto count = cfg->dwioCurrentViewInterstitialCount();
   grid->userSelectItemAtIndexPath({0, 25});
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), count + 1);
+  EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), count + 1);
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(player);
   EXPECT_EQ(player->video(), likes->videos()[25]);

@@ -10,7 +10,6 @@
 #include "media/testing/AudioSessionTestPeer.h"
 #include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/testing/DWTabViewTestPeer.h"
@@ -101,12 +100,12 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   enablePreroll(3);
   for (const char* id : {"1", "2", "3"}) playOne(id);
   EXPECT_EQ(prerollRequests(), 0u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 3u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 3u);
 
   // The fourth resolved video gets a pre-roll, which sets the count back.
   auto p = open(storedVideo("4"));
   EXPECT_EQ(prerollRequests(), 1u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 0u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 0u);
   EXPECT_TRUE(p->isWaitingForPrerollToComplete());
   EXPECT_FALSE(p->customBackButton()->isEnabled());
   EXPECT_TRUE(p->chromecastButton()->isHidden());
@@ -117,13 +116,13 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_TRUE(p->customBackButton()->isEnabled());
   // Its own reported play counts.
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
 
   // A play whose report fails does not count.
   harness->pop();
   failPlayReports = true;
   playOne("5");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {

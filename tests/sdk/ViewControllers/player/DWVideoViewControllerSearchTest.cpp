@@ -3,7 +3,6 @@
 // alerts, and a picked result switching the player.
 #include <gtest/gtest.h>
 
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
@@ -96,12 +95,12 @@ TEST_F(DWVideoViewControllerSearchTest, AnEmptyQueryIsSentAndAPickedResultSwitch
   EXPECT_EQ(cell->video()->videoID(), "42");
   EXPECT_EQ(cell->frame().size, gfx::Size(160, 87.5));
 
-  const auto counted = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config());
+  const auto counted = config()->dwioCurrentViewInterstitialCount();
   posted.clear();
   grid->userSelectItemAtIndexPath({0, 1});
   EXPECT_EQ(p->video()->videoID(), "42");
   EXPECT_FALSE(DWVideoViewControllerTestPeer::selectedVideo(*p)) << "shown once";
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), counted);
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
   EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
   advance(0.5);
   idle();

@@ -8,7 +8,6 @@
 #include "fnd/Text.h"
 #include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/ViewControllers/player/testing/DWMoreVideosCollectionViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
@@ -68,13 +67,13 @@ TEST_F(DWVideoViewControllerSwitchingTest, NextAndPreviousWrapRoundAndStartFromO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown + (c.next ? " next" : " previous"));
     auto p = openWithList(storedVideo(c.shown));
-    const auto counted = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config());
+    const auto counted = config()->dwioCurrentViewInterstitialCount();
     if (c.next)
       p->goToNextVideo(nullptr);
     else
       p->goToPrevVideo(nullptr);
     EXPECT_EQ(shownID(p), c.expected);
-    EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), counted);
+    EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
@@ -126,7 +125,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AChoiceOutsideTheListChangesNothingAn
   }
   fnd::NotificationCenter::defaultCenter().post(kDWMoreVideosSelectedNotification);
   EXPECT_EQ(shownID(p), "a");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
   EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
 }
@@ -135,7 +134,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, WithInterstitialsOffAChoiceSwitchesAt
   auto p = openWithList(storedVideo("a"));
   choose("c");
   EXPECT_EQ(shownID(p), "c");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 1u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
   EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
   EXPECT_TRUE(p->view()->isUserInteractionEnabled());

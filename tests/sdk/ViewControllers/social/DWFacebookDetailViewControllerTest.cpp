@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +105,7 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   media::ScriptedMedia::install();
   show(3);
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
   auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->arrowButton()->alpha(), 0);
@@ -123,7 +122,7 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   EXPECT_FALSE(detail->moviePlayer()->view()->superview());
   settleAll();
   EXPECT_EQ(commentRequests().size(), requests);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views);
   EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), 3);
 
   // An address that cannot be opened.

@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +199,7 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   settleAll();
   ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
   const auto requests = contentRequests().size();
 
   screen->setGoToDetails(true);
@@ -209,7 +208,7 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   settleAll();
   EXPECT_EQ(contentRequests().size(), requests) << "no reload coming back from a detail";
   EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   harness->push(ui::make<ui::ViewController>());

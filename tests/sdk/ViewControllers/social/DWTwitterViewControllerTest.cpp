@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 
 #include <gtest/gtest.h>
@@ -279,14 +278,14 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
 TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsTheView) {
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
   feed->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   settle();
   EXPECT_EQ(server.requestsForPath(kSocialInfoPath).size(), 1u);
   EXPECT_EQ(feed->content().count(), 12u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(feed->content().empty());

@@ -1,5 +1,4 @@
 #include "facebook/testing/FeedDialogTestPeer.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 
 #include <map>
@@ -248,7 +247,7 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   setSettings(1, json({{"title_rss", "Kept"}}).dump());
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
 
   // A row opens its article page; coming back loads nothing.
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 3});
@@ -259,7 +258,7 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1"}));
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   // A login screen over the menu: the rows stay and the next page comes.
