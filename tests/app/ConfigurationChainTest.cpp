@@ -160,9 +160,9 @@ TEST_F(LaunchTest, UITestMarkerView) {
 
 TEST_F(LaunchTest, MonitorsAndObserversAreMadeOnce) {
   ui::testing::ApplicationDriver::finishLaunching();
-  auto server1 = DriftWellBuilderSDKTestPeer::serverReach(*sdk());
+  auto server1 = sdk()->serverReach();
   sdk()->didFinishLaunchingApp(std::nullopt);
-  EXPECT_EQ(DriftWellBuilderSDKTestPeer::serverReach(*sdk()), server1);
+  EXPECT_EQ(sdk()->serverReach(), server1);
   EXPECT_EQ(center().observerCount(DWBuilderAppStartedNotification), 2u);  // the facade's and the fixture's
   EXPECT_EQ(center().observerCount(ui::kApplicationDidBecomeActiveNotification), 1u);
 }

@@ -43,7 +43,7 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
+  EXPECT_FALSE(sdk()->isConnectionNotReachable());
 
   // Wi-Fi runs the postponed fetch once.
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
@@ -51,7 +51,7 @@ TEST_F(LaunchTest, OfflineStartWaitsForWiFiNotCellular) {
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
   EXPECT_FALSE(DriftWellBuilderSDK::blockToExecute());
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
+  EXPECT_TRUE(sdk()->isConnectionNotReachable());
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
@@ -73,13 +73,13 @@ TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
   auto alert = visibleAlertTitled("Connection Error");
   EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Ok");
   EXPECT_EQ(alert->numberOfButtons(), 1);
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
+  EXPECT_FALSE(sdk()->isLaunched());
   EXPECT_TRUE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_TRUE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_FALSE(sdk()->needsToReloadSDK());
 
   ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_TRUE(sdk()->needsToReloadSDK());
   std::size_t starts = requests(analytics("session/start"));
 
   // Activations do nothing now; cellular neither.
@@ -97,7 +97,7 @@ TEST_F(LaunchTest, FailedStartWaitsForOkAndThenForWiFi) {
   reachability.set(ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWiFi);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_FALSE(sdk()->needsToReloadSDK());
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(started, 1);
 }
