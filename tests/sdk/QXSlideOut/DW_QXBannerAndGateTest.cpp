@@ -98,13 +98,13 @@ TEST_F(DW_QXBannerAndGateTest, LiveStreamPageWaitsForTheInterstitialOtherRowsDoN
   EXPECT_TRUE(container->menuVisible());
   EXPECT_FALSE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 1u);
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container), live);
+  EXPECT_EQ(container->selectedIndexPath(), live);
   center().post("com.rodidiv.dwiossdk.interstitialcomplete");
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), 1u + loadedChannelPages());
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::interstitialComplete(*container));
+  EXPECT_FALSE(container->selectedIndexPath());
+  EXPECT_FALSE(container->interstitialComplete());
   advance(0.2);
   EXPECT_FALSE(container->menuVisible());
   // A page of another site is never gated.
@@ -118,7 +118,7 @@ TEST_F(DW_QXBannerAndGateTest, GateWithAdsOffGoesAheadAtOnce) {
   container->switchToControllerTagged(1001);
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 0u);
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
+  EXPECT_FALSE(container->selectedIndexPath());
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
 }
 
