@@ -10,7 +10,6 @@
 #include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "support/InfoSettings.h"
@@ -196,11 +195,11 @@ TEST_F(DW_QXBannerAndGateTest, HiddenBannerLeavesTheStripHiddenAndAPlayerOnTopIs
   banner->finishLoading();
   EXPECT_TRUE(container->backAdView()->isHidden());
   // The pages of the picked tab are laid out again, the banner's height left free.
-  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*player), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
   EXPECT_EQ(player->descriptionView()->frame().height(), std::max(0.0, pageHeight - 50));
   player->updateContentViewWithTabIndex(DWVideoViewController::kInfoTab);
   banner->failLoading(fnd::Error{"ads", 1, "no fill"});
-  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*player), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
   EXPECT_EQ(player->descriptionView()->frame().height(), pageHeight);
 }
 
@@ -240,7 +239,7 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   EXPECT_EQ(v->videoID(), "abcdefghijk");
   EXPECT_EQ(v->title(), "Title");
   EXPECT_EQ(v->videoDescription(), "About");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::needToForceRotate(*player));  // a phone held upright
+  EXPECT_FALSE(player->needToForceRotate());  // a phone held upright
 
   // A video the site refuses hands the link to the system.
   container->dismissViewControllerAnimated(false);

@@ -2,7 +2,6 @@
 
 #include "SlideOutFixture.h"
 #include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
@@ -56,7 +55,7 @@ TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   EXPECT_TRUE(entry(1000).needTrimm);
   auto blog = std::dynamic_pointer_cast<DWTumblrViewController>(entry(1001).controller);
   ASSERT_TRUE(blog);
-  EXPECT_TRUE(DWTumblrViewControllerTestPeer::needReload(*blog));
+  EXPECT_TRUE(blog->needReload());
   EXPECT_TRUE(std::dynamic_pointer_cast<DWFacebookViewController>(entry(1002).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DW_RSSViewController>(entry(1004).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWSettingsViewController>(entry(kDWMenuTagSettings).controller));

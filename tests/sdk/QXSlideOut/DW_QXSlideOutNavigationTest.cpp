@@ -8,9 +8,7 @@
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 #include "ui/Button.h"
 #include "ui/Touch.h"
@@ -260,7 +258,7 @@ TEST_F(DW_QXSlideOutNavigationTest, PlayerForALinkIsForcedToRotateOnAPhoneNotInP
   container->showYoutubeVideo(std::make_shared<DWVideo>());
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(container->presentedViewController());
   ASSERT_TRUE(player);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToForceRotate(*player));
+  EXPECT_TRUE(player->needToForceRotate());
 }
 
 // --- slide mechanics ----------------------------------------------------------------------
@@ -348,11 +346,11 @@ TEST_F(DW_QXSlideOutNavigationTest, OpeningAndClosingDriveTheHomeCarouselAndTheD
   build();
   auto home = container->homeViewController();
   container->showSideMenu();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -999);
+  EXPECT_EQ(home->timerCount(), -999);
   advance(0.2);
   EXPECT_EQ(container->overlayView()->superview(), container->contentController()->view());
   container->hideSideMenu();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), 0);
+  EXPECT_EQ(home->timerCount(), 0);
   EXPECT_NEAR(container->darkView()->alpha(), 0.7, 1e-6);
   EXPECT_NEAR(container->tableView()->transform().a, 0.7, 1e-6);
   advance(0.2);

@@ -11,7 +11,6 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "ui/AlertView.h"
@@ -70,7 +69,7 @@ TEST_F(DWWatchLaterViewControllerTest, SignedInTheWholeListShowsLiked) {
   ASSERT_EQ(likes->videos().size(), 30u);
   EXPECT_EQ(gridRows(), 30);
   EXPECT_FALSE(likes->loading());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*likes));
+  EXPECT_FALSE(likes->loadingView());
   EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   for (long row : {0L, 29L}) {
     if (row > 0) scrollToEnd(*likes->collectionView());

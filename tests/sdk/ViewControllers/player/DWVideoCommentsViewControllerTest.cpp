@@ -11,7 +11,6 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/player/testing/DWVideoCommentsViewControllerTestPeer.h"
 #include "sdk/Views/player/testing/DWCommentViewCellTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -267,10 +266,10 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   const double closed1 = height(1), closed3 = height(3);
   auto comment = [&](long row) { return s->comments()[static_cast<std::size_t>(row)]; };
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(1));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 1);
   EXPECT_EQ(height(1), closed1 + 30);
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 3);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 3);
   EXPECT_EQ(height(1), closed1);
   EXPECT_EQ(height(3), closed3 + 30);
   EXPECT_FALSE(comment(1)->showReplyBox());
@@ -280,9 +279,9 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   EXPECT_FALSE(DWCommentViewCellTestPeer::replyBox(*cell)->isHidden());
   // The same row again closes it; a comment not in the list does nothing.
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
   s->commentViewCellToggleReplyButtonWithData(nullptr, DWComment::initWithEntry(commentEntry(99)));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, DeletingACommentAsksFirstAndRemovesItOnSuccess) {

@@ -177,10 +177,10 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     const auto before = prerollRequests();
     auto p = DWVideoViewController::initWithVideo(storedVideo("1"));
     harness->push(p);
-    ASSERT_TRUE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
-    EXPECT_EQ(DWVideoViewControllerTestPeer::iAdPrerollController(*p)->view()->superview(), p->view());
+    ASSERT_TRUE(p->iAdPrerollController());
+    EXPECT_EQ(p->iAdPrerollController()->view()->superview(), p->view());
     advance(c.adLength.value_or(0));
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
+    EXPECT_FALSE(p->iAdPrerollController());
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
@@ -452,7 +452,7 @@ TEST_F(DWVideoViewControllerFlowTest, PlayAndEndAreReportedOncePerVideo) {
   auto p = open(storedVideo("1"));
   idle();
   EXPECT_EQ(reported("video/play"), 1u);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::videoPlayID(*p), "PLAY-1");
+  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
   p->playerPause();
   p->playerPlay();
   idle();
@@ -584,14 +584,14 @@ TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhe
     p->setShowCommentsAtStart(true);
     harness->push(p);
     runUntilIdle();
-    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
     EXPECT_EQ(p->tabView()->currentTabIndex(), DWVideoViewController::kCommentsTab);
     // The user picks the first tab, the login screen covers the player and goes.
     DWTabViewTestPeer::tabItems(*p->tabView())[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(p->selectedTabIndex(), DWVideoViewController::kInfoTab);
-    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kInfoTab);
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kInfoTab);
     uncover(cover(p));
-    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
     const std::string expected = loginDisabled ? "MORE VIDEOS" : "COMMENTS";
     EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[p->tabView()->currentTabIndex()]->currentTitle(), expected);
     harness->pop();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -44,7 +43,7 @@ TEST_F(DWVideoViewControllerSearchTest, TheSearchButtonOpensAndClosesTheOverlayW
   EXPECT_EQ(p->searchFieldContainerView()->frame(), gfx::Rect(0, 0, 320, 50));
   posted.clear();
   p->tappedSearchButton(nullptr);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::isSearchActive(*p));
+  EXPECT_TRUE(p->isSearchActive());
   EXPECT_EQ(postedCount(kDWNotificationDisableMenu), 1u);
   EXPECT_TRUE(p->searchTextField()->isFirstResponder());
   EXPECT_EQ(p->searchTableView()->alpha(), 1.0);
@@ -55,7 +54,7 @@ TEST_F(DWVideoViewControllerSearchTest, TheSearchButtonOpensAndClosesTheOverlayW
   EXPECT_TRUE(p->searchTableView()->isUserInteractionEnabled());
 
   p->tappedSearchButton(nullptr);
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isSearchActive(*p));
+  EXPECT_FALSE(p->isSearchActive());
   EXPECT_EQ(postedCount(kDWNotificationEnableMenu), 1u);
   EXPECT_FALSE(p->searchTextField()->isFirstResponder());
   EXPECT_EQ(p->searchTableView()->alpha(), 0.0);
@@ -99,7 +98,7 @@ TEST_F(DWVideoViewControllerSearchTest, AnEmptyQueryIsSentAndAPickedResultSwitch
   posted.clear();
   grid->userSelectItemAtIndexPath({0, 1});
   EXPECT_EQ(p->video()->videoID(), "42");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::selectedVideo(*p)) << "shown once";
+  EXPECT_FALSE(p->selectedVideo()) << "shown once";
   EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
   EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
   advance(0.5);
@@ -143,7 +142,7 @@ TEST_F(DWVideoViewControllerSearchTest, WhileTheOverlayIsOpenTheKeyboardMovesNot
   EXPECT_EQ(p->view()->subviews().back(), p->searchTableView());
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
   p->layoutEverything();
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isSearchActive(*p));
+  EXPECT_FALSE(p->isSearchActive());
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
 }
 

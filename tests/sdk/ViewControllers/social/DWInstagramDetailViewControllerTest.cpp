@@ -6,8 +6,6 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "sdk/Views/social/testing/DWInstagramCommentCellTestPeer.h"
@@ -83,18 +81,18 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
   EXPECT_EQ(request.param("content_type"), "INSTAGRAM");
   EXPECT_EQ(request.param("pn"), "0");
   EXPECT_EQ(request.param("rpp"), "25");
-  ASSERT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).size(), 3u);
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page)[0].commentID(), "c3");
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page)[2].commentID(), "c1");
-  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::loadedComments(*page));
+  ASSERT_EQ(page->commentsArray().size(), 3u);
+  EXPECT_EQ(page->commentsArray()[0].commentID(), "c3");
+  EXPECT_EQ(page->commentsArray()[2].commentID(), "c1");
+  EXPECT_TRUE(page->loadedComments());
   EXPECT_FALSE(page->loading());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_FALSE(page->loadingView());
   EXPECT_EQ(page->tableView()->numberOfRowsInSection(1), 3);
 
   auto row = postRow();
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->mySocialItem(), DWInstagramDetailViewControllerTestPeer::si(*page));
-  EXPECT_EQ(row->profilePhoto()->image(), DWInstagramDetailViewControllerTestPeer::avatar(*page));
+  EXPECT_EQ(row->mySocialItem(), page->si());
+  EXPECT_EQ(row->profilePhoto()->image(), page->avatar());
   ASSERT_TRUE(row->pictureView()->image());
   EXPECT_EQ(row->arrowButton()->alpha(), 0);
   auto first = std::dynamic_pointer_cast<DWInstagramCommentCell>(page->tableView()->cellForRowAtIndexPath({1, 0}));
@@ -113,9 +111,9 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
 TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListAndAnEmptyOneIsAskedAgainAtTheEnd) {
   setComments({{"status", "SUCCESS"}, {"result", json::array({comment(1)})}});  // no "count"
   show();
-  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).empty());
-  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::loadedComments(*page));
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_TRUE(page->commentsArray().empty());
+  EXPECT_TRUE(page->loadedComments());
+  EXPECT_FALSE(page->loadingView());
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   wait();
@@ -128,7 +126,7 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListA
   table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height()) + 1});
   wait();
   EXPECT_EQ(commentRequests(), 2u);
-  ASSERT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).size(), 1u);
+  ASSERT_EQ(page->commentsArray().size(), 1u);
 }
 
 TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {

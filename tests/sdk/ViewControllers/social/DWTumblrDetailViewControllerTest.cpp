@@ -6,7 +6,6 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWTumblrDetailViewControllerTestPeer.h"
 #include "sdk/Views/social/testing/DWTumblrCommentCellTestPeer.h"
 #include "ui/testing/TableViewTestPeer.h"
 
@@ -84,7 +83,7 @@ TEST_F(DWTumblrDetailViewControllerTest, WithoutAPostNothingIsAskedAndOnlyThePos
   auto row = std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(row);
   EXPECT_EQ(row->profilePhoto()->image(), avatar);
-  EXPECT_FALSE(DWTumblrDetailViewControllerTestPeer::loadedComments(*detail));
+  EXPECT_FALSE(detail->loadedComments());
 }
 
 TEST_F(DWTumblrDetailViewControllerTest, ThePostsPartsOverItsFirstNotes) {
@@ -112,7 +111,7 @@ TEST_F(DWTumblrDetailViewControllerTest, ThePostsPartsOverItsFirstNotes) {
   EXPECT_EQ(requests[0].param("rpp"), "25");
   EXPECT_EQ(table->numberOfRowsInSection(1), 25);
   EXPECT_EQ(detail->pages(), 1);
-  EXPECT_TRUE(DWTumblrDetailViewControllerTestPeer::loadedComments(*detail));
+  EXPECT_TRUE(detail->loadedComments());
   EXPECT_FALSE(detail->loading());
   table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
   reappear();
@@ -142,7 +141,7 @@ TEST_F(DWTumblrDetailViewControllerTest, RepliesThatEndTheLoadAndThoseThatDoNot)
     server.clearRequests();
     server.setReply(kNotesPath, r.reply);
     show(DWSocialItem::initWithInfoDict(postEntry()));
-    EXPECT_EQ(DWTumblrDetailViewControllerTestPeer::loadedComments(*detail), r.loaded);
+    EXPECT_EQ(detail->loadedComments(), r.loaded);
     EXPECT_FALSE(detail->loading());
     EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), r.notes);
     reappear();

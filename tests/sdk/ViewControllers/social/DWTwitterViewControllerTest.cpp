@@ -5,7 +5,6 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
-#include "sdk/ViewControllers/social/testing/DWTwitterViewControllerTestPeer.h"
 #include "sdk/Views/social/testing/DWTweetInfoViewCellTestPeer.h"
 #include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "social/TwitterLoginViewController.h"
@@ -118,7 +117,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   EXPECT_EQ(contentRequests()[0].param("limit"), "12");
   EXPECT_EQ(contentRequests()[0].param("feed_id"), kFeedID);
   EXPECT_EQ(feed->content().count(), 12u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->minId(), "m1");
   EXPECT_EQ(feed->title(), "Tide on Twitter");
   EXPECT_EQ(feed->tableView()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 12);
@@ -126,7 +125,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("before"), "m1");
   EXPECT_EQ(feed->content().count(), 24u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m2");
+  EXPECT_EQ(feed->minId(), "m2");
 }
 
 // A page whose first tweet repeats the last one shown loses it; a page of
@@ -143,7 +142,7 @@ TEST_F(DWTwitterViewControllerTest, RepeatedFirstTweet) {
   EXPECT_EQ(feed->content().count(), 23u);
   EXPECT_TRUE(feed->endOfFeed());
   EXPECT_FALSE(feed->loading());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m3");
+  EXPECT_EQ(feed->minId(), "m3");
   // Nothing more is asked for.
   nextPage();
   EXPECT_EQ(contentRequests().size(), 3u);
@@ -166,7 +165,7 @@ TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
   EXPECT_EQ(feed->content().count(), 12u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->minId(), "m1");
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
@@ -258,7 +257,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   runUntilIdle();
   EXPECT_TRUE(feed->content().empty());
   EXPECT_FALSE(feed->loading());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "");
+  EXPECT_EQ(feed->minId(), "");
 
   harness->pop();
   ASSERT_TRUE(settle());
@@ -268,7 +267,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   EXPECT_EQ(ids().front(), "t1");
   EXPECT_EQ(feed->content().count(), 12u);
   EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 12);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->minId(), "m1");
   nextPage();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("before"), "m1");
@@ -289,7 +288,7 @@ TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsThe
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(feed->content().empty());
-  EXPECT_FALSE(DWTwitterViewControllerTestPeer::feedInfo(*feed));
+  EXPECT_FALSE(feed->feedInfo());
   harness->pop();
   settle();
   runUntilIdle();
@@ -315,13 +314,13 @@ TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureStoresZero) {
   ASSERT_TRUE(row);
   const double before = feed->tableViewHeightForRowAtIndexPath(*table, {1, 0});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*feed), std::vector<long>{0});
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*feed).at("0"), 0);
+  EXPECT_EQ(feed->expandCells(), std::vector<long>{0});
+  EXPECT_EQ(feed->cellsHeight().at("0"), 0);
   EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*feed).empty());
+  EXPECT_TRUE(feed->expandCells().empty());
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160.7});
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
@@ -357,7 +356,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   EXPECT_TRUE(stub->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are now following @tide");
   EXPECT_TRUE(follow->isSelected());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::feedInfo(*feed)->following(), true);
+  EXPECT_EQ(feed->feedInfo()->following(), true);
   EXPECT_DOUBLE_EQ(header->tweetButton()->frame().maxX(), follow->frame().minX() - 10);
   feed->actionFollow(*follow);
   settle();
