@@ -7,7 +7,6 @@
 #include <string>
 
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
-#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
 #include "ui/testing/ApplicationTestPeer.h"
@@ -202,7 +201,7 @@ TEST_F(DWHomeViewControllerTest, TheGridIsFilledButNeverShown) {
     std::function<void(DWVideoCollectionViewCell&)> check;
   };
   const Row rows[] = {
-      {0, [&](DWVideoCollectionViewCell& c) { EXPECT_EQ(DWVideoCollectionViewCellTestPeer::webPage(c), page); }},
+      {0, [&](DWVideoCollectionViewCell& c) { EXPECT_EQ(c.webPage(), page); }},
       {1, [](DWVideoCollectionViewCell& c) { EXPECT_TRUE(c.thumbnailView()->isEmpty()); }},
       {2, [](DWVideoCollectionViewCell& c) {
          ASSERT_TRUE(c.video());
@@ -214,7 +213,7 @@ TEST_F(DWHomeViewControllerTest, TheGridIsFilledButNeverShown) {
     auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(
         home->collectionViewCellForItemAtIndexPath(*grid, ui::IndexPath::forItem(r.item, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_TRUE(DWVideoCollectionViewCellTestPeer::isForHomePage(*cell));
+    EXPECT_TRUE(cell->isForHomePage());
     r.check(*cell);
   }
 }

@@ -7,7 +7,6 @@
 #include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
-#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
 #include "ui/Application.h"
 #include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
@@ -228,7 +227,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, ATappedVideoIsPostedAndCellsCar
   auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(grid->cellForItemAtIndexPath({0, 1}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->video(), list->videos()[1]);
-  EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::isForHomePage(*cell));
+  EXPECT_FALSE(cell->isForHomePage());
   grid->userSelectItemAtIndexPath({0, 1});
   EXPECT_EQ(chosen, std::vector<std::string>{"2"});
   // The list itself does not change.

@@ -11,7 +11,6 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/Views/player/testing/DWCommentViewCellTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
@@ -231,8 +230,8 @@ TEST_F(DWVideoCommentsViewControllerTest, APostedCommentGoesFirstAndTheListScrol
   // Its row shows the text as typed, and it may be deleted.
   auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(DWCommentViewCellTestPeer::msgLbl(*cell)->text(), "Lovely <b>tune</b>");
-  EXPECT_FALSE(DWCommentViewCellTestPeer::deleteBtn(*cell)->isHidden());
+  EXPECT_EQ(cell->msgLbl()->text(), "Lovely <b>tune</b>");
+  EXPECT_FALSE(cell->deleteBtn()->isHidden());
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, RefusedPostsSayWhyAndKeepTheText) {
@@ -276,7 +275,7 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   EXPECT_TRUE(comment(3)->showReplyBox());
   auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 3}));
   ASSERT_TRUE(cell);
-  EXPECT_FALSE(DWCommentViewCellTestPeer::replyBox(*cell)->isHidden());
+  EXPECT_FALSE(cell->replyBox()->isHidden());
   // The same row again closes it; a comment not in the list does nothing.
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
   EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);

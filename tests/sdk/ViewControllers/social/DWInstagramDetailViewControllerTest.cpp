@@ -8,7 +8,6 @@
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
-#include "sdk/Views/social/testing/DWInstagramCommentCellTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -97,7 +96,7 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
   EXPECT_EQ(row->arrowButton()->alpha(), 0);
   auto first = std::dynamic_pointer_cast<DWInstagramCommentCell>(page->tableView()->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(first);
-  EXPECT_EQ(DWInstagramCommentCellTestPeer::commentId(*first), "c3");
+  EXPECT_EQ(first->commentId(), "c3");
 
   // Scrolling to the end with comments shown asks for nothing more, and
   // coming back after the load does not reload.

@@ -6,7 +6,6 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/Views/social/testing/DWTumblrCommentCellTestPeer.h"
 #include "ui/testing/TableViewTestPeer.h"
 
 namespace {
@@ -200,7 +199,7 @@ TEST_F(DWTumblrDetailViewControllerTest, NoteRows) {
     EXPECT_EQ(cell->likeButton()->frame(), gfx::Rect(70, text.maxY() + 10, 36, 18));
     EXPECT_EQ(cell->postedLabel()->frame(), gfx::Rect(106, text.maxY() + 10, 320 - 106 - 10, 18));
     EXPECT_EQ(cell->postedLabel()->text(), r.posted);
-    EXPECT_EQ(DWTumblrCommentCellTestPeer::commentId(*cell), r.note["id"].get<std::string>());
+    EXPECT_EQ(cell->commentId(), r.note["id"].get<std::string>());
   }
 }
 

@@ -5,7 +5,6 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
-#include "sdk/Views/social/testing/DWTweetInfoViewCellTestPeer.h"
 #include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
@@ -337,8 +336,8 @@ TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
   auto own = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   auto other = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   ASSERT_TRUE(own && other);
-  EXPECT_EQ(DWTweetItemViewCellTestPeer::avatarView(*own)->image(), picture);
-  EXPECT_NE(DWTweetItemViewCellTestPeer::avatarView(*other)->image(), picture);
+  EXPECT_EQ(own->avatarView()->image(), picture);
+  EXPECT_NE(other->avatarView()->image(), picture);
 }
 
 // ---- actions
@@ -348,7 +347,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   show();
   auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(header);
-  auto follow = DWTweetInfoViewCellTestPeer::followBtn(*header);
+  auto follow = header->followBtn();
   follow->setSelected(false);
   feed->actionFollow(*follow);
   settle();
