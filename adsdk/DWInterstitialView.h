@@ -34,7 +34,6 @@ public:
 };
 
 class DWInterstitialView : public DWVideoAdView {
-  friend class DWInterstitialViewTestPeer;
 public:
   // The view for the reply, not yet shown, listening for the host's dismiss
   // notification.
@@ -46,6 +45,9 @@ public:
 
   std::shared_ptr<DWInterstitialViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<DWInterstitialViewDelegate>& d) { delegate_ = d; }
+  // The key window at the moment show ran; key again once dismissed, then
+  // cleared.
+  const std::shared_ptr<ui::Window>& oldKeyWindow() const { return oldKeyWindow_; }
   std::shared_ptr<ui::Window> myKeyWindow() const { return myKeyWindow_.lock(); }
 
   void movieStartedPlaying() override;

@@ -41,7 +41,6 @@ public:
 };
 
 class DWPrerollView : public DWVideoAdView {
-  friend class DWPrerollViewTestPeer;
 public:
   // A view for the reply in `hostView` at `rect` (host coordinates), not yet
   // on screen.
@@ -53,10 +52,12 @@ public:
   // Pre-roll mode: into the host view, the video fading in over 0.4 s.
   void show();
 
+  bool isInFeedAd() const { return isInFeedAd_; }
   void setIsInFeedAd(bool v);
   std::shared_ptr<ui::View> hostView() const { return hostView_.lock(); }
   void setHostView(const std::shared_ptr<ui::View>& v) { hostView_ = v; }
   // Where the view goes back to after full screen.
+  const gfx::Rect& playerRect() const { return playerRect_; }
   void setPlayerRect(const gfx::Rect& r) { playerRect_ = r; }
   std::shared_ptr<DWPrerollViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<DWPrerollViewDelegate>& d) { delegate_ = d; }
@@ -94,8 +95,12 @@ public:
   void exitFullScreen();
   void orientationChanged();
   void fullscreenAction();
+  // The application's key window while full screen uses the own window.
+  const std::shared_ptr<ui::Window>& oldKeyWindow() const { return oldKeyWindow_; }
   std::shared_ptr<ui::Window> myKeyWindow() const { return myKeyWindow_.lock(); }
   std::shared_ptr<ui::WindowContainer> windowView() const { return windowView_.lock(); }
+  // Full screen is on (by rotation or by the button).
+  bool enteredFullScreen() const { return enteredFullScreen_; }
 
   // Process-wide: frames set by full screen (not recorded as playerRect);
   // full screen entered with the button; the button's landscape lock.

@@ -245,19 +245,34 @@ public:
   }
   const std::shared_ptr<ui::NavigationController>& navController() const { return navController_; }
   void setNavController(std::shared_ptr<ui::NavigationController> c) { navController_ = std::move(c); }
+  // The monitors of the builder host, of any internet route and of the local
+  // Wi-Fi.
+  const std::shared_ptr<net::NetworkStatusMonitor>& serverReach() const { return serverReach_; }
   void setServerReach(std::shared_ptr<net::NetworkStatusMonitor> m) { serverReach_ = std::move(m); }
+  const std::shared_ptr<net::NetworkStatusMonitor>& internetReach() const { return internetReach_; }
   void setInternetReach(std::shared_ptr<net::NetworkStatusMonitor> m) { internetReach_ = std::move(m); }
+  const std::shared_ptr<net::NetworkStatusMonitor>& wifiReach() const { return wifiReach_; }
   void setWifiReach(std::shared_ptr<net::NetworkStatusMonitor> m) { wifiReach_ = std::move(m); }
+  // The last channel groups reply (empty again at every launch).
+  const nlohmann::json& storedSetupMenuResponse() const { return storedSetupMenuResponse_; }
   void setStoredSetupMenuResponse(nlohmann::json r) { storedSetupMenuResponse_ = std::move(r); }
   const nlohmann::json& storedLaunchingOptions() const { return storedLaunchingOptions_; }
   void setStoredLaunchingOptions(nlohmann::json o) { storedLaunchingOptions_ = std::move(o); }
+  // The shared URL cache installed at launch.
+  const std::shared_ptr<net::URLCache>& cache() const { return cache_; }
   void setCache(std::shared_ptr<net::URLCache> c) { cache_ = std::move(c); }
   const std::string& vineKey() const { return vineKey_; }
   void setVineKey(std::string k) { vineKey_ = std::move(k); }
   bool isSimulator() const { return isSimulator_; }
   void setIsSimulator(bool v);
+  // Launched by didFinishLaunchingApp (false again after a failed start).
+  bool isLaunched() const { return isLaunched_; }
   void setIsLaunched(bool v) { isLaunched_ = v; }
+  // A failed start waits for the network (activation is skipped meanwhile).
+  bool needsToReloadSDK() const { return needsToReloadSDK_; }
   void setNeedsToReloadSDK(bool v) { needsToReloadSDK_ = v; }
+  // The last network-status change reported no connection.
+  bool isConnectionNotReachable() const { return isConnectionNotReachable_; }
   void setIsConnectionNotReachable(bool v) { isConnectionNotReachable_ = v; }
 
   // The two process-wide blocks: the analytics start, and the build-description

@@ -67,6 +67,8 @@ public:
   void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   const std::shared_ptr<TableView>& tableView() const { return tableView_; }
+  // The bar's "Cancel" (made with the view).
+  const std::shared_ptr<Button>& cancelButton() const { return cancelButton_; }
 
   // Reads the named file of the library; a picture goes to the delegate
   // (true), anything else is refused (false) and the picker stays.

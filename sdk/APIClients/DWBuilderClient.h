@@ -84,7 +84,6 @@ struct DWRSSContent {
 inline constexpr const char* kDWInstagramDeviceTokenHeader = "X-DW-Device-Token";
 
 class DWBuilderClient : public net::HTTPClient {
-  friend class DWBuilderClientTestPeer;
 public:
   using Success = std::function<void(const nlohmann::json& reply)>;
   using Failure = std::function<void(const fnd::Error& error)>;
@@ -113,6 +112,7 @@ public:
   void setAppKey(std::string key) { appKey_ = std::move(key); }
   const std::string& appBuildID() const { return appBuildID_; }
   void setAppBuildID(std::string id) { appBuildID_ = std::move(id); }
+  const std::shared_ptr<fnd::Timer>& fbCheckTimer() const { return fbCheckTimer_; }
   void setFbCheckTimer(std::shared_ptr<fnd::Timer> t) { fbCheckTimer_ = std::move(t); }
   const Operation& storedOperation() const { return storedOperation_; }
   void setStoredOperation(Operation op) { storedOperation_ = std::move(op); }
@@ -265,6 +265,9 @@ public:
   Operation vineFollow(const std::string& vineUserID, bool follow, Success success, Failure failure);
   Operation vineLike(const std::string& postID, bool like, Success success, Failure failure);
   Operation vineComment(const std::string& postID, const std::string& commentText, Success success, Failure failure);
+  // The Vine user key of the last Vine login (or of the user session, taken
+  // by the first Vine action); empty until then.
+  const std::optional<std::string>& vineUserKey() const { return vineUserKey_; }
   void setVineUserK(std::optional<std::string> key) { vineUserKey_ = std::move(key); }
 
   Operation instagramLike(bool like, const std::string& mediaID, Success success, Failure failure);

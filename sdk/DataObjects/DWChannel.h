@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 class DWChannel {
-  friend class DWChannelTestPeer;
 public:
   DWChannel() = default;
 
@@ -25,11 +24,13 @@ public:
   void setSubtype(std::optional<std::string> value) { subtype_ = std::move(value); }
   const std::optional<std::string>& name() const { return name_; }
   void setName(std::optional<std::string> value) { name_ = std::move(value); }
+  long long order() const { return order_; }
   void setOrder(long long value) { order_ = value; }
   const std::optional<std::string>& pageAction() const { return pageAction_; }
   void setPageAction(std::optional<std::string> value) { pageAction_ = std::move(value); }
   const std::optional<std::string>& pageContentUrl() const { return pageContentUrl_; }
   void setPageContentUrl(std::optional<std::string> value) { pageContentUrl_ = std::move(value); }
+  const std::optional<double>& totalCount() const { return totalCount_; }
   void setTotalCount(std::optional<double> value) { totalCount_ = std::move(value); }
 
 private:

@@ -15,7 +15,6 @@
 #include "sdk/DataObjects/DWReply.h"
 
 class DWComment {
-  friend class DWCommentTestPeer;
 public:
   DWComment() = default;
 
@@ -33,11 +32,13 @@ public:
   void setCommentID(std::optional<std::string> value) { commentID_ = std::move(value); }
   const std::optional<std::string>& message() const { return message_; }
   void setMessage(std::optional<std::string> value) { message_ = std::move(value); }
+  const std::optional<double>& score() const { return score_; }
   void setScore(std::optional<double> value) { score_ = std::move(value); }
   const std::optional<double>& totalReplies() const { return totalReplies_; }
   void setTotalReplies(std::optional<double> value) { totalReplies_ = std::move(value); }
   const std::optional<std::string>& userFirstName() const { return userFirstName_; }
   void setUserFirstName(std::optional<std::string> value) { userFirstName_ = std::move(value); }
+  const std::optional<std::string>& userLastName() const { return userLastName_; }
   void setUserLastName(std::optional<std::string> value) { userLastName_ = std::move(value); }
   const std::optional<std::string>& userID() const { return userID_; }
   void setUserID(std::optional<std::string> value) { userID_ = std::move(value); }
@@ -47,7 +48,9 @@ public:
   // device carries the user's own picture); shown as it is.
   const std::shared_ptr<gfx::Image>& userThumbImage() const { return userThumbImage_; }
   void setUserThumbImage(std::shared_ptr<gfx::Image> value) { userThumbImage_ = std::move(value); }
+  const std::optional<double>& voteUp() const { return voteUp_; }
   void setVoteUp(std::optional<double> value) { voteUp_ = std::move(value); }
+  const std::optional<double>& voteDown() const { return voteDown_; }
   void setVoteDown(std::optional<double> value) { voteDown_ = std::move(value); }
   const std::optional<fnd::Date>& createdTime() const { return createdTime_; }
   void setCreatedTime(std::optional<fnd::Date> value) { createdTime_ = std::move(value); }

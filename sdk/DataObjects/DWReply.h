@@ -12,7 +12,6 @@
 #include "gfx/Image.h"
 
 class DWReply {
-  friend class DWReplyTestPeer;
 public:
   DWReply() = default;
 
@@ -34,6 +33,7 @@ public:
   void setUserFirstName(std::optional<std::string> value) { userFirstName_ = std::move(value); }
   const std::optional<std::string>& userID() const { return userID_; }
   void setUserID(std::optional<std::string> value) { userID_ = std::move(value); }
+  const std::optional<std::string>& userLastName() const { return userLastName_; }
   void setUserLastName(std::optional<std::string> value) { userLastName_ = std::move(value); }
   const std::optional<std::string>& userThumb() const { return userThumb_; }
   void setUserThumb(std::optional<std::string> value) { userThumb_ = std::move(value); }

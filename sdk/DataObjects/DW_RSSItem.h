@@ -16,7 +16,6 @@
 bool IsItemEmpty(const nlohmann::json* obj);
 
 class DW_RSSItem {
-  friend class DW_RSSItemTestPeer;
 public:
   DW_RSSItem() = default;
 
@@ -38,6 +37,7 @@ public:
   // The article's HTML.
   const std::string& content() const { return content_; }
   void setContent(std::string value) { content_ = std::move(value); }
+  const std::vector<std::string>& thumbnailsArray() const { return thumbnailsArray_; }
   void setThumbnailsArray(std::vector<std::string> value) { thumbnailsArray_ = std::move(value); }
   const std::string& thumbnail() const { return thumbnail_; }
   void setThumbnail(std::string value) { thumbnail_ = std::move(value); }
@@ -46,10 +46,12 @@ public:
   // As the backend writes it ("2016-05-01T12:30:00").
   const std::string& publishDate() const { return publishDate_; }
   void setPublishDate(std::string value) { publishDate_ = std::move(value); }
+  const std::string& updateDate() const { return updateDate_; }
   void setUpdateDate(std::string value) { updateDate_ = std::move(value); }
   // The article's address.
   const std::string& url() const { return url_; }
   void setUrl(std::string value) { url_ = std::move(value); }
+  const DWCount& builderComments() const { return builderComments_; }
   void setBuilderComments(DWCount value) { builderComments_ = std::move(value); }
   const std::optional<std::string>& channelName() const { return channelName_; }
   void setChannelName(std::optional<std::string> value) { channelName_ = std::move(value); }

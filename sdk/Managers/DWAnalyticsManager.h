@@ -76,12 +76,18 @@ public:
   void locationManagerDidUpdateLocations(fnd::LocationManager& manager,
                                          const std::vector<DWLocation>& locations) override;
 
+  const std::optional<std::string>& sessionID() const { return sessionID_; }
+
   void setSessionID(std::optional<std::string> id) { sessionID_ = std::move(id); }
+  const std::string& videoPlayIdentity() const { return videoPlayIdentity_; }
   void setVideoPlayIdentity(std::string id) { videoPlayIdentity_ = std::move(id); }
   bool sessionStarting() const { return sessionStarting_; }
   void setSessionStarting(bool v) { sessionStarting_ = v; }
+  bool applicationStarting() const { return applicationStarting_; }
   void setApplicationStarting(bool v) { applicationStarting_ = v; }
+  const std::shared_ptr<fnd::LocationManager>& locationManager() const { return locationManager_; }
   void setLocationManager(std::shared_ptr<fnd::LocationManager> m) { locationManager_ = std::move(m); }
+  const std::optional<DWLocation>& userLocation() const { return userLocation_; }
   void setUserLocation(std::optional<DWLocation> l) { userLocation_ = std::move(l); }
 
 private:

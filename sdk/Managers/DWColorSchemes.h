@@ -16,7 +16,6 @@
 #include "gfx/Color.h"
 
 class DWColorSchemes {
-  friend class DWColorSchemesTestPeer;
 public:
   virtual ~DWColorSchemes() = default;
 
@@ -38,7 +37,14 @@ public:
   // an object changes nothing.
   void parseColorSchema(const nlohmann::json& androidUI);
 
-  // Write the scheme to the user defaults only (the fields below are not
+  // The schemes parsed in this run (nullopt before parseColorSchema); the
+  // lookups below read the user defaults instead.
+  const std::optional<nlohmann::json>& headerColors() const { return headerColors_; }
+  const std::optional<nlohmann::json>& menuColors() const { return menuColors_; }
+  const std::optional<nlohmann::json>& videoColors() const { return videoColors_; }
+  const std::optional<nlohmann::json>& videoListColors() const { return videoListColors_; }
+  const std::optional<nlohmann::json>& settingsColors() const { return settingsColors_; }
+  // Write the scheme to the user defaults only (the fields above are not
   // touched).
   void setHeaderColors(const nlohmann::json& colors);
   void setMenuColors(const nlohmann::json& colors);

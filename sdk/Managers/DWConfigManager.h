@@ -32,7 +32,6 @@ class DWConfigManager : public DWColorSchemes,
                         public social::InstagramSessionDelegate,
                         public social::InstagramRequestDelegate,
                         public std::enable_shared_from_this<DWConfigManager> {
-  friend class DWConfigManagerTestPeer;
 public:
   // Notification names and user-defaults keys.
   static constexpr const char* kContentFinishedLoadingNotification = "content has finished loading";
@@ -98,6 +97,8 @@ public:
   bool homeEnabled() const { return areHomeEnabled_; }
   void setAreHomeEnabled(bool v) { areHomeEnabled_ = v; }
   bool hideSignUp() const { return areHideSignUp_; }
+  // The same flag under the name the launch asks it by.
+  bool hideSignupScreen() const { return areHideSignUp_; }
   void setAreHideSignUp(bool v) { areHideSignUp_ = v; }
   bool watchLaterEnabled() const { return areWatchLaterEnabled_; }
   void setAreWatchLaterEnabled(bool v) { areWatchLaterEnabled_ = v; }
@@ -109,9 +110,15 @@ public:
   void setChromecastID(std::optional<std::string> v) { chromecastID_ = std::move(v); }
   bool hasFullscreenLogoImage() const { return hasFullscreenLogoImage_; }
   void setHasFullscreenLogoImage(bool v) { hasFullscreenLogoImage_ = v; }
+  // TV-edition settings ("appleTvInfo"); no screen of this application reads
+  // them.
+  bool disableFBLoginForATV() const { return disableFBLoginForATV_; }
   void setDisableFBLoginForATV(bool v) { disableFBLoginForATV_ = v; }
+  bool atvAutoplayEnabled() const { return atvAutoplayEnabled_; }
   void setAtvAutoplayEnabled(bool v) { atvAutoplayEnabled_ = v; }
+  bool isAtvSliderEnabled() const { return isAtvSliderEnabled_.load(); }
   void setIsAtvSliderEnabled(bool v) { isAtvSliderEnabled_ = v; }
+  const std::optional<nlohmann::json>& timeUntilNextVideo() const { return timeUntilNextVideo_; }
   void setTimeUntilNextVideo(std::optional<nlohmann::json> v) { timeUntilNextVideo_ = std::move(v); }
 
   // Rating prompt.
@@ -124,6 +131,8 @@ public:
   void setRateMeCount(std::int32_t v) { rateMeCount_ = v; }
   // Sets the count and keeps it in the user default "rateMeCount".
   void saveRateMeCount(std::int32_t count);
+  // A copy of the plays needed.
+  std::int32_t rateMeLater() const { return rateMeLater_; }
   void setRateMeLater(std::int32_t v) { rateMeLater_ = v; }
 
   // Logo.
@@ -141,6 +150,7 @@ public:
   static std::string storedImageNameForAddress(const std::string& address);
 
   // Images the facade sets; nothing else writes the last four.
+  const std::shared_ptr<gfx::Image>& homeBackgroundImage() const { return homeBackgroundImage_; }
   void setHomeBackgroundImage(std::shared_ptr<gfx::Image> v) { homeBackgroundImage_ = std::move(v); }
   const std::shared_ptr<gfx::Image>& watchVideoImage() const { return watchVideoImage_; }
   void setWatchVideoImage(std::shared_ptr<gfx::Image> v) { watchVideoImage_ = std::move(v); }
@@ -158,6 +168,8 @@ public:
   const std::optional<nlohmann::json>& configInfo() const { return configInfo_; }
   void setConfigInfo(std::optional<nlohmann::json> info) { configInfo_ = std::move(info); }
 
+  // Ads switched on for the application ("adStatus").
+  bool areAdsEnabled() const { return areAdsEnabled_; }
   void setAreAdsEnabled(bool v) { areAdsEnabled_ = v; }
   // Ads switched on AND the interstitial section enabled with both ids.
   bool interstitialAdsEnabled() const { return areAdsEnabled_ && areInterstitialAdsEnabled_; }
@@ -183,15 +195,23 @@ public:
   void setDwioAppIdInFeed(std::optional<std::string> v) { dwioAppIdInFeed_ = std::move(v); }
   const std::optional<std::string>& dwioAdUnitIdInFeed() const { return dwioAdUnitIdInFeed_; }
   void setDwioAdUnitIdInFeed(std::optional<std::string> v) { dwioAdUnitIdInFeed_ = std::move(v); }
+  const std::optional<std::string>& dwioAppIdBanner() const { return dwioAppIdBanner_; }
   void setDwioAppIdBanner(std::optional<std::string> v) { dwioAppIdBanner_ = std::move(v); }
   const std::optional<std::string>& dwioAdUnitIdBanner() const { return dwioAdUnitIdBanner_; }
   void setDwioAdUnitIdBanner(std::optional<std::string> v) { dwioAdUnitIdBanner_ = std::move(v); }
 
+  // Content views between two interstitials, plays between two pre-rolls,
+  // list positions between two in-list ads; and the views and plays counted
+  // since the last interstitial and pre-roll.
+  std::uint64_t dwioAdFrequencyInterstitial() const { return dwioAdFrequencyInterstitial_; }
   void setDwioAdFrequencyInterstitial(std::uint64_t v) { dwioAdFrequencyInterstitial_ = v; }
+  std::uint64_t dwioAdFrequencyPreroll() const { return dwioAdFrequencyPreroll_; }
   void setDwioAdFrequencyPreroll(std::uint64_t v) { dwioAdFrequencyPreroll_ = v; }
   std::uint64_t dwioAdFrequencyInFeed() const { return dwioAdFrequencyInFeed_; }
   void setDwioAdFrequencyInFeed(std::uint64_t v) { dwioAdFrequencyInFeed_ = v; }
+  std::uint64_t dwioCurrentViewInterstitialCount() const { return dwioCurrentViewInterstitialCount_; }
   void setDwioCurrentViewInterstitialCount(std::uint64_t v) { dwioCurrentViewInterstitialCount_ = v; }
+  std::uint64_t dwioCurrentViewPrerollCount() const { return dwioCurrentViewPrerollCount_; }
   void setDwioCurrentViewPrerollCount(std::uint64_t v) { dwioCurrentViewPrerollCount_ = v; }
 
   void dwioInterstitialIncrementViewCount() { ++dwioCurrentViewInterstitialCount_; }
@@ -204,7 +224,10 @@ public:
   bool dwioPrerollViewCountReached() const { return dwioCurrentViewPrerollCount_ >= dwioAdFrequencyPreroll_; }
   void dwioPrerollResetViewCount() { dwioCurrentViewPrerollCount_ = 0; }
 
+  // Interstitial state the facade writes.
+  bool isInterstitialPlaying() const { return isInterstitialPlaying_; }
   void setIsInterstitialPlaying(bool v) { isInterstitialPlaying_ = v; }
+  bool didInterstitialStartPlaying() const { return didInterstitialStartPlaying_; }
   void setDidInterstitialStartPlaying(bool v) { didInterstitialStartPlaying_ = v; }
 
   // --- Channel list and push queue --------------------------------------------

@@ -22,7 +22,6 @@
 #include "sdk/DataObjects/DWUserProfile.h"
 
 class DWUserManager : public std::enable_shared_from_this<DWUserManager> {
-  friend class DWUserManagerTestPeer;
 public:
   // Notification posted when a login key has been set (object nil).
   static constexpr const char* kSetUserLoginKeyNotification = "DWSetUserLoginKey";
@@ -123,8 +122,11 @@ public:
   void setIsUIDisallowed(bool v) { isUIDisallowed_ = v; }
   bool needToStayAtSettingsPage() const { return needToStayAtSettingsPage_; }
   void setNeedToStayAtSettingsPage(bool v) { needToStayAtSettingsPage_ = v; }
+  bool isFacebookBusy() const { return isFacebookBusy_; }
   void setIsFacebookBusy(bool v) { isFacebookBusy_ = v; }
+  bool workaroundOneTimeRunFlag() const { return workaroundOneTimeRunFlag_; }
   void setWorkaroundOneTimeRunFlag(bool v) { workaroundOneTimeRunFlag_ = v; }
+  bool isFallbackForBuiltin() const { return isFallbackForBuiltin_; }
   void setIsFallbackForBuiltin(bool v) { isFallbackForBuiltin_ = v; }
 
   // --- Facebook sign-in, session and publish permission (DWUserManager+Facebook.cpp)

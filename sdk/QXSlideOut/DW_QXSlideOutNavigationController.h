@@ -222,6 +222,13 @@ public:
   const std::string& menuHeaderUrl() const { return menuHeaderUrl_; }
   // The bar of four buttons at the foot of the container (menu, home, favourites, search).
   const std::shared_ptr<ui::View>& tabBar() const { return tabBar_; }
+  // The bottom bar under the menu and its three buttons (settings, watch
+  // later, home), and the header button above the menu.
+  const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
+  const std::shared_ptr<ui::View>& bottom1() const { return bottom1_; }
+  const std::shared_ptr<ui::View>& bottom2() const { return bottom2_; }
+  const std::shared_ptr<ui::View>& bottom3() const { return bottom3_; }
+  const std::shared_ptr<ui::Button>& menuHeader() const { return menuHeader_; }
 
   // --- banner -----------------------------------------------------------------------------
   std::shared_ptr<ads::BannerView> adView() const override { return adView_; }
@@ -245,15 +252,23 @@ public:
   const std::optional<fnd::Dictionary>& tempRoutingInfo() const override { return tempRoutingInfo_; }
   void setTempRoutingInfo(std::optional<fnd::Dictionary> info) override { tempRoutingInfo_ = std::move(info); }
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
+  // The first screen a build made while none was kept yet.
+  const std::shared_ptr<ui::ViewController>& defaultViewController() const { return defaultViewController_; }
+  // A build has scheduled the switch to its start screen (never cleared).
+  bool didAssignStartViewController() const { return didAssignStartViewController_; }
   std::shared_ptr<ui::NavigationController> contentController() const override { return contentController_; }
   // The plan of the channel-groups reply the menu was last built from.
+  const std::optional<DW_QXMenuBuildPlan>& storedResponse() const { return storedResponse_; }
   void setStoredResponse(std::optional<DW_QXMenuBuildPlan> r) { storedResponse_ = std::move(r); }
   bool hasStoredResponse() const override { return storedResponse_.has_value(); }
   std::int64_t startingControllerTag() const { return startingControllerTag_; }
   void setStartingControllerTag(std::int64_t tag) { startingControllerTag_ = tag; }
+  const ControllerFactory& navigationControllerClass() const { return navigationControllerClass_; }
   void setNavigationControllerClass(ControllerFactory f) { navigationControllerClass_ = std::move(f); }
   // Unset: the kit's own bars.
+  const NavigationBarClass& navigationBarClass() const { return navigationBarClass_; }
   void setNavigationBarClass(NavigationBarClass c) { navigationBarClass_ = std::move(c); }
+  const ToolbarClass& navigationToolbarClass() const { return navigationToolbarClass_; }
   void setNavigationToolbarClass(ToolbarClass c) { navigationToolbarClass_ = std::move(c); }
   std::shared_ptr<QXSlideOutAccessibilityDelegate> accessibilityDelegate() const { return accessibilityDelegate_.lock(); }
   void setAccessibilityDelegate(std::weak_ptr<QXSlideOutAccessibilityDelegate> d) { accessibilityDelegate_ = std::move(d); }
@@ -261,11 +276,21 @@ public:
   void setNeedToRouteForPushNotification(bool v) { needToRouteForPushNotification_ = v; }
   const std::shared_ptr<DW_QXTableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::TapGestureRecognizer>& tapGesture() const { return tapGesture_; }
+  const std::shared_ptr<ui::PanGestureRecognizer>& panGesture() const { return panGesture_; }
+  // The content's dimming, the view over the content while the menu is open,
+  // the content's picture during a slide, and the menu button.
+  const std::shared_ptr<ui::View>& darkView() const { return darkView_; }
+  const std::shared_ptr<ui::View>& overlayView() const { return overlayView_; }
+  const std::shared_ptr<ui::View>& snapshotView() const { return snapshotView_; }
+  const std::shared_ptr<ui::BarButtonItem>& barButton() const { return barButton_; }
   bool menuVisible() const { return menuVisible_; }
   void setMenuVisible(bool v) { menuVisible_ = v; }
   bool viewHasBeenShownOnce() const { return viewHasBeenShownOnce_; }
+  bool isPanningDisabled() const { return isPanningDisabled_; }
   void setIsPanningDisabled(bool v) { isPanningDisabled_ = v; }
+  const std::optional<DW_QXIndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
   void setSelectedIndexPath(std::optional<DW_QXIndexPath> p) { selectedIndexPath_ = p; }
+  bool interstitialComplete() const { return interstitialComplete_; }
   void setInterstitialComplete(bool v) { interstitialComplete_ = v; }
   bool getAboutToShowLogin() const override { return aboutToShowLogin_; }
   void setAboutToShowLogin(bool v) override { aboutToShowLogin_ = v; }

@@ -10,8 +10,9 @@
 #include "ui/ViewController.h"
 
 class DWLandingViewController : public ui::ViewController {
-  friend class DWLandingViewControllerTestPeer;
 public:
+  // Made without an image by viewDidLoad; a host gives it its picture.
+  const std::shared_ptr<ui::ImageView>& bannerImageView() const { return bannerImageView_; }
   void setBannerImageView(std::shared_ptr<ui::ImageView> v) { bannerImageView_ = std::move(v); }
   std::vector<std::shared_ptr<ui::View>>& squares() { return squares_; }
 

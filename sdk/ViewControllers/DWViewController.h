@@ -20,7 +20,6 @@
 class DWViewController : public ui::ViewController,
                          public ui::ActionSheetDelegate,
                          public cast::DeviceManagerDelegate {
-  friend class DWViewControllerTestPeer;
 public:
   static constexpr long kChromecastButtonTag = 100;
   static constexpr double kBannerPlacementDelay = 0.5;
@@ -42,10 +41,16 @@ public:
   void showLoading(bool show);
   void showLoadingMore(bool show);
   virtual std::string titleForLoading() { return "L O A D I N G"; }
+  // The loading view shown in the overlay; its setter manages the overlay.
+  const std::shared_ptr<ui::View>& loadingView() const { return loadingView_; }
   void setLoadingView(std::shared_ptr<ui::View> view);
   void addToOverlayView(const std::shared_ptr<ui::View>& view);
   void resetOverlayView();
+  // The overlay that holds the loading view; null while nothing is shown.
+  const std::shared_ptr<ui::View>& tableOverlayView() const { return tableOverlayView_; }
   void setTableOverlayView(std::shared_ptr<ui::View> v) { tableOverlayView_ = std::move(v); }
+  // The loading-more strip is shown.
+  bool showingMore() const { return showingMore_; }
   void setShowingMore(bool s) { showingMore_ = s; }
 
   // Does nothing here; screens that want an error alert override it.
@@ -59,6 +64,7 @@ public:
   void setGoToDetails(bool g) { goToDetails_ = g; }
 
   // Cast.
+  const std::shared_ptr<ui::BarButtonItem>& chromecastBtn() const { return chromecastBtn_; }
   void setChromecastBtn(std::shared_ptr<ui::BarButtonItem> b) { chromecastBtn_ = std::move(b); }
   void removeChromecastButton();
   void chromecastBtnAction();

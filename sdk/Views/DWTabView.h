@@ -49,11 +49,12 @@ public:
   const gfx::Color& tabItemBackgroundColor() const { return tabItemBackgroundColor_; }
   const ui::Font& tabItemFont() const { return tabItemFont_; }
 
-  void layoutSubviews() override;
-
-protected:
+  // A tab button with the stored look whose tap selects its tab, and that
+  // tap's action.
   std::shared_ptr<ui::Button> newTabItem();
   void buttonTapped(ui::Button& button);
+
+  void layoutSubviews() override;
 
 private:
   void doInit();

@@ -8,7 +8,6 @@
 #include "AdSDKTest.h"
 #include "adsdk/DWInterstitialView.h"
 #include "adsdk/DWPrerollView.h"
-#include "adsdk/testing/DWPrerollViewTestPeer.h"
 #include "ui/Application.h"
 #include "fnd/Text.h"
 #include "net/Errors.h"
@@ -242,7 +241,7 @@ TEST_F(DWIOSDKRequestTest, InListRepliesTable) {
       EXPECT_EQ(outcome->successes, 1);
       auto view = std::dynamic_pointer_cast<DWPrerollView>(outcome->view);
       ASSERT_TRUE(view);
-      EXPECT_TRUE(DWPrerollViewTestPeer::isInFeedAd(*view));
+      EXPECT_TRUE(view->isInFeedAd());
       EXPECT_FALSE(view->superview());
       EXPECT_EQ(view->frame(), gfx::Rect(0, 0, 300, 169));
       ASSERT_TRUE(DWIOSDK::_params());

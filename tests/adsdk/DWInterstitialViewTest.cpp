@@ -3,7 +3,6 @@
 #include "adsdk/DWEndCardView.h"
 #include "adsdk/DWInterstitialView.h"
 #include "AdSDKTest.h"
-#include "adsdk/testing/DWInterstitialViewTestPeer.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/ViewController.h"
@@ -67,7 +66,7 @@ TEST_F(InterstitialViewTest, ShownInItsOwnWindowItPlaysAndReportsOnce) {
   ASSERT_TRUE(own);
   EXPECT_TRUE(own->isKeyWindow());
   EXPECT_EQ(own->windowLevel(), ui::WindowLevel::Alert);
-  EXPECT_EQ(DWInterstitialViewTestPeer::oldKeyWindow(*view), appWindow);
+  EXPECT_EQ(view->oldKeyWindow(), appWindow);
   advance(0.4);
   EXPECT_DOUBLE_EQ(own->alpha(), 1.0);
   ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialStartedNotification) > 0; }));

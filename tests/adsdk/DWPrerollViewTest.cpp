@@ -4,7 +4,6 @@
 
 #include "adsdk/DWPrerollView.h"
 #include "AdSDKTest.h"
-#include "adsdk/testing/DWPrerollViewTestPeer.h"
 #include "media/ScriptedMediaEngine.h"
 #include "ui/Application.h"
 #include "ui/ViewController.h"
@@ -36,7 +35,7 @@ protected:
   // The pre-roll in the window (in-list views are the test's own).
   static std::shared_ptr<DWPrerollView> find(const std::shared_ptr<ui::View>& root) {
     for (auto& v : root->descendantsOfType<DWPrerollView>())
-      if (!DWPrerollViewTestPeer::isInFeedAd(*v)) return v;
+      if (!v->isInFeedAd()) return v;
     return nullptr;
   }
 
@@ -61,7 +60,7 @@ protected:
     EXPECT_TRUE(runUntil([&] { return outcome->heard(); }));
     auto view = std::dynamic_pointer_cast<DWPrerollView>(outcome->view);
     if (!view) return nullptr;
-    EXPECT_TRUE(DWPrerollViewTestPeer::isInFeedAd(*view));
+    EXPECT_TRUE(view->isInFeedAd());
     EXPECT_FALSE(view->superview());  // not shown: the list places it
     list->addSubview(view);
     view->setFrame(row);
@@ -96,7 +95,7 @@ protected:
 TEST_F(PrerollViewTest, APrerollThatPlaysToItsEndPostsOneCompletionAndFadesAway) {
   auto view = preroll();
   ASSERT_TRUE(view);
-  EXPECT_FALSE(DWPrerollViewTestPeer::isInFeedAd(*view));
+  EXPECT_FALSE(view->isInFeedAd());
   EXPECT_EQ(view->superview(), window);
   EXPECT_EQ(view->frame(), kPlayerRect);
   EXPECT_EQ(posted(DWAdPrerollStartedNotification), 1u);
@@ -262,7 +261,7 @@ TEST_F(PrerollViewTest, InListControlsFollowTheSizeOfTheFrame) {
     EXPECT_EQ(view->fullscreenButton()->frame(), c.fullscreen);
     EXPECT_EQ(view->closeButton()->frame(), gfx::Rect(c.side - 32, 0, 32, 32));
     EXPECT_TRUE(view->closeButton()->isHidden());
-    EXPECT_EQ(DWPrerollViewTestPeer::playerRect(*view), gfx::Rect(0, 300, c.side, c.side));
+    EXPECT_EQ(view->playerRect(), gfx::Rect(0, 300, c.side, c.side));
   }
 }
 
@@ -283,13 +282,13 @@ TEST_F(PrerollViewTest, APrerollTurnsAQuarterWithTheDeviceOnAPortraitInterface) 
     fnd::Device::setOrientation(c.device);
     EXPECT_NEAR(view->transform().c, c.c, 1e-9);
     EXPECT_EQ(view->frame(), c.seen);
-    EXPECT_EQ(DWPrerollViewTestPeer::enteredFullScreen(*view), c.c != 0);
+    EXPECT_EQ(view->enteredFullScreen(), c.c != 0);
     EXPECT_EQ(view->superview(), window);
   }
   // Turned across, the video lies along the screen's long side.
   fnd::Device::setOrientation(fnd::DeviceOrientation::LandscapeLeft);
   EXPECT_EQ(view->bounds().size, gfx::Size(568, 320));
-  EXPECT_EQ(DWPrerollViewTestPeer::playerRect(*view), kPlayerRect);
+  EXPECT_EQ(view->playerRect(), kPlayerRect);
 }
 
 TEST_F(PrerollViewTest, OnALandscapeInterfaceThePrerollCoversTheScreenUpright) {
@@ -297,7 +296,7 @@ TEST_F(PrerollViewTest, OnALandscapeInterfaceThePrerollCoversTheScreenUpright) {
   auto view = preroll();
   ASSERT_TRUE(view);
   fnd::Device::setOrientation(fnd::DeviceOrientation::LandscapeLeft);
-  EXPECT_TRUE(DWPrerollViewTestPeer::enteredFullScreen(*view));
+  EXPECT_TRUE(view->enteredFullScreen());
   EXPECT_TRUE(view->transform().isIdentity());
 }
 
@@ -306,7 +305,7 @@ TEST_F(PrerollViewTest, TheFullscreenButtonLocksLandscapeUntilItIsTappedAgain) {
   ASSERT_TRUE(view);
   const gfx::Rect row = view->frame();
   view->fullscreenAction();
-  EXPECT_TRUE(DWPrerollViewTestPeer::enteredFullScreen(*view));
+  EXPECT_TRUE(view->enteredFullScreen());
   EXPECT_TRUE(DWPrerollView::_lockLandscape());
   EXPECT_TRUE(DWPrerollView::isFullscreenFromBtn());
   ASSERT_TRUE(view->myKeyWindow());
@@ -316,7 +315,7 @@ TEST_F(PrerollViewTest, TheFullscreenButtonLocksLandscapeUntilItIsTappedAgain) {
   EXPECT_EQ(view->windowView()->orientation(), ui::InterfaceOrientation::LandscapeLeft);
   EXPECT_EQ(view->windowView()->bounds().size, gfx::Size(568, 320));
   // Frames set on the way in are not the row's.
-  EXPECT_EQ(DWPrerollViewTestPeer::playerRect(*view), row);
+  EXPECT_EQ(view->playerRect(), row);
   // While full screen the list's calls do nothing.
   view->player()->player()->pause();
   view->resume();
@@ -324,10 +323,10 @@ TEST_F(PrerollViewTest, TheFullscreenButtonLocksLandscapeUntilItIsTappedAgain) {
   // Held in portrait, it stays.
   fnd::Device::setOrientation(fnd::DeviceOrientation::PortraitUpsideDown);
   fnd::Device::setOrientation(fnd::DeviceOrientation::Portrait);
-  EXPECT_TRUE(DWPrerollViewTestPeer::enteredFullScreen(*view));
+  EXPECT_TRUE(view->enteredFullScreen());
   // The button again: back in its row, nothing left locked.
   view->fullscreenAction();
-  EXPECT_FALSE(DWPrerollViewTestPeer::enteredFullScreen(*view));
+  EXPECT_FALSE(view->enteredFullScreen());
   EXPECT_EQ(view->superview(), list);
   EXPECT_EQ(view->frame(), row);
   EXPECT_TRUE(window->isKeyWindow());
@@ -343,9 +342,9 @@ TEST_F(PrerollViewTest, TheListsCloseFullscreenTakesTheViewBackToItsRow) {
   view->fullscreenAction();
   fnd::Device::setOrientation(fnd::DeviceOrientation::LandscapeRight);  // seen in landscape: the lock goes
   EXPECT_FALSE(DWPrerollView::_lockLandscape());
-  EXPECT_TRUE(DWPrerollViewTestPeer::enteredFullScreen(*view));
+  EXPECT_TRUE(view->enteredFullScreen());
   view->closeFullscreen();
-  EXPECT_FALSE(DWPrerollViewTestPeer::enteredFullScreen(*view));
+  EXPECT_FALSE(view->enteredFullScreen());
   EXPECT_EQ(view->superview(), list);
   view->closeFullscreen();  // nothing more
   EXPECT_EQ(view->superview(), list);

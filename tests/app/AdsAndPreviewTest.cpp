@@ -9,7 +9,6 @@
 #include "fnd/Calendar.h"
 #include "fnd/Crypto.h"
 #include "fnd/Device.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
@@ -57,7 +56,7 @@ TEST_F(AdRelayTest, MissingIdsAnswerWithTheErrorAtOnce) {
   config()->setDwioAdUnitIdInterstitial(std::nullopt);
   center().post(kDWShowInterstitialAdNotification);
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 1u);
-  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config()));
+  EXPECT_FALSE(config()->isInterstitialPlaying());
   EXPECT_EQ(adTransfers(), 0u);
 
   config()->setDwioAppIdPreroll(std::nullopt);
@@ -82,7 +81,7 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
 
   ads.queueJSON({{"Result", "NoAd"}});
   center().post(kDWShowInterstitialAdNotification);
-  EXPECT_TRUE(DWConfigManagerTestPeer::isInterstitialPlaying(*config()));
+  EXPECT_TRUE(config()->isInterstitialPlaying());
   auto r = waitForAdRequest(1);
   EXPECT_EQ(r.param("aid"), "APP-I");
   EXPECT_EQ(r.param("uid"), "UNIT-I");
@@ -96,11 +95,11 @@ TEST_F(AdRelayTest, InterstitialWithTargetingAndItsStates) {
 
   config()->setDwioCurrentViewInterstitialCount(4);
   center().post(kDWIOInterstitialStarted);
-  EXPECT_TRUE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config()));
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
+  EXPECT_TRUE(config()->didInterstitialStartPlaying());
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
   center().post(kDWIOInterstitialClosed);
-  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config()));
-  EXPECT_FALSE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config()));
+  EXPECT_FALSE(config()->isInterstitialPlaying());
+  EXPECT_FALSE(config()->didInterstitialStartPlaying());
 }
 
 TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {

@@ -10,7 +10,6 @@
 #include "gfx/Image.h"
 #include "facebook/Session.h"
 #include "sdk/Managers/DWFacebookBackend.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/testing/DriftWellBuilderSDKTestPeer.h"
 #include "support/FacebookLoginScript.h"
 #include "ui/testing/ApplicationDriver.h"
@@ -67,7 +66,7 @@ TEST_F(LaunchTest, HomeBackgroundAfterFailedGroupsWithoutHomePage) {
       {"appleTvInfo", json{{"appleTvBackground", json{{"1920x1080", server.baseURL() + "/tv/bg.png"}}}}}});
   sdk()->loadHomeBackground();
   ASSERT_TRUE(runUntil([&] { return posted(kDWNotificationHomeBackgroundIsLoaded) == 2; }));
-  EXPECT_TRUE(DWConfigManagerTestPeer::homeBackgroundImage(*config()));
+  EXPECT_TRUE(config()->homeBackgroundImage());
   EXPECT_EQ(requests("/tv/bg.png"), 1u);
   // Fetched again, however the picture may have been kept locally.
   sdk()->loadHomeBackground();
@@ -188,9 +187,9 @@ TEST_F(LaunchTest, UITestMarkerView) {
 
 TEST_F(LaunchTest, MonitorsAndObserversAreMadeOnce) {
   ui::testing::ApplicationDriver::finishLaunching();
-  auto server1 = DriftWellBuilderSDKTestPeer::serverReach(*sdk());
+  auto server1 = sdk()->serverReach();
   sdk()->didFinishLaunchingApp(std::nullopt);
-  EXPECT_EQ(DriftWellBuilderSDKTestPeer::serverReach(*sdk()), server1);
+  EXPECT_EQ(sdk()->serverReach(), server1);
   EXPECT_EQ(center().observerCount(DWBuilderAppStartedNotification), 2u);  // the facade's and the fixture's
   EXPECT_EQ(center().observerCount(ui::kApplicationDidBecomeActiveNotification), 1u);
 }

@@ -6,8 +6,6 @@
 #include "app/DWAppDelegate.h"
 #include "app/DemoPreviewWalk.h"
 #include "sdk/Common/DWSDKValues.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "app/DemoTour.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
@@ -32,9 +30,6 @@
 #include "sdk/ViewControllers/catalogue/DWSearchViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
-#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DWTwitterViewControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DW_RSSDetailsViewControllerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/ScreenDump.h"
@@ -102,7 +97,7 @@ TEST_F(DemoLaunchTest, PreviewWalkLaunchesTheOwnersProject) {
 TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   launch();
   ASSERT_TRUE(waitForMenu());
-  EXPECT_FALSE(DWConfigManagerTestPeer::areAdsEnabled(*DWConfigManager::sharedManager()));
+  EXPECT_FALSE(DWConfigManager::sharedManager()->areAdsEnabled());
   auto sdk = DriftWellBuilderSDK::sharedSDK();
   EXPECT_FALSE(sdk->isCurtainLifted());
   // The curtain waits for the home page: its rows, banner, carousel and
@@ -110,11 +105,11 @@ TEST_F(DemoLaunchTest, LaunchesToTheMenuAndLiftsTheCurtain) {
   auto home = container()->homeViewController();
   ASSERT_TRUE(home);
   ASSERT_TRUE(runUntil([&] { return home->isAllHomeDataLoaded() && home->videos().size() == 10; }));
-  ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::featureVideos(*home).size() >= 3; }));
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::hasBanner(*home));
+  ASSERT_TRUE(runUntil([&] { return home->featureVideos().size() >= 3; }));
+  EXPECT_TRUE(home->hasBanner());
   EXPECT_TRUE(home->thumbView()->image()) << "the banner picture";
-  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 3u);
-  for (const auto& tile : DWHomeViewControllerTestPeer::channelsContent(*home)) EXPECT_EQ(tile.type, std::optional<std::string>("VIDEO"));
+  EXPECT_EQ(home->channelsContent().size(), 3u);
+  for (const auto& tile : home->channelsContent()) EXPECT_EQ(tile.type, std::optional<std::string>("VIDEO"));
   advance(3.05);
   EXPECT_TRUE(sdk->isCurtainLifted());
   for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
@@ -191,11 +186,11 @@ TEST_F(DemoLaunchTest, WithAdsOnAnInterstitialIsAskedOfTheDemoAdServer) {
   auto key = ui::Application::shared()->keyWindow();
   ASSERT_NE(key, delegate->window());
   EXPECT_NE(ui::screenDump(key).find("DWInterstitialView"), std::string::npos) << ui::screenDump(key);
-  EXPECT_TRUE(DWConfigManagerTestPeer::didInterstitialStartPlaying(*config));
+  EXPECT_TRUE(config->didInterstitialStartPlaying());
   fnd::NotificationCenter::defaultCenter().post(kDWIODismissInterstitial);
   ASSERT_TRUE(runUntil([&] { return posted(DWAdInterstitialClosedNotification) == 1; }));
   EXPECT_EQ(ui::Application::shared()->keyWindow(), delegate->window());
-  EXPECT_FALSE(DWConfigManagerTestPeer::isInterstitialPlaying(*config));
+  EXPECT_FALSE(config->isInterstitialPlaying());
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
   demo.stop();
 }
@@ -271,7 +266,7 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
     article = std::dynamic_pointer_cast<DW_RSSDetailsViewController>(top());
     return article && article->webView()->request().has_value();
   }));
-  EXPECT_EQ(DW_RSSDetailsViewControllerTestPeer::rssItem(*article), feed->rssItems().itemAt(0));
+  EXPECT_EQ(article->rssItem(), feed->rssItems().itemAt(0));
   EXPECT_NE(article->webView()->html().find("forty-two"), std::string::npos);
   tour.runStep(9);
   std::shared_ptr<DWTwitterViewController> twitter;
@@ -280,8 +275,8 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
     return twitter && twitter->content().count() == 12u;
   }));
   EXPECT_EQ(twitter->channel()->channelID(), DemoTour::kTwitterFeedID);
-  ASSERT_TRUE(DWTwitterViewControllerTestPeer::feedInfo(*twitter));
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::feedInfo(*twitter)->name(), devserver::DemoTwitterFeed::kScreenName);
+  ASSERT_TRUE(twitter->feedInfo());
+  EXPECT_EQ(twitter->feedInfo()->name(), devserver::DemoTwitterFeed::kScreenName);
   tour.runStep(10);
   // The older page repeats the last tweet shown, which is dropped.
   ASSERT_TRUE(runUntil([&] { return twitter->content().count() == 20u && !twitter->loading(); }));
@@ -289,10 +284,10 @@ TEST_F(DemoLaunchTest, TheTourPagesThroughAChannelAndShowsTheLikesAndTheSearchSc
   std::shared_ptr<DWTumblrViewController> tumblr;
   ASSERT_TRUE(runUntil([&] {
     tumblr = std::dynamic_pointer_cast<DWTumblrViewController>(top());
-    return tumblr && DWTumblrViewControllerTestPeer::socialItems(*tumblr).count() == 6u && !tumblr->loading();
+    return tumblr && tumblr->socialItems().count() == 6u && !tumblr->loading();
   }));
   EXPECT_EQ(tumblr->title(), devserver::DemoTumblr::kFeedName);
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::feedInfo(*tumblr).screenName(), "tidewater");
+  EXPECT_EQ(tumblr->feedInfo().screenName(), "tidewater");
   demo.stop();
 }
 

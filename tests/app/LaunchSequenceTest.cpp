@@ -35,12 +35,12 @@ TEST_F(LaunchTest, ProcessStartBuildsWindowMenuAndCurtain) {
   EXPECT_FALSE(sdk()->isCurtainLifted());
   EXPECT_EQ(window->subviews().back(), sdk()->curtain());
   EXPECT_FALSE(fnd::UserDefaults::standard()->hasKey("showApplication"));
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
+  EXPECT_TRUE(sdk()->isLaunched());
   EXPECT_EQ(DriftWellSDKAppKey(), testing_support::kTestAppKey);
   EXPECT_EQ(config()->appKey(), std::optional<std::string>(testing_support::kTestAppKey));
   EXPECT_EQ(net::URLCacheTestPeer::diskCapacity(*net::URLCache::shared()), 28u);
   EXPECT_EQ(net::URLCache::shared()->memoryCapacity(), 20971520u);
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::serverReach(*sdk()) && DriftWellBuilderSDKTestPeer::internetReach(*sdk()) && DriftWellBuilderSDKTestPeer::wifiReach(*sdk()));
+  EXPECT_TRUE(sdk()->serverReach() && sdk()->internetReach() && sdk()->wifiReach());
   EXPECT_EQ(requests(analytics("log/register_noid")), 0u);  // nothing before activation
 }
 
@@ -55,11 +55,11 @@ TEST_F(LaunchTest, BuilderHostMonitorFollowsTheClientsHost) {
   bundle.setInfoValue("DWBuilderProductionHost", production);
   bundle.setInfoValue("DWBuilderDevelopmentHost", stub);
   ui::testing::ApplicationDriver::finishLaunching();
-  ASSERT_TRUE(DriftWellBuilderSDKTestPeer::serverReach(*sdk()));
+  ASSERT_TRUE(sdk()->serverReach());
   auto client = net::URL::parse(DWBuilderClient::builderHost());
   ASSERT_TRUE(client);
   EXPECT_EQ(client->host, "127.0.0.1");
-  EXPECT_EQ(DriftWellBuilderSDKTestPeer::serverReach(*sdk())->host(), client->host);
+  EXPECT_EQ(sdk()->serverReach()->host(), client->host);
 }
 
 TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
@@ -88,7 +88,7 @@ TEST_F(LaunchTest, FirstLaunchRunsTheChainAndLiftsTheCurtainOnTime) {
   EXPECT_TRUE(ui::ApplicationTestPeer::isRegisteredForRemoteNotifications(*app()));
   ASSERT_TRUE(config()->channels());
   EXPECT_EQ(config()->channels()->size(), 2u);
-  EXPECT_EQ(DriftWellBuilderSDKTestPeer::storedSetupMenuResponse(*sdk()), groupsReply());
+  EXPECT_EQ(sdk()->storedSetupMenuResponse(), groupsReply());
 
   // The curtain: 2 s, then a 1.05 s fade.
   EXPECT_TRUE(curtainShown());

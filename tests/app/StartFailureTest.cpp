@@ -77,10 +77,10 @@ TEST_P(OfflineStartTest, FetchesAtTheFirstConnection) {
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
   EXPECT_FALSE(DriftWellBuilderSDK::blockToExecute());
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
+  EXPECT_FALSE(sdk()->isConnectionNotReachable());
   // Later reports fetch nothing again.
   reachability.set(report.target, ReachabilityStatus::NotReachable);
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::isConnectionNotReachable(*sdk()));
+  EXPECT_TRUE(sdk()->isConnectionNotReachable());
   reachability.set(report.target, report.status);
   reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
   ASSERT_TRUE(settle());
@@ -126,10 +126,10 @@ TEST_P(FailedStartRetryTest, StartsAgainAfterOk) {
   EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");
   EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Ok");
   EXPECT_EQ(alert->numberOfButtons(), 1);
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
+  EXPECT_FALSE(sdk()->isLaunched());
   EXPECT_TRUE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_TRUE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_FALSE(sdk()->needsToReloadSDK());
   EXPECT_EQ(stops.reasons, std::vector<std::string>{"the analytics service at " + server.baseURL() +
                                                     " sent a reply that could not be read: Invalid response"});
 
@@ -140,7 +140,7 @@ TEST_P(FailedStartRetryTest, StartsAgainAfterOk) {
   EXPECT_EQ(requests(analytics("session/start")), starts);
 
   ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
-  EXPECT_TRUE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_TRUE(sdk()->needsToReloadSDK());
   server.setHandler(analytics("session/start"), [this](const devserver::RecordedRequest&) {
     return Reply::text("S-" + std::to_string(++sessions));
   });
@@ -156,7 +156,7 @@ TEST_P(FailedStartRetryTest, StartsAgainAfterOk) {
       report(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
       break;
   }
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::needsToReloadSDK(*sdk()));
+  EXPECT_FALSE(sdk()->needsToReloadSDK());
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(started, 1);
   EXPECT_FALSE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
@@ -209,7 +209,7 @@ TEST_P(MissingSettingTest, FailsTheStartAtOnce) {
   EXPECT_NE(stops.reasons[0].find(std::string("the Info setting \"") + p.setting + "\""), std::string::npos)
       << stops.reasons[0];
   EXPECT_NE(fnd::logJournal().find(p.setting), std::string::npos);
-  EXPECT_FALSE(DriftWellBuilderSDKTestPeer::isLaunched(*sdk()));
+  EXPECT_FALSE(sdk()->isLaunched());
 
   // Activations before "Ok" fail again at once, as a failed start does.
   ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));

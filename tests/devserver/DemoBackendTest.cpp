@@ -28,7 +28,6 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Managers/testing/DWAnalyticsManagerTestPeer.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 
 namespace {
 
@@ -144,7 +143,7 @@ TEST_F(DemoBackendTest, BuildDescriptionAndAdsGiveAChannelAppWithAHomePageSignUp
   ASSERT_TRUE(ads);
   config->setConfigInfo(*ads);
   config->setDWIOConfigWithInfo(*ads);
-  EXPECT_FALSE(DWConfigManagerTestPeer::areAdsEnabled(*config));
+  EXPECT_FALSE(config->areAdsEnabled());
   EXPECT_FALSE(config->interstitialAdsEnabled());
   EXPECT_FALSE(config->prerollAdsEnabled());
   EXPECT_FALSE(config->areInFeedAdsEnabled());
@@ -158,7 +157,7 @@ TEST_F(DemoBackendTest, WithAdsOnTheConfigurationOffersEveryVideoAdFromTheLocalA
   ASSERT_TRUE(ads);
   auto config = DWConfigManager::sharedManager();
   config->setDWIOConfigWithInfo(*ads);
-  EXPECT_TRUE(DWConfigManagerTestPeer::areAdsEnabled(*config));
+  EXPECT_TRUE(config->areAdsEnabled());
   EXPECT_TRUE(config->interstitialAdsEnabled());
   EXPECT_TRUE(config->prerollAdsEnabled());
   EXPECT_TRUE(config->areInFeedAdsEnabled());
@@ -530,7 +529,7 @@ TEST_F(DemoBackendTest, AnalyticsStartsTheApplication) {
   EXPECT_EQ(started, 1);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(manager->uniqueIdentifier().value_or("").rfind("TWD-", 0), 0u);
-  EXPECT_TRUE(DWAnalyticsManagerTestPeer::sessionID(*manager));
+  EXPECT_TRUE(manager->sessionID());
 
   // Play reports and the session end are confirmed.
   std::optional<std::string> play;

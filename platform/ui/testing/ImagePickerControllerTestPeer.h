@@ -10,9 +10,6 @@ public:
   static const std::vector<std::string>& fileNames(const ImagePickerController& controller) {
     return controller.fileNames_;
   }
-  static const std::shared_ptr<Button>& cancelButton(const ImagePickerController& controller) {
-    return controller.cancelButton_;
-  }
 };
 
 }  // namespace ui

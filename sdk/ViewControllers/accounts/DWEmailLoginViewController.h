@@ -23,7 +23,6 @@
 #include "ui/TextField.h"
 
 class DWEmailLoginViewController : public DWViewController, public ui::TextFieldDelegate {
-  friend class DWEmailLoginViewControllerTestPeer;
 public:
   static constexpr unsigned kMinimumPasswordLength = kDWMinimumPasswordLength;
   // The backend's "responseCode" values of a disabled account.
@@ -33,10 +32,17 @@ public:
   ~DWEmailLoginViewController() override;
 
   const std::shared_ptr<ui::View>& headerView() const { return headerView_; }
+  const std::shared_ptr<ui::Button>& buttonCancel() const { return buttonCancel_; }
+  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
+  const std::shared_ptr<ui::Button>& buttonFB() const { return buttonFB_; }
   const std::shared_ptr<ui::TextField>& emailField() const { return emailField_; }
   const std::shared_ptr<ui::TextField>& passwordField() const { return passwordField_; }
+  const std::shared_ptr<ui::Button>& buttonForgot() const { return buttonForgot_; }
+  const std::shared_ptr<ui::Button>& buttonTryAsGuest() const { return buttonTryAsGuest_; }
   const std::shared_ptr<ui::ImageView>& logoView() const { return logoView_; }
   const std::string& fieldEmail() const { return fieldEmail_; }
+  const std::string& fieldPassword() const { return fieldPassword_; }
+  double shiftValue() const { return shiftValue_; }
   // True from "Sign Me In" until the login has succeeded or failed.
   bool isLoggingIn() const { return loggingIn_; }
 

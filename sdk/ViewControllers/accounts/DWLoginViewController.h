@@ -26,7 +26,13 @@ public:
   ~DWLoginViewController() override;
 
   const std::shared_ptr<ui::ImageView>& logoImage() const { return logoImage_; }
+  const std::shared_ptr<ui::Button>& buttonFB() const { return buttonFB_; }
+  const std::shared_ptr<ui::Label>& signInLabel() const { return signInLabel_; }
+  const std::shared_ptr<ui::Button>& buttonSignup() const { return buttonSignup_; }
+  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
+  const std::shared_ptr<ui::View>& separatorView() const { return separatorView_; }
   const std::shared_ptr<ui::Button>& buttonGuest() const { return buttonGuest_; }
+  double shiftValue() const { return shiftValue_; }
 
   // Builds the view: the logo (transparent until one is shown), the buttons
   // and the keyboard observers; the frame is the main screen's bounds and the

@@ -12,11 +12,15 @@
 #include "ui/ViewController.h"
 
 class DWPasswordResetViewController : public ui::ViewController, public ui::TextFieldDelegate {
-  friend class DWPasswordResetViewControllerTestPeer;
 public:
   DWPasswordResetViewController() = default;
+  const std::shared_ptr<ui::Button>& buttonCancel() const { return buttonCancel_; }
+  const std::shared_ptr<ui::Label>& labelTitle() const { return labelTitle_; }
+  const std::shared_ptr<ui::Label>& labelInstructions() const { return labelInstructions_; }
+  const std::shared_ptr<ui::ImageView>& passwordResetBox() const { return passwordResetBox_; }
 
   const std::shared_ptr<ui::TextField>& emailField() const { return emailField_; }
+  const std::shared_ptr<ui::Button>& buttonSend() const { return buttonSend_; }
   const std::string& fieldEmail() const { return fieldEmail_; }
 
   // The view in DWBackgroundColor(), the title, instructions, the framed

@@ -36,7 +36,6 @@ std::shared_ptr<gfx::Image> imageWithImage(const std::shared_ptr<gfx::Image>& im
 class DWProfileEditViewController : public DWViewController,
                                     public ui::TextFieldDelegate,
                                     public ui::ImagePickerControllerDelegate {
-  friend class DWProfileEditViewControllerTestPeer;
 public:
   // The photo as uploaded and stored.
   static constexpr gfx::Size imageSizeToSaving{200, 200};
@@ -54,17 +53,32 @@ public:
 
   const std::shared_ptr<ui::ImageView>& formBG() const { return formBG_; }
   const std::shared_ptr<ui::ImageView>& profileImageBG() const { return profileImageBG_; }
+  const std::shared_ptr<ui::ImageView>& genderButtonBG() const { return genderButtonBG_; }
+  const std::shared_ptr<ui::Label>& labelInstructions() const { return labelInstructions_; }
+  const std::shared_ptr<ui::Button>& buttonBirthdate() const { return buttonBirthdate_; }
+  const std::shared_ptr<ui::Button>& buttonSave() const { return buttonSave_; }
+  const std::shared_ptr<ui::Button>& buttonMale() const { return buttonMale_; }
+  const std::shared_ptr<ui::Button>& buttonFemale() const { return buttonFemale_; }
+  const std::shared_ptr<ui::Button>& buttonPhoto() const { return buttonPhoto_; }
+  const std::shared_ptr<ui::Label>& emailLabel() const { return emailLabel_; }
   const std::shared_ptr<ui::TextField>& firstNameField() const { return firstNameField_; }
   const std::shared_ptr<ui::TextField>& lastNameField() const { return lastNameField_; }
   const std::shared_ptr<ui::TextField>& locationField() const { return locationField_; }
   const std::shared_ptr<ui::DatePicker>& datePicker() const { return datePicker_; }
   const std::shared_ptr<ui::View>& blackMask() const { return blackMask_; }
   const std::shared_ptr<ui::Label>& labelGender() const { return labelGender_; }
+  double shiftValue() const { return shiftValue_; }
+  // Made once when the view loads; presented for every photo choice.
+  const std::shared_ptr<ui::ImagePickerController>& picker() const { return picker_; }
 
   const std::string& fieldFirstName() const { return fieldFirstName_; }
   const std::string& fieldLastName() const { return fieldLastName_; }
   const std::string& fieldLocation() const { return fieldLocation_; }
+  const std::string& fieldBirthdateString() const { return fieldBirthdateString_; }
+  const std::optional<fnd::Date>& fieldBirthdate() const { return fieldBirthdate_; }
   const std::string& fieldGender() const { return fieldGender_; }
+  // The newly picked photo; null until one is picked.
+  const std::shared_ptr<gfx::Image>& fieldUserPhoto() const { return fieldUserPhoto_; }
   // True from "Save" until the backend has answered.
   bool isSaving() const { return saving_; }
 

@@ -43,22 +43,41 @@ public:
   ~DWRegisterViewController() override;
 
   const std::shared_ptr<ui::View>& headerView() const { return headerView_; }
+  const std::shared_ptr<ui::Button>& buttonCancel() const { return buttonCancel_; }
+  const std::shared_ptr<ui::Button>& buttonSend() const { return buttonSend_; }
   const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+  const std::shared_ptr<ui::View>& requiredDataView() const { return requiredDataView_; }
+  const std::shared_ptr<ui::View>& optionalDataView() const { return optionalDataView_; }
+  const std::shared_ptr<ui::Button>& buttonFB() const { return buttonFB_; }
   const std::shared_ptr<ui::TextField>& emailField() const { return emailField_; }
   const std::shared_ptr<ui::TextField>& passwordField() const { return passwordField_; }
   const std::shared_ptr<ui::Label>& labelOptional() const { return labelOptional_; }
   const std::shared_ptr<ui::TextField>& firstNameField() const { return firstNameField_; }
   const std::shared_ptr<ui::TextField>& lastNameField() const { return lastNameField_; }
+  const std::shared_ptr<ui::Button>& buttonBirthdate() const { return buttonBirthdate_; }
+  const std::shared_ptr<ui::Button>& buttonGender() const { return buttonGender_; }
+  const std::shared_ptr<ui::Label>& labelInstructions() const { return labelInstructions_; }
+  const std::shared_ptr<ui::Button>& privacyButton() const { return privacyButton_; }
+  const std::shared_ptr<ui::Button>& buttonTryAsGuest() const { return buttonTryAsGuest_; }
+  const std::shared_ptr<ui::View>& formBackground() const { return formBackground_; }
   const std::shared_ptr<ui::DatePicker>& datePicker() const { return datePicker_; }
   const std::shared_ptr<ui::PickerView>& genderPicker() const { return genderPicker_; }
   const std::shared_ptr<ui::View>& blackMask() const { return blackMask_; }
   const std::shared_ptr<ui::ImageView>& bgImage() const { return bgImage_; }
+  // The return-key order: e-mail, password, first name, last name.
+  const std::vector<std::shared_ptr<ui::TextField>>& textfieldsArray() const { return textfieldsArray_; }
 
   const std::string& fieldFirstName() const { return fieldFirstName_; }
   const std::string& fieldLastName() const { return fieldLastName_; }
   const std::string& fieldEmail() const { return fieldEmail_; }
+  const std::string& fieldPassword() const { return fieldPassword_; }
+  // "dd-MM-yyyy"; unset until the date wheel has turned once.
+  const std::optional<std::string>& fieldBirthdateString() const { return fieldBirthdateString_; }
+  const std::optional<fnd::Date>& fieldBirthdate() const { return fieldBirthdate_; }
   // "MALE" or "FEMALE"; unset until the gender wheel has been opened.
   const std::optional<std::string>& fieldGender() const { return fieldGender_; }
+  // How far the view moves up while the keyboard shows.
+  double shiftValue() const { return shiftValue_; }
 
   // Builds the form, the pickers, the dimming mask and the keyboard observers.
   void loadView() override;

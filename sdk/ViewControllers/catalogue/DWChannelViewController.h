@@ -80,9 +80,14 @@ public:
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return list_.items(); }
   void setVideos(std::vector<std::shared_ptr<DWVideo>> videos) { list_.setItems(std::move(videos)); }
   long pages() const { return list_.pagesLoaded(); }
+  // The channel's total of videos from the last page reply; unset until a
+  // reply carries it.
+  std::optional<long long> totalCount() const { return list_.total(); }
   // A page or search request runs.
   bool loading() const { return list_.isLoading() || search_.isRunning(); }
   const DWPagedList<DWVideo>& pagedList() const { return list_; }
+  // The tapped list position that waits for the interstitial gate.
+  const std::optional<ui::IndexPath>& selectedVideoPath() const { return selectedVideoPath_; }
 
   // The grid, made on first use; each use puts it in the view and makes the
   // page its data source and delegate.

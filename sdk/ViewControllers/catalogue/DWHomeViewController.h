@@ -72,7 +72,6 @@ class DWHomeViewController : public DWViewController,
                              public ui::CollectionViewDataSource,
                              public ui::CollectionViewDelegateFlowLayout,
                              public ui::GestureRecognizerDelegate {
-  friend class DWHomeViewControllerTestPeer;
 public:
   static constexpr long kHomeReloadInterval = 3600;
 
@@ -86,6 +85,8 @@ public:
   // Replaces the reload timer: a repeating getHome every `seconds` (none
   // below 1).
   void reloadHomePageAfterTimeInterval(long seconds);
+  // The repeating reload timer (none before the first reload is set).
+  const std::shared_ptr<fnd::Timer>& homeUpdateTimer() const { return homeUpdateTimer_; }
 
   // ---- the completion notice
 
@@ -93,6 +94,9 @@ public:
   void completeThumbLoading(DWHomeViewController& home);
   void sendBannerDataIsLoadedNotification();
   void sendCollectionViewDataIsLoadedNotification();
+  // The grid and the banner have each counted as loaded.
+  bool collectionViewDataIsLoaded() const { return collectionViewDataIsLoaded_; }
+  bool bannerDataIsLoaded() const { return bannerDataIsLoaded_; }
   bool isAllHomeDataLoaded() const { return collectionViewDataIsLoaded_ && bannerDataIsLoaded_; }
   void sendHomeLoadingCompletedNotification();
 
@@ -101,6 +105,13 @@ public:
   // The carousel (with its page dots), made on first use.
   std::shared_ptr<ui::CollectionView> collectionViewSlider();
   DWHomeCarouselArrangement carouselArrangement() const;
+  const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
+  // The featured videos in wrapped order (Fm, F1 … Fm, F1).
+  const std::vector<std::shared_ptr<DWVideo>>& featureVideos() const { return featureVideos_; }
+  // The clock's 1-second tick, while it runs.
+  const std::shared_ptr<fnd::Timer>& scrollToNextPageTimer() const { return scrollToNextPageTimer_; }
+  // The dimming of the carousel's current tile.
+  float blurAlpha() const { return blurAlpha_; }
   // Fills the carousel with the featured (or recent) videos and starts its
   // clock from page 0; without any video it stays empty and still.
   void setUpCarouselWithVideos(const std::vector<std::shared_ptr<DWVideo>>& videos);
@@ -113,6 +124,7 @@ public:
 
   // The carousel's tick count: -999 holds it (while dragged, off screen or
   // under the side menu), 0 and -1 start a fresh count.
+  std::int32_t timerCount() const { return timerCount_; }
   void setTimerCount(std::int32_t count) { timerCount_ = count; }
 
   // ---- geometry
@@ -132,6 +144,8 @@ public:
   // The rows of the last home reply.
   const std::vector<DWHomeRow>& channels() const { return channels_; }
   long itemsCount() const { return itemsCount_; }
+  // The grid's tiles.
+  const std::vector<DWHomeTile>& channelsContent() const { return channelsContent_; }
 
   void loadChannels();
   // A home row as a channel: its id, name, content type and subtype.
@@ -169,6 +183,8 @@ public:
   std::shared_ptr<gfx::Image> imageForNavigationBar(const std::shared_ptr<gfx::Image>& image);
   std::shared_ptr<ui::Label> headerLogoLabel();
   std::shared_ptr<ui::ImageView> headerLogoView();
+  // The header image's address and the header title.
+  const std::optional<std::string>& headerLogoUrl() const { return headerLogoUrl_; }
   const std::optional<std::string>& headerTitle() const { return headerTitle_; }
   // The "headerImage" key for this device: "1536x88" on an iPad of scale 2,
   // "768x44" on other iPads, "640x88" elsewhere.
@@ -181,6 +197,11 @@ public:
   std::optional<DWHomeBannerSettings> getBannerData(const DWHomePage& reply) const;
   // "status" "ENABLED" and a "type" other than "NONE".
   bool homeHasBanner() const;
+  // The home has an enabled banner; the banner object; the banner's cell
+  // inside thumbView.
+  bool hasBanner() const { return hasBanner_; }
+  const DWHomeBanner& banner() const { return banner_; }
+  const std::shared_ptr<DWVideoCollectionViewCell>& bannerCell() const { return bannerCell_; }
   // The image banner's address: "landingImage" by device, else "thumb",
   // else empty; none when "landingImage" lacks this device's key.
   std::optional<std::string> getThumbUrl(const DWHomePage& reply) const;
@@ -200,6 +221,12 @@ public:
   std::shared_ptr<ui::CollectionView> collectionViewVideos();
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_.items(); }
   long pages() const { return videos_.pagesLoaded(); }
+  // The backend's "total" of recent videos (none until a reply names it).
+  std::optional<long long> totalCount() const { return videos_.total(); }
+  // The backdrop that follows the list when it slides over the carousel,
+  // and whether the list is being dragged by touch.
+  const std::shared_ptr<ui::View>& collectionSlideBack() const { return collectionSlideBack_; }
+  bool dragging() const { return dragging_; }
   // A page of the list is on its way (the list's own flag: the rows of the
   // grid never hold it).
   bool loading() const { return videos_.isLoading(); }

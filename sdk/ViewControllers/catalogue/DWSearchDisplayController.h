@@ -42,7 +42,6 @@ class DWSearchDisplayController : public ui::SearchDisplayController,
                                   public ui::SearchDisplayDelegate,
                                   public ui::CollectionViewDataSource,
                                   public ui::CollectionViewDelegate {
-  friend class DWSearchDisplayControllerTestPeer;
 public:
   static constexpr double kDefaultPauseInterval = 0.4;
 
@@ -51,8 +50,15 @@ public:
   DWSearchDisplayController(std::shared_ptr<ui::SearchBar> bar, std::shared_ptr<ui::ViewController> contents);
   ~DWSearchDisplayController() override;
 
+  // True: a search starts only after a pause in typing; false: at every
+  // change of the text.
+  bool pausesBeforeSearching() const { return pausesBeforeSearching_; }
   void setPausesBeforeSearching(bool value) { pausesBeforeSearching_ = value; }
+  double pausesTimerInterval() const { return pausesTimerInterval_; }
   void setPausesTimerInterval(double seconds) { pausesTimerInterval_ = seconds; }
+  // The pending pause, and the search request under way (each when any).
+  const std::shared_ptr<fnd::Timer>& pauseTimer() const { return pauseTimer_; }
+  net::OperationPtr searchOperation() const { return search_.operation(); }
   const std::vector<std::shared_ptr<DWVideo>>& videos() const { return videos_; }
   // The result grid, made on first use; every read fits it to the results
   // table again and puts it inside it.

@@ -36,7 +36,6 @@ class DWSearchViewController : public DWViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public ui::TextFieldDelegate {
-  friend class DWSearchViewControllerTestPeer;
 public:
   static constexpr double kRowHeight = 55;
   static constexpr double kBarHeight = 50;
@@ -56,6 +55,8 @@ public:
   const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
   void setSearchBar(std::shared_ptr<ui::SearchBar> bar) { searchBar_ = std::move(bar); }
   bool loading() const { return loading_; }
+  // True until the screen has appeared once.
+  bool firstTime() const { return firstTime_; }
 
   void setupSearchElements();
   // Opens the overlay when closed, closes it when open.

@@ -29,7 +29,6 @@ inline constexpr const char* kDWMoreVideosSelectedNotification = "DWMoreVideosSe
 class DWMoreVideosCollectionViewController : public ui::ViewController,
                                              public ui::CollectionViewDataSource,
                                              public ui::CollectionViewDelegateFlowLayout {
-  friend class DWMoreVideosCollectionViewControllerTestPeer;
 public:
   // Where the player was opened, which picks the list's source.
   static constexpr std::int32_t kFromChannel = 0;
@@ -55,8 +54,11 @@ public:
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
   void setChannel(std::shared_ptr<DWChannel> channel) { channel_ = std::move(channel); }
   // 0 a channel page, 1 the home page's recent list, 2 its featured carousel.
+  std::int32_t videoFrom() const { return videoFrom_; }
   void setVideoFrom(std::int32_t from) { videoFrom_ = from; }
   long pages() const { return list_.pagesLoaded(); }
+  // The total the backend named with the last page (0 without one).
+  long long totalCount() const { return list_.total().value_or(0); }
   bool loading() const { return list_.isLoading(); }
 
   // Asks for the next page (nothing while one is under way).

@@ -7,8 +7,6 @@
 #include "fnd/RunLoop.h"
 
 class DWPositionPoll {
-  friend class DWPositionPollTestPeer;
-
 public:
   using Tick = fnd::Timer::Callback;
 
@@ -35,6 +33,8 @@ public:
     timer_.reset();
   }
   bool isRunning() const { return timer_ && timer_->isValid(); }
+  // The running poll's timer; null when none runs.
+  std::shared_ptr<fnd::Timer> timer() const { return isRunning() ? timer_ : nullptr; }
 
 private:
   std::shared_ptr<fnd::Timer> timer_;

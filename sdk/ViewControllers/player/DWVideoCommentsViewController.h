@@ -59,7 +59,6 @@ class DWVideoCommentsViewController : public ui::ViewController,
                                       public ui::TableViewDelegate,
                                       public ui::TextFieldDelegate,
                                       public DWCommentViewCellDelegate {
-  friend class DWVideoCommentsViewControllerTestPeer;
 public:
   static constexpr unsigned long kCommentsPerPage = 10;
   static constexpr double kBarHeight = 44;
@@ -74,6 +73,7 @@ public:
 
   std::shared_ptr<DWVideoCommentsViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWVideoCommentsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::shared_ptr<DW_RSSItem>& rssItem() const { return rssItem_; }
   void setRssItem(std::shared_ptr<DW_RSSItem> item) { rssItem_ = std::move(item); }
   const std::shared_ptr<DWVideo>& video() const { return video_; }
   const std::vector<std::shared_ptr<DWComment>>& comments() const { return list_.items(); }
@@ -82,6 +82,8 @@ public:
   long commentCount() const;
   bool isLoading() const { return isLoading_; }
   bool isNewComment() const { return isNewComment_; }
+  // The row whose reply box is open; -1 for none.
+  std::int64_t indexOfCellWithActiveKeyboard() const { return indexOfCellWithActiveKeyboard_; }
 
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   // The bar and its parts (made on first use).

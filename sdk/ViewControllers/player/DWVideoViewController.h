@@ -133,9 +133,16 @@ public:
   const std::shared_ptr<DWChannel>& channel() const { return channel_; }
   void setChannel(std::shared_ptr<DWChannel> channel) { channel_ = std::move(channel); }
   // 0 a channel list, 1 the home page's recent list, 2 its featured carousel.
+  std::int32_t videoFrom() const { return videoFrom_; }
   void setVideoFrom(std::int32_t from) { videoFrom_ = from; }
+  // Without a channel the screen dismisses itself when playback ends or fails.
+  bool shouldBackToHome() const { return shouldBackToHome_; }
   void setShouldBackToHome(bool value) { shouldBackToHome_ = value; }
+  // Tab 1 is selected each time the screen appears.
+  bool showCommentsAtStart() const { return showCommentsAtStart_; }
   void setShowCommentsAtStart(bool value) { showCommentsAtStart_ = value; }
+  // The view is turned by a transform until the device orientation changes.
+  bool needToForceRotate() const { return needToForceRotate_; }
   void setNeedToForceRotate(bool value) { needToForceRotate_ = value; }
 
   // The process-wide YouTube player variables (rebuilt by every initWithVideo).
@@ -147,20 +154,50 @@ public:
   // screen and the cast poll stay passive.
   bool isWaitingForPrerollToComplete() const override { return session_.isWaitingForPreroll(); }
   bool nativeYoutubeEnabled() const { return nativeYoutubeEnabled_; }
+  // Sharing paused the video.
+  bool pauseFromShare() const { return pauseFromShare_; }
   void setPauseFromShare(bool value) { pauseFromShare_ = value; }
   bool isFirstTimeInView() const { return isFirstTimeInView_; }
   void setIsFirstTimeInView(bool value) { isFirstTimeInView_ = value; }
   bool shouldHideControls() const { return shouldHideControls_; }
   void setShouldHideControls(bool value) { shouldHideControls_ = value; }
+  // The user drags the scrubber.
+  bool isScrubberBusy() const { return isScrubberBusy_; }
+  // The next layout pass lays out every view.
+  bool needToLayoutEverything() const { return needToLayoutEverything_; }
   void setNeedToLayoutEverything(bool value) { needToLayoutEverything_ = value; }
+  // The full-screen layout is on (also on a phone in landscape).
+  bool isIPadFullscreen() const { return isIPadFullscreen_; }
+  bool isSearchActive() const { return isSearchActive_; }
   void setIsSearchActive(bool value) { isSearchActive_ = value; }
   // The video plays in the YouTube player view.
   bool usesYouTubeBackEnd() const;
 
+  // The stream address the backend gave for a video the YouTube back end
+  // plays (casting sends it).
+  const std::optional<std::string>& youtubeURL() const { return youtubeURL_; }
   const std::optional<fnd::Data>& videoHTMLData() const { return videoHTMLData_; }
+  // The play identifier analytics returned for the play start ("" for none).
+  const std::string& videoPlayID() const { return videoPlayID_; }
+  // The controls' hide timer, the time labels' clock and the cast position
+  // clock, each while it runs.
+  const std::shared_ptr<fnd::Timer>& controlHideTimer() const { return controlHideTimer_; }
+  std::shared_ptr<fnd::Timer> controlTimeLabelUpdateTimer() const { return timeLabelPoll_.timer(); }
+  std::shared_ptr<fnd::Timer> chromecastTimer() const { return castPositionPoll_.timer(); }
+  // The receiver application launched on a connected device (the build's
+  // chromecastID, else the cast SDK's default media receiver) and its status
+  // as last reported.
+  const std::string& kReceiverAppID() const { return kReceiverAppID_; }
+  const std::optional<cast::ApplicationMetadata>& applicationMetadata() const { return applicationMetadata_; }
+  // A MORE VIDEOS choice held while its interstitial plays.
+  const std::shared_ptr<DWVideo>& selectedVideo() const { return selectedVideo_; }
+  // The text field that began editing last (null once the keyboard hid).
+  const std::shared_ptr<ui::TextField>& activeInput() const { return activeInput_; }
   double backgroundHeight() const { return backgroundHeight_; }
   long lastOrientation() const { return lastOrientation_; }
   long selectedTabIndex() const { return selectedTabIndex_; }
+  // The tab last laid out (99, then 999 while the screen loads).
+  long lastSelectedTabIndex() const { return lastSelectedTabIndex_; }
   void setSelectedTabIndex(long index) { selectedTabIndex_ = index; }
   std::vector<std::shared_ptr<DWVideo>>& searchVideos() { return searchVideos_; }
 
@@ -170,6 +207,10 @@ public:
   std::shared_ptr<media::YouTubePlayerView> ytPlayer();
   // The back end's view (the YouTube view or the movie player's).
   std::shared_ptr<ui::View> activePlayerView();
+  // Only while the platform's own pre-roll plays.
+  const std::shared_ptr<media::MoviePlayerViewController>& iAdPrerollController() const {
+    return iAdPrerollController_;
+  }
 
   // ---- views (made on first use)
 
@@ -189,6 +230,12 @@ public:
   std::shared_ptr<ui::TextView> descriptionView();
   // The COMMENTS page's screen, made on first use; none where login is off.
   std::shared_ptr<DWVideoCommentsViewController> commentController();
+  // The cast placeholder: the picture and the "Casting to ..." line.
+  const std::shared_ptr<ui::ImageView>& chromePlaceholedImageView() const { return chromePlaceholedImageView_; }
+  const std::shared_ptr<ui::Label>& chromePlaceholLabel() const { return chromePlaceholLabel_; }
+  // The share sheet last opened, and the popover holding it on a pad.
+  const std::shared_ptr<ui::ActivityViewController>& activityView() const { return activityView_; }
+  const std::shared_ptr<ui::PopoverController>& popup() const { return popup_; }
 
   // DWVideoCommentsViewControllerDelegate: tab 1 is titled from the list;
   // a signed-out user is asked to log in (not while the screen is locked).

@@ -25,7 +25,6 @@ public:
 };
 
 class DWSimulatorLoginViewController : public ui::ViewController, public ui::TextFieldDelegate {
-  friend class DWSimulatorLoginViewControllerTestPeer;
 public:
   // The owner's credentials as the secret store keeps them.
   struct OwnerCredentials {
@@ -55,9 +54,13 @@ public:
   static bool storeCredentials(const OwnerCredentials& credentials);
 
   const std::shared_ptr<ui::ImageView>& logoImage() const { return logoImage_; }
+  const std::shared_ptr<ui::ImageView>& loginBox() const { return loginBox_; }
   const std::shared_ptr<ui::TextField>& emailField() const { return emailField_; }
   const std::shared_ptr<ui::TextField>& passwordField() const { return passwordField_; }
+  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
   const std::string& fieldEmail() const { return fieldEmail_; }
+  const std::string& fieldPassword() const { return fieldPassword_; }
+  double shiftValue() const { return shiftValue_; }
   // True from sending the login until its answer.
   bool isLoggingIn() const { return loggingIn_; }
 

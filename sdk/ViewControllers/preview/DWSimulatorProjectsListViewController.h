@@ -26,7 +26,6 @@ class DWSimulatorProjectsListViewController : public DWViewController,
                                               public ui::TableViewDelegate,
                                               public ui::TextFieldDelegate,
                                               public ui::AlertViewDelegate {
-  friend class DWSimulatorProjectsListViewControllerTestPeer;
 public:
   using Project = DWSimulatorProject;
   using Projects = DWPagedList<Project>;
@@ -46,14 +45,27 @@ public:
 
   // --- state ---
   const Projects& projects() const { return projects_; }
+  // Pages of `projects` loaded so far, and the total the last page named.
+  long pageNumber() const { return projects_.pagesLoaded(); }
+  long long totalCount() const { return projects_.total().value_or(0); }
   // A page or a search request runs.
   bool loading() const { return projects_.isLoading() || searchProjects_.isLoading(); }
+  // The results of the current search, the next search page to ask for, and
+  // the total the last search named.
+  const Projects& searchProjects() const { return searchProjects_; }
+  long searchPages() const { return searchProjects_.pagesLoaded() + 1; }
+  long long totalSearchCount() const { return searchProjects_.total().value_or(0); }
+  // The row tapped last, for the launch.
+  const std::optional<ui::IndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
+  const std::shared_ptr<gfx::Image>& placeHolderImage() const { return placeHolderImage_; }
 
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::View>& searchFieldContainerView() const { return searchFieldContainerView_; }
   const std::shared_ptr<ui::TextField>& searchTextField() const { return searchTextField_; }
   const std::shared_ptr<ui::Button>& searchCancelButton() const { return searchCancelButton_; }
   const std::shared_ptr<ui::TableView>& searchTableView() const { return searchTableView_; }
+  // The logout button of the navigation bar.
+  const std::shared_ptr<ui::Button>& barButton() const { return barButton_; }
   // The search table is on screen.
   bool isSearchVisible() const;
 

@@ -31,7 +31,6 @@ class DWFacebookDetailViewController : public DWViewController,
                                        public ui::TableViewDelegate,
                                        public DWFacebookPostCellDelegate,
                                        public DWFacebookCommentCellDelegate {
-  friend class DWFacebookDetailViewControllerTestPeer;
 public:
   static constexpr int kCommentsPerPage = 25;
 
@@ -42,12 +41,20 @@ public:
   const std::shared_ptr<gfx::Image>& image() const { return image_; }
   void setImage(std::shared_ptr<gfx::Image> image) { image_ = std::move(image); }
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
+  const std::shared_ptr<DWSocialItem>& si() const { return si_; }
+  const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
+  // The backend feed id.
+  const std::string& feedId() const { return feedId_; }
   void setFeedId(std::string feedId) { feedId_ = std::move(feedId); }
   std::shared_ptr<DWFacebookDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWFacebookDetailViewControllerDelegate> d) { delegate_ = std::move(d); }
 
   long pages() const { return comments_.pagesLoaded(); }
   bool loading() const { return comments_.isLoading(); }
+  // The comments read so far, in reply order; and whether the first
+  // comments answer (of any kind) has arrived.
+  const DWPagedList<DWFeedComment>& commentsArray() const { return comments_; }
+  bool loadedComments() const { return loadedComments_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
   std::shared_ptr<ui::TableView> tableView();
 

@@ -43,7 +43,6 @@ class DWFacebookViewController : public DWViewController,
                                  public DWFacebookAccountCellDelegate,
                                  public DWFacebookPostCellDelegate,
                                  public DWFacebookDetailViewControllerDelegate {
-  friend class DWFacebookViewControllerTestPeer;
 public:
   using Completion = std::function<void()>;
   static constexpr int kPageSize = 10;
@@ -58,6 +57,16 @@ public:
 
   // --- the list ---
   bool loading() const { return list_.isLoading(); }
+  // The posts shown, in display order, and the cursor of the next page (""
+  // before the first page).
+  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
+  const std::string& minId() const { return list_.cursor(); }
+  // The page information; none until it has arrived.
+  const std::optional<DWFeedAccount>& feedInfo() const { return feedInfo_; }
+  // From view load until the first appearance has reloaded.
+  bool firstTime() const { return firstTime_; }
+  // The post row whose comment box is open.
+  const std::shared_ptr<DWFacebookPostCell>& cellForCommenting() const { return cellForCommenting_; }
   const std::shared_ptr<ui::ImageView>& profilePicture() const { return profilePicture_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
   // The table, made on first use; each use makes the screen its data source

@@ -19,7 +19,6 @@ class DWInstagramDetailViewController : public DWViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate,
                                         public DWInstagramPostCellDelegate {
-  friend class DWInstagramDetailViewControllerTestPeer;
 public:
   DWInstagramDetailViewController();
   ~DWInstagramDetailViewController() override;
@@ -27,9 +26,14 @@ public:
   void setSi(std::shared_ptr<DWSocialItem> post) { si_ = std::move(post); }
   const std::shared_ptr<gfx::Image>& image() const { return image_; }
   void setImage(std::shared_ptr<gfx::Image> image) { image_ = std::move(image); }
+  const std::shared_ptr<DWSocialItem>& si() const { return si_; }
+  const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   bool loading() const { return loading_; }
+  // The comments shown, and whether a comments request has ended.
+  const std::vector<DWFeedComment>& commentsArray() const { return commentsArray_; }
+  bool loadedComments() const { return loadedComments_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
 
   // The comments: one page of 25 from the backend; nothing while a request runs.

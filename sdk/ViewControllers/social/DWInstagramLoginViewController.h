@@ -19,7 +19,6 @@
 #include "ui/WebView.h"
 
 class DWInstagramLoginViewController : public ui::ViewController, public ui::WebViewDelegate {
-  friend class DWInstagramLoginViewControllerTestPeer;
 public:
   static constexpr const char* kScope = "comments+relationships+likes";
   static constexpr const char* kAuthorizePath = "/oauth/authorize/";
@@ -46,6 +45,8 @@ public:
 
   const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
   const std::shared_ptr<ui::NavigationBar>& toolbar() const { return toolbar_; }
+  // The spinner over the web view while a page loads.
+  const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
 
   void viewDidLoad() override;
 

@@ -28,7 +28,6 @@ class DWInstagramViewController : public DWViewController,
                                   public ui::TableViewDelegate,
                                   public DWInstagramAccountCellDelegate,
                                   public DWInstagramPostCellDelegate {
-  friend class DWInstagramViewControllerTestPeer;
 public:
   static constexpr long kPageSize = 10;
   static constexpr double kFadeSeconds = 0.35;
@@ -63,6 +62,12 @@ public:
   std::shared_ptr<ui::TableView> tableView();
   // A feed-info or page request, or the preparation of a page, is under way.
   bool loading() const { return infoLoading_ || list_.isLoading(); }
+  const DWFeedAccount& feedInfo() const { return feedInfo_; }
+  // The posts shown, in the order received, and "maxId" of the last page:
+  // where the next page starts.
+  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
+  const std::string& minId() const { return list_.cursor(); }
+  bool firstTime() const { return firstTime_; }
   const std::shared_ptr<media::MoviePlayerController>& moviePlayer() const { return moviePlayer_; }
 
   void loadView() override;

@@ -27,7 +27,6 @@ class DWTumblrDetailViewController : public ui::ViewController,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
                                      public DWTumblrPostCellDelegate {
-  friend class DWTumblrDetailViewControllerTestPeer;
 public:
   static constexpr const char* kPostCellIdentifier = "DWTumblrPostCell";
   static constexpr int kNotesPerPage = 25;
@@ -38,10 +37,16 @@ public:
   ~DWTumblrDetailViewController() override;
 
   void setSi(std::shared_ptr<DWSocialItem> post) { si_ = std::move(post); }
+  const std::shared_ptr<DWSocialItem>& si() const { return si_; }
+  const std::shared_ptr<gfx::Image>& avatar() const { return avatar_; }
   void setAvatar(std::shared_ptr<gfx::Image> avatar) { avatar_ = std::move(avatar); }
 
   long pages() const { return notes_.pagesLoaded(); }
   bool loading() const { return notes_.isLoading(); }
+  // The notes loaded, in reply order; and whether a load has ended, with a
+  // page or a failure.
+  const DWPagedList<DWFeedComment>& commentsArray() const { return notes_; }
+  bool loadedComments() const { return loadedComments_; }
   std::shared_ptr<ui::TableView> tableView();
 
   // The first page of notes (nothing while it is asked for).

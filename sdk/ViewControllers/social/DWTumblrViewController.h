@@ -62,6 +62,7 @@ public:
   // becomes the title.
   void setChannel(std::shared_ptr<DWChannel> channel);
   // Reload the feed when the screen next appears.
+  bool needReload() const { return needReload_; }
   void setNeedReload(bool value) { needReload_ = value; }
 
   // ---- loading
@@ -107,6 +108,24 @@ public:
   long pages() const { return list_.pagesLoaded(); }
   // A request, or the measuring of a page, is under way.
   bool loading() const { return infoLoading_ || list_.isLoading(); }
+  const DWFeedAccount& feedInfo() const { return feedInfo_; }
+  const DWPagedList<DWSocialItem>& socialItems() const { return list_; }
+  bool firstTime() const { return firstTime_; }
+  // The table's offset kept before a reload that follows a login; restored
+  // when that reload's page arrives.
+  gfx::Point tableViewScrollRect() const { return tableViewScrollRect_; }
+  // A like waits for a login, with the like button it came from; the reblog
+  // key of the post last liked or chosen for a reblog.
+  bool isLikeNeeded() const { return isLikeNeeded_; }
+  const std::shared_ptr<ui::Button>& selectedLikeButton() const { return selectedLikeButton_; }
+  const std::string& reblogkey() const { return reblogkey_; }
+  // The cell whose reblog button opened the comment box.
+  const std::shared_ptr<DWTumblrPostCell>& cellForCommenting() const { return cellForCommenting_; }
+  // The token-expiry alert (made once), the share sheet last opened and the
+  // popover holding it on a pad.
+  const std::shared_ptr<ui::AlertView>& tokenExpiredAlertView() const { return tokenExpiredAlertView_; }
+  const std::shared_ptr<ui::ActivityViewController>& activityView() const { return activityView_; }
+  const std::shared_ptr<ui::PopoverController>& popup() const { return popup_; }
   const std::shared_ptr<DWCommentOverlay>& commentOverlay() const { return commentOverlay_; }
 
   // ---- view and table

@@ -39,7 +39,6 @@ class DWTweetDetailViewController : public DWViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
                                     public DWTweetDetailViewCellDelegate {
-  friend class DWTweetDetailViewControllerTestPeer;
 public:
   static constexpr long kShowRepliesTag = 101;
   static constexpr double kLoggedOutExtraHeight = 35 + 54;
@@ -50,6 +49,8 @@ public:
   ~DWTweetDetailViewController() override;
 
   const DWTweet& content() const { return content_; }
+  // The replies found by the search, in its order.
+  const std::vector<DWTweetReply>& repliesArray() const { return repliesArray_; }
   // Keeps the tweet, clears the title and reloads the table.
   void setContent(DWTweet tweet);
   void updateSubViews();

@@ -32,7 +32,6 @@ class DWTwitterViewController : public DWViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
                                 public DWTweetDetailViewControllerDelegate {
-  friend class DWTwitterViewControllerTestPeer;
 public:
   using Tweet = DWTweet;
   using Tweets = DWPagedList<Tweet>;
@@ -51,6 +50,15 @@ public:
   const Tweets& content() const { return content_; }
   bool endOfFeed() const { return content_.atEnd(); }
   bool loading() const { return content_.isLoading(); }
+  // The account information; none until loaded.
+  const std::optional<DWFeedAccount>& feedInfo() const { return feedInfo_; }
+  // The paging cursor: "" for the newest page, then the last reply's "minId".
+  const std::string& minId() const { return content_.cursor(); }
+  // The rows whose picture is expanded, and the picture height of each
+  // (keyed by the row number).
+  const std::vector<long>& expandCells() const { return expandCells_; }
+  const std::map<std::string, double>& cellsHeight() const { return cellsHeight_; }
+  bool firstTime() const { return firstTime_; }
   const std::shared_ptr<gfx::Image>& profileImage() const { return profileImage_; }
   std::shared_ptr<ui::TableView> tableView();
 

@@ -25,7 +25,6 @@ public:
 };
 
 class DWVineLoginViewController : public ui::ViewController, public ui::TextFieldDelegate {
-  friend class DWVineLoginViewControllerTestPeer;
 public:
   static constexpr double kBoxHeight = 159;
   static constexpr double kSmallPhoneLift = 60;
@@ -37,6 +36,15 @@ public:
 
   std::shared_ptr<DWVineLoginViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DWVineLoginViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // The dimming layer, the box with the fields and buttons, the e-mail and
+  // password fields, "Login" and "Cancel".
+  const std::shared_ptr<ui::View>& backView() const { return backView_; }
+  const std::shared_ptr<ui::View>& loginBox() const { return loginBox_; }
+  const std::shared_ptr<ui::TextField>& loginTextField() const { return loginTextField_; }
+  const std::shared_ptr<ui::TextField>& passwordTextField() const { return passwordTextField_; }
+  const std::shared_ptr<ui::Button>& loginButton() const { return loginButton_; }
+  const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
 
   // Whether the sheet's view lies in a view tree now.
   bool isShown() const;

@@ -35,7 +35,6 @@ class DWVineViewController : public DWViewController,
                              public DWVineAccountCellDelegate,
                              public DWVinePostCellDelegate,
                              public DWVineLoginViewControllerDelegate {
-  friend class DWVineViewControllerTestPeer;
 public:
   static constexpr double kTableFadeDuration = 0.35;
   static constexpr float kLikeConfirmationSeconds = 1.5f;
@@ -56,6 +55,15 @@ public:
   bool loading() const { return loadingInfo_ || socialItems_.isLoading(); }
   // A page after the first came back empty; a full reload clears it.
   bool endOfFeed() const { return socialItems_.atEnd(); }
+  const DWFeedAccount& feedInfo() const { return feedInfo_; }
+  // The posts shown, in the order received.
+  const DWPagedList<DWVinePost>& socialItems() const { return socialItems_; }
+  bool firstTime() const { return firstTime_; }
+  // The row handed out last, the auto-play rule's reference line set with
+  // it, and the row chosen to play next.
+  long currentCellNum() const { return currentCellNum_; }
+  float yForPreparingCell() const { return yForPreparingCell_; }
+  long preparingCellNum() const { return preparingCellNum_; }
   const std::shared_ptr<DWVinePostCell>& currentPCell() const { return currentPCell_; }
   const std::shared_ptr<DWVinePostCell>& preparingCell() const { return preparingCell_; }
   // The row whose video plays: the shared player's view tag, 0 without one.
@@ -129,7 +137,11 @@ public:
   }
 
   const std::shared_ptr<DWVinePostCell>& currentCell() const { return currentCell_; }
+  // A like or a follow waits for the Vine login; the cell whose comment box
+  // is open.
+  bool needsToLike() const { return needsToLike_; }
   bool needsToFollow() const { return needsToFollow_; }
+  const std::shared_ptr<DWVinePostCell>& cellForCommenting() const { return cellForCommenting_; }
 
 private:
   std::shared_ptr<DWVineViewController> self() {

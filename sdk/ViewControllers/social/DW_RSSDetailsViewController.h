@@ -30,14 +30,15 @@ public:
 };
 
 class DW_RSSDetailsViewController : public DWViewController, public ui::WebViewDelegate {
-  friend class DW_RSSDetailsViewControllerTestPeer;
 public:
   // The base address of the article's HTML: relative links resolve against it.
   static constexpr const char* kBaseAddress = "http://www.example.com/";
 
   static std::shared_ptr<DW_RSSDetailsViewController> init();
 
+  const std::shared_ptr<DW_RSSItem>& rssItem() const { return rssItem_; }
   void setRssItem(std::shared_ptr<DW_RSSItem> item) { rssItem_ = std::move(item); }
+  const DW_RSSFeedSettings& feedInfo() const { return feedInfo_; }
   void setFeedInfo(DW_RSSFeedSettings info) { feedInfo_ = std::move(info); }
   std::shared_ptr<DW_RSSDetailsViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<DW_RSSDetailsViewControllerDelegate> d) { delegate_ = std::move(d); }

@@ -30,7 +30,6 @@ class DW_RSSViewController : public DWViewController,
                              public ui::TableViewDelegate,
                              public DW_RSSPostCellDelegate,
                              public DW_RSSDetailsViewControllerDelegate {
-  friend class DW_RSSViewControllerTestPeer;
 public:
   static constexpr long kPageSize = 20;
   static constexpr const char* kCellIdentifier = "DW_RSSCell";
@@ -47,6 +46,10 @@ public:
   // A page is being asked for.
   bool loading() const { return rssItems_.isLoading(); }
   const DWPagedList<DW_RSSItem>& rssItems() const { return rssItems_; }
+  // The feed settings (none until some arrived); kept across pages and
+  // reloads.
+  const std::optional<DW_RSSFeedSettings>& feedInfo() const { return feedInfo_; }
+  bool firstTime() const { return firstTime_; }
   std::shared_ptr<ui::TableView> tableView();
   std::shared_ptr<DW_RSSTableHeaderView> tableHeaderView();
 

@@ -41,11 +41,11 @@ public:
 };
 
 class DWSettingsCell : public ui::TableViewCell {
-  friend class DWSettingsCellTestPeer;
 public:
   DWSettingsCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
   static std::shared_ptr<DWSettingsCell> initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 
+  const std::string& actionType() const { return actionType_; }
   void setActionType(std::string type) { actionType_ = std::move(type); }
   ui::IndexPath myIndexPath() const { return myIndexPath_; }
   void setMyIndexPath(ui::IndexPath path) { myIndexPath_ = path; }

@@ -18,6 +18,7 @@ public:
   void stopAnimating();
   bool animating() const { return animating_; }
   bool isAnimating() const { return animating_; }
+  bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool h) { hidesWhenStopped_ = h; }
 
   // Made on first use and kept; the layer is a sublayer of the view's layer.

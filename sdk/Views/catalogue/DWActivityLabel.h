@@ -9,13 +9,13 @@
 #include "ui/View.h"
 
 class DWActivityLabel : public ui::View {
-  friend class DWActivityLabelTestPeer;
 public:
   // A zero-frame view resizing with its superview, its spinner started.
   static std::shared_ptr<DWActivityLabel> initWithText(const std::string& text);
 
   const std::shared_ptr<ui::Label>& label() const { return label_; }
   void setLabel(std::shared_ptr<ui::Label> l) { label_ = std::move(l); }
+  const std::shared_ptr<DWActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
   void setActivityIndicator(std::shared_ptr<DWActivityIndicatorView> a) { activityIndicator_ = std::move(a); }
 
   std::string text() const;

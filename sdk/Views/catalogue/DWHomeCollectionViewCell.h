@@ -25,7 +25,6 @@
 inline constexpr const char* kDWHomeCollectionViewCellIdentifier = "DWHomeCollectionViewCell";
 
 class DWHomeCollectionViewCell : public ui::CollectionViewCell {
-  friend class DWHomeCollectionViewCellTestPeer;
 public:
   static constexpr double kTitleScrollDuration = 15.0;
   static constexpr double kTitleTrailingBuffer = 20;
@@ -47,6 +46,7 @@ public:
   void setTitleLabel(std::shared_ptr<ui::MarqueeLabel> label) { titleLabel_ = std::move(label); }
   std::shared_ptr<ui::View> transparentOverlay();
   void setTransparentOverlay(std::shared_ptr<ui::View> view) { transparentOverlay_ = std::move(view); }
+  const std::shared_ptr<ui::GradientLayer>& gradientLayer() const { return gradientLayer_; }
   void setGradientLayer(std::shared_ptr<ui::GradientLayer> layer) { gradientLayer_ = std::move(layer); }
 
   // The title's left inset: 12 on a tablet; on a phone 8 up to 160 points

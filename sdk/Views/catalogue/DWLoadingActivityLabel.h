@@ -9,7 +9,6 @@
 #include "ui/View.h"
 
 class DWLoadingActivityLabel : public ui::View {
-  friend class DWLoadingActivityLabelTestPeer;
 public:
   static constexpr double kLoaderAnimationDuration = 0.7333333;
 
@@ -19,6 +18,7 @@ public:
 
   const std::shared_ptr<ui::Label>& label() const { return label_; }
   void setLabel(std::shared_ptr<ui::Label> l) { label_ = std::move(l); }
+  const std::shared_ptr<ui::ImageView>& activityIndicator() const { return activityIndicator_; }
   void setActivityIndicator(std::shared_ptr<ui::ImageView> a) { activityIndicator_ = std::move(a); }
 
   std::string text() const;

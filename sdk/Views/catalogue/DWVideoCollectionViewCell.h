@@ -48,14 +48,18 @@ public:
   void setVideo(std::shared_ptr<DWVideo> video);
   const std::shared_ptr<DWSocialItem>& socialItem() const { return socialItem_; }
   void setSocialItem(std::shared_ptr<DWSocialItem> item);
+  const std::shared_ptr<DW_RSSItem>& rssItem() const { return rssItem_; }
   void setRssItem(std::shared_ptr<DW_RSSItem> item);
+  const std::shared_ptr<DWChannel>& webPage() const { return webPage_; }
   void setWebPage(std::shared_ptr<DWChannel> page);
   // Handed to the tile at once, every time.
   void setEmptyItemForChannel(const std::shared_ptr<DWChannel>& channel);
 
   // Both are copied by the tile when it is made: set them before the first
   // access of thumbnailView().
+  bool isForHomePage() const { return isForHomePage_; }
   void setIsForHomePage(bool value) { isForHomePage_ = value; }
+  bool isForBanner() const { return isForBanner_; }
   void setIsForBanner(bool value) { isForBanner_ = value; }
 
   // The tile, made on first access with the cell's bounds and flags.

@@ -36,7 +36,6 @@
 inline constexpr const char* kDWBannerDataIsLoadedNotification = "BannerDataIsLoaded";
 
 class DWVideoThumbnailView : public ui::View {
-  friend class DWVideoThumbnailViewTestPeer;
 public:
   static std::shared_ptr<DWVideoThumbnailView> initWithFrame(const gfx::Rect& frame);
   explicit DWVideoThumbnailView(const gfx::Rect& frame);
@@ -45,12 +44,16 @@ public:
   void setVideo(std::shared_ptr<DWVideo> video);
   const std::shared_ptr<DWSocialItem>& socialItem() const { return socialItem_; }
   void setSocialItem(std::shared_ptr<DWSocialItem> item);
+  const std::shared_ptr<DW_RSSItem>& rssItem() const { return rssItem_; }
   void setRssItem(std::shared_ptr<DW_RSSItem> item);
+  const std::shared_ptr<DWChannel>& webPage() const { return webPage_; }
   void setWebPage(std::shared_ptr<DWChannel> page);
   // Turns the tile into an empty slot naming the channel (when one is given).
   void setEmptyItemForChannel(const std::shared_ptr<DWChannel>& channel);
 
+  bool isForHomePage() const { return isForHomePage_; }
   void setIsForHomePage(bool value) { isForHomePage_ = value; }
+  bool isForBanner() const { return isForBanner_; }
   void setIsForBanner(bool value) { isForBanner_ = value; }
   // Set by setEmptyItemForChannel, never cleared.
   bool isEmpty() const { return isEmpty_; }

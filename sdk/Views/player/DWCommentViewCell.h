@@ -43,7 +43,6 @@ public:
 };
 
 class DWCommentViewCell : public ui::TableViewCell, public ui::TextFieldDelegate {
-  friend class DWCommentViewCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWCommentViewCell";
   // The tagged parts of a reply view.
@@ -91,6 +90,17 @@ public:
   bool textFieldShouldReturn(ui::TextField& field) override;
 
   const std::shared_ptr<ui::Label>& timeLbl() const { return timeLbl_; }
+  const std::shared_ptr<DWComment>& comment() const { return comment_; }
+  const std::shared_ptr<ui::ImageView>& avatarImgView() const { return avatarImgView_; }
+  const std::shared_ptr<ui::Label>& usernameLbl() const { return usernameLbl_; }
+  const std::shared_ptr<ui::Label>& msgLbl() const { return msgLbl_; }
+  const std::shared_ptr<ui::View>& separatorLine() const { return separatorLine_; }
+  const std::shared_ptr<ui::Button>& replyBtn() const { return replyBtn_; }
+  const std::shared_ptr<ui::Button>& deleteBtn() const { return deleteBtn_; }
+  const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
+  const std::shared_ptr<ui::ScrollView>& replyBox() const { return replyBox_; }
+  const std::shared_ptr<ui::TextField>& replyTextBox() const { return replyTextField_; }
+  const std::vector<std::shared_ptr<ui::View>>& replyViews() const { return replyViews_; }
 
   void layoutSubviews() override;
 

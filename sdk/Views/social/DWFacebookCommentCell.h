@@ -28,7 +28,6 @@ public:
 };
 
 class DWFacebookCommentCell : public ui::TableViewCell, public ui::TextViewDelegate {
-  friend class DWFacebookCommentCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWFacebookCommentCell";
   // 10 above the name, 20 for it, 10 and 18 for the posted line, 10 below.
@@ -61,6 +60,8 @@ public:
   bool liked() const { return liked_; }
   void setLiked(bool liked) { liked_ = liked; }
   const fnd::DateFormatter& dateFormat() const { return *dateFormat_; }
+  const std::string& commentId() const { return commentId_; }
+  const DWFeedComment& dataDictionary() const { return dataDictionary_; }
 
   std::shared_ptr<ui::ImageView> profilePicture();
   std::shared_ptr<ui::Label> titleLabel();

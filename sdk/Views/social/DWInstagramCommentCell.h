@@ -14,7 +14,6 @@
 #include "ui/TextView.h"
 
 class DWInstagramCommentCell : public ui::TableViewCell {
-  friend class DWInstagramCommentCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWInstagramCommentCell";
 
@@ -37,6 +36,7 @@ public:
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::TextView>& descriptionView() const { return descriptionView_; }
   const std::shared_ptr<ui::Label>& postedLabel() const { return postedLabel_; }
+  const std::string& commentId() const { return commentId_; }
 
 private:
   std::shared_ptr<ui::ImageView> profilePicture_;

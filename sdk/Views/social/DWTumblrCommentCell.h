@@ -18,7 +18,6 @@
 inline constexpr const char* kDWTumblrLikeComment = "DWTumblrLikeComment";
 
 class DWTumblrCommentCell : public ui::TableViewCell, public ui::TextViewDelegate {
-  friend class DWTumblrCommentCellTestPeer;
 public:
   static constexpr const char* kReuseIdentifier = "DWTumblrCommentCell";
   // 30 above the message; 10, the 18-point like row and 10 below it.
@@ -35,6 +34,9 @@ public:
   // System 13, (0, 0, 240, height kept), dark grey.
   static std::shared_ptr<ui::TextView> configureDescriptionView(std::shared_ptr<ui::TextView> view);
 
+  // Every subview goes; the parts are made when needed and added again, and
+  // the date format is made anew.
+  void setup();
   void configureCellWithData(const DWFeedComment& note);
   // Posts "DWTumblrLikeComment" with "commentId" (none for a note without id).
   void actionLike(ui::Button* sender = nullptr);
@@ -44,13 +46,13 @@ public:
   const std::shared_ptr<ui::TextView>& descriptionView() const { return descriptionView_; }
   const std::shared_ptr<ui::Label>& postedLabel() const { return postedLabel_; }
   const std::shared_ptr<ui::Button>& likeButton() const { return likeButton_; }
+  const std::string& commentId() const { return commentId_; }
 
   void layoutSubviews() override;
   // Only http and https links open.
   bool textViewShouldInteractWithURL(ui::TextView& view, const std::string& url) override;
 
 private:
-  void setup();
 
   fnd::DateFormatter dateFormat_;
   std::string commentId_;

@@ -59,7 +59,6 @@ public:
 using DWTumblrPostImage = std::variant<std::monostate, std::shared_ptr<gfx::Image>, std::string>;
 
 class DWTumblrPostCell : public ui::TableViewCell, public ui::WebViewDelegate {
-  friend class DWTumblrPostCellTestPeer;
 public:
   // Part kinds (`type`).
   static constexpr int kTypeHeader = 0;
@@ -146,6 +145,8 @@ public:
   static std::string notesLine(const DWSocialItem& post);
 
   // ---- filling ------------------------------------------------------------
+  // The row is emptied and its parts are made when needed and added again.
+  void setup();
   int type() const { return type_; }
   void setType(int type) { type_ = type; }
   // Fills the cell as part `type` of `post` (the layout follows `type()`).
@@ -190,6 +191,7 @@ public:
   const std::shared_ptr<ui::WebView>& descriptionView() const { return descriptionView_; }
   std::shared_ptr<ui::AnimatedImageView> pictureView();
   const std::shared_ptr<ui::Button>& videoPlayButton() const { return videoPlayButton_; }
+  const std::shared_ptr<ui::ImageView>& videoThumbnailView() const { return videoThumbnailView_; }
 
   void layoutSubviews() override;
   void prepareForReuse() override;
@@ -199,7 +201,6 @@ public:
   void webViewDidFinishLoad(ui::WebView& view) override;
 
 private:
-  void setup();
   std::weak_ptr<DWTumblrPostCell> weakSelf();
   std::shared_ptr<ui::Button> footerButton(const char* image, const char* selected,
                                            void (DWTumblrPostCellDelegate::*action)(ui::Button&));

@@ -69,12 +69,15 @@ public:
   void reply();
 
   const std::shared_ptr<ui::ImageView>& thumbnailView() const { return thumbnailView_; }
+  const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
   const std::shared_ptr<ui::Label>& usernameLabel() const { return usernameLabel_; }
   const std::shared_ptr<ui::AttributedLabel>& textLabel() const { return textLabel_; }
+  const std::shared_ptr<ui::View>& statView() const { return statView_; }
   const std::shared_ptr<ui::Label>& retweetValueLbl() const { return retweetValueLbl_; }
   const std::shared_ptr<ui::Label>& favValueLbl() const { return favValueLbl_; }
   const std::shared_ptr<ui::Button>& retweetBtn() const { return retweetBtn_; }
   const std::shared_ptr<ui::Button>& favoriteBtn() const { return favoriteBtn_; }
+  const std::shared_ptr<ui::Button>& replyBtn() const { return replyBtn_; }
   const std::shared_ptr<ui::View>& separator() const { return separator_; }
 
   void layoutSubviews() override;

@@ -33,7 +33,6 @@ public:
 };
 
 class DWTweetInfoViewCell : public ui::TableViewCell {
-  friend class DWTweetInfoViewCellTestPeer;
 public:
   static constexpr long kFollowButtonTag = 100;
 
@@ -56,6 +55,14 @@ public:
   void unfollowed();
 
   const std::shared_ptr<ui::ImageView>& coverPhoto() const { return coverPhoto_; }
+  const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
+  const std::shared_ptr<ui::Label>& desLabel() const { return desLabel_; }
+  const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
+  const std::shared_ptr<ui::View>& statView() const { return statView_; }
+  const std::shared_ptr<ui::Label>& followingValueLbl() const { return followingValueLbl_; }
+  const std::shared_ptr<ui::Label>& followingLabel() const { return followingLabel_; }
+  const std::shared_ptr<ui::Label>& followersValueLbl() const { return followersValueLbl_; }
+  const std::shared_ptr<ui::Label>& followersLabel() const { return followersLabel_; }
   const std::shared_ptr<ui::Label>& usernameLabel() const { return usernameLabel_; }
   const std::shared_ptr<ui::Button>& tweetButton() const { return tweetButton_; }
   const std::shared_ptr<ui::View>& separator() const { return separator_; }

@@ -56,6 +56,7 @@ public:
   void setData(DWTweet data) { data_ = std::move(data); }
   const ui::IndexPath& indexPath() const { return indexPath_; }
   void setIndexPath(const ui::IndexPath& indexPath) { indexPath_ = indexPath; }
+  bool isExpanded() const { return isExpanded_; }
   void setIsExpanded(bool expanded) { isExpanded_ = expanded; }
 
   // A tweet of the feed. `profileThumbnail`, when given, is the author's
@@ -74,6 +75,7 @@ public:
   void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel& label, const std::string& url) override;
 
   const std::shared_ptr<ui::ImageView>& expandImage() const { return expandImage_; }
+  const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
   const std::shared_ptr<ui::AttributedLabel>& textLabel() const { return textLabel_; }
   const std::shared_ptr<ui::Button>& retweetBtn() const { return retweetBtn_; }
   const std::shared_ptr<ui::Button>& favoriteBtn() const { return favoriteBtn_; }

@@ -87,8 +87,8 @@ TEST_F(ImagePickerControllerTest, WhatIsNoPictureOfTheLibraryIsRefused) {
 TEST_F(ImagePickerControllerTest, CancelTellsTheDelegate) {
   show();
   picker->view()->layoutIfNeeded();
-  const auto b = ui::ImagePickerControllerTestPeer::cancelButton(*picker)->bounds();
-  ui::testing::tap(ui::ImagePickerControllerTestPeer::cancelButton(*picker), {b.midX(), b.midY()});
+  const auto b = picker->cancelButton()->bounds();
+  ui::testing::tap(picker->cancelButton(), {b.midX(), b.midY()});
   EXPECT_EQ(recorder->cancelled, 1);
   EXPECT_TRUE(recorder->picked.empty());
 }

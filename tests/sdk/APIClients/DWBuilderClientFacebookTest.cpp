@@ -6,7 +6,6 @@
 #include "fnd/Bundle.h"
 #include "fnd/NotificationCenter.h"
 #include "sdk/APIClients/BackendTestSupport.h"
-#include "sdk/APIClients/testing/DWBuilderClientTestPeer.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWFacebookBackend.h"
@@ -102,7 +101,7 @@ TEST_F(DWBuilderClientFacebookTest, PollsAtOnceThenEveryFiveSecondsUntilTheToken
   EXPECT_EQ(requests[1].param("client_id"), "app 9&x");
   EXPECT_EQ(requests[1].param("code"), "C 1&x=y");
   EXPECT_EQ(requests[1].queryItems.size(), 3u);
-  EXPECT_TRUE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+  EXPECT_TRUE(client()->fbCheckTimer());
 
   advance(4.9);
   ASSERT_TRUE(settle());
@@ -114,7 +113,7 @@ TEST_F(DWBuilderClientFacebookTest, PollsAtOnceThenEveryFiveSecondsUntilTheToken
   tick(5, 4);
   ASSERT_TRUE(runUntil([&] { return notified == 1; }));
   EXPECT_EQ(user->facebookToken(), "T&1");
-  EXPECT_FALSE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+  EXPECT_FALSE(client()->fbCheckTimer());
 
   advance(30);
   ASSERT_TRUE(settle());
@@ -128,7 +127,7 @@ TEST_F(DWBuilderClientFacebookTest, PollingStopsWhenTheCodeExpires) {
   tick(5, 2);
   tick(5, 3);
   advance(5);  // 15 s: past the code's lifetime
-  EXPECT_FALSE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+  EXPECT_FALSE(client()->fbCheckTimer());
   EXPECT_EQ(user->facebookDeviceLoginCode(), "");
   advance(20);
   ASSERT_TRUE(settle());
@@ -144,7 +143,7 @@ TEST_F(DWBuilderClientFacebookTest, PollingStopsWhenTheScreenGoesAway) {
   tick(5, 2);
   screen->dismissViewControllerAnimated(false);
   advance(5);
-  EXPECT_FALSE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+  EXPECT_FALSE(client()->fbCheckTimer());
   EXPECT_EQ(user->facebookDeviceLoginCode(), "");
   advance(10);
   ASSERT_TRUE(settle());
@@ -154,7 +153,7 @@ TEST_F(DWBuilderClientFacebookTest, PollingStopsWhenTheScreenGoesAway) {
   start();
   EXPECT_EQ(polls, 3);
   client()->stopFacebookDeviceLogin();
-  EXPECT_FALSE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+  EXPECT_FALSE(client()->fbCheckTimer());
   advance(20);
   ASSERT_TRUE(settle());
   EXPECT_EQ(polls, 3);
@@ -168,7 +167,7 @@ TEST_F(DWBuilderClientFacebookTest, KnownTokenStopsAtTheFirstStepAndDismissesOnl
     bool done = false;
     client()->facebookDeviceLoginWithappId("id", [&](const json&) { done = true; }, nullptr);
     ASSERT_TRUE(runUntil([&] { return done; }));
-    EXPECT_FALSE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+    EXPECT_FALSE(client()->fbCheckTimer());
     advance(1);  // the dismissal's animation
     EXPECT_EQ(isShown(screen), tag != DWBuilderClient::kFacebookDeviceCodeScreenTag);
   }
@@ -184,7 +183,7 @@ TEST_F(DWBuilderClientFacebookTest, CodeRequestFailureStartsNoTimer) {
                                          [&](const fnd::Error& e) { error = e; });
   ASSERT_TRUE(runUntil([&] { return error.has_value(); }));
   EXPECT_EQ(successes, 0);
-  EXPECT_FALSE(DWBuilderClientTestPeer::fbCheckTimer(*client()));
+  EXPECT_FALSE(client()->fbCheckTimer());
   EXPECT_EQ(user->facebookDeviceLoginCode(), "");
 }
 

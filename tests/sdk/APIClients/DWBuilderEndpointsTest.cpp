@@ -8,7 +8,6 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWTwitterCredentials.h"
-#include "sdk/APIClients/testing/DWBuilderClientTestPeer.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWComment.h"
@@ -580,7 +579,7 @@ TEST_F(DWBuilderEndpointsTest, VineService) {
   EXPECT_EQ(login.body, "{'userName':'me', 'password':'p\\'w'} ");
   EXPECT_EQ(login.param("device_token"), "VENDOR-1");
   EXPECT_EQ(login.param("version"), "1.0");
-  EXPECT_EQ(DWBuilderClientTestPeer::vineUserKey(*c), "VUK");
+  EXPECT_EQ(c->vineUserKey(), "VUK");
   EXPECT_EQ(user->vineKey(), "VUK");
 
   const Params common = {{"userKey", "VUK"}, {"device_token", "VENDOR-1"}, {"version", "1.0"}};

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/DataObjects/testing/DWBuildInfoTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -29,22 +28,22 @@ TEST_F(DWBuildInfoTest, ReadsEveryKeyOfTheExpectedKind) {
       {"youtube", "https://yt.example/c"},
   };
   auto info = DWBuildInfo::initWithEntry(entry);
-  EXPECT_EQ(DWBuildInfoTestPeer::aboutURL(*info), "https://a.example/about");
+  EXPECT_EQ(info->aboutURL(), "https://a.example/about");
   EXPECT_EQ(info->buildDescription(), "A channel");
-  EXPECT_EQ(DWBuildInfoTestPeer::facebookURL(*info), "https://fb.example/c");
-  EXPECT_EQ(DWBuildInfoTestPeer::faqURL(*info), "https://a.example/faq");
-  EXPECT_EQ(DWBuildInfoTestPeer::feedbackEmail(*info), "f@example.com");
-  EXPECT_EQ(DWBuildInfoTestPeer::buildID(*info), "1234");
+  EXPECT_EQ(info->facebookURL(), "https://fb.example/c");
+  EXPECT_EQ(info->faqURL(), "https://a.example/faq");
+  EXPECT_EQ(info->feedbackEmail(), "f@example.com");
+  EXPECT_EQ(info->buildID(), "1234");
   EXPECT_EQ(info->name(), "Channel");
-  EXPECT_EQ(DWBuildInfoTestPeer::shareConfigs(*info), entry["shareConfigs"]);
-  EXPECT_TRUE(DWBuildInfoTestPeer::showAboutPage(*info));
-  EXPECT_TRUE(DWBuildInfoTestPeer::tapjoyEnabled(*info));
-  EXPECT_EQ(DWBuildInfoTestPeer::tapjoyID(*info), "tj");
-  EXPECT_EQ(DWBuildInfoTestPeer::tapjoySecretKey(*info), "s3cret");
-  EXPECT_EQ(DWBuildInfoTestPeer::twitterURL(*info), "https://tw.example/c");
-  EXPECT_EQ(DWBuildInfoTestPeer::URL(*info), "https://c.example");
+  EXPECT_EQ(info->shareConfigs(), entry["shareConfigs"]);
+  EXPECT_TRUE(info->showAboutPage());
+  EXPECT_TRUE(info->tapjoyEnabled());
+  EXPECT_EQ(info->tapjoyID(), "tj");
+  EXPECT_EQ(info->tapjoySecretKey(), "s3cret");
+  EXPECT_EQ(info->twitterURL(), "https://tw.example/c");
+  EXPECT_EQ(info->URL(), "https://c.example");
   EXPECT_FALSE(info->watchLaterEnabled());
-  EXPECT_EQ(DWBuildInfoTestPeer::youtubeURL(*info), "https://yt.example/c");
+  EXPECT_EQ(info->youtubeURL(), "https://yt.example/c");
 
   const std::string description = info->description();
   EXPECT_EQ(description.rfind("\n<DWBuildInfo:", 0), 0u);
@@ -61,26 +60,69 @@ TEST_F(DWBuildInfoTest, KeysOfTheWrongKindStayEmpty) {
   };
   for (const auto& e : {entry, nlohmann::json::object(), nlohmann::json("not an object"), nlohmann::json()}) {
     DWBuildInfo info(e);
-    EXPECT_FALSE(DWBuildInfoTestPeer::aboutURL(info));
+    EXPECT_FALSE(info.aboutURL());
     EXPECT_FALSE(info.buildDescription());
-    EXPECT_FALSE(DWBuildInfoTestPeer::buildID(info));
+    EXPECT_FALSE(info.buildID());
     EXPECT_FALSE(info.name());
-    EXPECT_FALSE(DWBuildInfoTestPeer::shareConfigs(info));
-    EXPECT_FALSE(DWBuildInfoTestPeer::showAboutPage(info));
-    EXPECT_FALSE(DWBuildInfoTestPeer::tapjoyEnabled(info));
+    EXPECT_FALSE(info.shareConfigs());
+    EXPECT_FALSE(info.showAboutPage());
+    EXPECT_FALSE(info.tapjoyEnabled());
     EXPECT_FALSE(info.watchLaterEnabled());
-    EXPECT_FALSE(DWBuildInfoTestPeer::URL(info));
+    EXPECT_FALSE(info.URL());
     EXPECT_NE(info.description().find("\nname = (null); "), std::string::npos);
   }
 }
 
 TEST_F(DWBuildInfoTest, NumericIdsAndFlags) {
-  EXPECT_EQ(DWBuildInfoTestPeer::buildID(DWBuildInfo(nlohmann::json{{"id", 0}})), "0");
-  EXPECT_EQ(DWBuildInfoTestPeer::buildID(DWBuildInfo(nlohmann::json{{"id", -7}})), "-7");
-  EXPECT_EQ(DWBuildInfoTestPeer::buildID(DWBuildInfo(nlohmann::json{{"id", 2.5}})), "2.5");
+  EXPECT_EQ(DWBuildInfo(nlohmann::json{{"id", 0}}).buildID(), "0");
+  EXPECT_EQ(DWBuildInfo(nlohmann::json{{"id", -7}}).buildID(), "-7");
+  EXPECT_EQ(DWBuildInfo(nlohmann::json{{"id", 2.5}}).buildID(), "2.5");
   EXPECT_TRUE(DWBuildInfo(nlohmann::json{{"watchLaterEnabled", 2}}).watchLaterEnabled());
   EXPECT_TRUE(DWBuildInfo(nlohmann::json{{"watchLaterEnabled", 0.5}}).watchLaterEnabled());
   EXPECT_FALSE(DWBuildInfo(nlohmann::json{{"watchLaterEnabled", false}}).watchLaterEnabled());
+}
+
+// A host makes the record itself and reads back what it set.
+TEST_F(DWBuildInfoTest, AHostSetsAndReadsEveryProperty) {
+  DWBuildInfo info;
+  info.setAboutURL("https://a.example/about");
+  info.setBuildDescription("A channel");
+  info.setFacebookURL("https://fb.example/c");
+  info.setFaqURL("https://a.example/faq");
+  info.setFeedbackEmail("f@example.com");
+  info.setBuildID("77");
+  info.setName("Channel");
+  info.setShareConfigs(nlohmann::json::array({{{"type", "mail"}}}));
+  info.setShowAboutPage(true);
+  info.setTapjoyEnabled(true);
+  info.setTapjoyID("tj");
+  info.setTapjoySecretKey("k");
+  info.setTwitterURL("https://tw.example/c");
+  info.setURL("https://c.example");
+  info.setWatchLaterEnabled(true);
+  info.setYoutubeURL("https://yt.example/c");
+
+  EXPECT_EQ(info.aboutURL(), "https://a.example/about");
+  EXPECT_EQ(info.buildDescription(), "A channel");
+  EXPECT_EQ(info.facebookURL(), "https://fb.example/c");
+  EXPECT_EQ(info.faqURL(), "https://a.example/faq");
+  EXPECT_EQ(info.feedbackEmail(), "f@example.com");
+  EXPECT_EQ(info.buildID(), "77");
+  EXPECT_EQ(info.name(), "Channel");
+  EXPECT_EQ(info.shareConfigs(), nlohmann::json::array({{{"type", "mail"}}}));
+  EXPECT_TRUE(info.showAboutPage());
+  EXPECT_TRUE(info.tapjoyEnabled());
+  EXPECT_EQ(info.tapjoyID(), "tj");
+  EXPECT_EQ(info.tapjoySecretKey(), "k");
+  EXPECT_EQ(info.twitterURL(), "https://tw.example/c");
+  EXPECT_EQ(info.URL(), "https://c.example");
+  EXPECT_TRUE(info.watchLaterEnabled());
+  EXPECT_EQ(info.youtubeURL(), "https://yt.example/c");
+
+  info.setAboutURL(std::nullopt);
+  info.setShowAboutPage(false);
+  EXPECT_FALSE(info.aboutURL());
+  EXPECT_FALSE(info.showAboutPage());
 }
 
 }  // namespace

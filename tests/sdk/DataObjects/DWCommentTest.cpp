@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "sdk/DataObjects/DWReply.h"
-#include "sdk/DataObjects/testing/DWCommentTestPeer.h"
-#include "sdk/DataObjects/testing/DWReplyTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -39,14 +37,14 @@ TEST_F(DWCommentTest, FullEntry) {
   auto c = DWComment::initWithEntry(entry);
   EXPECT_EQ(c->commentID(), "c1");
   EXPECT_EQ(c->message(), "hello");
-  EXPECT_EQ(DWCommentTestPeer::score(*c), 4);
+  EXPECT_EQ(c->score(), 4);
   EXPECT_EQ(c->totalReplies(), 2);
   EXPECT_EQ(c->userFirstName(), "Bo");
-  EXPECT_EQ(DWCommentTestPeer::userLastName(*c), "Kim");
+  EXPECT_EQ(c->userLastName(), "Kim");
   EXPECT_EQ(c->userID(), "u1");
   EXPECT_EQ(c->userThumb(), "https://t.example/1");
-  EXPECT_EQ(DWCommentTestPeer::voteUp(*c), 5);
-  EXPECT_EQ(DWCommentTestPeer::voteDown(*c), 1);
+  EXPECT_EQ(c->voteUp(), 5);
+  EXPECT_EQ(c->voteDown(), 1);
   ASSERT_TRUE(c->createdTime());
   EXPECT_EQ(c->createdTime()->secondsSince1970, 1448965230);
   ASSERT_EQ(c->latestReplies().size(), 2u);
@@ -55,7 +53,7 @@ TEST_F(DWCommentTest, FullEntry) {
   const auto& r = c->latestReplies()[1];
   EXPECT_EQ(r->message(), "re");
   EXPECT_EQ(r->userFirstName(), "Ann");
-  EXPECT_EQ(DWReplyTestPeer::userLastName(*r), "Lee");
+  EXPECT_EQ(r->userLastName(), "Lee");
   EXPECT_EQ(r->userID(), "u2");
   EXPECT_EQ(r->userThumb(), "https://t.example/2");
   ASSERT_TRUE(r->createdDate());
@@ -71,14 +69,14 @@ TEST_F(DWCommentTest, WrongKinds) {
   auto c = DWComment::initWithEntry(entry);
   EXPECT_FALSE(c->commentID());
   EXPECT_FALSE(c->message());
-  EXPECT_FALSE(DWCommentTestPeer::score(*c));
+  EXPECT_FALSE(c->score());
   EXPECT_FALSE(c->totalReplies());
   EXPECT_FALSE(c->userFirstName());
-  EXPECT_FALSE(DWCommentTestPeer::userLastName(*c));
+  EXPECT_FALSE(c->userLastName());
   EXPECT_FALSE(c->userID());
   EXPECT_FALSE(c->userThumb());
-  EXPECT_FALSE(DWCommentTestPeer::voteUp(*c));
-  EXPECT_FALSE(DWCommentTestPeer::voteDown(*c));
+  EXPECT_FALSE(c->voteUp());
+  EXPECT_FALSE(c->voteDown());
   EXPECT_FALSE(c->createdTime());
   EXPECT_TRUE(c->latestReplies().empty());
 
@@ -92,18 +90,18 @@ TEST_F(DWCommentTest, WrongKinds) {
 TEST_F(DWCommentTest, EmptyEntryAndNames) {
   auto c = DWComment::initWithEntry(json::object());
   EXPECT_EQ(c->userFirstName(), " ");
-  EXPECT_EQ(DWCommentTestPeer::userLastName(*c), " ");
+  EXPECT_EQ(c->userLastName(), " ");
   EXPECT_TRUE(c->latestReplies().empty());
   EXPECT_FALSE(c->commentID());
 
   auto named = DWComment::initWithEntry({{"userLastName", ""}, {"userFirstName", nullptr}});
   EXPECT_EQ(named->userFirstName(), " ");
-  EXPECT_EQ(DWCommentTestPeer::userLastName(*named), " ");
+  EXPECT_EQ(named->userLastName(), " ");
 
   auto r = DWReply::initWithEntry({{"userLastName", ""}});
   EXPECT_FALSE(r->userFirstName());
-  EXPECT_EQ(DWReplyTestPeer::userLastName(*r), "");  // as given
-  EXPECT_FALSE(DWReplyTestPeer::userLastName(*DWReply::initWithEntry(json::object())));
+  EXPECT_EQ(r->userLastName(), "");  // as given
+  EXPECT_FALSE(DWReply::initWithEntry(json::object())->userLastName());
 }
 
 TEST_F(DWCommentTest, EqualityById) {

@@ -4,8 +4,6 @@
 
 #include "fnd/Text.h"
 #include "sdk/DataObjects/DWChannel.h"
-#include "sdk/DataObjects/testing/DWChannelTestPeer.h"
-#include "sdk/DataObjects/testing/DWVideoTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -51,27 +49,27 @@ TEST_F(DWVideoTest, FullEntryFillsEveryProperty) {
   EXPECT_EQ(v->url(), "https://v.example/a?next=https://x.example/b");
   EXPECT_EQ(v->thumbnail(), "https://img.example/t.jpg");
   EXPECT_EQ(v->videoDescription(), "Desc");
-  EXPECT_EQ(DWVideoTestPeer::embed(*v), "<iframe>");
-  EXPECT_EQ(DWVideoTestPeer::membed(*v), "m");
+  EXPECT_EQ(v->embed(), "<iframe>");
+  EXPECT_EQ(v->membed(), "m");
   ASSERT_TRUE(v->publishDate());
   EXPECT_EQ(v->publishDate()->secondsSince1970, kDec1_2015_102030);
-  ASSERT_TRUE(DWVideoTestPeer::added(*v));
+  ASSERT_TRUE(v->added());
   EXPECT_EQ(v->views(), 10);
   EXPECT_EQ(v->likes(), 3);
-  EXPECT_EQ(DWVideoTestPeer::dislikes(*v), 1);
+  EXPECT_EQ(v->dislikes(), 1);
   EXPECT_EQ(v->comments(), 7);
-  EXPECT_EQ(DWVideoTestPeer::etc(*v), "e");
+  EXPECT_EQ(v->etc(), "e");
   EXPECT_EQ(v->remoteId(), "abc");
-  EXPECT_EQ(DWVideoTestPeer::remoteStatus(*v), "ok");
+  EXPECT_EQ(v->remoteStatus(), "ok");
   EXPECT_EQ(v->sourceType(), "youtube");
   EXPECT_EQ(v->duration(), 125);
   EXPECT_EQ(v->shareURL(), "https://share.example/1");
-  EXPECT_TRUE(DWVideoTestPeer::featured(*v));
+  EXPECT_TRUE(v->featured());
   EXPECT_FALSE(v->isWatchLater());
   EXPECT_EQ(v->channelName(), "Chan");
-  EXPECT_EQ(DWVideoTestPeer::channelImage(*v), "https://img.example/c.png");
-  EXPECT_EQ(DWVideoTestPeer::channelTotalSubscribers(*v), 99);
-  EXPECT_EQ(DWVideoTestPeer::channelTotalViews(*v), 1000);
+  EXPECT_EQ(v->channelImage(), "https://img.example/c.png");
+  EXPECT_EQ(v->channelTotalSubscribers(), 99);
+  EXPECT_EQ(v->channelTotalViews(), 1000);
   EXPECT_FALSE(v->isFromYoutubeLink());
   EXPECT_NE(v->description().find("\ntitle = Title; "), std::string::npos);
   EXPECT_EQ(v->description().rfind("\n<DWVideo:", 0), 0u);
@@ -93,8 +91,8 @@ TEST_F(DWVideoTest, ValuesOfTheWrongKindAreSkipped) {
   EXPECT_FALSE(v->publishDate());
   EXPECT_FALSE(v->views());
   EXPECT_FALSE(v->duration());
-  EXPECT_FALSE(DWVideoTestPeer::featured(*v));
-  EXPECT_FALSE(DWVideoTestPeer::channelTotalViews(*v));
+  EXPECT_FALSE(v->featured());
+  EXPECT_FALSE(v->channelTotalViews());
   EXPECT_FALSE(v->sourceType());
 }
 
@@ -105,7 +103,7 @@ TEST_F(DWVideoTest, EmptyEntryLeavesInitialValues) {
     EXPECT_FALSE(v->url());
     EXPECT_FALSE(v->thumbnail());
     EXPECT_FALSE(v->duration());
-    EXPECT_FALSE(DWVideoTestPeer::featured(*v));
+    EXPECT_FALSE(v->featured());
     EXPECT_FALSE(v->isWatchLater());
     EXPECT_FALSE(v->isFromYoutubeLink());
   }
@@ -135,9 +133,9 @@ TEST_F(DWVideoTest, DurationAndFlags) {
   EXPECT_EQ(DWVideo::initWithEntry({{"duration", "12.5"}})->duration(), 12.5);
   EXPECT_FALSE(DWVideo::initWithEntry({{"duration", 125}})->duration());
   EXPECT_FALSE(DWVideo::initWithEntry({{"duration", "abc"}})->duration());
-  EXPECT_FALSE(DWVideoTestPeer::featured(*DWVideo::initWithEntry({{"featured", 0}})));
-  EXPECT_TRUE(DWVideoTestPeer::featured(*DWVideo::initWithEntry({{"featured", 1}})));
-  EXPECT_FALSE(DWVideoTestPeer::featured(*DWVideo::initWithEntry({{"featured", "1"}})));
+  EXPECT_FALSE(DWVideo::initWithEntry({{"featured", 0}})->featured());
+  EXPECT_TRUE(DWVideo::initWithEntry({{"featured", 1}})->featured());
+  EXPECT_FALSE(DWVideo::initWithEntry({{"featured", "1"}})->featured());
   EXPECT_TRUE(DWVideo::initWithEntry({{"isWatchLater", 1}})->isWatchLater());
 }
 
@@ -161,13 +159,13 @@ TEST_F(DWVideoTest, YoutubeData) {
   EXPECT_EQ(v->url(), "http://m.example/v");  // no https rewrite here
   EXPECT_EQ(v->thumbnail(), "http://i.example/hq.jpg");
   EXPECT_EQ(v->shareURL(), "http://d.example/v");
-  EXPECT_EQ(DWVideoTestPeer::embed(*v), "allowed");
+  EXPECT_EQ(v->embed(), "allowed");
   ASSERT_TRUE(v->publishDate());
   EXPECT_EQ(v->publishDate()->secondsSince1970, kDec1_2015_102030);
   EXPECT_EQ(v->likes(), 1234);
   EXPECT_EQ(v->duration(), 61);
   EXPECT_EQ(v->sourceType(), "youtube");
-  EXPECT_TRUE(DWVideoTestPeer::featured(*v));
+  EXPECT_TRUE(v->featured());
   EXPECT_EQ(v->channelName(), "U");
   EXPECT_TRUE(v->isFromYoutubeLink());
 }
@@ -186,10 +184,10 @@ TEST_F(DWChannelTest, FullEntry) {
   EXPECT_EQ(c->channelType(), "VIDEO");
   EXPECT_EQ(c->subtype(), "FACEBOOK");
   EXPECT_EQ(c->name(), "News");
-  EXPECT_EQ(DWChannelTestPeer::order(*c), 3);
+  EXPECT_EQ(c->order(), 3);
   EXPECT_EQ(c->pageAction(), "open");
   EXPECT_EQ(c->pageContentUrl(), "https://a.example/mypage/xy?q=1");
-  EXPECT_EQ(DWChannelTestPeer::totalCount(*c), 0);
+  EXPECT_EQ(c->totalCount(), 0);
   EXPECT_NE(c->description().find("\nname = News; "), std::string::npos);
 }
 
@@ -207,10 +205,10 @@ TEST_F(DWChannelTest, WrongKindsAndEmptyEntry) {
     EXPECT_FALSE(c->channelType());
     EXPECT_FALSE(c->subtype());
     EXPECT_FALSE(c->name());
-    EXPECT_EQ(DWChannelTestPeer::order(*c), 0);
+    EXPECT_EQ(c->order(), 0);
     EXPECT_FALSE(c->pageAction());
     EXPECT_FALSE(c->pageContentUrl());
-    EXPECT_EQ(DWChannelTestPeer::totalCount(*c), 0);
+    EXPECT_EQ(c->totalCount(), 0);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/DataObjects/testing/DW_RSSItemTestPeer.h"
 #include "support/PlatformTest.h"
 #include "support/ShownTextCases.h"
 
@@ -21,7 +20,7 @@ std::string field(const DW_RSSItem& item, const std::string& key) {
   if (key == "thumbnail") return item.thumbnail();
   if (key == "added") return item.addedDate();
   if (key == "publishdate") return item.publishDate();
-  if (key == "updateDate") return DW_RSSItemTestPeer::updateDate(item);
+  if (key == "updateDate") return item.updateDate();
   if (key == "url") return item.url();
   ADD_FAILURE() << "no field for " << key;
   return {};
@@ -45,8 +44,8 @@ TEST_F(DW_RSSItemTest, FullEntry) {
   auto item = DW_RSSItem::initWithInfoDict(entry);
   EXPECT_EQ(item->originalDict(), entry);
   for (const char* key : kTextKeys) EXPECT_EQ(field(*item, key), entry[key].get<std::string>()) << key;
-  EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item).number(), 4);
+  EXPECT_EQ(item->thumbnailsArray(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(item->builderComments().number(), 4);
   EXPECT_FALSE(item->channelName());
 }
 
@@ -75,8 +74,8 @@ TEST_F(DW_RSSItemTest, ThumbnailsAndCommentCountByKindOfValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto item = DW_RSSItem::initWithInfoDict(c.entry);
-    EXPECT_EQ(DW_RSSItemTestPeer::thumbnailsArray(*item), c.thumbnails);
-    EXPECT_EQ(DW_RSSItemTestPeer::builderComments(*item).plainText(), c.comments);
+    EXPECT_EQ(item->thumbnailsArray(), c.thumbnails);
+    EXPECT_EQ(item->builderComments().plainText(), c.comments);
   }
 }
 

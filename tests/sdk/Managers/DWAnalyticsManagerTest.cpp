@@ -63,7 +63,7 @@ TEST_F(DWAnalyticsManagerTest, FirstLaunchRegistersAndStartsOnce) {
   EXPECT_EQ(start[0].param("is_new"), "true");
   EXPECT_EQ(start[0].param("u"), "UID-1");
   EXPECT_EQ(started, 1);
-  EXPECT_FALSE(DWAnalyticsManagerTestPeer::applicationStarting(*manager()));
+  EXPECT_FALSE(manager()->applicationStarting());
   EXPECT_EQ(count("log/updated"), 0u);
 
   // A second activation starts a new session silently.
@@ -71,7 +71,7 @@ TEST_F(DWAnalyticsManagerTest, FirstLaunchRegistersAndStartsOnce) {
   EXPECT_EQ(count("session/start"), 2u);
   EXPECT_EQ(server.requestsForPath(path("session/start"))[1].param("is_new"), "false");
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(DWAnalyticsManagerTestPeer::sessionID(*manager()), "S-2");
+  EXPECT_EQ(manager()->sessionID(), "S-2");
 }
 
 TEST_F(DWAnalyticsManagerTest, FailedStartThenRetry) {
@@ -84,7 +84,7 @@ TEST_F(DWAnalyticsManagerTest, FailedStartThenRetry) {
   EXPECT_EQ(failure->domain, DWAnalyticsAPIErrorDomain);
   EXPECT_EQ(failure->localizedDescription, "Invalid response");
   EXPECT_EQ(started, 0);
-  EXPECT_TRUE(DWAnalyticsManagerTestPeer::applicationStarting(*manager()));
+  EXPECT_TRUE(manager()->applicationStarting());
   server.setReply(path("session/start"), Reply::text("S-7"));
   EXPECT_TRUE(activate());
   EXPECT_EQ(started, 1);
@@ -130,7 +130,7 @@ TEST_F(DWAnalyticsManagerTest, SessionLastsUnder120Seconds) {
   ASSERT_TRUE(runUntil([&] { return count("log/event") == 2; }));
   EXPECT_EQ(count("session/end"), 1u);
   EXPECT_EQ(count("session/start"), 2u);
-  EXPECT_EQ(DWAnalyticsManagerTestPeer::sessionID(*manager()), "S-2");
+  EXPECT_EQ(manager()->sessionID(), "S-2");
   EXPECT_TRUE(manager()->isSessionValid());
 
   advance(120);
@@ -148,7 +148,7 @@ TEST_F(DWAnalyticsManagerTest, PlayStartAndEnd) {
                                   [&](const fnd::Error&) { called = true; });
   runUntilIdle();
   EXPECT_FALSE(called);
-  EXPECT_EQ(DWAnalyticsManagerTestPeer::videoPlayIdentity(*manager()), "");
+  EXPECT_EQ(manager()->videoPlayIdentity(), "");
   EXPECT_EQ(server.requestCount(), 0u);
 
   activate();
@@ -156,11 +156,11 @@ TEST_F(DWAnalyticsManagerTest, PlayStartAndEnd) {
   manager()->videoPlayWithVideoID("v1", [&](const std::string& id) { play = id; }, nullptr);
   ASSERT_TRUE(runUntil([&] { return play.has_value(); }));
   EXPECT_EQ(*play, "PLAY-1");
-  EXPECT_EQ(DWAnalyticsManagerTestPeer::videoPlayIdentity(*manager()), "PLAY-1");
+  EXPECT_EQ(manager()->videoPlayIdentity(), "PLAY-1");
   bool stopped = false;
   manager()->videoStopWithVideoID("v1", [&] { stopped = true; }, nullptr);
   ASSERT_TRUE(runUntil([&] { return stopped; }));
-  EXPECT_EQ(DWAnalyticsManagerTestPeer::videoPlayIdentity(*manager()), "");
+  EXPECT_EQ(manager()->videoPlayIdentity(), "");
   auto end = server.requestsForPath(path("video/end"))[0];
   EXPECT_EQ(end.param("play_id"), "PLAY-1");
   EXPECT_EQ(end.param("session_id"), "S-1");
@@ -179,7 +179,7 @@ TEST_F(DWAnalyticsManagerTest, EndingTheSession) {
   manager()->endSessionWitcCompletion([&](bool ok) { ended = ok; });
   ASSERT_TRUE(runUntil([&] { return ended.has_value(); }));
   EXPECT_TRUE(*ended);
-  EXPECT_FALSE(DWAnalyticsManagerTestPeer::sessionID(*manager()));
+  EXPECT_FALSE(manager()->sessionID());
   EXPECT_TRUE(DWAnalyticsManagerTestPeer::sessionStartTime(*manager()).has_value());
 }
 
@@ -197,12 +197,12 @@ TEST_F(DWAnalyticsManagerTest, ValuesForOtherRequests) {
   EXPECT_EQ(manager()->uniqueIdentifier(), "LATER");
   EXPECT_TRUE(manager()->haveUniqueIdentifier());
   EXPECT_FALSE(manager()->haveSessionId());
-  EXPECT_FALSE(DWAnalyticsManagerTestPeer::locationManager(*manager()));  // none is made for the session
+  EXPECT_FALSE(manager()->locationManager());  // none is made for the session
   auto locations = std::make_shared<fnd::LocationManager>();
   manager()->setLocationManager(locations);
   locations->setDelegate(manager());
   locations->updateLocations({{1, 2}, {3, 4}});
-  EXPECT_EQ(DWAnalyticsManagerTestPeer::userLocation(*manager())->latitude, 3);
+  EXPECT_EQ(manager()->userLocation()->latitude, 3);
 }
 
 // Without a client nothing is sent: the start fails at once, naming the

@@ -8,7 +8,6 @@
 #include "fnd/AtomicFile.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Common/DWColorFunctions.h"
-#include "sdk/Managers/testing/DWColorSchemesTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -38,12 +37,12 @@ TEST_F(DWColorSchemesTest, SortsAndStoresSchemesByContainedPrefix) {
       {"background", "111111"},
   });
   const nlohmann::json header = {{"header_background", "102030"}, {"video_detail_header_x", "191919"}};
-  EXPECT_EQ(*DWColorSchemesTestPeer::headerColors(schemes), header);
-  EXPECT_EQ(*DWColorSchemesTestPeer::menuColors(schemes), nlohmann::json({{"menu_channel_text", "FEFEFE"}}));
-  EXPECT_EQ(*DWColorSchemesTestPeer::videoColors(schemes), nlohmann::json({{"video_detail_tab", "abcd#ef"}}));
-  EXPECT_EQ(*DWColorSchemesTestPeer::videoListColors(schemes),
+  EXPECT_EQ(*schemes.headerColors(), header);
+  EXPECT_EQ(*schemes.menuColors(), nlohmann::json({{"menu_channel_text", "FEFEFE"}}));
+  EXPECT_EQ(*schemes.videoColors(), nlohmann::json({{"video_detail_tab", "abcd#ef"}}));
+  EXPECT_EQ(*schemes.videoListColors(),
             nlohmann::json({{"video_list_text", "445566"}, {"video_list_opacity", 80}}));
-  EXPECT_EQ(*DWColorSchemesTestPeer::settingsColors(schemes), nlohmann::json({{"settings_background", "778899"}}));
+  EXPECT_EQ(*schemes.settingsColors(), nlohmann::json({{"settings_background", "778899"}}));
 
   auto defaults = fnd::UserDefaults::standard();
   EXPECT_EQ(*defaults->objectForKey("DWHeaderColors"), header);
@@ -65,7 +64,7 @@ TEST_F(DWColorSchemesTest, LookupsWithoutSchemesGiveTheDefaults) {
   EXPECT_EQ(schemes.headerColorForSpecifier("text"), colorWithHexString("333333"));
   EXPECT_EQ(schemes.leadingColor(), colorWithHexString("333333"));
   EXPECT_EQ(schemes.backgroundColor(), colorWithHexString("5C5C5C"));
-  EXPECT_FALSE(DWColorSchemesTestPeer::headerColors(schemes).has_value());
+  EXPECT_FALSE(schemes.headerColors().has_value());
   schemes.setLeadingColor("ABCDEF");
   schemes.setBackgroundColor("FEDCBA");
   EXPECT_EQ(schemes.leadingColor(), colorWithHexString("ABCDEF"));
@@ -74,7 +73,7 @@ TEST_F(DWColorSchemesTest, LookupsWithoutSchemesGiveTheDefaults) {
 
 TEST_F(DWColorSchemesTest, SettersWriteDefaultsButNotThisRunsFields) {
   schemes.setMenuColors({{"menu_background", "010203"}});
-  EXPECT_FALSE(DWColorSchemesTestPeer::menuColors(schemes).has_value());
+  EXPECT_FALSE(schemes.menuColors().has_value());
   EXPECT_EQ(DWColorForUIElement("DWMenuColors", "menu_background"), colorWithHexString("010203"));
   // A fresh store (next run) still sees the stored colours.
   DWColorSchemes next;

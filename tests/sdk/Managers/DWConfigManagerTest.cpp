@@ -10,8 +10,6 @@
 #include "fnd/Paths.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/Managers/testing/DWColorSchemesTestPeer.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "social/testing/InstagramTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
@@ -38,10 +36,10 @@ TEST_F(DWConfigManagerTest, StartState) {
   EXPECT_TRUE(c->storedBuildInfo().is_object());
   EXPECT_TRUE(c->storedBuildInfo().empty());
   EXPECT_TRUE(c->landingPageContent().empty());
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyInterstitial(*c), 9999u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyPreroll(*c), 9999u);
+  EXPECT_EQ(c->dwioAdFrequencyInterstitial(), 9999u);
+  EXPECT_EQ(c->dwioAdFrequencyPreroll(), 9999u);
   EXPECT_EQ(c->dwioAdFrequencyInFeed(), 0u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*c), 0u);
+  EXPECT_EQ(c->dwioCurrentViewInterstitialCount(), 0u);
   EXPECT_TRUE(c->pushes().is_array());
   EXPECT_TRUE(c->appWasntLaunchedWithPush());
   EXPECT_FALSE(c->channels());
@@ -76,7 +74,7 @@ TEST_F(DWConfigManagerTest, LoginDisabledHidesSignUp) {
   config()->setBuildInfo({{"loginDisabled", true}, {"hideSignUp", 0}});
   EXPECT_TRUE(config()->disableLogin());
   EXPECT_TRUE(config()->hideSignUp());
-  EXPECT_TRUE(DWConfigManagerTestPeer::hideSignupScreen(*config()));
+  EXPECT_TRUE(config()->hideSignupScreen());
   config()->setBuildInfo({{"hideSignUp", 0}});
   EXPECT_FALSE(config()->disableLogin());
   EXPECT_FALSE(config()->hideSignUp());
@@ -93,22 +91,22 @@ TEST_F(DWConfigManagerTest, PlainValuesOfTheDescription) {
   config()->setBuildInfo(reply);
   EXPECT_EQ(config()->applicationName(), "My Channel");
   EXPECT_EQ(config()->chromecastID(), "ABCD1234");
-  EXPECT_TRUE(DWConfigManagerTestPeer::atvAutoplayEnabled(*config()));
-  EXPECT_TRUE(DWConfigManagerTestPeer::disableFBLoginForATV(*config()));
-  EXPECT_EQ(DWConfigManagerTestPeer::timeUntilNextVideo(*config()), json(15));
-  EXPECT_TRUE(DWConfigManagerTestPeer::isAtvSliderEnabled(*config()));
+  EXPECT_TRUE(config()->atvAutoplayEnabled());
+  EXPECT_TRUE(config()->disableFBLoginForATV());
+  EXPECT_EQ(config()->timeUntilNextVideo(), json(15));
+  EXPECT_TRUE(config()->isAtvSliderEnabled());
   EXPECT_EQ(config()->storedBuildInfo()["extra"], json({1, 2}));
   EXPECT_EQ(config()->getBuildInfo()["androidUI"], reply["androidUI"]);
-  ASSERT_TRUE(DWColorSchemesTestPeer::headerColors(*config()));
+  ASSERT_TRUE(config()->headerColors());
 
   // A later reply without them: the set-only-when-present values stay.
   config()->setBuildInfo(json::object());
   EXPECT_FALSE(config()->applicationName());
   EXPECT_FALSE(config()->chromecastID());
-  EXPECT_FALSE(DWConfigManagerTestPeer::atvAutoplayEnabled(*config()));
-  EXPECT_FALSE(DWConfigManagerTestPeer::disableFBLoginForATV(*config()));
-  EXPECT_EQ(DWConfigManagerTestPeer::timeUntilNextVideo(*config()), json(15));
-  EXPECT_TRUE(DWConfigManagerTestPeer::isAtvSliderEnabled(*config()));
+  EXPECT_FALSE(config()->atvAutoplayEnabled());
+  EXPECT_FALSE(config()->disableFBLoginForATV());
+  EXPECT_EQ(config()->timeUntilNextVideo(), json(15));
+  EXPECT_TRUE(config()->isAtvSliderEnabled());
   EXPECT_FALSE(config()->storedBuildInfo().contains("extra"));
 }
 
@@ -124,7 +122,7 @@ TEST_F(DWConfigManagerTest, Rating) {
   config()->setBuildInfo({{"ratingEnabled", false}, {"rateCount", 5}});
   EXPECT_FALSE(config()->rateMeEnabled());
   EXPECT_EQ(config()->rateMeCountNeeded(), 0);
-  EXPECT_EQ(DWConfigManagerTestPeer::rateMeLater(*config()), 0);
+  EXPECT_EQ(config()->rateMeLater(), 0);
   // The first run stores 0.
   ASSERT_TRUE(defaults()->hasKey("rateMeCount"));
   EXPECT_EQ(defaults()->integerForKey("rateMeCount"), 0);
@@ -132,7 +130,7 @@ TEST_F(DWConfigManagerTest, Rating) {
   config()->setBuildInfo({{"ratingEnabled", true}, {"rateCount", "5"}});
   EXPECT_TRUE(config()->rateMeEnabled());
   EXPECT_EQ(config()->rateMeCountNeeded(), 5);
-  EXPECT_EQ(DWConfigManagerTestPeer::rateMeLater(*config()), 5);
+  EXPECT_EQ(config()->rateMeLater(), 5);
   config()->setBuildInfo({{"ratingEnabled", true}});
   EXPECT_EQ(config()->rateMeCountNeeded(), 5);  // kept
 
@@ -286,12 +284,12 @@ TEST_F(DWConfigManagerTest, AdStatusOffKeepsInterstitialsOff) {
   config()->setDWIOConfigWithInfo({{"adStatus", "DISABLED"},
                                    {"interstitial", section("ENABLED", "app", "unit", 3)},
                                    {"preRoll", section("ENABLED", "papp", "punit", "4")}});
-  EXPECT_FALSE(DWConfigManagerTestPeer::areAdsEnabled(*config()));
+  EXPECT_FALSE(config()->areAdsEnabled());
   EXPECT_FALSE(config()->interstitialAdsEnabled());
   EXPECT_EQ(config()->dwioAppIdInterstitial(), "app");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyInterstitial(*config()), 3u);
+  EXPECT_EQ(config()->dwioAdFrequencyInterstitial(), 3u);
   EXPECT_TRUE(config()->prerollAdsEnabled());
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyPreroll(*config()), 4u);
+  EXPECT_EQ(config()->dwioAdFrequencyPreroll(), 4u);
 
   config()->setDWIOConfigWithInfo({{"adStatus", "ENABLED"}});
   EXPECT_TRUE(config()->interstitialAdsEnabled());
@@ -306,7 +304,7 @@ TEST_F(DWConfigManagerTest, AdSections) {
                                    {"iAdsEnabled", true}});
   // Interstitial without frequency: 0, so every check is due.
   EXPECT_TRUE(config()->interstitialAdsEnabled());
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioAdFrequencyInterstitial(*config()), 0u);
+  EXPECT_EQ(config()->dwioAdFrequencyInterstitial(), 0u);
   EXPECT_TRUE(config()->dwioInterstitialViewCountReached());
   // Pre-roll with an empty id stays on with the platform pre-roll allowed.
   EXPECT_TRUE(config()->prerollAdsEnabled());
@@ -316,7 +314,7 @@ TEST_F(DWConfigManagerTest, AdSections) {
   EXPECT_EQ(config()->dwioAdFrequencyInFeed(), 20u);
   // Banner of another provider: off, ids untouched.
   EXPECT_FALSE(config()->areBannerAdsEnabled());
-  EXPECT_FALSE(DWConfigManagerTestPeer::dwioAppIdBanner(*config()));
+  EXPECT_FALSE(config()->dwioAppIdBanner());
 
   config()->setDWIOConfigWithInfo({{"inFeed", section("ENABLED", "fapp", "funit", 5)},
                                    {"banner", {{"status", "ENABLED"}, {"provider", "MOPUB"}, {"appId", "b"}, {"id", "u"}}}});
@@ -350,7 +348,7 @@ TEST_F(DWConfigManagerTest, ViewCounters) {
   config()->dwioInterstitialIncrementViewCount();
   EXPECT_TRUE(config()->dwioInterstitialViewCountReached());
   config()->dwioInterstitialResetViewCount();
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
   EXPECT_FALSE(config()->dwioInterstitialViewCountReached());
 
   config()->setDWIOConfigWithInfo({{"preRoll", section("ENABLED", "a", "b", 3)}});
@@ -360,7 +358,7 @@ TEST_F(DWConfigManagerTest, ViewCounters) {
   config()->dwioPrerollIncrementViewCount();
   EXPECT_TRUE(config()->dwioPrerollViewCountReached());
   config()->dwioPrerollIncrementViewCount();
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 4u);  // not capped
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 4u);  // not capped
   config()->dwioPrerollResetViewCount();
   EXPECT_FALSE(config()->dwioPrerollViewCountReached());
 }

@@ -16,7 +16,6 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/Managers/testing/DWUserManagerTestPeer.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "support/FacebookLoginScript.h"
 #include "support/PlatformTest.h"
@@ -517,7 +516,7 @@ TEST_F(DWUserManagerPublishTest, ExpiredTokenReopensThenAsksForPublishing) {
   waitFor([&] { return heard->total() > 0; });
   ASSERT_EQ(heard->successes, 1);
   EXPECT_EQ(*heard->success->value<std::string>("status"), "Publish Permission Were Present");
-  EXPECT_FALSE(DWUserManagerTestPeer::workaroundOneTimeRunFlag(*manager));
+  EXPECT_FALSE(manager->workaroundOneTimeRunFlag());
   ASSERT_EQ(script->requests().size(), 3u);
   EXPECT_EQ(script->requests()[1].kind, fb::LoginRequest::Kind::ReadPermissions);
   EXPECT_EQ(script->requests()[2].kind, fb::LoginRequest::Kind::PublishPermissions);

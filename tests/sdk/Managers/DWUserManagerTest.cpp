@@ -1,4 +1,3 @@
-#include "sdk/APIClients/testing/DWBuilderClientTestPeer.h"
 #include "sdk/Managers/DWUserManager.h"
 
 #include <fstream>
@@ -20,8 +19,6 @@
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
-#include "sdk/Managers/testing/DWUserManagerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -167,12 +164,12 @@ TEST_F(DWUserManagerTest, Logout) {
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWUserPassword"));
   EXPECT_EQ(session->state(), fb::SessionState::Closed);
   EXPECT_FALSE(u->getFacebookProfilePhoto());
-  EXPECT_FALSE(DWUserManagerTestPeer::isFacebookBusy(*u));
-  EXPECT_FALSE(DWUserManagerTestPeer::workaroundOneTimeRunFlag(*u));
-  EXPECT_FALSE(DWUserManagerTestPeer::isFallbackForBuiltin(*u));
+  EXPECT_FALSE(u->isFacebookBusy());
+  EXPECT_FALSE(u->workaroundOneTimeRunFlag());
+  EXPECT_FALSE(u->isFallbackForBuiltin());
   EXPECT_TRUE(u->isUIDisallowed());  // untouched
   // The stored ad configuration was applied again.
-  EXPECT_TRUE(DWConfigManagerTestPeer::areAdsEnabled(*config));
+  EXPECT_TRUE(config->areAdsEnabled());
   // Linked networks and settings stay.
   EXPECT_EQ(u->vineKey(), "vk");
   EXPECT_EQ(u->instagramAccessToken(), "igtok");
@@ -315,7 +312,7 @@ TEST_F(DWUserManagerTest, LinkedNetworks) {
   EXPECT_EQ(u->vineKey(), "key");
   EXPECT_EQ(defaults()->stringForKey("DWVineUsername"), "name");
   u->vineLogout();
-  EXPECT_FALSE(DWBuilderClientTestPeer::vineUserKey(*client));
+  EXPECT_FALSE(client->vineUserKey());
   EXPECT_FALSE(u->vineKey());
   EXPECT_FALSE(defaults()->hasKey("DWVineUsername"));
   EXPECT_FALSE(fnd::SecretStore::shared()->get("DWVinePassword"));

@@ -10,7 +10,6 @@
 #include "sdk/ViewControllers/DWPageViewController.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
 #include "support/InfoSettings.h"
@@ -98,13 +97,13 @@ TEST_F(DW_QXBannerAndGateTest, LiveStreamPageWaitsForTheInterstitialOtherRowsDoN
   EXPECT_TRUE(container->menuVisible());
   EXPECT_FALSE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 1u);
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container), live);
+  EXPECT_EQ(container->selectedIndexPath(), live);
   center().post("com.rodidiv.dwiossdk.interstitialcomplete");
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
   EXPECT_EQ(posts("com.rodidiv.dwiossdk.dismissinterstitial"), 1u + loadedChannelPages());
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::interstitialComplete(*container));
+  EXPECT_FALSE(container->selectedIndexPath());
+  EXPECT_FALSE(container->interstitialComplete());
   advance(0.2);
   EXPECT_FALSE(container->menuVisible());
   // A page of another site is never gated.
@@ -118,7 +117,7 @@ TEST_F(DW_QXBannerAndGateTest, GateWithAdsOffGoesAheadAtOnce) {
   container->switchToControllerTagged(1001);
   EXPECT_EQ(topScreen(), entry(1001).controller);
   EXPECT_EQ(posts("ShowDWIOInterstitialAd"), 0u);
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
+  EXPECT_FALSE(container->selectedIndexPath());
   EXPECT_TRUE(container->view()->isUserInteractionEnabled());
 }
 
@@ -196,11 +195,11 @@ TEST_F(DW_QXBannerAndGateTest, HiddenBannerLeavesTheStripHiddenAndAPlayerOnTopIs
   banner->finishLoading();
   EXPECT_TRUE(container->backAdView()->isHidden());
   // The pages of the picked tab are laid out again, the banner's height left free.
-  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*player), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
   EXPECT_EQ(player->descriptionView()->frame().height(), std::max(0.0, pageHeight - 50));
   player->updateContentViewWithTabIndex(DWVideoViewController::kInfoTab);
   banner->failLoading(fnd::Error{"ads", 1, "no fill"});
-  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*player), DWVideoViewController::kCommentsTab);
+  EXPECT_EQ(player->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab);
   EXPECT_EQ(player->descriptionView()->frame().height(), pageHeight);
 }
 
@@ -240,7 +239,7 @@ TEST_F(DW_QXBannerAndGateTest, YoutubeLinkOpensTheExtractedVideoInAModalPlayer) 
   EXPECT_EQ(v->videoID(), "abcdefghijk");
   EXPECT_EQ(v->title(), "Title");
   EXPECT_EQ(v->videoDescription(), "About");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::needToForceRotate(*player));  // a phone held upright
+  EXPECT_FALSE(player->needToForceRotate());  // a phone held upright
 
   // A video the site refuses hands the link to the system.
   container->dismissViewControllerAnimated(false);

@@ -15,7 +15,6 @@
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
-#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -108,7 +107,7 @@ TEST_F(DW_QXMenuScreensTest, EachGroupKindGetsItsScreenShowingTheChannel) {
   }
   auto tumblr = std::dynamic_pointer_cast<DWTumblrViewController>(DW_QXMakeGroupScreen(K::Tumblr, channel("7")));
   ASSERT_TRUE(tumblr);
-  EXPECT_TRUE(DWTumblrViewControllerTestPeer::needReload(*tumblr));
+  EXPECT_TRUE(tumblr->needReload());
   auto page = DW_QXMakeGroupScreen(K::InternalPage, channel("7", "http://pages.example/p"));
   EXPECT_EQ(DW_QXPageContentUrlOf(page), std::optional<std::string>("http://pages.example/p"));
   EXPECT_EQ(DW_QXPageContentUrlOf(std::make_shared<DWChannelViewController>()), std::nullopt);

@@ -218,7 +218,7 @@ TEST_F(DW_QXMenuTableTest, SectionHeadersTheirDrawingAndTheMenuHeader) {
   ASSERT_TRUE(first);
   ASSERT_EQ(first->subviews().size(), 3u);  // title, backing view, button
   EXPECT_EQ(first->subviews()[1]->frame(), gfx::Rect(0, 0, 320, 70));
-  EXPECT_EQ(first->subviews()[2], DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
+  EXPECT_EQ(first->subviews()[2], container->menuHeader());
 }
 
 struct TallHeader : ui::View {};

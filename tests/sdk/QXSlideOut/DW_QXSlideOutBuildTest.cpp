@@ -2,7 +2,6 @@
 
 #include "SlideOutFixture.h"
 #include "sdk/QXSlideOut/testing/DW_QXSlideOutNavigationControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
@@ -56,14 +55,14 @@ TEST_F(DW_QXSlideOutBuildTest, GroupSectionsTagsAndScreens) {
   EXPECT_TRUE(entry(1000).needTrimm);
   auto blog = std::dynamic_pointer_cast<DWTumblrViewController>(entry(1001).controller);
   ASSERT_TRUE(blog);
-  EXPECT_TRUE(DWTumblrViewControllerTestPeer::needReload(*blog));
+  EXPECT_TRUE(blog->needReload());
   EXPECT_TRUE(std::dynamic_pointer_cast<DWFacebookViewController>(entry(1002).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DW_RSSViewController>(entry(1004).controller));
   EXPECT_TRUE(std::dynamic_pointer_cast<DWSettingsViewController>(entry(kDWMenuTagSettings).controller));
-  const auto& stored = DW_QXSlideOutNavigationControllerTestPeer::storedResponse(*container);
+  const auto& stored = container->storedResponse();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->groups.size(), 2u);
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::defaultViewController(*container), news);
+  EXPECT_EQ(container->defaultViewController(), news);
   // The store's channel list: every child, the skipped one included, in reply order.
   const auto& channels = DWConfigManager::sharedManager()->channels();
   ASSERT_TRUE(channels);
@@ -145,7 +144,7 @@ TEST_F(DW_QXSlideOutBuildTest, StartScreenIsSwitchedToOnceWhenHomeIsOff) {
   EXPECT_FALSE(topScreen());  // queued, not yet run
   runUntilIdle();
   EXPECT_EQ(topScreen(), entry(1000).controller);
-  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::didAssignStartViewController(*container));
+  EXPECT_TRUE(container->didAssignStartViewController());
   // A later build does not switch again: the selected screen is now the old one.
   container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   runUntilIdle();

@@ -8,9 +8,7 @@
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 #include "ui/Button.h"
 #include "ui/Touch.h"
@@ -111,7 +109,7 @@ TEST_F(DW_QXSlideOutNavigationTest, SwitchByTagPutsTheScreenInTheContentAreaAndC
   EXPECT_EQ(container->currentViewController(), entry(1001).controller);
   EXPECT_EQ(topScreen()->title(), "Fb");
   EXPECT_TRUE(container->contentController()->isNavigationBarHidden());
-  EXPECT_EQ(ui::NavigationItemTestPeer::leftBarButtonItem(*topScreen()->navigationItem()), DW_QXSlideOutNavigationControllerTestPeer::barButton(*container));
+  EXPECT_EQ(ui::NavigationItemTestPeer::leftBarButtonItem(*topScreen()->navigationItem()), container->barButton());
   advance(0.2);
   EXPECT_FALSE(container->menuVisible());
   // An unknown tag (search: 3; home while disabled: 4) changes nothing.
@@ -260,7 +258,7 @@ TEST_F(DW_QXSlideOutNavigationTest, PlayerForALinkIsForcedToRotateOnAPhoneNotInP
   container->showYoutubeVideo(std::make_shared<DWVideo>());
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(container->presentedViewController());
   ASSERT_TRUE(player);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToForceRotate(*player));
+  EXPECT_TRUE(player->needToForceRotate());
 }
 
 // --- slide mechanics ----------------------------------------------------------------------
@@ -275,7 +273,7 @@ TEST_F(DW_QXSlideOutNavigationTest, DragReleaseThresholdsClampAndSnap) {
   EXPECT_EQ(contentX(), 0);
   touch = drag(135, false);
   EXPECT_EQ(contentX(), 135);
-  EXPECT_NEAR(DW_QXSlideOutNavigationControllerTestPeer::darkView(*container)->alpha(), 0.2, 1e-6);
+  EXPECT_NEAR(container->darkView()->alpha(), 0.2, 1e-6);
   touch->end(0.1);
   advance(0.2);
   EXPECT_TRUE(container->menuVisible());
@@ -304,13 +302,13 @@ TEST_F(DW_QXSlideOutNavigationTest, DragLeftOfZeroKeepsTheContentAtZeroAndDisabl
   }
   advance(0.2);
   fnd::NotificationCenter::defaultCenter().post("DWNotificationDisableMenu");
-  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::isPanningDisabled(*container));
+  EXPECT_TRUE(container->isPanningDisabled());
   const bool stripHidden = DW_QXSlideOutNavigationController::statusBarBack()->isHidden();
   drag(200, false);
   EXPECT_EQ(contentX(), 0);
   EXPECT_EQ(DW_QXSlideOutNavigationController::statusBarBack()->isHidden(), stripHidden);
   fnd::NotificationCenter::defaultCenter().post("DWNotificationEnableMenu");
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::isPanningDisabled(*container));
+  EXPECT_FALSE(container->isPanningDisabled());
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, ZeroOrNonNumericSlideValueDoesNotBreakTheDrag) {
@@ -318,7 +316,7 @@ TEST_F(DW_QXSlideOutNavigationTest, ZeroOrNonNumericSlideValueDoesNotBreakTheDra
   for (std::any value : {std::any(0LL), std::any(std::string("wide"))}) {
     container->options().set(QXOptionsSlideValue, value);
     drag(100, false);
-    const double alpha = DW_QXSlideOutNavigationControllerTestPeer::darkView(*container)->alpha();
+    const double alpha = container->darkView()->alpha();
     const double scale = container->tableView()->transform().a;
     EXPECT_TRUE(std::isfinite(alpha));
     EXPECT_TRUE(std::isfinite(scale));
@@ -348,16 +346,16 @@ TEST_F(DW_QXSlideOutNavigationTest, OpeningAndClosingDriveTheHomeCarouselAndTheD
   build();
   auto home = container->homeViewController();
   container->showSideMenu();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -999);
+  EXPECT_EQ(home->timerCount(), -999);
   advance(0.2);
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::overlayView(*container)->superview(), container->contentController()->view());
+  EXPECT_EQ(container->overlayView()->superview(), container->contentController()->view());
   container->hideSideMenu();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), 0);
-  EXPECT_NEAR(DW_QXSlideOutNavigationControllerTestPeer::darkView(*container)->alpha(), 0.7, 1e-6);
+  EXPECT_EQ(home->timerCount(), 0);
+  EXPECT_NEAR(container->darkView()->alpha(), 0.7, 1e-6);
   EXPECT_NEAR(container->tableView()->transform().a, 0.7, 1e-6);
   advance(0.2);
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::overlayView(*container)->superview());
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::snapshotView(*container));
+  EXPECT_FALSE(container->overlayView()->superview());
+  EXPECT_FALSE(container->snapshotView());
 }
 
 // --- rotation -------------------------------------------------------------------------------
@@ -409,37 +407,37 @@ std::vector<gfx::Point> buttonCentres(const std::shared_ptr<ui::View>& bar) {
 TEST_F(DW_QXSlideOutNavigationTest, BottomBarWithOneTwoAndThreeButtons) {
   makeContainer();
   container->bottomViewInit();
-  auto c = buttonCentres(DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
+  auto c = buttonCentres(container->bottomView());
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0], gfx::Point(85, 25));
   EXPECT_EQ(c[1], gfx::Point(145, 25));
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::bottom1(*container)->frame(), gfx::Rect(0, 0, 270, 50));
+  EXPECT_EQ(container->bottom1()->frame(), gfx::Rect(0, 0, 270, 50));
 
   config->setAreWatchLaterEnabled(true);
   container->bottomViewInit();
-  c = buttonCentres(DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
+  c = buttonCentres(container->bottomView());
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0], gfx::Point(67.5, 25));
   EXPECT_EQ(c[1], gfx::Point(202.5, 25));
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::bottom2(*container)->backgroundColor());
+  EXPECT_FALSE(container->bottom2()->backgroundColor());
 
   config->setAreHomeEnabled(true);
   container->bottomViewInit();
-  c = buttonCentres(DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
+  c = buttonCentres(container->bottomView());
   ASSERT_EQ(c.size(), 3u);
   EXPECT_EQ(c[0], gfx::Point(45, 25));
   EXPECT_EQ(c[1], gfx::Point(133, 25));
   EXPECT_EQ(c[2], gfx::Point(225, 25));
-  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::bottom3(*container)->backgroundColor());
+  EXPECT_TRUE(container->bottom3()->backgroundColor());
   std::vector<double> lines;
-  for (const auto& v : DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container)->subviews())
+  for (const auto& v : container->bottomView()->subviews())
     if (v->frame().size.width == 0.5) lines.push_back(v->frame().origin.x);
   EXPECT_EQ(lines, (std::vector<double>{89.5, 179.5}));
   // Only one bar, however often it is built.
   int bars = 0;
-  for (const auto& v : container->view()->subviews()) bars += v == DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container);
+  for (const auto& v : container->view()->subviews()) bars += v == container->bottomView();
   EXPECT_EQ(bars, 1);
-  EXPECT_EQ(std::count(container->view()->subviews().begin(), container->view()->subviews().end(), DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container)), 1);
+  EXPECT_EQ(std::count(container->view()->subviews().begin(), container->view()->subviews().end(), container->bottomView()), 1);
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, BarActionsSelectRows) {
@@ -453,8 +451,8 @@ TEST_F(DW_QXSlideOutNavigationTest, BarActionsSelectRows) {
   EXPECT_EQ(topScreen(), entry(kDWMenuTagWatchLater).controller);
   container->homeBtnAction();
   EXPECT_EQ(topScreen(), container->homeViewController());
-  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::bottom3(*container)->backgroundColor());
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::bottom1(*container)->backgroundColor(), gfx::Color::clearColor());
+  EXPECT_TRUE(container->bottom3()->backgroundColor());
+  EXPECT_EQ(container->bottom1()->backgroundColor(), gfx::Color::clearColor());
   config->setDisableLogin(true);
   container->reloadMenuWithResponse(DW_QXPlanMenuBuild(reply()));
   container->watchLaterBtnAction();
@@ -467,30 +465,30 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderCachedOrLoadedAsynchronously) {
   container->setImageLoader([&](const std::string&, auto done) { pending.push_back(done); });
   container->setMenuHeaderDict(DWMenuHeaderImages(json{{"540x140", ""}}));
   container->loadMenuHeader();
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
+  EXPECT_FALSE(container->menuHeader());
   container->setMenuHeaderDict(DWMenuHeaderImages(json{{"540x140", "http://img.example/abc/def.png"}}));
   container->loadMenuHeader();
-  ASSERT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container));
+  ASSERT_TRUE(container->menuHeader());
   EXPECT_EQ(container->heightForHeaderInSection(0), 70);
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0));
+  EXPECT_FALSE(container->menuHeader()->backgroundImageForState(0));
   auto picture = gfx::Image::make(54, 14, gfx::Color::greenColor());
   pending[0](picture);
-  EXPECT_EQ(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0), picture);
+  EXPECT_EQ(container->menuHeader()->backgroundImageForState(0), picture);
   EXPECT_TRUE(config->getImageByName("abc_def.png"));
   // The next load comes from the store without a download.
   container->loadMenuHeader();
   EXPECT_EQ(pending.size(), 1u);
-  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0));
+  EXPECT_TRUE(container->menuHeader()->backgroundImageForState(0));
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, ContentControllerMadeFromTheClassesGivenAndThePanTakesTwoTouches) {
   struct Bar : ui::NavigationBar {};
   struct Toolbar : ui::View {};
   container = DW_QXSlideOutNavigationController::initWithMenuItems({});
-  EXPECT_TRUE(DW_QXSlideOutNavigationControllerTestPeer::navigationControllerClass(*container));
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::navigationBarClass(*container));
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::navigationToolbarClass(*container));
+  EXPECT_TRUE(container->navigationControllerClass());
+  EXPECT_FALSE(container->navigationBarClass());
+  EXPECT_FALSE(container->navigationToolbarClass());
   container->setNavigationBarClass([] { return ui::make<Bar>(); });
   container->setNavigationToolbarClass([] { return ui::make<Toolbar>(); });
   window = ui::make<ui::Window>();
@@ -501,7 +499,7 @@ TEST_F(DW_QXSlideOutNavigationTest, ContentControllerMadeFromTheClassesGivenAndT
   ASSERT_TRUE(content);
   EXPECT_TRUE(std::dynamic_pointer_cast<Bar>(content->navigationBar()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Toolbar>(content->toolbar()));
-  EXPECT_EQ(ui::PanGestureRecognizerTestPeer::maximumNumberOfTouches(*DW_QXSlideOutNavigationControllerTestPeer::panGesture(*container)), 2u);
+  EXPECT_EQ(ui::PanGestureRecognizerTestPeer::maximumNumberOfTouches(*container->panGesture()), 2u);
   for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft})
     EXPECT_TRUE(container->shouldAutorotateToInterfaceOrientation(o));
 }
@@ -518,7 +516,7 @@ TEST_F(DW_QXSlideOutNavigationTest, MenuHeaderReplyWithoutPictureChangesNothingA
   const auto header = table->headerViewForSection(0);
   ASSERT_TRUE(header);
   pending[0](std::make_shared<gfx::Image>());  // a success that brought no picture
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::menuHeader(*container)->backgroundImageForState(0));
+  EXPECT_FALSE(container->menuHeader()->backgroundImageForState(0));
   EXPECT_FALSE(config->getImageByName("abc_empty.png"));
   EXPECT_EQ(table->headerViewForSection(0), header);
   container->loadMenuHeader();
@@ -535,8 +533,8 @@ TEST_F(DW_QXSlideOutNavigationTest, GateWithAdsOffGoesAheadAtOnce) {
   container->setSelectedIndexPath(*container->menuItems().indexPathForTag(1003));
   container->askToShowInterstitialAds();
   EXPECT_EQ(topScreen(), entry(1003).controller);
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
-  EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::interstitialComplete(*container));
+  EXPECT_FALSE(container->selectedIndexPath());
+  EXPECT_FALSE(container->interstitialComplete());
 }
 
 TEST_F(DW_QXSlideOutNavigationTest, GateWaitsForTheInterstitialAndFinishesOnAnyEnd) {
@@ -557,7 +555,7 @@ TEST_F(DW_QXSlideOutNavigationTest, GateWaitsForTheInterstitialAndFinishesOnAnyE
     fnd::NotificationCenter::defaultCenter().post(end);
     EXPECT_TRUE(container->view()->isUserInteractionEnabled());
     EXPECT_EQ(topScreen(), entry(1003).controller);
-    EXPECT_FALSE(DW_QXSlideOutNavigationControllerTestPeer::selectedIndexPath(*container));
+    EXPECT_FALSE(container->selectedIndexPath());
     window->setRootViewController(nullptr);
   }
 }
@@ -597,8 +595,8 @@ TEST_F(DW_QXSlideOutViewTest, ViewTreeTabBarAndStatusStrip) {
   const auto& subs = root->subviews();
   ASSERT_GE(subs.size(), 6u);
   EXPECT_EQ(subs[0], container->tableView());
-  EXPECT_EQ(subs[1], DW_QXSlideOutNavigationControllerTestPeer::bottomView(*container));
-  EXPECT_EQ(subs[2], DW_QXSlideOutNavigationControllerTestPeer::darkView(*container));
+  EXPECT_EQ(subs[1], container->bottomView());
+  EXPECT_EQ(subs[2], container->darkView());
   EXPECT_EQ(subs[3], container->contentController()->view());
   EXPECT_EQ(subs[4], container->tabBar());
   EXPECT_EQ(subs[5], DW_QXSlideOutNavigationController::statusBarBack());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fnd/Device.h"
-#include "sdk/ViewControllers/testing/DWLandingViewControllerTestPeer.h"
+#include "gfx/Image.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -46,15 +46,29 @@ TEST_F(DWLandingViewControllerTest, GridAndFillerBand) {
     EXPECT_TRUE(landing->squares().empty());
     std::vector<Filler> found;
     for (const auto& sub : view->subviews())
-      if (sub != DWLandingViewControllerTestPeer::bannerImageView(*landing)) found.push_back({sub->frame(), *sub->backgroundColor()});
+      if (sub != landing->bannerImageView()) found.push_back({sub->frame(), *sub->backgroundColor()});
     ASSERT_EQ(found.size(), c.fillers.size()) << c.width << "x" << c.height;
     for (std::size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].frame, c.fillers[i].frame) << i;
       EXPECT_EQ(found[i].color, c.fillers[i].color) << i;
     }
     // The banner is there on a phone only, as high as its image (none: 0).
-    EXPECT_EQ(DWLandingViewControllerTestPeer::bannerImageView(*landing)->superview() == view, !c.pad);
+    EXPECT_EQ(landing->bannerImageView()->superview() == view, !c.pad);
   }
+}
+
+// A host reaches the banner of a loaded screen and gives it its picture.
+TEST_F(DWLandingViewControllerTest, AHostGivesTheBannerItsImage) {
+  fnd::Device::setCurrent(fnd::DeviceProfile::phone());
+  auto landing = ui::make<DWLandingViewController>();
+  auto view = landing->view();
+  const auto banner = landing->bannerImageView();
+  ASSERT_TRUE(banner);
+  EXPECT_FALSE(banner->image());
+  const auto picture = gfx::Image::make(320, 90, gfx::Color::redColor());
+  banner->setImage(picture);
+  EXPECT_EQ(landing->bannerImageView()->image(), picture);
+  EXPECT_EQ(landing->bannerImageView()->superview(), view);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "net/ImageLoading.h"
 #include "net/URLCache.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "support/PlatformTest.h"
@@ -48,12 +47,12 @@ TEST_F(DWViewControllerTest, FullScreenLoadingOverlayComesAndGoes) {
   auto screen = ui::make<Screen>();
   ScreenHarness harness(screen);
   screen->showLoading(true);
-  auto overlay = DWViewControllerTestPeer::tableOverlayView(*screen);
+  auto overlay = screen->tableOverlayView();
   ASSERT_TRUE(overlay);
   // Above the screen's view, not inside it.
   EXPECT_EQ(overlay->superview(), screen->view()->superview());
   EXPECT_EQ(overlay->frame(), screen->view()->frame());
-  auto label = std::dynamic_pointer_cast<DWActivityLabel>(DWViewControllerTestPeer::loadingView(*screen));
+  auto label = std::dynamic_pointer_cast<DWActivityLabel>(screen->loadingView());
   ASSERT_TRUE(label);
   EXPECT_EQ(label->superview(), overlay);
   EXPECT_EQ(label->frame(), overlay->bounds());
@@ -65,8 +64,8 @@ TEST_F(DWViewControllerTest, FullScreenLoadingOverlayComesAndGoes) {
   screen->showLoading(false);
   EXPECT_FALSE(label->isAnimating());
   EXPECT_FALSE(label->superview());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
-  EXPECT_FALSE(DWViewControllerTestPeer::tableOverlayView(*screen));
+  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(screen->tableOverlayView());
   EXPECT_FALSE(overlay->superview());
 }
 
@@ -74,33 +73,33 @@ TEST_F(DWViewControllerTest, OneLoadingMoreStripAtTheBottom) {
   auto screen = ui::make<Screen>();
   ScreenHarness harness(screen);
   screen->showLoadingMore(true);
-  auto strip = std::dynamic_pointer_cast<DWLoadingActivityLabel>(DWViewControllerTestPeer::loadingView(*screen));
+  auto strip = std::dynamic_pointer_cast<DWLoadingActivityLabel>(screen->loadingView());
   ASSERT_TRUE(strip);
   screen->showLoadingMore(true);
-  EXPECT_EQ(DWViewControllerTestPeer::loadingView(*screen), strip);
-  EXPECT_EQ(DWViewControllerTestPeer::tableOverlayView(*screen)->subviews().size(), 1u);
-  EXPECT_TRUE(DWViewControllerTestPeer::showingMore(*screen));
-  const gfx::Rect b = DWViewControllerTestPeer::tableOverlayView(*screen)->bounds();
+  EXPECT_EQ(screen->loadingView(), strip);
+  EXPECT_EQ(screen->tableOverlayView()->subviews().size(), 1u);
+  EXPECT_TRUE(screen->showingMore());
+  const gfx::Rect b = screen->tableOverlayView()->bounds();
   EXPECT_EQ(strip->frame(), gfx::Rect(0, b.height() - 64, b.width(), 64));
   EXPECT_EQ(strip->text(), "L O A D I N G");
   EXPECT_EQ(strip->backgroundColor(), gfx::Color::white(0.5, 0.5));
 
   screen->showLoadingMore(false);
-  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*screen));
-  EXPECT_FALSE(DWViewControllerTestPeer::tableOverlayView(*screen));
+  EXPECT_FALSE(screen->showingMore());
+  EXPECT_FALSE(screen->tableOverlayView());
 
   // There is one loading view: hiding the strip also removes a full-screen view.
   screen->showLoading(true);
-  auto label = std::dynamic_pointer_cast<DWActivityLabel>(DWViewControllerTestPeer::loadingView(*screen));
+  auto label = std::dynamic_pointer_cast<DWActivityLabel>(screen->loadingView());
   screen->showLoadingMore(false);
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
+  EXPECT_FALSE(screen->loadingView());
   EXPECT_FALSE(label->isAnimating());
-  EXPECT_FALSE(DWViewControllerTestPeer::tableOverlayView(*screen));
+  EXPECT_FALSE(screen->tableOverlayView());
   // Showing one replaces the other.
   screen->showLoading(true);
   screen->showLoadingMore(true);
-  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(DWViewControllerTestPeer::loadingView(*screen)));
-  EXPECT_EQ(DWViewControllerTestPeer::tableOverlayView(*screen)->subviews().size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(screen->loadingView()));
+  EXPECT_EQ(screen->tableOverlayView()->subviews().size(), 1u);
 }
 
 TEST_F(DWViewControllerTest, BannerPlacedHalfASecondAfterAppearing) {
@@ -183,9 +182,9 @@ TEST_F(DWViewControllerTest, CastButtonFollowsTheDeviceState) {
   harness.push(other);
   harness.pop();  // the screen appears again with a connected device
   EXPECT_TRUE(hasCastButton(*screen));
-  EXPECT_EQ(DWViewControllerTestPeer::chromecastBtn(*screen)->tag(), 100);
+  EXPECT_EQ(screen->chromecastBtn()->tag(), 100);
   EXPECT_EQ(cast.deviceManager->delegate(), screen);
-  EXPECT_EQ(DWViewControllerTestPeer::chromecastBtn(*screen)->customView()->frame().size, gfx::Size(26, 19));
+  EXPECT_EQ(screen->chromecastBtn()->customView()->frame().size, gfx::Size(26, 19));
   harness.push(other);
   harness.pop();
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItems().size(), 1u);  // not twice

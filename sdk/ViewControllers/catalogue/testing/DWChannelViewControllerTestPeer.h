@@ -6,13 +6,6 @@
 
 class DWChannelViewControllerTestPeer {
 public:
-  static std::optional<long long> totalCount(const DWChannelViewController& controller) {
-    return controller.list_.total();
-  }
-  // The tapped list position waiting for the interstitial gate.
-  static const std::optional<ui::IndexPath>& selectedVideoPath(const DWChannelViewController& controller) {
-    return controller.selectedVideoPath_;
-  }
   static bool isWaitingForInterstitial(const DWChannelViewController& controller) {
     return controller.gate_ && DWInterstitialGateTestPeer::isWaiting(*controller.gate_);
   }

@@ -5,7 +5,6 @@
 
 class DWActivityIndicatorViewTestPeer {
 public:
-  static bool hidesWhenStopped(const DWActivityIndicatorView& view) { return view.hidesWhenStopped_; }
   // The emitter layer when it exists (never creates it).
   static const std::shared_ptr<ui::EmitterLayer>& existingEmitterLayer(const DWActivityIndicatorView& view) {
     return view.emitterLayer_;

@@ -5,14 +5,10 @@
 
 class DWTweetDetailViewCellTestPeer {
 public:
-  static const std::shared_ptr<ui::ImageView>& avatarView(const DWTweetDetailViewCell& cell) {
-    return cell.avatarView_;
-  }
   static const std::shared_ptr<ui::Label>& displayNameLabel(const DWTweetDetailViewCell& cell) {
     return cell.displayNameLabel_;
   }
   static const std::shared_ptr<ui::Label>& dateLabel(const DWTweetDetailViewCell& cell) { return cell.dateLabel_; }
-  static const std::shared_ptr<ui::View>& statView(const DWTweetDetailViewCell& cell) { return cell.statView_; }
   static const std::shared_ptr<ui::Label>& retweetLabel(const DWTweetDetailViewCell& cell) {
     return cell.retweetLabel_;
   }
@@ -21,5 +17,4 @@ public:
   static const std::shared_ptr<ui::Button>& videoThumbBtn(const DWTweetDetailViewCell& cell) {
     return cell.videoThumbBtn_;
   }
-  static const std::shared_ptr<ui::Button>& replyBtn(const DWTweetDetailViewCell& cell) { return cell.replyBtn_; }
 };

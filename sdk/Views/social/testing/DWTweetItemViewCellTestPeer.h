@@ -5,8 +5,6 @@
 
 class DWTweetItemViewCellTestPeer {
 public:
-  static bool isExpanded(const DWTweetItemViewCell& cell) { return cell.isExpanded_; }
-  static const std::shared_ptr<ui::ImageView>& avatarView(const DWTweetItemViewCell& cell) { return cell.avatarView_; }
   static const std::shared_ptr<ui::Label>& displayNameLabel(const DWTweetItemViewCell& cell) {
     return cell.displayNameLabel_;
   }

@@ -18,8 +18,6 @@
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/ViewControllers/accounts/DWEmailLoginViewController.h"
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
-#include "sdk/ViewControllers/accounts/testing/DWEmailLoginViewControllerTestPeer.h"
-#include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
@@ -80,7 +78,7 @@ protected:
   std::shared_ptr<DWEmailLoginViewController> showEmailLogin() {
     auto landing = showLanding();
     if (!landing) return nullptr;
-    tap(DWLoginViewControllerTestPeer::buttonLogin(*landing));
+    tap(landing->buttonLogin());
     advance(ui::ViewController::kTransitionDuration);
     auto email = std::dynamic_pointer_cast<DWEmailLoginViewController>(landing->presentedViewController());
     EXPECT_TRUE(email);
@@ -91,7 +89,7 @@ protected:
   std::shared_ptr<DWRegisterViewController> showSignUp() {
     auto landing = showLanding();
     if (!landing) return nullptr;
-    tap(DWLoginViewControllerTestPeer::buttonSignup(*landing));
+    tap(landing->buttonSignup());
     advance(ui::ViewController::kTransitionDuration);
     auto screen = std::dynamic_pointer_cast<DWRegisterViewController>(landing->presentedViewController());
     EXPECT_TRUE(screen);
@@ -101,7 +99,7 @@ protected:
   std::shared_ptr<DWPasswordResetViewController> showPasswordReset() {
     auto email = showEmailLogin();
     if (!email) return nullptr;
-    tap(DWEmailLoginViewControllerTestPeer::buttonForgot(*email));
+    tap(email->buttonForgot());
     advance(ui::ViewController::kTransitionDuration);
     auto screen = std::dynamic_pointer_cast<DWPasswordResetViewController>(email->presentedViewController());
     EXPECT_TRUE(screen);

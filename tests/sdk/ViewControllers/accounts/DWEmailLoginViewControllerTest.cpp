@@ -13,9 +13,7 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/ViewControllers/accounts/DWPasswordResetViewController.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
-#include "sdk/ViewControllers/accounts/testing/DWEmailLoginViewControllerTestPeer.h"
 #include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -47,7 +45,7 @@ protected:
               const std::string& password) {
     type(screen->emailField(), email);
     type(screen->passwordField(), password);
-    tap(DWEmailLoginViewControllerTestPeer::buttonLogin(*screen));
+    tap(screen->buttonLogin());
     settle();
   }
   // The two screens closed: the e-mail login at once, the landing animated.
@@ -87,7 +85,7 @@ TEST_F(DWEmailLoginViewControllerTest, FormChecksDecideWhatIsSent) {
     if (c.alert) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_EQ(logins(), before);
-      EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
+      EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
       ui::testing::tapAlertButton("OK");
       email->dismissViewControllerAnimated(false);
       container->dismissViewControllerAnimated(false);
@@ -111,7 +109,7 @@ TEST_F(DWEmailLoginViewControllerTest, SignMeInTurnsBlueExactlyWhileTheFormIsCom
   for (const auto& [address, password, colour] : steps) {
     type(email->emailField(), address);
     type(email->passwordField(), password);
-    EXPECT_EQ(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
+    EXPECT_EQ(email->buttonLogin()->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
   }
 }
 
@@ -148,7 +146,7 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_FALSE(DWUserManager::sharedManager()->isUserLoggedIn());
       EXPECT_FALSE(email->isLoggingIn());
-      EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
+      EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
       ui::testing::tapAlertButton("OK");
       email->dismissViewControllerAnimated(false);
       container->dismissViewControllerAnimated(false);
@@ -217,11 +215,11 @@ TEST_F(DWEmailLoginViewControllerTest, ASecondTapWhileTheLoginRunsSendsNothing) 
   auto email = showEmailLogin();
   type(email->emailField(), "ann@example.com");
   type(email->passwordField(), "secret1");
-  tap(DWEmailLoginViewControllerTestPeer::buttonLogin(*email));
+  tap(email->buttonLogin());
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   EXPECT_TRUE(email->isLoggingIn());
-  EXPECT_FALSE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
-  tap(DWEmailLoginViewControllerTestPeer::buttonLogin(*email));
+  EXPECT_FALSE(email->buttonLogin()->isUserInteractionEnabled());
+  tap(email->buttonLogin());
   email->loginButtonPressed();
   held->open();
   settle();
@@ -260,7 +258,7 @@ TEST_F(DWEmailLoginViewControllerTest, AFailedProfileFetchUndoesTheLogin) {
     EXPECT_FALSE(user->getLoginType());
     EXPECT_FALSE(user->haveUserProfile());
     EXPECT_EQ(posted(DWUserManager::kSetUserLoginKeyNotification), keysPosted);
-    EXPECT_TRUE(DWEmailLoginViewControllerTestPeer::buttonLogin(*email)->isUserInteractionEnabled());
+    EXPECT_TRUE(email->buttonLogin()->isUserInteractionEnabled());
     EXPECT_FALSE(email->isLoggingIn());
     ui::testing::tapAlertButton("OK");
     advance(1);
@@ -326,14 +324,14 @@ TEST_F(DWEmailLoginViewControllerTest, TheProfilePhotoIsFetchedOnlyFromAWebAddre
 TEST_F(DWEmailLoginViewControllerTest, GuestAndGoBack) {
   DWUserManager::sharedManager()->setLoginType(std::string("FACEBOOK"));
   auto email = showEmailLogin();
-  tap(DWEmailLoginViewControllerTestPeer::buttonCancel(*email));
+  tap(email->buttonCancel());
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController()));
   EXPECT_FALSE(container->presentedViewController()->presentedViewController());
 
   container->dismissViewControllerAnimated(false);
   email = showEmailLogin();
-  tap(DWEmailLoginViewControllerTestPeer::buttonTryAsGuest(*email));
+  tap(email->buttonTryAsGuest());
   EXPECT_TRUE(closed());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
 }
@@ -341,15 +339,15 @@ TEST_F(DWEmailLoginViewControllerTest, GuestAndGoBack) {
 TEST_F(DWEmailLoginViewControllerTest, FacebookIsHandedToTheLandingScreen) {
   auto email = showEmailLogin();
   auto landing = std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController());
-  tap(DWEmailLoginViewControllerTestPeer::buttonFB(*email));
+  tap(email->buttonFB());
   EXPECT_FALSE(landing->presentedViewController());
-  EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing) || !DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing) || !landing->loadingView());
   EXPECT_EQ(container->presentedViewController(), landing);
 }
 
 TEST_F(DWEmailLoginViewControllerTest, ForgotPasswordOpensTheReset) {
   auto email = showEmailLogin();
-  tap(DWEmailLoginViewControllerTestPeer::buttonForgot(*email));
+  tap(email->buttonForgot());
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(std::dynamic_pointer_cast<DWPasswordResetViewController>(email->presentedViewController()));
 }
@@ -366,12 +364,12 @@ TEST_F(DWEmailLoginViewControllerTest, TheFormReturnsToItsPlaceWhateverFieldSetT
   };
   // The e-mail field (bottom 288) moves the form up by 33.5.
   email->emailField()->becomeFirstResponder();
-  EXPECT_DOUBLE_EQ(DWEmailLoginViewControllerTestPeer::shiftValue(*email), 33.5);
+  EXPECT_DOUBLE_EQ(email->shiftValue(), 33.5);
   EXPECT_DOUBLE_EQ(email->emailField()->frame().minY(), 238 - 33.5);
   // The keyboard stays up for the password field (bottom 353): 98.5 from
   // where the form stands without the keyboard.
   email->passwordField()->becomeFirstResponder();
-  EXPECT_DOUBLE_EQ(DWEmailLoginViewControllerTestPeer::shiftValue(*email), 98.5);
+  EXPECT_DOUBLE_EQ(email->shiftValue(), 98.5);
   email->passwordField()->resignFirstResponder();
   EXPECT_EQ(frames(), before);
 

@@ -8,7 +8,6 @@
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/accounts/DWRegisterViewController.h"
 #include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/DWFindAndResignFirstResponder.h"
 #include "sdk/Views/accounts/DWLoginTextField.h"
 #include "support/FacebookLoginScript.h"
@@ -67,11 +66,11 @@ TEST_F(DWLoginViewControllerTest, LogoAndButtonsFollowTheScreenAndTheLogo) {
     landing->layoutForIPhone();
     const double W = c.width;
     EXPECT_EQ(landing->logoImage()->frame(), c.logo);
-    EXPECT_EQ(DWLoginViewControllerTestPeer::buttonFB(*landing)->frame(), gfx::Rect(W / 2 - 100, c.buttonsTop, 90, 90));
-    EXPECT_EQ(DWLoginViewControllerTestPeer::buttonSignup(*landing)->frame(), gfx::Rect(W / 2 + 10, c.buttonsTop, 90, 90));
-    EXPECT_EQ(DWLoginViewControllerTestPeer::signInLabel(*landing)->frame(), gfx::Rect(W / 2 - 50, c.buttonsTop - 60, 100, 34));
-    EXPECT_EQ(DWLoginViewControllerTestPeer::buttonLogin(*landing)->frame(), gfx::Rect(W / 2 - 100, c.buttonsTop + 116, 200, 33.5));
-    EXPECT_EQ(DWLoginViewControllerTestPeer::separatorView(*landing)->frame(), gfx::Rect(W / 2 - 60, c.buttonsTop + 159.5, 120, 1));
+    EXPECT_EQ(landing->buttonFB()->frame(), gfx::Rect(W / 2 - 100, c.buttonsTop, 90, 90));
+    EXPECT_EQ(landing->buttonSignup()->frame(), gfx::Rect(W / 2 + 10, c.buttonsTop, 90, 90));
+    EXPECT_EQ(landing->signInLabel()->frame(), gfx::Rect(W / 2 - 50, c.buttonsTop - 60, 100, 34));
+    EXPECT_EQ(landing->buttonLogin()->frame(), gfx::Rect(W / 2 - 100, c.buttonsTop + 116, 200, 33.5));
+    EXPECT_EQ(landing->separatorView()->frame(), gfx::Rect(W / 2 - 60, c.buttonsTop + 159.5, 120, 1));
     EXPECT_EQ(landing->buttonGuest()->frame(), gfx::Rect(W / 2 - 100, c.buttonsTop + 169.5, 200, 26));
     EXPECT_LE(landing->buttonGuest()->frame().maxY(), c.height);
   }
@@ -125,7 +124,7 @@ TEST_F(DWLoginViewControllerTest, ASuccessfulLoginWelcomesRebuildsTheMenuAndClos
   EXPECT_EQ(alert->numberOfButtons(), 0);
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(container->presentedViewController());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_FALSE(landing->loadingView());
   EXPECT_TRUE(alert->isVisible());
   advance(kDWWelcomeAlertSeconds);
   EXPECT_FALSE(alert->isVisible());
@@ -146,7 +145,7 @@ TEST_F(DWLoginViewControllerTest, TheGuestLeavesNoLoginTypeAndTheLoginFlagIsClea
 
 TEST_F(DWLoginViewControllerTest, SignUpOpensTheSignUpScreen) {
   auto landing = showLanding();
-  tap(DWLoginViewControllerTestPeer::buttonSignup(*landing));
+  tap(landing->buttonSignup());
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(std::dynamic_pointer_cast<DWRegisterViewController>(landing->presentedViewController()));
 }
@@ -159,7 +158,7 @@ TEST_F(DWLoginViewControllerTest, NoBannerIsPlacedWhenTheLandingScreenAppears) {
   EXPECT_FALSE(container->adView());
   // The e-mail login is no landing screen: its appearance places the banner,
   // on the content screen under the login screens, never on them.
-  tap(DWLoginViewControllerTestPeer::buttonLogin(*landing));
+  tap(landing->buttonLogin());
   advance(1);
   auto email = landing->presentedViewController();
   ASSERT_TRUE(email);
@@ -186,13 +185,13 @@ protected:
 
 TEST_F(DWLoginFacebookTest, ASignInThatNeverAnswersGivesUpItsIndicatorAfterTheTimeLimit) {
   auto landing = showLanding();
-  tap(DWLoginViewControllerTestPeer::buttonFB(*landing));  // the login page is held: no answer
-  EXPECT_TRUE(DWViewControllerTestPeer::loadingView(*landing));
+  tap(landing->buttonFB());  // the login page is held: no answer
+  EXPECT_TRUE(landing->loadingView());
   EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing));
   advance(DWLoginViewController::kFacebookLoginTimeLimit - 0.1);
-  EXPECT_TRUE(DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_TRUE(landing->loadingView());
   advance(0.1);
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_FALSE(landing->loadingView());
   EXPECT_FALSE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing));
   // The page is closed at last: a failure, nothing shown.
   const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
@@ -206,10 +205,10 @@ TEST_F(DWLoginFacebookTest, ACancelledSignInTakesTheIndicatorDownAndShowsNothing
   auto landing = showLanding();
   DWUserManager::sharedManager()->setIsUIDisallowed(true);
   script->push(fb::LoginResult::cancelled());
-  tap(DWLoginViewControllerTestPeer::buttonFB(*landing));
+  tap(landing->buttonFB());
   runUntilIdle();
   EXPECT_FALSE(DWUserManager::sharedManager()->isUIDisallowed());  // the page was allowed
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_FALSE(landing->loadingView());
   EXPECT_FALSE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing));
   EXPECT_FALSE(topAlert());
   EXPECT_EQ(container->presentedViewController(), landing);
@@ -221,10 +220,10 @@ TEST_F(DWLoginFacebookTest, ASignInLogsInAndClosesTheScreen) {
   server.setJSONReply(builderPath("user/get"), {{"status", "SUCCESS"}, {"firstName", "Ann"}});
   script->push(fb::LoginResult::granted("tok-1", {"public_profile", "email"}, "10"));
   auto landing = showLanding();
-  tap(DWLoginViewControllerTestPeer::buttonFB(*landing));
+  tap(landing->buttonFB());
   ASSERT_TRUE(runUntil([&] { return !container->presentedViewController(); }));
   EXPECT_TRUE(DWUserManager::sharedManager()->isUserLoggedIn());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_FALSE(landing->loadingView());
   EXPECT_GE(posted(kDWNotificationReloadMenu), 1u);
   bool welcomed = false;
   for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
@@ -259,7 +258,7 @@ TEST_F(DWLoginViewControllerTest, AFieldOnTheEmailLoginAlsoMovesTheLandingViewAn
   auto landing = std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController());
   ASSERT_TRUE(email && landing);
   email->emailField()->becomeFirstResponder();  // bottom 288 on a 480-pt screen
-  EXPECT_DOUBLE_EQ(DWLoginViewControllerTestPeer::shiftValue(*landing), 33.5);
+  EXPECT_DOUBLE_EQ(landing->shiftValue(), 33.5);
   EXPECT_DOUBLE_EQ(landing->view()->frame().minY(), -33.5);
   email->emailField()->resignFirstResponder();
   EXPECT_EQ(landing->view()->frame(), gfx::Rect(0, 0, 320, 480));
@@ -278,7 +277,7 @@ TEST_F(DWLoginViewControllerTest, AKeyboardAnnouncedAgainForTheNextFieldLiftsThe
   lower->becomeFirstResponder();
   // The system announces the keyboard again for the new field.
   fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillShowNotification);
-  EXPECT_DOUBLE_EQ(DWLoginViewControllerTestPeer::shiftValue(*landing), 98.5);
+  EXPECT_DOUBLE_EQ(landing->shiftValue(), 98.5);
   EXPECT_DOUBLE_EQ(landing->view()->frame().minY(), -98.5) << "not 33.5 + 98.5";
   upper->becomeFirstResponder();
   fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillShowNotification);

@@ -4,7 +4,6 @@
 
 #include "fnd/RunLoop.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
-#include "sdk/ViewControllers/accounts/testing/DWPasswordResetViewControllerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 
 namespace {
@@ -27,7 +26,7 @@ protected:
   std::size_t resets() const { return server.requestsForPath(builderPath("user/resetPassword")).size(); }
   // A finger lands on "OK" and leaves it without lifting there.
   static void pressOKAndSlideOff(const std::shared_ptr<DWPasswordResetViewController>& reset) {
-    auto ok = DWPasswordResetViewControllerTestPeer::buttonSend(*reset);
+    auto ok = reset->buttonSend();
     auto touch = ui::testing::touchDown(ok, gfx::Point(ok->bounds().midX(), ok->bounds().midY()));
     const double now = fnd::RunLoop::main().clock()->monotonic();
     touch.moveTo(gfx::Point(300, 560), now);
@@ -49,13 +48,13 @@ TEST_F(DWPasswordResetViewControllerTest, OnlyAValidAddressIsSent) {
     auto reset = showPasswordReset();
     const auto before = resets();
     type(reset->emailField(), address);
-    tap(DWPasswordResetViewControllerTestPeer::buttonSend(*reset));
+    tap(reset->buttonSend());
     settle();
     EXPECT_EQ(resets(), before + (sent ? 1 : 0));
     if (!sent) {
       EXPECT_EQ(topAlertText(), kAddressAlert);
       EXPECT_FALSE(reset->emailField()->isFirstResponder());
-      EXPECT_TRUE(DWPasswordResetViewControllerTestPeer::buttonSend(*reset)->isUserInteractionEnabled());
+      EXPECT_TRUE(reset->buttonSend()->isUserInteractionEnabled());
     }
     ui::testing::tapAlertButton("OK");
     container->dismissViewControllerAnimated(false);
@@ -72,8 +71,8 @@ TEST_F(DWPasswordResetViewControllerTest, OKSendsOnTouchDownWithoutALoggedInUser
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   // While the backend answers, the field and "OK" take no touches.
   EXPECT_FALSE(reset->emailField()->isUserInteractionEnabled());
-  EXPECT_FALSE(DWPasswordResetViewControllerTestPeer::buttonSend(*reset)->isUserInteractionEnabled());
-  EXPECT_TRUE(DWPasswordResetViewControllerTestPeer::buttonCancel(*reset)->isUserInteractionEnabled());
+  EXPECT_FALSE(reset->buttonSend()->isUserInteractionEnabled());
+  EXPECT_TRUE(reset->buttonCancel()->isUserInteractionEnabled());
   const auto request = server.requestsForPath(builderPath("user/resetPassword")).back();
   EXPECT_EQ(request.method, "GET");
   EXPECT_EQ(request.param("email"), "ann@example.com");
@@ -111,14 +110,14 @@ TEST_F(DWPasswordResetViewControllerTest, ARefusalSaysUnrecognizedAConnectionFai
     SCOPED_TRACE(failure.name);
     server.setReply(builderPath("user/resetPassword"), failure.reply);
     const auto before = resets();
-    tap(DWPasswordResetViewControllerTestPeer::buttonSend(*reset));
+    tap(reset->buttonSend());
     settle();
     EXPECT_EQ(resets(), before + 1);
     while (topAlert() && topAlert()->title() == "Connection Error") ui::testing::tapAlertButton(0);
     EXPECT_EQ(topAlertText(), failure.alert);
     EXPECT_EQ(reset->emailField()->text(), "ann@example.com");
     EXPECT_TRUE(reset->emailField()->isUserInteractionEnabled());
-    EXPECT_TRUE(DWPasswordResetViewControllerTestPeer::buttonSend(*reset)->isUserInteractionEnabled());
+    EXPECT_TRUE(reset->buttonSend()->isUserInteractionEnabled());
     ui::testing::tapAlertButton("OK");
   }
 }
@@ -139,11 +138,11 @@ TEST_F(DWPasswordResetViewControllerTest, TheReturnKeyOnlyClosesTheKeyboard) {
 TEST_F(DWPasswordResetViewControllerTest, LayoutOnAPhone) {
   auto reset = showPasswordReset();
   reset->view()->layoutIfNeeded();
-  EXPECT_EQ(DWPasswordResetViewControllerTestPeer::buttonCancel(*reset)->frame(), gfx::Rect(5, 25, 29, 29));
-  EXPECT_EQ(DWPasswordResetViewControllerTestPeer::labelTitle(*reset)->frame(), gfx::Rect(30, 104, 260, 26));
-  EXPECT_EQ(DWPasswordResetViewControllerTestPeer::labelInstructions(*reset)->frame(), gfx::Rect(9.5, 160, 301, 42));
-  EXPECT_EQ(DWPasswordResetViewControllerTestPeer::passwordResetBox(*reset)->frame(), gfx::Rect(9.5, 218, 301, 42));
-  EXPECT_EQ(DWPasswordResetViewControllerTestPeer::buttonSend(*reset)->frame(), gfx::Rect(267.5, 218, 43, 42));
+  EXPECT_EQ(reset->buttonCancel()->frame(), gfx::Rect(5, 25, 29, 29));
+  EXPECT_EQ(reset->labelTitle()->frame(), gfx::Rect(30, 104, 260, 26));
+  EXPECT_EQ(reset->labelInstructions()->frame(), gfx::Rect(9.5, 160, 301, 42));
+  EXPECT_EQ(reset->passwordResetBox()->frame(), gfx::Rect(9.5, 218, 301, 42));
+  EXPECT_EQ(reset->buttonSend()->frame(), gfx::Rect(267.5, 218, 43, 42));
   EXPECT_EQ(reset->emailField()->frame(), gfx::Rect(52.5, 218, 215, 42));
   EXPECT_FALSE(reset->shouldAutorotate());
 }

@@ -9,7 +9,6 @@
 #include "fnd/Paths.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
-#include "sdk/ViewControllers/accounts/testing/DWProfileEditViewControllerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/NavigationController.h"
 #include "ui/testing/DatePickerTestPeer.h"
@@ -67,7 +66,7 @@ protected:
     screen->locationField()->resignFirstResponder();
   }
   void save(const std::shared_ptr<DWProfileEditViewController>& screen) {
-    tap(DWProfileEditViewControllerTestPeer::buttonSave(*screen));
+    tap(screen->buttonSave());
     settle();
   }
   std::vector<devserver::RecordedRequest> updates() const { return server.requestsForPath(builderPath("user/update")); }
@@ -88,10 +87,10 @@ protected:
   std::shared_ptr<ui::ViewController> presented() const { return container->presentedViewController(); }
   // Picks the file through the presented picker as a person would.
   void pick(const std::shared_ptr<DWProfileEditViewController>& screen, const std::string& name) {
-    tap(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen));
+    tap(screen->buttonPhoto());
     advance(ui::ViewController::kTransitionDuration);
-    ASSERT_EQ(presented(), std::static_pointer_cast<ui::ViewController>(DWProfileEditViewControllerTestPeer::picker(*screen)));
-    ASSERT_TRUE(DWProfileEditViewControllerTestPeer::picker(*screen)->pickFileNamed(name));
+    ASSERT_EQ(presented(), std::static_pointer_cast<ui::ViewController>(screen->picker()));
+    ASSERT_TRUE(screen->picker()->pickFileNamed(name));
     advance(ui::ViewController::kTransitionDuration);
     EXPECT_FALSE(presented());
   }
@@ -103,23 +102,23 @@ TEST_F(DWProfileEditViewControllerTest, TheFormShowsTheStoredProfile) {
   EXPECT_EQ(screen->firstNameField()->text(), "Ann");
   EXPECT_EQ(screen->lastNameField()->text(), "Lee");
   EXPECT_EQ(screen->locationField()->text(), "Ireland");
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::emailLabel(*screen)->text(), "ann@example.com");
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::buttonBirthdate(*screen)->titleForState(ui::ControlState::Normal), "04-05-1990");
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::fieldBirthdateString(*screen), "04-05-1990");
+  EXPECT_EQ(screen->emailLabel()->text(), "ann@example.com");
+  EXPECT_EQ(screen->buttonBirthdate()->titleForState(ui::ControlState::Normal), "04-05-1990");
+  EXPECT_EQ(screen->fieldBirthdateString(), "04-05-1990");
   // The layout pass puts the stored gender back.
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::genderButtonBG(*screen)->alpha(), 1);
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::genderButtonBG(*screen)->center(), DWProfileEditViewControllerTestPeer::buttonFemale(*screen)->center());
-  tap(DWProfileEditViewControllerTestPeer::buttonMale(*screen));
+  EXPECT_EQ(screen->genderButtonBG()->alpha(), 1);
+  EXPECT_EQ(screen->genderButtonBG()->center(), screen->buttonFemale()->center());
+  tap(screen->buttonMale());
   EXPECT_EQ(screen->fieldGender(), "MALE");
   screen->view()->setNeedsLayout();
   screen->view()->layoutIfNeeded();
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
   // From the top: photo, address, save, the form, the instructions.
-  EXPECT_LT(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen)->frame().maxY(), DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY());
-  EXPECT_LT(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().maxY(), screen->firstNameField()->frame().minY());
+  EXPECT_LT(screen->buttonPhoto()->frame().maxY(), screen->buttonSave()->frame().minY());
+  EXPECT_LT(screen->buttonSave()->frame().maxY(), screen->firstNameField()->frame().minY());
   EXPECT_EQ(screen->firstNameField()->frame().minY(), screen->lastNameField()->frame().minY());
-  EXPECT_LT(DWProfileEditViewControllerTestPeer::buttonFemale(*screen)->frame().maxY(), DWProfileEditViewControllerTestPeer::labelInstructions(*screen)->frame().maxY());
+  EXPECT_LT(screen->buttonFemale()->frame().maxY(), screen->labelInstructions()->frame().maxY());
   EXPECT_EQ(screen->datePicker()->frame().minY(), screen->view()->bounds().height());
 }
 
@@ -153,7 +152,7 @@ TEST_F(DWProfileEditViewControllerTest, OnlyTheFirstFailingCheckIsReportedAndNot
     if (c.alert) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_EQ(updates().size(), before);
-      EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->isUserInteractionEnabled());
+      EXPECT_TRUE(screen->buttonSave()->isUserInteractionEnabled());
     } else {
       EXPECT_EQ(updates().size(), before + 1);
       EXPECT_EQ(topAlertText(), kSaved);
@@ -172,7 +171,7 @@ TEST_F(DWProfileEditViewControllerTest, BirthDateAndGenderAreAskedForWhenNoneIsS
   ui::testing::tapAlertButton("OK");
 
   // A date on the wheel: the wheel stops 13 years back.
-  tap(DWProfileEditViewControllerTestPeer::buttonBirthdate(*screen));
+  tap(screen->buttonBirthdate());
   advance(DWProfileEditViewController::kPickerShowDuration * 2 + 0.01);
   ASSERT_TRUE(ui::DatePickerTestPeer::maximumDate(*screen->datePicker()));
   EXPECT_EQ(fnd::dateComponents(*ui::DatePickerTestPeer::maximumDate(*screen->datePicker())).year, fnd::dateComponents(fnd::Date::now()).year - 13);
@@ -180,7 +179,7 @@ TEST_F(DWProfileEditViewControllerTest, BirthDateAndGenderAreAskedForWhenNoneIsS
   const auto date = fnd::DateFormatter("dd-MM-yyyy", fnd::currentTimeZoneName()).parse("31-12-1999");
   ASSERT_TRUE(date);
   screen->datePicker()->turnToDate(*date);
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::fieldBirthdateString(*screen), "31-12-1999");
+  EXPECT_EQ(screen->fieldBirthdateString(), "31-12-1999");
   screen->touchedBlackMask();
   advance(DWProfileEditViewController::kPickerHideDuration + 0.01);
   EXPECT_EQ(screen->blackMask()->alpha(), 0);
@@ -189,7 +188,7 @@ TEST_F(DWProfileEditViewControllerTest, BirthDateAndGenderAreAskedForWhenNoneIsS
   EXPECT_TRUE(updates().empty());
   ui::testing::tapAlertButton("OK");
 
-  tap(DWProfileEditViewControllerTestPeer::buttonMale(*screen));
+  tap(screen->buttonMale());
   save(screen);
   ASSERT_EQ(updates().size(), 1u);
   EXPECT_EQ(updates()[0].param("dob"), "31-12-1999");
@@ -200,12 +199,12 @@ TEST_F(DWProfileEditViewControllerTest, ASaveIsStoredOnlyOnceTheBackendAcceptedI
   auto screen = showProfile();
   auto held = server.holdReplies(builderPath("user/update"));
   fill(screen, "Anne", "Leigh", "Galway");
-  tap(DWProfileEditViewControllerTestPeer::buttonSave(*screen));
+  tap(screen->buttonSave());
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   // While it runs: nothing stored yet, save and birth date take no touches.
   EXPECT_EQ(DWUserManager::sharedManager()->getUserValueByKey("firstName"), "Ann");
-  EXPECT_FALSE(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->isUserInteractionEnabled());
-  EXPECT_FALSE(DWProfileEditViewControllerTestPeer::buttonBirthdate(*screen)->isUserInteractionEnabled());
+  EXPECT_FALSE(screen->buttonSave()->isUserInteractionEnabled());
+  EXPECT_FALSE(screen->buttonBirthdate()->isUserInteractionEnabled());
   screen->saveButtonPressed();  // a second save sends nothing
   const auto sent = updates();
   ASSERT_EQ(sent.size(), 1u);
@@ -223,7 +222,7 @@ TEST_F(DWProfileEditViewControllerTest, ASaveIsStoredOnlyOnceTheBackendAcceptedI
   EXPECT_EQ(user->getUserValueByKey("firstName"), "Anne");
   EXPECT_EQ(user->getUserValueByKey("lastName"), "Leigh");
   EXPECT_EQ(user->getUserValueByKey("country"), "Galway");
-  EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->isUserInteractionEnabled());
+  EXPECT_TRUE(screen->buttonSave()->isUserInteractionEnabled());
   EXPECT_EQ(posted(kDWUserImageUpdatedNotification), 0) << "no photo, no new menu icon";
 }
 
@@ -236,8 +235,8 @@ TEST_F(DWProfileEditViewControllerTest, AFailedSaveLeavesTheStoredProfileAndKeep
   EXPECT_EQ(DWUserManager::sharedManager()->userProfile(), DWUserProfile(kStoredProfile));
   EXPECT_EQ(screen->firstNameField()->text(), "Anne");
   EXPECT_EQ(screen->locationField()->text(), "Galway");
-  EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->isUserInteractionEnabled());
-  EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonBirthdate(*screen)->isUserInteractionEnabled());
+  EXPECT_TRUE(screen->buttonSave()->isUserInteractionEnabled());
+  EXPECT_TRUE(screen->buttonBirthdate()->isUserInteractionEnabled());
   ui::testing::tapAlertButton("OK");
 
   // Another try with the same values goes through.
@@ -250,9 +249,9 @@ TEST_F(DWProfileEditViewControllerTest, AFailedSaveLeavesTheStoredProfileAndKeep
 TEST_F(DWProfileEditViewControllerTest, APickedPhotoIsUploadedAsAPictureOfOurOwnAndSentAgainAlike) {
   auto screen = showProfile();
   pick(screen, libraryPicture("harbour.png", 640, 480));
-  ASSERT_TRUE(DWProfileEditViewControllerTestPeer::fieldUserPhoto(*screen));
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::fieldUserPhoto(*screen)->size(), gfx::Size(101, 101));
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen)->imageForState(ui::ControlState::Normal), DWProfileEditViewControllerTestPeer::fieldUserPhoto(*screen));
+  ASSERT_TRUE(screen->fieldUserPhoto());
+  EXPECT_EQ(screen->fieldUserPhoto()->size(), gfx::Size(101, 101));
+  EXPECT_EQ(screen->buttonPhoto()->imageForState(ui::ControlState::Normal), screen->fieldUserPhoto());
   EXPECT_TRUE(std::filesystem::exists(DWGetFilePath("userPhoto", "png")));
 
   save(screen);
@@ -294,16 +293,16 @@ TEST_F(DWProfileEditViewControllerTest, AFailedPhotoSaveStoresNoPhoto) {
 TEST_F(DWProfileEditViewControllerTest, ACancelledPickerChangesNothing) {
   auto screen = showProfile();
   libraryPicture("harbour.png", 64, 64);
-  const auto before = DWProfileEditViewControllerTestPeer::buttonPhoto(*screen)->imageForState(ui::ControlState::Normal);
-  tap(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen));
+  const auto before = screen->buttonPhoto()->imageForState(ui::ControlState::Normal);
+  tap(screen->buttonPhoto());
   advance(ui::ViewController::kTransitionDuration);
-  ASSERT_EQ(presented(), std::static_pointer_cast<ui::ViewController>(DWProfileEditViewControllerTestPeer::picker(*screen)));
-  EXPECT_EQ(ui::ImagePickerControllerTestPeer::fileNames(*DWProfileEditViewControllerTestPeer::picker(*screen)), std::vector<std::string>{"harbour.png"});
-  tap(ui::ImagePickerControllerTestPeer::cancelButton(*DWProfileEditViewControllerTestPeer::picker(*screen)));
+  ASSERT_EQ(presented(), std::static_pointer_cast<ui::ViewController>(screen->picker()));
+  EXPECT_EQ(ui::ImagePickerControllerTestPeer::fileNames(*screen->picker()), std::vector<std::string>{"harbour.png"});
+  tap(screen->picker()->cancelButton());
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(presented());
-  EXPECT_FALSE(DWProfileEditViewControllerTestPeer::fieldUserPhoto(*screen));
-  EXPECT_EQ(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen)->imageForState(ui::ControlState::Normal), before);
+  EXPECT_FALSE(screen->fieldUserPhoto());
+  EXPECT_EQ(screen->buttonPhoto()->imageForState(ui::ControlState::Normal), before);
 }
 
 TEST_F(DWProfileEditViewControllerTest, AFacebookUsersKnownPhotoCannotBeChangedHere) {
@@ -313,10 +312,10 @@ TEST_F(DWProfileEditViewControllerTest, AFacebookUsersKnownPhotoCannotBeChangedH
     SCOPED_TRACE(known ? "Facebook photo known" : "no Facebook photo");
     user->setFacebookProfilePhoto(known ? gfx::Image::make(50, 50, gfx::Color::whiteColor()) : nullptr);
     auto screen = showProfile();
-    tap(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen));
+    tap(screen->buttonPhoto());
     advance(ui::ViewController::kTransitionDuration);
     EXPECT_EQ(presented() != nullptr, !known);
-    if (presented()) DWProfileEditViewControllerTestPeer::picker(*screen)->cancel();
+    if (presented()) screen->picker()->cancel();
     advance(ui::ViewController::kTransitionDuration);
     container->contentController()->popViewControllerAnimated(false);
   }
@@ -339,7 +338,7 @@ TEST_F(DWProfileEditViewControllerTest, TheBackendsPhotoIsFetchedOnlyFromAWebAdd
     auto screen = showProfile();
     settle();
     EXPECT_EQ(server.requestsForPath("/photos/ann.png").size(), c.fetched ? 1u : 0u);
-    EXPECT_EQ(DWProfileEditViewControllerTestPeer::buttonPhoto(*screen)->backgroundImageForState(ui::ControlState::Normal) != nullptr, c.fetched);
+    EXPECT_EQ(screen->buttonPhoto()->backgroundImageForState(ui::ControlState::Normal) != nullptr, c.fetched);
     container->contentController()->popViewControllerAnimated(false);
   }
 }
@@ -357,15 +356,15 @@ TEST_F(DWProfileEditViewControllerTest, AFieldNearTheBottomMovesEveryViewUpAbove
     auto field = screen->locationField();
     field->setFrame(gfx::Rect(0, c.fieldBottom - 30, 100, 30));
     screen->responderDidBecomeActive(field);
-    EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::shiftValue(*screen), c.shift);
+    EXPECT_DOUBLE_EQ(screen->shiftValue(), c.shift);
   }
-  const double saveY = DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY();
+  const double saveY = screen->buttonSave()->frame().minY();
   screen->keyboardWillShow();
   advance(kDWKeyboardMoveDuration + 0.01);
-  EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY(), saveY - DWProfileEditViewControllerTestPeer::shiftValue(*screen));
+  EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY - screen->shiftValue());
   screen->keyboardWillHide();
   advance(kDWKeyboardMoveDuration + 0.01);
-  EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY(), saveY);
+  EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY);
 }
 
 // Two fields in one keyboard session: the second is measured where it stands
@@ -374,7 +373,7 @@ TEST_F(DWProfileEditViewControllerTest, AFieldNearTheBottomMovesEveryViewUpAbove
 TEST_F(DWProfileEditViewControllerTest, TwoFieldsInOneKeyboardSessionLeaveTheFormWhereItWas) {
   auto screen = showProfile();
   const double height = screen->view()->bounds().height();
-  const double saveY = DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY();
+  const double saveY = screen->buttonSave()->frame().minY();
   for (bool announcedAgain : {false, true}) {
     SCOPED_TRACE(announcedAgain ? "announced again" : "announced once");
     auto first = screen->locationField();
@@ -384,18 +383,18 @@ TEST_F(DWProfileEditViewControllerTest, TwoFieldsInOneKeyboardSessionLeaveTheFor
     screen->responderDidBecomeActive(first);
     screen->keyboardWillShow();
     advance(kDWKeyboardMoveDuration + 0.01);
-    EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY(), saveY - 125.5);
+    EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY - 125.5);
     screen->responderDidBecomeActive(second);
-    EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::shiftValue(*screen), 175.5);
+    EXPECT_DOUBLE_EQ(screen->shiftValue(), 175.5);
     if (announcedAgain) {
       screen->keyboardWillShow();
       advance(kDWKeyboardMoveDuration + 0.01);
-      EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY(), saveY - 175.5);
+      EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY - 175.5);
       EXPECT_DOUBLE_EQ(second->frame().maxY() + 10, height - 215.5) << "just above the keyboard";
     }
     screen->keyboardWillHide();
     advance(kDWKeyboardMoveDuration + 0.01);
-    EXPECT_DOUBLE_EQ(DWProfileEditViewControllerTestPeer::buttonSave(*screen)->frame().minY(), saveY);
+    EXPECT_DOUBLE_EQ(screen->buttonSave()->frame().minY(), saveY);
   }
 }
 

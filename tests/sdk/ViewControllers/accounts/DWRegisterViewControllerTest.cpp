@@ -10,7 +10,6 @@
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "sdk/ViewControllers/accounts/testing/DWLoginViewControllerTestPeer.h"
 #include "sdk/ViewControllers/accounts/testing/DWRegisterViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/DatePickerTestPeer.h"
@@ -49,7 +48,7 @@ protected:
     type(screen->emailField(), email);
     type(screen->passwordField(), password);
     screen->passwordField()->resignFirstResponder();
-    tap(DWRegisterViewControllerTestPeer::buttonSend(*screen));
+    tap(screen->buttonSend());
     settle();
   }
   // Lets a picker's show or hide animation run to its end.
@@ -78,7 +77,7 @@ TEST_F(DWRegisterViewControllerTest, TheAddressIsCheckedBeforeThePassword) {
       EXPECT_EQ(topAlertText(), c.alert);
       EXPECT_EQ(registrations().size(), before);
       // Nothing is disabled after a refused form.
-      EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonSend(*screen)->isUserInteractionEnabled());
+      EXPECT_TRUE(screen->buttonSend()->isUserInteractionEnabled());
       EXPECT_TRUE(screen->emailField()->isUserInteractionEnabled());
     } else {
       EXPECT_EQ(registrations().size(), before + 1);
@@ -100,7 +99,7 @@ TEST_F(DWRegisterViewControllerTest, SignMeUpTurnsBlueExactlyWhileTheFormIsCompl
   for (const auto& [address, password, colour] : steps) {
     type(screen->emailField(), address);
     type(screen->passwordField(), password);
-    EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonSend(*screen)->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
+    EXPECT_EQ(screen->buttonSend()->titleColorForState(ui::ControlState::Normal), colour) << address << " " << password;
   }
 }
 
@@ -171,8 +170,8 @@ TEST_F(DWRegisterViewControllerTest, RefusalsTable) {
     auto last = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
     EXPECT_EQ(last->title() + " / " + last->message(), c.alert);
     EXPECT_TRUE(screen->emailField()->isUserInteractionEnabled());
-    EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonSend(*screen)->isUserInteractionEnabled());
-    EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->isUserInteractionEnabled());
+    EXPECT_TRUE(screen->buttonSend()->isUserInteractionEnabled());
+    EXPECT_TRUE(screen->buttonBirthdate()->isUserInteractionEnabled());
     EXPECT_EQ(screen->firstNameField()->text(), "Ann");
     EXPECT_EQ(screen->emailField()->text(), "ann@example.com");
     while (ui::AlertJournal::shared()->topAlert()) ui::testing::tapAlertButton(0L);
@@ -184,14 +183,14 @@ TEST_F(DWRegisterViewControllerTest, ASecondTapWhileTheRegistrationRunsSendsNoth
   auto screen = showSignUp();
   type(screen->emailField(), "ann@example.com");
   type(screen->passwordField(), "secret1");
-  tap(DWRegisterViewControllerTestPeer::buttonSend(*screen));
+  tap(screen->buttonSend());
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   EXPECT_TRUE(DWRegisterViewControllerTestPeer::isRegistering(*screen));
-  EXPECT_FALSE(DWRegisterViewControllerTestPeer::buttonSend(*screen)->isUserInteractionEnabled());
+  EXPECT_FALSE(screen->buttonSend()->isUserInteractionEnabled());
   EXPECT_FALSE(screen->emailField()->isUserInteractionEnabled());
-  EXPECT_FALSE(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->isUserInteractionEnabled());
-  EXPECT_TRUE(DWRegisterViewControllerTestPeer::buttonCancel(*screen)->isUserInteractionEnabled());
-  tap(DWRegisterViewControllerTestPeer::buttonSend(*screen));
+  EXPECT_FALSE(screen->buttonBirthdate()->isUserInteractionEnabled());
+  EXPECT_TRUE(screen->buttonCancel()->isUserInteractionEnabled());
+  tap(screen->buttonSend());
   screen->sendButtonPressed();
   held->open();
   settle();
@@ -201,26 +200,26 @@ TEST_F(DWRegisterViewControllerTest, ASecondTapWhileTheRegistrationRunsSendsNoth
 
 TEST_F(DWRegisterViewControllerTest, TheGenderWheelOpenedAndClosedUntouchedMeansMale) {
   auto screen = showSignUp();
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonGender(*screen)->titleForState(ui::ControlState::Normal), "Gender");
-  tap(DWRegisterViewControllerTestPeer::buttonGender(*screen));
+  EXPECT_EQ(screen->buttonGender()->titleForState(ui::ControlState::Normal), "Gender");
+  tap(screen->buttonGender());
   EXPECT_FALSE(screen->fieldGender());  // only once the wheel has slid in
   animate();
   EXPECT_EQ(screen->fieldGender(), "MALE");
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonGender(*screen)->titleForState(ui::ControlState::Normal), "Male");
+  EXPECT_EQ(screen->buttonGender()->titleForState(ui::ControlState::Normal), "Male");
   EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), DWRegisterViewController::kMaskAlpha);
   EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568 - 216);
   EXPECT_TRUE(screen->genderPicker()->isFirstResponder());
 
   screen->genderPicker()->turnToRow(1, 0);
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonGender(*screen)->titleForState(ui::ControlState::Normal), "Female");
+  EXPECT_EQ(screen->buttonGender()->titleForState(ui::ControlState::Normal), "Female");
   // A tap on the mask closes the wheel; reopening keeps the choice.
   ui::testing::tap(screen->blackMask(), gfx::Point(100, 100));
   animate();
   EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), 0);
   EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568);
   EXPECT_EQ(screen->view()->subviews().front(), screen->blackMask());
-  tap(DWRegisterViewControllerTestPeer::buttonGender(*screen));
+  tap(screen->buttonGender());
   animate();
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
   screen->touchedBlackMask();
@@ -233,29 +232,29 @@ TEST_F(DWRegisterViewControllerTest, TheGenderWheelOpenedAndClosedUntouchedMeans
 TEST_F(DWRegisterViewControllerTest, TheBirthDateWheelStopsThirteenYearsBack) {
   auto screen = showSignUp();
   const fnd::Date limit = fnd::dateByAddingYears(fnd::Date::now(), -13);
-  tap(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen));
+  tap(screen->buttonBirthdate());
   animate();
   ASSERT_TRUE(ui::DatePickerTestPeer::maximumDate(*screen->datePicker()));
   EXPECT_EQ(*ui::DatePickerTestPeer::maximumDate(*screen->datePicker()), limit);
   // Opened without turning: no date, the title stays.
-  EXPECT_FALSE(DWRegisterViewControllerTestPeer::fieldBirthdateString(*screen));
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->titleForState(ui::ControlState::Normal), "Birthdate");
+  EXPECT_FALSE(screen->fieldBirthdateString());
+  EXPECT_EQ(screen->buttonBirthdate()->titleForState(ui::ControlState::Normal), "Birthdate");
 
   // Turned back a year, then to yesterday: the wheel stops at the limit.
   screen->datePicker()->turnToDate(fnd::dateByAddingYears(limit, -1));
-  EXPECT_TRUE(DWRegisterViewControllerTestPeer::fieldBirthdate(*screen));
+  EXPECT_TRUE(screen->fieldBirthdate());
   screen->datePicker()->turnToDate(fnd::Date::now().addingSeconds(-86400));
-  ASSERT_TRUE(DWRegisterViewControllerTestPeer::fieldBirthdate(*screen));
-  EXPECT_EQ(*DWRegisterViewControllerTestPeer::fieldBirthdate(*screen), limit);
+  ASSERT_TRUE(screen->fieldBirthdate());
+  EXPECT_EQ(*screen->fieldBirthdate(), limit);
   const auto parts = fnd::dateComponents(limit);
   char expected[16];
   std::snprintf(expected, sizeof expected, "%02d-%02d-%04d", parts.day, parts.month, parts.year);
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::fieldBirthdateString(*screen), std::string(expected));
+  EXPECT_EQ(screen->fieldBirthdateString(), std::string(expected));
 
   const fnd::Date birthday = *fnd::DateFormatter("yyyy-MM-dd", fnd::currentTimeZoneName()).parse("1990-03-07");
   screen->datePicker()->turnToDate(birthday);
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::fieldBirthdateString(*screen), "07-03-1990");
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->titleForState(ui::ControlState::Normal), "Mar 7, 1990");
+  EXPECT_EQ(screen->fieldBirthdateString(), "07-03-1990");
+  EXPECT_EQ(screen->buttonBirthdate()->titleForState(ui::ControlState::Normal), "Mar 7, 1990");
   ui::testing::tap(screen->blackMask(), gfx::Point(100, 100));
   animate();
   signUp(screen, "ann@example.com", "secret1");
@@ -272,7 +271,7 @@ TEST_F(DWRegisterViewControllerTest, ReturnMovesToTheNextEmptyField) {
   type(screen->firstNameField(), "Ann");
   type(screen->lastNameField(), "Lee");
   EXPECT_TRUE(screen->lastNameField()->returnKey());
-  for (const auto& field : DWRegisterViewControllerTestPeer::textfieldsArray(*screen)) EXPECT_FALSE(field->isFirstResponder());
+  for (const auto& field : screen->textfieldsArray()) EXPECT_FALSE(field->isFirstResponder());
 
   // An emptied e-mail field comes first again.
   type(screen->emailField(), "");
@@ -305,12 +304,12 @@ TEST_F(DWRegisterViewControllerTest, LayoutFollowsTheScreen) {
     auto screen = std::make_shared<DWRegisterViewController>();
     screen->view()->setFrame(gfx::Rect(0, 0, c.width, c.height));
     screen->layoutForIPhone();
-    EXPECT_EQ(DWRegisterViewControllerTestPeer::requiredDataView(*screen)->frame(), c.required);
-    EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonFB(*screen)->frame().height(), c.row);
+    EXPECT_EQ(screen->requiredDataView()->frame(), c.required);
+    EXPECT_EQ(screen->buttonFB()->frame().height(), c.row);
     EXPECT_EQ(screen->emailField()->frame().minY(), c.row + c.gap);
-    EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen)->frame().minY(), screen->firstNameField()->frame().maxY() + c.gap);
-    EXPECT_EQ(DWRegisterViewControllerTestPeer::privacyButton(*screen)->frame(), DWRegisterViewControllerTestPeer::labelInstructions(*screen)->frame());
-    EXPECT_EQ(DWRegisterViewControllerTestPeer::formBackground(*screen)->frame(),
+    EXPECT_EQ(screen->buttonBirthdate()->frame().minY(), screen->firstNameField()->frame().maxY() + c.gap);
+    EXPECT_EQ(screen->privacyButton()->frame(), screen->labelInstructions()->frame());
+    EXPECT_EQ(screen->formBackground()->frame(),
               c.pad ? gfx::Rect(c.width / 2 - 160, c.height / 2 - 275, 320, 550) : gfx::Rect(0, 0, c.width, c.height));
     EXPECT_EQ(screen->datePicker()->frame(), gfx::Rect(0, c.height, c.width, 216));
   }
@@ -319,12 +318,12 @@ TEST_F(DWRegisterViewControllerTest, LayoutFollowsTheScreen) {
 TEST_F(DWRegisterViewControllerTest, TheFormOnATallPhone) {
   auto screen = showSignUp();
   EXPECT_EQ(screen->headerView()->frame(), gfx::Rect(0, 20, 320, 50));
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonCancel(*screen)->frame(), gfx::Rect(5, 0, 100, 50));
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonSend(*screen)->frame(), gfx::Rect(175, 0, 150, 50));
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::optionalDataView(*screen)->frame(), gfx::Rect(20, 196, 280, 280));
+  EXPECT_EQ(screen->buttonCancel()->frame(), gfx::Rect(5, 0, 100, 50));
+  EXPECT_EQ(screen->buttonSend()->frame(), gfx::Rect(175, 0, 150, 50));
+  EXPECT_EQ(screen->optionalDataView()->frame(), gfx::Rect(20, 196, 280, 280));
   EXPECT_EQ(screen->firstNameField()->frame(), gfx::Rect(0, 37, 135, 50));
   EXPECT_EQ(screen->lastNameField()->frame(), gfx::Rect(145, 37, 135, 50));
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::buttonTryAsGuest(*screen)->frame(), gfx::Rect(0, 219, 280, 30));
+  EXPECT_EQ(screen->buttonTryAsGuest()->frame(), gfx::Rect(0, 219, 280, 30));
   // The content is 432 high; the scroll view is cut to 462 and sits 0.32 of
   // the room it leaves below the view's centre.
   EXPECT_EQ(screen->scrollView()->contentSize(), gfx::Size(320, 432));
@@ -348,8 +347,8 @@ TEST_F(DWRegisterViewControllerTest, TheKeyboardMovesTheViewByTheFieldsMeasure) 
   };
   for (const auto& c : cases) {
     c.field->becomeFirstResponder();
-    EXPECT_NEAR(DWRegisterViewControllerTestPeer::shiftValue(*screen), std::max(0.0, c.rootBottom + 10 - (568 - 215.5)), 1e-9);
-    EXPECT_NEAR(screen->view()->frame().minY(), -DWRegisterViewControllerTestPeer::shiftValue(*screen), 1e-9);
+    EXPECT_NEAR(screen->shiftValue(), std::max(0.0, c.rootBottom + 10 - (568 - 215.5)), 1e-9);
+    EXPECT_NEAR(screen->view()->frame().minY(), -screen->shiftValue(), 1e-9);
     c.field->resignFirstResponder();
     advance(kDWKeyboardMoveDuration);
     EXPECT_EQ(screen->view()->frame(), gfx::Rect(0, 0, 320, 568));
@@ -374,22 +373,22 @@ TEST_F(DWRegisterViewControllerTest, OnASmallScreenTheFormLiftsJustEnoughForTheF
 
   screen->passwordField()->becomeFirstResponder();
   advance(kDWKeyboardMoveDuration);
-  EXPECT_EQ(DWRegisterViewControllerTestPeer::shiftValue(*screen), 0);
+  EXPECT_EQ(screen->shiftValue(), 0);
   EXPECT_EQ(screen->view()->frame(), place);
   EXPECT_LE(onScreen(screen->passwordField()).maxY() + 10, keyboardTop);
-  for (const auto& button : {DWRegisterViewControllerTestPeer::buttonCancel(*screen), DWRegisterViewControllerTestPeer::buttonSend(*screen)}) {
+  for (const auto& button : {screen->buttonCancel(), screen->buttonSend()}) {
     EXPECT_GE(onScreen(button).minY(), 0) << button->titleForState(ui::ControlState::Normal).value_or("");
   }
 
   screen->lastNameField()->becomeFirstResponder();
   announceAgain();
-  ASSERT_GT(DWRegisterViewControllerTestPeer::shiftValue(*screen), 0);
+  ASSERT_GT(screen->shiftValue(), 0);
   EXPECT_NEAR(onScreen(screen->lastNameField()).maxY() + 10, keyboardTop, 1e-9) << "just above the keyboard";
-  EXPECT_NEAR(screen->view()->frame().minY(), -DWRegisterViewControllerTestPeer::shiftValue(*screen), 1e-9);
+  EXPECT_NEAR(screen->view()->frame().minY(), -screen->shiftValue(), 1e-9);
 
   // Back to a field higher up: measured where it stands without the lift.
   screen->emailField()->becomeFirstResponder();
-  const double emailShift = DWRegisterViewControllerTestPeer::shiftValue(*screen);
+  const double emailShift = screen->shiftValue();
   EXPECT_LT(emailShift, screen->view()->frame().height());
   announceAgain();
   EXPECT_NEAR(screen->view()->frame().minY(), -emailShift, 1e-9);
@@ -405,7 +404,7 @@ TEST_F(DWRegisterViewControllerTest, OnASmallScreenTheFormLiftsJustEnoughForTheF
 TEST_F(DWRegisterViewControllerTest, TryingItOutClosesBothScreensAndForgetsTheLoginType) {
   DWUserManager::sharedManager()->setLoginType(std::string("DIRECT"));
   auto screen = showSignUp();
-  tap(DWRegisterViewControllerTestPeer::buttonTryAsGuest(*screen));
+  tap(screen->buttonTryAsGuest());
   advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(container->presentedViewController());
   EXPECT_FALSE(DWUserManager::sharedManager()->getLoginType());
@@ -414,22 +413,22 @@ TEST_F(DWRegisterViewControllerTest, TryingItOutClosesBothScreensAndForgetsTheLo
 TEST_F(DWRegisterViewControllerTest, FacebookIsHandedToTheLandingScreen) {
   auto screen = showSignUp();
   auto landing = std::dynamic_pointer_cast<DWLoginViewController>(container->presentedViewController());
-  tap(DWRegisterViewControllerTestPeer::buttonFB(*screen));
+  tap(screen->buttonFB());
   EXPECT_FALSE(landing->presentedViewController());
-  EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing) || !DWViewControllerTestPeer::loadingView(*landing));
+  EXPECT_TRUE(DWLoginViewControllerTestPeer::isWaitingForFacebook(*landing) || !landing->loadingView());
   EXPECT_EQ(container->presentedViewController(), landing);
 }
 
 TEST_F(DWRegisterViewControllerTest, ThePrivacyPolicyOpensInTheBrowser) {
   auto screen = showSignUp();
-  tap(DWRegisterViewControllerTestPeer::privacyButton(*screen));
+  tap(screen->privacyButton());
   EXPECT_EQ(topAlertText(), "Error / Could not open video");
   ui::testing::tapAlertButton("OK");
 
   auto info = fnd::Bundle::main()->infoDictionary();
   info[DWRegisterViewController::kPrivacyPolicyURLKey] = "http://127.0.0.1/legal/privacy policy é.html";
   fnd::Bundle::setMainInfo(info);
-  tap(DWRegisterViewControllerTestPeer::privacyButton(*screen));
+  tap(screen->privacyButton());
   ASSERT_FALSE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
   EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(),
             "http://127.0.0.1/legal/privacy%20policy%20%C3%A9.html");

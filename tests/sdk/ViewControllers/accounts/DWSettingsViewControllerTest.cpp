@@ -12,7 +12,6 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Routing/DWContentContainer.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
-#include "sdk/Views/accounts/testing/DWSettingsCellTestPeer.h"
 #include "social/AccountStore.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "support/FacebookLoginScript.h"
@@ -106,7 +105,7 @@ TEST_F(DWSettingsViewControllerTest, RowsOfNetworksWithoutKeysAreZeroHigh) {
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2) << "no SHOW LOCATION row";
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 5);
   EXPECT_EQ(row(screen, 1, 0)->textLabel()->text(), "TWITTER");
-  EXPECT_EQ(DWSettingsCellTestPeer::actionType(*row(screen, 1, 4)), kDWSettingsVine);
+  EXPECT_EQ(row(screen, 1, 4)->actionType(), kDWSettingsVine);
 }
 
 TEST_F(DWSettingsViewControllerTest, ATapAnywhereOnAPlayerRowFlipsItsSetting) {

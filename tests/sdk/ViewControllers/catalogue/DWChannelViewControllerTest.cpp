@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +9,6 @@
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/catalogue/testing/DWChannelViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
@@ -67,7 +64,7 @@ TEST_F(DWChannelViewControllerTest, FirstAppearanceSendsOnePageOneRequest) {
   auto held = server.holdReplies(kChannelVideosPath);
   showPage("7", false);
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
-  EXPECT_TRUE(std::dynamic_pointer_cast<DWActivityLabel>(DWViewControllerTestPeer::loadingView(*page))) << "the page-wide indicator";
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWActivityLabel>(page->loadingView())) << "the page-wide indicator";
   EXPECT_TRUE(page->loading());
   EXPECT_TRUE(page->refreshing());
   held->open();
@@ -81,7 +78,7 @@ TEST_F(DWChannelViewControllerTest, FirstAppearanceSendsOnePageOneRequest) {
   EXPECT_EQ(page->pages(), 1);
   EXPECT_FALSE(page->loading());
   EXPECT_FALSE(page->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_FALSE(page->loadingView());
   EXPECT_EQ(page->title(), "News");
   EXPECT_EQ(DWConfigManager::sharedManager()->defaultChannel(), page->channel()) << "the first page is the default";
 }
@@ -116,7 +113,7 @@ TEST_F(DWChannelViewControllerTest, PagingAtTheEndOfTheList) {
     }
     ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
     EXPECT_EQ(pageRequests().back().param("p"), "2");
-    EXPECT_TRUE(DWViewControllerTestPeer::showingMore(*page)) << "the end-of-list strip";
+    EXPECT_TRUE(page->showingMore()) << "the end-of-list strip";
     held->open();
     waitForReplies();
     advance(1);
@@ -124,7 +121,7 @@ TEST_F(DWChannelViewControllerTest, PagingAtTheEndOfTheList) {
     EXPECT_EQ(page->videos().size(), 30u);
     EXPECT_EQ(gridRows(), 30);
     EXPECT_EQ(page->pages(), 2);
-    EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*page));
+    EXPECT_FALSE(page->showingMore());
     scrollToEnd(*page->collectionView());
     EXPECT_EQ(pageRequests().size(), 2u) << "all loaded";
   }
@@ -298,13 +295,13 @@ TEST_F(DWChannelViewControllerTest, TapsWithInterstitialsOffAndOn) {
     harness->pop();
     dismissals = interstitialAsks = 0;
     tapRow(2);
-    EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), 1u) << "every tap counts";
+    EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), 1u) << "every tap counts";
     if (r.ending) {
       EXPECT_FALSE(topPlayer());
       EXPECT_EQ(interstitialAsks, 1);
       EXPECT_FALSE(page->view()->isUserInteractionEnabled());
-      EXPECT_TRUE(DWViewControllerTestPeer::loadingView(*page));
-      EXPECT_EQ(DWChannelViewControllerTestPeer::selectedVideoPath(*page), (ui::IndexPath{0, 2}));
+      EXPECT_TRUE(page->loadingView());
+      EXPECT_EQ(page->selectedVideoPath(), (ui::IndexPath{0, 2}));
       fnd::NotificationCenter::defaultCenter().post(r.ending);
     }
     auto player = topPlayer();
@@ -312,8 +309,8 @@ TEST_F(DWChannelViewControllerTest, TapsWithInterstitialsOffAndOn) {
     EXPECT_EQ(player->video(), page->videos()[2]);
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(page->view()->isUserInteractionEnabled());
-    EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
-    EXPECT_FALSE(DWChannelViewControllerTestPeer::selectedVideoPath(*page));
+    EXPECT_FALSE(page->loadingView());
+    EXPECT_FALSE(page->selectedVideoPath());
     EXPECT_TRUE(page->goToDetails());
   }
 }
@@ -343,7 +340,7 @@ TEST_F(DWChannelViewControllerTest, WithoutAnEndingNotificationTheGateOpensAfter
   EXPECT_FALSE(topPlayer());
   advance(0.5);
   EXPECT_TRUE(page->view()->isUserInteractionEnabled());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_FALSE(page->loadingView());
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), page->videos()[1]);
   EXPECT_FALSE(DWChannelViewControllerTestPeer::isWaitingForInterstitial(*page));
@@ -373,7 +370,7 @@ TEST_F(DWChannelViewControllerTest, ATapPastAListReplacedDuringTheGateOpensNothi
   ASSERT_EQ(page->videos().size(), 3u);
   fnd::NotificationCenter::defaultCenter().post(kDWIOInterstitialClosed);
   EXPECT_FALSE(topPlayer());
-  EXPECT_FALSE(DWChannelViewControllerTestPeer::selectedVideoPath(*page));
+  EXPECT_FALSE(page->selectedVideoPath());
   EXPECT_TRUE(page->view()->isUserInteractionEnabled());
 }
 
@@ -399,8 +396,8 @@ TEST_F(DWChannelViewControllerTest, OpeningThePlayer) {
     fnd::Device::setCurrent(device);
     tapRow(0);
     ASSERT_TRUE(topPlayer());
-    EXPECT_EQ(DWVideoViewControllerTestPeer::needToForceRotate(*topPlayer()), r.forced);
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::showCommentsAtStart(*topPlayer()));
+    EXPECT_EQ(topPlayer()->needToForceRotate(), r.forced);
+    EXPECT_FALSE(topPlayer()->showCommentsAtStart());
   }
   // Routing opens a video with its comments first, without the gate.
   interstitialsOn();
@@ -410,7 +407,7 @@ TEST_F(DWChannelViewControllerTest, OpeningThePlayer) {
   page->showVideo(routed);
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), routed);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::showCommentsAtStart(*topPlayer()));
+  EXPECT_TRUE(topPlayer()->showCommentsAtStart());
   EXPECT_EQ(topPlayer()->channel(), page->channel());
   EXPECT_EQ(interstitialAsks, 0);
 }
@@ -488,7 +485,7 @@ TEST_F(DWChannelViewControllerTest, ANoEntryFoundRefusalWarns) {
   EXPECT_EQ(alert->title(), "Warning");
   EXPECT_EQ(alert->message(), "This channel does not have any video, Please try a different channel");
   EXPECT_FALSE(page->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_FALSE(page->loadingView());
   // "No Videos Found" is an empty list, without a word.
   ui::AlertJournal::shared()->clear();
   server.setJSONReply(kChannelVideosPath, {{"status", "ERROR"}, {"error_details", "No Videos Found"}});
@@ -497,7 +494,7 @@ TEST_F(DWChannelViewControllerTest, ANoEntryFoundRefusalWarns) {
   advance(1);
   EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   EXPECT_TRUE(page->videos().empty());
-  EXPECT_FALSE(DWChannelViewControllerTestPeer::totalCount(*page));
+  EXPECT_FALSE(page->totalCount());
 }
 
 TEST_F(DWChannelViewControllerTest, CellsAndSizes) {
@@ -644,7 +641,7 @@ TEST_F(DWChannelSearchOverlayTest, AResultPlaysAtOnceWithThePagesChannel) {
   ASSERT_TRUE(topPlayer());
   EXPECT_EQ(topPlayer()->video(), result);
   EXPECT_EQ(topPlayer()->channel(), page->channel()) << "a video of another channel plays with this page's";
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), 5u);
+  EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), 5u);
   EXPECT_EQ(interstitialAsks, 0);
   EXPECT_FALSE(page->isSearchVisible());
   advance(0.5);

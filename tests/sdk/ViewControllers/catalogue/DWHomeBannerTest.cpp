@@ -8,9 +8,7 @@
 
 #include "fnd/Paths.h"
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "support/GifWriter.h"
 #include "ui/AlertView.h"
@@ -75,9 +73,9 @@ TEST_F(DWHomeBannerTest, OnlyAnEnabledBannerOfAKnownTypeCounts) {
     notices = 0;
     reply("api/get_home", {{"children", rows}, {"homeJSON", c.homeJSON}});
     load();
-    EXPECT_EQ(DWHomeViewControllerTestPeer::hasBanner(*home), c.hasBanner);
+    EXPECT_EQ(home->hasBanner(), c.hasBanner);
     EXPECT_EQ(home->itemsCount(), c.hasBanner ? 4 : 8);
-    EXPECT_TRUE(DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home)) << "an image banner without an address loads at once too";
+    EXPECT_TRUE(home->bannerDataIsLoaded()) << "an image banner without an address loads at once too";
     EXPECT_EQ(notices, 1);
   }
 }
@@ -96,7 +94,7 @@ TEST_F(DWHomeBannerTest, ItemsCountFollowsTheBannerAndTheRows) {
     reply("api/get_home", {{"children", rows}, {"homeJSON", bannerJSON(banner)}});
     load();
     EXPECT_EQ(home->itemsCount(), c.itemsCount);
-    EXPECT_EQ(static_cast<long>(DWHomeViewControllerTestPeer::channelsContent(*home).size()), c.itemsCount) << "one tile from each row asked";
+    EXPECT_EQ(static_cast<long>(home->channelsContent().size()), c.itemsCount) << "one tile from each row asked";
   }
 }
 
@@ -145,12 +143,12 @@ TEST_F(DWHomeBannerTest, TheNoticeWaitsForTheBannerAndTheGridInEitherOrder) {
     ASSERT_TRUE(runUntil([&] { return picture->heldCount() == 1 && rows->heldCount() == 1; }));
     if (bannerFirst) {
       picture->open();
-      ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home); }));
+      ASSERT_TRUE(runUntil([&] { return home->bannerDataIsLoaded(); }));
       EXPECT_EQ(notices, 0) << "the grid is not full yet";
       rows->open();
     } else {
       rows->open();
-      ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::collectionViewDataIsLoaded(*home); }));
+      ASSERT_TRUE(runUntil([&] { return home->collectionViewDataIsLoaded(); }));
       EXPECT_EQ(notices, 0) << "the banner has not loaded yet";
       picture->open();
     }
@@ -188,7 +186,7 @@ TEST_F(DWHomeBannerTest, TheCarouselsBannerTilesShowTheBannerPicture) {
 TEST_F(DWHomeBannerTest, AFailedBannerPictureStillCountsAsLoaded) {
   replyWithImageBanner("/pictures/missing/banner.png");
   load();
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home));
+  EXPECT_TRUE(home->bannerDataIsLoaded());
   EXPECT_EQ(notices, 1);
   EXPECT_FALSE(home->thumbView()->image());
 }
@@ -259,14 +257,14 @@ TEST_F(DWHomeBannerTest, ChannelBannersShowTheSourcesNewestItem) {
     reply("api/get_home", {{"children", {row("8", "PAGE")}}, {"homeJSON", bannerJSON(banner)}});
     load();
     EXPECT_EQ(notices, 1) << "loaded or failed, the banner never keeps the notice back";
-    EXPECT_EQ(DWHomeViewControllerTestPeer::banner(*home).channel, c.channel);
+    EXPECT_EQ(home->banner().channel, c.channel);
     if (!c.type) {
-      EXPECT_FALSE(DWHomeViewControllerTestPeer::banner(*home).data);
+      EXPECT_FALSE(home->banner().data);
       continue;
     }
-    ASSERT_TRUE(DWHomeViewControllerTestPeer::banner(*home).data);
-    EXPECT_EQ(DWHomeViewControllerTestPeer::banner(*home).data->type, c.type);
-    auto cell = DWHomeViewControllerTestPeer::bannerCell(*home);
+    ASSERT_TRUE(home->banner().data);
+    EXPECT_EQ(home->banner().data->type, c.type);
+    auto cell = home->bannerCell();
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->superview().get(), home->thumbView().get());
   }
@@ -284,13 +282,13 @@ TEST_F(DWHomeBannerTest, AFeedPostBannerWaitsForItsPictureAndAReloadKeepsOneCell
   auto picture = server.holdReplies("/pictures/f/swell.png");
   home->getHome();
   ASSERT_TRUE(runUntil([&] { return picture->heldCount() == 1; }));
-  EXPECT_FALSE(DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home)) << "the tile reports when its picture has arrived";
+  EXPECT_FALSE(home->bannerDataIsLoaded()) << "the tile reports when its picture has arrived";
   EXPECT_EQ(notices, 0);
   picture->open();
   ASSERT_TRUE(settle());
   EXPECT_EQ(notices, 1);
-  ASSERT_TRUE(DWHomeViewControllerTestPeer::bannerCell(*home));
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::bannerCell(*home)->thumbnailView()->imageView()->image());
+  ASSERT_TRUE(home->bannerCell());
+  EXPECT_TRUE(home->bannerCell()->thumbnailView()->imageView()->image());
 
   load();
   std::size_t cells = 0;
@@ -305,11 +303,11 @@ TEST_F(DWHomeBannerTest, AVideoBannerWithoutAPictureDoesNotWaitForOne) {
   nlohmann::json banner = {{"status", "ENABLED"}, {"type", "VIDEO"}, {"source", 77}, {"source_channel", 3}};
   reply("api/get_home", {{"children", nlohmann::json::array()}, {"homeJSON", bannerJSON(banner)}});
   load();
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home));
+  EXPECT_TRUE(home->bannerDataIsLoaded());
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(requestsFor("api/get_video").front().param("i"), "77");
-  ASSERT_TRUE(DWHomeViewControllerTestPeer::banner(*home).data && DWHomeViewControllerTestPeer::banner(*home).data->video);
-  EXPECT_EQ(DWHomeViewControllerTestPeer::banner(*home).data->video->channelName(), std::optional<std::string>("Channel 3"));
+  ASSERT_TRUE(home->banner().data && home->banner().data->video);
+  EXPECT_EQ(home->banner().data->video->channelName(), std::optional<std::string>("Channel 3"));
 }
 
 // ---------------------------------------------------------------- taps
@@ -400,7 +398,7 @@ TEST_F(DWHomeBannerTest, BannerTaps) {
     if (player) {
       EXPECT_EQ(player->video()->videoID(), std::optional<std::string>("77"));
       EXPECT_EQ(player->channel(), videos);
-      EXPECT_TRUE(DWVideoViewControllerTestPeer::shouldBackToHome(*player));
+      EXPECT_TRUE(player->shouldBackToHome());
       h.pop();
     }
   }
@@ -436,7 +434,7 @@ TEST_F(DWHomeBannerTest, AnImageHeaderLoadsOffTheMainLoopAndATextFollowsLater) {
   home->getHome();
   ASSERT_TRUE(runUntil([&] { return picture->heldCount() == 1; }));
   EXPECT_EQ(notices, 1) << "the page went on while the header image loads";
-  EXPECT_EQ(DWHomeViewControllerTestPeer::headerLogoUrl(*home), std::optional<std::string>(address("/pictures/h/phone.png")));
+  EXPECT_EQ(home->headerLogoUrl(), std::optional<std::string>(address("/pictures/h/phone.png")));
   EXPECT_FALSE(home->headerTitle()) << "an image header takes no text from the same reply";
   picture->open();
   ASSERT_TRUE(settle());
@@ -490,7 +488,7 @@ TEST_F(DWHomeBannerTest, AHeaderWithoutThisDevicesImageGetsTheBlankImage) {
   EXPECT_EQ(blank->size().width, 36);
   EXPECT_EQ(blank->scale(), fnd::Device::current().scale);
   EXPECT_EQ(home->title(), "");
-  EXPECT_FALSE(DWHomeViewControllerTestPeer::headerLogoUrl(*home)) << "a later reply may still choose one";
+  EXPECT_FALSE(home->headerLogoUrl()) << "a later reply may still choose one";
 
   reply("api/get_home", {{"headerType", ""}});
   load();

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "ui/NavigationController.h"
 #include "ui/testing/PageControlTestPeer.h"
@@ -22,7 +20,7 @@ protected:
   }
   std::shared_ptr<ui::CollectionView> carousel() { return home->collectionViewSlider(); }
   double offset() { return carousel()->contentOffset().x; }
-  long page() { return DWHomeViewControllerTestPeer::pageControl(*home)->currentPage(); }
+  long page() { return home->pageControl()->currentPage(); }
   // The titles of the carousel's items, in item order.
   std::vector<std::string> titles() {
     std::vector<std::string> out;
@@ -42,13 +40,13 @@ TEST_F(DWHomeCarouselTest, ThreeFeaturedVideosRunRoundEveryFiveSeconds) {
   load();
   EXPECT_EQ(requestsFor("api/get_featured_videos").at(0).param("p"), "0");
   EXPECT_EQ(titles(), (std::vector<std::string>{"Video 3", "Video 1", "Video 2", "Video 3", "Video 1"}));
-  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*DWHomeViewControllerTestPeer::pageControl(*home)), 3);
-  EXPECT_EQ(DWHomeViewControllerTestPeer::pageControl(*home)->dumpDescription(), "page 1 of 3");
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 3);
+  EXPECT_EQ(home->pageControl()->dumpDescription(), "page 1 of 3");
   const double w = carousel()->bounds().width();
   EXPECT_EQ(w, 320);
   EXPECT_EQ(offset(), w) << "item 1 shows page 0";
-  ASSERT_TRUE(DWHomeViewControllerTestPeer::scrollToNextPageTimer(*home));
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), 0) << "the set-up's own tick only counts up to 0";
+  ASSERT_TRUE(home->scrollToNextPageTimer());
+  EXPECT_EQ(home->timerCount(), 0) << "the set-up's own tick only counts up to 0";
 
   advance(4);
   EXPECT_EQ(offset(), w);
@@ -68,7 +66,7 @@ TEST_F(DWHomeCarouselTest, OneVideoWrapsFromItemTwoToItemOne) {
   show();
   load();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Video 1", "Video 1", "Video 1"}));
-  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*DWHomeViewControllerTestPeer::pageControl(*home)), 1);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 1);
   advance(5);
   EXPECT_EQ(offset(), 320);
   EXPECT_EQ(page(), 0);
@@ -110,9 +108,9 @@ TEST_F(DWHomeCarouselTest, WithoutAnyVideoTheCarouselIsEmptyAndStill) {
   show();
   load();
   EXPECT_EQ(carousel()->numberOfItemsInSection(0), 0);
-  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*DWHomeViewControllerTestPeer::pageControl(*home)), 0);
-  EXPECT_EQ(DWHomeViewControllerTestPeer::pageControl(*home)->dumpDescription(), "no pages");
-  EXPECT_FALSE(DWHomeViewControllerTestPeer::scrollToNextPageTimer(*home));
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 0);
+  EXPECT_EQ(home->pageControl()->dumpDescription(), "no pages");
+  EXPECT_FALSE(home->scrollToNextPageTimer());
   advance(30);
   EXPECT_EQ(offset(), 0);
   // A drag over the empty strip neither wraps nor divides by zero.
@@ -125,11 +123,11 @@ TEST_F(DWHomeCarouselTest, WithoutAnyVideoTheCarouselIsEmptyAndStill) {
   // A reload that brings videos starts it; one that brings none stops it again.
   replyList("api/get_featured_videos", {1, 2});
   load();
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::scrollToNextPageTimer(*home));
-  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*DWHomeViewControllerTestPeer::pageControl(*home)), 2);
+  EXPECT_TRUE(home->scrollToNextPageTimer());
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 2);
   replyList("api/get_featured_videos", {});
   load();
-  EXPECT_FALSE(DWHomeViewControllerTestPeer::scrollToNextPageTimer(*home));
+  EXPECT_FALSE(home->scrollToNextPageTimer());
   EXPECT_EQ(carousel()->numberOfItemsInSection(0), 0);
 }
 
@@ -139,11 +137,11 @@ TEST_F(DWHomeCarouselTest, DraggingHoldsTheClockAndScrollingLeftEndsOnTheLastPag
   load();
   auto c = carousel();
   c->beginDragging();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -999);
+  EXPECT_EQ(home->timerCount(), -999);
   c->dragBy({-200, 0});
   EXPECT_EQ(offset(), 120 + 3 * 320) << "moving left into item 0 jumps ahead by three pages";
   c->endDragging({-500, 0});
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), 0);
+  EXPECT_EQ(home->timerCount(), 0);
   advance(0.5);
   EXPECT_EQ(offset(), 3 * 320);
   EXPECT_EQ(page(), 2) << "the last page";
@@ -188,7 +186,7 @@ TEST_F(DWHomeCarouselTest, AReloadWithFewerVideosStartsAgainFromPageZero) {
   replyList("api/get_featured_videos", {5, 6});
   load();
   EXPECT_EQ(page(), 0);
-  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*DWHomeViewControllerTestPeer::pageControl(*home)), 2);
+  EXPECT_EQ(ui::PageControlTestPeer::numberOfPages(*home->pageControl()), 2);
   EXPECT_EQ(offset(), 320);
   advance(5);
   EXPECT_EQ(page(), 1);
@@ -201,10 +199,10 @@ TEST_F(DWHomeCarouselTest, ATappedVideoOpensThePlayerWithoutChannel) {
   home->collectionViewDidSelectItemAtIndexPath(*carousel(), ui::IndexPath::forItem(2, 0));
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(h.menu->nav->topViewController());
   ASSERT_TRUE(player);
-  EXPECT_EQ(player->video(), DWHomeViewControllerTestPeer::featureVideos(*home)[2]);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::videoFrom(*player), 2);
+  EXPECT_EQ(player->video(), home->featureVideos()[2]);
+  EXPECT_EQ(player->videoFrom(), 2);
   EXPECT_FALSE(player->channel());
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::needToForceRotate(*player));
+  EXPECT_FALSE(player->needToForceRotate());
   EXPECT_TRUE(home->goToDetails());
 }
 

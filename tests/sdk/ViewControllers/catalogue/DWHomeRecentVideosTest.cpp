@@ -5,10 +5,7 @@
 
 #include "ads/BannerView.h"
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "ui/AlertView.h"
@@ -63,19 +60,19 @@ TEST_F(DWHomeRecentVideosTest, PagesFollowAtTheEndUntilTheTotal) {
   load();
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"})) << "the list starts from page 1";
   ASSERT_EQ(home->videos().size(), 25u);
-  EXPECT_EQ(DWHomeViewControllerTestPeer::totalCount(*home), 60);
+  EXPECT_EQ(home->totalCount(), 60);
 
   auto held = hold("api/get_recent_videos");
   scrollToEnd();
   EXPECT_TRUE(home->loading());
-  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(DWViewControllerTestPeer::loadingView(*home))) << "the loading-more strip";
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWLoadingActivityLabel>(home->loadingView())) << "the loading-more strip";
   scrollToEnd();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   held->open();
   ASSERT_TRUE(settle());
   EXPECT_EQ(pagesAsked().size(), 2u) << "one request while one is on its way";
   EXPECT_EQ(pagesAsked().back(), "2");
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*home));
+  EXPECT_FALSE(home->loadingView());
 
   scrollToEnd();
   ASSERT_TRUE(settle());
@@ -93,7 +90,7 @@ TEST_F(DWHomeRecentVideosTest, AChannelRowNeverHoldsTheListsLoadingState) {
   serveRecent(10, 30);
   show();
   load();
-  ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 1u);
+  ASSERT_EQ(home->channelsContent().size(), 1u);
   EXPECT_FALSE(home->loading());
   scrollToEnd();
   ASSERT_TRUE(settle());
@@ -167,7 +164,7 @@ TEST_F(DWHomeRecentVideosTest, NoEntryFoundWarnsOnceAndKeepsThePages) {
   EXPECT_EQ(warnings, 1u) << "the carousel's fallback fails silently";
   EXPECT_EQ(home->pages(), 0);
   EXPECT_FALSE(home->loading());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*home));
+  EXPECT_FALSE(home->loadingView());
 }
 
 TEST_F(DWHomeRecentVideosTest, RowsMapToVideosAndATapOpensThePlayer) {
@@ -190,7 +187,7 @@ TEST_F(DWHomeRecentVideosTest, RowsMapToVideosAndATapOpensThePlayer) {
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(h.menu->nav->topViewController());
   ASSERT_TRUE(player);
   EXPECT_EQ(player->video(), home->videos()[4]);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::videoFrom(*player), 1);
+  EXPECT_EQ(player->videoFrom(), 1);
   EXPECT_FALSE(player->channel());
 }
 
@@ -218,9 +215,9 @@ TEST_F(DWHomeRecentVideosTest, TheListRisesOverTheCarouselAndSettlesBelowIt) {
   // Up: the carousel's current tile darkens.
   l->setContentOffset({0, -b / 3});
   home->scrollViewDidScroll(*l);
-  EXPECT_NEAR(DWHomeViewControllerTestPeer::blurAlpha(*home), 1.0, 0.01);
+  EXPECT_NEAR(home->blurAlpha(), 1.0, 0.01);
   EXPECT_NEAR(carouselTile->blurEffectView()->alpha(), 1.0, 0.01);
-  EXPECT_EQ(DWHomeViewControllerTestPeer::collectionSlideBack(*home)->frame().minY(), b / 3) << "the backdrop follows the list's top";
+  EXPECT_EQ(home->collectionSlideBack()->frame().minY(), b / 3) << "the backdrop follows the list's top";
 
   // Pulled down: never beyond the carousel's bottom edge.
   l->setContentOffset({0, -b - 40});
@@ -275,14 +272,14 @@ TEST_F(DWHomeRecentVideosTest, ATouchOnALabelDragsTheListByHand) {
   touch.view = label;
   touch.windowLocation = home->view()->convertPointToView({10, b + 20}, nullptr);
   home->touchesBegan(touch);
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::dragging(*home));
+  EXPECT_TRUE(home->dragging());
   touch.phase = ui::TouchPhase::Moved;
   touch.windowLocation = home->view()->convertPointToView({10, b + 10}, nullptr);
   home->touchesMoved(touch);
   EXPECT_EQ(l->frame().minY(), b + 10) << "the list follows the finger";
   touch.phase = ui::TouchPhase::Ended;
   home->touchesEnded(touch);
-  EXPECT_FALSE(DWHomeViewControllerTestPeer::dragging(*home));
+  EXPECT_FALSE(home->dragging());
 }
 
 }  // namespace

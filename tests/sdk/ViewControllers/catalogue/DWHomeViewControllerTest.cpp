@@ -7,8 +7,6 @@
 #include <string>
 
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
-#include "sdk/ViewControllers/catalogue/testing/DWHomeViewControllerTestPeer.h"
-#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
 #include "ui/Application.h"
 #include "ui/NavigationBar.h"
 #include "ui/testing/ApplicationTestPeer.h"
@@ -28,7 +26,7 @@ TEST_F(DWHomeViewControllerTest, AFailedHomeRequestPostsTheNoticeOncePerRequest)
   EXPECT_TRUE(home->isAllHomeDataLoaded());
   load();
   EXPECT_EQ(notices, 2) << "once per failed request";
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::channelsContent(*home).empty());
+  EXPECT_TRUE(home->channelsContent().empty());
 }
 
 TEST_F(DWHomeViewControllerTest, WithoutABannerTheNoticeComesOnceTheGridIsFull) {
@@ -38,13 +36,13 @@ TEST_F(DWHomeViewControllerTest, WithoutABannerTheNoticeComesOnceTheGridIsFull) 
   auto held = hold("api/get_channelvideos");
   home->getHome();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 2; }));
-  EXPECT_TRUE(DWHomeViewControllerTestPeer::bannerDataIsLoaded(*home)) << "no banner counts as loaded at once";
+  EXPECT_TRUE(home->bannerDataIsLoaded()) << "no banner counts as loaded at once";
   ASSERT_TRUE(held->releaseOne());
-  ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::channelsContent(*home).size() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return home->channelsContent().size() == 1; }));
   EXPECT_EQ(notices, 0) << "one tile of two";
   held->open();
   ASSERT_TRUE(settle());
-  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 2u);
+  EXPECT_EQ(home->channelsContent().size(), 2u);
   EXPECT_EQ(notices, 1) << "once, however often the grid reports itself full";
 }
 
@@ -56,8 +54,8 @@ TEST_F(DWHomeViewControllerTest, AReplyWithoutRowsGivesNoTilesAndLoadsAtOnce) {
     reply("api/get_home", body);
     load();
     EXPECT_EQ(home->itemsCount(), 0);
-    EXPECT_TRUE(DWHomeViewControllerTestPeer::channelsContent(*home).empty());
-    EXPECT_TRUE(DWHomeViewControllerTestPeer::collectionViewDataIsLoaded(*home));
+    EXPECT_TRUE(home->channelsContent().empty());
+    EXPECT_TRUE(home->collectionViewDataIsLoaded());
     EXPECT_EQ(notices, 1);
   }
 }
@@ -99,8 +97,8 @@ TEST_F(DWHomeViewControllerTest, RowsBecomeTileRecords) {
     r.arrange();
     reply("api/get_home", {{"children", {r.row}}});
     load();
-    ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 1u);
-    const DWHomeTile& tile = DWHomeViewControllerTestPeer::channelsContent(*home)[0];
+    ASSERT_EQ(home->channelsContent().size(), 1u);
+    const DWHomeTile& tile = home->channelsContent()[0];
     EXPECT_EQ(tile.type, r.type);
     EXPECT_EQ(tile.channel != nullptr, r.hasChannel);
     if (r.type == std::optional<std::string>("VIDEO")) {
@@ -139,7 +137,7 @@ TEST_F(DWHomeViewControllerTest, EachRowIsAskedForOneTileOfItsFirstPage) {
   }
   // The eight requests run side by side and reach the server in any order.
   EXPECT_EQ(channels, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
-  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 8u);
+  EXPECT_EQ(home->channelsContent().size(), 8u);
   EXPECT_EQ(notices, 1);
 }
 
@@ -153,12 +151,12 @@ TEST_F(DWHomeViewControllerTest, RowRepliesOfAnEarlierLoadAreDropped) {
   // A newer load starts (the hourly reload) with other rows.
   reply("api/get_home", {{"children", {row("2", "PAGE"), row("3", "PAGE")}}});
   home->getHome();
-  ASSERT_TRUE(runUntil([&] { return DWHomeViewControllerTestPeer::channelsContent(*home).size() == 2; }));
+  ASSERT_TRUE(runUntil([&] { return home->channelsContent().size() == 2; }));
   EXPECT_EQ(notices, 1);
   held->open();
   ASSERT_TRUE(settle());
-  ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 2u) << "the earlier row never fills the newer grid";
-  for (const auto& tile : DWHomeViewControllerTestPeer::channelsContent(*home)) EXPECT_EQ(tile.type, std::optional<std::string>("EMPTY"));
+  ASSERT_EQ(home->channelsContent().size(), 2u) << "the earlier row never fills the newer grid";
+  for (const auto& tile : home->channelsContent()) EXPECT_EQ(tile.type, std::optional<std::string>("EMPTY"));
   EXPECT_EQ(notices, 1);
 }
 
@@ -167,14 +165,14 @@ TEST_F(DWHomeViewControllerTest, TheHourlyTimerLoadsThePageAgain) {
   show();
   load();
   EXPECT_EQ(requestsTo("api/get_home"), 1u);
-  ASSERT_TRUE(DWHomeViewControllerTestPeer::homeUpdateTimer(*home));
-  EXPECT_EQ(fnd::TimerTestPeer::interval(*DWHomeViewControllerTestPeer::homeUpdateTimer(*home)), 3600);
+  ASSERT_TRUE(home->homeUpdateTimer());
+  EXPECT_EQ(fnd::TimerTestPeer::interval(*home->homeUpdateTimer()), 3600);
   advance(3600);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requestsTo("api/get_home"), 2u);
   EXPECT_EQ(notices, 2) << "one notice for each load";
   home->reloadHomePageAfterTimeInterval(0);
-  EXPECT_FALSE(DWHomeViewControllerTestPeer::homeUpdateTimer(*home));
+  EXPECT_FALSE(home->homeUpdateTimer());
   advance(3600);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requestsTo("api/get_home"), 2u);
@@ -196,14 +194,14 @@ TEST_F(DWHomeViewControllerTest, TheGridIsFilledButNeverShown) {
 
   // Tiles come in the order their rows answer: the page and the unknown row
   // at once, the channel row when its reply arrives.
-  ASSERT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home).size(), 3u);
-  EXPECT_EQ(DWHomeViewControllerTestPeer::channelsContent(*home)[2].type, std::optional<std::string>("VIDEO"));
+  ASSERT_EQ(home->channelsContent().size(), 3u);
+  EXPECT_EQ(home->channelsContent()[2].type, std::optional<std::string>("VIDEO"));
   struct Row {
     long item;
     std::function<void(DWVideoCollectionViewCell&)> check;
   };
   const Row rows[] = {
-      {0, [&](DWVideoCollectionViewCell& c) { EXPECT_EQ(DWVideoCollectionViewCellTestPeer::webPage(c), page); }},
+      {0, [&](DWVideoCollectionViewCell& c) { EXPECT_EQ(c.webPage(), page); }},
       {1, [](DWVideoCollectionViewCell& c) { EXPECT_TRUE(c.thumbnailView()->isEmpty()); }},
       {2, [](DWVideoCollectionViewCell& c) {
          ASSERT_TRUE(c.video());
@@ -215,7 +213,7 @@ TEST_F(DWHomeViewControllerTest, TheGridIsFilledButNeverShown) {
     auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(
         home->collectionViewCellForItemAtIndexPath(*grid, ui::IndexPath::forItem(r.item, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_TRUE(DWVideoCollectionViewCellTestPeer::isForHomePage(*cell));
+    EXPECT_TRUE(cell->isForHomePage());
     r.check(*cell);
   }
 }
@@ -273,12 +271,12 @@ TEST_F(DWHomeViewControllerTest, TheHomePageKeepsItsHeaderBackgroundOtherScreens
 
 TEST_F(DWHomeViewControllerTest, AppearingHoldsAndRestartsTheCarouselCount) {
   auto& h = show();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -1);
+  EXPECT_EQ(home->timerCount(), -1);
   EXPECT_EQ(home->title(), "");
   h.push(ui::make<DWViewController>());
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -999);
+  EXPECT_EQ(home->timerCount(), -999);
   h.pop();
-  EXPECT_EQ(DWHomeViewControllerTestPeer::timerCount(*home), -1);
+  EXPECT_EQ(home->timerCount(), -1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The in-list video-ad rows: the row arithmetic as a table, and the channel
 // page's and home page's ad rows against the ad server stub on the virtual
 // clock, the ads' media scripted.
-#include "adsdk/testing/DWPrerollViewTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWInFeedAdRows.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +125,7 @@ TEST_F(InFeedChannelTest, AdRowsCarryTheViewsAndOpenNothing) {
   EXPECT_EQ(request.param("i_type"), "feed");
   auto first = rows->customPreroll;
   EXPECT_EQ(first->tag(), 1);
-  EXPECT_TRUE(DWPrerollViewTestPeer::isInFeedAd(*first));
+  EXPECT_TRUE(first->isInFeedAd());
   EXPECT_EQ(first->superview(), grid());
   EXPECT_TRUE(rows->customPrerollIsReady);
   EXPECT_EQ(rows->cPrerollNum, 5);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
-#include "sdk/ViewControllers/catalogue/testing/DWSearchDisplayControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
@@ -58,8 +57,8 @@ protected:
 
 TEST_F(DWSearchDisplayControllerTest, MadeWithItsDefaults) {
   EXPECT_EQ(bar->placeholder(), "Search Videos");
-  EXPECT_TRUE(DWSearchDisplayControllerTestPeer::pausesBeforeSearching(*controller));
-  EXPECT_DOUBLE_EQ(DWSearchDisplayControllerTestPeer::pausesTimerInterval(*controller), 0.4);
+  EXPECT_TRUE(controller->pausesBeforeSearching());
+  EXPECT_DOUBLE_EQ(controller->pausesTimerInterval(), 0.4);
   EXPECT_EQ(controller->delegate(), controller);
   auto grid = controller->collectionView();
   auto layout = std::dynamic_pointer_cast<ui::CollectionViewFlowLayout>(grid->collectionViewLayout());
@@ -77,12 +76,12 @@ TEST_F(DWSearchDisplayControllerTest, TypingWithShortPausesSendsOneSearchAfterTh
   }
   advance(0.05);
   EXPECT_EQ(searches(), 0u) << "0.35 s after the last key";
-  EXPECT_TRUE(DWSearchDisplayControllerTestPeer::pauseTimer(*controller));
+  EXPECT_TRUE(controller->pauseTimer());
   advance(0.1);
   waitForReplies();
   ASSERT_EQ(searches(), 1u);
   EXPECT_EQ(lastQuery(), "waves");
-  EXPECT_FALSE(DWSearchDisplayControllerTestPeer::pauseTimer(*controller));
+  EXPECT_FALSE(controller->pauseTimer());
   EXPECT_EQ(controller->videos().size(), 4u);
   EXPECT_EQ(gridItems(), 4);
   advance(1);
@@ -94,18 +93,18 @@ TEST_F(DWSearchDisplayControllerTest, WithoutThePauseEveryChangeSearchesAndCance
   controller->setPausesBeforeSearching(false);
   auto held = server.holdReplies(kSearchPath);
   bar->insertText("s");
-  auto first = DWSearchDisplayControllerTestPeer::searchOperation(*controller);
+  auto first = controller->searchOperation();
   ASSERT_TRUE(first) << "sent at once";
   bar->insertText("e");
   bar->insertText("a");
   EXPECT_TRUE(first->isCancelled()) << "the one before is cancelled";
-  EXPECT_FALSE(DWSearchDisplayControllerTestPeer::pauseTimer(*controller));
+  EXPECT_FALSE(controller->pauseTimer());
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() >= 1; }));
   held->open();
   waitForReplies();
   advance(1);
   EXPECT_EQ(controller->videos().size(), 2u) << "only the reply for \"sea\" counts";
-  EXPECT_FALSE(DWSearchDisplayControllerTestPeer::searchOperation(*controller));
+  EXPECT_FALSE(controller->searchOperation());
   // A search cancelled for a newer one is no connection trouble.
   for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) ADD_FAILURE() << alert->title() << " / " << alert->message();
 }
@@ -139,7 +138,7 @@ TEST_F(DWSearchDisplayControllerTest, AReplyAfterTheControllerIsGoneChangesNothi
 
   auto held = server.holdReplies(kSearchPath);
   controller->search("sea");
-  auto operation = DWSearchDisplayControllerTestPeer::searchOperation(*controller);
+  auto operation = controller->searchOperation();
   ASSERT_TRUE(operation);
   ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
   std::weak_ptr<DWSearchDisplayController> weak = controller;

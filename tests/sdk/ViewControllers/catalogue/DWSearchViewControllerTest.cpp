@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
-#include "sdk/ViewControllers/catalogue/testing/DWSearchViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWMoreVideosCell.h"
 #include "ui/AlertView.h"
@@ -34,7 +33,7 @@ protected:
 
 TEST_F(DWSearchViewControllerTest, EveryAppearanceShowsTheOverlayWithTheKeyboard) {
   EXPECT_EQ(screen->title(), "Search");
-  EXPECT_FALSE(DWSearchViewControllerTestPeer::firstTime(*screen));
+  EXPECT_FALSE(screen->firstTime());
   EXPECT_TRUE(screen->isSearchVisible());
   EXPECT_TRUE(screen->searchTextField()->isFirstResponder());
   EXPECT_TRUE(harness->window->isKeyboardShown());

@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/catalogue/DWWatchLaterViewController.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/catalogue/CatalogueTestSupport.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
 #include "ui/AlertView.h"
@@ -71,7 +69,7 @@ TEST_F(DWWatchLaterViewControllerTest, SignedInTheWholeListShowsLiked) {
   ASSERT_EQ(likes->videos().size(), 30u);
   EXPECT_EQ(gridRows(), 30);
   EXPECT_FALSE(likes->loading());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*likes));
+  EXPECT_FALSE(likes->loadingView());
   EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   for (long row : {0L, 29L}) {
     if (row > 0) scrollToEnd(*likes->collectionView());
@@ -205,9 +203,9 @@ TEST_F(DWWatchLaterViewControllerTest, WithInListAdsOnEveryRowIsAVideoAndATapGoe
     EXPECT_EQ(cell->thumbnailView()->titleLabel()->text(), "Video 4020");
   }
   auto grid = likes->collectionView();
-  const auto count = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg);
+  const auto count = cfg->dwioCurrentViewInterstitialCount();
   grid->userSelectItemAtIndexPath({0, 25});
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*cfg), count + 1);
+  EXPECT_EQ(cfg->dwioCurrentViewInterstitialCount(), count + 1);
   auto player = std::dynamic_pointer_cast<DWVideoViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(player);
   EXPECT_EQ(player->video(), likes->videos()[25]);

@@ -6,9 +6,7 @@
 
 #include "sdk/ViewControllers/player/DWMoreVideosCollectionViewController.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWMoreVideosCollectionViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
-#include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
 #include "ui/Application.h"
 #include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
@@ -91,7 +89,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, TheSourceFollowsWhereThePlayerW
     EXPECT_FALSE(list->loading());
     EXPECT_EQ(ids(*list), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(list->pages(), 1);
-    EXPECT_EQ(DWMoreVideosCollectionViewControllerTestPeer::totalCount(*list), 5);
+    EXPECT_EQ(list->totalCount(), 5);
     const auto requests = requestsTo(c.endpoint);
     ASSERT_EQ(requests.size(), before + 1);
     const auto& request = requests.back();
@@ -158,7 +156,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsAskedForAgainAndAR
   EXPECT_EQ(requests[2].param("p"), "2");
   EXPECT_EQ(list->videos().size(), 20u);
   // No total came with it: no further page.
-  EXPECT_EQ(DWMoreVideosCollectionViewControllerTestPeer::totalCount(*list), 0);
+  EXPECT_EQ(list->totalCount(), 0);
   list->collectionView()->setContentOffset(gfx::Point(0, 0));
   scrollToEnd(*list);
   idle();
@@ -229,7 +227,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, ATappedVideoIsPostedAndCellsCar
   auto cell = std::dynamic_pointer_cast<DWVideoCollectionViewCell>(grid->cellForItemAtIndexPath({0, 1}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->video(), list->videos()[1]);
-  EXPECT_FALSE(DWVideoCollectionViewCellTestPeer::isForHomePage(*cell));
+  EXPECT_FALSE(cell->isForHomePage());
   grid->userSelectItemAtIndexPath({0, 1});
   EXPECT_EQ(chosen, std::vector<std::string>{"2"});
   // The list itself does not change.

@@ -1,5 +1,4 @@
 #include "sdk/ViewControllers/player/DWPositionPoll.h"
-#include "sdk/ViewControllers/player/testing/DWPositionPollTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@ TEST_F(DWPositionPollTest, PollingNowPollsAtOnceThenEveryIntervalAndNeverTwice) 
   EXPECT_EQ(ticks, 1);
   advance(3);
   EXPECT_EQ(ticks, 4);
-  EXPECT_TRUE(DWPositionPollTestPeer::timer(poll));
+  EXPECT_TRUE(poll.timer());
 }
 
 TEST_F(DWPositionPollTest, RestartReplacesTheRunningPollAndStopEndsIt) {
@@ -34,7 +33,7 @@ TEST_F(DWPositionPollTest, RestartReplacesTheRunningPollAndStopEndsIt) {
   poll.stop();
   advance(3);
   EXPECT_EQ(second, 2);
-  EXPECT_FALSE(DWPositionPollTestPeer::timer(poll));
+  EXPECT_FALSE(poll.timer());
 }
 
 TEST_F(DWPositionPollTest, APollThatStopsItselfOnItsFirstTickEndsCleanly) {

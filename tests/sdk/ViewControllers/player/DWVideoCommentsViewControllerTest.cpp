@@ -15,8 +15,6 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/player/testing/DWVideoCommentsViewControllerTestPeer.h"
-#include "sdk/Views/player/testing/DWCommentViewCellTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
@@ -404,8 +402,8 @@ TEST_F(DWVideoCommentsViewControllerTest, APostedCommentGoesFirstAndTheListScrol
   // Its row shows the text as typed, and it may be deleted.
   auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(DWCommentViewCellTestPeer::msgLbl(*cell)->text(), "Lovely <b>tune</b>");
-  EXPECT_FALSE(DWCommentViewCellTestPeer::deleteBtn(*cell)->isHidden());
+  EXPECT_EQ(cell->msgLbl()->text(), "Lovely <b>tune</b>");
+  EXPECT_FALSE(cell->deleteBtn()->isHidden());
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, RefusedPostsSayWhyAndKeepTheText) {
@@ -439,22 +437,22 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   const double closed1 = height(1), closed3 = height(3);
   auto comment = [&](long row) { return s->comments()[static_cast<std::size_t>(row)]; };
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(1));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 1);
   EXPECT_EQ(height(1), closed1 + 30);
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 3);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 3);
   EXPECT_EQ(height(1), closed1);
   EXPECT_EQ(height(3), closed3 + 30);
   EXPECT_FALSE(comment(1)->showReplyBox());
   EXPECT_TRUE(comment(3)->showReplyBox());
   auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, 3}));
   ASSERT_TRUE(cell);
-  EXPECT_FALSE(DWCommentViewCellTestPeer::replyBox(*cell)->isHidden());
+  EXPECT_FALSE(cell->replyBox()->isHidden());
   // The same row again closes it; a comment not in the list does nothing.
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(3));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
   s->commentViewCellToggleReplyButtonWithData(nullptr, DWComment::initWithEntry(commentEntry(99)));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), -1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
 }
 
 // Comments the backend sends without an id are still found in the list: a
@@ -473,14 +471,14 @@ TEST_F(DWVideoCommentsViewControllerTest, CommentsWithoutAnIdAreFoundInTheList) 
   ASSERT_EQ(rows(s), 3);
   auto comment = [&](long row) { return s->comments()[static_cast<std::size_t>(row)]; };
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(1));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 1);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 1);
   EXPECT_TRUE(comment(1)->showReplyBox());
   EXPECT_FALSE(comment(0)->showReplyBox());
   s->commentViewCellToggleReplyButtonWithData(nullptr, comment(2));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 2);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 2);
   // Another comment without an id is not one of them.
   s->commentViewCellToggleReplyButtonWithData(nullptr, DWComment::initWithEntry(nlohmann::json::object()));
-  EXPECT_EQ(DWVideoCommentsViewControllerTestPeer::indexOfCellWithActiveKeyboard(*s), 2);
+  EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), 2);
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, DeletingACommentAsksFirstAndRemovesItOnSuccess) {

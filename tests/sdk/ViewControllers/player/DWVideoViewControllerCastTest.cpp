@@ -15,7 +15,6 @@
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/testing/ActionSheetTestPeer.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -92,7 +91,7 @@ TEST_F(DWVideoViewControllerCastTest, TheCastControlIsHiddenGrayOrConnected) {
   idle();
   ASSERT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(look(p), Look::Hidden);  // no device known
-  EXPECT_EQ(DWVideoViewControllerTestPeer::kReceiverAppID(*p), cast::kDefaultMediaReceiverApplicationID);
+  EXPECT_EQ(p->kReceiverAppID(), cast::kDefaultMediaReceiverApplicationID);
   EXPECT_TRUE(cast::DeviceScannerTestPeer::isScanning(*DriftWellBuilderSDK::deviceScanner()));
   EXPECT_EQ(p->positionForBar(*p->view()), ui::BarPosition::TopAttached);
 
@@ -111,9 +110,9 @@ TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationIsTheBuildsWhenItNam
   DriftWellBuilderSDK::initChromecast();
   tv->setApplications({"B00B1E5"});
   auto p = castPlaying();
-  EXPECT_EQ(DWVideoViewControllerTestPeer::kReceiverAppID(*p), "B00B1E5");
-  ASSERT_TRUE(DWVideoViewControllerTestPeer::applicationMetadata(*p));
-  EXPECT_EQ(DWVideoViewControllerTestPeer::applicationMetadata(*p)->applicationID, "B00B1E5");
+  EXPECT_EQ(p->kReceiverAppID(), "B00B1E5");
+  ASSERT_TRUE(p->applicationMetadata());
+  EXPECT_EQ(p->applicationMetadata()->applicationID, "B00B1E5");
   EXPECT_EQ(tv->journal().at(1), "launch B00B1E5");
 }
 
@@ -167,8 +166,8 @@ TEST_F(DWVideoViewControllerCastTest, ANewVideoStopsTheReceiverAndLoadsOneSecond
     const std::string url = *p->player()->contentURL();
     std::string expected = c.load;
     expected.replace(expected.find("URL"), 3, url);
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden()) << c.label;
-    EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), std::string("Video ") + c.id) << c.label;
+    EXPECT_FALSE(p->chromePlaceholedImageView()->isHidden()) << c.label;
+    EXPECT_EQ(p->chromePlaceholLabel()->text(), std::string("Video ") + c.id) << c.label;
     EXPECT_EQ(state(p), MoviePlaybackState::Paused) << c.label;
     advance(0.9);
     EXPECT_NE(receiverDid(), expected) << c.label;  // not yet
@@ -177,7 +176,7 @@ TEST_F(DWVideoViewControllerCastTest, ANewVideoStopsTheReceiverAndLoadsOneSecond
     runUntilIdle();
     // Loaded: the pause image, the poll running, the receiver playing.
     EXPECT_TRUE(showsPause(p)) << c.label;
-    EXPECT_TRUE(DWVideoViewControllerTestPeer::chromecastTimer(*p)) << c.label;
+    EXPECT_TRUE(p->chromecastTimer()) << c.label;
     EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->playerState, cast::PlayerState::Playing) << c.label;
     EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->mediaInformation->contentType, "video/mp4") << c.label;
     EXPECT_EQ(castState().mediaControlChannel->mediaStatus()->mediaInformation->streamType, cast::StreamType::None);
@@ -230,7 +229,7 @@ TEST_F(DWVideoViewControllerCastTest, WithoutAConnectedReceiverCastingOnlySaysSo
   EXPECT_EQ(alert->title(), "Not Connected");
   EXPECT_EQ(alert->message(), "Please connect to Cast device");
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
+  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
 }
 
 TEST_F(DWVideoViewControllerCastTest, ThePollFollowsThePositionAndEndsTheVideoNearTheEnd) {
@@ -321,9 +320,9 @@ TEST_F(DWVideoViewControllerCastTest, ContinuousPlayGoesOnToTheNextVideoWhenTheR
   EXPECT_EQ(p->controlLabelRemainingTime()->text(), "-0:10");
   EXPECT_NE(state(p), MoviePlaybackState::Playing);  // the local back end stays paused
   advance(8);  // 18 s: two seconds left
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromecastTimer(*p));
+  EXPECT_TRUE(p->chromecastTimer());
   advance(1);  // 19 s: one second left is the end
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::chromecastTimer(*p));
+  EXPECT_FALSE(p->chromecastTimer());
   EXPECT_EQ(p->nextSteps, 0);
   advance(0.5);
   EXPECT_EQ(p->nextSteps, 1);
@@ -353,7 +352,7 @@ TEST_F(DWVideoViewControllerCastTest, TheCastSheetAndTitleFollowContinuousPlayTo
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_EQ(sheet->title(), "Casting to Living Room TV");
   EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Video 8");
-  EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), "Video 8");
+  EXPECT_EQ(p->chromePlaceholLabel()->text(), "Video 8");
   // Loaded there a second later: the sheet stays as it is, the facade knows
   // what the receiver plays without the sheet being opened again.
   advance(DWVideoViewController::kCastLoadDelay);
@@ -381,7 +380,7 @@ TEST_F(DWVideoViewControllerCastTest, WithAutoplayOffTheNextVideoWaitsUnderItsOw
   advance(19.5);
   idle();
   ASSERT_EQ(p->video()->title(), "Video 8");
-  EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), "Video 8");
+  EXPECT_EQ(p->chromePlaceholLabel()->text(), "Video 8");
   EXPECT_EQ(receiverDid(), "stop");
   // The play control sends it to the receiver.
   p->controlPlay()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
@@ -414,7 +413,7 @@ TEST_F(DWVideoViewControllerCastTest, DisconnectingFromTheSheetGoesOnLocallyAtTh
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
   EXPECT_FALSE(castState().mediaControlChannel);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
+  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
   EXPECT_TRUE(showsPlay(p));
   EXPECT_EQ(look(p), Look::Gray);
   EXPECT_DOUBLE_EQ(p->player()->currentPlaybackTime(), 12);
@@ -458,7 +457,7 @@ TEST_F(DWVideoViewControllerCastTest, ADeviceThatLeftWhileTheSheetWasUpCannotBeR
   EXPECT_EQ(alert->message(), "The cast device is not reachable.");
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
+  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
   EXPECT_TRUE(tv->journal().empty());
   ui::testing::tapButton(alert, 0);
 }
@@ -503,7 +502,7 @@ TEST_F(DWVideoViewControllerCastTest, FailuresAndTheReceiverGoingAwayShowTheErro
     EXPECT_FALSE(castState().deviceManager) << c.label;
     EXPECT_FALSE(castState().selectedDevice) << c.label;
     EXPECT_FALSE(castState().mediaControlChannel) << c.label;
-    EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden()) << c.label;
+    EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden()) << c.label;
     ui::testing::tapButton(alert, 0);
     harness->pop();
     idle();
@@ -521,11 +520,11 @@ TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAft
   auto share = [&] {
     p->controlShare()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     advance(1);
-    return DWVideoViewControllerTestPeer::activityView(*p);
+    return p->activityView();
   };
   auto sheet = share();
   ASSERT_TRUE(sheet);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_TRUE(p->pauseFromShare());
   EXPECT_EQ(receiverDid(), "pause");
   sheet->cancel();
   advance(1);
@@ -537,13 +536,13 @@ TEST_F(DWVideoViewControllerCastTest, SharingPausesAPlayingReceiverAndPlaysItAft
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);
   advance(1);
   EXPECT_EQ(receiverDid(), "play");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_FALSE(p->pauseFromShare());
 
   castState().mediaControlChannel->pause();
   advance(1);
   const auto before = tv->journal().size();
   sheet = share();
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_FALSE(p->pauseFromShare());
   sheet->cancel();
   advance(1);
   EXPECT_EQ(status(), cast::PlayerState::Paused);
@@ -595,7 +594,7 @@ TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationStoppingClearsTheCas
   EXPECT_FALSE(castState().deviceManager);
   EXPECT_FALSE(castState().selectedDevice);
   EXPECT_FALSE(castState().mediaControlChannel);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::chromePlaceholedImageView(*p)->isHidden());
+  EXPECT_TRUE(p->chromePlaceholedImageView()->isHidden());
   EXPECT_EQ(look(p), Look::Gray);
 }
 
@@ -606,11 +605,11 @@ TEST_F(DWVideoViewControllerCastTest, AFailedLoadOnTheReceiverOnlyShowsTheTitle)
   idle();
   media->script(media_url("7.mp4")) = media::MediaScript().fail(0);  // the receiver cannot open it
   connectThroughSheet(p);
-  DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->setText("");
+  p->chromePlaceholLabel()->setText("");
   advance(DWVideoViewController::kCastLoadDelay);
   runUntilIdle();
-  EXPECT_EQ(DWVideoViewControllerTestPeer::chromePlaceholLabel(*p)->text(), "Video 7");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::chromecastTimer(*p));  // no poll
+  EXPECT_EQ(p->chromePlaceholLabel()->text(), "Video 7");
+  EXPECT_FALSE(p->chromecastTimer());  // no poll
   EXPECT_TRUE(p->isConnected());
 }
 

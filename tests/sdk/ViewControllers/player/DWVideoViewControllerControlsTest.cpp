@@ -8,7 +8,6 @@
 
 #include "fnd/Device.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -162,7 +161,7 @@ TEST_F(DWVideoViewControllerControlsTest, WhileTheScrubberIsHeldTheClockMovesThe
   advance(10);
   EXPECT_DOUBLE_EQ(p->controlScrubber()->value(), 0.1);
   p->controlScrubber()->sendActionsForControlEvents(ui::ControlEvents::TouchDown);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::isScrubberBusy(*p));
+  EXPECT_TRUE(p->isScrubberBusy());
   EXPECT_EQ(postedCount(kDWNotificationDisableMenu), 1u);
   EXPECT_EQ(state(p), MoviePlaybackState::Paused);
   p->controlScrubber()->setValue(0.5);
@@ -173,7 +172,7 @@ TEST_F(DWVideoViewControllerControlsTest, WhileTheScrubberIsHeldTheClockMovesThe
 
   const auto enables = postedCount(kDWNotificationEnableMenu);
   p->controlScrubber()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isScrubberBusy(*p));
+  EXPECT_FALSE(p->isScrubberBusy());
   EXPECT_DOUBLE_EQ(p->player()->currentPlaybackTime(), 50);
   EXPECT_EQ(p->controlLabelCurrentTime()->text(), "0:50");
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
@@ -206,8 +205,8 @@ TEST_F(DWVideoViewControllerControlsTest, TheBackButtonStopsPlaybackAndLeaves) {
   p->customBackButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   runUntilIdle();
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::controlHideTimer(*p));
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::controlTimeLabelUpdateTimer(*p));
+  EXPECT_FALSE(p->controlHideTimer());
+  EXPECT_FALSE(p->controlTimeLabelUpdateTimer());
   EXPECT_EQ(harness->menu->nav->topViewController(), root);
   EXPECT_EQ(postedCount(kDWHomeViewNeedsToBeRotated), 1u);
   idle();
@@ -220,13 +219,13 @@ TEST_F(DWVideoViewControllerControlsTest, TheBackButtonStopsPlaybackAndLeaves) {
 TEST_F(DWVideoViewControllerControlsTest, FullScreenSwitchesInPortraitAndExplainsItselfInLandscape) {
   auto p = open(storedVideo("1"));
   p->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::isIPadFullscreen(*p));
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p));
+  EXPECT_TRUE(p->isIPadFullscreen());
+  EXPECT_TRUE(p->needToLayoutEverything());
   p->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isIPadFullscreen(*p));
+  EXPECT_FALSE(p->isIPadFullscreen());
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
   p->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isIPadFullscreen(*p));
+  EXPECT_FALSE(p->isIPadFullscreen());
   const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.back()->title(), "How to exit Fullscreen");

@@ -10,7 +10,6 @@
 #include "media/testing/AudioSessionTestPeer.h"
 #include "media/testing/ScriptedMediaEngineTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/testing/DWTabViewTestPeer.h"
@@ -102,12 +101,12 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   enablePreroll(3);
   for (const char* id : {"1", "2", "3"}) playOne(id);
   EXPECT_EQ(prerollRequests(), 0u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 3u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 3u);
 
   // The fourth resolved video gets a pre-roll, which sets the count back.
   auto p = open(storedVideo("4"));
   EXPECT_EQ(prerollRequests(), 1u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 0u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 0u);
   EXPECT_TRUE(p->isWaitingForPrerollToComplete());
   EXPECT_FALSE(p->customBackButton()->isEnabled());
   EXPECT_TRUE(p->chromecastButton()->isHidden());
@@ -118,13 +117,13 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollCountFollowsReportedPlaysWithFre
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_TRUE(p->customBackButton()->isEnabled());
   // Its own reported play counts.
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
 
   // A play whose report fails does not count.
   harness->pop();
   failPlayReports = true;
   playOne("5");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewPrerollCount(*config()), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewPrerollCount(), 1u);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
@@ -179,10 +178,10 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     const auto before = prerollRequests();
     auto p = DWVideoViewController::initWithVideo(storedVideo("1"));
     harness->push(p);
-    ASSERT_TRUE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
-    EXPECT_EQ(DWVideoViewControllerTestPeer::iAdPrerollController(*p)->view()->superview(), p->view());
+    ASSERT_TRUE(p->iAdPrerollController());
+    EXPECT_EQ(p->iAdPrerollController()->view()->superview(), p->view());
     advance(c.adLength.value_or(0));
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::iAdPrerollController(*p));
+    EXPECT_FALSE(p->iAdPrerollController());
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
@@ -513,7 +512,7 @@ TEST_F(DWVideoViewControllerFlowTest, PlayAndEndAreReportedOncePerVideo) {
   auto p = open(storedVideo("1"));
   idle();
   EXPECT_EQ(reported("video/play"), 1u);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::videoPlayID(*p), "PLAY-1");
+  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
   p->playerPause();
   p->playerPlay();
   idle();
@@ -645,14 +644,14 @@ TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhe
     p->setShowCommentsAtStart(true);
     harness->push(p);
     runUntilIdle();
-    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
     EXPECT_EQ(p->tabView()->currentTabIndex(), DWVideoViewController::kCommentsTab);
     // The user picks the first tab, the login screen covers the player and goes.
     DWTabViewTestPeer::tabItems(*p->tabView())[0]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(p->selectedTabIndex(), DWVideoViewController::kInfoTab);
-    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kInfoTab);
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kInfoTab);
     uncover(cover(p));
-    EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), DWVideoViewController::kCommentsTab) << loginDisabled;
+    EXPECT_EQ(p->lastSelectedTabIndex(), DWVideoViewController::kCommentsTab) << loginDisabled;
     const std::string expected = loginDisabled ? "MORE VIDEOS" : "COMMENTS";
     EXPECT_EQ(DWTabViewTestPeer::tabItems(*p->tabView())[p->tabView()->currentTabIndex()]->currentTitle(), expected);
     harness->pop();

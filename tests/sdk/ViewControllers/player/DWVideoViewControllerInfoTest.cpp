@@ -5,7 +5,6 @@
 
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/testing/DWTabViewTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
@@ -48,7 +47,7 @@ TEST_F(DWVideoViewControllerInfoTest, TabsAndThePagesOfEachWithLoginOnAndOff) {
       EXPECT_EQ(DWVideoViewController::pageForTab(static_cast<long>(i)), c.pages[i]);
       p->tabView()->selectTabAtIndex(static_cast<std::int32_t>(i));
       EXPECT_EQ(p->selectedTabIndex(), static_cast<long>(i));
-      EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), static_cast<long>(i));
+      EXPECT_EQ(p->lastSelectedTabIndex(), static_cast<long>(i));
       const int shown = static_cast<int>(c.pages[i]);
       // The page in view at 0, the others a page width apart beside it.
       EXPECT_EQ(p->descriptionView()->frame().minX(), (0 - shown) * W);
@@ -75,7 +74,7 @@ TEST_F(DWVideoViewControllerInfoTest, AFocusedFieldTheKeyboardWouldCoverLiftsThe
   p->infoContainerView()->addSubview(field);
   ASSERT_TRUE(field->becomeFirstResponder());
   runUntilIdle();
-  EXPECT_EQ(DWVideoViewControllerTestPeer::activeInput(*p), field);
+  EXPECT_EQ(p->activeInput(), field);
   // The keyboard's top is 216 points above the window's bottom.
   const double fieldBottom = rest.minY() + rest.height() - 10;
   const double keyboardTop = v->window()->bounds().height() - ui::kKeyboardHeight;
@@ -88,7 +87,7 @@ TEST_F(DWVideoViewControllerInfoTest, AFocusedFieldTheKeyboardWouldCoverLiftsThe
 
   field->resignFirstResponder();
   runUntilIdle();
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::activeInput(*p));
+  EXPECT_FALSE(p->activeInput());
   EXPECT_NEAR(p->infoContainerView()->frame().maxY(), v->bounds().height(), 0.01);
 }
 
@@ -120,11 +119,11 @@ TEST_F(DWVideoViewControllerInfoTest, PickingATabOrRotatingEndsTheEditingAndKeep
   // So does a rotation: the text stays too.
   field->becomeFirstResponder();
   runUntilIdle();
-  EXPECT_EQ(DWVideoViewControllerTestPeer::activeInput(*p), field);
+  EXPECT_EQ(p->activeInput(), field);
   p->willRotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft, 0.3);
   runUntilIdle();
   EXPECT_FALSE(field->isFirstResponder());
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::activeInput(*p));
+  EXPECT_FALSE(p->activeInput());
   EXPECT_EQ(field->text(), "half a comment");
 }
 

@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "ui/Application.h"
 
 namespace player_test {
@@ -135,7 +134,7 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneHeldSidewaysTurnsTheViewUntilTheDe
     harness->push(p);
     runUntilIdle();
     EXPECT_EQ(app().statusBarOrientation(), c.statusBar);
-    EXPECT_TRUE(DWVideoViewControllerTestPeer::isIPadFullscreen(*p));
+    EXPECT_TRUE(p->isIPadFullscreen());
     EXPECT_EQ(p->view()->transform(), gfx::AffineTransform::rotation(c.angle));
     EXPECT_EQ(p->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Portrait);
     // The full-screen band of the turned view.
@@ -146,8 +145,8 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneHeldSidewaysTurnsTheViewUntilTheDe
     EXPECT_EQ(app().statusBarOrientation(), ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(p->view()->transform(), gfx::AffineTransform::identity());
     EXPECT_EQ(p->view()->frame(), gfx::Rect(0, 0, 320, 480));
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::isIPadFullscreen(*p));
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::needToForceRotate(*p));
+    EXPECT_FALSE(p->isIPadFullscreen());
+    EXPECT_FALSE(p->needToForceRotate());
     EXPECT_EQ(p->supportedInterfaceOrientations(), 26u);
     EXPECT_NEAR(p->player()->view()->frame().minY(), 64, 0.01);
     // Later turns are the interface's own rotations.
@@ -162,7 +161,7 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
   idle();
   p->tabView()->selectTabAtIndex(2);
-  ASSERT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), 2);
+  ASSERT_EQ(p->lastSelectedTabIndex(), 2);
   posted.clear();
   ASSERT_TRUE(app().rotateInterface(ui::InterfaceOrientation::LandscapeLeft));
   // Before the turn: the information area and the bottom controls vanish,
@@ -172,7 +171,7 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   EXPECT_EQ(postedCount(kDWNotificationEnableMenu), 0u);
   // The harness's window does not size the screens inside it: the view
   // takes the turned size and is laid out as the layout pass would.
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p) || p->infoContainerView()->frame().minY() >= 480);
+  EXPECT_TRUE(p->needToLayoutEverything() || p->infoContainerView()->frame().minY() >= 480);
   p->view()->setFrame(gfx::Rect(0, 0, 480, 320));
   p->layoutEverything();
   expectRect(p->player()->view()->frame(), {0, 0, 480, 325});
@@ -187,7 +186,7 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   expectRect(p->player()->view()->frame(), {0, 64, 320, 180});
   // Back upright a phone shows the first tab, the information area again.
   EXPECT_EQ(p->tabView()->currentTabIndex(), 0);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::lastSelectedTabIndex(*p), 0);
+  EXPECT_EQ(p->lastSelectedTabIndex(), 0);
   EXPECT_EQ(p->infoContainerView()->alpha(), 1.0);
   EXPECT_EQ(p->descriptionView()->frame().minX(), 0);
 }

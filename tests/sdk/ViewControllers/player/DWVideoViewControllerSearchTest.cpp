@@ -3,9 +3,7 @@
 // alerts, and a picked result switching the player.
 #include <gtest/gtest.h>
 
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/AlertView.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -45,7 +43,7 @@ TEST_F(DWVideoViewControllerSearchTest, TheSearchButtonOpensAndClosesTheOverlayW
   EXPECT_EQ(p->searchFieldContainerView()->frame(), gfx::Rect(0, 0, 320, 50));
   posted.clear();
   p->tappedSearchButton(nullptr);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::isSearchActive(*p));
+  EXPECT_TRUE(p->isSearchActive());
   EXPECT_EQ(postedCount(kDWNotificationDisableMenu), 1u);
   EXPECT_TRUE(p->searchTextField()->isFirstResponder());
   EXPECT_EQ(p->searchTableView()->alpha(), 1.0);
@@ -56,7 +54,7 @@ TEST_F(DWVideoViewControllerSearchTest, TheSearchButtonOpensAndClosesTheOverlayW
   EXPECT_TRUE(p->searchTableView()->isUserInteractionEnabled());
 
   p->tappedSearchButton(nullptr);
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isSearchActive(*p));
+  EXPECT_FALSE(p->isSearchActive());
   EXPECT_EQ(postedCount(kDWNotificationEnableMenu), 1u);
   EXPECT_FALSE(p->searchTextField()->isFirstResponder());
   EXPECT_EQ(p->searchTableView()->alpha(), 0.0);
@@ -96,12 +94,12 @@ TEST_F(DWVideoViewControllerSearchTest, AnEmptyQueryIsSentAndAPickedResultSwitch
   EXPECT_EQ(cell->video()->videoID(), "42");
   EXPECT_EQ(cell->frame().size, gfx::Size(160, 87.5));
 
-  const auto counted = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config());
+  const auto counted = config()->dwioCurrentViewInterstitialCount();
   posted.clear();
   grid->userSelectItemAtIndexPath({0, 1});
   EXPECT_EQ(p->video()->videoID(), "42");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::selectedVideo(*p)) << "shown once";
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), counted);
+  EXPECT_FALSE(p->selectedVideo()) << "shown once";
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
   EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
   advance(0.5);
   idle();
@@ -144,7 +142,7 @@ TEST_F(DWVideoViewControllerSearchTest, WhileTheOverlayIsOpenTheKeyboardMovesNot
   EXPECT_EQ(p->view()->subviews().back(), p->searchTableView());
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
   p->layoutEverything();
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::isSearchActive(*p));
+  EXPECT_FALSE(p->isSearchActive());
   ui::Application::shared()->setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
 }
 

@@ -7,7 +7,6 @@
 
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/DWTwiterShareActivity.h"
 #include "social/ComposeViewController.h"
 #include "ui/AlertView.h"
@@ -53,7 +52,7 @@ protected:
   std::shared_ptr<ui::ActivityViewController> share(const std::shared_ptr<DWVideoViewController>& p) {
     p->controlShare()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     advance(1);
-    return DWVideoViewControllerTestPeer::activityView(*p);
+    return p->activityView();
   }
   std::vector<std::string> sharesLogged() {
     EXPECT_TRUE(settle());
@@ -133,10 +132,10 @@ TEST_F(DWVideoViewControllerSharingTest, ResumeRulesAndAnalyticsByHowTheSheetEnd
     }
     auto sheet = share(p);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(DWVideoViewControllerTestPeer::pauseFromShare(*p), r.playingBefore);
+    EXPECT_EQ(p->pauseFromShare(), r.playingBefore);
     EXPECT_EQ(state(p), MoviePlaybackState::Paused) << "paused while the sheet is up";
     end(sheet, r.how);
-    EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+    EXPECT_FALSE(p->pauseFromShare());
     EXPECT_EQ(state(p), r.playingBefore ? MoviePlaybackState::Playing : MoviePlaybackState::Paused);
     EXPECT_FALSE(p->presentedViewController());
     EXPECT_EQ(sharesLogged(), r.logged);
@@ -200,14 +199,14 @@ TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResu
 
   // The application's Twitter entry ended its flow after its own login.
   auto sheet = share(p);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_TRUE(p->pauseFromShare());
   EXPECT_EQ(state(p), MoviePlaybackState::Paused);
   int ends = 0;
   sheet->setCompletionHandler([&](const std::string&, bool) { ++ends; });
   center.post(kDWTwitterEngineControllerDidCancel);
   advance(1);
   EXPECT_FALSE(p->presentedViewController());
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_FALSE(p->pauseFromShare());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(ends, 0) << "the sheet was told to go, it did not end";
   EXPECT_TRUE(sharesLogged().empty());
@@ -219,7 +218,7 @@ TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResu
   sheet->dismissViewControllerAnimated(false);
   advance(1);
   share(p);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_TRUE(p->pauseFromShare());
   center.post(kDWTwitterEngineControllerDidCancel);
   advance(1);
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
@@ -238,17 +237,17 @@ TEST_F(DWVideoViewControllerSharingTest, OnAPadTheSheetHangsFromTheShareControlI
   auto p = playing();
   auto sheet = share(p);
   ASSERT_TRUE(sheet);
-  ASSERT_TRUE(DWVideoViewControllerTestPeer::popup(*p));
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::popup(*p)->isPopoverVisible());
+  ASSERT_TRUE(p->popup());
+  EXPECT_TRUE(p->popup()->isPopoverVisible());
   auto control = p->controlShare();
-  EXPECT_EQ(ui::PopoverControllerTestPeer::anchorRect(*DWVideoViewControllerTestPeer::popup(*p)), control->superview()->convertRectToView(control->frame(), nullptr));
+  EXPECT_EQ(ui::PopoverControllerTestPeer::anchorRect(*p->popup()), control->superview()->convertRectToView(control->frame(), nullptr));
   // The control beside the popover: a second tap while it is up changes nothing.
   control->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   advance(1);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::activityView(*p), sheet);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::pauseFromShare(*p));
+  EXPECT_EQ(p->activityView(), sheet);
+  EXPECT_TRUE(p->pauseFromShare());
   end(sheet, "mail");
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::popup(*p)->isPopoverVisible());
+  EXPECT_FALSE(p->popup()->isPopoverVisible());
   EXPECT_EQ(state(p), MoviePlaybackState::Playing);
   EXPECT_EQ(sharesLogged(), std::vector<std::string>{"EMAIL"});
 }

@@ -8,9 +8,7 @@
 #include "fnd/Text.h"
 #include "media/testing/YouTubePlayerViewTestPeer.h"
 #include "sdk/DriftWellBuilderSDK.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
-#include "sdk/ViewControllers/player/testing/DWMoreVideosCollectionViewControllerTestPeer.h"
 #include "sdk/ViewControllers/player/testing/DWVideoViewControllerTestPeer.h"
 #include "sdk/Views/testing/DWTabViewTestPeer.h"
 
@@ -68,13 +66,13 @@ TEST_F(DWVideoViewControllerSwitchingTest, NextAndPreviousWrapRoundAndStartFromO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown + (c.next ? " next" : " previous"));
     auto p = openWithList(storedVideo(c.shown));
-    const auto counted = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config());
+    const auto counted = config()->dwioCurrentViewInterstitialCount();
     if (c.next)
       p->goToNextVideo(nullptr);
     else
       p->goToPrevVideo(nullptr);
     EXPECT_EQ(shownID(p), c.expected);
-    EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), counted);
+    EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), counted);
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
@@ -126,7 +124,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AChoiceOutsideTheListChangesNothingAn
   }
   fnd::NotificationCenter::defaultCenter().post(kDWMoreVideosSelectedNotification);
   EXPECT_EQ(shownID(p), "a");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 0u);
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 0u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
   EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
 }
@@ -135,9 +133,9 @@ TEST_F(DWVideoViewControllerSwitchingTest, WithInterstitialsOffAChoiceSwitchesAt
   auto p = openWithList(storedVideo("a"));
   choose("c");
   EXPECT_EQ(shownID(p), "c");
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config()), 1u);
+  EXPECT_EQ(config()->dwioCurrentViewInterstitialCount(), 1u);
   EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 0u);
-  EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
+  EXPECT_EQ(p->selectedVideo(), nullptr);
   EXPECT_TRUE(p->view()->isUserInteractionEnabled());
   idle();
   EXPECT_EQ(p->player()->contentURL(), media_url("c.mp4"));
@@ -162,7 +160,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, ADueInterstitialHoldsTheChoiceUntilAn
     auto p = openWithList(storedVideo("a"));
     choose("b");
     EXPECT_EQ(shownID(p), "a");
-    EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), list[1]);
+    EXPECT_EQ(p->selectedVideo(), list[1]);
     EXPECT_FALSE(p->view()->isUserInteractionEnabled());
     EXPECT_EQ(postedCount(kDWShowInterstitialAdNotification), 1u);
     EXPECT_EQ(state(p), media::MoviePlaybackState::Paused);
@@ -171,7 +169,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, ADueInterstitialHoldsTheChoiceUntilAn
     EXPECT_EQ(shownID(p), "b");
     EXPECT_TRUE(p->view()->isUserInteractionEnabled());
     EXPECT_EQ(postedCount(kDismiss), 1u);
-    EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
+    EXPECT_EQ(p->selectedVideo(), nullptr);
     EXPECT_FALSE(DWVideoViewControllerTestPeer::isWaitingForInterstitial(*p));
     idle();
     EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
@@ -197,7 +195,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, AnInterstitialThatNeverStartsGivesTou
   advance(0.2);
   EXPECT_TRUE(p->view()->isUserInteractionEnabled());
   EXPECT_EQ(shownID(p), "c");
-  EXPECT_EQ(DWVideoViewControllerTestPeer::selectedVideo(*p), nullptr);
+  EXPECT_EQ(p->selectedVideo(), nullptr);
   idle();
   EXPECT_EQ(state(p), media::MoviePlaybackState::Playing);
 }
@@ -299,7 +297,7 @@ TEST_F(DWVideoViewControllerSwitchingTest, OnlyAScreenWithASourceHasAMoreVideosL
   auto home = DWVideoViewController::initWithVideo(storedVideo("a"));
   home->setVideoFrom(2);
   ASSERT_NE(home->moreVideosViewController(), nullptr);
-  EXPECT_EQ(DWMoreVideosCollectionViewControllerTestPeer::videoFrom(*home->moreVideosViewController()), 2);
+  EXPECT_EQ(home->moreVideosViewController()->videoFrom(), 2);
   auto channel = std::make_shared<DWChannel>();
   auto fromChannel = DWVideoViewController::initWithVideo(storedVideo("a"));
   fromChannel->setChannel(channel);

@@ -56,7 +56,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, FeedLinksAndNativeYouTubeVideosUseTheYo
     if (c.youTube) {
       EXPECT_EQ(media::YouTubePlayerViewTestPeer::videoId(*p->ytPlayer()), "dQw4w9WgXcQ") << c.name;
       EXPECT_EQ(media::YouTubePlayerViewTestPeer::playerVars(*p->ytPlayer()), DWVideoViewController::youTubePlayerVars()) << c.name;
-      EXPECT_EQ(DWVideoViewControllerTestPeer::youtubeURL(*p), address) << c.name;
+      EXPECT_EQ(p->youtubeURL(), address) << c.name;
       EXPECT_EQ(ytState(p), YouTubePlayerState::Playing) << c.name;
       EXPECT_EQ(p->activePlayerView(), p->ytPlayer()) << c.name;
     } else {
@@ -88,7 +88,7 @@ TEST_F(DWVideoViewControllerYouTubeTest, AStopReportIsNoEndAndTheRealEndIsReport
   idle();
   ASSERT_EQ(ytState(p), YouTubePlayerState::Playing);
   idle();
-  EXPECT_EQ(DWVideoViewControllerTestPeer::videoPlayID(*p), "PLAY-1");
+  EXPECT_EQ(p->videoPlayID(), "PLAY-1");
   p->ytPlayer()->stopVideo();
   runUntilIdle();
   idle();

@@ -11,7 +11,6 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
-#include "sdk/ViewControllers/preview/testing/DWSimulatorLoginViewControllerTestPeer.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ TEST_F(DWSimulatorLoginViewControllerTest, FormChecksDecideWhatIsSent) {
       EXPECT_EQ(sent.param("password"), c.password);
       EXPECT_EQ(sent.signature, devserver::SignatureCheck::Valid);
     }
-    EXPECT_TRUE(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login)->isUserInteractionEnabled());
+    EXPECT_TRUE(login->buttonLogin()->isUserInteractionEnabled());
     ui::testing::tapAlertButton(0);
   }
 }
@@ -110,7 +109,7 @@ TEST_F(DWSimulatorLoginViewControllerTest, FailuresShowTheirMessageAndFreeTheFor
     EXPECT_EQ(requestsTo("getProjectsPaginated"), 0u);
     EXPECT_EQ(ownerLogin(), login);
     EXPECT_FALSE(login->isLoggingIn());
-    EXPECT_TRUE(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login)->isUserInteractionEnabled());
+    EXPECT_TRUE(login->buttonLogin()->isUserInteractionEnabled());
     ui::testing::tapAlertButton(0);
   }
 }
@@ -120,10 +119,10 @@ TEST_F(DWSimulatorLoginViewControllerTest, ASecondTapWhileTheLoginRunsSendsNothi
   ASSERT_TRUE(login);
   type(login->emailField(), "owner@example.com");
   type(login->passwordField(), "secret");
-  tap(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login));
+  tap(login->buttonLogin());
   EXPECT_TRUE(login->isLoggingIn());
   login->loginButtonPressed();  // the button is off; a direct press is ignored too
-  tap(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login));
+  tap(login->buttonLogin());
   settle();
   EXPECT_EQ(requestsTo("login"), 1u);
   EXPECT_EQ(requestsTo("getProjectsPaginated"), 1u);
@@ -225,20 +224,20 @@ TEST_F(DWSimulatorLoginViewControllerTest, LayoutsForPhoneAndPad) {
   ASSERT_TRUE(login);
   login->view()->layoutIfNeeded();
   const auto logo = login->logoImage()->image()->size();
-  const auto box = DWSimulatorLoginViewControllerTestPeer::loginBox(*login)->image()->size();
+  const auto box = login->loginBox()->image()->size();
   login->layoutForIPhone();
   expectNear(login->logoImage()->frame(), gfx::Rect((320 - logo.width / 2) / 2, 568 * 0.2, logo.width / 2, logo.height / 2));
-  EXPECT_TRUE(DWSimulatorLoginViewControllerTestPeer::loginBox(*login)->isHidden());
-  const auto boxFrame = DWSimulatorLoginViewControllerTestPeer::loginBox(*login)->frame();
+  EXPECT_TRUE(login->loginBox()->isHidden());
+  const auto boxFrame = login->loginBox()->frame();
   EXPECT_NEAR(boxFrame.minY(), login->logoImage()->frame().maxY() + 18, 1e-9);
   EXPECT_EQ(boxFrame.size, box);
   expectNear(login->emailField()->frame(), gfx::Rect(boxFrame.minX(), boxFrame.minY(), box.width, box.height / 2));
   EXPECT_NEAR(login->passwordField()->frame().minY(), login->emailField()->frame().maxY() + 5, 1e-9);
-  EXPECT_NEAR(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login)->frame().minY(), login->passwordField()->frame().maxY() + 18, 1e-9);
-  EXPECT_EQ(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login)->frame().height(), 33.5);
+  EXPECT_NEAR(login->buttonLogin()->frame().minY(), login->passwordField()->frame().maxY() + 18, 1e-9);
+  EXPECT_EQ(login->buttonLogin()->frame().height(), 33.5);
   login->layoutForIPad();
   expectNear(login->logoImage()->frame(), gfx::Rect((320 - logo.width) / 2, 568 * 0.3, logo.width, logo.height));
-  EXPECT_NEAR(DWSimulatorLoginViewControllerTestPeer::loginBox(*login)->frame().minY(), login->logoImage()->frame().maxY() + 18, 1e-9);
+  EXPECT_NEAR(login->loginBox()->frame().minY(), login->logoImage()->frame().maxY() + 18, 1e-9);
 }
 
 }  // namespace

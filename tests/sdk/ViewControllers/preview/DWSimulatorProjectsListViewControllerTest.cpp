@@ -7,7 +7,6 @@
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
-#include "sdk/ViewControllers/preview/testing/DWSimulatorProjectsListViewControllerTestPeer.h"
 
 namespace {
 
@@ -65,8 +64,8 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, PagesLoadWhileFewerThanTheTota
     server.setJSONReply(adminPath("getProjectsPaginated"), projectsReply(1, c.firstPage, c.total));
     auto screen = loggedIn();
     ASSERT_EQ(screen->projects().count(), static_cast<std::size_t>(c.firstPage));
-    EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::pageNumber(*screen), 1);
-    EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::totalCount(*screen), c.total);
+    EXPECT_EQ(screen->pageNumber(), 1);
+    EXPECT_EQ(screen->totalCount(), c.total);
     const auto first = requestsFor("getProjectsPaginated").back();
     EXPECT_EQ(first.param("pn"), "1");
     EXPECT_EQ(first.param("rpp"), "20");
@@ -82,7 +81,7 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, PagesLoadWhileFewerThanTheTota
       EXPECT_EQ(requestsFor("getProjectsPaginated").back().param("pn"), "2");
       EXPECT_EQ(screen->projects().count(), 40u);
       EXPECT_EQ(names(screen->projects()).back(), "Project 40");
-      EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::pageNumber(*screen), 2);
+      EXPECT_EQ(screen->pageNumber(), 2);
     }
     screen->logout();
     advance(2);
@@ -96,8 +95,8 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, EmptyOrFailedPagesChangeNothin
   screen->loadContent();
   settle();
   EXPECT_EQ(screen->projects().count(), 3u);
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::pageNumber(*screen), 1);
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::totalCount(*screen), 3);
+  EXPECT_EQ(screen->pageNumber(), 1);
+  EXPECT_EQ(screen->totalCount(), 3);
   server.setJSONReply(adminPath("getProjectsPaginated"), {{"status", "FAIL"}});
   screen->loadContent();
   settle();
@@ -128,9 +127,9 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, RowsShowNameDescriptionAndBlan
   auto cell = screen->tableViewCellForRowAtIndexPath(table, {0, 1});
   EXPECT_EQ(cell->textLabel()->text(), "Project 2");
   EXPECT_EQ(cell->detailTextLabel()->text(), "About 2");
-  EXPECT_EQ(cell->imageView()->image(), DWSimulatorProjectsListViewControllerTestPeer::placeHolderImage(*screen));  // no "thumb"
+  EXPECT_EQ(cell->imageView()->image(), screen->placeHolderImage());  // no "thumb"
   EXPECT_EQ(cell->imageView()->layer().cornerRadius(), 8);
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::placeHolderImage(*screen)->size(), gfx::Size(57, 57));
+  EXPECT_EQ(screen->placeHolderImage()->size(), gfx::Size(57, 57));
   EXPECT_EQ(screen->refreshControl()->tintColor(), std::optional<gfx::Color>(gfx::Color::blackColor()));
 
   screen->logout();
@@ -180,7 +179,7 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, AnIconThatFailsShowsThePlaceho
   auto screen = loggedIn();
   auto cell = screen->tableViewCellForRowAtIndexPath(*screen->tableView(), {0, 0});
   settle();
-  EXPECT_EQ(cell->imageView()->image(), DWSimulatorProjectsListViewControllerTestPeer::placeHolderImage(*screen));
+  EXPECT_EQ(cell->imageView()->image(), screen->placeHolderImage());
   EXPECT_TRUE(cell->imageView()->clipsToBounds());
 }
 
@@ -195,9 +194,9 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, SearchPagesReplaceTheResults) 
   EXPECT_EQ(sent.back().param("rpp"), "20");
   EXPECT_EQ(sent.back().param("sort_by"), "name");
   EXPECT_EQ(sent.back().param("authToken"), "TOKEN-1");
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::searchProjects(*screen).count(), 20u);
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::searchPages(*screen), 2);
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::totalSearchCount(*screen), 30);
+  EXPECT_EQ(screen->searchProjects().count(), 20u);
+  EXPECT_EQ(screen->searchPages(), 2);
+  EXPECT_EQ(screen->totalSearchCount(), 30);
   EXPECT_EQ(screen->projects().count(), 3u);  // the list itself stays
 
   server.setJSONReply(adminPath("searchProjects"), projectsReply(200, 10, 30));
@@ -206,8 +205,8 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, SearchPagesReplaceTheResults) 
   sent = requestsFor("searchProjects");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent.back().param("pn"), "2");
-  EXPECT_EQ(DWSimulatorProjectsListViewControllerTestPeer::searchProjects(*screen).count(), 10u);
-  EXPECT_EQ(names(DWSimulatorProjectsListViewControllerTestPeer::searchProjects(*screen)).front(), "Project 200");
+  EXPECT_EQ(screen->searchProjects().count(), 10u);
+  EXPECT_EQ(names(screen->searchProjects()).front(), "Project 200");
 
   // Ten results: no further page.
   scrollToEnd(*screen->searchTableView());
@@ -254,10 +253,10 @@ TEST_F(DWSimulatorProjectsListViewControllerTest, SearchMessages) {
   // A new search that finds nothing does not leave another query's results.
   server.setJSONReply(adminPath("searchProjects"), projectsReply(100, 2, 2));
   search(screen, "news");
-  ASSERT_EQ(DWSimulatorProjectsListViewControllerTestPeer::searchProjects(*screen).count(), 2u);
+  ASSERT_EQ(screen->searchProjects().count(), 2u);
   server.setJSONReply(adminPath("searchProjects"), {{"status", "SUCCESS"}, {"projects", json::array()}, {"total", 0}});
   search(screen, "nothing");
-  EXPECT_TRUE(DWSimulatorProjectsListViewControllerTestPeer::searchProjects(*screen).empty());
+  EXPECT_TRUE(screen->searchProjects().empty());
   EXPECT_EQ(topAlert()->title(), "Search Results");
 }
 

@@ -18,7 +18,6 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/preview/DWSimulatorLoginViewController.h"
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
-#include "sdk/ViewControllers/preview/testing/DWSimulatorLoginViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
@@ -115,7 +114,7 @@ protected:
               const std::string& password) {
     type(login->emailField(), email);
     type(login->passwordField(), password);
-    tap(DWSimulatorLoginViewControllerTestPeer::buttonLogin(*login));
+    tap(login->buttonLogin());
     settle();
   }
 

@@ -1,12 +1,9 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookDetailViewController.h"
 
 #include <gtest/gtest.h>
 
 #include "devserver/FacebookPageStub.h"
 #include "sdk/Managers/DWConfigManager.h"
-#include "sdk/ViewControllers/social/testing/DWFacebookDetailViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -71,9 +68,9 @@ TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
     EXPECT_EQ(detail->pages(), r.pages);
     EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), r.rows);
-    EXPECT_TRUE(DWFacebookDetailViewControllerTestPeer::loadedComments(*detail));
+    EXPECT_TRUE(detail->loadedComments());
     EXPECT_FALSE(detail->loading());
-    EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*detail));
+    EXPECT_FALSE(detail->loadingView());
     const auto requests = commentRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].param("content_id"), page->pageID() + "_post-1");
@@ -84,7 +81,7 @@ TEST_F(DWFacebookDetailViewControllerTest, CommentPagesAndTheirEnd) {
     EXPECT_EQ(requests.size(), static_cast<std::size_t>(r.pages + 1));
     EXPECT_EQ(requests.back().param("pn"), std::to_string(r.pages + 1));
     if (r.rows) {
-      EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::commentsArray(*detail).itemAt(static_cast<std::size_t>(r.rows - 1))->commentID().value_or(""),
+      EXPECT_EQ(detail->commentsArray().itemAt(static_cast<std::size_t>(r.rows - 1))->commentID().value_or(""),
                 "c" + std::to_string(r.rows));
     }
   }
@@ -108,11 +105,11 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   media::ScriptedMedia::install();
   show(3);
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
   auto cell = std::dynamic_pointer_cast<DWFacebookPostCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->arrowButton()->alpha(), 0);
-  EXPECT_EQ(cell->profilePhoto()->image(), DWFacebookDetailViewControllerTestPeer::avatar(*detail));
+  EXPECT_EQ(cell->profilePhoto()->image(), detail->avatar());
   cell->playVideo();
   ASSERT_TRUE(detail->moviePlayer()) << "the row's play button addresses this screen";
   EXPECT_TRUE(detail->goToDetails());
@@ -125,7 +122,7 @@ TEST_F(DWFacebookDetailViewControllerTest, AVideoPlaysHereAndComingBackKeepsTheC
   EXPECT_FALSE(detail->moviePlayer()->view()->superview());
   settleAll();
   EXPECT_EQ(commentRequests().size(), requests);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views);
   EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), 3);
 
   // An address that cannot be opened.

@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,6 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/social/testing/DWFacebookDetailViewControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DWFacebookViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
 #include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
@@ -77,7 +73,7 @@ protected:
   }
   std::vector<std::string> shownIDs() const {
     std::vector<std::string> out;
-    for (const auto& p : DWFacebookViewControllerTestPeer::socialItems(*screen).items()) out.push_back(p->originalDict().value("id", ""));
+    for (const auto& p : screen->socialItems().items()) out.push_back(p->originalDict().value("id", ""));
     return out;
   }
   std::string post(int n) const { return page->pageID() + "_post-" + std::to_string(n); }
@@ -137,7 +133,7 @@ TEST_F(DWFacebookViewControllerTest, FirstPageAfterThePageInformationAndEveryPic
   EXPECT_EQ(rows(1), 10);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_EQ(DWFacebookViewControllerTestPeer::minId(*screen), post(10));
+  EXPECT_EQ(screen->minId(), post(10));
   EXPECT_EQ(screen->title(), "On Facebook");
 }
 
@@ -161,9 +157,9 @@ TEST_F(DWFacebookViewControllerTest, LaterPagesDropTheRepeatedPostAndTheLonePage
     settleAll();
     ASSERT_EQ(contentRequests().size(), before + 1);
     EXPECT_EQ(contentRequests().back().param("before"), s.sentBefore);
-    EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), s.shown);
+    EXPECT_EQ(screen->socialItems().count(), s.shown);
     EXPECT_FALSE(screen->loading());
-    EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*screen));
+    EXPECT_FALSE(screen->showingMore());
   }
   const auto ids = shownIDs();
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "no post twice";
@@ -178,18 +174,18 @@ TEST_F(DWFacebookViewControllerTest, PullWhileLoadingDoesNothingAndWhenIdleStart
   EXPECT_EQ(infoRequests().size(), 1u) << "a pull while a page loads";
   held->open();
   settleAll();
-  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
+  ASSERT_EQ(screen->socialItems().count(), 19u);
 
   auto info = server.holdReplies(FacebookPageStub::kInfoPath);
   screen->refreshControl()->beginRefreshing();
   screen->reloadContent();
   ASSERT_TRUE(runUntil([&] { return info->arrivedCount() == 1; }));
   EXPECT_TRUE(screen->refreshing());
-  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u) << "the shown posts stay until the new page";
+  EXPECT_EQ(screen->socialItems().count(), 19u) << "the shown posts stay until the new page";
   info->open();
   settleAll();
   EXPECT_EQ(contentRequests().back().param("before"), "");
-  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
+  EXPECT_EQ(screen->socialItems().count(), 10u);
   EXPECT_FALSE(screen->refreshing());
   EXPECT_FALSE(screen->refreshControl()->isRefreshing());
 }
@@ -198,9 +194,9 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   show();
   scrollToEnd();
   settleAll();
-  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
+  ASSERT_EQ(screen->socialItems().count(), 19u);
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
   const auto requests = contentRequests().size();
 
   screen->setGoToDetails(true);
@@ -208,17 +204,17 @@ TEST_F(DWFacebookViewControllerTest, ComingBackFromADetailKeepsTheListLeavingSta
   harness->pop();
   settleAll();
   EXPECT_EQ(contentRequests().size(), requests) << "no reload coming back from a detail";
-  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
+  EXPECT_EQ(screen->socialItems().count(), 19u);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   harness->push(ui::make<ui::ViewController>());
-  EXPECT_TRUE(DWFacebookViewControllerTestPeer::socialItems(*screen).empty()) << "left for another entry";
-  EXPECT_FALSE(DWFacebookViewControllerTestPeer::feedInfo(*screen));
+  EXPECT_TRUE(screen->socialItems().empty()) << "left for another entry";
+  EXPECT_FALSE(screen->feedInfo());
   harness->pop();
   settleAll();
   EXPECT_EQ(contentRequests().back().param("before"), "");
-  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
+  EXPECT_EQ(screen->socialItems().count(), 10u);
 }
 
 TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
@@ -228,7 +224,7 @@ TEST_F(DWFacebookViewControllerTest, APageArrivingAfterLeavingIsDropped) {
   harness->push(ui::make<ui::ViewController>());
   held->open();
   settleAll();
-  EXPECT_TRUE(DWFacebookViewControllerTestPeer::socialItems(*screen).empty());
+  EXPECT_TRUE(screen->socialItems().empty());
   EXPECT_FALSE(screen->loading());
   EXPECT_EQ(rows(1), 0);
 }
@@ -245,7 +241,7 @@ TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
   EXPECT_EQ(screen->tableView()->alpha(), 0);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
+  EXPECT_FALSE(screen->loadingView());
 
   // An empty feed: an empty list and no spinner left running.
   ui::testing::tapAlertButton("OK");
@@ -258,7 +254,7 @@ TEST_F(DWFacebookViewControllerTest, MissingInformationOrAnEmptyFeed) {
   EXPECT_EQ(rows(1), 0);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(screen->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
+  EXPECT_FALSE(screen->loadingView());
 }
 
 TEST_F(DWFacebookViewControllerTest, RowsPastTheLoadedPostsAreEmpty) {
@@ -286,7 +282,7 @@ TEST_F(DWFacebookViewControllerTest, NotFoundDropsTheCredentialsOnce) {
   EXPECT_FALSE(requests[1].has("device_token"));
   EXPECT_EQ(user->facebookToken(), "");
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*screen));
+  EXPECT_FALSE(screen->loadingView());
 }
 
 TEST_F(DWFacebookViewControllerTest, VideosPlayHereOrOpenOutside) {
@@ -355,7 +351,7 @@ TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesT
   show();
   scrollToEnd();
   settleAll();
-  ASSERT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 19u);
+  ASSERT_EQ(screen->socialItems().count(), 19u);
   auto cell = row(2);
   ASSERT_TRUE(cell);
   screen->actionLike(*cell->likeButton());
@@ -374,7 +370,7 @@ TEST_F(DWFacebookViewControllerTest, ALikeWhileLoggedOutAsksThenReloadsAndLikesT
   EXPECT_EQ(contentRequests()[contents].param("before"), "");
   EXPECT_EQ(topAlert()->title(), "Posted");
   EXPECT_EQ(topAlert()->message(), "Successfully Liked on Facebook");
-  EXPECT_FALSE(DWFacebookViewControllerTestPeer::cellForCommenting(*screen));
+  EXPECT_FALSE(screen->cellForCommenting());
 }
 
 TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
@@ -403,12 +399,12 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
     }
     const long likes = cell->mySocialItem()->statsDict().likes.integerValue();
     screen->actionLike(*cell->likeButton());
-    ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
+    ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
     EXPECT_EQ(topAlert()->title(), r.title);
     EXPECT_EQ(topAlert()->message(), r.message);
     EXPECT_EQ(cell->liked(), !r.cellLiked);
     EXPECT_EQ(cell->mySocialItem()->statsDict().likes.integerValue(), likes + (r.cellLiked ? -1 : 1));
-    EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(0), cell->mySocialItem());
+    EXPECT_EQ(screen->socialItems().itemAt(0), cell->mySocialItem());
   }
   // A refusal of another kind.
   page->addAccessToken("tok-1");
@@ -416,7 +412,7 @@ TEST_F(DWFacebookViewControllerTest, ViewerAlreadyLikesCountsAsSuccess) {
                       400);
   auto cell = row(0);
   screen->actionLike(*cell->likeButton());
-  ASSERT_TRUE(runUntil([&] { return !DWFacebookViewControllerTestPeer::cellForCommenting(*screen); }));
+  ASSERT_TRUE(runUntil([&] { return !screen->cellForCommenting(); }));
   EXPECT_EQ(topAlert()->title(), "Error");
   EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "OK!");
 }
@@ -640,9 +636,9 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   screen->tableView()->userSelectRowAtIndexPath({1, 1});
   auto detail = std::dynamic_pointer_cast<DWFacebookDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::si(*detail), DWFacebookViewControllerTestPeer::socialItems(*screen).itemAt(1));
+  EXPECT_EQ(detail->si(), screen->socialItems().itemAt(1));
   EXPECT_EQ(detail->title(), "On Facebook");
-  EXPECT_EQ(DWFacebookDetailViewControllerTestPeer::feedId(*detail), kFeedID);
+  EXPECT_EQ(detail->feedId(), kFeedID);
   EXPECT_TRUE(detail->image()) << "the row's picture";
   EXPECT_EQ(detail->delegate(), screen);
   advance(1);
@@ -654,7 +650,7 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   advance(1);
   settleAll();
   EXPECT_EQ(contentRequests().size(), contents);
-  EXPECT_EQ(DWFacebookViewControllerTestPeer::socialItems(*screen).count(), 10u);
+  EXPECT_EQ(screen->socialItems().count(), 10u);
   // The header row opens nothing.
   screen->tableView()->userSelectRowAtIndexPath({0, 0});
   EXPECT_EQ(harness->menu->nav->topViewController(), screen);

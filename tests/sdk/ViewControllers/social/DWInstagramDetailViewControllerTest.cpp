@@ -6,11 +6,8 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "sdk/Views/social/DWInstagramCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
-#include "sdk/Views/social/testing/DWInstagramCommentCellTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -83,23 +80,23 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
   EXPECT_EQ(request.param("content_type"), "INSTAGRAM");
   EXPECT_EQ(request.param("pn"), "0");
   EXPECT_EQ(request.param("rpp"), "25");
-  ASSERT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).size(), 3u);
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page)[0].commentID(), "c3");
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page)[2].commentID(), "c1");
-  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::loadedComments(*page));
+  ASSERT_EQ(page->commentsArray().size(), 3u);
+  EXPECT_EQ(page->commentsArray()[0].commentID(), "c3");
+  EXPECT_EQ(page->commentsArray()[2].commentID(), "c1");
+  EXPECT_TRUE(page->loadedComments());
   EXPECT_FALSE(page->loading());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_FALSE(page->loadingView());
   EXPECT_EQ(page->tableView()->numberOfRowsInSection(1), 3);
 
   auto row = postRow();
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->mySocialItem(), DWInstagramDetailViewControllerTestPeer::si(*page));
-  EXPECT_EQ(row->profilePhoto()->image(), DWInstagramDetailViewControllerTestPeer::avatar(*page));
+  EXPECT_EQ(row->mySocialItem(), page->si());
+  EXPECT_EQ(row->profilePhoto()->image(), page->avatar());
   ASSERT_TRUE(row->pictureView()->image());
   EXPECT_EQ(row->arrowButton()->alpha(), 0);
   auto first = std::dynamic_pointer_cast<DWInstagramCommentCell>(page->tableView()->cellForRowAtIndexPath({1, 0}));
   ASSERT_TRUE(first);
-  EXPECT_EQ(DWInstagramCommentCellTestPeer::commentId(*first), "c3");
+  EXPECT_EQ(first->commentId(), "c3");
 
   // Scrolling to the end with comments shown asks for nothing more, and
   // coming back after the load does not reload.
@@ -113,9 +110,9 @@ TEST_F(DWInstagramDetailViewControllerTest, ThePostAndItsCommentsReversedFromOne
 TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListAndAnEmptyOneIsAskedAgainAtTheEnd) {
   setComments({{"status", "SUCCESS"}, {"result", json::array({comment(1)})}});  // no "count"
   show();
-  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).empty());
-  EXPECT_TRUE(DWInstagramDetailViewControllerTestPeer::loadedComments(*page));
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*page));
+  EXPECT_TRUE(page->commentsArray().empty());
+  EXPECT_TRUE(page->loadedComments());
+  EXPECT_FALSE(page->loadingView());
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   wait();
@@ -128,7 +125,7 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListA
   table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height()) + 1});
   wait();
   EXPECT_EQ(commentRequests(), 2u);
-  ASSERT_EQ(DWInstagramDetailViewControllerTestPeer::commentsArray(*page).size(), 1u);
+  ASSERT_EQ(page->commentsArray().size(), 1u);
 }
 
 TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {

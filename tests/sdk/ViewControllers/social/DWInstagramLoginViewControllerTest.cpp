@@ -11,7 +11,6 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/ViewControllers/social/testing/DWInstagramLoginViewControllerTestPeer.h"
 #include "social/testing/InstagramTestPeer.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
@@ -64,7 +63,7 @@ TEST_F(DWInstagramLoginViewControllerTest, TheLoginPageAsksForATokenWithAFreshSt
   const std::string first = requests[0].param("state");
   EXPECT_GE(first.size(), 32u);
   EXPECT_EQ(first, state());
-  EXPECT_FALSE(DWInstagramLoginViewControllerTestPeer::activityIndicator(*screen)->isAnimating());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
 
   screen->close();
   settle();
@@ -106,7 +105,7 @@ TEST_F(DWInstagramLoginViewControllerTest, CancelBeforeThePageHasLoadedKeepsTheS
   auto screen = DWInstagramLoginViewController::init();
   screen->connectInstagram();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
-  EXPECT_TRUE(DWInstagramLoginViewControllerTestPeer::activityIndicator(*screen)->isAnimating());
+  EXPECT_TRUE(screen->activityIndicator()->isAnimating());
   ASSERT_TRUE(ui::NavigationItemTestPeer::leftBarButtonItem(*screen->toolbar()->topItem())->sendAction());
   advance(1);
   EXPECT_EQ(presented(), nullptr);

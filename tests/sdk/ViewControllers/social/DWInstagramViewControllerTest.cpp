@@ -10,9 +10,6 @@
 #include "sdk/ViewControllers/social/DWInstagramDetailViewController.h"
 #include "sdk/ViewControllers/social/DWInstagramLoginViewController.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWInstagramDetailViewControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DWInstagramViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/Application.h"
 #include "ui/AlertView.h"
@@ -111,10 +108,10 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(first.param("limit"), "10");
   EXPECT_EQ(rows(0), 1);
   EXPECT_EQ(rows(1), 10);
-  EXPECT_EQ(DWInstagramViewControllerTestPeer::minId(*feed), "c2");
+  EXPECT_EQ(feed->minId(), "c2");
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
+  EXPECT_FALSE(feed->loadingView());
   auto table = feed->tableView();
   table->layoutIfNeeded();
   auto account = std::dynamic_pointer_cast<DWInstagramAccountCell>(table->cellForRowAtIndexPath({0, 0}));
@@ -123,7 +120,7 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   EXPECT_EQ(table->rectForSection(0).height(), 150);
   auto cell = postCell(0);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(0));
+  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(0));
   ASSERT_TRUE(runUntil([&] { return cell->pictureView()->image() && cell->profilePhoto()->image(); }));
 }
 
@@ -134,12 +131,12 @@ TEST_F(DWInstagramViewControllerTest, PagesByMaxIdUntilItIsEmpty) {
   ASSERT_EQ(contentRequests(), 2u);
   EXPECT_EQ(server.requestsForPath(kContentPath)[1].param("before"), "c2");
   EXPECT_EQ(rows(1), 13);
-  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(12)->originalDict()["id"], "m12");
+  EXPECT_EQ(feed->socialItems().itemAt(12)->originalDict()["id"], "m12");
   // The end: scrolling to the bottom asks for nothing more.
   scrollToEnd();
   wait();
   EXPECT_EQ(contentRequests(), 2u);
-  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*feed));
+  EXPECT_FALSE(feed->showingMore());
   // A full reload starts from the first page again.
   feed->reloadContent();
   wait();
@@ -171,7 +168,7 @@ TEST_F(DWInstagramViewControllerTest, AnEmptyFirstPageShowsOnlyTheAccount) {
   EXPECT_EQ(rows(0), 1);
   EXPECT_EQ(rows(1), 0);
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
+  EXPECT_FALSE(feed->loadingView());
   EXPECT_FALSE(feed->refreshControl()->isRefreshing());
   setPage("", 0, 2, "");
   feed->reloadContent();
@@ -206,7 +203,7 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   other->view()->setFrame({0, 0, 320, 480});
   other->reloadContent();
   wait();
-  ASSERT_EQ(DWInstagramViewControllerTestPeer::socialItems(*other).count(), 10u);
+  ASSERT_EQ(other->socialItems().count(), 10u);
 
   postCell(1);
   wait();
@@ -219,7 +216,7 @@ TEST_F(DWInstagramViewControllerTest, ThePostPageOpensOnTheScreenHoldingThePostA
   wait();
   auto detail = std::dynamic_pointer_cast<DWInstagramDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1));
+  EXPECT_EQ(detail->si(), feed->socialItems().itemAt(1));
   EXPECT_EQ(detail->title(), feed->title());
   EXPECT_EQ(detail->image(), cell->pictureView()->image());
   EXPECT_FALSE(other->goToDetails());
@@ -258,8 +255,8 @@ TEST_F(DWInstagramViewControllerTest, APostWhoseIdIsANumberOpensItsPage) {
   wait();
   auto detail = std::dynamic_pointer_cast<DWInstagramDetailViewController>(harness->menu->nav->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail), DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1));
-  EXPECT_EQ(DWInstagramDetailViewControllerTestPeer::si(*detail)->instagramPostId(), "17841400123");
+  EXPECT_EQ(detail->si(), feed->socialItems().itemAt(1));
+  EXPECT_EQ(detail->si()->instagramPostId(), "17841400123");
 }
 
 TEST_F(DWInstagramViewControllerTest, LikesAndFollowsAskForALoginFirst) {
@@ -298,7 +295,7 @@ TEST_F(DWInstagramViewControllerTest, LikingAndUnlikingAPost) {
   EXPECT_EQ(alert()->message(), "Liked content on Instagram");
   EXPECT_EQ(alert()->numberOfButtons(), 0);
   EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_TRUE(DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked());
+  EXPECT_TRUE(feed->socialItems().itemAt(0)->isLiked());
   advance(0.8);
   EXPECT_FALSE(alert()->isVisible());
 
@@ -330,7 +327,7 @@ TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSay
   EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).back(), "https://instagram.example/p/m0");
   EXPECT_EQ(cell->likesLabel()->text(), "10 likes");
 
-  DWInstagramViewControllerTestPeer::socialItems(*feed).itemAt(1)->setSource("javascript:alert(1)");
+  feed->socialItems().itemAt(1)->setSource("javascript:alert(1)");
   auto second = postCell(1);
   second->likeButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   ASSERT_TRUE(runUntil([&] { return alert() != nullptr; }));
@@ -464,11 +461,11 @@ TEST_F(DWInstagramViewControllerTest, LeavingDropsTheDataAndAPageThatComesLater)
   scrollToEnd();
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
   harness->menu->nav->setViewControllers({ui::make<ui::ViewController>()}, false);
-  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).count(), 0u);
-  EXPECT_TRUE(DWInstagramViewControllerTestPeer::feedInfo(*feed).isEmpty());
+  EXPECT_EQ(feed->socialItems().count(), 0u);
+  EXPECT_TRUE(feed->feedInfo().isEmpty());
   held->open();
   wait();
-  EXPECT_EQ(DWInstagramViewControllerTestPeer::socialItems(*feed).count(), 0u);
+  EXPECT_EQ(feed->socialItems().count(), 0u);
   // Shown again, it loads everything from the start.
   harness->menu->nav->setViewControllers({feed}, false);
   wait();

@@ -6,8 +6,6 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWTumblrDetailViewControllerTestPeer.h"
-#include "sdk/Views/social/testing/DWTumblrCommentCellTestPeer.h"
 #include "ui/testing/TableViewTestPeer.h"
 
 namespace {
@@ -84,7 +82,7 @@ TEST_F(DWTumblrDetailViewControllerTest, WithoutAPostNothingIsAskedAndOnlyThePos
   auto row = std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(row);
   EXPECT_EQ(row->profilePhoto()->image(), avatar);
-  EXPECT_FALSE(DWTumblrDetailViewControllerTestPeer::loadedComments(*detail));
+  EXPECT_FALSE(detail->loadedComments());
 }
 
 TEST_F(DWTumblrDetailViewControllerTest, ThePostsPartsOverItsFirstNotes) {
@@ -112,7 +110,7 @@ TEST_F(DWTumblrDetailViewControllerTest, ThePostsPartsOverItsFirstNotes) {
   EXPECT_EQ(requests[0].param("rpp"), "25");
   EXPECT_EQ(table->numberOfRowsInSection(1), 25);
   EXPECT_EQ(detail->pages(), 1);
-  EXPECT_TRUE(DWTumblrDetailViewControllerTestPeer::loadedComments(*detail));
+  EXPECT_TRUE(detail->loadedComments());
   EXPECT_FALSE(detail->loading());
   table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
   reappear();
@@ -142,7 +140,7 @@ TEST_F(DWTumblrDetailViewControllerTest, RepliesThatEndTheLoadAndThoseThatDoNot)
     server.clearRequests();
     server.setReply(kNotesPath, r.reply);
     show(DWSocialItem::initWithInfoDict(postEntry()));
-    EXPECT_EQ(DWTumblrDetailViewControllerTestPeer::loadedComments(*detail), r.loaded);
+    EXPECT_EQ(detail->loadedComments(), r.loaded);
     EXPECT_FALSE(detail->loading());
     EXPECT_EQ(detail->tableView()->numberOfRowsInSection(1), r.notes);
     reappear();
@@ -201,7 +199,7 @@ TEST_F(DWTumblrDetailViewControllerTest, NoteRows) {
     EXPECT_EQ(cell->likeButton()->frame(), gfx::Rect(70, text.maxY() + 10, 36, 18));
     EXPECT_EQ(cell->postedLabel()->frame(), gfx::Rect(106, text.maxY() + 10, 320 - 106 - 10, 18));
     EXPECT_EQ(cell->postedLabel()->text(), r.posted);
-    EXPECT_EQ(DWTumblrCommentCellTestPeer::commentId(*cell), r.note["id"].get<std::string>());
+    EXPECT_EQ(cell->commentId(), r.note["id"].get<std::string>());
   }
 }
 

@@ -11,7 +11,6 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "net/OutsideAddress.h"
 #include "sdk/ViewControllers/social/testing/DWTumblrViewControllerTestPeer.h"
-#include "sdk/ViewControllers/testing/DWViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
 #include "support/ScreenHarness.h"
@@ -152,7 +151,7 @@ TEST_F(DWTumblrViewControllerTest, TheFirstAppearanceLoadsTheAccountAndSixPostsA
   EXPECT_EQ(rows(1), 5);  // header, title, one picture, description, footer
   auto cell = footer(1);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0));
+  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(0));
   // Later appearances keep the list.
   feed->viewDidAppear(false);
   wait();
@@ -197,7 +196,7 @@ TEST_F(DWTumblrViewControllerTest, PostSectionsByKindOfPost) {
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(
       feed->tableViewCellForRowAtIndexPath(*feed->tableView(), {3, 2}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->mySocialItem(), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(2));
+  EXPECT_EQ(cell->mySocialItem(), feed->socialItems().itemAt(2));
 }
 
 TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPageIsEmpty) {
@@ -207,13 +206,13 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("pn"), "2");
   EXPECT_EQ(contentRequests()[1].param("limit"), "6");
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
+  EXPECT_EQ(feed->socialItems().count(), 9u);
   scrollToEnd();
   wait();
   ASSERT_EQ(contentRequests().size(), 3u);
   EXPECT_EQ(contentRequests()[2].param("pn"), "3");
   EXPECT_FALSE(feed->loading()) << "an empty page ends the loading";
-  EXPECT_FALSE(DWViewControllerTestPeer::showingMore(*feed));
+  EXPECT_FALSE(feed->showingMore());
   scrollToEnd();
   wait();
   EXPECT_EQ(contentRequests().size(), 3u) << "the feed has ended";
@@ -222,7 +221,7 @@ TEST_F(DWTumblrViewControllerTest, TheBandUnderTheListAsksForTheNextPageUntilAPa
   wait();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("pn"), "1");
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
+  EXPECT_EQ(feed->socialItems().count(), 6u);
   EXPECT_EQ(feed->pages(), 1);
 }
 
@@ -238,7 +237,7 @@ TEST_F(DWTumblrViewControllerTest, PullingWhileAPageLoadsStartsNoReload) {
   EXPECT_FALSE(feed->refreshing());
   held->open();
   wait();
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
+  EXPECT_EQ(feed->socialItems().count(), 9u);
 }
 
 TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesTheList) {
@@ -253,13 +252,13 @@ TEST_F(DWTumblrViewControllerTest, ANullInfoShowsTheRetreivingAlertOnceAndHidesT
   EXPECT_EQ(feed->tableView()->alpha(), 0);
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
-  EXPECT_FALSE(DWViewControllerTestPeer::loadingView(*feed));
+  EXPECT_FALSE(feed->loadingView());
   // A later load brings the list back.
   setInfo(json{{"screenName", "tidewater"}});
   feed->reloadContent();
   wait();
   EXPECT_EQ(feed->tableView()->alpha(), 1);
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
+  EXPECT_EQ(feed->socialItems().count(), 6u);
 }
 
 TEST_F(DWTumblrViewControllerTest, ComingBackFromAVideoKeepsTheList) {
@@ -271,7 +270,7 @@ TEST_F(DWTumblrViewControllerTest, ComingBackFromAVideoKeepsTheList) {
   EXPECT_EQ(infoRequests(), 1u);
   EXPECT_EQ(contentRequests().size(), 1u);
   EXPECT_FALSE(feed->goToDetails());
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 6u);
+  EXPECT_EQ(feed->socialItems().count(), 6u);
 }
 
 TEST_F(DWTumblrViewControllerTest, APageShowsOnlyOnceItsOwnPostsHaveMeasured) {
@@ -289,15 +288,15 @@ TEST_F(DWTumblrViewControllerTest, APageShowsOnlyOnceItsOwnPostsHaveMeasured) {
                                                                DWSocialItem::kLoadedNotification);
                                                          inside = false;
                                                          checked = true;
-                                                         shownThen = DWTumblrViewControllerTestPeer::socialItems(*feed).count();
+                                                         shownThen = feed->socialItems().count();
                                                        });
   scrollToEnd();
   wait();
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
   ASSERT_TRUE(checked);
   EXPECT_EQ(shownThen, 6u);
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
-  for (const auto& item : DWTumblrViewControllerTestPeer::socialItems(*feed).items()) EXPECT_GT(item->titleWebViewHeight(), 0);
+  EXPECT_EQ(feed->socialItems().count(), 9u);
+  for (const auto& item : feed->socialItems().items()) EXPECT_GT(item->titleWebViewHeight(), 0);
 }
 
 TEST_F(DWTumblrViewControllerTest, PlayRequestsOpenTheVideoOutsideFromTheScreenOnDisplay) {
@@ -355,7 +354,7 @@ TEST_F(DWTumblrViewControllerTest, AnAnimatedGIFDownloadsWithoutHoldingUpTheMain
   server.setReply("/a.gif", Reply::text(tumblrPNG(), 200, "image/gif"));
   auto held = server.holdReplies("/a.gif");
   present(feed);
-  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::socialItems(*feed).count() == 6 && !feed->loading(); }));
+  ASSERT_TRUE(runUntil([&] { return feed->socialItems().count() == 6 && !feed->loading(); }));
   auto table = feed->tableView();
   table->layoutIfNeeded();
   auto cell = std::dynamic_pointer_cast<DWTumblrPostCell>(table->cellForRowAtIndexPath({1, 2}));
@@ -387,7 +386,7 @@ TEST_F(DWTumblrViewControllerTest, ALikeWhileLoggedOutAsksForTheLoginAndIsRepeat
   EXPECT_EQ(alertText(),
             "Login Required / You need to be logged in to perform this action. Do you want to Log in now?");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
-  EXPECT_TRUE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
+  EXPECT_TRUE(feed->isLikeNeeded());
   ASSERT_TRUE(runUntil([&] {
     return std::dynamic_pointer_cast<DWTumblrLoginViewController>(harness->menu->presentedViewController()) != nullptr;
   }));
@@ -396,16 +395,16 @@ TEST_F(DWTumblrViewControllerTest, ALikeWhileLoggedOutAsksForTheLoginAndIsRepeat
   feed->tumblrLoginComplete();
   wait();
   EXPECT_TRUE(stub->isLiked("5001")) << "the waiting like went out";
-  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
+  EXPECT_FALSE(feed->isLikeNeeded());
   // Every page loaded so far, again as one page 1, with the user's token.
   EXPECT_EQ(infoRequests(), before + 1);
   const auto reload = contentRequests().back();
   EXPECT_EQ(reload.param("pn"), "1");
   EXPECT_EQ(reload.param("limit"), "12");
   EXPECT_FALSE(reload.param("device_token").empty());
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).count(), 9u);
+  EXPECT_EQ(feed->socialItems().count(), 9u);
   EXPECT_EQ(feed->pages(), 2) << "the next page is page 3";
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::tableViewScrollRect(*feed).y, 300);
+  EXPECT_EQ(feed->tableViewScrollRect().y, 300);
   EXPECT_EQ(table->contentOffset().y, 300);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
@@ -424,8 +423,8 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   wait();
   ASSERT_EQ(server.requestsForPath(kLikePath).size(), 1u);
   EXPECT_EQ(server.requestsForPath(kLikePath)[0].form.at("reblog_key"), "rk-0");
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::reblogkey(*feed), "rk-0");
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked(), true);
+  EXPECT_EQ(feed->reblogkey(), "rk-0");
+  EXPECT_EQ(feed->socialItems().itemAt(0)->isLiked(), true);
   auto shown = alert();
   advance(0.75);
   EXPECT_FALSE(shown->isVisible());
@@ -437,7 +436,7 @@ TEST_F(DWTumblrViewControllerTest, LikeThenUnlikeGoToTumblrAndShowInTheFooter) {
   ASSERT_TRUE(runUntil([&] { return alertText() == "Success / Unliked on Tumblr"; }));
   EXPECT_EQ(server.requestsForPath(kUnlikePath).size(), 1u);
   EXPECT_FALSE(stub->isLiked("5000"));
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked(), false);
+  EXPECT_EQ(feed->socialItems().itemAt(0)->isLiked(), false);
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
 
@@ -447,12 +446,12 @@ TEST_F(DWTumblrViewControllerTest, AnExpiredTokenLogsOutTellsTheUserAndOpensTheL
   stub->expireAccessTokens();
   auto cell = footer(1);
   feed->actionLikePost(*cell->likeButton());
-  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed) && DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible(); }));
+  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
   EXPECT_EQ(alertText(), "Error / Your Tumblr auth token is expired. You need to login to Tumblr again.");
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
-  EXPECT_TRUE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
+  EXPECT_TRUE(feed->isLikeNeeded());
   advance(2);
-  EXPECT_FALSE(DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible());
+  EXPECT_FALSE(feed->tokenExpiredAlertView()->isVisible());
   EXPECT_TRUE(runUntil([&] {
     return std::dynamic_pointer_cast<DWTumblrLoginViewController>(harness->menu->presentedViewController()) != nullptr;
   }));
@@ -468,7 +467,7 @@ TEST_F(DWTumblrViewControllerTest, ALikeRefusedOtherwiseChangesNothing) {
   ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kLikePath).size() == 1; }));
   wait();
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->isLiked(), false);
+  EXPECT_EQ(feed->socialItems().itemAt(0)->isLiked(), false);
 }
 
 // ---------------------------------------------------------------- reblog
@@ -477,11 +476,11 @@ TEST_F(DWTumblrViewControllerTest, ReblogWhileLoggedOutKeepsTheCellAndIsNotRepea
   show();
   auto cell = footer(2);
   feed->actionComment(*cell->commentButton());
-  EXPECT_EQ(DWTumblrViewControllerTestPeer::cellForCommenting(*feed), cell);
+  EXPECT_EQ(feed->cellForCommenting(), cell);
   EXPECT_EQ(alertText(),
             "Login Required / You need to be logged in to perform this action. Do you want to Log in now?");
   ASSERT_TRUE(ui::testing::tapAlertButton("Log in"));
-  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
+  EXPECT_FALSE(feed->isLikeNeeded());
   logIn();
   feed->tumblrLoginComplete();
   wait();
@@ -525,14 +524,14 @@ TEST_F(DWTumblrViewControllerTest, TheReblogGoesToThePostTheBoxWasOpenedForAcros
   show();
   auto cell = footer(1);
   feed->actionComment(*cell->commentButton());
-  ASSERT_EQ(DWTumblrViewControllerTestPeer::postForCommenting(*feed), DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0));
+  ASSERT_EQ(DWTumblrViewControllerTestPeer::postForCommenting(*feed), feed->socialItems().itemAt(0));
   // The list reloads under the open box: the first post is another one now.
   json replacement = post(40);
   addPost(replacement);
   setPost(0, replacement);
   feed->reloadContent();
   wait();
-  ASSERT_EQ(DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->originalDict()["id"], 5040);
+  ASSERT_EQ(feed->socialItems().itemAt(0)->originalDict()["id"], 5040);
   feed->commentOverlay()->commentBox()->setText("Lovely harbour");
   feed->finishComment();
   ASSERT_TRUE(runUntil([&] { return stub->reblogs().size() == 1; }));
@@ -560,7 +559,7 @@ TEST_F(DWTumblrViewControllerTest, AFailedReblogOffersThePostOnTumblr) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.appInstalled) ui::testing::ApplicationDriver::registerURLScheme("tumblr");
-    DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0)->setSource(c.source);
+    feed->socialItems().itemAt(0)->setSource(c.source);
     feed->actionComment(*footer(1)->commentButton());
     advance(0.5);
     const auto before = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size();
@@ -590,9 +589,9 @@ TEST_F(DWTumblrViewControllerTest, AReblogWithAnExpiredTokenLogsOutAndIsNotRepea
   feed->actionComment(*footer(1)->commentButton());
   stub->expireAccessTokens();
   feed->finishComment();
-  ASSERT_TRUE(runUntil([&] { return DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed) && DWTumblrViewControllerTestPeer::tokenExpiredAlertView(*feed)->isVisible(); }));
+  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
-  EXPECT_FALSE(DWTumblrViewControllerTestPeer::isLikeNeeded(*feed));
+  EXPECT_FALSE(feed->isLikeNeeded());
   advance(2.5);
   EXPECT_TRUE(stub->reblogs().empty());
 }
@@ -615,7 +614,7 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     SCOPED_TRACE(c.name);
     fnd::Device::setCurrent(c.pad ? fnd::DeviceProfile::pad() : fnd::DeviceProfile::phone());
     feed->actionShare(*footer(1)->shareButton());
-    auto sheet = DWTumblrViewControllerTestPeer::activityView(*feed);
+    auto sheet = feed->activityView();
     ASSERT_TRUE(sheet);
     advance(1);
     EXPECT_EQ(ui::ActivityViewControllerTestPeer::excludedActivityTypes(*sheet), c.excluded);
@@ -628,8 +627,8 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
                             [](const auto& e) { return e.type == DWTwiterShareActivity::kActivityType; }));
     EXPECT_TRUE(harness->menu->aboutToShowLogin);
     if (c.pad) {
-      ASSERT_TRUE(DWTumblrViewControllerTestPeer::popup(*feed));
-      EXPECT_TRUE(DWTumblrViewControllerTestPeer::popup(*feed)->isPopoverVisible());
+      ASSERT_TRUE(feed->popup());
+      EXPECT_TRUE(feed->popup()->isPopoverVisible());
     } else {
       EXPECT_EQ(harness->menu->presentedViewController(), sheet);
     }
@@ -639,7 +638,7 @@ TEST_F(DWTumblrViewControllerTest, ShareOffersOurTwitterEntryInPlaceOfTheDevices
     advance(1);
     runUntilIdle();
     if (c.pad) {
-      EXPECT_FALSE(DWTumblrViewControllerTestPeer::popup(*feed)->isPopoverVisible());
+      EXPECT_FALSE(feed->popup()->isPopoverVisible());
     } else {
       EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
     }
@@ -651,7 +650,7 @@ TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
   untitled["title"] = "";
   setPost(0, untitled);
   show();
-  EXPECT_EQ(DWTumblrShareText(*DWTumblrViewControllerTestPeer::socialItems(*feed).itemAt(0), "Tidewater on Tumblr"),
+  EXPECT_EQ(DWTumblrShareText(*feed->socialItems().itemAt(0), "Tidewater on Tumblr"),
             "Check this out on Tumblr: 'Tidewater on Tumblr' https://tidewater.tumblr.example/post/0");
   json html = post(1);
   html["title"] = "<p>Boats and <b>nets</b></p>";
@@ -662,7 +661,7 @@ TEST_F(DWTumblrViewControllerTest, AShareTextWithoutATitleNamesTheFeed) {
 TEST_F(DWTumblrViewControllerTest, TheTwitterEntrysEndClosesTheSheet) {
   show();
   feed->actionShare(*footer(1)->shareButton());
-  auto sheet = DWTumblrViewControllerTestPeer::activityView(*feed);
+  auto sheet = feed->activityView();
   runUntilIdle();
   ASSERT_EQ(harness->menu->presentedViewController(), sheet);
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);

@@ -6,7 +6,6 @@
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
-#include "sdk/ViewControllers/social/testing/DWTweetDetailViewControllerTestPeer.h"
 #include "support/HostileAddresses.h"
 #include "sdk/Views/social/DWTweetItemViewCell.h"
 #include "ui/AlertView.h"
@@ -122,10 +121,10 @@ TEST_F(DWTweetDetailViewControllerTest, OnlyRepliesToThisTweetAreShown) {
   show();
   screen->reloadRepliesDataWithArray(replies(json::array({status(5001, "first"), status(777, "other tweet"),
                                                           {{"text", "no reply id"}}, status(5001, "second")})));
-  ASSERT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size(), 2u);
-  EXPECT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen)[1].text(), "second");
+  ASSERT_EQ(screen->repliesArray().size(), 2u);
+  EXPECT_EQ(screen->repliesArray()[1].text(), "second");
   screen->reloadRepliesDataWithArray(replies(json::array({status(777, "other")})));
-  EXPECT_TRUE(DWTweetDetailViewControllerTestPeer::repliesArray(*screen).empty());
+  EXPECT_TRUE(screen->repliesArray().empty());
 }
 
 TEST_F(DWTweetDetailViewControllerTest, TheSearchRunsOnAppearanceWhenLoggedIn) {
@@ -142,8 +141,8 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
   logIn();
   stub->setSearchResults(json::array({status(5001, "kept"), status(777, "other tweet")}));
   show();
-  ASSERT_TRUE(runUntil([&] { return DWTweetDetailViewControllerTestPeer::repliesArray(*screen).size() == 1; }));
-  const std::vector<DWTweetReply> shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
+  ASSERT_TRUE(runUntil([&] { return screen->repliesArray().size() == 1; }));
+  const std::vector<DWTweetReply> shown = screen->repliesArray();
   ui::AlertJournal::shared()->clear();
   const struct {
     const char* name;
@@ -165,7 +164,7 @@ TEST_F(DWTweetDetailViewControllerTest, FailedAndMalformedSearchRepliesLeaveTheR
     settle();
     runUntilIdle();
     EXPECT_EQ(server.requestsForPath(kSearch).size(), before + 1);
-    EXPECT_EQ(DWTweetDetailViewControllerTestPeer::repliesArray(*screen), shown);
+    EXPECT_EQ(screen->repliesArray(), shown);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1);
     EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   }
@@ -238,7 +237,7 @@ TEST_F(DWTweetDetailViewControllerTest, TheReplyBoxAnswersTheTweet) {
   screen->getRetweets();
   settle();
   runUntilIdle();
-  const auto& shown = DWTweetDetailViewControllerTestPeer::repliesArray(*screen);
+  const auto& shown = screen->repliesArray();
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].text(), "@ann @annie hello");
   EXPECT_EQ(shown[3].text(), "@ann @tide See you at the harbour");

@@ -1,4 +1,3 @@
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DWTwitterViewController.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +5,6 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
-#include "sdk/ViewControllers/social/testing/DWTwitterViewControllerTestPeer.h"
-#include "sdk/Views/social/testing/DWTweetInfoViewCellTestPeer.h"
 #include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
@@ -119,7 +116,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   EXPECT_EQ(contentRequests()[0].param("limit"), "12");
   EXPECT_EQ(contentRequests()[0].param("feed_id"), kFeedID);
   EXPECT_EQ(feed->content().count(), 12u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->minId(), "m1");
   EXPECT_EQ(feed->title(), "Tide on Twitter");
   EXPECT_EQ(feed->tableView()->numberOfRowsInSection(0), 1);
   EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 12);
@@ -127,7 +124,7 @@ TEST_F(DWTwitterViewControllerTest, FirstPageThenTheMinIdOfEachReply) {
   ASSERT_EQ(contentRequests().size(), 2u);
   EXPECT_EQ(contentRequests()[1].param("before"), "m1");
   EXPECT_EQ(feed->content().count(), 24u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m2");
+  EXPECT_EQ(feed->minId(), "m2");
 }
 
 // A page whose first tweet repeats the last one shown loses it; a page of
@@ -144,7 +141,7 @@ TEST_F(DWTwitterViewControllerTest, RepeatedFirstTweet) {
   EXPECT_EQ(feed->content().count(), 23u);
   EXPECT_TRUE(feed->endOfFeed());
   EXPECT_FALSE(feed->loading());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m3");
+  EXPECT_EQ(feed->minId(), "m3");
   // Nothing more is asked for.
   nextPage();
   EXPECT_EQ(contentRequests().size(), 3u);
@@ -167,7 +164,7 @@ TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
   EXPECT_EQ(feed->content().count(), 12u);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->minId(), "m1");
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
@@ -259,7 +256,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   runUntilIdle();
   EXPECT_TRUE(feed->content().empty());
   EXPECT_FALSE(feed->loading());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "");
+  EXPECT_EQ(feed->minId(), "");
 
   harness->pop();
   ASSERT_TRUE(settle());
@@ -269,7 +266,7 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
   EXPECT_EQ(ids().front(), "t1");
   EXPECT_EQ(feed->content().count(), 12u);
   EXPECT_EQ(feed->tableView()->numberOfRowsInSection(1), 12);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::minId(*feed), "m1");
+  EXPECT_EQ(feed->minId(), "m1");
   nextPage();
   ASSERT_EQ(contentRequests().size(), 4u);
   EXPECT_EQ(contentRequests()[3].param("before"), "m1");
@@ -279,18 +276,18 @@ TEST_F(DWTwitterViewControllerTest, APageForAListLetGoIsDropped) {
 TEST_F(DWTwitterViewControllerTest, ReturningFromADetailKeepsTheListAndCountsTheView) {
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
   feed->setGoToDetails(true);
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   settle();
   EXPECT_EQ(server.requestsForPath(kSocialInfoPath).size(), 1u);
   EXPECT_EQ(feed->content().count(), 12u);
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
   // Leaving for anything else lets the list go; the next appearance loads it again.
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(feed->content().empty());
-  EXPECT_FALSE(DWTwitterViewControllerTestPeer::feedInfo(*feed));
+  EXPECT_FALSE(feed->feedInfo());
   harness->pop();
   settle();
   runUntilIdle();
@@ -330,7 +327,7 @@ TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureGrowsTheRowOnceItComes
   const double before = feed->tableViewHeightForRowAtIndexPath(*table, {1, 0});
   // "Expand" while the picture is on its way: nothing to measure yet.
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::expandCells(*feed), std::vector<long>{0});
+  EXPECT_EQ(feed->expandCells(), std::vector<long>{0});
   EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   // The picture comes: the expanded row grows by its height and shows it.
   held->open();
@@ -341,13 +338,13 @@ TEST_F(DWTwitterViewControllerTest, ExpandBeforeThePictureGrowsTheRowOnceItComes
   ASSERT_TRUE(row->expandImage()->image());
   const double picture = row->expandImage()->frame().height();
   EXPECT_GT(picture, 0);
-  EXPECT_DOUBLE_EQ(DWTwitterViewControllerTestPeer::cellsHeight(*feed).at("0"), picture);
+  EXPECT_DOUBLE_EQ(feed->cellsHeight().at("0"), picture);
   EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before + static_cast<long long>(picture));
   EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*row)->attributedTitleForState(ui::ControlState::Normal)->string, "Hide");
 
   // Collapsed and expanded again, the row takes the picture's height as it stands.
   DWTweetItemViewCellTestPeer::expandBtn(*row)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(DWTwitterViewControllerTestPeer::expandCells(*feed).empty());
+  EXPECT_TRUE(feed->expandCells().empty());
   EXPECT_DOUBLE_EQ(feed->tableViewHeightForRowAtIndexPath(*table, {1, 0}), before);
   row = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   row->expandImage()->setFrame({0, 0, 320, 160.7});
@@ -366,8 +363,8 @@ TEST_F(DWTwitterViewControllerTest, TheAccountsOwnTweetsShowTheHeadersPicture) {
   auto own = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 0}));
   auto other = std::dynamic_pointer_cast<DWTweetItemViewCell>(table->cellForRowAtIndexPath({1, 1}));
   ASSERT_TRUE(own && other);
-  EXPECT_EQ(DWTweetItemViewCellTestPeer::avatarView(*own)->image(), picture);
-  EXPECT_NE(DWTweetItemViewCellTestPeer::avatarView(*other)->image(), picture);
+  EXPECT_EQ(own->avatarView()->image(), picture);
+  EXPECT_NE(other->avatarView()->image(), picture);
 }
 
 // ---- actions
@@ -377,7 +374,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   show();
   auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(header);
-  auto follow = DWTweetInfoViewCellTestPeer::followBtn(*header);
+  auto follow = header->followBtn();
   follow->setSelected(false);
   feed->actionFollow(*follow);
   settle();
@@ -385,7 +382,7 @@ TEST_F(DWTwitterViewControllerTest, FollowAndUnfollowTheAccount) {
   EXPECT_TRUE(stub->isFollowing("tide"));
   EXPECT_EQ(lastAlertMessage(), "You are now following @tide");
   EXPECT_TRUE(follow->isSelected());
-  EXPECT_EQ(DWTwitterViewControllerTestPeer::feedInfo(*feed)->following(), true);
+  EXPECT_EQ(feed->feedInfo()->following(), true);
   EXPECT_DOUBLE_EQ(header->tweetButton()->frame().maxX(), follow->frame().minX() - 10);
   feed->actionFollow(*follow);
   settle();

@@ -8,8 +8,6 @@
 #include "fnd/UserDefaults.h"
 #include "sdk/ViewControllers/social/DWVineViewController.h"
 #include "sdk/ViewControllers/social/VineFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWVineLoginViewControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DWVineViewControllerTestPeer.h"
 #include "ui/Window.h"
 
 namespace {
@@ -47,9 +45,9 @@ protected:
     runUntilIdle();
     auto sheet = feed->vineLoginViewController();
     ASSERT_TRUE(sheet->isShown());
-    testing_support::typeInto(DWVineLoginViewControllerTestPeer::loginTextField(*sheet), email);
-    testing_support::typeInto(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet), password);
-    testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::loginButton(*sheet));
+    testing_support::typeInto(sheet->loginTextField(), email);
+    testing_support::typeInto(sheet->passwordTextField(), password);
+    testing_support::tapMiddle(sheet->loginButton());
     settle();
   }
   // The row scrolled up to the bottom of the list, its buttons in sight.
@@ -80,7 +78,7 @@ TEST_F(VineActionsTest, ALikeAfterTheLoginFromTheAlertIsSentForTheRememberedRow)
   EXPECT_EQ(topAlertText(), "Posted / Login Successfully. Successfully Liked on Vine");
   EXPECT_TRUE(cell->likeButton()->isSelected());
   EXPECT_EQ(cell->likesLabel()->text(), "11 likes");
-  EXPECT_FALSE(DWVineViewControllerTestPeer::needsToLike(*feed));
+  EXPECT_FALSE(feed->needsToLike());
   advance(1.5);
   EXPECT_EQ(testing_support::topAlert(), nullptr);
 }
@@ -94,7 +92,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "21 likes");
   EXPECT_TRUE(cell->likeButton()->isSelected());
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).itemAt(2)->isLiked(), true);
+  EXPECT_EQ(feed->socialItems().itemAt(2)->isLiked(), true);
   advance(1.5);
 
   testing_support::tapMiddle(cell->likeButton());
@@ -104,7 +102,7 @@ TEST_F(VineActionsTest, ALikeThenAnUnlikeReturnTheCountAndTheButton) {
   EXPECT_EQ(topAlertText(), "Posted / Successfully Unliked on Vine");
   EXPECT_EQ(cell->likesLabel()->text(), "20 likes");
   EXPECT_FALSE(cell->likeButton()->isSelected());
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).itemAt(2)->likes().number(), 20);
+  EXPECT_EQ(feed->socialItems().itemAt(2)->likes().number(), 20);
 }
 
 TEST_F(VineActionsTest, AFailedLikeChangesNothingShown) {
@@ -131,12 +129,12 @@ TEST_F(VineActionsTest, ALikeReplyWhoseRowIsGoneChangesNothing) {
   servePage(1, 0, 2);
   feed->reloadContent();
   settle();
-  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 2u);
+  ASSERT_EQ(feed->socialItems().count(), 2u);
   held->open();
   settle();
   EXPECT_EQ(topAlertText(), "Posted / Successfully Liked on Vine");
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).itemAt(i)->isLiked(), false) << i;
+  EXPECT_EQ(feed->socialItems().count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(feed->socialItems().itemAt(i)->isLiked(), false) << i;
 }
 
 TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
@@ -151,7 +149,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   auto follows = requests("vineService/vineFollow");
   ASSERT_EQ(follows.size(), 1u);
   EXPECT_EQ(follows[0].param("userId"), "9001");
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).following(), true);
+  EXPECT_EQ(feed->feedInfo().following(), true);
   EXPECT_EQ(topAlertText(), " / You are now following 'Harbour Kitchens'");
   accountRow = std::dynamic_pointer_cast<DWVineAccountCell>(table()->cellForRowAtIndexPath({0, 0}));
   EXPECT_TRUE(accountRow->followButton()->isSelected());  // the row shows the new state
@@ -159,7 +157,7 @@ TEST_F(VineActionsTest, FollowingAndUnfollowingTheAccountFromItsRow) {
   testing_support::tapMiddle(accountRow->followButton());
   settle();
   ASSERT_EQ(requests("vineService/vineUnfollow").size(), 1u);
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).following(), false);
+  EXPECT_EQ(feed->feedInfo().following(), false);
   EXPECT_EQ(topAlertText(), " / You are no longer following 'Harbour Kitchens'");
 }
 
@@ -175,7 +173,7 @@ TEST_F(VineActionsTest, AFollowAfterTheLoginSaysSoAndAFailedOneChangesNothing) {
   feed->actionFollow(*ui::make<ui::Button>());
   settle();
   EXPECT_EQ(topAlertText(), "Cannot Follow / There was a problem. Could not follow on Vine at this time");
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).following(), true);
+  EXPECT_EQ(feed->feedInfo().following(), true);
 }
 
 // Like and follow want a key that is not empty; a comment any stored key.
@@ -258,7 +256,7 @@ TEST_F(VineActionsTest, ARefusedLoginSaysWhyAndKeepsThePendingLikeForTheNextLogi
   testing_support::tapMiddle(cell->likeButton());
   logInThroughTheSheet();
   EXPECT_EQ(topAlertText(), " / That Email or Password is incorrect");
-  EXPECT_TRUE(DWVineViewControllerTestPeer::needsToLike(*feed));
+  EXPECT_TRUE(feed->needsToLike());
   tapAlertButton("OK");
 
   refuseLogin = "Service down";

@@ -4,7 +4,6 @@
 
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
-#include "sdk/ViewControllers/social/testing/DWVineLoginViewControllerTestPeer.h"
 #include "support/FormInput.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
@@ -47,8 +46,8 @@ protected:
   }
   void fill(const std::shared_ptr<DWVineLoginViewController>& sheet, const std::string& email,
             const std::string& password) {
-    testing_support::typeInto(DWVineLoginViewControllerTestPeer::loginTextField(*sheet), email);
-    testing_support::typeInto(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet), password);
+    testing_support::typeInto(sheet->loginTextField(), email);
+    testing_support::typeInto(sheet->passwordTextField(), password);
   }
 
   std::shared_ptr<LoginScreen> screen = std::make_shared<LoginScreen>();
@@ -58,14 +57,14 @@ protected:
 TEST_F(DWVineLoginViewControllerTest, ShowLaysTheSheetOverTheRootScreenWithTheKeyboardOnTheEmailField) {
   auto sheet = shownSheet();
   EXPECT_EQ(sheet->view()->superview(), harness->menu->view());
-  EXPECT_TRUE(DWVineLoginViewControllerTestPeer::loginTextField(*sheet)->isFirstResponder());
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginTextField(*sheet)->placeholder(), "Email");
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet)->placeholder(), "Password");
-  EXPECT_TRUE(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet)->isSecureTextEntry());
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginBox(*sheet)->frame(), gfx::Rect(5, (568 - 159) / 2.0, 310, 159));
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginButton(*sheet)->frame(), gfx::Rect(10, 105, 140, 44));
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::cancelButton(*sheet)->frame(), gfx::Rect(160, 105, 140, 44));
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::backView(*sheet)->frame().height(), 568 * 2);
+  EXPECT_TRUE(sheet->loginTextField()->isFirstResponder());
+  EXPECT_EQ(sheet->loginTextField()->placeholder(), "Email");
+  EXPECT_EQ(sheet->passwordTextField()->placeholder(), "Password");
+  EXPECT_TRUE(sheet->passwordTextField()->isSecureTextEntry());
+  EXPECT_EQ(sheet->loginBox()->frame(), gfx::Rect(5, (568 - 159) / 2.0, 310, 159));
+  EXPECT_EQ(sheet->loginButton()->frame(), gfx::Rect(10, 105, 140, 44));
+  EXPECT_EQ(sheet->cancelButton()->frame(), gfx::Rect(160, 105, 140, 44));
+  EXPECT_EQ(sheet->backView()->frame().height(), 568 * 2);
 }
 
 // Every check stops at its alert and leaves the sheet and its fields as they are.
@@ -84,12 +83,12 @@ TEST_F(DWVineLoginViewControllerTest, LoginChecksTheFieldsInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.email + " | " + c.password);
     fill(sheet, c.email, c.password);
-    testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::loginButton(*sheet));
+    testing_support::tapMiddle(sheet->loginButton());
     EXPECT_EQ(testing_support::topAlertText(), c.alert);
     testing_support::topAlert()->dismissWithClickedButtonIndex(0, false);
     EXPECT_TRUE(sheet->isShown());
-    EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginTextField(*sheet)->text(), c.email);
-    EXPECT_EQ(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet)->text(), c.password);
+    EXPECT_EQ(sheet->loginTextField()->text(), c.email);
+    EXPECT_EQ(sheet->passwordTextField()->text(), c.password);
   }
   EXPECT_TRUE(screen->logins.empty());
 }
@@ -103,7 +102,7 @@ TEST_F(DWVineLoginViewControllerTest, AnyPasswordAndFourLetterEndingsPassToTheDe
     SCOPED_TRACE(email);
     auto sheet = shownSheet();
     fill(sheet, email, password);
-    testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::loginButton(*sheet));
+    testing_support::tapMiddle(sheet->loginButton());
     EXPECT_EQ(testing_support::topAlert(), nullptr);
     ASSERT_FALSE(screen->logins.empty());
     EXPECT_EQ(screen->logins.back(), std::make_pair(email, password));
@@ -114,14 +113,14 @@ TEST_F(DWVineLoginViewControllerTest, AnyPasswordAndFourLetterEndingsPassToTheDe
 TEST_F(DWVineLoginViewControllerTest, CancelAndALoginWithoutDelegateCloseTheSheetSilently) {
   auto sheet = shownSheet();
   fill(sheet, "ann@example.com", "secret");
-  testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::cancelButton(*sheet));
+  testing_support::tapMiddle(sheet->cancelButton());
   EXPECT_FALSE(sheet->isShown());
   EXPECT_TRUE(screen->logins.empty());
 
   sheet->setDelegate({});
   sheet->show();
   fill(sheet, "ann@example.com", "secret");
-  testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::loginButton(*sheet));
+  testing_support::tapMiddle(sheet->loginButton());
   EXPECT_FALSE(sheet->isShown());
   EXPECT_TRUE(screen->logins.empty());
 }
@@ -129,20 +128,20 @@ TEST_F(DWVineLoginViewControllerTest, CancelAndALoginWithoutDelegateCloseTheShee
 TEST_F(DWVineLoginViewControllerTest, ASecondShowingStartsWithEmptyFields) {
   auto sheet = shownSheet();
   fill(sheet, "ann@example.com", "secret");
-  testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::cancelButton(*sheet));
+  testing_support::tapMiddle(sheet->cancelButton());
   sheet->show();
   EXPECT_TRUE(sheet->isShown());
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginTextField(*sheet)->text(), "");
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet)->text(), "");
+  EXPECT_EQ(sheet->loginTextField()->text(), "");
+  EXPECT_EQ(sheet->passwordTextField()->text(), "");
 }
 
 TEST_F(DWVineLoginViewControllerTest, ReturnAndATouchBesideTheFieldsPutTheKeyboardAway) {
   auto sheet = shownSheet();
-  DWVineLoginViewControllerTestPeer::loginTextField(*sheet)->returnKey();
-  EXPECT_FALSE(DWVineLoginViewControllerTestPeer::loginTextField(*sheet)->isFirstResponder());
-  DWVineLoginViewControllerTestPeer::passwordTextField(*sheet)->becomeFirstResponder();
-  ui::testing::tap(DWVineLoginViewControllerTestPeer::backView(*sheet), gfx::Point(5, 5));
-  EXPECT_FALSE(DWVineLoginViewControllerTestPeer::passwordTextField(*sheet)->isFirstResponder());
+  sheet->loginTextField()->returnKey();
+  EXPECT_FALSE(sheet->loginTextField()->isFirstResponder());
+  sheet->passwordTextField()->becomeFirstResponder();
+  ui::testing::tap(sheet->backView(), gfx::Point(5, 5));
+  EXPECT_FALSE(sheet->passwordTextField()->isFirstResponder());
 }
 
 // Where the sheet sits while shown, and after the keyboard has come up and gone.
@@ -168,7 +167,7 @@ TEST_F(DWVineLoginViewControllerTest, SmallerPhonesLiftTheSheetBySixtyPoints) {
     EXPECT_EQ(sheet->view()->frame().minY(), c.withKeyboardY);
     fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillHideNotification);
     EXPECT_EQ(sheet->view()->frame().minY(), 0);
-    testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::cancelButton(*sheet));
+    testing_support::tapMiddle(sheet->cancelButton());
   }
 }
 
@@ -176,14 +175,14 @@ TEST_F(DWVineLoginViewControllerTest, OnATabletTheBoxIsHalfTheScreenWide) {
   fnd::Device::setCurrent(fnd::DeviceProfile::pad());
   auto sheet = shownSheet();
   const double width = fnd::Device::current().screenBounds.width;
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginBox(*sheet)->frame().width(), width * 0.5);
-  EXPECT_EQ(DWVineLoginViewControllerTestPeer::loginBox(*sheet)->frame().midX(), width * 0.5);
+  EXPECT_EQ(sheet->loginBox()->frame().width(), width * 0.5);
+  EXPECT_EQ(sheet->loginBox()->frame().midX(), width * 0.5);
 }
 
 TEST_F(DWVineLoginViewControllerTest, AClosedSheetNoLongerFollowsTheKeyboard) {
   fnd::Device::setCurrent(phone(480, 960, 2));
   auto sheet = shownSheet();
-  testing_support::tapMiddle(DWVineLoginViewControllerTestPeer::cancelButton(*sheet));
+  testing_support::tapMiddle(sheet->cancelButton());
   fnd::NotificationCenter::defaultCenter().post(ui::kKeyboardWillHideNotification);
   EXPECT_EQ(sheet->view()->frame().minY(), -60);
 }

@@ -6,7 +6,6 @@
 #include "ads/BannerView.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/VineFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DWVineViewControllerTestPeer.h"
 #include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/Synthetic.h"
 
@@ -34,7 +33,7 @@ TEST_F(VineFeedTest, TheFirstAppearanceLoadsTheAccountThenTheFirstPage) {
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
   EXPECT_EQ(table()->rectForRowAtIndexPath({0, 0}).height(), 150);
   EXPECT_EQ(table()->rectForRowAtIndexPath({1, 2}).height(), kPostHeight);
-  EXPECT_EQ(DWVineViewControllerTestPeer::feedInfo(*feed).name(), "Harbour Kitchens");
+  EXPECT_EQ(feed->feedInfo().name(), "Harbour Kitchens");
   EXPECT_EQ(feed->pages(), 1);
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
@@ -158,7 +157,7 @@ TEST_F(VineFeedTest, TheFirstPostStartsHalfASecondAfterThePage) {
   ASSERT_TRUE(player);
   EXPECT_EQ(player->contentURL(), videoOf(0));
   EXPECT_EQ(feed->playerRow(), 0);
-  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 0);  // this start is not a choice
+  EXPECT_EQ(feed->preparingCellNum(), 0);  // this start is not a choice
   advance(0.1);
   EXPECT_EQ(player->playbackState(), media::MoviePlaybackState::Playing);
   EXPECT_FALSE(player->view()->isHidden());
@@ -195,11 +194,11 @@ TEST_F(VineFeedTest, ScrollingDownChoosesTheRowPastItsLineAndStartsItHalfASecond
   // Row 1, never laid out before, is handed out as it comes into sight: its
   // line is the bottom of the visible area at that moment.
   double y = 0;
-  while (DWVineViewControllerTestPeer::currentCellNum(*feed) < 1) {
+  while (feed->currentCellNum() < 1) {
     y += 20;
     scrollTo(y);
   }
-  const float line = DWVineViewControllerTestPeer::yForPreparingCell(*feed);
+  const float line = feed->yForPreparingCell();
   EXPECT_EQ(line, y + table()->bounds().height());
   // Not yet: the bottom has not passed the line by 250.
   scrollTo(line + 250 - table()->bounds().height());
@@ -207,7 +206,7 @@ TEST_F(VineFeedTest, ScrollingDownChoosesTheRowPastItsLineAndStartsItHalfASecond
   EXPECT_EQ(feed->playerRow(), 0);
   // Past it: chosen now, started half a second later.
   scrollTo(line + 251 - table()->bounds().height());
-  EXPECT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 1);
+  EXPECT_EQ(feed->preparingCellNum(), 1);
   EXPECT_EQ(feed->playerRow(), 0);
   advance(0.5);
   EXPECT_EQ(feed->playerRow(), 1);
@@ -220,7 +219,7 @@ TEST_F(VineFeedTest, ADelayedStartWhoseChoiceChangedMeanwhileDoesNothing) {
   advance(1);
   scrollTo(kPostHeight * 0.5);
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
-  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 1);
+  ASSERT_EQ(feed->preparingCellNum(), 1);
   feed->playVideoInPreparingCell(4);  // an earlier schedule for another row
   EXPECT_EQ(feed->playerRow(), 0);
 }
@@ -231,11 +230,11 @@ TEST_F(VineFeedTest, ADelayedStartWhoseRowAReloadTookAwayDoesNothing) {
   advance(1);
   scrollTo(kPostHeight * 0.5);
   scrollTo(table()->rectForRowAtIndexPath({1, 1}).minY() + 260);
-  ASSERT_EQ(DWVineViewControllerTestPeer::preparingCellNum(*feed), 1);
+  ASSERT_EQ(feed->preparingCellNum(), 1);
   servePage(1, 0, 1);
   feed->reloadContent();
   settle();
-  ASSERT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 1u);
+  ASSERT_EQ(feed->socialItems().count(), 1u);
   advance(0.5);
   const auto& opened = media::ScriptedMediaTestPeer::openedAddresses(*media);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), videoOf(1)), 0);
@@ -321,7 +320,7 @@ TEST_F(VineFeedTest, ASwipeOnARowNeitherDeletesNorSelects) {
   ui::testing::pan(row, gfx::Point(300, 40), gfx::Point(20, 40));
   settle();
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
-  EXPECT_EQ(DWVineViewControllerTestPeer::socialItems(*feed).count(), 3u);
+  EXPECT_EQ(feed->socialItems().count(), 3u);
   EXPECT_FALSE(table()->indexPathForSelectedRow());
 }
 

@@ -1,5 +1,4 @@
 #include "facebook/testing/FeedDialogTestPeer.h"
-#include "sdk/Managers/testing/DWConfigManagerTestPeer.h"
 #include "sdk/ViewControllers/social/DW_RSSViewController.h"
 
 #include <map>
@@ -13,8 +12,6 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
-#include "sdk/ViewControllers/social/testing/DW_RSSDetailsViewControllerTestPeer.h"
-#include "sdk/ViewControllers/social/testing/DW_RSSViewControllerTestPeer.h"
 #include "social/ComposeViewController.h"
 #include "social/testing/ComposeViewControllerTestPeer.h"
 #include "support/FormInput.h"
@@ -126,19 +123,19 @@ TEST_F(DW_RSSViewControllerTest, FirstAppearanceLoadsPageOneWithItsHeader) {
   EXPECT_EQ(requests[0].param("rpp"), "20");
   EXPECT_EQ(screen->rssItems().count(), 20u);
   EXPECT_EQ(screen->rssItems().itemAt(0)->channelName(), std::optional<std::string>("Harbour News"));
-  ASSERT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->backgroundImage(), "https://img.example/c.png");
+  ASSERT_TRUE(screen->feedInfo());
+  EXPECT_EQ(screen->feedInfo()->backgroundImage(), "https://img.example/c.png");
   EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tableHeaderView());
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "Harbour News");
   EXPECT_EQ(screen->tableHeaderView()->frame().height(), 110);
   EXPECT_FALSE(screen->loading());
-  EXPECT_FALSE(DW_RSSViewControllerTestPeer::firstTime(*screen));
+  EXPECT_FALSE(screen->firstTime());
 }
 
 TEST_F(DW_RSSViewControllerTest, EmptyFirstPageStillSetsTheHeader) {
   show();
   EXPECT_EQ(screen->rssItems().count(), 0u);
-  EXPECT_FALSE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
+  EXPECT_FALSE(screen->feedInfo());
   EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tableHeaderView());
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "");
   // With no rows the band under the list asks for nothing.
@@ -178,12 +175,12 @@ TEST_F(DW_RSSViewControllerTest, EmptySettingsKeepThePreviousOnes) {
   servePage(1, 1, 3);
   setSettings(1, json({{"title_rss", "First"}}).dump());
   show();
-  ASSERT_TRUE(DW_RSSViewControllerTestPeer::feedInfo(*screen));
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "First");
+  ASSERT_TRUE(screen->feedInfo());
+  EXPECT_EQ(screen->feedInfo()->title(), "First");
   settings.erase(1);
   screen->reloadContent();
   settleAll();
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "First");
+  EXPECT_EQ(screen->feedInfo()->title(), "First");
   EXPECT_EQ(screen->tableHeaderView()->nameLabel()->text(), "First");
 }
 
@@ -264,18 +261,18 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   setSettings(1, json({{"title_rss", "Kept"}}).dump());
   show();
   auto config = DWConfigManager::sharedManager();
-  const auto views = DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config);
+  const auto views = config->dwioCurrentViewInterstitialCount();
 
   // A row opens its article page; coming back loads nothing.
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 3});
   auto article = std::dynamic_pointer_cast<DW_RSSDetailsViewController>(harness->menu->nav->topViewController());
   ASSERT_NE(article, nullptr);
-  EXPECT_EQ(DW_RSSDetailsViewControllerTestPeer::rssItem(*article), screen->rssItems().itemAt(3));
+  EXPECT_EQ(article->rssItem(), screen->rssItems().itemAt(3));
   EXPECT_EQ(article->title(), "Harbour News");
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1"}));
-  EXPECT_EQ(DWConfigManagerTestPeer::dwioCurrentViewInterstitialCount(*config), views + 1);
+  EXPECT_EQ(config->dwioCurrentViewInterstitialCount(), views + 1);
   EXPECT_FALSE(screen->goToDetails());
 
   // A login screen over the menu: the rows stay and the next page comes.
@@ -291,7 +288,7 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   harness->push(ui::make<ui::ViewController>());
   EXPECT_TRUE(screen->rssItems().empty());
   EXPECT_EQ(screen->pages(), 0);
-  EXPECT_EQ(DW_RSSViewControllerTestPeer::feedInfo(*screen)->title(), "Kept");  // the settings stay
+  EXPECT_EQ(screen->feedInfo()->title(), "Kept");  // the settings stay
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages().back(), "1");

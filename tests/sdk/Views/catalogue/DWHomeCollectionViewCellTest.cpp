@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "sdk/Views/catalogue/CatalogueViewsFixture.h"
-#include "sdk/Views/catalogue/testing/DWHomeCollectionViewCellTestPeer.h"
 #include "ui/testing/LabelTestPeer.h"
 #include "ui/testing/LayerNodeTestPeer.h"
 #include "ui/testing/MarqueeLabelTestPeer.h"
@@ -43,7 +42,7 @@ TEST_F(DWHomeCollectionViewCellTest, TitleInsetByWidthAndDevice) {
     // The width loses half the inset, not the whole of it.
     EXPECT_EQ(t->titleLabel()->frame(), gfx::Rect(r.inset, 140, r.width - r.inset / 2, 24));
     EXPECT_EQ(t->transparentOverlay()->frame(), gfx::Rect(0, 140, r.width, 60));
-    EXPECT_EQ(DWHomeCollectionViewCellTestPeer::gradientLayer(*t)->frame(), gfx::Rect(0, 140, r.width, 60));
+    EXPECT_EQ(t->gradientLayer()->frame(), gfx::Rect(0, 140, r.width, 60));
   }
 }
 
@@ -58,8 +57,8 @@ TEST_F(DWHomeCollectionViewCellTest, PartsLieImageTitleOverlayWithTheGradientInT
   EXPECT_EQ(subs[2], t->transparentOverlay());
   EXPECT_EQ(t->blurEffectView()->superview(), t->imageView());
   ASSERT_EQ(ui::SublayerHostTestPeer::sublayers(t->layer()).size(), 1u);
-  EXPECT_EQ(ui::SublayerHostTestPeer::sublayers(t->layer())[0], DWHomeCollectionViewCellTestPeer::gradientLayer(*t));
-  EXPECT_EQ(ui::GradientLayerTestPeer::colors(*DWHomeCollectionViewCellTestPeer::gradientLayer(*t)),
+  EXPECT_EQ(ui::SublayerHostTestPeer::sublayers(t->layer())[0], t->gradientLayer());
+  EXPECT_EQ(ui::GradientLayerTestPeer::colors(*t->gradientLayer()),
             (std::vector<gfx::Color>{gfx::Color::clearColor(), gfx::Color::blackColor().withAlphaComponent(0.9)}));
 
   // The title: one white line that scrolls round with a 20-point gap in 15 s.

@@ -5,8 +5,6 @@
 #include "sdk/Views/catalogue/DWActivityLabel.h"
 #include "sdk/Views/catalogue/DWLoadingActivityLabel.h"
 #include "sdk/Views/catalogue/testing/DWActivityIndicatorViewTestPeer.h"
-#include "sdk/Views/catalogue/testing/DWActivityLabelTestPeer.h"
-#include "sdk/Views/catalogue/testing/DWLoadingActivityLabelTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Font.h"
 #include "ui/testing/ImageViewTestPeer.h"
@@ -19,7 +17,7 @@ class DWLoadingViewsTest : public testing_support::PlatformTest {};
 TEST_F(DWLoadingViewsTest, SpinnerSizeStateAndEmitter) {
   auto spinner = ui::make<DWActivityIndicatorView>();
   EXPECT_TRUE(spinner->isAnimating());  // born animating
-  EXPECT_TRUE(DWActivityIndicatorViewTestPeer::hidesWhenStopped(*spinner));
+  EXPECT_TRUE(spinner->hidesWhenStopped());
   EXPECT_EQ(spinner->backgroundColor(), gfx::Color::clearColor());
   for (gfx::Size offered : {gfx::Size(0, 0), gfx::Size(100, 3), gfx::Size(500, 500)})
     EXPECT_EQ(spinner->sizeThatFits(offered), gfx::Size(26, 26));
@@ -75,13 +73,13 @@ TEST_F(DWLoadingViewsTest, FullScreenLabelCentresTextUnderTheSpinner) {
   EXPECT_EQ(view->autoresizingMask(), ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   EXPECT_TRUE(view->isAnimating());
   ASSERT_EQ(view->subviews().size(), 2u);
-  EXPECT_EQ(view->subviews()[0], DWActivityLabelTestPeer::activityIndicator(*view));
+  EXPECT_EQ(view->subviews()[0], view->activityIndicator());
   EXPECT_EQ(view->label()->textColor(), gfx::Color::yellowColor());
   EXPECT_EQ(view->label()->font(), ui::Font::systemFontOfSize(17));
 
   view->setFrame(gfx::Rect(0, 0, 320, 480));
   view->layoutIfNeeded();
-  EXPECT_EQ(DWActivityLabelTestPeer::activityIndicator(*view)->frame(), gfx::Rect(147, 227, 26, 26));
+  EXPECT_EQ(view->activityIndicator()->frame(), gfx::Rect(147, 227, 26, 26));
   const gfx::Size text = ui::TextMetrics::sizeWithFont("Loading", ui::Font::systemFontOfSize(17));
   EXPECT_EQ(view->label()->bounds().size, text);
   EXPECT_EQ(view->label()->center(), gfx::Point(160, 280));
@@ -98,11 +96,11 @@ TEST_F(DWLoadingViewsTest, FullScreenLabelCentresTextUnderTheSpinner) {
 TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   auto strip = DWLoadingActivityLabel::initWithText("L O A D I N G");
   EXPECT_EQ(strip->autoresizingMask(), ui::Autoresizing::FlexibleWidth);
-  const auto& frames = ui::ImageViewTestPeer::animationImages(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip));
+  const auto& frames = ui::ImageViewTestPeer::animationImages(*strip->activityIndicator());
   EXPECT_EQ(frames.size(), 11u);
-  EXPECT_TRUE(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->image());
-  EXPECT_EQ(ui::ImageViewTestPeer::animationDuration(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip)), 0.7333333);
-  EXPECT_EQ(ui::ImageViewTestPeer::animationRepeatCount(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip)), 0);
+  EXPECT_TRUE(strip->activityIndicator()->image());
+  EXPECT_EQ(ui::ImageViewTestPeer::animationDuration(*strip->activityIndicator()), 0.7333333);
+  EXPECT_EQ(ui::ImageViewTestPeer::animationRepeatCount(*strip->activityIndicator()), 0);
   EXPECT_FALSE(strip->isAnimating());  // frames start at the first layout pass
   EXPECT_EQ(strip->label()->font(), ui::Font::fontWithName("Helvetica", 14));
 
@@ -110,8 +108,8 @@ TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   strip->layoutIfNeeded();
   const double t = ui::TextMetrics::widthOfLine("L O A D I N G", ui::Font::fontWithName("Helvetica", 14));
   const double left = (320 - 21 - 12 - t) / 2;
-  EXPECT_EQ(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->bounds().size, gfx::Size(21, 20));
-  EXPECT_EQ(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->center(), gfx::Point(left + 10.5, 32));
+  EXPECT_EQ(strip->activityIndicator()->bounds().size, gfx::Size(21, 20));
+  EXPECT_EQ(strip->activityIndicator()->center(), gfx::Point(left + 10.5, 32));
   EXPECT_EQ(strip->label()->center(), gfx::Point(left + 33 + t / 2, 32));
   EXPECT_TRUE(strip->isAnimating());
 
@@ -122,12 +120,12 @@ TEST_F(DWLoadingViewsTest, LoadingMoreStripCentresImageAndText) {
   strip->layoutIfNeeded();
   EXPECT_TRUE(strip->isAnimating());
   EXPECT_EQ(strip->label()->bounds().size.width, 0);
-  EXPECT_EQ(DWLoadingActivityLabelTestPeer::activityIndicator(*strip)->center(), gfx::Point((320 - 33) / 2.0 + 10.5, 32));
+  EXPECT_EQ(strip->activityIndicator()->center(), gfx::Point((320 - 33) / 2.0 + 10.5, 32));
 
   // The frames play in order on the virtual clock.
-  const std::size_t before = ui::ImageViewTestPeer::currentAnimationFrame(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip));
+  const std::size_t before = ui::ImageViewTestPeer::currentAnimationFrame(*strip->activityIndicator());
   advance(0.7333333 / 11 * 3 + 1e-6);
-  EXPECT_EQ(ui::ImageViewTestPeer::currentAnimationFrame(*DWLoadingActivityLabelTestPeer::activityIndicator(*strip)), (before + 3) % 11);
+  EXPECT_EQ(ui::ImageViewTestPeer::currentAnimationFrame(*strip->activityIndicator()), (before + 3) % 11);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "sdk/ViewControllers/catalogue/DWChannelViewController.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/testing/DWVideoCollectionViewCellTestPeer.h"
-#include "sdk/Views/catalogue/testing/DWVideoThumbnailViewTestPeer.h"
 #include "support/ScreenHarness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
@@ -142,12 +141,12 @@ TEST_F(DWVideoCollectionViewCellTest, TheTileTakesTheFlagsItWasMadeWith) {
   c->setIsForHomePage(true);
   c->setIsForBanner(true);
   auto tile = c->thumbnailView();
-  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForHomePage(*tile));
-  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForBanner(*tile));
+  EXPECT_TRUE(tile->isForHomePage());
+  EXPECT_TRUE(tile->isForBanner());
   EXPECT_EQ(tile->superview(), c->contentView());
   EXPECT_EQ(tile->frame(), Rect(0, 0, 320, 231));
   c->setIsForHomePage(false);
-  EXPECT_TRUE(DWVideoThumbnailViewTestPeer::isForHomePage(*c->thumbnailView()));
+  EXPECT_TRUE(c->thumbnailView()->isForHomePage());
   EXPECT_TRUE(c->clipsToBounds());
 }
 

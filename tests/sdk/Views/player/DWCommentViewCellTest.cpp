@@ -11,7 +11,6 @@
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
-#include "sdk/Views/player/testing/DWCommentViewCellTestPeer.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -103,7 +102,7 @@ protected:
   // Taps "More" and waits for its reply; the screen shows the row again, as
   // tall as it now is.
   void tapMore(const std::shared_ptr<DWCommentViewCell>& cell, const std::shared_ptr<DWComment>& data) {
-    auto more = DWCommentViewCellTestPeer::moreBtn(*cell);
+    auto more = cell->moreBtn();
     ASSERT_FALSE(more->isHidden());
     ASSERT_TRUE(more->isEnabled());
     more->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
@@ -114,7 +113,7 @@ protected:
   }
   static std::vector<std::string> shownIDs(const std::shared_ptr<DWCommentViewCell>& cell) {
     std::vector<std::string> ids;
-    for (const auto& v : DWCommentViewCellTestPeer::replyViews(*cell))
+    for (const auto& v : cell->replyViews())
       if (auto label = std::dynamic_pointer_cast<ui::Label>(v->viewWithTag(DWCommentViewCell::kReplyIDTag)))
         ids.push_back(label->text());
     return ids;
@@ -150,9 +149,9 @@ TEST_F(DWCommentViewCellTest, OnlyTheSignedInUsersOwnCommentAndRepliesOfferDelet
     if (c.signedInAs) signIn(*c.signedInAs);
     auto data = comment({{"userId", c.author}, {"latestReplies", {replyEntry(1, c.author)}}, {"totalReplies", 1}});
     auto cell = show(data);
-    EXPECT_EQ(!DWCommentViewCellTestPeer::deleteBtn(*cell)->isHidden(), c.deletable) << c.name;
-    ASSERT_EQ(DWCommentViewCellTestPeer::replyViews(*cell).size(), 1u) << c.name;
-    EXPECT_EQ(DWCommentViewCellTestPeer::replyViews(*cell)[0]->viewWithTag(DWCommentViewCell::kReplyDeleteTag) != nullptr, c.deletable)
+    EXPECT_EQ(!cell->deleteBtn()->isHidden(), c.deletable) << c.name;
+    ASSERT_EQ(cell->replyViews().size(), 1u) << c.name;
+    EXPECT_EQ(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyDeleteTag) != nullptr, c.deletable)
         << c.name;
   }
 }
@@ -192,7 +191,7 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
       EXPECT_EQ(shownIDs(cell), replyRange(0, static_cast<int>(c.shownAfterTaps[tap]))) << "tap " << tap + 1;
     }
     // Every reply shows: "More" goes, and the count is what shows.
-    EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
+    EXPECT_TRUE(cell->moreBtn()->isHidden());
     EXPECT_EQ(data->totalReplies(), static_cast<double>(c.shownAfterTaps.back()));
     EXPECT_EQ(screen->cells.back(), cell.get());
   }
@@ -214,7 +213,7 @@ TEST_F(DWCommentViewCellTest, MoreAfterAReplyPostedHereRepeatsNone) {
   auto expected = std::vector<std::string>{"r99"};
   for (const auto& id : replyRange(0, 12)) expected.push_back(id);
   EXPECT_EQ(shownIDs(cell), expected);
-  EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
+  EXPECT_TRUE(cell->moreBtn()->isHidden());
 }
 
 // While its request runs "More" takes no second tap.
@@ -222,7 +221,7 @@ TEST_F(DWCommentViewCellTest, MoreWaitsForItsReplyBeforeAskingAgain) {
   auto data = comment({{"totalReplies", 12}});
   auto cell = show(data);
   auto held = server.holdReplies(kRepliesPath);
-  auto more = DWCommentViewCellTestPeer::moreBtn(*cell);
+  auto more = cell->moreBtn();
   ui::testing::tap(more, gfx::Point(25, 10));
   ASSERT_TRUE(runUntil([&] { return server.requestsForPath(kRepliesPath).size() == 1; }));
   EXPECT_FALSE(more->isEnabled());
@@ -234,16 +233,16 @@ TEST_F(DWCommentViewCellTest, MoreWaitsForItsReplyBeforeAskingAgain) {
 }
 
 TEST_F(DWCommentViewCellTest, MoreHidesWhenEveryReplyShowsOrThereAreNone) {
-  EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*show(comment({{"totalReplies", 0}})))->isHidden());
-  EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*show(comment({{"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}})))->isHidden());
-  EXPECT_FALSE(DWCommentViewCellTestPeer::moreBtn(*show(comment({{"totalReplies", 2}, {"latestReplies", {replyEntry(1)}}})))->isHidden());
+  EXPECT_TRUE(show(comment({{"totalReplies", 0}}))->moreBtn()->isHidden());
+  EXPECT_TRUE(show(comment({{"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}}))->moreBtn()->isHidden());
+  EXPECT_FALSE(show(comment({{"totalReplies", 2}, {"latestReplies", {replyEntry(1)}}}))->moreBtn()->isHidden());
 }
 
 TEST_F(DWCommentViewCellTest, AFailedReplyLoadShowsItsAlertAndChangesNothing) {
   server.setReply(kRepliesPath, Reply::text("", 500));
   auto data = comment({{"totalReplies", 3}});
   auto cell = show(data);
-  ui::testing::tap(DWCommentViewCellTestPeer::moreBtn(*cell), gfx::Point(25, 10));
+  ui::testing::tap(cell->moreBtn(), gfx::Point(25, 10));
   waitForReplies();
   auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
   ASSERT_TRUE(alert);
@@ -260,7 +259,7 @@ TEST_F(DWCommentViewCellTest, WithoutAPictureTheInitialShowsOnTheHeaderColours) 
   };
   for (const auto& c : std::vector<Case>{{"Zed", "Z"}, {"Émile", "É"}, {"", ""}}) {
     auto cell = show(comment({{"userFirstName", c.firstName}, {"userThumb", ""}}));
-    auto picture = DWCommentViewCellTestPeer::avatarImgView(*cell);
+    auto picture = cell->avatarImgView();
     EXPECT_FALSE(picture->image()) << c.firstName;
     EXPECT_EQ(picture->backgroundColor(), DWConfigManager::sharedManager()->headerColorForSpecifier("background"));
     ASSERT_EQ(picture->subviews().size(), 1u) << c.firstName;
@@ -277,8 +276,8 @@ TEST_F(DWCommentViewCellTest, APictureOnTheRecordShowsAsItIs) {
   auto data = comment({{"userThumb", "http://127.0.0.1:9/never.png"}});
   data->setUserThumbImage(photo);
   auto cell = show(data);
-  EXPECT_EQ(DWCommentViewCellTestPeer::avatarImgView(*cell)->image(), photo);
-  EXPECT_TRUE(DWCommentViewCellTestPeer::avatarImgView(*cell)->subviews().empty());
+  EXPECT_EQ(cell->avatarImgView()->image(), photo);
+  EXPECT_TRUE(cell->avatarImgView()->subviews().empty());
 }
 
 TEST_F(DWCommentViewCellTest, APictureIsCutToItsMiddleSquare) {
@@ -315,7 +314,7 @@ TEST_F(DWCommentViewCellTest, ALoadedPictureIsShownSquare) {
   server.setReply("/wide.png", Reply::text(std::string(png.begin(), png.end()), 200, "image/png"));
   auto cell = show(comment({{"userThumb", server.baseURL() + "/wide.png"}}));
   waitForReplies();
-  auto shown = DWCommentViewCellTestPeer::avatarImgView(*cell)->image();
+  auto shown = cell->avatarImgView()->image();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->pixelWidth(), 10);
   EXPECT_EQ(shown->pixelHeight(), 10);
@@ -325,8 +324,8 @@ TEST_F(DWCommentViewCellTest, ASignedOutTapOnTheReplyFieldAsksForALoginAndOpensN
   auto data = comment();
   data->setShowReplyBox(true);
   auto cell = show(data);
-  EXPECT_FALSE(DWCommentViewCellTestPeer::replyTextBox(*cell)->becomeFirstResponder());
-  EXPECT_FALSE(ui::TextFieldTestPeer::isEditing(*DWCommentViewCellTestPeer::replyTextBox(*cell)));
+  EXPECT_FALSE(cell->replyTextBox()->becomeFirstResponder());
+  EXPECT_FALSE(ui::TextFieldTestPeer::isEditing(*cell->replyTextBox()));
   EXPECT_EQ(screen->calls, std::vector<std::string>{"login"});
 }
 
@@ -335,7 +334,7 @@ TEST_F(DWCommentViewCellTest, DoneOnAnEmptyReplyFieldClosesTheKeyboardAndSendsNo
   auto data = comment();
   data->setShowReplyBox(true);
   auto cell = show(data);
-  auto field = DWCommentViewCellTestPeer::replyTextBox(*cell);
+  auto field = cell->replyTextBox();
   ASSERT_TRUE(field->becomeFirstResponder());
   field->returnKey();
   EXPECT_FALSE(ui::TextFieldTestPeer::isEditing(*field));
@@ -350,7 +349,7 @@ TEST_F(DWCommentViewCellTest, APostedReplyGoesFirstAndClosesTheBox) {
   auto data = comment({{"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}});
   data->setShowReplyBox(true);
   auto cell = show(data);
-  auto field = DWCommentViewCellTestPeer::replyTextBox(*cell);
+  auto field = cell->replyTextBox();
   ASSERT_TRUE(field->becomeFirstResponder());
   field->insertText("  <i>agreed</i> ");
   field->returnKey();
@@ -376,8 +375,8 @@ TEST_F(DWCommentViewCellTest, APostedReplyGoesFirstAndClosesTheBox) {
   EXPECT_EQ(data->totalReplies(), 2);
   // Shown as typed, markup included.
   cell->configureCommmentCellWithData(data);
-  EXPECT_TRUE(DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden());
-  auto message = std::dynamic_pointer_cast<ui::Label>(DWCommentViewCellTestPeer::replyViews(*cell)[0]->viewWithTag(DWCommentViewCell::kReplyMessageTag));
+  EXPECT_TRUE(cell->moreBtn()->isHidden());
+  auto message = std::dynamic_pointer_cast<ui::Label>(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyMessageTag));
   ASSERT_TRUE(message);
   EXPECT_EQ(message->text(), "  <i>agreed</i> ");
 }
@@ -394,7 +393,7 @@ TEST_F(DWCommentViewCellTest, ARefusedReplyKeepsTheTextAndSaysWhy) {
     auto data = comment();
     data->setShowReplyBox(true);
     auto cell = show(data);
-    auto field = DWCommentViewCellTestPeer::replyTextBox(*cell);
+    auto field = cell->replyTextBox();
     ASSERT_TRUE(field->becomeFirstResponder());
     field->insertText("me too");
     field->returnKey();
@@ -412,9 +411,9 @@ TEST_F(DWCommentViewCellTest, ARefusedReplyKeepsTheTextAndSaysWhy) {
 TEST_F(DWCommentViewCellTest, DeleteOnAReplyHandsItsIDOver) {
   signIn();
   auto cell = show(comment({{"totalReplies", 2}, {"latestReplies", {replyEntry(1, "u1"), replyEntry(2)}}}));
-  auto remove = std::dynamic_pointer_cast<ui::Button>(DWCommentViewCellTestPeer::replyViews(*cell)[0]->viewWithTag(DWCommentViewCell::kReplyDeleteTag));
+  auto remove = std::dynamic_pointer_cast<ui::Button>(cell->replyViews()[0]->viewWithTag(DWCommentViewCell::kReplyDeleteTag));
   ASSERT_TRUE(remove);
-  EXPECT_EQ(DWCommentViewCellTestPeer::replyViews(*cell)[1]->viewWithTag(DWCommentViewCell::kReplyDeleteTag), nullptr);
+  EXPECT_EQ(cell->replyViews()[1]->viewWithTag(DWCommentViewCell::kReplyDeleteTag), nullptr);
   cell->toggleDeleteReplyButton(remove.get());
   EXPECT_EQ(screen->calls, std::vector<std::string>{"deleteReply"});
   EXPECT_EQ(screen->replyID, "r1");
@@ -476,15 +475,15 @@ TEST_F(DWCommentViewCellTest, ARowIsAsTallAsItsLaidOutContent) {
     SCOPED_TRACE(c.name);
     auto cell = show(comment(c.extra));
     const double height = cell->frame().height();
-    ASSERT_FALSE(DWCommentViewCellTestPeer::replyViews(*cell).empty());
-    double bottom = DWCommentViewCellTestPeer::replyViews(*cell).back()->frame().maxY();
-    if (!DWCommentViewCellTestPeer::moreBtn(*cell)->isHidden()) {
-      EXPECT_EQ(DWCommentViewCellTestPeer::moreBtn(*cell)->frame().minY(), bottom);
-      bottom = DWCommentViewCellTestPeer::moreBtn(*cell)->frame().maxY();
+    ASSERT_FALSE(cell->replyViews().empty());
+    double bottom = cell->replyViews().back()->frame().maxY();
+    if (!cell->moreBtn()->isHidden()) {
+      EXPECT_EQ(cell->moreBtn()->frame().minY(), bottom);
+      bottom = cell->moreBtn()->frame().maxY();
     }
     // The row keeps the 5 points above its name below its last line too.
     EXPECT_EQ(bottom + 5, height);
-    for (const auto& reply : DWCommentViewCellTestPeer::replyViews(*cell)) {
+    for (const auto& reply : cell->replyViews()) {
       auto message = reply->viewWithTag(DWCommentViewCell::kReplyMessageTag);
       ASSERT_TRUE(message);
       EXPECT_LE(message->frame().maxX(), reply->bounds().width()) << "the text stays inside the row";
@@ -510,16 +509,16 @@ TEST_F(DWCommentViewCellTest, ALongNameShrinksToFitItsWidth) {
 TEST_F(DWCommentViewCellTest, TextsShowAsTextAndTheLayoutFollowsTheRow) {
   auto cell = show(comment({{"message", "<script>alert(1)</script> &amp;"}, {"userFirstName", "<b>Zed</b>"},
                             {"totalReplies", 1}, {"latestReplies", {replyEntry(1)}}}));
-  EXPECT_EQ(DWCommentViewCellTestPeer::msgLbl(*cell)->text(), "<script>alert(1)</script> &amp;");
-  EXPECT_EQ(DWCommentViewCellTestPeer::usernameLbl(*cell)->text(), "<b>Zed</b>");
-  EXPECT_EQ(DWCommentViewCellTestPeer::avatarImgView(*cell)->frame(), gfx::Rect(7, 7, 30, 30));
-  EXPECT_EQ(DWCommentViewCellTestPeer::usernameLbl(*cell)->frame().origin, gfx::Point(44, 5));
-  EXPECT_EQ(DWCommentViewCellTestPeer::replyBtn(*cell)->frame(), gfx::Rect(44, DWCommentViewCellTestPeer::msgLbl(*cell)->frame().maxY(), 50, 20));
-  ASSERT_EQ(DWCommentViewCellTestPeer::replyViews(*cell).size(), 1u);
-  EXPECT_EQ(DWCommentViewCellTestPeer::replyViews(*cell)[0]->frame().minX(), 44);
-  EXPECT_EQ(DWCommentViewCellTestPeer::replyViews(*cell)[0]->frame().minY(), DWCommentViewCellTestPeer::replyBtn(*cell)->frame().maxY());
-  EXPECT_EQ(DWCommentViewCellTestPeer::replyViews(*cell)[0]->frame().width(), 320 - 54);
-  EXPECT_EQ(DWCommentViewCellTestPeer::separatorLine(*cell)->frame().maxY(), cell->contentView()->bounds().height());
+  EXPECT_EQ(cell->msgLbl()->text(), "<script>alert(1)</script> &amp;");
+  EXPECT_EQ(cell->usernameLbl()->text(), "<b>Zed</b>");
+  EXPECT_EQ(cell->avatarImgView()->frame(), gfx::Rect(7, 7, 30, 30));
+  EXPECT_EQ(cell->usernameLbl()->frame().origin, gfx::Point(44, 5));
+  EXPECT_EQ(cell->replyBtn()->frame(), gfx::Rect(44, cell->msgLbl()->frame().maxY(), 50, 20));
+  ASSERT_EQ(cell->replyViews().size(), 1u);
+  EXPECT_EQ(cell->replyViews()[0]->frame().minX(), 44);
+  EXPECT_EQ(cell->replyViews()[0]->frame().minY(), cell->replyBtn()->frame().maxY());
+  EXPECT_EQ(cell->replyViews()[0]->frame().width(), 320 - 54);
+  EXPECT_EQ(cell->separatorLine()->frame().maxY(), cell->contentView()->bounds().height());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "fnd/NotificationCenter.h"
 #include "sdk/Common/DWCommon.h"
-#include "sdk/Views/social/testing/DWFacebookCommentCellTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -73,7 +72,7 @@ TEST_F(DWFacebookCommentCellTest, PostedLineReadsTheTimeInGMT) {
   EXPECT_EQ(c->dateFormat().parse("2015-03-12-10:22:33"), created);
   EXPECT_EQ(c->postedLabel()->text(), "Posted " + DWRelativeTimeFromDate(created));
   EXPECT_EQ(c->titleLabel()->text(), "Ann");
-  EXPECT_EQ(DWFacebookCommentCellTestPeer::commentId(*c), "c1");
+  EXPECT_EQ(c->commentId(), "c1");
   // A time the pattern cannot read leaves the line empty.
   EXPECT_EQ(cell({{"createdTime", "yesterday"}})->postedLabel()->text(), "");
 }
@@ -86,11 +85,11 @@ TEST_F(DWFacebookCommentCellTest, IncrementLikesTwiceComesBack) {
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), !likes);
-    EXPECT_EQ(DWFacebookCommentCellTestPeer::dataDictionary(*c).userLikes(), !likes);
+    EXPECT_EQ(c->dataDictionary().userLikes(), !likes);
     EXPECT_EQ(c->likeButton()->isSelected(), !likes);
     c->incrementLikes();
     EXPECT_EQ(c->liked(), likes);
-    EXPECT_EQ(DWFacebookCommentCellTestPeer::dataDictionary(*c).userLikes(), likes);
+    EXPECT_EQ(c->dataDictionary().userLikes(), likes);
     EXPECT_EQ(c->likeButton()->isSelected(), likes);
     EXPECT_TRUE(c->likeButton()->isHidden());
   }

@@ -10,7 +10,6 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
-#include "sdk/Views/social/testing/DWTumblrPostCellTestPeer.h"
 #include "support/GifWriter.h"
 #include "support/PlatformTest.h"
 #include "support/ScreenHarness.h"
@@ -277,16 +276,16 @@ TEST_F(DWTumblrPostCellTest, PicturesFitTheWidthAndCacheTheirHeight) {
     auto other = DWSocialItem::initWithInfoDict(entry(subtype, json::array({picture("a.jpg")})));
     auto row = part(other, 2, gfx::Image::make(200, 100, gfx::Color::redColor()));
     EXPECT_FALSE(row->pictureView()->superview());
-    EXPECT_FALSE(DWTumblrPostCellTestPeer::videoThumbnailView(*row));
+    EXPECT_FALSE(row->videoThumbnailView());
     EXPECT_FALSE(other->fullImageHeight());
   }
   // A video's still with its play button on top; a GIF address is ignored.
   auto video = DWSocialItem::initWithInfoDict(entry("VIDEO", json::array({{{"mediaType", "VIDEO"}, {"thumb", "t.jpg"}}})));
-  EXPECT_FALSE(DWTumblrPostCellTestPeer::videoThumbnailView(*part(video, 2, std::string("https://example.com/v.gif"))));
+  EXPECT_FALSE(part(video, 2, std::string("https://example.com/v.gif"))->videoThumbnailView());
   auto still = part(video, 2, gfx::Image::make(130, 100, gfx::Color::blueColor()));
-  ASSERT_TRUE(DWTumblrPostCellTestPeer::videoThumbnailView(*still));
-  EXPECT_NEAR(DWTumblrPostCellTestPeer::videoThumbnailView(*still)->frame().width(), fitted, 0.5);
-  EXPECT_EQ(still->videoPlayButton()->center(), DWTumblrPostCellTestPeer::videoThumbnailView(*still)->center());
+  ASSERT_TRUE(still->videoThumbnailView());
+  EXPECT_NEAR(still->videoThumbnailView()->frame().width(), fitted, 0.5);
+  EXPECT_EQ(still->videoPlayButton()->center(), still->videoThumbnailView()->center());
   EXPECT_EQ(still->contentView()->subviews().back(), still->videoPlayButton());
   EXPECT_NEAR(*video->fullImageHeight(), fitted * 100 / 130, 0.5);
 }

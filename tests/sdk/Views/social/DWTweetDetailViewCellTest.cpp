@@ -241,10 +241,10 @@ TEST_F(DWTweetDetailViewCellTest, LabelsCountsAndButtonImages) {
   EXPECT_EQ(c->favValueLbl()->text(), "3 ");
   EXPECT_EQ(DWTweetDetailViewCellTestPeer::favLabel(*c)->text(), "Favorites");
   // The buttons sit at the screen width's offsets and reach the screen.
-  EXPECT_EQ(DWTweetDetailViewCellTestPeer::replyBtn(*c)->frame().minX(), 320 - 135);
+  EXPECT_EQ(c->replyBtn()->frame().minX(), 320 - 135);
   EXPECT_EQ(c->favoriteBtn()->frame().minX(), 320 - 45);
   EXPECT_DOUBLE_EQ(c->retweetBtn()->frame().midY(), DWTweetDetailViewCellTestPeer::retweetLabel(*c)->frame().midY());
-  for (const auto& b : {DWTweetDetailViewCellTestPeer::replyBtn(*c), c->retweetBtn(), c->favoriteBtn()})
+  for (const auto& b : {c->replyBtn(), c->retweetBtn(), c->favoriteBtn()})
     b->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(screen->replies + screen->retweets + screen->favourites, 3);
 }

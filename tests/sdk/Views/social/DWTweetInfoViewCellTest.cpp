@@ -8,7 +8,6 @@
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWTwitterCore.h"
-#include "sdk/Views/social/testing/DWTweetInfoViewCellTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/Font.h"
 
@@ -64,11 +63,11 @@ protected:
 TEST_F(DWTweetInfoViewCellTest, AvatarTheBigPictureElseTheSmallOne) {
   auto withBig = cell({{"thumbnailBig", url("/big.png")}, {"thumbnailSmall", url("/small.png")}, {"name", "ch"}});
   ASSERT_TRUE(runUntil([&] { return screen->profileImages == 1; }));
-  EXPECT_TRUE(DWTweetInfoViewCellTestPeer::avatarView(*withBig)->image());
+  EXPECT_TRUE(withBig->avatarView()->image());
   EXPECT_EQ(requests("/small.png"), 0u);
 
   auto withSmall = cell({{"thumbnailBig", ""}, {"thumbnailSmall", url("/small.png")}, {"name", "ch"}});
-  ASSERT_TRUE(runUntil([&] { return DWTweetInfoViewCellTestPeer::avatarView(*withSmall)->image() != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return withSmall->avatarView()->image() != nullptr; }));
   settle();
   EXPECT_EQ(screen->profileImages, 1);
   EXPECT_EQ(withSmall->usernameLabel()->text(), "@ch");
@@ -95,37 +94,37 @@ TEST_F(DWTweetInfoViewCellTest, CoverAddressByDeviceAndFadeIn) {
 TEST_F(DWTweetInfoViewCellTest, GroupedCounts) {
   fnd::setCurrentLocaleName("en_US");
   auto c = cell({{"friends", 1234567}, {"followers", "98765"}, {"name", "ch"}});
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followingValueLbl(*c)->text(), "1,234,567");
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followersValueLbl(*c)->text(), "98,765");
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followingLabel(*c)->text(), "FOLLOWING");
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followersLabel(*c)->text(), "FOLLOWERS");
+  EXPECT_EQ(c->followingValueLbl()->text(), "1,234,567");
+  EXPECT_EQ(c->followersValueLbl()->text(), "98,765");
+  EXPECT_EQ(c->followingLabel()->text(), "FOLLOWING");
+  EXPECT_EQ(c->followersLabel()->text(), "FOLLOWERS");
 }
 
 // Logged out, the changed authentication shows the not-following image; the
 // next layout pass shows the configured value again.
 TEST_F(DWTweetInfoViewCellTest, FollowStateAfterTheNotification) {
   auto c = cell({{"name", "ch"}, {"following", true}});
-  EXPECT_TRUE(DWTweetInfoViewCellTestPeer::followBtn(*c)->isSelected());
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followBtn(*c)->tag(), DWTweetInfoViewCell::kFollowButtonTag);
+  EXPECT_TRUE(c->followBtn()->isSelected());
+  EXPECT_EQ(c->followBtn()->tag(), DWTweetInfoViewCell::kFollowButtonTag);
   fnd::NotificationCenter::defaultCenter().post(kDWTwitterAccountChangedAuthentication);
   settle();
-  EXPECT_FALSE(DWTweetInfoViewCellTestPeer::followBtn(*c)->isSelected());
-  EXPECT_TRUE(sameInfoPixels(DWTweetInfoViewCellTestPeer::followBtn(*c)->currentImage(), DWGetImageFromBundle("DWTwitterFollow.png")));
+  EXPECT_FALSE(c->followBtn()->isSelected());
+  EXPECT_TRUE(sameInfoPixels(c->followBtn()->currentImage(), DWGetImageFromBundle("DWTwitterFollow.png")));
   c->layoutSubviews();
-  EXPECT_TRUE(DWTweetInfoViewCellTestPeer::followBtn(*c)->isSelected());
-  EXPECT_TRUE(sameInfoPixels(DWTweetInfoViewCellTestPeer::followBtn(*c)->currentImage(), DWGetImageFromBundle("DWTwitterFollowing.png")));
+  EXPECT_TRUE(c->followBtn()->isSelected());
+  EXPECT_TRUE(sameInfoPixels(c->followBtn()->currentImage(), DWGetImageFromBundle("DWTwitterFollowing.png")));
 }
 
 TEST_F(DWTweetInfoViewCellTest, ButtonsGoToTheScreen) {
   auto c = cell({{"name", "ch"}});
-  DWTweetInfoViewCellTestPeer::followBtn(*c)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  c->followBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   c->tweetButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(screen->follows, 1);
   EXPECT_EQ(screen->replies, 1);
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followBtn(*c)->superview(), c->contentView());
+  EXPECT_EQ(c->followBtn()->superview(), c->contentView());
   EXPECT_EQ(c->tweetButton()->titleForState(ui::ControlState::Normal), std::make_optional<std::string>("Tweet@ch"));
-  EXPECT_EQ(c->tweetButton()->frame().maxX(), DWTweetInfoViewCellTestPeer::followBtn(*c)->frame().minX() - 10);
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::followBtn(*c)->frame().maxX(), 310);
+  EXPECT_EQ(c->tweetButton()->frame().maxX(), c->followBtn()->frame().minX() - 10);
+  EXPECT_EQ(c->followBtn()->frame().maxX(), 310);
 }
 
 TEST_F(DWTweetInfoViewCellTest, LayoutAroundALongDescription) {
@@ -133,14 +132,14 @@ TEST_F(DWTweetInfoViewCellTest, LayoutAroundALongDescription) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += "word ";
   auto c = cell({{"name", "ch"}, {"description", words}});
-  EXPECT_GT(DWTweetInfoViewCellTestPeer::desLabel(*c)->frame().height(), 3 * ui::Font::systemFontOfSize(13).lineHeight() - 1);
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::statView(*c)->frame().minY(),
-            std::max(DWTweetInfoViewCellTestPeer::desLabel(*c)->frame().maxY(), DWTweetInfoViewCellTestPeer::followBtn(*c)->frame().maxY()) + 10);
+  EXPECT_GT(c->desLabel()->frame().height(), 3 * ui::Font::systemFontOfSize(13).lineHeight() - 1);
+  EXPECT_EQ(c->statView()->frame().minY(),
+            std::max(c->desLabel()->frame().maxY(), c->followBtn()->frame().maxY()) + 10);
   auto shortOne = cell({{"name", "ch"}, {"description", "hi"}});
-  EXPECT_EQ(DWTweetInfoViewCellTestPeer::statView(*shortOne)->frame().minY(),
-            std::max(DWTweetInfoViewCellTestPeer::desLabel(*shortOne)->frame().maxY(), DWTweetInfoViewCellTestPeer::followBtn(*shortOne)->frame().maxY()) + 10);
+  EXPECT_EQ(shortOne->statView()->frame().minY(),
+            std::max(shortOne->desLabel()->frame().maxY(), shortOne->followBtn()->frame().maxY()) + 10);
   EXPECT_DOUBLE_EQ(c->coverPhoto()->frame().height(), 320.0 / 3 + 10);
-  EXPECT_DOUBLE_EQ(DWTweetInfoViewCellTestPeer::avatarView(*c)->frame().minY(), c->coverPhoto()->frame().maxY() - 20);
+  EXPECT_DOUBLE_EQ(c->avatarView()->frame().minY(), c->coverPhoto()->frame().maxY() - 20);
 }
 
 TEST_F(DWTweetInfoViewCellTest, HeightWithAnEmptyDescription) {

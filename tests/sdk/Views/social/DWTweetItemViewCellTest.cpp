@@ -120,7 +120,7 @@ TEST_F(DWTweetItemViewCellTest, ExpandButtonOnlyWithMediaOrWhenExpanded) {
   EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->frame(), gfx::Rect(text.minX(), text.maxY() + 3, 70, 25));
   EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->attributedTitleForState(ui::ControlState::Normal)->string, "Expand");
   DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
-  EXPECT_TRUE(DWTweetItemViewCellTestPeer::isExpanded(*withMedia));
+  EXPECT_TRUE(withMedia->isExpanded());
   EXPECT_EQ(DWTweetItemViewCellTestPeer::expandBtn(*withMedia)->attributedTitleForState(ui::ControlState::Normal)->string, "Hide");
   EXPECT_EQ(screen->expands, 1);
   EXPECT_DOUBLE_EQ(withMedia->expandImage()->frame().minY(), withMedia->retweetBtn()->frame().maxY() + 3);
@@ -195,7 +195,7 @@ TEST_F(DWTweetItemViewCellTest, ButtonImagesAndActions) {
                    DWGetImageFromBundle("tweetFavActive.png")));
   EXPECT_TRUE(same(c->retweetBtn()->backgroundImageForState(ui::ControlState::Normal),
                    DWGetImageFromBundle("retweetUnactive.png")));
-  EXPECT_EQ(DWTweetItemViewCellTestPeer::avatarView(*c)->tag(), DWTweetItemViewCell::kAvatarTag);
+  EXPECT_EQ(c->avatarView()->tag(), DWTweetItemViewCell::kAvatarTag);
   c->retweetBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   c->favoriteBtn()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   EXPECT_EQ(screen->retweets, 1);
