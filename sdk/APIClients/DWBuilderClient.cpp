@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* kClientPathPrefix = "/dwbbuilder/client";
+// The endpoint whose refusals carry the whole reply.
+constexpr std::string_view kRegisterPath = "user/register";
 
 std::string fullPath(const std::string& path) { return std::string(kClientPathPrefix) + "/" + path; }
 
@@ -151,10 +153,10 @@ bool DWBuilderClient::refuseWhileOffline(const Failure& failure) {
 }
 
 DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& request, Success success,
-                                                        Failure failure, RefusalDetail refusal) {
+                                                        Failure failure, bool wholeReplyOnRefusal) {
   auto op = net::JSONRequestOperation::make(request);
   op->setCompletionBlockWithSuccess(
-      [refusal, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
+      [wholeReplyOnRefusal, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
         if (!reply.is_object()) {
           if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderInvalidDataMessage,
                                                                 DWBuilderApiErrorInvalidResponse));
@@ -172,7 +174,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
           DWLog("DWBuilderClient NO error_details %s", reply.dump().c_str());
           description = kDWBuilderUnknownFailureMessage;
         }
-        if (refusal == RefusalDetail::WholeReply) description = reply;
+        if (wholeReplyOnRefusal) description = reply;
         if (failure) failure(DWBuilderAPIErrorWithDescription(description, DWBuilderApiError));
       },
       [failure](const net::OperationPtr&, const fnd::Error& error) {
@@ -192,7 +194,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
 DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& appID, const std::string& key,
                                                           const std::string& method, const std::string& path,
                                                           const nlohmann::json& parameters, Success success,
-                                                          Failure failure, RefusalDetail refusal) {
+                                                          Failure failure) {
   if (refuseWhileOffline(failure)) return nullptr;
   net::URLRequest request;
   const nlohmann::json* image = fnd::jsonValue(parameters, "httpPostBodyImageData");
@@ -206,7 +208,8 @@ DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& app
   } else {
     request = signedRequest(key, appID, method, path, parameters, false);
   }
-  return enqueueJSON(request, std::move(success), std::move(failure), refusal);
+  // A refused registration hands its callers the whole reply, whoever sends it.
+  return enqueueJSON(request, std::move(success), std::move(failure), path == kRegisterPath);
 }
 
 std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::loggingLoginReplies(Success success,
@@ -223,9 +226,8 @@ std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::l
 
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationWithMethod(
     const std::string& method, const std::string& path, const nlohmann::json& parameters, Success success,
-    Failure failure, RefusalDetail refusal) {
-  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure),
-                       refusal);
+    Failure failure) {
+  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationForAppID(
