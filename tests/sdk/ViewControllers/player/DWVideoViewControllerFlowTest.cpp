@@ -33,10 +33,10 @@ protected:
   }
   static void endPreroll() { fnd::NotificationCenter::defaultCenter().post(kDWIOPrerollCompleteNotification); }
   std::size_t prerollRequests() const { return postedCount("ShowDWIOPrerollAd"); }
-  // The rectangle travels as a value.
-  std::optional<gfx::Rect> lastPrerollRect() const {
+  // The rectangle travels in the platform's text form.
+  std::optional<std::string> lastPrerollRect() const {
     for (auto it = posted.rbegin(); it != posted.rend(); ++it)
-      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<gfx::Rect>("rect");
+      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<std::string>("rect");
     return std::nullopt;
   }
   std::shared_ptr<CountingPlayer> openCounting(const std::shared_ptr<DWVideo>& video,
@@ -138,9 +138,13 @@ TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
     idle();
   }
   EXPECT_EQ(prerollRequests(), 2u);
-  const auto rect = lastPrerollRect();
+  // The band under the top bar at the default ratio, every digit kept.
+  const auto text = lastPrerollRect();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "{{0, 64}, {320, 180.7909604519774}}");
+  const auto rect = gfx::rectFromString(*text);
   ASSERT_TRUE(rect);
-  EXPECT_EQ(gfx::stringFromRect(*rect), "{{0, 64}, {320, 180.791}}");
+  EXPECT_EQ(rect->size.height, 320 / 1.77);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, AutoplayOffWaitsAndAPrerollStartsTheVideo) {
@@ -185,7 +189,7 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
-      EXPECT_EQ(lastPrerollRect(), p->prerollRect());
+      EXPECT_EQ(lastPrerollRect(), gfx::stringFromRect(p->prerollRect()));
       endPreroll();
     }
     runUntilIdle();
