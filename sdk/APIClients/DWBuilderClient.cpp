@@ -11,6 +11,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "net/Errors.h"
+#include "net/QueryString.h"
 #include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -50,8 +51,12 @@ std::string DWBuilderTimestampString() {
   return std::to_string(seconds) + "000";
 }
 
-std::string DWBuilderSignature(const std::string& key, const std::string& query) {
-  return fnd::percentEscapeQuery(fnd::base64Encode(fnd::sha256(key + query)));
+std::string DWBuilderSignature(std::string_view key, std::string_view query) {
+  std::string text;
+  text.reserve(key.size() + query.size());
+  text += key;
+  text += query;
+  return fnd::percentEscapeQuery(fnd::base64Encode(fnd::sha256(text)));
 }
 
 // ---- creation
@@ -118,7 +123,9 @@ net::URLRequest DWBuilderClient::signedRequest(const std::string& key, const std
   }
   p["timestamp"] = DWBuilderTimestampString();
   net::URLRequest request = requestWithMethod(method, fullPath(path), p);
-  request.url += "&access_key=" + DWBuilderSignature(key, request.query());
+  const std::string signature = DWBuilderSignature(key, net::urlQuery(request.url));
+  request.url += "&access_key=";
+  request.url += signature;
   return request;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,7 +62,7 @@ bool DWIsBackendRefusal(const fnd::Error& error);
 // "<whole seconds, rounded half away from zero>000", computed in 64 bits.
 std::string DWBuilderTimestampString();
 // The percent-escaped Base64 SHA-256 of key + query.
-std::string DWBuilderSignature(const std::string& key, const std::string& query);
+std::string DWBuilderSignature(std::string_view key, std::string_view query);
 
 // The paged videos of a channel: both entries absent for the empty result of
 // a "No Videos Found" refusal.
