@@ -180,7 +180,7 @@ TEST_F(DWBuilderClientTest, RegisterRefusalCarriesTheWholeReply) {
        true},
       {"send for another application", "user/register",
        [&](auto r) {
-         c->enqueueDWBuilderRequestOperationForAppID("58", "other-key", "POST", "user/register",
+         c->enqueueDWBuilderRequestOperationForAppID("58", kTestAppKey, "POST", "user/register",
                                                      {{"httpPostBody", "{}"}}, onSuccess(r), onFailure(r));
        },
        true},

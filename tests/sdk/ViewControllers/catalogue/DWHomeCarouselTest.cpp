@@ -203,14 +203,18 @@ TEST_F(DWHomeCarouselTest, AFeaturedReplyOfAnEarlierLoadIsDropped) {
   replyList("api/get_featured_videos", {1, 2, 3});
   auto featured = hold("api/get_featured_videos");
   home->getHome();
-  ASSERT_TRUE(runUntil([&] { return featured->heldCount() == 1; }));
+  // The earlier load's first page of recent videos is in; its featured reply waits.
+  ASSERT_TRUE(runUntil([&] {
+    return featured->heldCount() == 1 && requestsTo("api/get_recent_videos") == 1 && !home->loading();
+  }));
   // A newer load starts while the earlier load's featured reply is on its way.
   auto homes = hold("api/get_home");
   home->getHome();
   ASSERT_TRUE(runUntil([&] { return homes->heldCount() == 1; }));
+  const std::size_t inFlight = fnd::RunLoop::main().workInFlight();
   ASSERT_TRUE(featured->releaseOne());
-  // Everything but the newer load's held home request has come back.
-  ASSERT_TRUE(runUntil([&] { return fnd::RunLoop::main().workInFlight() == 1; }));
+  // The earlier load's featured reply has come once its transfer has ended.
+  ASSERT_TRUE(runUntil([&] { return fnd::RunLoop::main().workInFlight() < inFlight; }));
   runUntilIdle();
   EXPECT_EQ(carousel()->numberOfItemsInSection(0), 0) << "the earlier load's videos never show";
   EXPECT_FALSE(DWHomeViewControllerTestPeer::scrollToNextPageTimer(*home));

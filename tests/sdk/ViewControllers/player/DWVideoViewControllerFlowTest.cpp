@@ -653,9 +653,13 @@ TEST_F(DWVideoViewControllerFlowTest, TheBackButtonIsLockedWhileTheAddressResolv
     idle();
     EXPECT_TRUE(p->customBackButton()->isEnabled());
     EXPECT_TRUE(p->controlShare()->isEnabled());
-    if (r.prerollAds) EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
+    if (r.prerollAds) {
+      EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
+    }
     EXPECT_EQ(postedCount(kDWNotificationDisableMenu), 0u);
-    if (r.answered) EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+    if (r.answered) {
+      EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+    }
     harness->pop();
     idle();
   }
