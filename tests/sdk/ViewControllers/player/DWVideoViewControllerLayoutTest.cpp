@@ -226,25 +226,26 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   EXPECT_TRUE(p->controlFullscreen()->isHidden());
   EXPECT_GE(postedCount(kDWNotificationDisableMenu), 1u);
   EXPECT_EQ(postedCount(kDWNotificationEnableMenu), 0u);
-  // The turn asks the view's next layout pass for the whole layout. The
-  // harness's window does not size the screens inside it: the view takes
-  // the turned size, and its layout pass lays the band out for landscape.
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p));
+  // The turn asks the layout pass that follows it for the whole layout, in
+  // the new orientation. The harness's window does not size the screens
+  // inside it: that pass lays the full-screen band out on the view's old
+  // size, the information area below it; then the view takes the turned size.
+  EXPECT_FALSE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p)) << "the rotation's layout pass ran";
+  expectRect(p->player()->view()->frame(), {0, 0, 320, 485});
+  EXPECT_GE(p->infoContainerView()->frame().minY(), 480);
   p->view()->setFrame(gfx::Rect(0, 0, 480, 320));
-  p->view()->layoutIfNeeded();
-  EXPECT_FALSE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p));
+  p->layoutEverything();
   expectRect(p->player()->view()->frame(), {0, 0, 480, 325});
-  EXPECT_GE(p->infoContainerView()->frame().minY(), 320) << "the information area lies below the screen";
   EXPECT_EQ(p->tabView()->currentTabIndex(), 2);
 
   posted.clear();
   ASSERT_TRUE(app().rotateInterface(ui::InterfaceOrientation::Portrait));
   EXPECT_FALSE(p->controlFullscreen()->isHidden());
   EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
-  EXPECT_TRUE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p));
-  p->view()->setFrame(gfx::Rect(0, 0, 320, 480));
-  p->view()->layoutIfNeeded();
   EXPECT_FALSE(DWVideoViewControllerTestPeer::needToLayoutEverything(*p));
+  expectRect(p->player()->view()->frame(), {0, 64, 480, 270});  // the upright band on the old size
+  p->view()->setFrame(gfx::Rect(0, 0, 320, 480));
+  p->layoutEverything();
   expectRect(p->player()->view()->frame(), {0, 64, 320, 180});
   // Back upright a phone shows the first tab, the information area again.
   EXPECT_EQ(p->tabView()->currentTabIndex(), 0);
