@@ -126,12 +126,13 @@ TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   EXPECT_EQ(r.param("height"), "180");
   ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 2; }));
 
-  // A rectangle that does not read gives the empty one; the ad is asked for all the same.
+  // A rectangle that does not read gives the empty one; the ad is asked for
+  // all the same, sized as the ad SDK sizes an empty rectangle (the screen).
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
                 fnd::Dictionary{{"rect", std::string("garbage")}});
   r = waitForAdRequest(3);
-  EXPECT_EQ(r.param("width"), "0");
-  EXPECT_EQ(r.param("height"), "0");
+  EXPECT_EQ(r.param("width"), "750");
+  EXPECT_EQ(r.param("height"), "1334");
   ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 3; }));
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
 }
