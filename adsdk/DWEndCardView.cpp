@@ -142,8 +142,8 @@ void DWEndCardView::performIconAction(ui::GestureRecognizer& recognizer) {
   if (!found) return;
   const nlohmann::json element = *found;
   const std::string address = DWIOInteractiveElementAddress(element);
-  if (!DWIOMayOpenAddress(address)) return;
   auto self = shared_from_this();
+  // The tap counts whatever the address: only the opening waits on its check.
   makeTrackingCalls(DWIOElementTracking(element));
   dismissAdView();
   DWIOOpenAddress(address);

@@ -436,8 +436,8 @@ void DWVideoAdView::performIconAction(ui::GestureRecognizer& recognizer) {
   if (!found) return;
   const nlohmann::json element = *found;  // dismissing may drop the icons
   const std::string address = DWIOInteractiveElementAddress(element);
-  if (!DWIOMayOpenAddress(address)) return;
   auto self = shared_from_this();
+  // The tap counts whatever the address: only the opening waits on its check.
   dismiss();
   makeTrackingCalls(DWIOElementTracking(element));
   DWIOOpenAddress(address);

@@ -68,8 +68,10 @@ void DriftWellBuilderSDK::showPrerollAd(const fnd::Notification& notification) {
   if (!config->prerollAdsEnabled()) return;
   const auto& appID = config->dwioAppIdPreroll();
   const auto& unitID = config->dwioAdUnitIdPreroll();
-  // The player's rectangle in the window (none: the whole screen).
-  const gfx::Rect rect = notification.userInfo.value<gfx::Rect>("rect").value_or(gfx::Rect());
+  // The player's rectangle in the window, in the platform's text form; a
+  // text that does not read as one gives the empty rectangle.
+  const auto text = notification.userInfo.value<std::string>("rect");
+  const gfx::Rect rect = text ? gfx::rectFromString(*text).value_or(gfx::Rect()) : gfx::Rect();
   if (IsEmpty(appID) || IsEmpty(unitID)) {
     post(kDWPrerollShowVideoError);
     return;

@@ -11,9 +11,22 @@ namespace fnd {
 
 namespace {
 
+struct DigestCtxDeleter {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+// SHA-256 is fetched from the provider once and each thread keeps one
+// context, so a digest (every signed request takes one) costs the hashing
+// alone; the one-shot SHA256() looks the algorithm up on every call.
 Data sha256Bytes(const unsigned char* p, size_t n) {
   Data out(SHA256_DIGEST_LENGTH);
-  SHA256(p, n, out.data());
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local std::unique_ptr<EVP_MD_CTX, DigestCtxDeleter> ctx(EVP_MD_CTX_new());
+  unsigned int len = 0;
+  if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 || EVP_DigestUpdate(ctx.get(), p, n) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), out.data(), &len) != 1 || len != SHA256_DIGEST_LENGTH) {
+    SHA256(p, n, out.data());
+  }
   return out;
 }
 

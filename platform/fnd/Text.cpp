@@ -51,22 +51,32 @@ ByteSet byteSetOf(std::string_view chars) {
   return set;
 }
 
+// The escaped text is measured first and written straight into its place:
+// the query texts of every signed request pass through here.
 void appendEscaped(std::string& out, std::string_view text, const ByteSet& allowed) {
+  std::size_t escaped = 0;
+  for (char c : text) escaped += allowed[static_cast<unsigned char>(c)] ? 0 : 1;
+  const std::size_t at = out.size();
+  out.resize(at + text.size() + 2 * escaped);
+  char* w = out.data() + at;
+  if (escaped == 0) {
+    text.copy(w, text.size());
+    return;
+  }
   for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
+    const auto b = static_cast<unsigned char>(c);
     if (allowed[b]) {
-      out += c;
+      *w++ = c;
     } else {
-      out += '%';
-      out += kUpperHex[b >> 4];
-      out += kUpperHex[b & 15];
+      *w++ = '%';
+      *w++ = kUpperHex[b >> 4];
+      *w++ = kUpperHex[b & 15];
     }
   }
 }
 
 std::string escapeWith(std::string_view text, const ByteSet& allowed) {
   std::string out;
-  out.reserve(text.size() + text.size() / 2);
   appendEscaped(out, text, allowed);
   return out;
 }

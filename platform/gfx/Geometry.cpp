@@ -1,6 +1,7 @@
 #include "gfx/Geometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -116,11 +117,63 @@ Rect insetRect(const Rect& rect, const EdgeInsets& insets) {
               rect.size.height - insets.top - insets.bottom);
 }
 
+namespace {
+
+void appendShortest(std::string& out, double value) {
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, written.ptr);
+}
+
+// A reader of the rectangle's text form: blanks skipped before every token.
+struct RectTextReader {
+  std::string_view rest;
+
+  void skipBlanks() {
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\n')) rest.remove_prefix(1);
+  }
+  bool take(char c) {
+    skipBlanks();
+    if (rest.empty() || rest.front() != c) return false;
+    rest.remove_prefix(1);
+    return true;
+  }
+  bool number(double& value) {
+    skipBlanks();
+    const auto read = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (read.ec != std::errc() || !std::isfinite(value)) return false;
+    rest.remove_prefix(static_cast<std::size_t>(read.ptr - rest.data()));
+    return true;
+  }
+  bool pair(double& first, double& second) {
+    return take('{') && number(first) && take(',') && number(second) && take('}');
+  }
+};
+
+}  // namespace
+
 std::string stringFromRect(const Rect& rect) {
-  char text[128];
-  std::snprintf(text, sizeof text, "{{%g, %g}, {%g, %g}}", rect.origin.x, rect.origin.y, rect.size.width,
-                rect.size.height);
+  std::string text = "{{";
+  appendShortest(text, rect.origin.x);
+  text += ", ";
+  appendShortest(text, rect.origin.y);
+  text += "}, {";
+  appendShortest(text, rect.size.width);
+  text += ", ";
+  appendShortest(text, rect.size.height);
+  text += "}}";
   return text;
+}
+
+std::optional<Rect> rectFromString(std::string_view text) {
+  RectTextReader reader{text};
+  Rect rect;
+  if (!reader.take('{') || !reader.pair(rect.origin.x, rect.origin.y) || !reader.take(',') ||
+      !reader.pair(rect.size.width, rect.size.height) || !reader.take('}'))
+    return std::nullopt;
+  reader.skipBlanks();
+  if (!reader.rest.empty()) return std::nullopt;
+  return rect;
 }
 
 AffineTransform AffineTransform::rotation(double radians) {

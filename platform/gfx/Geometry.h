@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace gfx {
 
@@ -115,9 +116,12 @@ struct EdgeInsets {
 // by left+right and top+bottom); no standardisation.
 Rect insetRect(const Rect& rect, const EdgeInsets& insets);
 
-// The platform's text form of a rectangle, "{{0, 64}, {320, 180.5}}" (the
-// shortest form of each number).
+// The platform's text form of a rectangle, "{{0, 64}, {320, 180.5}}": each
+// number in the shortest form that reads back as the same value.
 std::string stringFromRect(const Rect& rect);
+// Reads that text form back (blanks around the braces, commas and numbers
+// are allowed); nullopt for any other text or a number that is not finite.
+std::optional<Rect> rectFromString(std::string_view text);
 
 struct AffineTransform {
   double a = 1;

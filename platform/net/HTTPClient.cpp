@@ -92,8 +92,10 @@ std::optional<std::string> HTTPClient::defaultValueForHeader(const std::string& 
   return headerValue(defaultHeaders_, field);
 }
 
-std::string HTTPClient::appendQuery(const std::string& url, const std::string& query) {
-  return url + (url.find('?') != std::string::npos ? "&" : "?") + query;
+void HTTPClient::appendQueryTo(std::string& url, const std::string& query) {
+  url.reserve(url.size() + 1 + query.size());
+  url += url.find('?') != std::string::npos ? '&' : '?';
+  url += query;
 }
 
 URLRequest HTTPClient::buildRequest(const URL& base, const std::string& method, const std::string& path,
@@ -108,7 +110,7 @@ URLRequest HTTPClient::buildRequest(const URL& base, const std::string& method, 
 
   const bool queryOnly = request.method == "GET" || (changed && (request.method == "HEAD" || request.method == "DELETE"));
   if (queryOnly) {
-    request.url = appendQuery(request.url, queryString(parameters));
+    appendQueryTo(request.url, queryString(parameters));
     return request;
   }
 
@@ -138,7 +140,7 @@ URLRequest HTTPClient::buildRequest(const URL& base, const std::string& method, 
   if (!changed) return request;
   Parameters inQuery = parameters;
   if (hasPostBody) inQuery["httpPostBody"] = "";
-  request.url = appendQuery(request.url, queryString(inQuery));
+  appendQueryTo(request.url, queryString(inQuery));
   return request;
 }
 

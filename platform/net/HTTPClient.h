@@ -108,8 +108,8 @@ public:
   static std::string defaultAcceptLanguage();
 
 protected:
-  // Query text for a URL: "?" or "&" depending on whether the URL has one.
-  static std::string appendQuery(const std::string& url, const std::string& query);
+  // Appends the query text to the URL after "?", or "&" when it has one.
+  static void appendQueryTo(std::string& url, const std::string& query);
 
 private:
   URLRequest buildRequest(const URL& base, const std::string& method, const std::string& path,

@@ -1,6 +1,7 @@
 #include "net/QueryString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 
@@ -92,18 +93,36 @@ std::vector<QueryPair> queryPairs(const Parameters& parameters) {
 
 std::string queryString(const Parameters& parameters) {
   std::string out;
-  std::string name;
   if (!parameters.is_object()) return out;
-  forEachPair(name, parameters, [&](const std::string& n, const nlohmann::json& value) {
+  out.reserve(24 * parameters.size());
+  auto write = [&out](std::string_view n, const nlohmann::json& value) {
     if (!out.empty()) out += '&';
     fnd::appendPercentEscapeQuery(out, n);
     if (value.is_null()) return;
     out += '=';
-    if (value.is_string())
+    if (value.is_string()) {
       fnd::appendPercentEscapeQuery(out, value.get_ref<const std::string&>());
-    else
+    } else if (value.is_number_integer()) {
+      char digits[24];
+      const auto end = value.is_number_unsigned()
+                           ? std::to_chars(digits, digits + sizeof digits, value.get<unsigned long long>()).ptr
+                           : std::to_chars(digits, digits + sizeof digits, value.get<long long>()).ptr;
+      out.append(digits, end);  // digits and "-" need no escape
+    } else {
       fnd::appendPercentEscapeQuery(out, parameterText(value));
-  });
+    }
+  };
+  // Top-level scalars (most parameters) are written under their own key;
+  // nested values get their "a[b]" and "a[]" names built.
+  std::string name;
+  for (const Member* m : sortedMembers(parameters)) {
+    if (m->second.is_object() || m->second.is_array()) {
+      name = m->first;
+      forEachPair(name, m->second, [&write](const std::string& n, const nlohmann::json& v) { write(n, v); });
+    } else {
+      write(m->first, m->second);
+    }
+  }
   return out;
 }
 

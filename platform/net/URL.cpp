@@ -51,7 +51,7 @@ bool hasDotSegment(std::string_view path) {
 }
 
 // RFC 3986 section 5.2.4.
-std::string removeDotSegments(const std::string& path) {
+std::string removeDotSegments(std::string path) {
   if (!hasDotSegment(path)) return path;  // every segment stays as it is
   std::vector<std::string> out;
   std::size_t i = 0;
@@ -211,6 +211,11 @@ bool hasControlCharacter(std::string_view text) {
   });
 }
 
+// Whether a web scheme would read a backslash of `tail` as a slash.
+bool hasSlashToMend(std::string_view tail) {
+  return tail.substr(0, tail.find_first_of("?#")).find('\\') != std::string_view::npos;
+}
+
 // In a web scheme a backslash before the query is a slash.
 std::string withSlashes(std::string_view tail) {
   std::string out(tail);
@@ -287,28 +292,33 @@ std::optional<URL> URL::resolve(std::string_view given) const {
   if (given.size() > kMaxURLLength || hasControlCharacter(given) || !fnd::isValidUtf8(given)) return std::nullopt;
   if (hasScheme(given)) return parse(given);
   // In a web scheme backslashes read as slashes: a reference that starts with
-  // two of them names another host.
-  const std::string reference = isSpecialScheme(scheme) ? withSlashes(given) : std::string(given);
-  if (reference.substr(0, 2) == "//") return parse(scheme + ":" + reference);
-  URL out = *this;
-  out.fragment.reset();
+  // two of them names another host. (Most references have none to mend.)
+  std::string mended;
+  std::string_view reference = given;
+  if (isSpecialScheme(scheme) && hasSlashToMend(given)) reference = mended = withSlashes(given);
+  if (reference.starts_with("//")) return parse(scheme + ":" + std::string(reference));
+  URL out;
+  out.scheme = scheme;
+  out.host = host;
+  out.port = port;
   std::string refPath;
   std::optional<std::string> refQuery, refFragment;
   splitTail(reference, refPath, refQuery, refFragment);
   if (refPath.empty()) {
-    if (refQuery) out.query = refQuery;
+    out.path = path;
+    out.query = refQuery ? refQuery : query;
   } else {
     if (refPath[0] == '/') {
-      out.path = removeDotSegments(refPath);
+      out.path = removeDotSegments(std::move(refPath));
     } else {
       auto slash = path.rfind('/');
       std::string dir = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
       out.path = removeDotSegments(dir + refPath);
     }
-    out.query = refQuery;
+    out.query = std::move(refQuery);
   }
-  out.fragment = refFragment;
-  if (out.absoluteString().size() > kMaxURLLength) return std::nullopt;  // it would not read back
+  out.fragment = std::move(refFragment);
+  if (out.absoluteStringLength() > kMaxURLLength) return std::nullopt;  // it would not read back
   return out;
 }
 
@@ -329,10 +339,30 @@ std::string URL::hostAndPort() const {
 }
 
 std::string URL::absoluteString() const {
-  std::string s = scheme + "://" + hostAndPort() + path;
-  if (query) s += "?" + *query;
-  if (fragment) s += "#" + *fragment;
+  std::string s;
+  s.reserve(absoluteStringLength());
+  s += scheme;
+  s += "://";
+  s += hostAndPort();
+  s += path;
+  if (query) {
+    s += '?';
+    s += *query;
+  }
+  if (fragment) {
+    s += '#';
+    s += *fragment;
+  }
   return s;
+}
+
+std::size_t URL::absoluteStringLength() const {
+  std::size_t n = scheme.size() + 3 + host.size() + path.size();
+  if (host.find(':') != std::string::npos) n += 2;  // [IPv6]
+  if (port >= 0) n += 1 + std::to_string(port).size();
+  if (query) n += 1 + query->size();
+  if (fragment) n += 1 + fragment->size();
+  return n;
 }
 
 bool isLoopbackHost(std::string_view host) {

@@ -43,6 +43,8 @@ struct URL {
   std::optional<URL> resolve(std::string_view reference) const;
 
   std::string absoluteString() const;
+  // absoluteString().size(), without writing it.
+  std::size_t absoluteStringLength() const;
   // "host" or "host:port" as it goes in the Host header.
   std::string hostAndPort() const;
   int effectivePort() const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "net/URL.h"
+#include "net/QueryString.h"
 
 namespace net {
 
@@ -31,10 +31,7 @@ void setHeaderValue(HeaderFields& headers, const std::string& field, std::option
   else headers.emplace_back(field, std::move(*value));
 }
 
-std::string URLRequest::query() const {
-  auto u = URL::parse(url);
-  return u && u->query ? *u->query : std::string();
-}
+std::string URLRequest::query() const { return std::string(urlQuery(url)); }
 
 std::string HTTPURLResponse::mimeType() const {
   auto type = valueForHTTPHeaderField("Content-Type");

@@ -51,7 +51,8 @@ struct URLRequest {
   void setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& field) {
     setHeaderValue(headers, field, std::move(value));
   }
-  // The raw query of `url` (without "?"), empty when there is none.
+  // The raw query of `url` as it stands (after "?", before "#"), empty when
+  // there is none.
   std::string query() const;
 };
 

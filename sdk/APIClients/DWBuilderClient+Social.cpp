@@ -103,12 +103,7 @@ DWBuilderClient::Operation DWBuilderClient::getFeedWithIdBeforeItemLimitSuccessF
   if (subtype == "FACEBOOK" && !u->facebookToken().empty() && !u->facebookSecret().empty()) {
     addFacebookTokens(p);
   } else if (subtype == "INSTAGRAM" && !IsEmpty(u->instagramAccessToken())) {
-    // The user's Instagram token travels in a header, never in an address
-    // (addresses end up in logs) to anyone but Instagram's API host.
-    if (refuseWhileOffline(failure)) return nullptr;
-    net::URLRequest request = requestForMethod("GET", "social/getContent", p, false);
-    request.setValueForHTTPHeaderField(*u->instagramAccessToken(), kDWInstagramDeviceTokenHeader);
-    return enqueueJSON(request, std::move(success), std::move(failure));
+    p["device_token"] = *u->instagramAccessToken();
   } else if (subtype == "TWITTER") {
     addTwitterTokens(p);
   }

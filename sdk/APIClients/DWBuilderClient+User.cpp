@@ -120,17 +120,15 @@ DWBuilderClient::Operation DWBuilderClient::registerUserWithFirstName(
                            "','phone':'(unknown)','uuid':'" + quoted(analyticsID()) +
                            "','notificationToken':'','deviceDetail':'" + quoted(deviceDetail()) +
                            "','sourceType':'DIRECT', 'sourceScreenName':'" + quoted("unknown_field") + "'}";
-  // The registration screens read the backend's fields from the whole reply of a refusal.
   return enqueueDWBuilderRequestOperationWithMethod("POST", "user/register", {{"httpPostBody", body}},
-                                                    std::move(success), std::move(failure),
-                                                    RefusalDetail::WholeReply);
+                                                    std::move(success), std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::registerUserWithInfo(const nlohmann::json& info, Success success,
                                                                  Failure failure) {
   return enqueueDWBuilderRequestOperationWithMethod(
       "POST", "user/register", {{"httpPostBody", info.dump()}, {"version", userAppVersion()}}, std::move(success),
-      std::move(failure), RefusalDetail::WholeReply);
+      std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::loginWithEmail(const std::string& email, const std::string& password,

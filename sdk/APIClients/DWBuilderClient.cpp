@@ -11,6 +11,7 @@
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "net/Errors.h"
+#include "net/QueryString.h"
 #include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/Common/DWSDKValues.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr const char* kClientPathPrefix = "/dwbbuilder/client";
+// The endpoint whose refusals carry the whole reply.
+constexpr std::string_view kRegisterPath = "user/register";
 
 std::string fullPath(const std::string& path) { return std::string(kClientPathPrefix) + "/" + path; }
 
@@ -48,8 +51,12 @@ std::string DWBuilderTimestampString() {
   return std::to_string(seconds) + "000";
 }
 
-std::string DWBuilderSignature(const std::string& key, const std::string& query) {
-  return fnd::percentEscapeQuery(fnd::base64Encode(fnd::sha256(key + query)));
+std::string DWBuilderSignature(std::string_view key, std::string_view query) {
+  std::string text;
+  text.reserve(key.size() + query.size());
+  text += key;
+  text += query;
+  return fnd::percentEscapeQuery(fnd::base64Encode(fnd::sha256(text)));
 }
 
 // ---- creation
@@ -119,7 +126,9 @@ net::URLRequest DWBuilderClient::signedRequest(const std::string& key, const std
   }
   p["timestamp"] = DWBuilderTimestampString();
   net::URLRequest request = requestWithMethod(method, fullPath(path), p);
-  request.url += "&access_key=" + DWBuilderSignature(key, request.query());
+  const std::string signature = DWBuilderSignature(key, net::urlQuery(request.url));
+  request.url += "&access_key=";
+  request.url += signature;
   return request;
 }
 
@@ -154,10 +163,10 @@ bool DWBuilderClient::refuseWhileOffline(const Failure& failure) {
 }
 
 DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& request, Success success,
-                                                        Failure failure, RefusalDetail refusal) {
+                                                        Failure failure, bool wholeReplyOnRefusal) {
   auto op = net::JSONRequestOperation::make(request);
   op->setCompletionBlockWithSuccess(
-      [refusal, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
+      [wholeReplyOnRefusal, success, failure](const net::OperationPtr&, const nlohmann::json& reply) {
         if (!reply.is_object()) {
           if (failure) failure(DWBuilderAPIErrorWithDescription(kDWBuilderInvalidDataMessage,
                                                                 DWBuilderApiErrorInvalidResponse));
@@ -175,7 +184,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
           DWLog("DWBuilderClient NO error_details %s", reply.dump().c_str());
           description = kDWBuilderUnknownFailureMessage;
         }
-        if (refusal == RefusalDetail::WholeReply) description = reply;
+        if (wholeReplyOnRefusal) description = reply;
         if (failure) failure(DWBuilderAPIErrorWithDescription(description, DWBuilderApiError));
       },
       [failure](const net::OperationPtr&, const fnd::Error& error) {
@@ -195,7 +204,7 @@ DWBuilderClient::Operation DWBuilderClient::enqueueJSON(const net::URLRequest& r
 DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& appID, const std::string& key,
                                                           const std::string& method, const std::string& path,
                                                           const nlohmann::json& parameters, Success success,
-                                                          Failure failure, RefusalDetail refusal) {
+                                                          Failure failure) {
   if (refuseWhileOffline(failure)) return nullptr;
   net::URLRequest request;
   const nlohmann::json* image = fnd::jsonValue(parameters, "httpPostBodyImageData");
@@ -209,7 +218,8 @@ DWBuilderClient::Operation DWBuilderClient::enqueueSigned(const std::string& app
   } else {
     request = signedRequest(key, appID, method, path, parameters, false);
   }
-  return enqueueJSON(request, std::move(success), std::move(failure), refusal);
+  // A refused registration hands its callers the whole reply, whoever sends it.
+  return enqueueJSON(request, std::move(success), std::move(failure), path == kRegisterPath);
 }
 
 std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::loggingLoginReplies(Success success,
@@ -226,9 +236,8 @@ std::pair<DWBuilderClient::Success, DWBuilderClient::Failure> DWBuilderClient::l
 
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationWithMethod(
     const std::string& method, const std::string& path, const nlohmann::json& parameters, Success success,
-    Failure failure, RefusalDetail refusal) {
-  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure),
-                       refusal);
+    Failure failure) {
+  return enqueueSigned(appBuildID_, appKey_, method, path, parameters, std::move(success), std::move(failure));
 }
 
 DWBuilderClient::Operation DWBuilderClient::enqueueDWBuilderRequestOperationForAppID(

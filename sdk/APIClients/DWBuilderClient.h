@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,7 +62,7 @@ bool DWIsBackendRefusal(const fnd::Error& error);
 // "<whole seconds, rounded half away from zero>000", computed in 64 bits.
 std::string DWBuilderTimestampString();
 // The percent-escaped Base64 SHA-256 of key + query.
-std::string DWBuilderSignature(const std::string& key, const std::string& query);
+std::string DWBuilderSignature(std::string_view key, std::string_view query);
 
 // The paged videos of a channel: both entries absent for the empty result of
 // a "No Videos Found" refusal.
@@ -79,19 +80,11 @@ struct DWRSSContent {
   bool empty() const { return !content && !settings; }
 };
 
-// The header that carries the user's Instagram token to the builder's feed
-// requests (in place of a "device_token" in the address).
-inline constexpr const char* kDWInstagramDeviceTokenHeader = "X-DW-Device-Token";
-
 class DWBuilderClient : public net::HTTPClient {
 public:
   using Success = std::function<void(const nlohmann::json& reply)>;
   using Failure = std::function<void(const fnd::Error& error)>;
   using Operation = net::OperationPtr;
-  // What the error of a refusal carries as its description: the reply's
-  // "error_details" text (or a stock text), or the whole reply for callers
-  // that read the backend's own fields from it.
-  enum class RefusalDetail { Text, WholeReply };
 
   // The shared client, or null while the application key or build id is empty.
   static std::shared_ptr<DWBuilderClient> sharedClient();
@@ -128,8 +121,7 @@ public:
                                   const std::string& path, const nlohmann::json& parameters, bool paging) const;
   Operation enqueueDWBuilderRequestOperationWithMethod(const std::string& method, const std::string& path,
                                                        const nlohmann::json& parameters, Success success,
-                                                       Failure failure,
-                                                       RefusalDetail refusal = RefusalDetail::Text);
+                                                       Failure failure);
   Operation enqueueDWBuilderRequestOperationForAppID(const std::string& appID, const std::string& appKey,
                                                      const std::string& method, const std::string& path,
                                                      const nlohmann::json& parameters, Success success,
@@ -331,9 +323,12 @@ private:
                                 const std::string& path, const nlohmann::json& parameters, bool paging) const;
   Operation enqueueSigned(const std::string& appID, const std::string& key, const std::string& method,
                           const std::string& path, const nlohmann::json& parameters, Success success,
-                          Failure failure, RefusalDetail refusal = RefusalDetail::Text);
+                          Failure failure);
+  // A refusal's error describes itself with the reply's "error_details"
+  // text (or a stock text), or, with `wholeReplyOnRefusal`, with the whole
+  // reply (the registration screens read the backend's fields from it).
   Operation enqueueJSON(const net::URLRequest& request, Success success, Failure failure,
-                        RefusalDetail refusal = RefusalDetail::Text);
+                        bool wholeReplyOnRefusal = false);
   Operation enqueueUnsigned(const std::string& method, const std::string& path, const nlohmann::json& parameters,
                             Success success, Failure failure);
   // The callbacks of a login request, each logging the reply or the error

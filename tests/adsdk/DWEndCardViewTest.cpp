@@ -173,9 +173,11 @@ TEST_F(EndCardTest, ATileTapTracksClosesTheAdViewAndOpensItsAddress) {
 }
 
 // A tile's address comes from the ad reply; it was once opened whatever it
-// held. A refused one does nothing: no tracking, no closing, nothing opened.
-// A "phone" element still dials, and only its number's characters.
+// held. A refused one opens nothing, but the tap still counts: its tracking
+// calls go out and the ad view is closed. A "phone" element still dials, and
+// only its number's characters.
 TEST_F(EndCardTest, AHostileTileAddressOpensNothing) {
+  std::size_t taps = 0;
   for (const auto& address : testing_support::hostileAddresses()) {
     SCOPED_TRACE(testing_support::shown(address));
     auto host = std::make_shared<HostAdView>(reply(json::array({element("tile", {{"ActionUrl", address}})})));
@@ -183,10 +185,11 @@ TEST_F(EndCardTest, AHostileTileAddressOpensNothing) {
     card->setAlpha(1);
     auto tile = card->iconArray().at(0);
     ui::testing::tap(host, gfx::Point(tile->frame().origin.x + 100, tile->frame().origin.y + 40));
-    EXPECT_EQ(host->dismissals, 0);
+    ++taps;
+    EXPECT_EQ(host->dismissals, 1);
   }
   EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
-  EXPECT_EQ(sent("ClickTracking"), 0u);
+  EXPECT_EQ(sent("ClickTracking"), taps);
 
   auto host = std::make_shared<HostAdView>(
       reply(json::array({element("tile", {{"Type", "phone"}, {"ActionUrl", "javascript:alert(1)//+44\r\n20"}})})));

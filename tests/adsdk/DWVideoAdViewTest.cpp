@@ -337,9 +337,12 @@ TEST_F(AdVideoViewTest, ATapBeforeTheVideoHasShownAnythingOpensNothing) {
 }
 
 // The click-through and the icons' addresses come from the ad reply: they
-// were once opened whatever they held. A refused address does nothing at all
-// (no pause, no tracking, no dismissal).
+// were once opened whatever they held. A refused click-through does nothing
+// at all (no pause, no tracking); a tap on an icon whose address is refused
+// still counts (its tracking calls go out and the ad is dismissed), only
+// nothing is opened.
 TEST_F(AdVideoViewTest, HostileClickThroughAndIconAddressesOpenNothing) {
+  std::size_t icons = 0;
   for (const auto& address : testing_support::hostileAddresses()) {
     SCOPED_TRACE(testing_support::shown(address));
     auto view = show(reply([&](json& b) { b["ClickThrough"] = json::array({address}); }, true));
@@ -351,13 +354,14 @@ TEST_F(AdVideoViewTest, HostileClickThroughAndIconAddressesOpenNothing) {
     ASSERT_EQ(view->iconArray().size(), 1u);
     auto icon = view->iconArray()[0];
     ui::testing::tap(host, gfx::Point(icon->frame().origin.x + 12, icon->frame().origin.y + 12));
-    EXPECT_EQ(view->dismissals, 0);
+    ++icons;
+    EXPECT_EQ(view->dismissals, 1);
     EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
     view->stopTimer();
     view->removeFromSuperview();
   }
-  settle();
-  EXPECT_EQ(sent("ClickTracking"), 0u);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(sent("ClickTracking"), icons);
 }
 
 TEST_F(AdVideoViewTest, AVideoTapWithoutClickThroughDoesNothing) {

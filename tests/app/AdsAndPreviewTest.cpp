@@ -106,8 +106,9 @@ TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   logInWithProfile(json::object());
   ads.queueJSON({{"Result", "NoAd"}});
   ads.queueJSON({{"Result", "NoAd"}});
+  ads.queueJSON({{"Result", "NoAd"}});
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
-                fnd::Dictionary{{"rect", gfx::Rect{0, 64, 320, 180}}});
+                fnd::Dictionary{{"rect", std::string("{{0, 64}, {320, 180}}")}});
   auto r = waitForAdRequest(1);
   EXPECT_EQ(r.param("aid"), "APP-P");
   EXPECT_EQ(r.param("i_type"), "pre");
@@ -118,11 +119,20 @@ TEST_F(AdRelayTest, PrerollInTheWindowWithoutTargetingForAnEmptyProfile) {
   ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 1; }));
 
   center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
-                fnd::Dictionary{{"rect", gfx::Rect{0, 0, 160, 90}}});
+                fnd::Dictionary{{"rect", std::string("{{0, 0}, {160, 90}}")}});
   r = waitForAdRequest(2);
   EXPECT_EQ(r.param("width"), "320");
   EXPECT_EQ(r.param("height"), "180");
   ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 2; }));
+
+  // A rectangle that does not read gives the empty one; the ad is asked for
+  // all the same, sized as the ad SDK sizes an empty rectangle (the screen).
+  center().post(kDWShowPrerollAdNotification, std::shared_ptr<void>(),
+                fnd::Dictionary{{"rect", std::string("garbage")}});
+  r = waitForAdRequest(3);
+  EXPECT_EQ(r.param("width"), "750");
+  EXPECT_EQ(r.param("height"), "1334");
+  ASSERT_TRUE(runUntil([] { return posted(kDWPrerollShowVideoError) == 3; }));
   EXPECT_EQ(posted(kDWInterstitialShowVideoError), 0u);
 }
 

@@ -9,6 +9,7 @@
 #include "net/URLCache.h"
 #include "net/testing/URLCacheTestPeer.h"
 #include "sdk/APIClients/DWBuilderClient.h"
+#include "sdk/Common/DWColorFunctions.h"
 #include "sdk/testing/DriftWellBuilderSDKTestPeer.h"
 #include "ui/AppVersionCheck.h"
 #include "ui/NavigationController.h"
@@ -154,17 +155,34 @@ TEST_F(LaunchTest, HomePageOffLiftsAtLoginEndHomeOnWaitsForItsReport) {
   EXPECT_TRUE(sdk()->isCurtainLifted());
 }
 
-TEST_F(LaunchTest, StatusBarAndBarsFollowTheHeaderColours) {
-  setBuildInfo(json{{"ui", json{{"backgroundColor", "#101010"}, {"leadingColor", "#202020"}}}});
+// The header's background colour from the build description decides the
+// status bar: white text over a dark header, dark text over a light one.
+struct HeaderCase {
+  const char* header;
+  int style;
+  ui::StatusBarStyle shown;
+};
+
+class StatusBarTest : public LaunchTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(StatusBarTest, StatusBarAndBarsFollowTheHeaderColours) {
+  const HeaderCase& c = GetParam();
+  setBuildInfo(json{{"ui", json{{"backgroundColor", "#101010"}, {"leadingColor", "#202020"}}},
+                    {"androidUI", json{{"header_background", c.header}}}});
   launch();
   ASSERT_TRUE(waitForMenu());
-  int style = sdk()->correctedStatusBarStyle();
-  EXPECT_EQ(ui::ApplicationTestPeer::statusBarStyle(*app()), style == 0 ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent);
+  EXPECT_EQ(sdk()->correctedStatusBarStyle(), c.style);
+  EXPECT_EQ(ui::ApplicationTestPeer::statusBarStyle(*app()), c.shown);
   auto background = config()->headerColorForSpecifier("background");
+  EXPECT_EQ(background, colorWithHexString(std::string(c.header).substr(1)));
   EXPECT_EQ(ui::NavigationBar::appearance().barTintColor(), background);
   EXPECT_TRUE(sdk()->isEqualColorToColor(gfx::Color::whiteColor(), gfx::Color::rgb(1, 1, 1)));
   EXPECT_FALSE(sdk()->isEqualColorToColor(gfx::Color::whiteColor(), gfx::Color::rgb(1, 1, 0.9)));
 }
+
+INSTANTIATE_TEST_SUITE_P(HeaderColours, StatusBarTest,
+                         ::testing::Values(HeaderCase{"#0A1E3C", 1, ui::StatusBarStyle::LightContent},
+                                           HeaderCase{"#F4F4F4", 0, ui::StatusBarStyle::Default}));
 
 class OrientationTest : public LaunchTest, public ::testing::WithParamInterface<bool> {};
 

@@ -301,7 +301,7 @@ void DWVideoViewController::postPrerollRequest(const gfx::Rect& rect) {
   observePrerollEnd();
   startPrerollWaitLimit(kPrerollStartTimeLimit);
   fnd::Dictionary info;
-  info.set("rect", rect);
+  info.set("rect", gfx::stringFromRect(rect));
   fnd::NotificationCenter::defaultCenter().post(kDWShowPrerollAdNotification, std::move(info));
 }
 

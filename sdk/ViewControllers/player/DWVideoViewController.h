@@ -23,7 +23,7 @@
 //
 // Notifications posted: "DWNotificationDisableMenu" / "DWNotificationEnableMenu"
 // (the side menu's drag), "ShowDWIOPrerollAd" (userInfo "rect": the
-// rectangle as a gfx::Rect), "com.rodidiv.dwiossdk.dismisspreroll" (the
+// rectangle in the platform's text form, gfx::stringFromRect), "com.rodidiv.dwiossdk.dismisspreroll" (the
 // screen no longer waits for its pre-roll), "com.rodidiv.dwiossdk.dismissinterstitial",
 // "HomeViewNeedsToBeRotated".
 //

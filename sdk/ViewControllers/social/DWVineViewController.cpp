@@ -114,8 +114,10 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
       [weak, generation, completion](const nlohmann::json& reply) {
         auto screen = weak.lock();
         if (!screen || !screen->infoGeneration_.isCurrent(generation)) return;
-        const auto info = fnd::jsonObject(reply, "info");
-        if (!info) {
+        // A null "info" means the backend has no account for the feed; one
+        // missing or of another kind leaves the account row out and the
+        // posts still load.
+        if (fnd::jsonIsNull(reply, "info")) {
           DWShowFeedInfoError();
           screen->loadingInfo_ = false;
           screen->showLoading(false);
@@ -123,7 +125,7 @@ void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<voi
           screen->fadeTable(0);
           return;
         }
-        screen->feedInfo_ = DWFeedAccount(*info);
+        screen->feedInfo_ = DWFeedAccount(fnd::jsonObject(reply, "info").value_or(nlohmann::json::object()));
         screen->loadingInfo_ = false;
         screen->loadContentWithCompletionBlock(completion);
       },

@@ -23,12 +23,6 @@ gfx::Rect enlarged(const gfx::Rect& f) {
   return {f.origin.x - 0.1 * f.size.width, f.origin.y - 0.1 * f.size.height, 1.2 * f.size.width, 1.2 * f.size.height};
 }
 
-// The backend client shows its own alert for requests refused while offline
-// and for transport failures; those need no second message.
-bool alreadyShownToUser(const fnd::Error& error) {
-  return error.domain != DWBuilderAPIErrorDomain || error.code == DWBuilderApiErrorOffline;
-}
-
 }  // namespace
 
 std::shared_ptr<ui::CollectionViewCell> DWVideoCollectionViewCell::dequeueShowingVideo(
@@ -219,15 +213,9 @@ void DWVideoCollectionViewCell::sendLike(bool add) {
     DWVideoStateStore::sharedStore()->setWatchLater(*video, add);
     DWShowWatchLaterConfirmation(add);
   };
-  auto failure = [finished, add](const fnd::Error& error) {
-    finished();
-    if (alreadyShownToUser(error)) return;
-    ui::AlertView::make("Error",
-                        add ? "The video could not be added to your likes list. Please try again."
-                            : "The video could not be removed from your likes list. Please try again.",
-                        std::string("OK"))
-        ->show();
-  };
+  // A failure changes nothing and says nothing, as the player's like (a
+  // connection failure still shows its alert).
+  auto failure = [finished](const fnd::Error&) { finished(); };
   const std::string id = video->videoID().value_or("");
   auto alerting = DWAlertingConnectionFailures(failure);
   auto operation = add ? client->addWatchLaterContentWithID(id, "VIDEO", "VIDEO", success, alerting)

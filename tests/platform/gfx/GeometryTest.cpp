@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,45 @@ TEST(GeometryTest, RectEdgesWorkOnStandardisedForm) {
   EXPECT_EQ(r.height(), 6);
   EXPECT_EQ(r, Rect(6, 20, 4, 6));
   EXPECT_EQ(r.standardized().origin, Point(6, 20));
+}
+
+TEST(GeometryTest, RectTextFormReadsBackExactly) {
+  const std::pair<Rect, const char*> written[] = {
+      {Rect(0, 64, 320, 180), "{{0, 64}, {320, 180}}"},
+      {Rect(0, 64, 320, 180.5), "{{0, 64}, {320, 180.5}}"},
+      {Rect(-1.25, 0, 1.0 / 3.0, 2), "{{-1.25, 0}, {0.3333333333333333, 2}}"},
+  };
+  for (const auto& [rect, text] : written) {
+    EXPECT_EQ(gfx::stringFromRect(rect), text);
+    auto back = gfx::rectFromString(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(back->origin, rect.origin) << text;
+    EXPECT_EQ(back->size, rect.size) << text;
+  }
+  // Any number, read back through its text, is the same number.
+  const Rect odd(0, 64, 320, 320 / 1.77);
+  EXPECT_EQ(gfx::rectFromString(gfx::stringFromRect(odd))->size.height, odd.size.height);
+
+  const std::pair<const char*, std::optional<Rect>> read[] = {
+      {" { {1,2} , {3 ,4} } ", Rect(1, 2, 3, 4)},
+      {"{{1e2, -0.5}, {3, 4}}", Rect(100, -0.5, 3, 4)},
+      {"", std::nullopt},
+      {"garbage", std::nullopt},
+      {"{1, 2, 3, 4}", std::nullopt},
+      {"{{1, 2}, {3, 4}", std::nullopt},
+      {"{{1, 2}, {3, 4}} and more", std::nullopt},
+      {"{{1, 2}, {3, x}}", std::nullopt},
+      {"{{inf, 2}, {3, 4}}", std::nullopt},
+      {"{{nan, 2}, {3, 4}}", std::nullopt},
+  };
+  for (const auto& [text, expected] : read) {
+    auto got = gfx::rectFromString(text);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << text;
+    if (expected) {
+      EXPECT_EQ(got->origin, expected->origin) << text;
+      EXPECT_EQ(got->size, expected->size) << text;
+    }
+  }
 }
 
 TEST(GeometryTest, EmptyAndNull) {

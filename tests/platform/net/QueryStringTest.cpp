@@ -110,11 +110,16 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
       {"http://127.0.0.1:9/a", "http://127.0.0.1:9/a"},
       {"//other.example/p", "https://other.example/p"},
       {"../up", "https://builder.example.com:8443/up"},
+      {"?z=3", "https://builder.example.com:8443/api/v1?z=3"},
+      {"#top", "https://builder.example.com:8443/api/v1?x=1#top"},
+      {"/a/./b/../c?q#f", "https://builder.example.com:8443/a/c?q#f"},
+      {"/a\\b", "https://builder.example.com:8443/a/b"},
   };
   for (const auto& c : cases) {
     auto r = base->resolve(c.ref);
     ASSERT_TRUE(r) << c.ref;
     EXPECT_EQ(r->absoluteString(), c.out) << c.ref;
+    EXPECT_EQ(r->absoluteStringLength(), c.out.size()) << c.ref;
   }
   auto bare = net::URL::parse("http://127.0.0.1:1234");
   ASSERT_TRUE(bare);
@@ -134,6 +139,7 @@ std::optional<net::URL> expectHostReadBack(const std::string& text, const std::o
   EXPECT_EQ(url.has_value(), host.has_value()) << text;
   if (!url || !host) return std::nullopt;
   EXPECT_EQ(url->host, *host) << text;
+  EXPECT_EQ(url->absoluteStringLength(), url->absoluteString().size()) << text;
   auto again = net::URL::parse(url->absoluteString());
   EXPECT_TRUE(again) << text;
   if (!again) return std::nullopt;

@@ -152,27 +152,67 @@ TEST_F(DWBuilderClientTest, ReplyEnvelope) {
   EXPECT_EQ(alertCount(), 0u);
 }
 
-// The register calls ask for the whole reply of a refusal; any other call on
-// the same path gets the text.
+// A refusal of "user/register" carries the whole reply, whichever send
+// operation carried the request; a refusal of any other path its text.
 TEST_F(DWBuilderClientTest, RegisterRefusalCarriesTheWholeReply) {
-  for (auto reply : {nlohmann::json{{"status", "ERROR"}, {"error_details", "taken"}, {"response_code", 7}},
-                     nlohmann::json{{"status", "ERROR"}, {"response_code", 8}}}) {
-    server.setJSONReply("/dwbbuilder/client/user/register", reply);
-    auto r = result();
-    client()->registerUserWithInfo(nlohmann::json::object(), onSuccess(r), onFailure(r));
-    ASSERT_TRUE(runUntil([&] { return r->done; }));
-    ASSERT_TRUE(r->error);
-    EXPECT_EQ(r->error->code, DWBuilderApiError);
-    EXPECT_EQ(r->error->userInfo[DWBuilderErrorDescriptionKey], reply);
-    EXPECT_EQ(nlohmann::json::parse(r->error->localizedDescription), reply);
+  auto c = client();
+  using Send = std::function<void(const std::shared_ptr<Result>&)>;
+  struct Row {
+    const char* name;
+    const char* path;
+    Send send;
+    bool wholeReply;
+  };
+  const std::vector<Row> rows = {
+      {"registerUserWithInfo", "user/register",
+       [&](auto r) { c->registerUserWithInfo(nlohmann::json::object(), onSuccess(r), onFailure(r)); }, true},
+      {"registerUserWithFirstName", "user/register",
+       [&](auto r) {
+         c->registerUserWithFirstName("Ann", "Lee", "a@example.com", "pw", "01-01-1990", "female", onSuccess(r),
+                                      onFailure(r));
+       },
+       true},
+      {"plain send", "user/register",
+       [&](auto r) {
+         c->enqueueDWBuilderRequestOperationWithMethod("POST", "user/register", {{"httpPostBody", "{}"}},
+                                                       onSuccess(r), onFailure(r));
+       },
+       true},
+      {"send for another application", "user/register",
+       [&](auto r) {
+         c->enqueueDWBuilderRequestOperationForAppID("58", kTestAppKey, "POST", "user/register",
+                                                     {{"httpPostBody", "{}"}}, onSuccess(r), onFailure(r));
+       },
+       true},
+      {"another path", "user/login",
+       [&](auto r) {
+         c->enqueueDWBuilderRequestOperationWithMethod("POST", "user/login", {{"httpPostBody", "{}"}}, onSuccess(r),
+                                                       onFailure(r));
+       },
+       false},
+  };
+  const nlohmann::json replies[] = {{{"status", "ERROR"}, {"error_details", "taken"}, {"response_code", 7}},
+                                    {{"status", "ERROR"}, {"response_code", 8}}};
+  for (const auto& row : rows) {
+    for (const auto& reply : replies) {
+      SCOPED_TRACE(std::string(row.name) + " " + reply.dump());
+      server.setJSONReply(std::string("/dwbbuilder/client/") + row.path, reply);
+      auto r = result();
+      row.send(r);
+      ASSERT_TRUE(runUntil([&] { return r->done; }));
+      ASSERT_TRUE(r->error);
+      EXPECT_EQ(r->error->code, DWBuilderApiError);
+      const nlohmann::json text = reply.contains("error_details") ? reply["error_details"]
+                                                                  : nlohmann::json("Request did not succeed for an unknown reason");
+      const nlohmann::json description = row.wholeReply ? reply : text;
+      EXPECT_EQ(r->error->userInfo, (nlohmann::json{{DWBuilderErrorDescriptionKey, description}}));
+      if (row.wholeReply) {
+        EXPECT_EQ(nlohmann::json::parse(r->error->localizedDescription), reply);
+      } else {
+        EXPECT_EQ(r->error->localizedDescription, text.get<std::string>());
+      }
+    }
   }
-  server.setJSONReply("/dwbbuilder/client/user/register", {{"status", "ERROR"}, {"error_details", "taken"}});
-  auto text = result();
-  client()->enqueueDWBuilderRequestOperationWithMethod("POST", "user/register", {{"httpPostBody", "{}"}},
-                                                       onSuccess(text), onFailure(text));
-  ASSERT_TRUE(runUntil([&] { return text->done; }));
-  ASSERT_TRUE(text->error);
-  EXPECT_EQ(text->error->localizedDescription, "taken");
 }
 
 TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {

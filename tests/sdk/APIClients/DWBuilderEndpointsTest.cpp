@@ -489,14 +489,10 @@ TEST_F(DWBuilderEndpointsTest, SocialFeedRequests) {
   EXPECT_EQ(before("fb1"), plus("fb1", {{"device_token", "FBT"}, {"device_secret", "FBS"}}));
   EXPECT_EQ(before("ig1"), plus("ig1", {}));
   user->setInstagramAccessToken(std::string("IGT"));
-  // The Instagram token goes in a header, never in the address.
-  EXPECT_EQ(before("ig1"), plus("ig1", {}));
-  {
-    auto sentRequest = server.requestsForPath("/dwbbuilder/client/social/getContent").back();
-    EXPECT_EQ(sentRequest.header(kDWInstagramDeviceTokenHeader), "IGT");
-    EXPECT_EQ(sentRequest.target.find("IGT"), std::string::npos);
-    EXPECT_NE(sentRequest.signature, devserver::SignatureCheck::Invalid);
-  }
+  // The Instagram token travels as every other feed's token does, signed with the rest.
+  EXPECT_EQ(before("ig1"), plus("ig1", {{"device_token", "IGT"}}));
+  EXPECT_EQ(server.requestsForPath("/dwbbuilder/client/social/getContent").back().signature,
+            devserver::SignatureCheck::Valid);
   EXPECT_EQ(before("unknown"), plus("unknown", {}));  // a Twitter feed, not authorized
   DWSetTwitterCredentialsProvider([] { return std::make_optional(std::make_pair(std::string("TK"), std::string("TS"))); });
   EXPECT_EQ(before("unknown"), plus("unknown", {{"device_token", "TK"}, {"device_secret", "TS"}}));

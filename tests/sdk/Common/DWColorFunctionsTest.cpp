@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fnd/Device.h"
 #include "fnd/UserDefaults.h"
 #include "support/PlatformTest.h"
 
@@ -89,6 +90,36 @@ TEST_F(DWColorFunctionsTest, BrightnessThresholdChoosesTextColour) {
               c.dark ? gfx::Color::whiteColor() : gfx::Color::blackColor());
   }
   EXPECT_DOUBLE_EQ(DWPerceivedBrightness(colorWithHexString("808080")), 128);
+}
+
+// The status bar over the header: dark text (0) on a light header; white
+// text on a dark one, 1 from system 7 on and 2 before it.
+TEST_F(DWColorFunctionsTest, StatusBarStyleFromTheHeaderColour) {
+  struct Case {
+    const char* name;
+    gfx::Color header;
+    const char* system;
+    int style;
+  };
+  const Case cases[] = {
+      {"white", gfx::Color::whiteColor(), "9.3", 0},
+      {"light grey as RGB", colorWithHexString("D0D0D0"), "9.3", 0},
+      {"yellow", colorWithHexString("FFFF00"), "9.3", 0},
+      {"brightness 125", colorWithHexString("7D7D7D"), "9.3", 0},
+      {"brightness 124", colorWithHexString("7C7C7C"), "9.3", 1},
+      {"black", gfx::Color::blackColor(), "9.3", 1},
+      {"navy", colorWithHexString("14285A"), "7.0", 1},
+      {"dark grey level", gfx::Color::white(0.1), "8.4", 1},
+      {"black before system 7", gfx::Color::blackColor(), "6.1", 2},
+      {"white before system 7", gfx::Color::whiteColor(), "6.1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto profile = fnd::DeviceProfile::phone();
+    profile.systemVersion = c.system;
+    fnd::Device::setCurrent(profile);
+    EXPECT_EQ(DWStatusBarStyleForHeaderColor(c.header), c.style);
+  }
 }
 
 TEST_F(DWColorFunctionsTest, LighterAndDarkerScaleBrightnessOnly) {

@@ -5,12 +5,15 @@
 
 #include "devserver/TumblrStub.h"
 #include "devserver/TwitterStub.h"
+#include "facebook/Request.h"
 #include "facebook/Session.h"
+#include "fnd/Bundle.h"
 #include "fnd/SecretStore.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "sdk/Routing/DWContentContainer.h"
+#include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 #include "social/AccountStore.h"
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
@@ -168,6 +171,49 @@ TEST_F(DWSettingsViewControllerTest, TheFacebookRowsThreeCases) {
   EXPECT_FALSE(user->isUserLoggedIn());
   EXPECT_EQ(topAlertText(), "Signed Out / You have been successfully signed out");
   EXPECT_TRUE(container->needToBackToLastController());
+}
+
+// Linking Facebook from its row: the user is welcomed and the menu
+// is rebuilt and goes back to this screen; a login closed by the user shows
+// nothing.
+TEST_F(DWSettingsViewControllerTest, TheFacebookRowLinksWelcomesAndReloadsTheMenu) {
+  auto info = fnd::Bundle::main()->infoDictionary();
+  info["FacebookAppID"] = "4242";
+  info[fb::kGraphHostInfoKey] = server.baseURL();
+  fnd::Bundle::setMainInfo(info);
+  server.setJSONReply("/me", {{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}});
+  server.setJSONReply(builderPath("user/register"),
+                      {{"status", "SUCCESS"}, {"id", 55}, {"loginKey", "lk-1"}, {"firstName", "Ann"}});
+  server.setJSONReply(builderPath("user/get"), {{"status", "SUCCESS"}, {"firstName", "Ann"}});
+  auto user = DWUserManager::sharedManager();
+  auto screen = showSettings();
+  ASSERT_FALSE(showsLinked(row(screen, 1, 1)));
+
+  // A login the user closes: nothing to see, nothing linked, the menu left alone.
+  script->push(fb::LoginResult::cancelled());
+  const auto reloads = posted(kDWNotificationReloadMenu);
+  tap(row(screen, 1, 1));
+  settle();
+  runUntilIdle();
+  EXPECT_FALSE(topAlert());
+  EXPECT_FALSE(user->facebookSessionIsOpen());
+  EXPECT_EQ(posted(kDWNotificationReloadMenu), reloads);
+  EXPECT_FALSE(container->needToBackToLastController());
+
+  script->push(fb::LoginResult::granted("tok-1", {"public_profile", "email"}, "10"));
+  tap(row(screen, 1, 1));
+  ASSERT_TRUE(runUntil([] { return topAlert() && topAlert()->message() == "You have been logged in."; }));
+  auto welcome = topAlert();
+  EXPECT_EQ(welcome->title(), "Welcome Back!") << "no profile was stored before the login";
+  EXPECT_EQ(welcome->numberOfButtons(), 0);
+  EXPECT_TRUE(container->needToBackToLastController());
+  EXPECT_EQ(posted(kDWNotificationReloadMenu), reloads + 1);
+  EXPECT_TRUE(user->facebookSessionIsOpen());
+  EXPECT_TRUE(showsLinked(row(screen, 1, 1))) << "the table was reloaded";
+  advance(1);
+  EXPECT_TRUE(welcome->isVisible());
+  advance(0.6);
+  EXPECT_FALSE(welcome->isVisible()) << "it closes itself after 1.5 s";
 }
 
 TEST_F(DWSettingsViewControllerTest, TwitterLinksThroughTheSessionAndUnlinksAtOnce) {

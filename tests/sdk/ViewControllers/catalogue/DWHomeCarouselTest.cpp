@@ -2,6 +2,8 @@
 // clock, the wrap, the dots, drags and taps.
 #include <gtest/gtest.h>
 
+#include "fnd/RunLoop.h"
+
 #include "sdk/ViewControllers/catalogue/HomeFixture.h"
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/Views/catalogue/DWHomeCollectionViewCell.h"
@@ -190,6 +192,38 @@ TEST_F(DWHomeCarouselTest, AReloadWithFewerVideosStartsAgainFromPageZero) {
   EXPECT_EQ(offset(), 320);
   advance(5);
   EXPECT_EQ(page(), 1);
+}
+
+// A featured reply asked for by an earlier load of the page never fills the
+// carousel: it comes after a newer load began and is dropped, and the newer
+// load's reply fills it.
+TEST_F(DWHomeCarouselTest, AFeaturedReplyOfAnEarlierLoadIsDropped) {
+  replyList("api/get_featured_videos", {1, 2, 3});
+  auto featured = hold("api/get_featured_videos");
+  home->getHome();
+  // The earlier load's first page of recent videos is in; its featured reply waits.
+  ASSERT_TRUE(runUntil([&] {
+    return featured->heldCount() == 1 && requestsTo("api/get_recent_videos") == 1 && !home->loading();
+  }));
+  // A newer load starts while the earlier load's featured reply is on its way.
+  auto homes = hold("api/get_home");
+  home->getHome();
+  ASSERT_TRUE(runUntil([&] { return homes->heldCount() == 1; }));
+  const std::size_t inFlight = fnd::RunLoop::main().workInFlight();
+  ASSERT_TRUE(featured->releaseOne());
+  // The earlier load's featured reply has come once its transfer has ended.
+  ASSERT_TRUE(runUntil([&] { return fnd::RunLoop::main().workInFlight() < inFlight; }));
+  runUntilIdle();
+  EXPECT_EQ(carousel()->numberOfItemsInSection(0), 0) << "the earlier load's videos never show";
+  EXPECT_FALSE(home->scrollToNextPageTimer());
+
+  replyList("api/get_featured_videos", {4, 5});
+  featured->open();
+  homes->open();
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  EXPECT_EQ(requestsTo("api/get_featured_videos"), 2u);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Video 5", "Video 4", "Video 5", "Video 4"}));
 }
 
 TEST_F(DWHomeCarouselTest, ATappedVideoOpensThePlayerWithoutChannel) {

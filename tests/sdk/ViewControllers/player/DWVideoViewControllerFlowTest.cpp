@@ -33,10 +33,10 @@ protected:
   }
   static void endPreroll() { fnd::NotificationCenter::defaultCenter().post(kDWIOPrerollCompleteNotification); }
   std::size_t prerollRequests() const { return postedCount("ShowDWIOPrerollAd"); }
-  // The rectangle travels as a value.
-  std::optional<gfx::Rect> lastPrerollRect() const {
+  // The rectangle travels in the platform's text form.
+  std::optional<std::string> lastPrerollRect() const {
     for (auto it = posted.rbegin(); it != posted.rend(); ++it)
-      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<gfx::Rect>("rect");
+      if (it->name == "ShowDWIOPrerollAd") return it->userInfo.value<std::string>("rect");
     return std::nullopt;
   }
   std::shared_ptr<CountingPlayer> openCounting(const std::shared_ptr<DWVideo>& video,
@@ -138,9 +138,13 @@ TEST_F(DWVideoViewControllerFlowTest, FrequencyZeroGivesEveryVideoAPreroll) {
     idle();
   }
   EXPECT_EQ(prerollRequests(), 2u);
-  const auto rect = lastPrerollRect();
+  // The band under the top bar at the default ratio, every digit kept.
+  const auto text = lastPrerollRect();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "{{0, 64}, {320, 180.7909604519774}}");
+  const auto rect = gfx::rectFromString(*text);
   ASSERT_TRUE(rect);
-  EXPECT_EQ(gfx::stringFromRect(*rect), "{{0, 64}, {320, 180.791}}");
+  EXPECT_EQ(rect->size.height, 320 / 1.77);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, AutoplayOffWaitsAndAPrerollStartsTheVideo) {
@@ -185,7 +189,7 @@ TEST_F(DWVideoViewControllerFlowTest, ThePlatformPrerollUnderHalfASecondFallsBac
     EXPECT_EQ(prerollRequests() - before, c.fallsBack ? 1u : 0u) << c.adLength.value_or(0);
     if (c.fallsBack) {
       EXPECT_TRUE(p->isWaitingForPrerollToComplete());
-      EXPECT_EQ(lastPrerollRect(), p->prerollRect());
+      EXPECT_EQ(lastPrerollRect(), gfx::stringFromRect(p->prerollRect()));
       endPreroll();
     }
     runUntilIdle();
@@ -635,6 +639,122 @@ TEST_F(DWVideoViewControllerFlowTest, APrerollEndingWhileTheAppComesBackLeavesTh
   nc.post(ui::kApplicationDidBecomeActiveNotification);
   runUntilIdle();
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
+}
+
+// Only an enabled pre-roll whose count is reached is asked for: a count
+// reached with pre-roll ads off asks for nothing and plays at once.
+TEST_F(DWVideoViewControllerFlowTest, ThePrerollGateNeedsPrerollAdsOnAndTheCountReached) {
+  struct Row {
+    const char* name;
+    bool enabled;
+    std::uint64_t frequency;
+    bool asked;
+  };
+  const Row rows[] = {
+      {"on, count reached", true, 0, true},
+      {"off, count reached", false, 0, false},
+      {"on, count not reached", true, 50, false},
+      {"off, count not reached", false, 50, false},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    config()->setArePrerollAdsEnabled(r.enabled);
+    config()->setDwioAdFrequencyPreroll(r.frequency);
+    config()->setIAdPrerollEnable(false);
+    const auto before = prerollRequests();
+    auto p = open(storedVideo(std::to_string(++n)));
+    EXPECT_EQ(prerollRequests() - before, r.asked ? 1u : 0u);
+    EXPECT_EQ(p->isWaitingForPrerollToComplete(), r.asked);
+    if (r.asked) endPreroll();
+    idle();
+    EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+    harness->pop();
+    idle();
+  }
+}
+
+// While the backend names the address with pre-roll ads on, the back and
+// share buttons stay off and the side menu cannot be dragged open, even when
+// the controls show; the backend's answer, or its refusal, gives them back.
+// With pre-roll ads off nothing is locked.
+TEST_F(DWVideoViewControllerFlowTest, TheBackButtonIsLockedWhileTheAddressResolves) {
+  struct Row {
+    const char* name;
+    bool prerollAds;
+    bool answered;
+  };
+  const Row rows[] = {
+      {"pre-roll ads on, the backend answers", true, true},
+      {"pre-roll ads on, the backend refuses", true, false},
+      {"pre-roll ads off", false, true},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    config()->setArePrerollAdsEnabled(r.prerollAds);
+    config()->setDwioAdFrequencyPreroll(1000);  // no pre-roll falls due
+    if (r.answered) backendAnswers(media_url("resolved.mp4"));
+    else backendRefuses();
+    auto held = server.holdReplies(kGenerate);
+    posted.clear();
+    auto p = open(resolvedVideo("dailymotion", "dm" + std::to_string(++n)));
+    ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+    EXPECT_EQ(postedCount(kDWNotificationDisableMenu), r.prerollAds ? 1u : 0u);
+    // The controls show (and their animation ends) while the address is asked for.
+    p->setTopControlsVisible(true);
+    advance(0.5);
+    EXPECT_EQ(p->customBackButton()->isEnabled(), !r.prerollAds);
+    EXPECT_EQ(p->controlShare()->isEnabled(), !r.prerollAds);
+    EXPECT_TRUE(p->controlSearchButton()->isEnabled());
+    posted.clear();
+    held->open();
+    idle();
+    EXPECT_TRUE(p->customBackButton()->isEnabled());
+    EXPECT_TRUE(p->controlShare()->isEnabled());
+    if (r.prerollAds) {
+      EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
+    }
+    EXPECT_EQ(postedCount(kDWNotificationDisableMenu), 0u);
+    if (r.answered) {
+      EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+    }
+    harness->pop();
+    idle();
+  }
+}
+
+// A video the system paused while the application was away goes on when it
+// becomes active again, unless another screen covers the player; a video
+// that has ended does not start again (above).
+TEST_F(DWVideoViewControllerFlowTest, BecomingActiveResumesAVideoTheSystemPaused) {
+  auto p = open(storedVideo("1"));
+  idle();
+  ASSERT_EQ(state(p), MoviePlaybackState::Playing);
+  advance(10);
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  const auto away = [&] {
+    p->player()->pause();  // the system, not the user
+    runUntilIdle();
+    ASSERT_EQ(state(p), MoviePlaybackState::Paused);
+    nc.post(ui::kApplicationWillEnterForegroundNotification);
+    runUntilIdle();
+    EXPECT_EQ(state(p), MoviePlaybackState::Paused) << "not before it is active";
+  };
+  away();
+  const double at = p->player()->currentPlaybackTime();
+  nc.post(ui::kApplicationDidBecomeActiveNotification);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  EXPECT_NEAR(p->player()->currentPlaybackTime(), at, 0.01) << "where it was";
+
+  auto login = cover(p);
+  away();
+  nc.post(ui::kApplicationDidBecomeActiveNotification);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused) << "covered";
+  uncover(login);
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
 }
 
 TEST_F(DWVideoViewControllerFlowTest, TheSecondTabIsSelectedOnEveryAppearanceWhenAsked) {

@@ -101,6 +101,60 @@ TEST_F(DWVideoViewControllerLayoutTest, BandFramesAndMenuNoticesByDeviceOrientat
   app().setStatusBarOrientation(portrait);
 }
 
+// The top bar, right to left: like, share, AirPlay, cast and search, each
+// S + m left of the one before and s wide, in the middle of the navigation
+// band (below the status bar); the cast button 3 points lower and shorter
+// (55/73), centred on its own row; the back button at the left over the
+// whole band. Phone: S 24, m 18, s = 0.6 × 44; pad: S 60, m 25, s = 0.8 × 44.
+TEST_F(DWVideoViewControllerLayoutTest, TopBarButtonFramesByDevice) {
+  const double ps = 0.6 * 44, pc = ps * 55 / 73, py = 20 + 0.4 * 44 / 2;  // y0 = 28.8
+  const double ds = 0.8 * 44, dc = ds * 55 / 73, dy = 20 + 0.2 * 44 / 2;  // y0 = 24.4
+  struct Case {
+    const char* name;
+    bool pad;
+    bool loginDisabled;
+    bool routeHidden;
+    gfx::Size view;
+    gfx::Rect like, share, airPlay, cast, search;
+  };
+  const std::vector<Case> cases = {
+      {"phone", false, false, false, {320, 480},
+       {278, py, ps, ps}, {236, py, ps, ps}, {194, py, ps, ps}, {152, py + 3 + (ps - pc) / 2, ps, pc},
+       {110, py, ps, ps}},
+      // Without an AirPlay route the cast button takes the AirPlay button's place.
+      {"phone, no AirPlay route", false, false, true, {320, 480},
+       {278, py, ps, ps}, {236, py, ps, ps}, {194, py, ps, ps}, {194, py + 3 + (ps - pc) / 2, ps, pc},
+       {152, py, ps, ps}},
+      // Login switched off: the like button folds to nothing at the bar's end.
+      {"phone, login off", false, true, false, {320, 480},
+       {320, py, 0, 0}, {278, py, ps, ps}, {236, py, ps, ps}, {194, py + 3 + (ps - pc) / 2, ps, pc},
+       {152, py, ps, ps}},
+      {"pad", true, false, false, {768, 1024},
+       {683, dy, ds, ds}, {598, dy, ds, ds}, {513, dy, ds, ds}, {428, dy + 3 + (ds - dc) / 2, ds, dc},
+       {343, dy, ds, ds}},
+  };
+  auto p = DWVideoViewController::initWithVideo(storedVideo("7"));
+  harness->push(p);
+  idle();
+  app().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setDevice(c.pad);
+    config()->setDisableLogin(c.loginDisabled);
+    for (const auto& part : p->controlAirPlay()->subviews())
+      if (std::dynamic_pointer_cast<ui::Button>(part)) part->setAlpha(c.routeHidden ? 0 : 1);
+    p->view()->setFrame(gfx::Rect(0, 0, c.view.width, c.view.height));
+    p->layoutEverything();
+    expectRect(p->controlWatchLater()->frame(), c.like);
+    expectRect(p->controlShare()->frame(), c.share);
+    expectRect(p->controlAirPlay()->frame(), c.airPlay);
+    expectRect(p->chromecastButton()->frame(), c.cast);
+    expectRect(p->controlSearchButton()->frame(), c.search);
+    expectRect(p->customBackButton()->frame(), {5, 20, 68, 44});
+    expectRect(p->controlBackgroundTop()->frame(), {0, 0, c.view.width, 64});
+  }
+}
+
 TEST_F(DWVideoViewControllerLayoutTest, TheAllowedOrientationsAreNeverNone) {
   auto p = DWVideoViewController::initWithVideo(storedVideo("7"));
   struct Case {
@@ -162,6 +216,8 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   idle();
   p->tabView()->selectTabAtIndex(2);
   ASSERT_EQ(p->lastSelectedTabIndex(), 2);
+  p->view()->layoutIfNeeded();
+  ASSERT_FALSE(p->needToLayoutEverything()) << "the first layout pass ran";
   posted.clear();
   ASSERT_TRUE(app().rotateInterface(ui::InterfaceOrientation::LandscapeLeft));
   // Before the turn: the information area and the bottom controls vanish,
@@ -169,9 +225,13 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   EXPECT_TRUE(p->controlFullscreen()->isHidden());
   EXPECT_GE(postedCount(kDWNotificationDisableMenu), 1u);
   EXPECT_EQ(postedCount(kDWNotificationEnableMenu), 0u);
-  // The harness's window does not size the screens inside it: the view
-  // takes the turned size and is laid out as the layout pass would.
-  EXPECT_TRUE(p->needToLayoutEverything() || p->infoContainerView()->frame().minY() >= 480);
+  // The turn asks the layout pass that follows it for the whole layout, in
+  // the new orientation. The harness's window does not size the screens
+  // inside it: that pass lays the full-screen band out on the view's old
+  // size, the information area below it; then the view takes the turned size.
+  EXPECT_FALSE(p->needToLayoutEverything()) << "the rotation's layout pass ran";
+  expectRect(p->player()->view()->frame(), {0, 0, 320, 485});
+  EXPECT_GE(p->infoContainerView()->frame().minY(), 480);
   p->view()->setFrame(gfx::Rect(0, 0, 480, 320));
   p->layoutEverything();
   expectRect(p->player()->view()->frame(), {0, 0, 480, 325});
@@ -181,6 +241,8 @@ TEST_F(DWVideoViewControllerLayoutTest, APhoneTurningSidewaysGoesFullScreenAndBa
   ASSERT_TRUE(app().rotateInterface(ui::InterfaceOrientation::Portrait));
   EXPECT_FALSE(p->controlFullscreen()->isHidden());
   EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
+  EXPECT_FALSE(p->needToLayoutEverything());
+  expectRect(p->player()->view()->frame(), {0, 64, 480, 270});  // the upright band on the old size
   p->view()->setFrame(gfx::Rect(0, 0, 320, 480));
   p->layoutEverything();
   expectRect(p->player()->view()->frame(), {0, 64, 320, 180});

@@ -656,6 +656,126 @@ TEST_F(DWFacebookViewControllerTest, ATappedPostOpensItsPage) {
   EXPECT_EQ(harness->menu->nav->topViewController(), screen);
 }
 
+// ---- what the user sees when Facebook says no
+
+// Whether an alert with this message was shown since the journal was cleared.
+bool alertShown(const std::string& message) {
+  for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
+    if (a->message() == message) return true;
+  return false;
+}
+
+TEST_F(DWFacebookViewControllerTest, ACommentFacebookRefusesSaysSoAndHidesTheBox) {
+  signIn();
+  show();
+  auto cell = row(1);
+  ASSERT_TRUE(cell);
+  const long comments = cell->mySocialItem()->statsDict().comments.integerValue();
+  server.setJSONReply("/" + post(2) + "/comments", {{"error", {{"message", "(#200) Permissions error"}, {"code", 200}}}},
+                      400);
+  screen->actionComment(*cell->commentButton());
+  advance(1);
+  screen->commentBox()->setText("Lovely");
+  screen->finishComment();
+  ASSERT_TRUE(runUntil([&] { return topAlert() && topAlert()->title() == "Error"; }));
+  EXPECT_EQ(topAlert()->message(), "Your comment could not be posted");
+  ASSERT_EQ(topAlert()->numberOfButtons(), 1);
+  EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "OK!");
+  advance(3);
+  EXPECT_TRUE(topAlert()->isVisible()) << "it stays until tapped";
+  EXPECT_EQ(screen->commentBox()->alpha(), 0);
+  EXPECT_EQ(cell->mySocialItem()->statsDict().comments.integerValue(), comments);
+  EXPECT_FALSE(alertShown("Your comment was posted!"));
+}
+
+TEST_F(DWFacebookViewControllerTest, AShareWhoseLoginFailsSaysSoAndSharesNothing) {
+  show();
+  auto cell = row(0);
+  ASSERT_TRUE(cell);
+  screen->actionShare(*cell->shareButton());
+  auto gate = topAlert();
+  ASSERT_TRUE(gate);
+  ASSERT_EQ(gate->title(), "Please Log In");
+  ui::AlertJournal::shared()->clear();
+  script->push(fb::LoginResult::failed());
+  ASSERT_TRUE(ui::testing::tapButton(gate, "Yes"));
+  const std::string failed = "There was a logging into Facebook. Cannot complete this action at this time.";
+  ASSERT_TRUE(runUntil([&] { return alertShown(failed); }));
+  std::shared_ptr<ui::AlertView> alert;
+  for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
+    if (a->message() == failed) alert = a;
+  EXPECT_EQ(alert->title(), "Error");
+  ASSERT_EQ(alert->numberOfButtons(), 1);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+  EXPECT_TRUE(alert->isVisible());
+  advance(2.1);
+  EXPECT_FALSE(alert->isVisible()) << "it closes itself after 2 s";
+  settleAll();
+  EXPECT_FALSE(alertShown("You are now logged into Facebook."));
+  EXPECT_TRUE(page->sharedLinks().empty());
+  EXPECT_TRUE(server.requestsForPath("/me/feed").empty());
+}
+
+TEST_F(DWFacebookViewControllerTest, AFeedPostFacebookRefusesSaysItCannotShare) {
+  server.setJSONReply("/me/feed", {{"error", {{"message", "(#200) Permissions error"}, {"code", 200}}}}, 400);
+  shareTheFirstPost();
+  ASSERT_TRUE(runUntil([&] { return topAlert() && topAlert()->title() == "Error"; }));
+  EXPECT_EQ(server.requestsForPath("/me/feed").size(), 1u);
+  EXPECT_EQ(topAlert()->message(), "Can't share to Facebook");
+  EXPECT_EQ(topAlert()->numberOfButtons(), 0);
+  EXPECT_FALSE(screen->loadingView()) << "the loading overlay went";
+  auto alert = topAlert();
+  advance(2.1);
+  EXPECT_FALSE(alert->isVisible()) << "it closes itself after 2 s";
+}
+
+// Signed in without leave to publish, the user turns the permission down:
+// the like, the comment and the share through the feed send nothing and the
+// screen adds no word of its own to the session's question.
+TEST_F(DWFacebookViewControllerTest, ARefusedPublishPermissionSendsNothing) {
+  script->push(fb::LoginResult::granted("tok-1", {"public_profile", "email"}, "10"));
+  bool done = false;
+  DWUserManager::sharedManager()->facebookLoginWithSuccess([&](const auto&) { done = true; },
+                                                          [&](const auto&) { done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  show();
+  server.setJSONReply("/me/permissions", {{"data", json::array({{{"permission", "public_profile"}, {"status", "granted"}},
+                                                                {{"permission", "email"}, {"status", "granted"}}})}});
+  auto cell = row(0);
+  ASSERT_TRUE(cell);
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Row rows[] = {
+      {"like", [&] { screen->actionLike(*cell->likeButton()); }},
+      {"comment",
+       [&] {
+         screen->actionComment(*cell->commentButton());
+         advance(1);
+         screen->commentBox()->setText("Lovely");
+         screen->finishComment();
+       }},
+      {"share through the feed", [&] { screen->actionShare(*cell->shareButton()); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ui::AlertJournal::shared()->clear();
+    r.act();
+    ASSERT_TRUE(runUntil([&] { return topAlert() && topAlert()->title() == "Facebook authorization required"; }));
+    ASSERT_TRUE(ui::testing::tapAlertButton("Cancel"));
+    settleAll();
+    advance(1);
+    for (const auto& a : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()))
+      EXPECT_EQ(a->title(), "Facebook authorization required") << a->message();
+    EXPECT_FALSE(screen->loadingView());
+  }
+  EXPECT_TRUE(server.requestsForPath("/" + post(1) + "/likes").empty());
+  EXPECT_TRUE(server.requestsForPath("/" + post(1) + "/comments").empty());
+  EXPECT_TRUE(server.requestsForPath("/me/feed").empty());
+  EXPECT_FALSE(cell->liked());
+}
+
 TEST_F(DWFacebookViewControllerTest, SettingTheSameChannelKeepsTheTitle) {
   auto s = ui::make<DWFacebookViewController>();
   s->setChannel(channel);

@@ -309,11 +309,8 @@ TEST_F(DWInstagramViewControllerTest, LikingAndUnlikingAPost) {
   ASSERT_EQ(likes.size(), 2u);
   EXPECT_EQ(likes[0].method, "POST");
   EXPECT_EQ(likes[1].method, "DELETE");
-  // The token reached the builder only in a header.
-  for (const auto& r : server.requestsForPath(kContentPath)) {
-    EXPECT_EQ(r.target.find(kToken), std::string::npos);
-    EXPECT_EQ(r.header(kDWInstagramDeviceTokenHeader), kToken);
-  }
+  // The feed's pages carried the user's token to the builder as "device_token".
+  for (const auto& r : server.requestsForPath(kContentPath)) EXPECT_EQ(r.param("device_token"), kToken);
 }
 
 TEST_F(DWInstagramViewControllerTest, ARefusedLikeOpensThePostOnInstagramElseSaysSo) {

@@ -105,6 +105,40 @@ TEST_F(VineFeedTest, AnAccountOfNullShowsTheErrorAndFadesTheList) {
   EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
 }
 
+// Only a null "info" is the error; without one, or with one that is no
+// object, the feed shows no account row and loads its posts.
+TEST_F(VineFeedTest, AnAccountMissingOrOfAnotherKindLoadsThePostsWithoutTheAccountRow) {
+  const std::pair<const char*, std::optional<nlohmann::json>> cases[] = {
+      {"missing", std::nullopt},
+      {"a text", nlohmann::json("Harbour Kitchens")},
+      {"a list", nlohmann::json::array({1, 2})},
+      {"a number", nlohmann::json(7)},
+  };
+  servePage(1, 0, 3);
+  bool shown = false;
+  for (const auto& [name, info] : cases) {
+    SCOPED_TRACE(name);
+    ui::AlertJournal::shared()->clear();
+    setInfo(info);
+    server.clearRequests();
+    if (!shown) {
+      show();
+      shown = true;
+    } else {
+      feed->reloadContent();
+      settleAll();
+    }
+    EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), 0u);
+    ASSERT_EQ(contentRequests().size(), 1u);
+    EXPECT_EQ(contentRequests()[0].param("pn"), "1");
+    EXPECT_EQ(table()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
+    EXPECT_EQ(table()->alpha(), 1);
+    EXPECT_FALSE(feed->loading());
+    EXPECT_FALSE(feed->refreshing());
+  }
+}
+
 TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
   server.setJSONReply(builderPath("social/getInfo"), {{"status", "ERROR"}, {"error_details", "Busy"}});
   show();

@@ -250,7 +250,7 @@ TEST_F(DWVideoCollectionViewCellTest, ALikeTappedTwiceWhileItsRequestRunsSendsOn
   EXPECT_FALSE(v->isWatchLater());
 }
 
-TEST_F(DWVideoCollectionViewCellTest, AFailedLikeChangesNothingAndSaysSo) {
+TEST_F(DWVideoCollectionViewCellTest, AFailedLikeChangesNothingAndSaysNothing) {
   signIn();
   struct Row {
     const char* name;
@@ -258,7 +258,7 @@ TEST_F(DWVideoCollectionViewCellTest, AFailedLikeChangesNothingAndSaysSo) {
     std::vector<std::string> alerts;
   };
   const Row rows[] = {
-      {"refused", devserver::Reply::json({{"status", "ERROR"}, {"error_details", "No such video"}}), {"Error"}},
+      {"refused", devserver::Reply::json({{"status", "ERROR"}, {"error_details", "No such video"}}), {}},
       // The backend client already says "Connection Error"; nothing more.
       {"server error", devserver::Reply::text("down", 500), {"Connection Error"}},
   };
