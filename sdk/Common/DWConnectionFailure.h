@@ -10,6 +10,13 @@
 inline constexpr const char* kDWConnectionErrorTitle = "Connection Error";
 inline constexpr const char* kDWReconnectMessage = "Please reconnect to the internet to use this application.";
 
+// What a screen says when a request got no readable reply (offline, a
+// transport error): the backend never judged what was sent, so no screen
+// then speaks of a wrong address or password, or of a search that found
+// nothing.
+inline constexpr const char* kDWConnectionFailedMessage =
+    "The connection to the server failed. Please check your internet connection and try again.";
+
 // The details key of the mark.
 inline constexpr const char* kDWConnectionFailureKey = "DWConnectionFailure";
 

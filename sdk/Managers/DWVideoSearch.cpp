@@ -55,9 +55,9 @@ void DWVideoSearch::start(const std::string& query, Success success, Failure fai
   if (!*replied) state_->operation = std::move(op);
 }
 
-void DWVideoSearch::showFailureAlert() {
-  ui::AlertView::make("Search Results",
-                      "Your search returned zero results. Please try again with a different search query.",
-                      std::string("OK"))
-      ->show();
+void DWVideoSearch::showFailureAlert(const fnd::Error& error) {
+  std::string message = kDWConnectionFailedMessage;
+  if (DWIsBackendRefusal(error))
+    message = error.localizedDescription.empty() ? std::string(kDWBuilderUnknownFailureMessage) : error.localizedDescription;
+  ui::AlertView::make("Search Results", message, std::string("OK"))->show();
 }

@@ -30,8 +30,10 @@ public:
   // The request under way, when any.
   net::OperationPtr operation() const;
 
-  // The "Search Results" alert of a failed search.
-  static void showFailureAlert();
+  // The "Search Results" alert of a failed search: a search that failed
+  // found nothing out, so it gives the backend's refusal in its own words,
+  // or says that the connection failed.
+  static void showFailureAlert(const fnd::Error& error);
 
 private:
   struct State;

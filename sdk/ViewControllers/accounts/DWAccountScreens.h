@@ -11,6 +11,7 @@
 #include "fnd/Dictionary.h"
 #include "fnd/Error.h"
 #include "gfx/Image.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/DataObjects/DWUserProfile.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
@@ -123,11 +124,6 @@ std::shared_ptr<gfx::Image> DWCachedLogoImage();
 // (while a login runs: the login landing screen), or null.
 std::shared_ptr<ui::ViewController> DWWindowRootPresentedScreen();
 
-// What the account screens say when a request got no readable reply
-// (offline, a transport error): the backend never judged what was sent, so
-// no screen then speaks of a wrong address or password.
-inline constexpr const char* kDWConnectionFailedMessage =
-    "The connection to the server failed. Please check your internet connection and try again.";
 // `refusal` when the backend refused the request, else the message above.
 std::string DWFailureMessage(const fnd::Error& error, const std::string& refusal);
 

@@ -768,10 +768,10 @@ void DWChannelViewController::loadSearchVideos() {
         self->searchTableView_->reloadData();
         self->searchTextField_->resignFirstResponder();
       },
-      [page](const fnd::Error&) {
+      [page](const fnd::Error& error) {
         auto self = page();
         if (!self) return;
-        DWVideoSearch::showFailureAlert();
+        DWVideoSearch::showFailureAlert(error);
         self->showLoading(false);
         self->searchTextField_->resignFirstResponder();
       });

@@ -201,7 +201,7 @@ void DWSearchViewController::loadSearchVideos() {
         auto self = screen();
         if (!self) return;
         self->searchTextField()->resignFirstResponder();
-        DWVideoSearch::showFailureAlert();
+        DWVideoSearch::showFailureAlert(error);
         self->showError(error);
         self->showLoading(false);
         self->loading_ = false;

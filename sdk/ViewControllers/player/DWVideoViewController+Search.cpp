@@ -180,7 +180,7 @@ void DWVideoViewController::loadSearchVideos() {
       [weak](const fnd::Error& error) {
         auto s = weak.lock();
         if (!s) return;
-        DWVideoSearch::showFailureAlert();
+        DWVideoSearch::showFailureAlert(error);
         s->showError(error);
         s->showLoading(false);
       });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdk/APIClients/BackendTestSupport.h"
+#include "sdk/Common/DWConnectionFailure.h"
 #include "sdk/DataObjects/DWChannel.h"
 #include "sdk/DataObjects/DWVideo.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -73,10 +74,11 @@ protected:
 
   // The backend's search: a query of n letters finds n - 1 videos (9000,
   // 9001, ...); "zzz" and the empty query find nothing ("No Entry Found");
-  // "boom" fails.
+  // "boom" is refused ("Server error"); "down" gets no readable answer.
   void serveSearch() {
     server.setHandler(kSearchPath, [](const devserver::RecordedRequest& r) {
       const std::string q = r.param("query");
+      if (q == "down") return devserver::Reply::json(nlohmann::json::object(), 503);
       if (q == "boom") return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "Server error"}});
       if (q == "zzz" || q.empty())
         return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "No Entry Found"}});

@@ -608,15 +608,19 @@ TEST_F(DWChannelSearchOverlayTest, NoMatchIsAnEmptyGridAFailureAnAlert) {
   search("sea");
   waitForReplies();
   ASSERT_EQ(page->searchVideos().size(), 2u);
-  ui::AlertJournal::shared()->clear();
-  search("boom");
-  waitForReplies();
-  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), "Search Results");
-  EXPECT_EQ(alert->message(), "Your search returned zero results. Please try again with a different search query.");
-  EXPECT_EQ(page->searchVideos().size(), 2u) << "the earlier results stay";
-  EXPECT_FALSE(page->loading());
+  for (const auto& [query, message] : {std::pair<std::string, std::string>{"boom", "Server error"},
+                                       {"down", kDWConnectionFailedMessage}}) {
+    SCOPED_TRACE(query);
+    ui::AlertJournal::shared()->clear();
+    search(query);
+    waitForReplies();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Search Results");
+    EXPECT_EQ(alert->message(), message);
+    EXPECT_EQ(page->searchVideos().size(), 2u) << "the earlier results stay";
+    EXPECT_FALSE(page->loading());
+  }
   ui::AlertJournal::shared()->clear();
   search("zzz");
   waitForReplies();
@@ -625,7 +629,7 @@ TEST_F(DWChannelSearchOverlayTest, NoMatchIsAnEmptyGridAFailureAnAlert) {
   // An empty field still searches.
   search("");
   waitForReplies();
-  EXPECT_EQ(searches(), 4u);
+  EXPECT_EQ(searches(), 5u);
   EXPECT_EQ(server.requestsForPath(testing_support::kSearchPath).back().param("query"), "");
 }
 

@@ -115,15 +115,21 @@ TEST_F(DWSearchViewControllerTest, FailureKeepsTheResultsNoMatchEmptiesThem) {
   search("sea");
   waitForReplies();
   ASSERT_EQ(rows(), 2);
-  ui::AlertJournal::shared()->clear();
-  search("boom");
-  waitForReplies();
-  auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), "Search Results");
-  EXPECT_EQ(alert->message(), "Your search returned zero results. Please try again with a different search query.");
-  EXPECT_EQ(rows(), 2);
-  EXPECT_FALSE(screen->loading());
+  // A failed search found nothing out: it gives the refusal, or says the
+  // connection failed, and never speaks of zero results.
+  for (const auto& [query, message] : {std::pair<std::string, std::string>{"boom", "Server error"},
+                                       {"down", kDWConnectionFailedMessage}}) {
+    SCOPED_TRACE(query);
+    ui::AlertJournal::shared()->clear();
+    search(query);
+    waitForReplies();
+    auto alert = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Search Results");
+    EXPECT_EQ(alert->message(), message);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_FALSE(screen->loading());
+  }
   ui::AlertJournal::shared()->clear();
   search("zzz");
   waitForReplies();
@@ -131,7 +137,7 @@ TEST_F(DWSearchViewControllerTest, FailureKeepsTheResultsNoMatchEmptiesThem) {
   EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
   search("");
   waitForReplies();
-  EXPECT_EQ(searches(), 4u);
+  EXPECT_EQ(searches(), 5u);
   EXPECT_EQ(server.requestsForPath(kSearchPath).back().param("query"), "") << "an empty field searches too";
 }
 

@@ -123,8 +123,7 @@ TEST_F(DWVideoViewControllerSearchTest, AFailedSearchShowsTwoAlertsAndKeepsTheRe
   const auto& alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared());
   ASSERT_EQ(alerts.size(), before + 2);
   EXPECT_EQ(alerts[before]->title(), "Search Results");
-  EXPECT_EQ(alerts[before]->message(),
-            "Your search returned zero results. Please try again with a different search query.");
+  EXPECT_EQ(alerts[before]->message(), "Server error") << "the refusal, not zero results";
   EXPECT_EQ(alerts[before + 1]->title(), "Error");
   EXPECT_EQ(alerts[before + 1]->message(), "Server error");
   EXPECT_EQ(p->searchVideos().size(), 3u);
