@@ -177,6 +177,14 @@ void ActivityViewController::viewDidLoad() {
   addButton("Cancel", [](ActivityViewController& self) { self.cancel(); });
 }
 
+void ActivityViewController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  // Back on screen without an end: what the entry showed has gone.
+  if (finished_ || chosen_.empty()) return;
+  if (auto shown = presentedViewController(); shown && !shown->isBeingDismissed()) return;
+  chosen_.clear();
+}
+
 void ActivityViewController::viewWillLayoutSubviews() {
   const gfx::Rect b = view()->bounds();
   const double height = std::min(b.height(), buttons_.size() * kRowHeight + 2 * kPanelPadding);

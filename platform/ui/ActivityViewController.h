@@ -27,6 +27,9 @@
 //   when posted); Message hands the items to the device's messages and
 //   completes at once; Copy puts them on the general pasteboard and completes.
 // - Cancel ends the sheet with no activity.
+// - A screen the sheet presented for the entry that goes away before the
+//   entry has ended (a login given up, say) gives the sheet back to the
+//   user: nothing counts as picked, and every entry answers again.
 //
 // The sheet ends once: it is dismissed (animated) with whatever it presents,
 // then the completion handler gets the chosen activity's type and whether it
@@ -94,6 +97,7 @@ public:
   // Its size in a popover: the panel of its entries.
   gfx::Size preferredContentSize() const;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   void viewWillLayoutSubviews() override;
 
   void mailComposeControllerDidFinishWithResult(MailComposeViewController& controller, MailComposeResult result,

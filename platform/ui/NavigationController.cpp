@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fnd/Log.h"
+#include "ui/ScrollView.h"
 
 namespace ui {
 
@@ -118,9 +119,47 @@ void NavigationController::loadView() {
 void NavigationController::viewWillLayoutSubviews() {
   if (auto v = viewIfLoaded()) {
     if (bar_) bar_->setFrame({0, kStatusBarHeight, v->bounds().size.width, kBarHeight});
-    if (auto top = topViewController(); top && top->viewIfLoaded() && top->viewIfLoaded()->superview() == v)
+    if (auto top = topViewController(); top && top->viewIfLoaded() && top->viewIfLoaded()->superview() == v) {
       top->viewIfLoaded()->setFrame(contentFrame());
+      adjustScrollViewInsets(*top);
+    }
   }
+}
+
+void NavigationController::adjustScrollViewInsets(ViewController& vc) {
+  auto v = vc.viewIfLoaded();
+  if (!v) return;
+  std::shared_ptr<ScrollView> scroll = std::dynamic_pointer_cast<ScrollView>(v);
+  if (!scroll && !v->subviews().empty()) scroll = std::dynamic_pointer_cast<ScrollView>(v->subviews().front());
+  // An inset added to a view that is no longer the screen's scroll view goes.
+  if (auto earlier = std::static_pointer_cast<ScrollView>(vc.barInsetView_.lock()); earlier && earlier != scroll) {
+    auto inset = earlier->contentInset();
+    inset.top -= vc.barInsetAdded_;
+    earlier->setContentInset(inset);
+    auto indicators = earlier->scrollIndicatorInsets();
+    indicators.top -= vc.barInsetAdded_;
+    earlier->setScrollIndicatorInsets(indicators);
+    vc.barInsetAdded_ = 0;
+    vc.barInsetView_.reset();
+  }
+  if (!scroll) return;
+  // As far as the bar (and the status bar above it) lies over the list.
+  double wanted = 0;
+  if (vc.automaticallyAdjustsScrollViewInsets() && bar_ && !barHidden_)
+    wanted = std::max(0.0, bar_->frame().maxY() - scroll->convertRectToView(scroll->bounds(), viewIfLoaded().get()).minY());
+  const double change = wanted - vc.barInsetAdded_;
+  vc.barInsetView_ = scroll;
+  if (change == 0) return;
+  auto inset = scroll->contentInset();
+  // Content resting at its top stays at its (new) top.
+  const bool atTop = scroll->contentOffset().y <= -inset.top;
+  inset.top += change;
+  scroll->setContentInset(inset);
+  auto indicators = scroll->scrollIndicatorInsets();
+  indicators.top += change;
+  scroll->setScrollIndicatorInsets(indicators);
+  vc.barInsetAdded_ = wanted;
+  if (atTop) scroll->setContentOffset({scroll->contentOffset().x, -inset.top});
 }
 
 gfx::Rect NavigationController::contentFrame() const {
@@ -171,6 +210,7 @@ void NavigationController::installTopView() {
     else
       v->addSubview(tv);
   }
+  adjustScrollViewInsets(*top);
 }
 
 void NavigationController::finishPendingTransition() {
@@ -312,6 +352,9 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   barHidden_ = hidden;
   if (bar_) bar_->setHidden(hidden);
+  if (auto top = topViewController(); top && isViewLoaded() && top->viewIfLoaded() &&
+                                      top->viewIfLoaded()->superview() == viewIfLoaded())
+    adjustScrollViewInsets(*top);
 }
 
 bool NavigationController::shouldAutorotate() {

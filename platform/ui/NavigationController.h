@@ -1,8 +1,11 @@
 #pragma once
 // A stack of controllers under a navigation bar. The top controller's view
-// fills the navigation controller's view (under the bar); push and pop run
-// the appearance callbacks of the controllers coming and going while the
-// navigation controller itself is on screen.
+// fills the navigation controller's view (under the bar); while the bar is
+// shown, a top controller that adjusts its scroll view's insets has its
+// content start below the bar (ViewController::
+// automaticallyAdjustsScrollViewInsets). Push and pop run the appearance
+// callbacks of the controllers coming and going while the navigation
+// controller itself is on screen.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -89,6 +92,7 @@ private:
   void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                   std::vector<std::shared_ptr<ViewController>> removed, bool animated);
   void installTopView();
+  void adjustScrollViewInsets(ViewController& vc);
   void syncBarItems();
   gfx::Rect contentFrame() const;
   bool onScreen() const;

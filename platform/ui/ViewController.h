@@ -84,6 +84,11 @@ public:
   void setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
   bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
   void setHidesBottomBarWhenPushed(bool h) { hidesBottomBar_ = h; }
+  // Under a navigation controller's shown bar, the screen's scroll view (its
+  // view, or the first of its subviews) gets as top inset the part of the bar
+  // and the status bar that lies over it when the screen comes in or the bar
+  // is shown or hidden: its content starts below the bar and scrolls under it.
+  // A screen that places its list itself turns this off (on by default).
   bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
   void setAutomaticallyAdjustsScrollViewInsets(bool a) { adjustsInsets_ = a; }
 
@@ -162,6 +167,9 @@ private:
   std::shared_ptr<TabBarItem> tabBarItem_;
   bool hidesBottomBar_ = false;
   bool adjustsInsets_ = true;
+  // The top inset the navigation controller added, and to which scroll view.
+  double barInsetAdded_ = 0;
+  std::weak_ptr<View> barInsetView_;
   AppearanceState appearance_ = AppearanceState::Disappeared;
   bool appearanceAnimated_ = false;
   std::vector<std::weak_ptr<ViewController>> forwarded_;

@@ -85,10 +85,10 @@ void DW_QXSlideOutNavigationController::adViewDidReceiveAd(ads::BannerView& bann
     adView_->setCenter(gfx::Point(c.x + (W * 0.5 - f.size.width * 0.5) - f.origin.x, c.y));
   }
   {
-    // The bottom edge 49 points above the bottom of the screen.
+    // The bottom edge on the content's, the top edge of the tab bar.
     const auto f = adView_->frame();
     const auto c = adView_->center();
-    adView_->setCenter(gfx::Point(c.x, c.y + (H - 49) - (f.origin.y + f.size.height)));
+    adView_->setCenter(gfx::Point(c.x, c.y + H - (f.origin.y + f.size.height)));
   }
 
   if (backAdView_) {

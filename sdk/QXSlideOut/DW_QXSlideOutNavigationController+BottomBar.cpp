@@ -57,6 +57,32 @@ void DW_QXSlideOutNavigationController::makeTabBar(double screenWidth) {
   }
 }
 
+void DW_QXSlideOutNavigationController::letContentCoverTabBar(bool cover) {
+  if (cover == contentCoversTabBar_) return;
+  contentCoversTabBar_ = cover;
+  layoutContentArea();
+}
+
+void DW_QXSlideOutNavigationController::layoutContentArea() {
+  auto root = viewIfLoaded();
+  if (!root || !contentController_) return;
+  const gfx::Rect bounds = root->bounds();
+  if (tabBar_) {
+    gfx::Rect bar = tabBar_->frame();
+    bar.origin.y = bounds.height() - kTabBarTop;
+    tabBar_->setFrame(bar);
+    tabBar_->setHidden(contentCoversTabBar_);
+  }
+  // The content keeps its left edge (the menu may have slid it aside).
+  auto content = contentController_->view();
+  gfx::Rect frame = content->frame();
+  frame.origin.y = 0;
+  frame.size.width = bounds.width();
+  frame.size.height = contentCoversTabBar_ ? bounds.height() : bounds.height() - kTabBarTop;
+  if (!(frame == content->frame())) content->setFrame(frame);
+  if (overlayView_) overlayView_->setFrame(content->bounds());
+}
+
 void DW_QXSlideOutNavigationController::menuAction() { toggleMenu(); }
 void DW_QXSlideOutNavigationController::homeAction() { homeBtnAction(); }
 void DW_QXSlideOutNavigationController::favsAction() { watchLaterBtnAction(); }

@@ -39,9 +39,10 @@ void DW_QXSlideOutNavigationController::placeBannerForAnyOrientation() {
   if (!rootTop || !top || !root->adView_) return;
   const float h = static_cast<float>(rootTop->view()->bounds().size.height);
   const double w = top->view()->bounds().size.width;
-  // Centred, its bottom edge 49 points above the bottom; the strip across the width.
+  // Centred, its bottom edge on the content's (the tab bar's top edge); the
+  // strip across the width.
   const double bannerWidth = adView_ ? adView_->bounds().size.width : 0;
-  const gfx::Point position(w * 0.5 - bannerWidth * 0.5, h - 49);
+  const gfx::Point position(w * 0.5 - bannerWidth * 0.5, h);
   root->adView_->layer().setPosition(position);
   if (backAdView_) {
     backAdView_->layer().setPosition(gfx::Point(0, position.y));

@@ -27,10 +27,22 @@ constexpr double kLoginFlagDelay = 0.3;
 void DW_QXSlideOutNavigationController::setContentViewController(const std::shared_ptr<ui::ViewController>& vc) {
   if (!vc) return;
   if (!contentController_) view();
+  // Hidden before the screen comes in, so that it never lays out under the bar.
+  contentController_->setNavigationBarHidden(true);
   contentController_->setViewControllers({vc}, false);
   vc->navigationItem()->setLeftBarButtonItem(barButton_);
   currentViewController_ = vc;
   contentController_->setNavigationBarHidden(true);
+  letContentCoverTabBar(false);
+}
+
+void DW_QXSlideOutNavigationController::navigationControllerWillShowViewController(ui::NavigationController& nav,
+                                                                                   ui::ViewController& vc, bool) {
+  if (&nav != contentController_.get()) return;
+  const auto& stack = nav.viewControllers();
+  const bool menuScreen = !stack.empty() && stack.front().get() == &vc;
+  nav.setNavigationBarHidden(menuScreen || dynamic_cast<DWVideoViewController*>(&vc) != nullptr);
+  letContentCoverTabBar(false);
 }
 
 void DW_QXSlideOutNavigationController::setLeftBarButton(std::shared_ptr<ui::BarButtonItem> button) {

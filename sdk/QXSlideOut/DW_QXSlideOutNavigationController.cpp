@@ -248,8 +248,10 @@ void DW_QXSlideOutNavigationController::loadView() {
   if (!contentController_) contentController_ = std::make_shared<ui::NavigationController>();
   contentController_->initWithNavigationBarClass(navigationBarClass_, navigationToolbarClass_);
   addChildViewController(contentController_);
+  contentController_->setDelegate(std::static_pointer_cast<DW_QXSlideOutNavigationController>(shared_from_this()));
   auto content = contentController_->view();
-  content->setFrame(gfx::Rect(0, 0, W, H));
+  // Above the tab bar (viewDidLoad adds it).
+  content->setFrame(gfx::Rect(0, 0, W, H - kTabBarTop));
   if (DW_QXSlideOutGlobals::boolOption(o, QXOptionsEnableShadow).value_or(false)) {
     content->layer().setShadowColor(gfx::Color::blackColor());
     content->layer().setShadowOffset(gfx::Size(-6, 0));
@@ -325,6 +327,7 @@ void DW_QXSlideOutNavigationController::viewWillAppear(bool /*animated*/) {
 }
 
 void DW_QXSlideOutNavigationController::viewDidLayoutSubviews() {
+  layoutContentArea();
   setMenuScrollingEnabled(!DW_QXSlideOutGlobals::boolOption(options(), QXOptionsDisableMenuScroll).value_or(false));
 }
 

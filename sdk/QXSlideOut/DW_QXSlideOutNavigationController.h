@@ -56,7 +56,8 @@ class DW_QXSlideOutNavigationController : public ui::ViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate,
                                           public DWContentContainer,
-                                          public ads::BannerViewDelegate {
+                                          public ads::BannerViewDelegate,
+                                          public ui::NavigationControllerDelegate {
   friend class DW_QXSlideOutNavigationControllerTestPeer;
 public:
   using Block = std::function<void()>;
@@ -169,6 +170,13 @@ public:
 
   // --- content switching and routing --------------------------------------------------
   void setContentViewController(const std::shared_ptr<ui::ViewController>& vc);
+  // The content controller's delegate: a screen of the menu is shown without
+  // the navigation bar (its way on is the menu), a page pushed over it with
+  // the bar and the back button of the screen under it (the player, which
+  // brings its own Back, keeps the bar hidden). A screen shown in the content
+  // ends above the tab bar until a full-screen player asks for the window.
+  void navigationControllerWillShowViewController(ui::NavigationController& nav, ui::ViewController& vc,
+                                                  bool animated) override;
   void setLeftBarButton(std::shared_ptr<ui::BarButtonItem> button);
   void switchToControllerTagged(std::int32_t tag, Perform perform = {}, double delay = 0);
   void switchToSearch();
@@ -229,6 +237,12 @@ public:
   const std::shared_ptr<ui::View>& bottom2() const { return bottom2_; }
   const std::shared_ptr<ui::View>& bottom3() const { return bottom3_; }
   const std::shared_ptr<ui::Button>& menuHeader() const { return menuHeader_; }
+  // The content area ends on the tab bar's top edge, this far above the
+  // container's bottom; while covering the bar it reaches the bottom and the
+  // bar is hidden.
+  static constexpr double kTabBarTop = 49;
+  void letContentCoverTabBar(bool cover) override;
+  bool contentCoversTabBar() const { return contentCoversTabBar_; }
 
   // --- banner -----------------------------------------------------------------------------
   std::shared_ptr<ads::BannerView> adView() const override { return adView_; }
@@ -315,6 +329,10 @@ private:
   void registerObservers();
   static ImageLoader defaultImageLoader();
   void makeTabBar(double screenWidth);
+  // The content area (and the overlay over it) across the container from its
+  // top to the tab bar, or to its bottom while the content covers the bar;
+  // the tab bar at the container's foot.
+  void layoutContentArea();
   void addGroupEntries(const DW_QXMenuBuildPlan& plan);
   void loadThumbnail(const std::string& address, std::int32_t tag, std::size_t section, std::size_t row,
                      const std::shared_ptr<ui::ViewController>& screen);
@@ -380,6 +398,7 @@ private:
   VideoDetailsRequest videoDetailsRequest_;
   std::shared_ptr<ui::View> bottomView_, bottom1_, bottom2_, bottom3_;
   std::shared_ptr<ui::View> tabBar_;
+  bool contentCoversTabBar_ = false;
   std::optional<DWMenuHeaderImages> menuHeaderDict_;
   std::string menuHeaderUrl_;
   std::shared_ptr<ui::Button> menuHeader_;

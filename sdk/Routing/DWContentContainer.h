@@ -55,6 +55,9 @@ public:
                                                 const std::shared_ptr<DWVideo>& video) = 0;
   // Forces portrait.
   virtual void rotateToPortrate() = 0;
+  // The content area ends above the container's tab bar; a full-screen
+  // player lets it cover the bar (the whole window) and gives it back.
+  virtual void letContentCoverTabBar(bool cover) = 0;
   // Plays a YouTube page address in the player (opens other links with the system).
   virtual void showYoutubeVideoFromUrl(const std::string& link, const std::string& title,
                                        const std::string& description) = 0;

@@ -135,7 +135,7 @@ void DWViewController::placeBannerOnTopContentScreen() {
     back = ui::make<ui::View>();
     container->setBackAdView(back);
     back->layer().setAnchorPoint(gfx::Point(0, 1));
-    back->layer().setPosition(gfx::Point(w / 2 - 160, h - 49));
+    back->layer().setPosition(gfx::Point(w / 2 - 160, h));
     back->setBackgroundColor(gfx::Color::blackColor());
     back->setAlpha(0.5);
     back->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin);
@@ -145,8 +145,10 @@ void DWViewController::placeBannerOnTopContentScreen() {
 
   top->addSubview(back);
   top->addSubview(banner);
+  // Centred, its bottom edge on the screen's: the content ends on the top
+  // edge of the menu's tab bar, so the banner sits right above the bar.
   banner->layer().setAnchorPoint(gfx::Point(0, 1));
-  banner->layer().setPosition(gfx::Point(w / 2 - banner->bounds().width() / 2, h - 49));
+  banner->layer().setPosition(gfx::Point(w / 2 - banner->bounds().width() / 2, h));
   top->bringSubviewToFront(banner);
 }
 

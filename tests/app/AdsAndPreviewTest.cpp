@@ -13,9 +13,12 @@
 #include "sdk/ViewControllers/preview/DWSimulatorProjectsListViewController.h"
 #include "sdk/QXSlideOut/DW_QXMenuBuildPlan.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
+#include "ui/AlertView.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -290,6 +293,60 @@ TEST_F(PreviewTest, OwnerLoginListLaunchAndStopRoundTrip) {
   runUntilIdle();
   EXPECT_EQ(rootNav()->topViewController(), list);
   EXPECT_FALSE(rootNav()->presentedViewController());
+}
+
+// The project list lies under the preview's navigation bar: its first row
+// starts below the bar and takes a tap, before a launch and after the
+// menu's "Stop Simulation" has brought the list back.
+TEST_F(PreviewTest, TheFirstProjectSitsBelowTheBarAndTakesATapAlsoAfterStopSimulation) {
+  fnd::Data key = fnd::dataFromString(std::string(testing_support::kTestPreviewKey).substr(0, 16));
+  const auto cipher = fnd::aes128EcbEncrypt(fnd::dataFromString(testing_support::kTestAppKey), key);
+  server.setJSONReply(builder("clientadmin/getProjectsPaginated"),
+                      json{{"status", "SUCCESS"},
+                           {"total", 1},
+                           {"projects", json::array({json{{"id", std::stol(testing_support::kTestBuildID)},
+                                                          {"name", "Demo"},
+                                                          {"description", "The demo channel"},
+                                                          {"thumb", ""},
+                                                          {"appkey", fnd::base64Encode(*cipher)}}})}});
+  launch();
+  config()->setSimulatorAccessToken("TOKEN");
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  auto list = sdk()->simulatorProjectsListController();
+  list->loadContent();
+  ASSERT_TRUE(runUntil([&] { return list->projects().count() == 1; }));
+  runUntilIdle();
+
+  // The first row in sight below the bar, and a tap on it asks to simulate.
+  auto tapFirstProject = [&] {
+    auto window = delegate->window();  // each launch makes its own
+    window->layoutIfNeeded();
+    auto bar = rootNav()->navigationBar();
+    const gfx::Rect barFrame = bar->convertRectToView(bar->bounds(), window.get());
+    auto row = list->tableView()->cellForRowAtIndexPath({0, 0});
+    EXPECT_TRUE(row);
+    if (!row) return false;
+    const gfx::Rect rowFrame = row->convertRectToView(row->bounds(), window.get());
+    EXPECT_GE(rowFrame.minY(), barFrame.maxY()) << "the row starts below the bar";
+    ui::testing::tap(window, {rowFrame.midX(), rowFrame.midY()});
+    auto alert = ui::AlertJournal::shared()->topAlert();
+    EXPECT_TRUE(alert);
+    if (!alert) return false;
+    EXPECT_EQ(alert->title(), "Simulation");
+    return true;
+  };
+  ASSERT_TRUE(tapFirstProject());
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  ASSERT_TRUE(waitForMenu());
+  advance(3.05);
+
+  sdk()->slideoutController()->switchToControllerTagged(kDWMenuTagStopSimulation);
+  ASSERT_TRUE(runUntil([&] { return rootNav() != nullptr; }));
+  runUntilIdle();
+  ASSERT_EQ(rootNav()->topViewController(), list);
+  ASSERT_EQ(list->projects().count(), 1u);
+  ASSERT_TRUE(tapFirstProject());
+  EXPECT_TRUE(ui::testing::tapAlertButton("Cancel"));
 }
 
 TEST_F(PreviewTest, StoredOwnerTokenShowsTheListWithoutLogin) {

@@ -4,6 +4,8 @@
 
 #include "DemoConsoleFixture.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
+#include "ui/ScrollView.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -186,26 +188,152 @@ TEST_F(ChannelAppConsoleTest, ThePlayersShareSheetAndLikeButtonAreReachable) {
       << like;
 }
 
-// A feed's article is pushed under the menu's hidden bar, so it has no back
-// button. The back swipe goes back from it once a player has let the swipe
-// work under the hidden bar; before that, back says why it cannot.
-TEST_F(ChannelAppConsoleTest, BackLeavesAFeedArticleByTheBackSwipeOnceAPlayerHasFreedIt) {
-  const std::string article = "tap \"Spring tides bring the old pier back into view\"";
-  run("select 1007");
-  EXPECT_NE(run(article).find("[View Source Article]"), std::string::npos);
-  EXPECT_NE(run("back").find("error: there is no back button on this screen, and the back swipe is off here"),
-            std::string::npos);
+// Every page a feed pushes (the Facebook post, the Instagram post, the
+// tweet, the RSS article) shows the Back button and goes back with it, and
+// the back swipe from the screen's left edge goes back too, before any
+// player has been opened.
+TEST_F(ChannelAppConsoleTest, EveryPushedPageGoesBackByItsBackButtonAndByTheBackSwipe) {
+  struct Page {
+    const char* menuTag;
+    std::vector<std::string> open;
+    std::string feedTitle;
+    std::string pageTop;
+    std::string onThePage;
+  };
+  const std::vector<Page> pages = {
+      {"1004", {"tap DWFacebookArrow"}, "== Tidewater on Facebook ==", "[< Back]  == Tidewater on Facebook ==",
+       "- Viewer 1 | Comment 1"},
+      {"1006", {"scroll", "tap DWInstagramMore"}, "== Tidewater on Instagram ==",
+       "[< Back]  == Tidewater on Instagram ==", " likes | [DWInstagramLike] | [DWInstagramComment]\n"},
+      {"1008", {"tap \"Low tide at the Anchor Inn tonight: the shanty sessions start at eight.\""},
+       "== Tidewater on Twitter ==", "[< Back]  == Tweet Detail ==", "[Show replies]"},
+      {"1007", {"tap \"Spring tides bring the old pier back into view\""}, "== Harbour News ==",
+       "[< Back]  == Harbour News ==", "[View Source Article]"},
+  };
+  auto window = delegate->window();
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.menuTag);
+    run(std::string("select ") + page.menuTag);
+    for (const std::string way : {"back button", "back swipe"}) {
+      SCOPED_TRACE(way);
+      std::string shown;
+      for (const auto& step : page.open) shown = run(step);
+      EXPECT_NE(shown.find("\n" + page.pageTop + "\n"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(page.onThePage), std::string::npos) << shown;
+      if (way == "back button") {
+        // The page's content starts below the bar (its list scrolls under it).
+        auto bar = container()->contentController()->navigationBar();
+        const double barBottom = bar->convertRectToView(bar->bounds(), window.get()).maxY();
+        std::shared_ptr<ui::ScrollView> list;
+        std::vector<std::shared_ptr<ui::View>> pending{container()->contentController()->topViewController()->view()};
+        while (!list && !pending.empty()) {
+          auto v = pending.front();
+          pending.erase(pending.begin());
+          list = std::dynamic_pointer_cast<ui::ScrollView>(v);
+          for (const auto& sub : v->subviews()) pending.push_back(sub);
+        }
+        ASSERT_TRUE(list);
+        const double contentTop = list->convertRectToView(gfx::Rect(0, 0, 1, 1), window.get()).minY();
+        EXPECT_GE(contentTop, barBottom) << list->className();
+      }
+      std::string back;
+      if (way == "back button") {
+        back = run("back");
+      } else {
+        ui::testing::pan(window, {2, 300}, {300, 300}, 8, 0.3);
+        back = run("wait 1");
+      }
+      EXPECT_NE(back.find("\n" + page.feedTitle + "\n"), std::string::npos) << back;
+      EXPECT_EQ(back.find("[< Back]"), std::string::npos) << back;
+      EXPECT_EQ(back.find(page.onThePage), std::string::npos) << back;
+      EXPECT_FALSE(container()->menuVisible());
+    }
+  }
+}
+
+// No screen lays out under the tab bar: lists end above it, the player's
+// comment field is in sight, and the full-screen player covers the bar with
+// its own controls in reach.
+TEST_F(ChannelAppConsoleTest, TheTabBarHidesNothingAndTheFullScreenPlayerCoversIt) {
+  auto bar = container()->tabBar();
+  auto window = delegate->window();
+  const double barTop = bar->convertRectToView(bar->bounds(), window.get()).minY();
+  for (const char* tag : {"4", "1000", "1004", "1005", "1006", "1007", "1008", "1009"}) {
+    SCOPED_TRACE(tag);
+    run(std::string("select ") + tag);
+    std::vector<std::shared_ptr<ui::View>> pending{container()->contentController()->topViewController()->view()};
+    int lists = 0;
+    while (!pending.empty()) {
+      auto v = pending.back();
+      pending.pop_back();
+      if (v->isHidden() || v->alpha() <= 0) continue;
+      if (auto list = std::dynamic_pointer_cast<ui::ScrollView>(v)) {
+        ++lists;
+        const gfx::Rect frame = list->convertRectToView(list->bounds(), window.get());
+        EXPECT_LE(frame.maxY() - list->contentInset().bottom, barTop) << list->className();
+        continue;
+      }
+      for (const auto& sub : v->subviews()) pending.push_back(sub);
+    }
+    EXPECT_GT(lists, 0);
+  }
 
   run("select 1000");
-  run("tap \"Lighthouses of the Outer Banks\"");
-  run("back");
-  run("select 1007");
-  EXPECT_NE(run(article).find("[View Source Article]"), std::string::npos);
-  const std::string back = run("back");
-  EXPECT_EQ(back.rfind("Harbour News> back\n== Harbour News ==\n", 0), 0u) << back;
-  EXPECT_NE(back.find(" Spring tides bring the old pier back into view | Posted "), std::string::npos) << back;
-  EXPECT_EQ(back.find("[View Source Article]"), std::string::npos) << back;
-  EXPECT_FALSE(container()->menuVisible());
+  run("tap \"Sea Kayaking the Fjord Coast\"");
+  const std::string comments = run("tap COMMENTS");
+  EXPECT_NE(comments.find("{Write a comment...}"), std::string::npos) << comments;
+  EXPECT_NE(comments.find("[Menu_button]"), std::string::npos) << comments;
+
+  const std::string full = run("tap DWVideoEnterFullscreen");
+  EXPECT_NE(full.find("[DWVideoPause]"), std::string::npos) << full;
+  EXPECT_NE(full.find("[DWVideoExitFullscreen]"), std::string::npos) << full;
+  EXPECT_EQ(full.find("[Menu_button]"), std::string::npos) << full;
+  const std::string paused = run("tap DWVideoPause");
+  EXPECT_NE(paused.find("player: paused"), std::string::npos) << paused;
+  const std::string upright = run("tap DWVideoExitFullscreen");
+  EXPECT_NE(upright.find("[DWVideoEnterFullscreen]"), std::string::npos) << upright;
+  EXPECT_NE(upright.find("[Menu_button]"), std::string::npos) << upright;
+}
+
+// The share sheet's Twitter entry asks for the Twitter login first; giving
+// the login up closes the sheet (the player's video plays on), and the next
+// sheet answers every entry.
+TEST_F(ChannelAppConsoleTest, AGivenUpTwitterLoginClosesTheShareSheet) {
+  struct Screen {
+    const char* menuTag;
+    std::vector<std::string> open;
+    std::string shareButton;
+  };
+  const std::vector<Screen> screens = {
+      {"1000", {"tap \"Sea Kayaking the Fjord Coast\""}, "DWShare"},
+      {"1009", {"scroll"}, "DWTumblrShare"},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.menuTag);
+    run(std::string("select ") + screen.menuTag);
+    for (const auto& step : screen.open) run(step);
+    const std::string sheet = run("tap " + screen.shareButton);
+    EXPECT_NE(sheet.find("[Twitter]\n"), std::string::npos) << sheet;
+    const std::string login = run("tap Twitter");
+    EXPECT_NE(login.find("== Twitter Login =="), std::string::npos) << login;
+    // The login's own Cancel, in its bar.
+    const std::string cancelled = run("tap Cancel 1");
+    EXPECT_EQ(cancelled.find("[Twitter]"), std::string::npos) << cancelled;
+    EXPECT_EQ(cancelled.find("[Copy]"), std::string::npos) << cancelled;
+    EXPECT_EQ(cancelled.find("== Twitter Login =="), std::string::npos) << cancelled;
+    EXPECT_FALSE(container()->presentedViewController());
+    EXPECT_FALSE(container()->getAboutToShowLogin());
+    if (std::string(screen.menuTag) == "1000") {
+      EXPECT_NE(cancelled.find("player: playing"), std::string::npos) << cancelled;
+    }
+    // Another sheet: its entries answer.
+    run("tap " + screen.shareButton);
+    const std::string mail = run("tap Mail");
+    EXPECT_NE(mail.find("[Cancel]  [Send]"), std::string::npos) << mail;
+    const std::string sent = run("tap Send");
+    EXPECT_EQ(sent.find("[Send]"), std::string::npos) << sent;
+    EXPECT_FALSE(container()->presentedViewController());
+  }
 }
 
 // An Instagram post's video plays over the whole window with a Done

@@ -55,6 +55,8 @@ public:
     channelSwitches.emplace_back(channel, video);
   }
   void rotateToPortrate() override { ++portraitRotations; }
+  bool contentCoversTabBar = false;
+  void letContentCoverTabBar(bool cover) override { contentCoversTabBar = cover; }
   struct YouTubeLink {
     std::string link, title, description;
   };

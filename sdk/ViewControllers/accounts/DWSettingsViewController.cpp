@@ -147,6 +147,8 @@ const std::shared_ptr<DWVineLoginViewController>& DWSettingsViewController::vine
 void DWSettingsViewController::viewDidLoad() {
   DWViewController::viewDidLoad();
   view()->setBackgroundColor(settingsColor("background"));
+  // The list is laid out below a shown bar by its own frame.
+  setAutomaticallyAdjustsScrollViewInsets(false);
   tableView();
   verLabel();
   auto& center = fnd::NotificationCenter::defaultCenter();

@@ -76,6 +76,8 @@ void DWHomeViewController::viewDidLoad() {
                                                      : gfx::Color::clearColor());
   view()->addSubview(collectionSlideBack_);
   view()->setBackgroundColor(config()->videoListColorForSpecifier("background"));
+  // The page lays its lists out itself, below whatever bar is shown.
+  setAutomaticallyAdjustsScrollViewInsets(false);
   reloadHomePageAfterTimeInterval(kHomeReloadInterval);
 }
 

@@ -59,16 +59,26 @@ void DWVideoViewController::resignActiveInput() {
   if (activeInput_ && activeInput_->isFirstResponder()) activeInput_->resignFirstResponder();
 }
 
+void DWVideoViewController::coverTabBarInFullScreen(BandLayout band) {
+  auto container = DWRootContentContainer();
+  auto nav = navigationController();
+  if (!container || !nav || container->contentController() != nav) return;
+  container->letContentCoverTabBar(band == BandLayout::PortraitFullscreen || band == BandLayout::LandscapeFullscreen);
+}
+
 void DWVideoViewController::layoutEverything() {
   if (!isViewLoaded()) return;
   auto v = view();
   auto playerView = activePlayerView();
   auto backing = blackBackingForPlayer();
+  const BandLayout band = bandLayoutFor(DWIsPad(), statusBar(), isIPadFullscreen_);
+  // The screen takes its size for the layout first.
+  coverTabBarInFullScreen(band);
   const gfx::Rect bounds = v->bounds();
   const double W = bounds.width();
   const double r = aspectRatio();
   const bool banners = config()->areBannerAdsEnabled();
-  switch (bandLayoutFor(DWIsPad(), statusBar(), isIPadFullscreen_)) {
+  switch (band) {
     case BandLayout::Portrait: {
       const double e = !DWIsPad() && fnd::Device::systemVersionNumber() >= 8.0 && iAdPrerollController_ ? 20 : 0;
       playerView->setFrame(gfx::Rect(0, backgroundHeight_, W, W / r + e));

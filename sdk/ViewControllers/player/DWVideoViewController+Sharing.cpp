@@ -104,7 +104,11 @@ void DWVideoViewController::shareEnded(const std::string& activityType, bool com
 
 void DWVideoViewController::receiveTwitterDidCancelNotification(const fnd::Notification& notification) {
   if (notification.name != kDWTwitterEngineControllerDidCancel) return;
-  if (activityView_) activityView_->dismissViewControllerAnimated(false);
+  // The sheet goes, with whatever it shows (the Twitter login), before the
+  // video plays on.
+  if (auto presenter = activityView_ ? activityView_->presentingViewController() : nullptr;
+      presenter && !activityView_->isBeingDismissed())
+    presenter->dismissViewControllerAnimated(false);
   if (pauseFromShare_) {
     playerPlay();
     auto channel = cast::CastState::current().mediaControlChannel;

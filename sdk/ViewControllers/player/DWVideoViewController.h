@@ -456,6 +456,9 @@ public:
 
   // The video band's four layouts.
   enum class BandLayout { Portrait, PortraitFullscreen, PadLandscape, LandscapeFullscreen };
+  // In the menu's content, the full-screen layouts cover the menu's tab bar
+  // (the whole window); the others end above it.
+  void coverTabBarInFullScreen(BandLayout band);
   static BandLayout bandLayoutFor(bool pad, ui::InterfaceOrientation statusBar, bool fullscreen);
   // In full screen the video is this much taller than the view.
   static constexpr double kFullscreenOverhang = 5;

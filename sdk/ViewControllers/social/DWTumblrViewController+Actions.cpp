@@ -278,7 +278,12 @@ void DWTumblrViewController::actionShare(ui::Button& sender) {
 
 void DWTumblrViewController::receiveTwitterDidCancelNotification(const fnd::Notification& notification) {
   if (notification.name != kDWTwitterEngineControllerDidCancel) return;
-  if (activityView_) activityView_->dismissViewControllerAnimated(false);
+  // The sheet goes, with whatever it shows (the Twitter login); it never
+  // ends, so its end's work is done here: no login is coming any more.
+  if (auto presenter = activityView_ ? activityView_->presentingViewController() : nullptr;
+      presenter && !activityView_->isBeingDismissed())
+    presenter->dismissViewControllerAnimated(false);
   if (popup_) popup_->dismissPopoverAnimated(false);
+  if (auto container = DWRootContentContainer()) container->setAboutToShowLogin(false);
   fnd::NotificationCenter::defaultCenter().removeObserver(this, kDWTwitterEngineControllerDidCancel);
 }

@@ -206,6 +206,41 @@ TEST_F(ActivityViewControllerTest, AnOwnActivityActsAfterTheSheetWentOrShowsItsS
   EXPECT_FALSE(root->presentedViewController());
 }
 
+// The entry's screen goes away by itself (a login given up) before the
+// entry has ended: the sheet is the user's again, every entry answers, and
+// the screen an entry shows after that is the sheet's as before.
+TEST_F(ActivityViewControllerTest, AnEntrysScreenGoneWithoutAnEndGivesTheSheetBack) {
+  ui::MailComposeViewController::setCanSendMail(true);
+  for (const bool animated : {false, true}) {
+    SCOPED_TRACE(animated);
+    ends.clear();
+    auto login = std::make_shared<TestActivity>("login", true, true);
+    auto s = sheet({std::string("text")}, {login});
+    show(s);
+    ASSERT_TRUE(tapReadable("Own login"));
+    ASSERT_EQ(s->presentedViewController(), login->screen);
+    EXPECT_FALSE(s->chooseActivity(ui::kActivityTypeCopyToPasteboard)) << "one entry at a time";
+    login->screen->dismissViewControllerAnimated(animated);
+    settleScreens();
+    EXPECT_FALSE(s->presentedViewController());
+    EXPECT_EQ(root->presentedViewController(), s) << "the sheet is still up";
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(s->chosenActivityType(), "");
+    const std::string screen = ui::readableScreen(window);
+    EXPECT_NE(screen.find("[Mail]"), std::string::npos) << screen;
+
+    // Mail answers, and its end is the sheet's.
+    ASSERT_TRUE(tapReadable("Mail"));
+    auto mail = std::dynamic_pointer_cast<ui::MailComposeViewController>(s->presentedViewController());
+    ASSERT_TRUE(mail);
+    ASSERT_TRUE(tapReadable("Send"));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].type, ui::kActivityTypeMail);
+    EXPECT_TRUE(ends[0].completed);
+    EXPECT_FALSE(root->presentedViewController());
+  }
+}
+
 TEST_F(ActivityViewControllerTest, TheSystemTwitterSheetPostsTheTextAndTheAddress) {
   social::ComposeViewController::setServiceAvailable(social::ComposeService::Twitter, true);
   auto s = sheet({*net::URL::parse("https://example.com/v/2")});

@@ -6,6 +6,7 @@
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/Touch.h"
 #include "ui/Window.h"
@@ -140,6 +141,65 @@ TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleControllers) {
   auto popped = nav->popToRootViewControllerAnimated(false);
   EXPECT_EQ(popped, (std::vector<std::shared_ptr<ui::ViewController>>{b, c}));
   EXPECT_EQ(log, (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+}
+
+// A screen whose list is its first view: under the shown bar the list's
+// content starts below the bar (and the status bar) and scrolls under it;
+// under a hidden bar, or for a screen that opts out, it starts at the top.
+struct ListScreen : ui::ViewController {
+  std::shared_ptr<ui::TableView> list;
+  void viewDidLoad() override {
+    list = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    view()->addSubview(list);
+  }
+};
+
+TEST_F(ViewControllerTest, AShownBarPutsTheTopScreensListBelowIt) {
+  struct Row {
+    const char* name;
+    bool barHidden;
+    bool adjusts;
+    double inset;
+  };
+  const Row rows[] = {
+      {"bar shown", false, true, 64},
+      {"bar hidden", true, true, 0},
+      {"screen opts out", false, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto a = ui::make<ListScreen>();
+    a->setAutomaticallyAdjustsScrollViewInsets(row.adjusts);
+    auto nav = ui::NavigationController::withRoot(a);
+    nav->setNavigationBarHidden(row.barHidden);
+    auto w = showInWindow(nav);
+    EXPECT_EQ(a->list->contentInset().top, row.inset);
+    EXPECT_EQ(a->list->scrollIndicatorInsets().top, row.inset);
+    EXPECT_EQ(a->list->contentOffset().y, -row.inset) << "resting at its top";
+    // Pushed as a second screen, the same.
+    auto b = ui::make<ListScreen>();
+    b->setAutomaticallyAdjustsScrollViewInsets(row.adjusts);
+    nav->pushViewController(b, false);
+    EXPECT_EQ(b->list->contentInset().top, row.inset);
+    EXPECT_EQ(b->list->contentOffset().y, -row.inset);
+  }
+
+  // The bar shown and hidden again: the inset follows it, added once, and a
+  // list scrolled down stays where it is.
+  auto a = ui::make<ListScreen>();
+  auto nav = ui::NavigationController::withRoot(a);
+  nav->setNavigationBarHidden(true);
+  auto w = showInWindow(nav);
+  a->list->setContentInset({0, 0, 300, 0});
+  nav->setNavigationBarHidden(false);
+  w->layoutIfNeeded();
+  nav->viewWillLayoutSubviews();
+  EXPECT_EQ(a->list->contentInset(), gfx::EdgeInsets(64, 0, 300, 0));
+  EXPECT_EQ(a->list->contentOffset().y, -64);
+  a->list->setContentOffset({0, 200});
+  nav->setNavigationBarHidden(true);
+  EXPECT_EQ(a->list->contentInset(), gfx::EdgeInsets(0, 0, 300, 0));
+  EXPECT_EQ(a->list->contentOffset().y, 200);
 }
 
 TEST_F(ViewControllerTest, PushWhileAnimatingFinishesTheFirstTransition) {

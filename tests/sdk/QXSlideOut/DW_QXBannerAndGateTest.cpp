@@ -59,7 +59,7 @@ protected:
     top->addSubview(back);
     top->addSubview(banner);
     banner->layer().setAnchorPoint(gfx::Point(0, 1));
-    banner->layer().setPosition(gfx::Point(0, top->bounds().size.height - 49));
+    banner->layer().setPosition(gfx::Point(0, top->bounds().size.height));
     container->setAdView(banner);
     container->setBackAdView(back);
     banner->setDelegate(container);
@@ -149,6 +149,7 @@ TEST_F(DW_QXBannerAndGateTest, WideBannerIsScaledDownToTheScreen) {
   EXPECT_FLOAT_EQ(static_cast<float>(banner->transform().d), factor);
   EXPECT_NEAR(banner->frame().size.height, 90 * factor, 1e-4);
   EXPECT_NEAR(banner->frame().size.width, 320, 1e-4);
+  // On the tab bar's top edge, where the content ends.
   EXPECT_NEAR(banner->frame().origin.y + banner->frame().size.height, 568 - 49, 1e-6);
   // The strip (banner height less 49) would be negative: it stays empty.
   EXPECT_EQ(container->backAdView()->frame().size.height, 0);
@@ -306,8 +307,8 @@ TEST_F(DW_QXBannerAndGateTest, OnAPadTheOrientationQueryPlacesTheBannerOfAChanne
   auto top = topScreen()->view();
   top->setFrame(gfx::Rect(0, 0, 1024, 768));
   EXPECT_EQ(container->supportedInterfaceOrientations(), 30u);
-  EXPECT_EQ(banner->layer().position(), gfx::Point(512 - 160, 768 - 49));
-  EXPECT_EQ(container->backAdView()->layer().position(), gfx::Point(0, 768 - 49));
+  EXPECT_EQ(banner->layer().position(), gfx::Point(512 - 160, 768));
+  EXPECT_EQ(container->backAdView()->layer().position(), gfx::Point(0, 768));
   EXPECT_EQ(container->backAdView()->bounds().size.width, 1024);
   // Banner ads off: the banner stays where it is.
   config->setAreBannerAdsEnabled(false);

@@ -11,11 +11,14 @@
 #include "sdk/ViewControllers/player/DWVideoViewController.h"
 #include "sdk/ViewControllers/social/DWFacebookViewController.h"
 #include "ui/Button.h"
+#include "ui/ReadableScreen.h"
+#include "ui/TableView.h"
 #include "ui/Touch.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/GestureRecognizerTestPeer.h"
 #include "ui/testing/NavigationItemTestPeer.h"
 #include "ui/testing/NotificationJournal.h"
+#include "ui/testing/Synthetic.h"
 
 #include <httplib.h>
 #include <thread>
@@ -629,6 +632,120 @@ TEST_F(DW_QXSlideOutViewTest, TabBarSearchReachesTheChannelPage) {
   menu->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
   advance(0.2);
   EXPECT_TRUE(container->menuVisible());
+}
+
+// A page a screen of the menu pushes (a post, a tweet, an article) is left
+// the way it came: its bar shows the Back button the screen under it gives,
+// and the back swipe from the left edge works from the start, before any
+// player has been opened. Its list starts below the bar.
+struct PushedPage : DWViewController {
+  std::shared_ptr<ui::TableView> list;
+  void viewDidLoad() override {
+    DWViewController::viewDidLoad();
+    setTitle("Pushed page");
+    list = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    view()->addSubview(list);
+  }
+};
+
+TEST_F(DW_QXSlideOutViewTest, APushedPageShowsItsBackButtonAndTheBackSwipeWorksFromTheStart) {
+  makeContainer();
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(
+      json{{"groups", json::array({group("G", json::array({child("CHANNEL", "VIDEOS", "One", 1)}))})}}));
+  runUntilIdle();
+  auto nav = container->contentController();
+  auto menuScreen = topScreen();
+  ASSERT_TRUE(menuScreen);
+  EXPECT_TRUE(nav->isNavigationBarHidden()) << "a screen of the menu has the menu as its way on";
+  for (const std::string way : {"back button", "back swipe"}) {
+    SCOPED_TRACE(way);
+    auto page = ui::make<PushedPage>();
+    nav->pushViewController(page, true);
+    advance(1);
+    ASSERT_EQ(topScreen(), page);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    auto back = nav->navigationBar()->currentBackButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back, menuScreen->navigationItem()->backBarButtonItem()) << "the base screen's Back";
+    EXPECT_EQ(page->list->contentInset().top, 64);
+    EXPECT_EQ(page->list->contentOffset().y, -64);
+    const std::string screen = ui::readableScreen(window);
+    EXPECT_EQ(screen.rfind("[< Back]  == Pushed page ==", 0), 0u) << screen;
+    if (way == "back button")
+      ASSERT_TRUE(ui::testing::tapSeen(window, "Back"));
+    else
+      ui::testing::pan(window, {2, 300}, {260, 300}, 8, 0.3);
+    advance(1);
+    EXPECT_EQ(topScreen(), menuScreen);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(container->menuVisible()) << "the swipe is the page's, not the menu's";
+  }
+
+  // The player brings its own Back: its bar stays hidden.
+  auto video = std::make_shared<DWVideo>();
+  video->setUrl("http://media.example/a.mp4");
+  auto player = DWVideoViewController::initWithVideo(video);
+  nav->pushViewController(player, false);
+  runUntilIdle();
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+// The content ends on the tab bar's top edge, so no screen lays out under
+// the bar; a player in full screen covers the bar, and gives it back.
+TEST_F(DW_QXSlideOutViewTest, ScreensEndAboveTheTabBarAndAFullScreenPlayerCoversIt) {
+  makeContainer();
+  container->reloadMenuWithResponse(DW_QXPlanMenuBuild(
+      json{{"groups", json::array({group("G", json::array({child("CHANNEL", "VIDEOS", "One", 1)}))})}}));
+  runUntilIdle();
+  auto bar = container->tabBar();
+  EXPECT_EQ(bar->frame(), gfx::Rect(0, 568 - 49, 320, 50));
+  auto content = container->contentController()->view();
+  EXPECT_EQ(content->frame(), gfx::Rect(0, 0, 320, 568 - 49));
+  auto bottomInWindow = [&](const std::shared_ptr<ui::ViewController>& screen) {
+    auto v = screen->view();
+    return v->convertRectToView(v->bounds(), window.get()).maxY();
+  };
+  EXPECT_EQ(bottomInWindow(topScreen()), bar->frame().minY());
+
+  auto video = std::make_shared<DWVideo>();
+  video->setUrl("http://media.example/a.mp4");
+  auto player = DWVideoViewController::initWithVideo(video);
+  container->contentController()->pushViewController(player, false);
+  runUntilIdle();
+  advance(1);
+  EXPECT_EQ(bottomInWindow(player), bar->frame().minY());
+  EXPECT_FALSE(bar->isHidden());
+
+  // Full screen: the player over the whole window, its controls in sight.
+  player->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  window->layoutIfNeeded();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(bottomInWindow(player), 568);
+  const gfx::Rect controls =
+      player->controlPlay()->convertRectToView(player->controlPlay()->bounds(), window.get());
+  EXPECT_LE(controls.maxY(), 568);
+  EXPECT_GE(controls.minY(), 568 - 64);
+  const std::string screen = ui::readableScreen(window);
+  EXPECT_NE(screen.find("[DWVideoExitFullscreen]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[Menu_button]"), std::string::npos) << screen;
+
+  // Out of full screen, the bar is back under the screen.
+  player->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  window->layoutIfNeeded();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bottomInWindow(player), bar->frame().minY());
+
+  // Left in full screen, the screen under it ends above the bar again.
+  player->controlFullscreen()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  runUntilIdle();
+  window->layoutIfNeeded();
+  ASSERT_TRUE(bar->isHidden());
+  container->contentController()->popViewControllerAnimated(false);
+  runUntilIdle();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bottomInWindow(topScreen()), bar->frame().minY());
 }
 
 TEST_F(DW_QXSlideOutViewTest, ThumbnailsComeOverHttpOffTheMainLoop) {

@@ -120,14 +120,15 @@ TEST_F(DWViewControllerTest, BannerPlacedHalfASecondAfterAppearing) {
   EXPECT_EQ(top->subviews().back(), banner);
   const double w = top->bounds().width();
   const double h = std::max(top->bounds().height(), w);
-  EXPECT_EQ(banner->frame(), gfx::Rect(w / 2 - 160, h - 49 - 50, 320, 50));
+  // Its bottom edge on the screen's: the content ends on the tab bar's top.
+  EXPECT_EQ(banner->frame(), gfx::Rect(w / 2 - 160, h - 50, 320, 50));
   auto back = harness.menu->back;
   ASSERT_TRUE(back);
   EXPECT_EQ(back->superview(), top);
   EXPECT_TRUE(back->isHidden());
   EXPECT_EQ(back->alpha(), 0.5);
   EXPECT_EQ(back->layer().anchorPoint(), gfx::Point(0, 1));
-  EXPECT_EQ(back->layer().position(), gfx::Point(w / 2 - 160, h - 49));
+  EXPECT_EQ(back->layer().position(), gfx::Point(w / 2 - 160, h));
 
   banner->finishLoading();
   EXPECT_EQ(harness.menu->receivedAds, 1);

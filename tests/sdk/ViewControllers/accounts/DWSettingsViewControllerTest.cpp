@@ -92,7 +92,16 @@ TEST_F(DWSettingsViewControllerTest, VersionLines) {
   EXPECT_EQ(screen->verLabel()->text(), "v 3-1-4");
   EXPECT_EQ(screen->verLabel()->frame().maxY(), screen->view()->bounds().height());
   EXPECT_EQ(screen->tableView()->frame().maxY(), screen->view()->bounds().height() - 20);
-  EXPECT_EQ(screen->tableView()->frame().minY(), 64) << "below the navigation bar";
+  // A screen of the menu has no bar; under a shown bar the list starts below it.
+  EXPECT_TRUE(container->contentController()->isNavigationBarHidden());
+  EXPECT_EQ(screen->tableView()->frame().minY(), 0);
+  auto pushed = std::make_shared<DWSettingsViewController>();
+  container->contentController()->pushViewController(pushed, false);
+  runUntilIdle();
+  pushed->view()->layoutIfNeeded();
+  ASSERT_FALSE(container->contentController()->isNavigationBarHidden());
+  EXPECT_EQ(pushed->tableView()->frame().minY(), 64) << "below the navigation bar";
+  EXPECT_EQ(pushed->tableView()->contentInset().top, 0) << "already below it";
 }
 
 TEST_F(DWSettingsViewControllerTest, RowsOfNetworksWithoutKeysAreZeroHigh) {

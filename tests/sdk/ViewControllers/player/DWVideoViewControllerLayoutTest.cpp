@@ -87,6 +87,9 @@ TEST_F(DWVideoViewControllerLayoutTest, BandFramesAndMenuNoticesByDeviceOrientat
     expectRect(p->blackBackingForPlayer()->frame(), c.backing);
     EXPECT_EQ(postedCount(kDWNotificationEnableMenu), c.notice == kDWNotificationEnableMenu ? 1u : 0u);
     EXPECT_EQ(postedCount(kDWNotificationDisableMenu), c.notice == kDWNotificationDisableMenu ? 1u : 0u);
+    // The full-screen layouts cover the menu's tab bar; the others end above it.
+    EXPECT_EQ(harness->menu->contentCoversTabBar,
+              c.band == Band::PortraitFullscreen || c.band == Band::LandscapeFullscreen);
     // The information area starts under the video and spans the view; in
     // full screen it lies below the visible screen.
     const gfx::Rect info = p->infoContainerView()->frame();

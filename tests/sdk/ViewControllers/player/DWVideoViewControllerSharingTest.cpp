@@ -230,6 +230,36 @@ TEST_F(DWVideoViewControllerSharingTest, TheTwitterFlowsEndClosesTheSheetAndResu
   EXPECT_EQ(state(p), MoviePlaybackState::Paused);
 }
 
+// The application's Twitter login, shown over the sheet, is given up: the
+// sheet goes with it, the video paused under the sheet plays on, and the
+// next sheet answers.
+TEST_F(DWVideoViewControllerSharingTest, AGivenUpTwitterLoginOverTheSheetClosesBothAndPlaysOn) {
+  auto p = playing();
+  auto sheet = share(p);
+  ASSERT_TRUE(sheet);
+  auto presenter = sheet->presentingViewController();
+  ASSERT_TRUE(presenter);
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused) << "paused while the sheet is up";
+  auto login = ui::make<ui::ViewController>();
+  sheet->presentViewController(login, false);
+  advance(1);
+  ASSERT_EQ(sheet->presentedViewController(), login);
+  fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);
+  advance(1);
+  EXPECT_FALSE(presenter->presentedViewController());
+  EXPECT_FALSE(sheet->presentedViewController());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+
+  auto next = share(p);
+  ASSERT_TRUE(next);
+  ASSERT_NE(next, sheet);
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused);
+  EXPECT_TRUE(next->chooseActivity(ui::kActivityTypeCopyToPasteboard));
+  advance(1);
+  EXPECT_FALSE(presenter->presentedViewController());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+}
+
 TEST_F(DWVideoViewControllerSharingTest, OnAPadTheSheetHangsFromTheShareControlInAPopover) {
   auto pad = fnd::DeviceProfile::pad();
   pad.screenBounds = {320, 480};

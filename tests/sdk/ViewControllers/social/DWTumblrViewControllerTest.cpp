@@ -669,4 +669,31 @@ TEST_F(DWTumblrViewControllerTest, TheTwitterEntrysEndClosesTheSheet) {
   EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
 }
 
+// The Twitter entry's login, shown over the sheet, is given up: the sheet
+// goes with it, no login is pending any more, and the next sheet answers.
+TEST_F(DWTumblrViewControllerTest, AGivenUpTwitterLoginOverTheSheetClosesBoth) {
+  show();
+  feed->actionShare(*footer(1)->shareButton());
+  auto sheet = feed->activityView();
+  runUntilIdle();
+  ASSERT_EQ(harness->menu->presentedViewController(), sheet);
+  auto login = ui::make<ui::ViewController>();
+  sheet->presentViewController(login, false);
+  runUntilIdle();
+  ASSERT_EQ(sheet->presentedViewController(), login);
+  fnd::NotificationCenter::defaultCenter().post(kDWTwitterEngineControllerDidCancel);
+  runUntilIdle();
+  EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
+  EXPECT_EQ(sheet->presentedViewController(), nullptr);
+  EXPECT_FALSE(harness->menu->aboutToShowLogin);
+
+  feed->actionShare(*footer(1)->shareButton());
+  auto next = feed->activityView();
+  runUntilIdle();
+  ASSERT_EQ(harness->menu->presentedViewController(), next);
+  EXPECT_TRUE(next->chooseActivity(ui::kActivityTypeCopyToPasteboard));
+  advance(1);
+  EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
+}
+
 }  // namespace
