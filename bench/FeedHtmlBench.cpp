@@ -13,7 +13,11 @@
 //                        "longest_block_cpu_ms" the main thread's own CPU
 //                        time in it (the same on an idle machine; on a busy
 //                        one the wall time also holds the time the thread
-//                        waited for a processor).
+//                        waited for a processor). Of it,
+//                        "creation_ms" is the post's creation (the record
+//                        copies its entry and its description) and
+//                        "longest_turn_ms" the longest turn of the loop while
+//                        the post is sanitised, laid out and measured.
 // "peak_MB" is the growth of peak resident memory over one pass (the peak is
 // reset first through /proc/self/clear_refs).
 // Figures come from a release build, one benchmark a process:
@@ -179,6 +183,8 @@ void BM_FeedHtmlPost(benchmark::State& state) {
   const nlohmann::json entry = {{"title", "A post"}, {"description", input(static_cast<int>(state.range(0)))}};
   double longest = 0;
   double longestCpu = 0;
+  double creation = 0;
+  double longestTurn = 0;
   double peak = 0;
   for (auto _ : state) {
     const double start = startPeak();
@@ -187,15 +193,17 @@ void BM_FeedHtmlPost(benchmark::State& state) {
       double cpu = threadCpuMs();
     };
     auto block = [&](const Stretch& from) {
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - from.wall).count());
+      const double wall = std::chrono::duration<double, std::milli>(Clock::now() - from.wall).count();
+      longest = std::max(longest, wall);
       longestCpu = std::max(longestCpu, threadCpuMs() - from.cpu);
+      return wall;
     };
     const Stretch created;
     auto item = DWSocialItem::initWithInfoDict(entry);
-    block(created);
+    creation = std::max(creation, block(created));
     while (!item->hasLoadedAllData()) {
       const Stretch turn;
-      if (fnd::RunLoop::main().runUntilIdle() > 0) block(turn);
+      if (fnd::RunLoop::main().runUntilIdle() > 0) longestTurn = std::max(longestTurn, block(turn));
       else std::this_thread::yield();
     }
     benchmark::DoNotOptimize(item->descriptionWebViewHeight());
@@ -204,6 +212,8 @@ void BM_FeedHtmlPost(benchmark::State& state) {
   fnd::setLogSink(nullptr);
   state.counters["longest_block_ms"] = longest;
   state.counters["longest_block_cpu_ms"] = longestCpu;
+  state.counters["creation_ms"] = creation;
+  state.counters["longest_turn_ms"] = longestTurn;
   state.counters["peak_MB"] = peak;
   state.SetLabel(kInputNames[state.range(0)]);
 }
