@@ -1,7 +1,8 @@
 // HTML from feeds: sanitised, then laid out at a phone's width and at none.
-// The sanitised fragment may hold no active content, whatever came in, and
-// sanitising it again gives it back unchanged (it is what the layout's
-// parser reads it as).
+// The sanitised fragment may hold no active content, whatever came in, keeps
+// the limits on its size, and sanitising it again gives it back unchanged
+// (it is what the layout's parser reads it as).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,29 @@ void requireHarmless(const std::string& html) {
   }
 }
 
+// The fragment keeps the limits that bound its layout: elements, table
+// cells and text (an escape is one character of text).
+void requireWithinLimits(const std::string& html) {
+  std::size_t elements = 0;
+  std::size_t cells = 0;
+  std::size_t text = 0;
+  for (std::size_t at = 0; at < html.size();) {
+    if (html[at] == '<') {
+      const std::size_t end = html.find('>', at);
+      if (html.compare(at, 2, "</") != 0) ++elements;
+      if (html.compare(at, 3, "<td") == 0 || html.compare(at, 3, "<th") == 0) ++cells;
+      at = end == std::string::npos ? html.size() : end + 1;
+      continue;
+    }
+    if (html[at] == '&') at = std::min(html.find(';', at), html.size() - 1);
+    ++text;
+    ++at;
+  }
+  fuzz::require(elements <= xml::kMaxHTMLElements, "no more elements than the limit");
+  fuzz::require(cells <= xml::kMaxHTMLTableCells, "no more table cells than the limit");
+  fuzz::require(text <= xml::kMaxHTMLTextLength, "no more text than the limit");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string clean = xml::sanitizeUntrustedHTML(fuzz::text(data, size));
   fuzz::require(fnd::isValidUtf8(clean), "the fragment is UTF-8");
   requireHarmless(clean);
+  requireWithinLimits(clean);
   fuzz::require(xml::sanitizeUntrustedHTML(clean) == clean, "sanitising twice gives the same text");
   ui::HtmlLayout layout("<html><body>" + clean + "</body></html>");
   layout.layout(300, 500);

@@ -1,6 +1,7 @@
 #include "ui/WebView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "fnd/Device.h"
@@ -10,6 +11,7 @@
 #include "net/Fetch.h"
 #include "ui/HtmlLayout.h"
 #include "ui/Touch.h"
+#include "xml/HTMLSanitizer.h"
 
 namespace ui {
 
@@ -17,9 +19,18 @@ struct WebView::Pending {
   Entry entry;
   WebViewNavigationType type = WebViewNavigationType::Other;
   std::optional<std::size_t> historyIndex;
+  // Set on the main loop when the load is stopped or replaced; the worker
+  // then skips the page.
+  std::atomic<bool> dropped{false};
 };
 
 namespace {
+
+// Where pages are made and laid out.
+fnd::BackgroundQueue& layoutQueue() {
+  static auto* queue = new fnd::BackgroundQueue("ui.webview.layout", 2);
+  return *queue;
+}
 
 std::string trimScript(std::string s) {
   auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -43,6 +54,11 @@ std::string withoutFragment(const std::string& url) { return url.substr(0, url.f
 
 }  // namespace
 
+UntrustedHTMLPage::UntrustedHTMLPage(std::string before, std::string_view fragment, std::string after)
+    : before(std::move(before)), fragment(xml::untrustedHTMLPrefix(fragment)), after(std::move(after)) {}
+
+std::string UntrustedHTMLPage::text() const { return before + xml::sanitizeUntrustedHTML(fragment) + after; }
+
 WebView::WebView() : WebView(gfx::Rect::zero()) {}
 
 WebView::WebView(const gfx::Rect& frame) : View(frame), fetcher_(defaultPageFetcher()) {}
@@ -50,17 +66,23 @@ WebView::WebView(const gfx::Rect& frame) : View(frame), fetcher_(defaultPageFetc
 WebView::~WebView() = default;
 
 void WebView::loadRequest(const WebRequest& request) {
-  start(Entry{request, false, {}}, WebViewNavigationType::Other, std::nullopt);
+  start(Entry{request, false, {}, {}}, WebViewNavigationType::Other, std::nullopt);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-  start(Entry{WebRequest(baseURL.empty() ? std::string("about:blank") : baseURL), true, html},
+  start(Entry{WebRequest(baseURL.empty() ? std::string("about:blank") : baseURL), true, html, {}},
+        WebViewNavigationType::Other, std::nullopt);
+}
+
+void WebView::loadUntrustedHTMLPage(UntrustedHTMLPage page, const std::string& baseURL) {
+  start(Entry{WebRequest(baseURL.empty() ? std::string("about:blank") : baseURL), true, std::move(page.fragment),
+              std::pair(std::move(page.before), std::move(page.after))},
         WebViewNavigationType::Other, std::nullopt);
 }
 
 void WebView::followLink(const std::string& href) {
   const WebRequest base = request().value_or(WebRequest{});
-  start(Entry{WebRequest(base.resolve(href)), false, {}}, WebViewNavigationType::LinkClicked, std::nullopt);
+  start(Entry{WebRequest(base.resolve(href)), false, {}, {}}, WebViewNavigationType::LinkClicked, std::nullopt);
 }
 
 std::string WebView::pageTitle() {
@@ -90,7 +112,7 @@ void WebView::activateControl(const HtmlControl& control) {
   } else {
     form.url = form.url.substr(0, form.url.find('?')) + "?" + fields;
   }
-  start(Entry{std::move(form), false, {}}, WebViewNavigationType::FormSubmitted, std::nullopt);
+  start(Entry{std::move(form), false, {}, {}}, WebViewNavigationType::FormSubmitted, std::nullopt);
 }
 
 void WebView::touchesBegan(const Touch& touch) {
@@ -159,7 +181,10 @@ void WebView::start(Entry entry, WebViewNavigationType type, std::optional<std::
     if (alive.expired()) return;
   }
   cancelPending(true);
-  auto pending = std::make_shared<Pending>(Pending{std::move(entry), type, historyIndex});
+  auto pending = std::make_shared<Pending>();
+  pending->entry = std::move(entry);
+  pending->type = type;
+  pending->historyIndex = historyIndex;
   pending_ = pending;
   if (auto d = delegate()) {
     d->webViewDidStartLoad(*this);
@@ -168,7 +193,7 @@ void WebView::start(Entry entry, WebViewNavigationType type, std::optional<std::
 
   auto deliverFinish = [this, alive, pending](std::string finalURL, std::string body) {
     fnd::RunLoop::main().post([this, alive, pending, finalURL = std::move(finalURL), body = std::move(body)]() mutable {
-      if (!alive.expired()) finish(pending, std::move(finalURL), std::move(body));
+      if (!alive.expired()) layOutOffTheLoop(pending, std::move(finalURL), std::move(body));
     });
   };
   auto deliverFailure = [this, alive, pending](fnd::Error error) {
@@ -180,7 +205,7 @@ void WebView::start(Entry entry, WebViewNavigationType type, std::optional<std::
   const Entry& e = pending->entry;
   const std::string scheme = e.request.scheme();
   if (e.fromString) {
-    deliverFinish(e.request.url, e.html);
+    deliverFinish(e.request.url, std::string());  // the text stays with the load
   } else if (e.request.url == "about:blank") {
     deliverFinish(e.request.url, std::string());
   } else if ((scheme == "http" || scheme == "https") && fetcher_) {
@@ -191,14 +216,38 @@ void WebView::start(Entry entry, WebViewNavigationType type, std::optional<std::
   }
 }
 
-void WebView::finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body) {
+void WebView::layOutOffTheLoop(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body) {
+  if (pending_ != pending) return;
+  // The worker takes copies: the view's size now, the page's text.
+  const double width = std::max(0.0, bounds().width());
+  const double height = std::max(0.0, bounds().height());
+  Entry& entry = pending->entry;
+  std::string url = entry.fromString ? entry.request.url : std::move(finalURL);
+  // The text goes to the worker (a large one is not copied on the main loop);
+  // the page made of it comes back with the layout.
+  std::string html = entry.fromString ? std::move(entry.html) : std::move(body);
+  std::weak_ptr<int> alive = alive_;
+  layoutQueue().async([this, alive, pending, url = std::move(url), html = std::move(html), around = entry.around,
+                       width, height]() mutable {
+    if (pending->dropped) return;
+    if (around) html = around->first + xml::sanitizeUntrustedHTML(html) + around->second;
+    auto layout = std::make_shared<HtmlLayout>(html, url);
+    layout->layout(width, height);
+    fnd::RunLoop::main().post([this, alive, pending, url = std::move(url), html = std::move(html),
+                               layout = std::move(layout), width]() mutable {
+      if (!alive.expired()) finish(pending, std::move(url), std::move(html), std::move(layout), width);
+    });
+  });
+}
+
+void WebView::finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string html,
+                     std::shared_ptr<HtmlLayout> layout, double width) {
   if (pending_ != pending) return;
   pending_.reset();
   Entry entry = pending->entry;
-  if (!entry.fromString) {
-    entry.request.url = finalURL;
-    entry.html = std::move(body);
-  }
+  entry.request.url = std::move(finalURL);
+  entry.html = std::move(html);
+  entry.around.reset();  // the page is made: a reload or a return lays it out as it is
   if (pending->historyIndex && *pending->historyIndex < history_.size()) {
     current_ = *pending->historyIndex;
     history_[*current_] = entry;
@@ -208,8 +257,8 @@ void WebView::finish(const std::shared_ptr<Pending>& pending, std::string finalU
     history_.push_back(entry);
     current_ = history_.size() - 1;
   }
-  layout_ = std::make_unique<HtmlLayout>(entry.html, entry.request.url);
-  laidOutWidth_ = -1;
+  layout_ = std::move(layout);
+  laidOutWidth_ = width;
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
@@ -221,6 +270,7 @@ void WebView::fail(const std::shared_ptr<Pending>& pending, fnd::Error error) {
 
 void WebView::cancelPending(bool report) {
   if (!pending_) return;
+  pending_->dropped = true;
   pending_.reset();
   if (report)
     if (auto d = delegate())

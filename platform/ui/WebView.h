@@ -4,10 +4,15 @@
 // reports start, finish and failure on the main loop. Its pages are laid out
 // for real (HtmlLayout over the kit's text metrics), so scripts asking for
 // the document's height or width get answers that follow the content.
+// A page is read and laid out for the view's width off the main loop, on the
+// web views' layout worker, before the load finishes: a large page holds up
+// its own load, never the main loop. (A later change of width lays the page
+// out again where it is asked for.)
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fnd/Error.h"
@@ -42,6 +47,21 @@ using WebPageFetcher = std::function<void(const WebRequest& request,
                                           std::function<void(std::string finalURL, std::string body)> done,
                                           std::function<void(fnd::Error)> failed)>;
 
+// A page of our own around HTML from outside (a feed post, an article):
+// `before`, the fragment as xml::sanitizeUntrustedHTML leaves it, `after`.
+// Of the fragment it keeps what the sanitiser reads (a reply's megabytes are
+// not copied for nothing).
+struct UntrustedHTMLPage {
+  UntrustedHTMLPage(std::string before, std::string_view fragment, std::string after);
+
+  std::string before;
+  std::string fragment;
+  std::string after;
+
+  // The page, sanitised on the calling thread.
+  std::string text() const;
+};
+
 class WebView : public View {
   friend class WebViewTestPeer;
 public:
@@ -59,6 +79,10 @@ public:
   // Loads.
   void loadRequest(const WebRequest& request);
   void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+  // Loads the text of `page`; its fragment is sanitised on the layout worker
+  // together with the layout, so that neither costs the main loop. html() is
+  // then the page as it was laid out.
+  void loadUntrustedHTMLPage(UntrustedHTMLPage page, const std::string& baseURL = {});
   // A tap on a link of the current page (relative addresses are resolved).
   void followLink(const std::string& href);
   // The page shown as a reader sees it, laid out for the view's bounds: its
@@ -123,11 +147,17 @@ private:
     WebRequest request;
     bool fromString = false;
     std::string html;  // the string loaded, or the body fetched
+    // A page still to be made: `html` is then the fragment from outside that
+    // goes between these two.
+    std::optional<std::pair<std::string, std::string>> around;
   };
   struct Pending;
 
   void start(Entry entry, WebViewNavigationType type, std::optional<std::size_t> historyIndex);
-  void finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body);
+  // The page has come: it is made and laid out on the worker, then finished.
+  void layOutOffTheLoop(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body);
+  void finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string html,
+              std::shared_ptr<HtmlLayout> layout, double width);
   void fail(const std::shared_ptr<Pending>& pending, fnd::Error error);
   void cancelPending(bool report);
   HtmlLayout* laidOut();
@@ -136,7 +166,7 @@ private:
   std::vector<Entry> history_;
   std::optional<std::size_t> current_;
   std::shared_ptr<Pending> pending_;
-  std::unique_ptr<HtmlLayout> layout_;
+  std::shared_ptr<HtmlLayout> layout_;
   double laidOutWidth_ = -1;
   std::vector<std::string> scripts_;
   bool allowsInlineMediaPlayback_ = false;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "net/URL.h"
 #include "xml/XMLLibrary.h"
@@ -113,6 +115,12 @@ bool plainCount(std::string_view v) {
     n = n * 10 + (c - '0');
   }
   return n >= 1 && n <= 100;
+}
+
+int countValue(std::string_view v) {
+  int n = 0;
+  for (char c : v) n = n * 10 + (c - '0');
+  return n;
 }
 
 void appendEscaped(std::string& out, std::string_view text, bool attribute) {
@@ -232,13 +240,110 @@ void appendStartTag(std::string& out, typename Tree::Node node, std::string_view
   out += '>';
 }
 
+// The grid a table is laid out on, as it grows row by row: every row is as
+// wide as the widest (a short row is filled with empty places), a cell takes
+// as many places as it spans, and a cell spanning rows takes room in the rows
+// below it. `area` is (at least) the number of places the layout makes.
+struct TableGrid {
+  std::size_t rows = 0;
+  std::size_t rowWidth = 0;  // of the last row
+  std::size_t maxWidth = 0;
+  std::size_t carried = 0;  // places taken by cells from the rows above
+  std::map<std::size_t, std::size_t> freed;  // row → places whose cell ends above it
+
+  std::size_t area() const { return rows * maxWidth; }
+  // The area with one more row.
+  std::size_t areaWithRow() const {
+    const auto ended = freed.find(rows);
+    const std::size_t width = carried - (ended == freed.end() ? 0 : ended->second);
+    return (rows + 1) * std::max(maxWidth, width);
+  }
+  void addRow() {
+    if (const auto ended = freed.find(rows); ended != freed.end()) {
+      carried -= ended->second;
+      freed.erase(ended);
+    }
+    ++rows;
+    rowWidth = carried;
+    maxWidth = std::max(maxWidth, rowWidth);
+  }
+  // The area with one more cell in the last row (a row of its own when
+  // there is none yet).
+  std::size_t areaWithCell(std::size_t columns) const {
+    return std::max<std::size_t>(rows, 1) * std::max(maxWidth, (rows == 0 ? 0 : rowWidth) + columns);
+  }
+  void addCell(std::size_t columns, std::size_t spannedRows) {
+    if (rows == 0) addRow();
+    rowWidth += columns;
+    maxWidth = std::max(maxWidth, rowWidth);
+    if (spannedRows > 1) {
+      carried += columns;
+      freed[rows - 1 + spannedRows] += columns;
+    }
+  }
+};
+
+// What a fragment may still take: elements and table cells (the places of
+// every table's grid), words and bytes of text. At the first element past
+// either of the first two the fragment is cut: every open element closes
+// there and the rest follows as plain text; text past either of the last two
+// is dropped, and with it the rest of the fragment.
+struct Budget {
+  std::size_t elements = kMaxHTMLElements;
+  std::size_t cells = kMaxHTMLTableCells;
+  std::size_t words = kMaxHTMLWords;
+  std::size_t text = kMaxHTMLTextLength;
+  bool cut = false;      // the rest is written as text
+  bool textCut = false;  // the rest is dropped
+};
+
+// Elements whose text runs on with the text around them; the text of any
+// other element is set apart by a blank once the fragment has been cut.
+constexpr std::string_view kInlineElements[] = {
+    "a",   "abbr", "acronym", "b",    "bdi",  "bdo", "big", "cite",   "code", "del", "dfn", "em", "i", "ins",
+    "kbd", "mark", "q",       "s",    "samp", "small", "span", "strike", "strong", "sub", "sup", "tt", "u",
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+// Appends as much of `text` as the budget still takes, escaped: whole words
+// (runs of anything but blanks), and whole characters of a word longer than
+// the bytes left (the text is UTF-8 by now).
+void appendText(std::string& out, std::string_view text, Budget& budget) {
+  std::size_t kept = 0;
+  std::size_t words = 0;
+  while (kept < text.size()) {
+    const bool blank = isBlank(text[kept]);
+    if (!blank && words == budget.words) {
+      budget.textCut = true;
+      break;
+    }
+    std::size_t next = kept;
+    while (next < text.size() && isBlank(text[next]) == blank) ++next;
+    if (next > budget.text) {
+      next = budget.text;
+      while (next > kept && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) --next;
+      if (!blank && next > kept) ++words;
+      kept = next;
+      budget.textCut = true;
+      break;
+    }
+    if (!blank) ++words;
+    kept = next;
+  }
+  budget.words -= words;
+  budget.text -= kept;
+  appendEscaped(out, text.substr(0, kept), false);
+}
+
 // Writes the kept part of the nodes from `first` on, as HTML that a parser
 // reads back as the same nodes. Walks the tree without recursion (a hostile
 // text may nest as deeply as it likes); kept elements deeper than the limit
 // are written as their content, and so are tables inside more than
-// kMaxHTMLTableNesting tables.
+// kMaxHTMLTableNesting tables. What the budget does not take is cut (see
+// Budget).
 template <class Tree>
-std::string serialize(typename Tree::Node first) {
+std::string serialize(typename Tree::Node first, Budget& budget) {
   using Node = typename Tree::Node;
   std::string out;
   struct Frame {
@@ -246,13 +351,31 @@ std::string serialize(typename Tree::Node first) {
     std::string_view closeTag;  // empty when nothing was opened
     bool table = false;         // opened a table
     bool flattenedTable = false;
+    bool block = false;  // its text is set apart once the fragment is cut
   };
   std::vector<Frame> stack;
   int openElements = 0;
   int openTables = 0;
   int flattenedTables = 0;  // tables written as content, around this node
+  std::vector<TableGrid> grids;  // of the open tables, the innermost last
+  // Past the cut: a blank goes before the next text, when it needs one.
+  bool blankDue = false;
+  auto closeAll = [&] {
+    for (auto frame = stack.rbegin(); frame != stack.rend(); ++frame) {
+      if (frame->closeTag.empty()) continue;
+      out += "</";
+      out += frame->closeTag;
+      out += '>';
+      frame->closeTag = {};
+    }
+    openElements = 0;
+  };
   Node node = first;
   while (node || !stack.empty()) {
+    if (budget.textCut) {
+      closeAll();
+      break;
+    }
     if (!node) {
       const Frame frame = stack.back();
       stack.pop_back();
@@ -262,14 +385,23 @@ std::string serialize(typename Tree::Node first) {
         out += '>';
         --openElements;
       }
-      if (frame.table) --openTables;
+      if (frame.table) {
+        --openTables;
+        grids.pop_back();
+      }
       if (frame.flattenedTable) --flattenedTables;
+      if (frame.block && budget.cut) blankDue = true;
       node = Tree::next(frame.node);
       continue;
     }
     const NodeKind kind = Tree::kind(node);
     if (kind == NodeKind::Text) {
-      appendEscaped(out, Tree::text(node), false);
+      const std::string_view text = Tree::text(node);
+      if (blankDue && !text.empty()) {
+        if (!out.empty() && !isBlank(out.back()) && !isBlank(text.front())) appendText(out, " ", budget);
+        blankDue = false;
+      }
+      appendText(out, text, budget);
       node = Tree::next(node);
       continue;
     }
@@ -285,25 +417,58 @@ std::string serialize(typename Tree::Node first) {
     const bool isTable = name == "table";
     const bool flattens = isTable && openTables >= kMaxHTMLTableNesting;
     const bool inFlattenedTable = flattenedTables > 0 || flattens;
-    const bool kept = (listed(kKeptElements, name) || listed(kVoidElements, name)) &&
-                      !(inFlattenedTable && listed(kTableElements, name));
-    if (kept && listed(kVoidElements, name)) {
-      appendStartTag<Tree>(out, node, name);
+    const bool isVoid = listed(kVoidElements, name);
+    bool kept = (listed(kKeptElements, name) || isVoid) && !(inFlattenedTable && listed(kTableElements, name)) &&
+                (isVoid || openElements < kMaxHTMLNesting) && !budget.cut;
+    if (kept) {
+      // The places a row or a cell adds to its table's grid (a cell outside
+      // any table: its own).
+      const bool row = name == "tr" && !grids.empty();
+      const bool cell = name == "td" || name == "th";
+      std::size_t columns = 1;
+      std::size_t spannedRows = 1;
+      if (cell)
+        Tree::forEachAttribute(node, [&](std::string_view attribute, const std::string& value) {
+          if (attribute == "colspan" && plainCount(value)) columns = static_cast<std::size_t>(countValue(value));
+          if (attribute == "rowspan" && plainCount(value)) spannedRows = static_cast<std::size_t>(countValue(value));
+        });
+      std::size_t places = 0;
+      if (row) places = grids.back().areaWithRow() - grids.back().area();
+      else if (cell) places = grids.empty() ? columns : grids.back().areaWithCell(columns) - grids.back().area();
+      if (budget.elements == 0 || places > budget.cells) {
+        // The cut: what is open closes here, the rest is text.
+        closeAll();
+        budget.cut = true;
+        kept = false;
+      } else {
+        --budget.elements;
+        budget.cells -= places;
+        if (row) grids.back().addRow();
+        else if (cell && !grids.empty()) grids.back().addCell(columns, spannedRows);
+      }
+    }
+    const bool block = !listed(kInlineElements, name);
+    if (budget.cut && block) blankDue = true;
+    if (isVoid) {
+      if (kept) appendStartTag<Tree>(out, node, name);
       node = Tree::next(node);
       continue;
     }
-    Frame frame{node, {}, false, flattens};
-    if (kept && openElements < kMaxHTMLNesting) {
+    Frame frame{node, {}, false, flattens, block};
+    if (kept) {
       appendStartTag<Tree>(out, node, name);
       frame.closeTag = name;
       frame.table = isTable;
       ++openElements;
-      if (isTable) ++openTables;
+      if (isTable) {
+        ++openTables;
+        grids.emplace_back();
+      }
       // A parser drops a line break right after "<pre>": one that belongs to
       // the text is written twice.
       if (name == "pre") {
         const Node text = Tree::firstChild(node);
-        if (text && Tree::kind(text) == NodeKind::Text && Tree::text(text).starts_with('\n')) out += '\n';
+        if (text && Tree::kind(text) == NodeKind::Text && Tree::text(text).starts_with('\n')) appendText(out, "\n", budget);
       }
     }
     if (flattens) ++flattenedTables;
@@ -322,7 +487,7 @@ struct DocumentDeleter {
 // libxml2 mends any text in time linear in its length: its tree, written out
 // with the rules above, is markup of bounded nesting.
 // Without libxml2 (logged) nothing is passed on.
-std::string libxmlPass(const std::string& html) {
+std::string libxmlPass(const std::string& html, Budget& budget) {
   const XMLLibrary* xml = xmlLibrary();
   if (!xml) return {};
   const std::string text = "<body>" + html;
@@ -332,7 +497,7 @@ std::string libxmlPass(const std::string& html) {
   if (!doc) return {};
   // The parser's <html> and <body> (and anything a stray "</body>" pushed
   // after it) are unwrapped like every element that is not kept.
-  return serialize<LibxmlTree>(doc->children);
+  return serialize<LibxmlTree>(doc->children, budget);
 }
 
 struct GumboOutputDeleter {
@@ -344,7 +509,7 @@ struct GumboOutputDeleter {
 // When the result is the fragment itself, the tree that was checked is the
 // tree the layout builds.
 // With `textOnly`, the text of the tree alone, escaped.
-std::string gumboPass(const std::string& fragment, bool textOnly = false) {
+std::string gumboPass(const std::string& fragment, Budget& budget, bool textOnly = false) {
   const std::string page = "<html><body>" + fragment;
   std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size()));
@@ -354,14 +519,14 @@ std::string gumboPass(const std::string& fragment, bool textOnly = false) {
   while (body && !(body->type == GUMBO_NODE_ELEMENT && body->v.element.tag == GUMBO_TAG_BODY))
     body = GumboTree::next(body);
   if (!body) return {};
-  if (!textOnly) return serialize<GumboTree>(GumboTree::firstChild(body));
+  if (!textOnly) return serialize<GumboTree>(GumboTree::firstChild(body), budget);
   std::string text;
   std::vector<GumboPlace> pending{body};
   while (!pending.empty()) {
     const GumboPlace node = pending.back();
     pending.pop_back();
     if (GumboTree::kind(node) == NodeKind::Text) {
-      appendEscaped(text, GumboTree::text(node), false);
+      appendText(text, GumboTree::text(node), budget);
       continue;
     }
     if (GumboTree::kind(node) != NodeKind::Element || listed(kDroppedElements, GumboTree::name(node))) continue;
@@ -430,20 +595,53 @@ constexpr int kMaxRounds = 6;
 
 }  // namespace
 
+std::string_view untrustedHTMLPrefix(std::string_view html) { return html.substr(0, kMaxHTMLInputLength + 1); }
+
 std::string sanitizeUntrustedHTML(std::string_view html) {
+  // Past its limit the text is not read at all (parsing costs time and
+  // memory in proportion to it).
+  const std::size_t length = html.size();
+  const bool longText = length > kMaxHTMLInputLength;
+  if (longText) {
+    std::size_t end = kMaxHTMLInputLength;
+    while (end > 0 && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80) --end;
+    html = html.substr(0, end);
+  }
   // Both parsers take the text as UTF-8 only when it is UTF-8, and a NUL
   // ends it for litehtml: both are mended first.
   std::string text = fnd::validUtf8(html);
   std::replace(text.begin(), text.end(), '\0', ' ');
-  std::string fragment = isBoundedMarkup(text) ? std::move(text) : libxmlPass(text);
-  for (int round = 0; round < kMaxRounds; ++round) {
-    std::string again = gumboPass(fragment);
-    if (again == fragment) return fragment;
+  bool cut = false;
+  bool dropped = longText;
+  // Each pass has the whole budget: the first one cuts, the ones after it
+  // read a tree that fits (or cut the little a parser's mending added).
+  auto pass = [&](auto&& run) {
+    Budget budget;
+    std::string out = run(budget);
+    cut = cut || budget.cut;
+    dropped = dropped || budget.textCut;
+    return out;
+  };
+  std::string fragment = isBoundedMarkup(text) ? std::move(text)
+                                               : pass([&](Budget& budget) { return libxmlPass(text, budget); });
+  bool settled = false;
+  for (int round = 0; round < kMaxRounds && !settled; ++round) {
+    std::string again = pass([&](Budget& budget) { return gumboPass(fragment, budget); });
+    settled = again == fragment;
     fragment = std::move(again);
   }
-  // The text alone, when it reads back as itself.
-  std::string plain = gumboPass(fragment, /*textOnly=*/true);
-  return gumboPass(plain) == plain ? plain : std::string();
+  if (!settled) {
+    // The text alone, when it reads back as itself.
+    std::string plain = pass([&](Budget& budget) { return gumboPass(fragment, budget, /*textOnly=*/true); });
+    Budget budget;
+    fragment = gumboPass(plain, budget) == plain ? std::move(plain) : std::string();
+  }
+  if (cut || dropped)
+    DWLog("HTML from outside (%s%zu bytes) is cut to its limits (%zu bytes read, %zu elements, %zu table cells, "
+          "%zu words, %zu bytes of text): the rest is %s",
+          longText ? "more than " : "", longText ? kMaxHTMLInputLength : length, kMaxHTMLInputLength, kMaxHTMLElements, kMaxHTMLTableCells, kMaxHTMLWords, kMaxHTMLTextLength,
+          dropped ? (cut ? "shown as text as far as it fits" : "dropped") : "shown as text");
+  return fragment;
 }
 
 }  // namespace xml

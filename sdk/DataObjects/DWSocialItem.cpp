@@ -13,7 +13,6 @@
 #include "sdk/DataObjects/DWRecordReading.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
-#include "xml/HTMLSanitizer.h"
 
 using dw::records::isEmptyValue;
 using dw::records::readFields;
@@ -142,7 +141,7 @@ void DWSocialItem::measurePart(bool title) {
     return;
   }
   std::shared_ptr<ui::WebView> view = title ? titleWebView() : descriptionWebView();
-  view->loadHTMLString(htmlStringFromString(part), kMeasuringBaseURL);
+  view->loadUntrustedHTMLPage(htmlPageFromString(part), kMeasuringBaseURL);
 }
 
 bool DWSocialItem::hasTitle() const { return !title_.empty(); }
@@ -213,12 +212,14 @@ void DWSocialItem::checkIsAllDataLoaded() {
   if (descriptionWebView_) descriptionWebView_->setDelegate({});
 }
 
-std::string DWSocialItem::htmlStringFromString(const std::string& text) {
-  return "<html><style> img {display: block; width: 100% !important; height: auto! important; } body { font: "
-         "14px \"Helvetica Neue\",\"HelveticaNeue\",Helvetica,Arial,sans-serif; } a { color: #444; } blockquote "
-         "{border-left: 4px solid rgba(0, 0, 0, 0.12);margin: 10px 0 10px 10px;padding-left: 15px;} "
-         "</style><body>" +
-         xml::sanitizeUntrustedHTML(text) + "</body></html>";
+std::string DWSocialItem::htmlStringFromString(const std::string& text) { return htmlPageFromString(text).text(); }
+
+ui::UntrustedHTMLPage DWSocialItem::htmlPageFromString(const std::string& text) {
+  return {"<html><style> img {display: block; width: 100% !important; height: auto! important; } body { font: "
+          "14px \"Helvetica Neue\",\"HelveticaNeue\",Helvetica,Arial,sans-serif; } a { color: #444; } blockquote "
+          "{border-left: 4px solid rgba(0, 0, 0, 0.12);margin: 10px 0 10px 10px;padding-left: 15px;} "
+          "</style><body>",
+          text, "</body></html>"};
 }
 
 gfx::Size DWSocialItem::correctedPictureSize(gfx::Size size) const {

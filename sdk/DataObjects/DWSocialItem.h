@@ -92,6 +92,9 @@ public:
   // The HTML page a title or description is measured in: the post's HTML,
   // sanitised (xml::sanitizeUntrustedHTML), inside a page of our own style.
   static std::string htmlStringFromString(const std::string& text);
+  // The same page before its HTML is sanitised, as web views load it (they
+  // sanitise off the main loop).
+  static ui::UntrustedHTMLPage htmlPageFromString(const std::string& text);
   // Counts one finished part; at two, posts "DWSocialItemLoaded".
   void checkIsAllDataLoaded();
 

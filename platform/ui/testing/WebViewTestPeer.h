@@ -9,6 +9,8 @@ class WebViewTestPeer {
 public:
   static const std::vector<std::string>& evaluatedScripts(const WebView& view) { return view.scripts_; }
   static double layoutWidth(const WebView& view) { return view.bounds().width(); }
+  // The width the page shown was last laid out for (-1: not yet).
+  static double laidOutWidth(const WebView& view) { return view.laidOutWidth_; }
   static bool allowsInlineMediaPlayback(const WebView& view) { return view.allowsInlineMediaPlayback_; }
 };
 

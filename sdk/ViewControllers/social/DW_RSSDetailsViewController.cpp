@@ -12,7 +12,6 @@
 #include "ui/AlertView.h"
 #include "ui/Font.h"
 #include "ui/OpenOutside.h"
-#include "xml/HTMLSanitizer.h"
 
 namespace {
 
@@ -183,7 +182,7 @@ void DW_RSSDetailsViewController::loadView() {
   if (!hasContent()) {
     descriptionView_->setText(rssItem_ ? rssItem_->rssDescription() : "");
   } else {
-    webView_->loadHTMLString(htmlStringFromString(rssItem_->content()), kBaseAddress);
+    webView_->loadUntrustedHTMLPage(htmlPageFromString(rssItem_->content()), kBaseAddress);
   }
 }
 
@@ -193,21 +192,25 @@ void DW_RSSDetailsViewController::viewDidLoad() {
 }
 
 std::string DW_RSSDetailsViewController::htmlStringFromString(const std::string& content) {
+  return htmlPageFromString(content).text();
+}
+
+ui::UntrustedHTMLPage DW_RSSDetailsViewController::htmlPageFromString(const std::string& content) {
   char iframeHeight[64];
   std::snprintf(iframeHeight, sizeof iframeHeight, "%.6f", pageWidth() / 600 * 337);
-  return std::string("<html><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"></head>"
-                     "<style>"
-                     "img {display: block; width: 33% !important; height: auto !important;}"
-                     "iframe {display: block; width: 100% !important; height: ") +
-         iframeHeight +
-         " !important;}"
-         "body {font: " +
-         std::to_string(isPad() ? 22 : 10) +
-         "px \"Helvetica Neue\", \"HelveticaNeue\", Helvetica, Arial, sans-serif;}"
-         "a {color: #444;}"
-         ".feedflare img {width: auto !important;}"
-         "</style><body>" +
-         xml::sanitizeUntrustedHTML(content) + "</body></html>";
+  return {std::string("<html><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"></head>"
+                      "<style>"
+                      "img {display: block; width: 33% !important; height: auto !important;}"
+                      "iframe {display: block; width: 100% !important; height: ") +
+              iframeHeight +
+              " !important;}"
+              "body {font: " +
+              std::to_string(isPad() ? 22 : 10) +
+              "px \"Helvetica Neue\", \"HelveticaNeue\", Helvetica, Arial, sans-serif;}"
+              "a {color: #444;}"
+              ".feedflare img {width: auto !important;}"
+              "</style><body>",
+          content, "</body></html>"};
 }
 
 std::shared_ptr<ui::View> DW_RSSDetailsViewController::contentView() {

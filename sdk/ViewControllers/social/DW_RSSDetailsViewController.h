@@ -62,6 +62,9 @@ public:
   // The page shown for the item's content: a viewport, the style rules for
   // the page's width and the content, passed through the HTML gate.
   std::string htmlStringFromString(const std::string& content);
+  // The same page before the content is sanitised, as the web view loads it
+  // (it sanitises off the main loop).
+  ui::UntrustedHTMLPage htmlPageFromString(const std::string& content);
 
   // A share button's tap: the delegate shares the item on that network.
   void actionShare(ui::View& sender);

@@ -380,7 +380,7 @@ void DWTumblrPostCell::configureWebPart(std::shared_ptr<ui::WebView>& view, cons
   contentView()->addSubview(view);
   if (view->frame().height() == 0) {
     // Relative links in a post point into Tumblr.
-    view->loadHTMLString(htmlStringFromString(html), DWConfigManager::tumblrWebHost() + "/");
+    view->loadUntrustedHTMLPage(DWSocialItem::htmlPageFromString(html), DWConfigManager::tumblrWebHost() + "/");
     title ? configureTitleView(view) : configureDescriptionView(view);
   }
 }

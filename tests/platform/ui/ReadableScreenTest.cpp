@@ -254,7 +254,7 @@ TEST_F(ReadableScreenTest, AWebPagesLinksAndButtonsAndALabelInTheTitlesPlace) {
                       "<form><input type=submit value='Send'></form></body>",
                       "http://h.example/");
   show(vc);
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   const auto reading = ui::readScreen(window);
   // The page's text reads as its lines do, a line's end as a blank.
   EXPECT_EQ(reading.text(),

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "devserver/StubServer.h"
 #include "fnd/Device.h"
 #include "net/URLRequest.h"
+#include "support/LoggedLines.h"
 #include "support/PlatformTest.h"
 #include "ui/testing/Synthetic.h"
 #include "ui/testing/WebViewTestPeer.h"
+#include "xml/HTMLSanitizer.h"
 
 namespace {
 
@@ -54,14 +57,14 @@ TEST_F(WebViewTest, HtmlStringLoadReportsStartThenFinishOnTheLoop) {
   webView->loadHTMLString("<p>Hi</p>", "http://127.0.0.1/base/");
   EXPECT_TRUE(webView->isLoading());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start"}));
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(webView->isLoading());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "finish http://127.0.0.1/base/"}));
   ASSERT_EQ(delegate->asked.size(), 1u);
   EXPECT_EQ(delegate->asked[0].second, WebViewNavigationType::Other);
   EXPECT_EQ(webView->html(), "<p>Hi</p>");
   webView->loadHTMLString("");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(webView->request()->url, "about:blank");
 }
 
@@ -79,7 +82,7 @@ TEST_F(WebViewTest, NavigatorUserAgentNamesTheDevice) {
 TEST_F(WebViewTest, RefusedLoadChangesNothing) {
   delegate->allow = [](const ui::WebRequest& r) { return r.scheme() != "open"; };
   webView->followLink("open://example");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(delegate->calls.empty());
   EXPECT_FALSE(webView->request());
   EXPECT_EQ(delegate->asked.at(0).second, WebViewNavigationType::LinkClicked);
@@ -89,7 +92,7 @@ TEST_F(WebViewTest, DocumentHeightFollowsTheContent) {
   
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.height"), "");
   webView->loadHTMLString("<html><head><title>Short</title></head><body>One line.</body></html>");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   const int shortHeight = std::stoi(webView->stringByEvaluatingJavaScriptFromString("document.height"));
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Short");
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(" document.width; "), "300");
@@ -97,7 +100,7 @@ TEST_F(WebViewTest, DocumentHeightFollowsTheContent) {
   std::string text = "<body>";
   for (int i = 0; i < 40; ++i) text += "A rather long sentence that keeps going. ";
   webView->loadHTMLString(text + "</body>");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   const int longHeight = std::stoi(webView->stringByEvaluatingJavaScriptFromString("document.height"));
   EXPECT_GT(longHeight, 5 * shortHeight);
   // Narrower: more lines.
@@ -109,54 +112,54 @@ TEST_F(WebViewTest, DocumentHeightFollowsTheContent) {
 
 TEST_F(WebViewTest, HistoryBackForwardAndReload) {
   webView->loadHTMLString("one", "http://127.0.0.1/1");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(webView->canGoBack());
   webView->loadHTMLString("two", "http://127.0.0.1/2");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   webView->loadHTMLString("three", "http://127.0.0.1/3");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(webView->canGoBack());
   EXPECT_FALSE(webView->canGoForward());
   webView->goBack();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(webView->html(), "two");
   EXPECT_TRUE(webView->canGoForward());
   EXPECT_EQ(delegate->asked.back().second, WebViewNavigationType::BackForward);
   webView->reload();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(delegate->asked.back().second, WebViewNavigationType::Reload);
   EXPECT_EQ(webView->html(), "two");
   EXPECT_TRUE(webView->canGoForward());
   webView->goForward();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(webView->html(), "three");
   webView->goBack();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   webView->loadHTMLString("four");  // drops the forward entries
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(webView->canGoForward());
   webView->goBack();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(webView->html(), "two");
 }
 
 TEST_F(WebViewTest, StopAndSupersededLoads) {
   webView->loadHTMLString("first");
   webView->stopLoading();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start"}));
   EXPECT_FALSE(webView->request());
   delegate->calls.clear();
   webView->loadHTMLString("a");
   webView->loadHTMLString("b");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail -999", "start", "finish about:blank"}));
   EXPECT_EQ(webView->html(), "b");
 }
 
 TEST_F(WebViewTest, UnsupportedSchemeFails) {
   webView->loadRequest(ui::WebRequest("file:///etc/passwd"));
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail -1002"}));
 }
 
@@ -228,7 +231,7 @@ TEST_F(WebViewTest, ATapFollowsALinkAndSendsAForm) {
 
   load();
   ui::testing::tap(page, {300, 390});
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(requests.empty());
 
   tapOn("Next page");
@@ -305,11 +308,74 @@ TEST_F(WebViewTest, StyleSheetsThatBrokeTheLayoutLoad) {
   for (const char* page : {"<style>'/*", "<style>@media({}</style><p>after</p>"}) {
     delegate->calls.clear();
     webView->loadHTMLString(page, "");
-    runUntilIdle();
+    ASSERT_TRUE(settle());
     ASSERT_FALSE(delegate->calls.empty()) << page;
     EXPECT_EQ(delegate->calls.back(), "finish about:blank") << page;
     EXPECT_FALSE(webView->stringByEvaluatingJavaScriptFromString("document.height").empty()) << page;
   }
+}
+
+class WebViewLayoutTest : public WebViewTest {
+protected:
+  void SetUp() override {
+    WebViewTest::SetUp();
+    logged.emplace();
+  }
+  std::optional<testing_support::LoggedLines> logged;
+};
+
+// A page is read and laid out for the view's width on the layout worker,
+// before the load finishes: the page's faults are logged there, and the
+// finished page answers at that width without being laid out again.
+TEST_F(WebViewLayoutTest, PagesAreReadAndLaidOutOffTheMainLoop) {
+  const std::string page = "<style>@media({}</style><p>after</p>";
+  webView->loadHTMLString(page, "");
+  EXPECT_TRUE(webView->isLoading());
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(delegate->calls.back(), "finish about:blank");
+  const auto threads = logged->threadsWriting("a style sheet could not be read");
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(ui::WebViewTestPeer::laidOutWidth(*webView), 300);
+  EXPECT_EQ(webView->documentHeight(), ui::HtmlLayout::heightForWidth(page, 300));
+
+  // At another width the page is laid out again for it.
+  webView->setLayoutSize(150, 10);
+  EXPECT_EQ(webView->documentWidth(), 150);
+  EXPECT_EQ(ui::WebViewTestPeer::laidOutWidth(*webView), 150);
+
+  // A view that goes while its page is on the worker hears nothing more.
+  webView->loadHTMLString("<p>gone</p>");
+  webView.reset();
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(delegate->calls.back(), "start");
+}
+
+// A page around HTML from outside: the fragment is sanitised on the layout
+// worker too (a hostile one is cut there, and noted there), and the page
+// shown is the page made.
+TEST_F(WebViewLayoutTest, UntrustedHTMLIsSanitisedOnTheLayoutWorker) {
+  std::string table = "<table>";
+  for (std::size_t i = 0; i <= xml::kMaxHTMLTableCells; ++i) table += "<tr><td>cell</td></tr>";
+  const std::string fragment = "<p onclick=\"x()\">kept</p><script>x()</script>" + table + "</table>";
+  webView->loadUntrustedHTMLPage({"<html><body>", fragment, "</body></html>"}, "http://127.0.0.1/base/");
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(delegate->calls.back(), "finish http://127.0.0.1/base/");
+  const auto threads = logged->threadsWriting("is cut to its limits");
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  const std::string page = "<html><body>" + xml::sanitizeUntrustedHTML(fragment) + "</body></html>";
+  EXPECT_EQ(webView->html(), page);
+  EXPECT_EQ(ui::UntrustedHTMLPage({"<html><body>", fragment, "</body></html>"}).text(), page);
+  EXPECT_EQ(webView->html().find("script"), std::string::npos);
+  EXPECT_NE(webView->pageText().find("kept cell"), std::string::npos);
+
+  // A reload shows the page as it was made, without sanitising it again.
+  const std::size_t notes = logged->threadsWriting("is cut to its limits").size();
+  webView->reload();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(webView->html(), page);
+  EXPECT_EQ(logged->threadsWriting("is cut to its limits").size(), notes);
 }
 
 TEST(WebRequestTest, Parts) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fnd/Log.h"
+#include "fnd/Text.h"
 #include "support/PlatformTest.h"
 #include "ui/HtmlLayout.h"
 
@@ -13,6 +15,14 @@ struct Case {
 };
 
 class HTMLSanitizerTest : public testing_support::PlatformTest {};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr const char* kCutNote = "is cut to its limits";
 
 TEST_F(HTMLSanitizerTest, KeepsHarmlessMarkupAndDropsTheRest) {
   const Case cases[] = {
@@ -162,6 +172,141 @@ TEST_F(HTMLSanitizerTest, StyleSheetsThatBrokeTheLayout) {
   EXPECT_EQ(ui::HtmlLayout::heightForWidth("<style>/* p { margin: 50px } */</style><p>x</p>", 300), plain);
   EXPECT_LT(ui::HtmlLayout::heightForWidth("<style>p { margin: 0 } /* open</style><p>x</p>", 300), plain);
   EXPECT_EQ(ui::HtmlLayout::heightForWidth("<style>x/*a*/*{}/*", 300), ui::HtmlLayout::heightForWidth("", 300));
+}
+
+// A reply may be megabytes of markup, and the layout's time and memory grow
+// with every element and word it keeps: the fragment keeps at most
+// kMaxHTMLElements elements, kMaxHTMLTableCells table cells among them. At
+// the first one past a limit what is open closes, and the rest follows as
+// text, a blank between blocks, in its order. The log says so in one line
+// without the page's text.
+TEST_F(HTMLSanitizerTest, ElementsAndCellsPastTheLimitsAreShownAsText) {
+  struct Limit {
+    const char* what;
+    std::string in;
+    std::string keptTag;
+    std::size_t kept;
+    std::string after;  // the fragment from the first unit past the limit on
+  };
+  const std::size_t cells = xml::kMaxHTMLTableCells;
+  const std::size_t elements = xml::kMaxHTMLElements;
+  auto table = [](std::size_t rows, std::size_t columns) {
+    std::string out = "<p>before</p><table>";
+    for (std::size_t r = 0; r < rows; ++r) {
+      out += "<tr>";
+      for (std::size_t c = 0; c < columns; ++c) out += "<td>c" + std::to_string(r * columns + c) + "</td>";
+      out += "</tr>";
+    }
+    return out + "</table><p>after</p>";
+  };
+  auto repeated = [](std::size_t n, const std::string& open, const std::string& close, const std::string& word) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += open + word + std::to_string(i) + close;
+    return out;
+  };
+  auto words = [](std::size_t from, std::size_t to, const std::string& word, const std::string& between) {
+    std::string out;
+    for (std::size_t i = from; i < to; ++i) out += (i > from ? between : "") + word + std::to_string(i);
+    return out;
+  };
+  const Limit limits[] = {
+      // The row past the limit is where the cut falls (it would add ten
+      // places to the grid).
+      {"cells", table(150, 10), "<td>", cells, "</td></tr></tbody></table> " + words(cells, 1500, "c", " ") + " after"},
+      {"elements", repeated(elements + 100, "<p>", "</p>", "w"), "<p>", elements, " " + words(elements, elements + 100, "w", " ")},
+      // Inline elements run on with their neighbours, as they read.
+      {"inline elements", repeated(elements + 3, "<b>", "</b>", "x"), "<b>", elements, words(elements, elements + 3, "x", "")},
+      // A cell's spans take their room, and so do the places a short row
+      // leaves empty: one wide cell makes every row below as wide.
+      {"spans", "<table><tr><td colspan=\"100\">wide</td></tr>" + repeated(20, "<tr><td>", "</td></tr>", "r") + "</table>",
+       "<td>", cells / 100 - 1, "</tbody></table> " + words(cells / 100 - 1, 20, "r", " ")},
+      // Cut inside: what is open closes.
+      {"nested", "<div><ul>" + repeated(elements, "<li>", "</li>", "i") + "</ul></div>", "<li>", elements - 2,
+       "</ul></div> " + words(elements - 2, elements, "i", " ")},
+  };
+  for (const auto& limit : limits) {
+    fnd::clearLogJournal();
+    const std::string out = xml::sanitizeUntrustedHTML(limit.in);
+    EXPECT_EQ(occurrences(out, limit.keptTag), limit.kept) << limit.what;
+    ASSERT_GE(out.size(), limit.after.size()) << limit.what;
+    EXPECT_EQ(out.substr(out.size() - limit.after.size()), limit.after) << limit.what;
+    // What was kept reads back as itself, and fits.
+    EXPECT_EQ(occurrences(fnd::logJournal(), kCutNote), 1u) << limit.what << ": " << fnd::logJournal();
+    EXPECT_EQ(fnd::logJournal().find("c1000"), std::string::npos) << limit.what;
+    EXPECT_EQ(fnd::logJournal().find("w4000"), std::string::npos) << limit.what;
+    fnd::clearLogJournal();
+    EXPECT_EQ(xml::sanitizeUntrustedHTML(out), out) << limit.what;
+    EXPECT_EQ(fnd::logJournal().find(kCutNote), std::string::npos) << limit.what;
+    EXPECT_GT(ui::HtmlLayout::heightForWidth(out, 300), 0) << limit.what;
+  }
+  // Within the limits nothing changes.
+  fnd::clearLogJournal();
+  const std::string fits = repeated(elements, "<p>", "</p>", "w");
+  EXPECT_EQ(xml::sanitizeUntrustedHTML(fits), fits);
+  EXPECT_EQ(fnd::logJournal().find(kCutNote), std::string::npos);
+}
+
+// The tables a hostile reply carries: a flat one of 1,000 × 100 cells, and
+// three inside each other. Each keeps kMaxHTMLTableCells cells at most,
+// counted through every level (with the room their rows take).
+TEST_F(HTMLSanitizerTest, HugeTablesKeepTheirFirstCells) {
+  auto flat = [](int rows, int columns, const std::string& cell) {
+    std::string row = "<tr>";
+    for (int c = 0; c < columns; ++c) row += "<td>" + cell + "</td>";
+    std::string out = "<table>";
+    for (int r = 0; r < rows; ++r) out += row + "</tr>";
+    return out + "</table>";
+  };
+  for (const std::string& in : {flat(1000, 100, "x"), flat(10, 9, flat(10, 9, flat(10, 9, "xx")))}) {
+    fnd::clearLogJournal();
+    const std::string out = xml::sanitizeUntrustedHTML(in);
+    EXPECT_LE(occurrences(out, "<td>"), xml::kMaxHTMLTableCells);
+    EXPECT_GT(occurrences(out, "<td>"), xml::kMaxHTMLTableCells * 9 / 10);
+    EXPECT_LE(out.size(), xml::kMaxHTMLTextLength + 40 * (xml::kMaxHTMLElements + 1));
+    EXPECT_NE(fnd::logJournal().find(kCutNote), std::string::npos);
+    EXPECT_GT(ui::HtmlLayout::heightForWidth(out, 300), 0);
+  }
+}
+
+// Text past kMaxHTMLWords words or kMaxHTMLTextLength bytes is dropped (a
+// word longer than the bytes left on a character's boundary), and so is
+// everything past the first kMaxHTMLInputLength bytes of the reply, which is
+// not even read.
+TEST_F(HTMLSanitizerTest, TextPastItsLimitsIsDropped) {
+  std::string words;
+  for (std::size_t i = 0; i < xml::kMaxHTMLWords + 10; ++i) words += "w" + std::to_string(i) + " ";
+  fnd::clearLogJournal();
+  std::string out = xml::sanitizeUntrustedHTML("<p>" + words + "</p><p>after</p>");
+  EXPECT_EQ(out, "<p>" + words.substr(0, words.find(" w" + std::to_string(xml::kMaxHTMLWords) + " ") + 1) + "</p>");
+  EXPECT_NE(fnd::logJournal().find("the rest is dropped"), std::string::npos) << fnd::logJournal();
+  EXPECT_EQ(xml::sanitizeUntrustedHTML(out), out);
+
+  std::string word;  // "é" after an "a": a character of two bytes
+  while (word.size() <= xml::kMaxHTMLTextLength) word += "a\xC3\xA9";
+  fnd::clearLogJournal();
+  out = xml::sanitizeUntrustedHTML("<p>x " + word + "</p><p>after</p>");
+  EXPECT_TRUE(fnd::isValidUtf8(out));
+  ASSERT_EQ(out.substr(0, 5), "<p>x ");
+  ASSERT_EQ(out.substr(out.size() - 4), "</p>");
+  const std::string kept = out.substr(5, out.size() - 9);
+  EXPECT_EQ(kept, word.substr(0, kept.size()));
+  EXPECT_LE(kept.size() + 2, xml::kMaxHTMLTextLength);
+  EXPECT_GE(kept.size() + 2 + 2, xml::kMaxHTMLTextLength);
+  EXPECT_NE(fnd::logJournal().find("the rest is dropped"), std::string::npos) << fnd::logJournal();
+  EXPECT_EQ(xml::sanitizeUntrustedHTML(out), out);
+
+  // A script fills the first megabyte: what follows it is never read.
+  const std::string longPost =
+      "<p>first</p><script>" + std::string(xml::kMaxHTMLInputLength, 'x') + "</script><p>after</p>";
+  fnd::clearLogJournal();
+  out = xml::sanitizeUntrustedHTML(longPost);
+  EXPECT_EQ(out, "<p>first</p>");
+  EXPECT_NE(fnd::logJournal().find("(more than 1048576 bytes)"), std::string::npos) << fnd::logJournal();
+  EXPECT_NE(fnd::logJournal().find("the rest is dropped"), std::string::npos) << fnd::logJournal();
+  // What a caller keeps of it to sanitise later sanitises the same.
+  EXPECT_EQ(xml::untrustedHTMLPrefix(longPost).size(), xml::kMaxHTMLInputLength + 1);
+  EXPECT_EQ(xml::sanitizeUntrustedHTML(xml::untrustedHTMLPrefix(longPost)), out);
+  EXPECT_EQ(xml::untrustedHTMLPrefix("<p>short</p>"), "<p>short</p>");
 }
 
 }  // namespace

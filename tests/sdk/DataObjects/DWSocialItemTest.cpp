@@ -4,13 +4,16 @@
 
 #include <map>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
+#include "support/LoggedLines.h"
 #include "support/PlatformTest.h"
 #include "support/ShownTextCases.h"
+#include "ui/HtmlLayout.h"
 #include "ui/testing/WebViewTestPeer.h"
 
 namespace {
@@ -58,7 +61,7 @@ TEST_F(DWSocialItemTest, FullEntryIsReadAndMeasured) {
   EXPECT_FALSE(item->channelName());
   EXPECT_EQ(loaded, 0);
 
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(loaded, 1);
   EXPECT_GT(item->titleWebViewHeight(), 0);
   EXPECT_GT(item->descriptionWebViewHeight(), item->titleWebViewHeight());
@@ -168,7 +171,7 @@ TEST_F(DWSocialItemTest, WhatIsMeasured) {
     EXPECT_EQ(item->hasTitle(), c.title);
     EXPECT_EQ(item->hasDescription(), c.description);
     EXPECT_EQ(loaded, c.title || c.description ? 0 : 1) << "announced while being made";
-    runUntilIdle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(item->titleWebViewHeight() > 0, c.title);
     EXPECT_EQ(item->descriptionWebViewHeight() > 0, c.description);
@@ -285,6 +288,34 @@ TEST_F(DWSocialItemTest, HtmlTemplate) {
   // The post's own markup is sanitised; the page's style is ours.
   const std::string post = item->htmlStringFromString("<i onclick=\"x()\">x</i><script>alert(1)</script><style>*{}</style>");
   EXPECT_NE(post.find("<body><i>x</i></body></html>"), std::string::npos);
+}
+
+// A description as large as a reply may be (a table of 4,000 × 100
+// cells, 4 MB): it is sanitised and laid out on the web views' worker, not
+// on the main loop, cut to the sanitiser's limits there (one line in the
+// log, none of the post's text), and measured at the cut size.
+TEST_F(DWSocialItemTest, AHugeDescriptionIsCutAndMeasuredOffTheMainLoop) {
+  testing_support::LoggedLines logged;
+  std::string row = "<tr>";
+  for (int c = 0; c < 100; ++c) row += "<td>tide" + std::to_string(c) + "</td>";
+  row += "</tr>";
+  std::string table = "<table>";
+  while (table.size() < (4 << 20)) table += row;
+  table += "</table>";
+  auto item = DWSocialItem::initWithInfoDict({{"title", "Hello"}, {"description", table}});
+  ASSERT_TRUE(settle(60));
+  EXPECT_EQ(loaded, 1);
+  const auto threads = logged.threadsWriting("is cut to its limits");
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  const auto notes = logged.linesHolding("is cut to its limits");
+  EXPECT_EQ(notes[0].find("tide"), std::string::npos) << notes[0];
+  const std::size_t lineEnd = notes[0].find('\n');
+  EXPECT_TRUE(lineEnd == std::string::npos || lineEnd + 1 == notes[0].size()) << notes[0];
+  const double cutHeight = ui::HtmlLayout::heightForWidth(DWSocialItem::htmlStringFromString(table), 300);
+  EXPECT_GT(cutHeight, 0);
+  EXPECT_EQ(item->descriptionWebViewHeight(), cutHeight);
+  EXPECT_GT(item->titleWebViewHeight(), 0);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {
   serveLocally(*page, &fetched);
   page->navigationItem()->setTitle("About us");
   ScreenHarness harness(page);
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(fetched, std::vector<std::string>{"http://127.0.0.1/page"});
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
   EXPECT_FALSE(DWPageViewControllerTestPeer::backButton(*page)->isEnabled());
@@ -92,25 +92,25 @@ TEST_F(DWPageViewControllerTest, ReloadsOnAppearingAndBlanksOnDisappearing) {
 
   // A link inside the page, then back within the web view's history.
   page->webView()->followLink("/other");
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(DWPageViewControllerTestPeer::backButton(*page)->isEnabled());
   page->backBtnAction();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
   EXPECT_TRUE(DWPageViewControllerTestPeer::forwardButton(*page)->isEnabled());
   page->refreshBtnAction();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(fetched.back(), "http://127.0.0.1/page");
 
   // Leaving blanks the page; coming back loads the address again.
   harness.push(ui::make<DWViewController>());
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(page->webView()->request()->url, "about:blank");
   EXPECT_EQ(page->webView()->html(), "");
   page->setGoToDetails(true);
   const std::size_t before = fetched.size();
   harness.pop();
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(fetched.size(), before + 1);
   EXPECT_EQ(page->webView()->request()->url, "http://127.0.0.1/page");
 }

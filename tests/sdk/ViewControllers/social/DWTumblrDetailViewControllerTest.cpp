@@ -88,6 +88,9 @@ TEST_F(DWTumblrDetailViewControllerTest, WithoutAPostNothingIsAskedAndOnlyThePos
 TEST_F(DWTumblrDetailViewControllerTest, ThePostsPartsOverItsFirstNotes) {
   auto post = DWSocialItem::initWithInfoDict(postEntry());
   post->setMediaImageSizes();
+  // The feed opens a post once it is measured (its web views lay out on
+  // their worker).
+  ASSERT_TRUE(runUntil([&] { return post->hasLoadedAllData(); }));
   show(post);
   auto table = detail->tableView();
   // Header, title, the picture and the description: the footer's actions

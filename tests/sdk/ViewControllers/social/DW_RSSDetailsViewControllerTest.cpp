@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "fnd/Device.h"
 #include "social/ComposeViewController.h"
-#include "support/HostileAddresses.h"
 #include "support/FormInput.h"
+#include "support/HostileAddresses.h"
+#include "support/LoggedLines.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/HtmlLayout.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/TextViewTestPeer.h"
@@ -46,7 +50,7 @@ protected:
 
 TEST_F(DW_RSSDetailsViewControllerTest, EmptyContentShowsTheJustifiedDescription) {
   auto p = page({{"title", "Tide tables"}, {"description", "The tides of the week."}, {"content", ""}});
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(p->descriptionView()->text(), "The tides of the week.");
   EXPECT_EQ(ui::TextViewTestPeer::textAlignment(*p->descriptionView()), ui::TextAlignment::Justified);
   EXPECT_FALSE(p->webView()->request().has_value());  // no HTML was loaded
@@ -79,7 +83,7 @@ TEST_F(DW_RSSDetailsViewControllerTest, HostileArticleIsRenderedHarmless) {
       "<a href=\"javascript:steal()\">tap</a><iframe src=\"javascript:steal()\"></iframe>"
       "<body onload=\"steal()\"><a href=\"https://news.example/more\">more</a></body>";
   auto p = page({{"title", "T"}, {"content", hostile}});
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   const std::string shown = p->webView()->html();
   for (const char* bad : {"<script", "steal()", "onclick", "onerror", "onload", "javascript:"})
     EXPECT_EQ(shown.find(bad), std::string::npos) << bad << " in " << shown;
@@ -89,7 +93,7 @@ TEST_F(DW_RSSDetailsViewControllerTest, HostileArticleIsRenderedHarmless) {
 
 TEST_F(DW_RSSDetailsViewControllerTest, TappedLinksOpenOutsideOnlyOverTheWeb) {
   auto p = page({{"title", "T"}, {"content", "<p>Body</p>"}});
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   const double height = p->webView()->frame().height();
   auto app = ui::Application::shared();
   struct Row {
@@ -100,7 +104,7 @@ TEST_F(DW_RSSDetailsViewControllerTest, TappedLinksOpenOutsideOnlyOverTheWeb) {
   for (const auto& row : rows) {
     const auto before = ui::ApplicationTestPeer::openedURLs(*app).size();
     p->webView()->followLink(row.href);
-    runUntilIdle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), before + (row.opened ? 1 : 0)) << row.href;
     if (row.opened) {
       EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).back(), row.href);
@@ -117,11 +121,30 @@ TEST_F(DW_RSSDetailsViewControllerTest, TappedLinksOpenOutsideOnlyOverTheWeb) {
   EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), opened);
 }
 
+// An article as large as a reply may be: its content is sanitised (cut to
+// the sanitiser's limits) and laid out on the web views' worker, and the
+// page takes the height of what was kept.
+TEST_F(DW_RSSDetailsViewControllerTest, AHugeArticleIsCutAndLaidOutOffTheMainLoop) {
+  testing_support::LoggedLines logged;
+  std::string content;
+  while (content.size() < (2 << 20)) content += "<p>A paragraph of a very long article.</p>";
+  auto p = page({{"title", "T"}, {"content", content}});
+  ASSERT_TRUE(settle(60));
+  const auto threads = logged.threadsWriting("is cut to its limits");
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(p->webView()->html(), p->htmlStringFromString(content));
+  const auto frame = p->webView()->frame();
+  EXPECT_EQ(frame.width(), 320);
+  EXPECT_EQ(frame.height(), ui::HtmlLayout::heightForWidth(p->webView()->html(), 320));
+  EXPECT_EQ(p->scrollView()->contentSize().height, frame.maxY());
+}
+
 TEST_F(DW_RSSDetailsViewControllerTest, FinishedLoadSizesTheWebViewToItsContent) {
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "<p>A rather long paragraph about the harbour and its boats.</p>";
   auto p = page({{"title", "T"}, {"content", longText}});
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   const auto frame = p->webView()->frame();
   EXPECT_EQ(frame.width(), 320);
   EXPECT_EQ(frame.height(), p->webView()->documentHeight());

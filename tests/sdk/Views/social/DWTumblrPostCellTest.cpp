@@ -213,10 +213,10 @@ TEST_F(DWTumblrPostCellTest, TitleRowsAndTheirLinks) {
 
   e["title"] = "<p>Harbour lights <a href=\"https://www.youtube.com/watch?v=abc\">clip</a></p>";
   auto post = DWSocialItem::initWithInfoDict(e);
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   auto title = part(post, 1);
   ASSERT_TRUE(title->titleView());
-  runUntilIdle();
+  ASSERT_TRUE(settle());
   auto view = title->titleView();
   EXPECT_EQ(view->frame().minX(), 10);
   EXPECT_EQ(view->frame().minY(), 10);
@@ -238,7 +238,7 @@ TEST_F(DWTumblrPostCellTest, TitleRowsAndTheirLinks) {
     const auto opened = ui::ApplicationTestPeer::openedURLs(*app).size();
     feed->setGoToDetails(false);
     view->followLink(l.href);
-    runUntilIdle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(view->html(), shown) << "the web view never navigates";
     EXPECT_EQ(harness->menu->youTubeLinks.size(), links + (l.youTube ? 1 : 0));
     EXPECT_EQ(feed->goToDetails(), l.youTube);
