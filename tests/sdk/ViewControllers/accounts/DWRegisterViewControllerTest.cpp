@@ -422,8 +422,15 @@ TEST_F(DWRegisterViewControllerTest, FacebookIsHandedToTheLandingScreen) {
 
 TEST_F(DWRegisterViewControllerTest, ThePrivacyPolicyOpensInTheBrowser) {
   auto screen = showSignUp();
+  // Without the setting the message is about the privacy page.
   tap(DWRegisterViewControllerTestPeer::privacyButton(*screen));
-  EXPECT_EQ(topAlertText(), "Error / Could not open video");
+  EXPECT_EQ(topAlertText(), "Error / Could not open the privacy policy page.");
+  ui::testing::tapAlertButton("OK");
+  auto refused = fnd::Bundle::main()->infoDictionary();
+  refused[DWRegisterViewController::kPrivacyPolicyURLKey] = "javascript:alert(1)";
+  fnd::Bundle::setMainInfo(refused);
+  tap(DWRegisterViewControllerTestPeer::privacyButton(*screen));
+  EXPECT_EQ(topAlertText(), "Error / Could not open the privacy policy page.");
   ui::testing::tapAlertButton("OK");
 
   auto info = fnd::Bundle::main()->infoDictionary();
