@@ -533,8 +533,13 @@ std::string ScreenReading::text() const {
            ": scroll " + (moreBelow ? "down" : "up") + ")\n";
   }
   if (keyboardShown) out += "(keyboard up: type TEXT)\n";
-  if (std::any_of(items.begin(), items.end(), [](const ScreenItem& item) { return item.kind == ScreenItem::Kind::Wheel; }))
-    out += "(a wheel is up: pick VALUE)\n";
+  // A wheel turns with pick; a finger closes it by tapping above it.
+  if (auto wheel = std::find_if(items.begin(), items.end(),
+                                [](const ScreenItem& item) { return item.kind == ScreenItem::Kind::Wheel; });
+      wheel != items.end()) {
+    const long x = std::lround(wheel->frame.midX()), y = std::lround(std::max(1.0, wheel->frame.minY() - 40));
+    out += "(a wheel is up: pick VALUE; tap " + std::to_string(x) + " " + std::to_string(y) + ", above it, closes it)\n";
+  }
   for (const auto& dialog : dialogs) {
     out += "-- " + dialog.kind + (dialog.title.empty() ? "" : ": " + dialog.title) + " --\n";
     if (!dialog.message.empty()) out += dialog.message + "\n";

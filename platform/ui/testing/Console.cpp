@@ -236,7 +236,7 @@ void Console::addBuiltIns() {
   addCommand("back", "back", "the back button (without one on a pushed screen: the back swipe)",
              [this](const std::string&, Step& s) { back(s); });
   addCommand("type", "type TEXT",
-             "type into the field being edited (\\n at the end: the return key; backspace or DEL deletes)",
+             "type into the field being edited (\\n at the end: the return key; \\b, backspace or DEL deletes)",
              [this](const std::string& a, Step& s) { type(a, s); });
   addCommand("clear", "clear", "delete all the text of the field being edited",
              [this](const std::string&, Step& s) { clear(s); });
@@ -709,6 +709,9 @@ void Console::type(const std::string& argument, Step& step) {
     text.resize(text.size() - 2);
   }
   if (text.empty() && !pressReturn) return step.fail("type what? say type TEXT");
+  // "\b" in a script or a page stands for the backspace key.
+  for (std::size_t at = text.find("\\b"); at != std::string::npos; at = text.find("\\b", at + 1))
+    text.replace(at, 2, 1, '\b');
 
   const auto responder = typingTarget();
   if (!takesTyping(responder)) return step.fail("nothing takes typing now: tap a text field first");

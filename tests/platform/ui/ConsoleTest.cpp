@@ -345,7 +345,8 @@ TEST_F(ConsoleTest, BackspaceAndDeleteCorrectATypoAndClearEmptiesTheField) {
   const std::string typed = run({"tap Search", "type coastx\bal walkz\x7fs"});
   EXPECT_EQ(field->text(), "coastal walks");
   EXPECT_NE(typed.find("{coastal walks|}"), std::string::npos) << typed;
-  run({"type \b\b\b\b\bwaves"});
+  // A script or a page writes the backspace key as \b.
+  run({"type \\b\\b\\b\\b\\bwaves"});
   EXPECT_EQ(field->text(), "coastal waves");
 
   const std::string cleared = run({"clear"});
@@ -452,7 +453,7 @@ TEST_F(ConsoleTest, PickTurnsTheWheelInSight) {
   const std::string female = run({"pick female"});
   EXPECT_EQ(genders->chosen, std::vector<long>{1});
   EXPECT_NE(female.find("<wheel: Male | Female (selected)>\n"), std::string::npos) << female;
-  EXPECT_NE(female.find("(a wheel is up: pick VALUE)\n"), std::string::npos) << female;
+  EXPECT_NE(female.find("(a wheel is up: pick VALUE; tap 160 224, above it, closes it)\n"), std::string::npos) << female;
   EXPECT_EQ(run({"pick Other"}), "Home> pick Other\nerror: the wheel has no row reading \"Other\"; its rows: Male, Female\n");
   wheel->setUserInteractionEnabled(false);
   EXPECT_EQ(run({"pick Male"}), "Home> pick Male\nerror: the wheel takes no turning now\n");

@@ -233,7 +233,7 @@ TEST_F(ReadableScreenTest, WheelsShowTheirValues) {
             "<date wheel: 1990-05-17>\n"
             "<wheel: ... | 2006 | 2007 | 2008 | 2009 | 2010 (selected) | 2011 | 2012 | 2013 | 2014 | ... (30 rows) /"
             " AM (selected) | PM>\n"
-            "(a wheel is up: pick VALUE)\n");
+            "(a wheel is up: pick VALUE; tap 160 60, above it, closes it)\n");
 }
 
 TEST_F(ReadableScreenTest, DialogsAndBusyIndicators) {
