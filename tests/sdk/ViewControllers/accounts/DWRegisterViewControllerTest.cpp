@@ -230,6 +230,32 @@ TEST_F(DWRegisterViewControllerTest, TheGenderWheelOpenedAndClosedUntouchedMeans
   EXPECT_NE(lastBody().find("'gender':'FEMALE'"), std::string::npos);
 }
 
+// A wheel closed while its mask still fades in stays closed; a wheel opened
+// while the other one slides out keeps the mask in front of the form.
+TEST_F(DWRegisterViewControllerTest, AWheelClosedOrOpenedAgainMidwayEndsAsLastAsked) {
+  auto screen = showSignUp();
+  tap(DWRegisterViewControllerTestPeer::buttonGender(*screen));
+  advance(DWRegisterViewController::kPickerShowDuration / 2);
+  screen->touchedBlackMask();
+  animate();
+  EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568);
+  EXPECT_FALSE(screen->genderPicker()->isFirstResponder());
+  EXPECT_FALSE(screen->genderPicker()->isUserInteractionEnabled());
+  EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), 0);
+  EXPECT_EQ(screen->view()->subviews().front(), screen->blackMask());
+
+  tap(DWRegisterViewControllerTestPeer::buttonGender(*screen));
+  animate();
+  screen->touchedBlackMask();
+  advance(DWRegisterViewController::kPickerHideDuration / 5);
+  tap(DWRegisterViewControllerTestPeer::buttonBirthdate(*screen));
+  animate();
+  EXPECT_DOUBLE_EQ(screen->datePicker()->frame().minY(), 568 - 216);
+  EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), DWRegisterViewController::kMaskAlpha);
+  EXPECT_NE(screen->view()->subviews().front(), screen->blackMask()) << "the mask stays over the form";
+  EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568);
+}
+
 TEST_F(DWRegisterViewControllerTest, TheBirthDateWheelStopsThirteenYearsBack) {
   auto screen = showSignUp();
   const fnd::Date limit = fnd::dateByAddingYears(fnd::Date::now(), -13);
