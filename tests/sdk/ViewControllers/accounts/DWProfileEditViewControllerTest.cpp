@@ -12,6 +12,7 @@
 #include "sdk/ViewControllers/accounts/testing/DWProfileEditViewControllerTestPeer.h"
 #include "support/PlatformTest.h"
 #include "ui/NavigationController.h"
+#include "ui/ReadableScreen.h"
 #include "ui/testing/DatePickerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/ImagePickerControllerTestPeer.h"
@@ -110,8 +111,15 @@ TEST_F(DWProfileEditViewControllerTest, TheFormShowsTheStoredProfile) {
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
   EXPECT_EQ(DWProfileEditViewControllerTestPeer::genderButtonBG(*screen)->alpha(), 1);
   EXPECT_EQ(DWProfileEditViewControllerTestPeer::genderButtonBG(*screen)->center(), DWProfileEditViewControllerTestPeer::buttonFemale(*screen)->center());
+  // The chosen button is the selected one, as the screen reads.
+  EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonFemale(*screen)->isSelected());
+  EXPECT_FALSE(DWProfileEditViewControllerTestPeer::buttonMale(*screen)->isSelected());
+  EXPECT_NE(ui::readableScreen(window).find("Gender  [Male]  [Female (selected)]"), std::string::npos)
+      << ui::readableScreen(window);
   tap(DWProfileEditViewControllerTestPeer::buttonMale(*screen));
   EXPECT_EQ(screen->fieldGender(), "MALE");
+  EXPECT_TRUE(DWProfileEditViewControllerTestPeer::buttonMale(*screen)->isSelected());
+  EXPECT_FALSE(DWProfileEditViewControllerTestPeer::buttonFemale(*screen)->isSelected());
   screen->view()->setNeedsLayout();
   screen->view()->layoutIfNeeded();
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
