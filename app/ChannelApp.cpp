@@ -49,6 +49,7 @@
 #include "fnd/Paths.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
+#include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWStartProblems.h"
 #include "sdk/DriftWellBuilderSDK.h"
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
@@ -250,8 +251,10 @@ private:
   }
 
   // Commands come from the script, then from standard input when it is a
-  // terminal or a pipe; each source is read on a thread of its own. With no
-  // source the console only prints the screen when it changes.
+  // terminal, a pipe, a socket or a file (`< walk.txt`); each source is read
+  // on a thread of its own. With no source (standard input closed, or a
+  // device such as /dev/null) the console only prints the screen when it
+  // changes.
   bool openConsole() {
     console_ = ui::testing::Console::make([this] { return window(); },
                                           [](const std::string& text) {
@@ -262,7 +265,8 @@ private:
     console_->setQuitHandler([this] { stop(0); });
     struct stat in {};
     const bool terminal = isatty(STDIN_FILENO) == 1;
-    readsStandardInput_ = terminal || (fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode));
+    readsStandardInput_ = terminal || (fstat(STDIN_FILENO, &in) == 0 &&
+                                       (S_ISFIFO(in.st_mode) || S_ISSOCK(in.st_mode) || S_ISREG(in.st_mode)));
     const bool script = !options_.scriptFile.empty();
     console_->setWatchesWhileIdle(readsStandardInput_ || !script);
     if (script) {
@@ -393,9 +397,7 @@ private:
   }
 
   void startDrivers() {
-    if (!options_.playVideoID.empty())
-      if (auto menu = DriftWellBuilderSDK::sharedSDK()->slideoutController())
-        menu->routeToVideoWithId(options_.playVideoID);
+    if (!options_.playVideoID.empty()) playVideo(options_.playVideoID);
     if (options_.tour) {
       // Each step leaves the screen time to settle and be printed.
       tour_ = std::make_unique<DemoTour>();
@@ -404,6 +406,22 @@ private:
         std::cout.flush();
       });
     }
+  }
+
+  // A link to a video routes to it and, when the backend does not know it,
+  // does nothing; a person who asked for it on the command line is told.
+  void playVideo(const std::string& id) {
+    auto client = DWBuilderClient::sharedClient();
+    if (!client) return;
+    client->getVideoDetailsWithVideoID(
+        id,
+        [id](const std::shared_ptr<DWVideo>&) {
+          if (auto menu = DriftWellBuilderSDK::sharedSDK()->slideoutController()) menu->routeToVideoWithId(id);
+        },
+        [id](const fnd::Error& error) {
+          std::cerr << "channel-app: cannot play the video \"" << fnd::redactSecrets(id) << "\": "
+                    << fnd::redactSecrets(error.localizedDescription) << "\n";
+        });
   }
 
   // The account walk prints the screen at each of its steps; the account it

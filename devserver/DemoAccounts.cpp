@@ -86,6 +86,11 @@ std::size_t DemoAccounts::accountCount() const {
 }
 
 Reply DemoAccounts::registerUser(const RecordedRequest& request) {
+  // A Facebook user's registration is a JSON object; the application's own
+  // sign-up the single-quoted text.
+  if (auto registration = nlohmann::json::parse(request.body, nullptr, false);
+      registration.is_object() && registration.value("sourceType", nlohmann::json()) == "FACEBOOK")
+    return registerFacebookUser(registration);
   const auto fields = parseQuotedBody(request.body);
   const std::string email = fnd::asciiLowercase(valueOf(fields, "email"));
   const std::string password = valueOf(fields, "password");
@@ -103,6 +108,42 @@ Reply DemoAccounts::registerUser(const RecordedRequest& request) {
   account.gender = chosen(valueOf(fields, "gender"));
   byEmail_[email] = account;
   return ok();
+}
+
+Reply DemoAccounts::registerFacebookUser(const nlohmann::json& registration) {
+  auto text = [&](const char* key) {
+    const auto it = registration.find(key);
+    return it != registration.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const std::string token = text("sourceToken");
+  const std::string email = fnd::asciiLowercase(text("email"));
+  std::function<bool(const std::string&)> check;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    check = facebookTokenCheck_;
+  }
+  if (token.empty() || !check || !check(token)) return refused("The Facebook login could not be verified");
+  if (email.find('@') == std::string::npos) return refused("Invalid email or password");
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = byEmail_.find(email);
+  if (it == byEmail_.end()) {
+    Account account;
+    account.id = std::to_string(nextID_++);
+    account.loginKey = "demo-" + fnd::sha256Hex(fnd::makeUUIDString()).substr(0, 24);
+    // No password signs in to it: the account is Facebook's.
+    account.salt = fnd::makeUUIDString();
+    account.passwordDigest = digest(account.salt, fnd::makeUUIDString());
+    account.firstName = text("firstName");
+    account.lastName = text("lastName");
+    account.gender = text("gender");
+    it = byEmail_.emplace(email, account).first;
+  }
+  return ok({{"id", std::stoll(it->second.id)}, {"loginKey", it->second.loginKey}});
+}
+
+void DemoAccounts::setFacebookTokenCheck(std::function<bool(const std::string&)> check) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  facebookTokenCheck_ = std::move(check);
 }
 
 Reply DemoAccounts::login(const RecordedRequest& request) {
@@ -182,6 +223,18 @@ std::optional<DemoAccounts::Author> DemoAccounts::authorWithLoginKey(const std::
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& [email, account] : byEmail_)
     if (account.id == userID && account.loginKey == loginKey) return Author{account.id, account.firstName};
+  return std::nullopt;
+}
+
+}  // namespace devserver
+
+namespace devserver {
+
+std::optional<std::string> DemoAccounts::accountWithLoginKey(const std::string& loginKey) const {
+  if (loginKey.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [email, account] : byEmail_)
+    if (account.loginKey == loginKey) return account.id;
   return std::nullopt;
 }
 

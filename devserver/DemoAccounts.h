@@ -4,14 +4,22 @@
 // mail), "user/login" checks the address and password, "user/get" answers
 // the profile of a logged-in user, "user/update" and "user/updateWithImage"
 // (multipart, the photo as PNG) change it, and "user/resetPassword" accepts a
-// known address. An uploaded photo is served at "/userphoto?id=<user id>". The registration and login bodies are the single-quoted texts
-// the application sends; passwords are kept only as salted digests.
+// known address. An uploaded photo is served at "/userphoto?id=<user id>".
+// The registration and login bodies are the single-quoted texts the
+// application sends; passwords are kept only as salted digests. A Facebook
+// user's registration (a JSON body with "sourceType" "FACEBOOK") carries a
+// Facebook token, which must be one the Facebook stand-in handed out; it
+// makes the account of its "email" (or finds it, at a later login) and
+// answers its "id" and "loginKey", as a login does.
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "devserver/StubServer.h"
 
@@ -38,6 +46,12 @@ public:
     std::string firstName;
   };
   std::optional<Author> authorWithLoginKey(const std::string& userID, const std::string& loginKey) const;
+  // The id of the account a login key belongs to, or none.
+  std::optional<std::string> accountWithLoginKey(const std::string& loginKey) const;
+
+  // Tells whether a Facebook token is one the Facebook stand-in handed out
+  // (without it, no Facebook registration is taken).
+  void setFacebookTokenCheck(std::function<bool(const std::string&)> check);
 
 private:
   struct Account {
@@ -49,6 +63,7 @@ private:
     std::string photoPNG;
   };
   Reply registerUser(const RecordedRequest& request);
+  Reply registerFacebookUser(const nlohmann::json& registration);
   Reply login(const RecordedRequest& request);
   Reply profile(const RecordedRequest& request);
   Reply resetPassword(const RecordedRequest& request);
@@ -61,6 +76,7 @@ private:
   std::map<std::string, Account> byEmail_;  // lower-case address
   int nextID_ = 7001;
   std::string photoBaseURL_;
+  std::function<bool(const std::string&)> facebookTokenCheck_;
 };
 
 }  // namespace devserver

@@ -26,6 +26,7 @@ constexpr const char* kBuilder = "/dwbbuilder/client/";
 constexpr const char* kAnalytics = "/analytics/metric/";
 constexpr const char* kLogoPath = "/assets/tidewater/logo.png";
 constexpr const char* kAboutPath = "/pages/tidewater/about.html";
+constexpr const char* kPrivacyPath = "/pages/tidewater/privacy.html";
 
 struct DemoVideo {
   int id;
@@ -220,6 +221,17 @@ std::string streamPage(const std::string& remoteID) {
   return "<!DOCTYPE html><html><body><div class=\"stream\" data-key=\"" + remoteID + "\"></div></body></html>";
 }
 
+const char* kPrivacyPage = R"(<!DOCTYPE html>
+<html>
+<head><meta charset="utf-8"><title>Tidewater TV privacy policy</title></head>
+<body>
+<h1>Privacy policy</h1>
+<p>The demo channel keeps its accounts, likes and comments in memory on this computer while it runs,
+and forgets them when it stops. Nothing is sent anywhere else.</p>
+</body>
+</html>
+)";
+
 std::string durationText(const DemoVideo& v) { return std::to_string(v.minutes * 60 + v.seconds); }
 
 const char* kAboutPage = R"(<!DOCTYPE html>
@@ -272,7 +284,20 @@ bool DemoBackend::start() {
   server_.setAppKey(kAppKey);
   server_.setPreviewKey(kPreviewKey);
   install();
-  if (!facebook_) facebook_ = std::make_unique<FacebookPageStub>(server_);
+  if (!facebook_) {
+    facebook_ = std::make_unique<FacebookPageStub>(server_);
+    // Facebook's login dialog signs in a demo Facebook user, whose token the
+    // accounts take for a Facebook registration.
+    facebook_->setLoginApplication(kFacebookAppID);
+    facebook_->setMe({{"id", kFacebookUserID},
+                      {"name", "Morgan Reed"},
+                      {"first_name", "Morgan"},
+                      {"last_name", "Reed"},
+                      {"email", kFacebookUserEmail},
+                      {"gender", "female"}});
+    accounts_.setFacebookTokenCheck(
+        [facebook = facebook_.get()](const std::string& token) { return facebook->knowsAccessToken(token); });
+  }
   routeSocialFeeds();
   if (!instagram_) instagram_ = std::make_unique<DemoInstagram>(server_, kBuilder);
   if (!tumblr_) tumblr_ = std::make_unique<DemoTumblr>(server_, kBuilder);
@@ -301,7 +326,7 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"CFBundleIdentifier", "tv.tidewater.demo"},
       {"CFBundleName", "Tidewater"},
       {"CFBundleDisplayName", kChannelName},
-      {"CFBundleVersion", "1.0"},
+      {"CFBundleVersion", kBundleVersion},
       {"CFBundleShortVersionString", "1.0"},
       {"DWAppBundleKey", kAppKey},
       {"DWAppBundleId", kBuildID},
@@ -326,9 +351,11 @@ nlohmann::json DemoBackend::infoDictionary() const {
       {"DWIOAdServerURL", base},
       {"DWIOMeasurementHost", base},
       {"DWFacebookGraphHost", base},
+      {"DWFacebookWebHost", base},
+      {"DWPrivacyPolicyURL", base + kPrivacyPath},
       {"DWNetworkStatus", "wifi"},
       {"APPLE_ID", ""},
-      {"FacebookAppID", ""},
+      {"FacebookAppID", kFacebookAppID},
   };
 }
 
@@ -600,20 +627,22 @@ void DemoBackend::install() {
   auto byChannel = std::make_shared<std::map<std::string, std::vector<nlohmann::json>>>();
   for (const auto& c : catalogue()) (*byChannel)[std::to_string(c.id)] = channelVideos(std::to_string(c.id));
 
-  // The signed-in user's likes (the featured videos to begin with, then what
-  // is added and removed while the demo runs); refused without a login.
+  // Each account's likes (none to begin with, then what it adds and
+  // removes while the demo runs), found by the login key a request carries;
+  // refused without a login.
   struct Likes {
     std::mutex mutex;
-    std::set<std::string> ids;
+    std::map<std::string, std::set<std::string>> byAccount;
   };
   auto likes = std::make_shared<Likes>();
-  for (const auto& v : *all)
-    if (v["featured"] == 1) likes->ids.insert(v["id"].dump());
+  auto account = [this](const RecordedRequest& r) { return accounts_.accountWithLoginKey(r.param("login_key")); };
   // Video records tell a signed-in user whether they are among the likes.
-  auto marked = [likes](nlohmann::json videos, const RecordedRequest& r) {
-    if (r.param("login_key").empty()) return videos;
+  auto marked = [likes, account](nlohmann::json videos, const RecordedRequest& r) {
+    const auto who = account(r);
+    if (!who) return videos;
     std::lock_guard lock(likes->mutex);
-    for (auto& v : videos) v["isWatchLater"] = likes->ids.count(v["id"].dump()) ? 1 : 0;
+    const auto& ids = likes->byAccount[*who];
+    for (auto& v : videos) v["isWatchLater"] = ids.count(v["id"].dump()) ? 1 : 0;
     return videos;
   };
 
@@ -676,27 +705,31 @@ void DemoBackend::install() {
     return ok({{"data", marked(data, r)}});
   });
 
-  s.setHandler(b + "user/getWatchLaterVideos", [all, likes](const RecordedRequest& r) {
-    if (r.param("login_key").empty()) return refused("Login Required");
+  s.setHandler(b + "user/getWatchLaterVideos", [all, likes, account](const RecordedRequest& r) {
+    const auto who = account(r);
+    if (!who) return refused("Login Required");
     std::lock_guard lock(likes->mutex);
+    const auto& ids = likes->byAccount[*who];
     nlohmann::json data = nlohmann::json::array();
     for (auto v : *all) {
-      if (!likes->ids.count(v["id"].dump())) continue;
+      if (!ids.count(v["id"].dump())) continue;
       v["isWatchLater"] = 1;
       data.push_back(std::move(v));
     }
     return ok({{"data", data}});
   });
   for (const bool add : {true, false})
-    s.setHandler(b + (add ? "user/addContent" : "user/removeContent"), [likes, add](const RecordedRequest& r) {
-      if (r.param("login_key").empty()) return refused("Login Required");
+    s.setHandler(b + (add ? "user/addContent" : "user/removeContent"), [likes, account, add](const RecordedRequest& r) {
+      const auto who = account(r);
+      if (!who) return refused("Login Required");
       const std::string id = r.param("content_id");
       if (id.empty() || r.param("content_type") != "VIDEO") return refused("No Entry Found");
       std::lock_guard lock(likes->mutex);
+      auto& ids = likes->byAccount[*who];
       if (add)
-        likes->ids.insert(id);
+        ids.insert(id);
       else
-        likes->ids.erase(id);
+        ids.erase(id);
       return ok({});
     });
 
@@ -731,6 +764,7 @@ void DemoBackend::install() {
       videoSites_->setVimeoVideo(site.remoteID, stream);
   }
   s.setReply(kAboutPath, Reply::text(kAboutPage, 200, "text/html; charset=utf-8"));
+  s.setReply(kPrivacyPath, Reply::text(kPrivacyPage, 200, "text/html; charset=utf-8"));
 
   // ---- builder: user accounts
   accounts_.install(s, b);
@@ -747,6 +781,8 @@ void DemoBackend::install() {
   twitter_->setConsumer(DemoTwitterFeed::kConsumerKey, DemoTwitterFeed::kConsumerSecret);
   twitter_->addUser("tidewaterfan", "7001", DemoTwitterFeed::kReaderToken, DemoTwitterFeed::kReaderSecret);
   twitter_->setWebLoginUser(DemoTwitterFeed::kReaderToken);
+  // Every tweet of the feed can be retweeted there.
+  for (const auto& tweet : DemoTwitterFeed::tweets()) twitter_->addTweet(tweet["id"].get<std::string>());
 
   // ---- ads (asked for only when the ad configuration is on)
   adServer_.install();
@@ -814,7 +850,16 @@ void DemoBackend::routeSocialFeeds() {
     if (r.param("feed_id") == vine)
       return ok({{"result", pageOf(vinePosts(), positive(r.param("pn"), 1),
                                         positive(r.param("limit"), kVinePostsPerPage))}});
-    if (auto twitter = DemoTwitterFeed::content(r)) return *twitter;
+    // What the demo reader did on Twitter shows in the feed the reader reads.
+    auto marks = [this](const std::string& token) {
+      DemoTwitterFeed::ReaderMarks reader;
+      if (token == DemoTwitterFeed::kReaderToken && twitter_) {
+        reader.retweeted = twitter_->retweeted();
+        reader.favourites = twitter_->favorites();
+      }
+      return reader;
+    };
+    if (auto twitter = DemoTwitterFeed::content(r, marks)) return *twitter;
     return facebook_->content(r);
   });
 }

@@ -18,7 +18,8 @@
 //   properties, a home page description, and every video's stream address
 //   ("urlapi/generate" and "urlapi/fetchURL"; none for the videos that live on
 //   YouTube or Vimeo), and user accounts kept in
-//   memory (DemoAccounts: sign-up, login, profile, password reset), and the
+//   memory (DemoAccounts: sign-up, login, Facebook registration, profile,
+//   password reset), each with its own likes (none to begin with), and the
 //   videos' comments and replies (DemoComments: a few to start with, posting
 //   and deleting one's own);
 // - builder: the Vine feed "Harbour Vines" (its account and pages of posts
@@ -26,12 +27,16 @@
 //   demo Vine account, likes, unlikes, comments, follows, kept in memory);
 // - files: the logo and the video thumbnails (PNG), the video every demo
 //   video plays (a kClipSeconds MPEG-4 clip in MP4, served in byte ranges),
-//   each made when first asked for, and the in-app page (HTML);
+//   each made when first asked for, the in-app page and the privacy policy
+//   (HTML);
 // - social: the Tumblr blog "Tidewater on Tumblr" and Tumblr itself
 //   (DemoTumblr: the reader's login, likes and reblogs kept in memory);
 // - social: the Twitter feed's account and tweets (DemoTwitterFeed) beside
-//   the Facebook page on the social proxy's routes, and Twitter itself (TwitterStub: a demo reader logs in with the web PIN
-//   login; follows, tweets, retweets and favourites are kept in memory);
+//   the Facebook page on the social proxy's routes, and Twitter itself
+//   (TwitterStub: a demo reader logs in with the web PIN login; follows,
+//   tweets, retweets and favourites are kept in memory and show in the
+//   reader's feed); Facebook's Graph calls and its login dialog
+//   (FacebookPageStub: the dialog signs in a demo Facebook user);
 // - video sites: YouTube's video-info endpoint and Vimeo's mobile pages
 //   (VideoSiteStubs) for the demo's YouTube and Vimeo videos, whose streams
 //   the player extracts there and which play the demo clip;
@@ -74,6 +79,13 @@ public:
   static constexpr double kClipSeconds = 6;
   // The menu entry of the channel's Facebook page feed.
   static constexpr const char* kFacebookFeedID = "301";
+  // The channel's Facebook application ("FacebookAppID") and the demo
+  // Facebook user its login dialog signs in.
+  static constexpr const char* kFacebookAppID = "880044";
+  static constexpr const char* kFacebookUserID = "880101";
+  static constexpr const char* kFacebookUserEmail = "morgan.reed@tidewater.test";
+  // The application's build version ("CFBundleVersion"; the settings show "v 2-6-1").
+  static constexpr const char* kBundleVersion = "2.6.1.4108";
   // The Vine feed's menu entry and the Vine account its service accepts
   // (an address the application's e-mail check takes: a top-level label of
   // two to four letters).

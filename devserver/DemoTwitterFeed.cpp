@@ -60,6 +60,7 @@ nlohmann::json DemoTwitterFeed::tweets() {
                       {"profile_thumbnail", ""}}},
                     {"createdAt", created},
                     {"title", kTexts[i]},
+                    {"description", kTexts[i]},
                     {"isLiked", false},
                     {"isUserReTweeted", false},
                     {"subType", "TEXT"},
@@ -85,9 +86,21 @@ std::optional<Reply> DemoTwitterFeed::info(const RecordedRequest& request,
                     {"coverImage", ""}}}});
 }
 
-std::optional<Reply> DemoTwitterFeed::content(const RecordedRequest& request) {
+std::optional<Reply> DemoTwitterFeed::content(const RecordedRequest& request,
+                                              const std::function<ReaderMarks(const std::string&)>& marks) {
   if (request.param("feed_id") != kFeedID) return std::nullopt;
-  const nlohmann::json all = tweets();
+  nlohmann::json all = tweets();
+  if (marks) {
+    const ReaderMarks reader = marks(request.param("device_token"));
+    for (auto& tweet : all) {
+      const std::string id = tweet["id"].get<std::string>();
+      const bool retweeted = reader.retweeted.count(id) != 0, favourite = reader.favourites.count(id) != 0;
+      tweet["isUserReTweeted"] = retweeted;
+      tweet["isLiked"] = favourite;
+      tweet["stats"]["reTweets"] = tweet["stats"]["reTweets"].get<int>() + (retweeted ? 1 : 0);
+      tweet["stats"]["favourites"] = tweet["stats"]["favourites"].get<int>() + (favourite ? 1 : 0);
+    }
+  }
   const int limit = positive(request.param("limit"), kDefaultLimit);
   const std::string before = request.param("before");
   std::size_t start = 0;

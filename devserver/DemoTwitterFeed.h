@@ -9,6 +9,7 @@
 // TwitterStub on the same server, with a demo reader who logs in there.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -38,8 +39,17 @@ public:
   // token the request carries ("" when it carries none).
   static std::optional<Reply> info(const RecordedRequest& request,
                                    const std::function<bool(const std::string& deviceToken)>& followedBy);
-  static std::optional<Reply> content(const RecordedRequest& request);
-  // The account's tweets, newest first, as the proxy hands them out.
+  // What the reader of a Twitter token has done to the account's tweets
+  // (their ids): a tweet retweeted or favourited reads so in the feed
+  // ("isUserReTweeted", "isLiked") and counts it.
+  struct ReaderMarks {
+    std::set<std::string> retweeted, favourites;
+  };
+  static std::optional<Reply> content(
+      const RecordedRequest& request,
+      const std::function<ReaderMarks(const std::string& deviceToken)>& marks = nullptr);
+  // The account's tweets, newest first, as the proxy hands them out: the
+  // text under "title" (the feed's row) and "description" (the tweet's page).
   static nlohmann::json tweets();
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fnd/Clock.h"
+#include "fnd/Device.h"
 #include "fnd/Text.h"
 #include "gfx/Image.h"
 
@@ -56,11 +57,14 @@ FacebookPageStub::FacebookPageStub(StubServer& server, std::string pageID, int p
   server_.setHandler(kInfoPath, [this](const RecordedRequest& r) { return info(r); });
   server_.setHandler(kContentPath, [this](const RecordedRequest& r) { return content(r); });
   server_.setHandler(kCommentsPath, [this](const RecordedRequest& r) { return commentPage(r); });
+  me_ = {{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}};
   server_.setHandler("/me", [this](const RecordedRequest& r) {
-    return graph(r, [] {
-      return Reply::json({{"id", "10"}, {"name", "Ann Lee"}, {"email", "ann@example.com"}, {"gender", "female"}});
+    return graph(r, [this] {
+      std::lock_guard lock(mutex_);
+      return Reply::json(me_);
     });
   });
+  server_.setHandler("/dialog/oauth", [this](const RecordedRequest& r) { return loginDialog(r); });
   server_.setHandler("/me/permissions", [this](const RecordedRequest& r) {
     return graph(r, [] {
       nlohmann::json data = nlohmann::json::array();
@@ -226,6 +230,43 @@ Reply FacebookPageStub::commentPage(const RecordedRequest& request) {
 void FacebookPageStub::addAccessToken(const std::string& token) {
   std::lock_guard lock(mutex_);
   tokens_.insert(token);
+}
+
+bool FacebookPageStub::knowsAccessToken(const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  return tokens_.count(token) != 0;
+}
+
+void FacebookPageStub::setLoginApplication(std::string appID) {
+  std::lock_guard lock(mutex_);
+  loginAppID_ = std::move(appID);
+}
+
+void FacebookPageStub::setMe(nlohmann::json me) {
+  std::lock_guard lock(mutex_);
+  me_ = std::move(me);
+}
+
+Reply FacebookPageStub::loginDialog(const RecordedRequest& r) {
+  std::lock_guard lock(mutex_);
+  const std::string redirect = "fb" + loginAppID_ + "://authorize";
+  if (loginAppID_.empty() || r.param("client_id") != loginAppID_ || r.param("response_type") != "token")
+    return Reply::text("<html><body>Invalid application.</body></html>", 400, "text/html");
+  if (r.param("redirect_uri") != redirect)
+    return Reply::text("<html><body>The return address is not the application's.</body></html>", 400, "text/html");
+  const std::string token = "demo-fb-" + std::to_string(++issuedTokens_) + "-" +
+                            fnd::percentEscape(fnd::makeUUIDString().substr(0, 8), fnd::kURLUnreservedChars);
+  tokens_.insert(token);
+  auto escaped = [](const std::string& value) { return fnd::percentEscape(value, fnd::kURLUnreservedChars); };
+  const std::string state = "&state=" + escaped(r.param("state"));
+  const std::string allow = redirect + "#access_token=" + escaped(token) + "&expires_in=5183999" +
+                            "&granted_scopes=" + escaped(r.param("scope")) + state;
+  const std::string deny = redirect + "?error=access_denied&error_reason=user_denied" + state;
+  const std::string name = me_.value("name", std::string("you"));
+  return Reply::text("<html><body><p>Log in to the application as " + escapeHTML(name) + "?</p>"
+                     "<a id=\"login\" href=\"" + escapeHTML(allow) + "\">Log In</a> "
+                     "<a id=\"deny\" href=\"" + escapeHTML(deny) + "\">Not Now</a></body></html>",
+                     200, "text/html");
 }
 
 bool FacebookPageStub::isLiked(const std::string& postID) const {

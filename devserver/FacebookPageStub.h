@@ -19,6 +19,14 @@
 // access token the stub knows (else 400 with an OAuth error, code 190); a
 // like of a liked post, or an unlike of one not liked, gets the Graph error
 // "Viewer already likes / does not like the object".
+//
+// Login: with an application set (setLoginApplication), the login dialog
+// "/dialog/oauth" asks the user of "/me" whether to log in; its "Log In"
+// goes to the application's return address "fb<app id>://authorize" with a
+// fresh access token (known to the Graph calls from then on), the login's
+// state and the permissions asked for, its "Not Now" with the user's
+// refusal. A dialog for another application or return address is refused.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -66,6 +74,11 @@ public:
   Reply content(const RecordedRequest& request);
 
   void addAccessToken(const std::string& token);
+  bool knowsAccessToken(const std::string& token) const;
+  // The application whose login dialog the stub shows ("FacebookAppID").
+  void setLoginApplication(std::string appID);
+  // The user "/me" answers with ({"id": "10", "name": "Ann Lee", ...} until set).
+  void setMe(nlohmann::json me);
   bool isLiked(const std::string& postID) const;
   std::vector<std::string> comments(const std::string& postID) const;
   std::vector<std::string> sharedLinks() const;
@@ -73,6 +86,7 @@ public:
 
 private:
   Reply commentPage(const RecordedRequest& request);
+  Reply loginDialog(const RecordedRequest& request);
   Reply graph(const RecordedRequest& request, const std::function<Reply()>& answer);
   void routePost(const std::string& postID);
 
@@ -88,6 +102,9 @@ private:
   std::vector<std::string> shared_;
   std::size_t pageLikes_ = 0;
   bool notFoundWithToken_ = false;
+  std::string loginAppID_;
+  nlohmann::json me_;
+  int issuedTokens_ = 0;
 };
 
 }  // namespace devserver

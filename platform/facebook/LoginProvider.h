@@ -1,8 +1,9 @@
 #pragma once
 // What stands where Facebook's own login page would appear: the application
-// configures a provider (tests script one) that is asked whenever a session
-// opens with the login page allowed or asks for more permissions. It answers
-// once, on any thread, with a LoginResult.
+// may configure a provider (tests script one) that is asked whenever a
+// session opens with the login page allowed or asks for more permissions
+// (without one, the client shows its own web page: WebLoginViewController).
+// It answers once, on any thread, with a LoginResult.
 #include <functional>
 #include <string>
 #include <vector>

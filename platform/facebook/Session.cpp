@@ -8,6 +8,7 @@
 
 #include "facebook/Errors.h"
 #include "facebook/Request.h"
+#include "facebook/WebLoginViewController.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
@@ -261,7 +262,13 @@ void Session::startLogin(LoginRequest request, std::function<void(const LoginRes
     });
   };
   if (!reg->provider) {
-    DWLog("No Facebook login provider is configured");
+    // The client's own login page, where the settings name it.
+    if (WebLoginViewController::canShow()) {
+      WebLoginViewController::show(request, std::move(completion));
+      return;
+    }
+    DWLog("No Facebook login provider is configured, and no login page (\"%s\" and \"FacebookAppID\")",
+          WebLoginViewController::kHostSetting);
     completion(LoginResult::failed());
     return;
   }

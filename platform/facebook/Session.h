@@ -10,7 +10,8 @@
 //
 // The state handler given at opening stays with the session and hears every
 // later change, the final close included; it is dropped once the session has
-// closed. The login page is the configured LoginProvider. The token of an
+// closed. The login page is the configured LoginProvider, else the client's
+// own web page (WebLoginViewController). The token of an
 // open session is cached in the secret store, so that the next process can
 // open without showing anything. Everything runs on the main loop.
 #include <cstdint>
@@ -74,7 +75,8 @@ public:
   static bool openActiveSessionWithReadPermissions(const std::vector<std::string>& permissions, bool allowLoginUI,
                                                    StateHandler handler);
 
-  // The login page. Without one, every login fails.
+  // The login page. Without one, the client's own page shows where the
+  // settings name it (WebLoginViewController); otherwise every login fails.
   static void setLoginProvider(LoginProvider provider);
   // The Info setting "FacebookAppID" (empty when absent).
   static std::string appID();

@@ -61,6 +61,10 @@ public:
   virtual void reset();
   // True while the recogniser has begun or recognised in this sequence.
   bool hasRecognized() const { return recognizedInSequence_; }
+  // A scroll view's drag: it also sees a touch that begins in a control
+  // (whose touch it cancels once it begins), which other recognisers of the
+  // control's ancestors do not.
+  virtual bool takesDragsStartedInControls() const { return false; }
 
 protected:
   // Moves to a state; Began and Ended ask the delegate's shouldBegin first

@@ -12,10 +12,12 @@
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
+#include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/PickerView.h"
 #include "ui/PlainText.h"
 #include "ui/ScrollView.h"
 #include "ui/SearchBar.h"
@@ -39,6 +41,8 @@ constexpr double kInvisibleAlpha = 0.05;
 constexpr double kOpaqueAlpha = 0.95;
 // A web page shows at most this much of its text.
 constexpr std::size_t kPageTextLimit = 400;
+// A value wheel shows at most this many rows of a column, around its choice.
+constexpr long kWheelRowLimit = 9;
 
 
 // Cut at a character boundary (UTF-8) and marked.
@@ -97,6 +101,39 @@ std::string barItemText(const BarButtonItem& item) {
   }
   if (auto image = item.image(); image && !image->name().empty()) return readableText(image->name());
   return "button";
+}
+
+// A date wheel's kind and date ("date wheel: 1990-05-17").
+std::string dateWheelText(const DatePicker& wheel) {
+  const char* kind = wheel.datePickerMode() == DatePickerMode::Time ? "time wheel: " : "date wheel: ";
+  return kind + wheel.dumpDescription();
+}
+
+// A value wheel's rows, column by column, the selected one marked:
+// "wheel: Male (selected) | Female". A long column shows the rows around
+// its choice and how many it has.
+std::string valueWheelText(const PickerView& wheel) {
+  std::string out = "wheel:";
+  for (long column = 0; column < wheel.numberOfComponents(); ++column) {
+    if (column) out += " /";
+    const long rows = wheel.numberOfRowsInComponent(column);
+    const long selected = wheel.selectedRowInComponent(column);
+    long first = 0, last = rows;
+    if (rows > kWheelRowLimit) {
+      first = std::clamp(selected - kWheelRowLimit / 2, 0L, rows - kWheelRowLimit);
+      last = first + kWheelRowLimit;
+    }
+    std::string shown;
+    if (first > 0) shown += " ... |";
+    for (long row = first; row < last; ++row) {
+      shown += " " + collapseSpace(wheel.titleForRow(row, column)) + (row == selected ? " (selected)" : "");
+      if (row + 1 < last) shown += " |";
+    }
+    if (last < rows) shown += " | ...";
+    if (rows > kWheelRowLimit) shown += " (" + std::to_string(rows) + " rows)";
+    out += shown.empty() ? " (no rows)" : shown;
+  }
+  return out;
 }
 
 // The title and the text of a web page, as laid out in the view.
@@ -205,6 +242,14 @@ private:
         item->enabled = button->isEnabled();
         item->selected = button->isSelected();
       }
+      return true;
+    }
+    if (auto date = std::dynamic_pointer_cast<DatePicker>(view)) {
+      put(Kind::Wheel, dateWheelText(*date));
+      return true;
+    }
+    if (auto wheel = std::dynamic_pointer_cast<PickerView>(view)) {
+      put(Kind::Wheel, valueWheelText(*wheel));
       return true;
     }
     if (auto toggle = std::dynamic_pointer_cast<Switch>(view)) {
@@ -319,6 +364,8 @@ std::string itemText(const ScreenItem& item) {
       return item.text;
     case Kind::Busy:
       return "(" + item.text + ")";
+    case Kind::Wheel:
+      return "<" + item.text + ">";
   }
   return item.text;
 }
@@ -489,6 +536,13 @@ std::string ScreenReading::text() const {
            ": scroll " + (moreBelow ? "down" : "up") + ")\n";
   }
   if (keyboardShown) out += "(keyboard up: type TEXT)\n";
+  // A wheel turns with pick; a finger closes it by tapping above it.
+  if (auto wheel = std::find_if(items.begin(), items.end(),
+                                [](const ScreenItem& item) { return item.kind == ScreenItem::Kind::Wheel; });
+      wheel != items.end()) {
+    const long x = std::lround(wheel->frame.midX()), y = std::lround(std::max(1.0, wheel->frame.minY() - 40));
+    out += "(a wheel is up: pick VALUE; tap " + std::to_string(x) + " " + std::to_string(y) + ", above it, closes it)\n";
+  }
   for (const auto& dialog : dialogs) {
     out += "-- " + dialog.kind + (dialog.title.empty() ? "" : ": " + dialog.title) + " --\n";
     if (!dialog.message.empty()) out += dialog.message + "\n";

@@ -7,10 +7,10 @@
 // ancestors or the window, and what an opaque view painted later covers.
 //
 // It is generic over the kit: labels, buttons, text fields, text views,
-// search bars, switches, table and collection cells, the navigation bar (its
-// title, or the text of its title view), web pages (their text, links and
-// form buttons), activity indicators; any other view tells its own state
-// through View::readableState().
+// search bars, switches, date and value wheels, table and collection cells,
+// the navigation bar (its title, or the text of its title view), web pages
+// (their text, links and form buttons), activity indicators; any other view
+// tells its own state through View::readableState().
 //
 // Every text is read as ui::readableText gives it: on one line, with control
 // characters (a terminal's escape sequences among them) shown as escapes, so
@@ -38,6 +38,7 @@ struct ScreenItem {
     Switch,      // "on" or "off"
     State,       // a line a view tells of itself (a player's state and time)
     Busy,        // a running activity indicator
+    Wheel,       // a date wheel (its date) or a value wheel (its rows, the chosen one marked)
   };
   Kind kind = Kind::Text;
   std::string text;
@@ -96,6 +97,7 @@ struct ScreenReading {
   // The readable view: a title line ("== Title =="), then one line per
   // visual line or list row ("- " a row, "* " the selected row), with
   // buttons as "[Title]", fields as "{text}", switches as "(on)"/"(off)",
+  // wheels as "<date wheel: 1990-05-17>" or "<wheel: Male (chosen) | Female>",
   // then the dialogs and hints.
   std::string text() const;
 };

@@ -141,9 +141,12 @@ namespace {
 // A scroll view's drag begins only along an axis it can scroll (its content
 // is larger than its bounds, or it always bounces that way): a sideways drag
 // over a list that only scrolls up and down is left to the views around it.
+// It also sees drags that start on a control in its content: moved beyond
+// the pan's hysteresis, such a drag scrolls and cancels the control's touch.
 class ScrollPanGestureRecognizer : public PanGestureRecognizer {
 public:
   explicit ScrollPanGestureRecognizer(std::weak_ptr<View> scrollView) : scrollView_(std::move(scrollView)) {}
+  bool takesDragsStartedInControls() const override { return true; }
 
 protected:
   bool canBegin() override {

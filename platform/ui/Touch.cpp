@@ -22,13 +22,18 @@ TouchSequence::TouchSequence(const std::shared_ptr<View>& root, gfx::Point point
   hit_ = root ? root->hitTest(point) : nullptr;
   if (!hit_) return;
   touch_.view = hit_;
+  // A control keeps its touch from the recognisers of the views around it,
+  // except a scroll view's drag: a finger that starts on a button in a list
+  // and moves on scrolls the list, which then cancels the button's touch.
+  bool controlBelow = false;
   for (View* v = hit_.get(); v; v = v->superview().get()) {
     for (auto& g : v->gestureRecognizers()) {
       if (!g->isEnabled()) continue;
+      if (controlBelow && !g->takesDragsStartedInControls()) continue;
       if (auto d = g->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*g, touch_)) continue;
       recognizers_.push_back(g);
     }
-    if (v == hit_.get() && hit_->keepsTouchesFromAncestorGestures()) break;
+    if (v == hit_.get() && hit_->keepsTouchesFromAncestorGestures()) controlBelow = true;
   }
   // Edge gestures are the system's: they are offered the touch first.
   std::stable_partition(recognizers_.begin(), recognizers_.end(), [](const std::shared_ptr<GestureRecognizer>& g) {

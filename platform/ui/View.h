@@ -249,7 +249,8 @@ public:
   virtual void touchesEnded(const Touch& touch);
   virtual void touchesCancelled(const Touch& touch);
   // Controls keep their own touches: recognisers of their ancestors do not
-  // see touches that start in them.
+  // see touches that start in them, but for the drags of scroll views
+  // (GestureRecognizer::takesDragsStartedInControls).
   virtual bool keepsTouchesFromAncestorGestures() const { return false; }
 
   // --- gestures ---

@@ -19,8 +19,10 @@ std::optional<DWFacebookAlert> DWFacebookErrorAlert(const fnd::Error& error) {
     DWLog("user cancelled login");
     return std::nullopt;
   }
+  // The code to mention: Graph's message for its error, else the error's own
+  // domain and code (its description is no code a person could quote).
   std::string code = graphError ? fnd::jsonString(*graphError, "message").value_or("") : std::string();
-  if (code.empty()) code = error.localizedDescription;
+  if (code.empty()) code = (error.domain.empty() ? "" : error.domain + ":") + std::to_string(error.code);
   DWLog("Unexpected error:%s", error.localizedDescription.c_str());
   return DWFacebookAlert{"Something went wrong",
                          "Please retry. \nIf the problem persists contact us and mention this error code: " + code};

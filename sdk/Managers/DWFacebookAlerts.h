@@ -17,7 +17,8 @@ struct DWFacebookAlert {
 //    Facebook" with Facebook's text for the user;
 // 3. the user's cancel: nothing (logged);
 // 4. anything else: "Something went wrong" asking to retry, with the Graph
-//    error's "message" as the code to mention (logged).
+//    error's "message" as the code to mention, else the error's domain and
+//    code ("com.facebook.sdk:2") (logged).
 std::optional<DWFacebookAlert> DWFacebookErrorAlert(const fnd::Error& error);
 
 // "Facebook authorization required", naming the application (or "this

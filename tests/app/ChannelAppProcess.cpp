@@ -32,7 +32,8 @@ std::string channelAppPath() {
 
 ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
                             const std::function<bool(const std::string&)>& interruptWhen,
-                            const std::optional<std::string>& input, const std::vector<std::string>& environment) {
+                            const std::optional<std::string>& input, const std::vector<std::string>& environment,
+                            const std::string& inputFile) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -50,7 +51,7 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
   envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int in = input ? inPipe[0] : open("/dev/null", O_RDONLY);
+    const int in = input ? inPipe[0] : open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY);
     dup2(in, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);

@@ -19,11 +19,12 @@ struct ProcessResult {
 // `deadlineSeconds` of real time. Once `interruptWhen` holds for the standard
 // output so far, the process's memory map is read and it gets SIGTERM.
 // Standard input is `input` through a pipe (closed once written), else
-// /dev/null. `environment` ("NAME=value") is added to this process's.
+// /dev/null, or the file `inputFile` when one is named (as `< FILE` in a
+// shell). `environment` ("NAME=value") is added to this process's.
 ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
                             const std::function<bool(const std::string&)>& interruptWhen = nullptr,
                             const std::optional<std::string>& input = std::nullopt,
-                            const std::vector<std::string>& environment = {});
+                            const std::vector<std::string>& environment = {}, const std::string& inputFile = {});
 
 std::vector<std::string> lines(const std::string& text);
 

@@ -209,6 +209,26 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   EXPECT_NE(r.mapsWhenInterrupted.find("libavformat"), std::string::npos) << r.mapsWhenInterrupted;
 }
 
+// Commands read from a file through the shell's `<` run as those of a pipe
+// do, and the end of the file ends the application.
+TEST_F(ChannelAppProcessTest, CommandsFromAFileRunAsFromAPipe) {
+  const auto walk = dir.path() / "walk.txt";
+  std::ofstream(walk) << "tap I want to try it out first\nselect 1000\n";
+  auto r = runChannelApp({"--demo", "--timeout", "90"}, 240, nullptr, std::nullopt, {}, walk.string());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Login> tap I want to try it out first\n== Tidewater TV ==\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Home> select 1000\n== Coastal Journeys ==\n"), std::string::npos) << r.out;
+}
+
+// A video the backend does not know is named on standard error, with the
+// backend's reason, rather than left without a word.
+TEST_F(ChannelAppProcessTest, PlayingAnUnknownVideoSaysItIsNotFound) {
+  auto r = runChannelApp({"--demo", "--play", "9999", "--timeout", "90"}, 240, nullptr, std::string("wait 5\nquit\n"));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("channel-app: cannot play the video \"9999\": Video not found\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("player:"), std::string::npos) << r.out;
+}
+
 TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchSayingItCannotBeReached) {
   const std::string dead = "http://127.0.0.1:" + std::to_string(deadPort());
   auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},

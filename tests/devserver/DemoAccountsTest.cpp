@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <regex>
+
 #include "devserver/DemoBackend.h"
 #include "devserver/DemoBackendFixture.h"
+#include "net/QueryString.h"
+#include "net/Transfer.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWQuotedBody.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -128,3 +133,67 @@ TEST_F(DemoAccountsTest, TheProfileChangesAndTakesAPhotoThatIsAPicture) {
   DWUserManager::sharedManager()->loginSucceededWithId(id, std::string("wrong"));
   EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) { client()->updateUserWithDictSuccessFailure(profile, ok, fail); }).error);
 }
+
+namespace {
+
+// The demo's Facebook login: the login dialog of the Facebook stand-in hands
+// the channel's application a fresh token for the demo Facebook user, and a
+// Facebook registration with that token makes (then finds) the account;
+// a token the stand-in never handed out is refused.
+TEST_F(DemoAccountsTest, AFacebookRegistrationTakesOnlyATokenTheLoginDialogHandedOut) {
+  auto dialog = [&](const std::string& appID, const std::string& redirect) {
+    net::URLRequest request;
+    request.url = backend.baseURL() + "/dialog/oauth?" +
+                  net::queryString(nlohmann::json{{"client_id", appID},
+                                                  {"redirect_uri", redirect},
+                                                  {"response_type", "token"},
+                                                  {"state", "s-42"},
+                                                  {"scope", "email"}});
+    std::atomic<bool> never{false};
+    return net::performTransfer(request, never, nullptr);
+  };
+  const std::string app = DemoBackend::kFacebookAppID;
+  const std::string back = "fb" + app + "://authorize";
+  for (const auto& [appID, redirect] : std::vector<std::pair<std::string, std::string>>{
+           {"1234", "fb1234://authorize"}, {app, "https://elsewhere.example/"}}) {
+    auto refused = dialog(appID, redirect);
+    ASSERT_TRUE(refused.response);
+    EXPECT_EQ(refused.response->statusCode, 400) << appID << " " << redirect;
+  }
+  auto page = dialog(app, back);
+  ASSERT_TRUE(page.response);
+  EXPECT_EQ(page.response->statusCode, 200);
+  const std::string html(page.body.begin(), page.body.end());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, std::regex("href=\"(fb" + app + "://authorize#access_token=([^&\"]+)[^\"]*)\"")))
+      << html;
+  const std::string token = m[2].str();
+  EXPECT_NE(m[1].str().find("state=s-42"), std::string::npos) << m[1].str();
+  EXPECT_NE(html.find(">Not Now<"), std::string::npos);
+
+  auto registration = [&](const std::string& sourceToken) {
+    return outcomeOf([&](auto ok, auto fail) {
+      client()->registerUserWithInfo({{"sourceType", "FACEBOOK"},
+                                      {"sourceId", DemoBackend::kFacebookUserID},
+                                      {"sourceToken", sourceToken},
+                                      {"sourceSecret", sourceToken},
+                                      {"email", DemoBackend::kFacebookUserEmail},
+                                      {"firstName", "Morgan"},
+                                      {"lastName", "Reed"}},
+                                     ok, fail);
+    });
+  };
+  EXPECT_TRUE(registration("made-up-token").error);
+  EXPECT_TRUE(registration("").error);
+  EXPECT_EQ(backend.accounts().accountCount(), 0u);
+  auto first = registration(token);
+  ASSERT_TRUE(first.reply);
+  EXPECT_TRUE((*first.reply)["id"].is_number());
+  EXPECT_FALSE((*first.reply)["loginKey"].get<std::string>().empty());
+  auto again = registration(token);
+  ASSERT_TRUE(again.reply);
+  EXPECT_EQ((*again.reply)["id"], (*first.reply)["id"]) << "a later login finds the same account";
+  EXPECT_EQ(backend.accounts().accountCount(), 1u);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <set>
@@ -561,7 +562,9 @@ namespace {
 // The likes list: the featured videos to begin with, then what a signed-in
 // user adds and removes, marked in that user's channel lists; a guest is
 // refused.
-TEST_F(DemoBackendTest, ASignedInUserLikesAndUnlikesVideos) {
+// Each account has likes of its own, none to begin with; a guest, or a
+// login key of no account, has none at all.
+TEST_F(DemoBackendTest, EachAccountLikesAndUnlikesVideosOfItsOwn) {
   auto liked = [&] {
     std::set<std::string> ids;
     bool done = false;
@@ -570,7 +573,10 @@ TEST_F(DemoBackendTest, ASignedInUserLikesAndUnlikesVideos) {
           for (const auto& v : videos) ids.insert(v->videoID().value_or(""));
           done = true;
         },
-        [&](const fnd::Error&) { done = true; });
+        [&](const fnd::Error& e) {
+          ADD_FAILURE() << e.localizedDescription;
+          done = true;
+        });
     EXPECT_TRUE(runUntil([&] { return done; }));
     return ids;
   };
@@ -582,28 +588,105 @@ TEST_F(DemoBackendTest, ASignedInUserLikesAndUnlikesVideos) {
         client()->removeWatchLaterContentWithID(id, "VIDEO", "VIDEO", ok, fail);
     });
   };
+  // Signs up and logs in; the session then carries the account's login key.
+  auto signIn = [&](const std::string& email) {
+    EXPECT_TRUE(outcomeOf([&](auto ok, auto fail) {
+                  client()->registerUserWithFirstName("Robin", "Shore", email, "tidewater1", "(null)", "FEMALE", ok,
+                                                      fail);
+                }).reply);
+    auto login = outcomeOf([&](auto ok, auto fail) { client()->loginWithEmail(email, "tidewater1", ok, fail); });
+    const std::string key = login.reply ? (*login.reply)["loginKey"].get<std::string>() : "";
+    EXPECT_FALSE(key.empty());
+    DWUserManager::sharedManager()->setLoginKey(key);
+    return key;
+  };
+  // The ids a channel list marks as liked.
+  auto marked = [&] {
+    std::set<std::string> ids;
+    const auto page = channelPage("102", 1);
+    EXPECT_TRUE(page && page->videos);
+    if (page && page->videos)
+      for (const auto& v : *page->videos)
+        if (v->isWatchLater()) ids.insert(v->videoID().value_or(""));
+    return ids;
+  };
+
   EXPECT_TRUE(like(true, "5204").error) << "a guest has no likes";
   DWUserManager::sharedManager()->setLoginKey("a-login-key");
-  const auto before = liked();
-  ASSERT_FALSE(before.empty());
-  EXPECT_FALSE(before.count("5204"));
+  EXPECT_TRUE(like(true, "5204").error) << "nor has a key of no account";
+
+  const std::string robin = signIn("robin@tidewater.example");
+  EXPECT_TRUE(liked().empty()) << "an account starts with no likes";
+  EXPECT_TRUE(marked().empty());
   EXPECT_TRUE(like(true, "5204").reply);
-  EXPECT_TRUE(liked().count("5204"));
-  // A signed-in user's channel lists say which videos are liked.
-  std::optional<DWVideoPage> page;
-  client()->getChannelVideosWithChannelIDPageSuccessFailure(
-      "102", 1, [&](const DWVideoPage& p) { page = p; }, [](const fnd::Error&) {});
-  ASSERT_TRUE(runUntil([&] { return page.has_value(); }));
-  ASSERT_TRUE(page->videos);
-  bool listed = false;
-  for (const auto& v : *page->videos) {
-    const std::string id = v->videoID().value_or("");
-    listed = listed || id == "5204";
-    EXPECT_EQ(v->isWatchLater(), id == "5204" || before.count(id) > 0) << id;
-  }
-  EXPECT_TRUE(listed);
+  EXPECT_TRUE(like(true, "5101").reply);
+  EXPECT_EQ(liked(), (std::set<std::string>{"5101", "5204"}));
+  EXPECT_EQ(marked(), std::set<std::string>{"5204"}) << "a signed-in account's channel lists mark its likes";
+
+  signIn("sam@tidewater.example");
+  EXPECT_TRUE(liked().empty()) << "another account has likes of its own";
+  EXPECT_TRUE(marked().empty());
+  EXPECT_TRUE(like(true, "5205").reply);
+  EXPECT_EQ(liked(), std::set<std::string>{"5205"});
+
+  DWUserManager::sharedManager()->setLoginKey(robin);
   EXPECT_TRUE(like(false, "5204").reply);
-  EXPECT_EQ(liked(), before);
+  EXPECT_EQ(liked(), std::set<std::string>{"5101"});
+}
+
+// The demo's Info names a privacy page it serves, the channel's Facebook
+// application and its login page's host, and a build version of four parts
+// (the settings screen's version line shows the first three).
+TEST_F(DemoBackendTest, TheInfoNamesThePrivacyPageFacebookAndAVersion) {
+  const auto info = backend.infoDictionary();
+  ASSERT_TRUE(info["DWPrivacyPolicyURL"].is_string());
+  net::URLRequest request;
+  request.url = info["DWPrivacyPolicyURL"].get<std::string>();
+  std::atomic<bool> never{false};
+  auto page = net::performTransfer(request, never, nullptr);
+  ASSERT_FALSE(page.error);
+  ASSERT_TRUE(page.response);
+  EXPECT_EQ(page.response->statusCode, 200);
+  EXPECT_NE(std::string(page.body.begin(), page.body.end()).find("Privacy policy"), std::string::npos);
+
+  EXPECT_EQ(info["FacebookAppID"], DemoBackend::kFacebookAppID);
+  EXPECT_EQ(info["DWFacebookWebHost"], backend.baseURL());
+  EXPECT_EQ(info["CFBundleVersion"], DemoBackend::kBundleVersion);
+  const std::string version = DemoBackend::kBundleVersion;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3);
+}
+
+// The tweets carry their text for the tweet's page ("description") as for
+// the feed's row ("title"); what the demo reader retweeted or favourited on
+// Twitter shows in the feed that reader reads, and only there.
+TEST_F(DemoBackendTest, TweetsCarryTheirTextAndTheReadersRetweetsAndFavourites) {
+  for (const auto& tweet : devserver::DemoTwitterFeed::tweets()) {
+    ASSERT_TRUE(tweet["description"].is_string());
+    EXPECT_FALSE(tweet["description"].get<std::string>().empty());
+    EXPECT_EQ(tweet["description"], tweet["title"]);
+  }
+  const std::string first = devserver::DemoTwitterFeed::tweets()[0]["id"].get<std::string>();
+  const int retweets = devserver::DemoTwitterFeed::tweets()[0]["stats"]["reTweets"].get<int>();
+  auto feed = [&](const std::string& token) {
+    devserver::RecordedRequest request;
+    request.params = {{"feed_id", devserver::DemoTwitterFeed::kFeedID}, {"device_token", token}};
+    auto reply = devserver::DemoTwitterFeed::content(request, [&](const std::string& t) {
+      devserver::DemoTwitterFeed::ReaderMarks marks;
+      if (t == devserver::DemoTwitterFeed::kReaderToken) marks.retweeted = marks.favourites = {first};
+      return marks;
+    });
+    EXPECT_TRUE(reply);
+    return reply ? nlohmann::json::parse(reply->body) : nlohmann::json();
+  };
+  const auto reader = feed(devserver::DemoTwitterFeed::kReaderToken)["result"][0];
+  EXPECT_EQ(reader["id"], first);
+  EXPECT_EQ(reader["isUserReTweeted"], true);
+  EXPECT_EQ(reader["isLiked"], true);
+  EXPECT_EQ(reader["stats"]["reTweets"], retweets + 1);
+  const auto other = feed("someone-else")["result"][0];
+  EXPECT_EQ(other["isUserReTweeted"], false);
+  EXPECT_EQ(other["isLiked"], false);
+  EXPECT_EQ(other["stats"]["reTweets"], retweets);
 }
 
 }  // namespace

@@ -7,16 +7,23 @@
 #include <cstdlib>
 #include <optional>
 
+#include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
+#include "net/OutsideAddress.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/DatePicker.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/DatePickerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/Synthetic.h"
 
@@ -99,33 +106,77 @@ std::optional<std::size_t> ordinal(const std::string& s) {
   return v >= 1 ? std::optional<std::size_t>(v) : std::nullopt;
 }
 
-// The things that read `text`: exactly (letter case and spacing aside), else
-// containing it.
-std::vector<const ScreenItem*> itemsReading(const ScreenReading& reading, const std::string& text) {
-  const std::string wanted = fold(text);
-  std::vector<const ScreenItem*> exact, partial;
-  if (wanted.empty()) return exact;
-  for (const auto& item : reading.items) {
-    if (item.kind == ScreenItem::Kind::State || item.kind == ScreenItem::Kind::Busy) continue;
-    const std::string has = fold(item.text);
-    if (has == wanted)
-      exact.push_back(&item);
-    else if (has.find(wanted) != std::string::npos)
-      partial.push_back(&item);
-  }
-  return exact.empty() ? partial : exact;
+// How what a person typed (folded) stands in a text the screen reads
+// (folded), best first: the whole text, whole words of it, the start of a
+// word, or only the inside of a word ("ok" in "facebook", "casting-icon" in
+// "not-casting-icon"), which a tap never takes.
+enum class Match { Exact, Words, WordStart, InsideWord, None };
+
+// Letters, digits, "-" and "_" (and every byte of a character beyond
+// ASCII) make words; anything else parts them.
+bool wordCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || std::isalnum(u) || c == '-' || c == '_';
 }
 
-// The button of a dialog reading `text` (exactly, else containing it), or -1.
+Match matchOf(const std::string& has, const std::string& wanted) {
+  if (wanted.empty()) return Match::None;
+  if (has == wanted) return Match::Exact;
+  Match best = Match::None;
+  for (auto at = has.find(wanted); at != std::string::npos; at = has.find(wanted, at + 1)) {
+    const std::size_t end = at + wanted.size();
+    const bool starts = at == 0 || !wordCharacter(has[at - 1]) || !wordCharacter(wanted.front());
+    const bool ends = end == has.size() || !wordCharacter(has[end]) || !wordCharacter(wanted.back());
+    best = std::min(best, starts && ends ? Match::Words : starts ? Match::WordStart : Match::InsideWord);
+  }
+  return best;
+}
+
+// The things that read `text` as well as any thing does: all that read it
+// exactly, else as whole words, else as the start of a word; and the things
+// that hold it only inside a word.
+struct Found {
+  std::vector<const ScreenItem*> items;
+  std::vector<const ScreenItem*> inside;
+};
+
+Found itemsReading(const ScreenReading& reading, const std::string& text) {
+  const std::string wanted = fold(text);
+  Found found;
+  Match best = Match::InsideWord;
+  for (const auto& item : reading.items) {
+    if (item.kind == ScreenItem::Kind::State || item.kind == ScreenItem::Kind::Busy ||
+        item.kind == ScreenItem::Kind::Wheel)
+      continue;
+    const Match match = matchOf(fold(item.text), wanted);
+    if (match == Match::None) continue;
+    if (match == Match::InsideWord) {
+      found.inside.push_back(&item);
+      continue;
+    }
+    if (match < best) {
+      best = match;
+      found.items.clear();
+    }
+    if (match == best) found.items.push_back(&item);
+  }
+  return found;
+}
+
+// The button of a dialog reading `text` as well as any button does (as for
+// the screen's things; the first of several), or -1.
 long dialogButton(const ScreenDialog& dialog, const std::string& text) {
   const std::string wanted = fold(text);
-  long partial = -1;
+  long found = -1;
+  Match best = Match::InsideWord;
   for (std::size_t i = 0; i < dialog.buttons.size(); ++i) {
-    const std::string has = fold(dialog.buttons[i]);
-    if (has == wanted) return static_cast<long>(i);
-    if (partial < 0 && !wanted.empty() && has.find(wanted) != std::string::npos) partial = static_cast<long>(i);
+    const Match match = matchOf(fold(dialog.buttons[i]), wanted);
+    if (match < best) {
+      best = match;
+      found = static_cast<long>(i);
+    }
   }
-  return partial;
+  return found;
 }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
@@ -184,8 +235,13 @@ void Console::addBuiltIns() {
              [this](const std::string& a, Step& s) { swipe(a, s, true); });
   addCommand("back", "back", "the back button (without one on a pushed screen: the back swipe)",
              [this](const std::string&, Step& s) { back(s); });
-  addCommand("type", "type TEXT", "type into the field being edited (\\n at the end: the return key)",
+  addCommand("type", "type TEXT",
+             "type into the field being edited (\\n at the end: the return key; \\b, backspace or DEL deletes)",
              [this](const std::string& a, Step& s) { type(a, s); });
+  addCommand("clear", "clear", "delete all the text of the field being edited",
+             [this](const std::string&, Step& s) { clear(s); });
+  addCommand("pick", "pick VALUE", "turn the wheel on the screen to VALUE (a row's text, or a date as 1990-05-17)",
+             [this](const std::string& a, Step& s) { pick(a, s); });
   addCommand("wait", "wait SECONDS [TEXT]",
              "let the application run on, then show the screen (with TEXT: until the screen shows it)",
              [this](const std::string& a, Step& s) { wait(a, s); });
@@ -229,7 +285,7 @@ std::string Console::help() const {
     out += "  " + c.usage + std::string(width + 2 - c.usage.size(), ' ') + c.summary + "\n";
   out +=
       "TEXT is matched without regard to letter case; quote it to keep spaces (\"Top 10\").\n"
-      "On the screen: [a button]  {a field}  (on)/(off) a switch  - a list row  * the selected row.\n";
+      "On the screen: [a button]  {a field}  (on)/(off) a switch  <a wheel>  - a list row  * the selected row.\n";
   return out;
 }
 
@@ -267,6 +323,7 @@ void Console::endOfInput() {
 void Console::start() {
   if (started_) return;
   started_ = true;
+  openedTold_ = ApplicationTestPeer::openedURLs(*Application::shared()).size();
   lastShown_ = idleSignature();
   runNext();
 }
@@ -355,8 +412,17 @@ void Console::answerScreen() {
   finishCommand(screenText());
 }
 
+std::string Console::openedOutside() {
+  const auto& opened = ApplicationTestPeer::openedURLs(*Application::shared());
+  openedTold_ = std::min(openedTold_, opened.size());
+  std::string lines;
+  for (; openedTold_ < opened.size(); ++openedTold_)
+    lines += "opened outside: " + fnd::redactSecrets(net::loggableAddress(opened[openedTold_])) + "\n";
+  return lines;
+}
+
 void Console::finishCommand(const std::string& text) {
-  print(text);
+  print(openedOutside() + text);
   running_ = false;
   runNext();
 }
@@ -421,6 +487,10 @@ std::string Console::idleSignature() const {
 
 void Console::sampleIdle(std::uint64_t generation) {
   if (generation != idleGeneration_ || !isIdle()) return;
+  if (const std::string opened = openedOutside(); !opened.empty()) {
+    print(std::string(interactive_ ? "\n" : "") + opened);
+    if (interactive_) print(prompt());
+  }
   const std::string signature = idleSignature();
   if (signature != lastShown_ && signature == lastIdleSample_) {
     lastShown_ = signature;
@@ -475,13 +545,27 @@ void Console::tap(const std::string& argument, Step& step) {
 
   std::string wanted = text;
   std::size_t index = 0;
-  auto found = itemsReading(reading, wanted);
-  if (found.empty() && w.size() >= 2) {
+  auto matches = itemsReading(reading, wanted);
+  if (matches.items.empty() && w.size() >= 2) {
     if (auto n = ordinal(w.back())) {
-      wanted = join(w, w.size() - 1);
-      found = itemsReading(reading, wanted);
-      index = *n;
+      auto shorter = itemsReading(reading, join(w, w.size() - 1));
+      if (!shorter.items.empty() || matches.inside.empty()) {
+        wanted = join(w, w.size() - 1);
+        matches = std::move(shorter);
+        index = *n;
+      }
     }
+  }
+  const auto& found = matches.items;
+  if (found.empty() && !matches.inside.empty()) {
+    // Only inside a word: never a guess at what was meant.
+    std::string holders;
+    const std::size_t shown = std::min<std::size_t>(matches.inside.size(), 3);
+    for (std::size_t i = 0; i < shown; ++i)
+      holders += (i == 0 ? "" : i + 1 == shown ? " and " : ", ") + inQuotes(matches.inside[i]->text);
+    if (matches.inside.size() > shown) holders += " and " + std::to_string(matches.inside.size() - shown) + " more";
+    return step.fail("nothing on the screen reads " + inQuotes(wanted) + " as a word; it is only inside " + holders +
+                     ": tap the whole word");
   }
   if (found.empty()) return step.fail("nothing on the screen reads " + inQuotes(wanted));
   if (index == 0 && found.size() > 1)
@@ -545,6 +629,8 @@ void Console::back(Step& step) {
         button = &item;
         break;
       }
+  if (button && !button->enabled)
+    return step.fail("the back button is disabled now: wait until the screen lets it go back (a pre-roll ad ends, say)");
   if (button) return tapAt({button->frame.midX(), button->frame.midY()});
   // No button, but a pushed screen: the back swipe from the screen's left
   // edge, as a finger would do it.
@@ -565,6 +651,57 @@ void Console::back(Step& step) {
   });
 }
 
+// What takes typing now: a text field, text view or search bar (an alert's
+// own field first), or null.
+std::shared_ptr<View> Console::typingTarget() const {
+  if (auto alert = AlertJournal::shared()->topAlert(); alert && alert->alertViewStyle() != AlertViewStyle::Default)
+    return alert->textFieldAtIndex(0);
+  if (auto w = window()) return w->firstResponder();
+  return nullptr;
+}
+
+namespace {
+
+// One key of a keyboard: a text to insert, or the delete key (empty).
+bool pressKey(const std::shared_ptr<View>& responder, const std::string& text) {
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+    if (text.empty()) return field->deleteBackward();
+    return field->insertText(text);
+  }
+  if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) {
+    if (text.empty()) return textView->deleteBackward();
+    return textView->insertText(text);
+  }
+  if (auto search = std::dynamic_pointer_cast<SearchBar>(responder)) {
+    if (text.empty()) {
+      if (search->text().empty()) return false;
+      search->deleteBackward();
+    } else {
+      search->insertText(text);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The text of what takes typing (empty when it takes none).
+std::string typedText(const std::shared_ptr<View>& responder) {
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) return field->text();
+  if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) return textView->text();
+  if (auto search = std::dynamic_pointer_cast<SearchBar>(responder)) return search->text();
+  return {};
+}
+
+bool takesTyping(const std::shared_ptr<View>& responder) {
+  return std::dynamic_pointer_cast<TextField>(responder) || std::dynamic_pointer_cast<TextView>(responder) ||
+         std::dynamic_pointer_cast<SearchBar>(responder);
+}
+
+// Backspace (^H) and DEL, as a terminal or a file may hand them over.
+bool isDeleteKey(char c) { return c == '\b' || c == '\x7f'; }
+
+}  // namespace
+
 void Console::type(const std::string& argument, Step& step) {
   std::string text = argument;
   if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
@@ -575,23 +712,108 @@ void Console::type(const std::string& argument, Step& step) {
     text.resize(text.size() - 2);
   }
   if (text.empty() && !pressReturn) return step.fail("type what? say type TEXT");
+  // "\b" in a script or a page stands for the backspace key.
+  for (std::size_t at = text.find("\\b"); at != std::string::npos; at = text.find("\\b", at + 1))
+    text.replace(at, 2, 1, '\b');
 
-  std::shared_ptr<View> responder;
-  if (auto alert = AlertJournal::shared()->topAlert(); alert && alert->alertViewStyle() != AlertViewStyle::Default)
-    responder = alert->textFieldAtIndex(0);
-  else if (auto w = window())
-    responder = w->firstResponder();
-  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
-    if (!text.empty()) field->insertText(text);
-    if (pressReturn) field->returnKey();
-  } else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) {
-    textView->insertText(text + (pressReturn ? "\n" : ""));
-  } else if (auto search = std::dynamic_pointer_cast<SearchBar>(responder)) {
-    if (!text.empty()) search->insertText(text);
-    if (pressReturn) search->clickSearchButton();
-  } else {
-    step.fail("nothing takes typing now: tap a text field first");
+  const auto responder = typingTarget();
+  if (!takesTyping(responder)) return step.fail("nothing takes typing now: tap a text field first");
+  // The text goes in as typed; each backspace or DEL deletes the character
+  // before the cursor, as the keyboard's delete key does.
+  std::string run;
+  for (char c : text) {
+    if (!isDeleteKey(c)) {
+      run += c;
+      continue;
+    }
+    if (!run.empty()) pressKey(responder, run);
+    run.clear();
+    pressKey(responder, "");
   }
+  if (!run.empty()) pressKey(responder, run);
+  if (!pressReturn) return;
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder))
+    field->returnKey();
+  else if (auto textView = std::dynamic_pointer_cast<TextView>(responder))
+    textView->insertText("\n");
+  else if (auto search = std::dynamic_pointer_cast<SearchBar>(responder))
+    search->clickSearchButton();
+}
+
+void Console::clear(Step& step) {
+  const auto responder = typingTarget();
+  if (!takesTyping(responder)) return step.fail("nothing takes typing now: tap a text field first");
+  // The delete key held down: one character after the other, each an edit
+  // the field may refuse.
+  while (!typedText(responder).empty())
+    if (!pressKey(responder, "")) return step.fail("the field keeps its text: it takes no deleting");
+}
+
+namespace {
+
+std::string unquoted(std::string text) {
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+    text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+// A day written as 1990-05-17 at the time of day `like` shows, or nothing.
+std::optional<fnd::Date> dayAtTimeOf(const std::string& day, fnd::Date like) {
+  const std::string zone = fnd::currentTimeZoneName();
+  const fnd::DateFormatter dayOnly("yyyy-MM-dd", zone);
+  if (!dayOnly.parse(day)) return std::nullopt;
+  const std::string time = fnd::DateFormatter("HH:mm:ss", zone).format(like);
+  if (auto at = fnd::DateFormatter("yyyy-MM-dd HH:mm:ss", zone).parse(day + " " + time)) return at;
+  return dayOnly.parse(day);
+}
+
+std::string dayOf(fnd::Date date) { return fnd::DateFormatter("yyyy-MM-dd", fnd::currentTimeZoneName()).format(date); }
+
+}  // namespace
+
+// Turns the wheel in sight as a finger would: a date wheel to a day
+// (between its limits), a value wheel to the row reading the value.
+void Console::pick(const std::string& argument, Step& step) {
+  const std::string value = unquoted(trim(argument));
+  if (value.empty()) return step.fail("pick what? say pick VALUE (a row of the wheel, or a date as 1990-05-17)");
+  const auto reading = read();
+  if (!screenTakesTouches(step)) return;
+  std::shared_ptr<DatePicker> dateWheel;
+  std::shared_ptr<PickerView> valueWheel;
+  for (const auto& item : reading.items) {
+    if (item.kind != ScreenItem::Kind::Wheel) continue;
+    if (auto date = std::dynamic_pointer_cast<DatePicker>(item.view)) dateWheel = date;
+    if (auto wheel = std::dynamic_pointer_cast<PickerView>(item.view)) valueWheel = wheel;
+  }
+  if (!dateWheel && !valueWheel) return step.fail("there is no wheel on the screen: tap what opens one first");
+
+  if (valueWheel) {
+    for (long column = 0; column < valueWheel->numberOfComponents(); ++column)
+      for (long row = 0; row < valueWheel->numberOfRowsInComponent(column); ++row)
+        if (fold(valueWheel->titleForRow(row, column)) == fold(value)) {
+          if (!valueWheel->isUserInteractionEnabled()) return step.fail("the wheel takes no turning now");
+          valueWheel->turnToRow(row, column);
+          return;
+        }
+    if (!dateWheel) {
+      std::string rows;
+      for (long column = 0; column < valueWheel->numberOfComponents(); ++column)
+        for (long row = 0; row < valueWheel->numberOfRowsInComponent(column) && row < 20; ++row)
+          rows += (rows.empty() ? "" : ", ") + valueWheel->titleForRow(row, column);
+      return step.fail("the wheel has no row reading " + inQuotes(value) + "; its rows: " + rows);
+    }
+  }
+
+  const auto date = dayAtTimeOf(value, dateWheel->date());
+  if (!date) return step.fail("pick a date on this wheel as YEAR-MONTH-DAY, as in pick 1990-05-17");
+  if (!dateWheel->isEnabled() || !dateWheel->isUserInteractionEnabled())
+    return step.fail("the wheel takes no turning now");
+  const std::string day = dayOf(*date);
+  if (auto latest = DatePickerTestPeer::maximumDate(*dateWheel); latest && day > dayOf(*latest))
+    return step.fail("the wheel goes no later than " + dayOf(*latest));
+  if (auto earliest = dateWheel->minimumDate(); earliest && day < dayOf(*earliest))
+    return step.fail("the wheel goes no earlier than " + dayOf(*earliest));
+  dateWheel->turnToDate(*date);
 }
 
 void Console::wait(const std::string& argument, Step& step) {

@@ -10,12 +10,18 @@
 //   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
 //   back            the back button; without one on a pushed screen, the
 //                   back swipe from the screen's left edge
-//   type TEXT       into the first responder ("\n" at the end: the return key)
+//   type TEXT       into the first responder ("\n" at the end: the return key;
+//                   a backspace or DEL deletes the character before the cursor)
+//   clear           deletes all the text of the first responder
+//   pick VALUE      turns the wheel in sight to a row reading VALUE, or a date
+//                   wheel to the date VALUE (1990-05-17)
 //   wait SECONDS [TEXT]  the application runs on for that long; with TEXT
 //                   only until the screen shows it (an error if it never does)
 //   dump            the full screen dump
 //   help, quit
 // The host adds its own commands (the side menu's, say) with addCommand.
+// An address the application hands to the system to open outside it is
+// printed as one line, "opened outside: ADDRESS", before the answer.
 //
 // Commands run one after another on the main loop: each step waits until the
 // application has settled (no work in flight and the screen unchanged for
@@ -34,6 +40,7 @@
 #include "ui/ReadableScreen.h"
 
 namespace ui {
+class View;
 class Window;
 namespace testing {
 
@@ -157,7 +164,13 @@ private:
   void swipe(const std::string& argument, Step& step, bool scroll);
   void back(Step& step);
   void type(const std::string& argument, Step& step);
+  void clear(Step& step);
+  void pick(const std::string& argument, Step& step);
   void wait(const std::string& argument, Step& step);
+  std::shared_ptr<View> typingTarget() const;
+  // The lines for the addresses opened outside the application since the
+  // last of them was told.
+  std::string openedOutside();
 
   std::function<std::shared_ptr<Window>()> window_;
   std::function<void(const std::string&)> output_;
@@ -177,6 +190,7 @@ private:
   bool interactive_ = false;
   bool watches_ = false;
   std::uint64_t idleGeneration_ = 0;
+  std::size_t openedTold_ = 0;
   std::string lastShown_, lastIdleSample_;
 };
 

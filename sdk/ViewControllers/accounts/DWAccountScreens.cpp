@@ -82,9 +82,11 @@ void DWSlidePickerIn(const std::shared_ptr<ui::View>& view, const std::shared_pt
   view->bringSubviewToFront(picker);
   std::weak_ptr<ui::View> weakView = view;
   ui::View::animate(duration, [mask, maskAlpha] { mask->setAlpha(maskAlpha); },
-                    [picker, weakView, duration, shown = std::move(shown)](bool) {
+                    [mask, picker, weakView, duration, shown = std::move(shown)](bool) {
                       auto v = weakView.lock();
                       if (!v) return;
+                      // Closed again while the mask faded in: it stays closed.
+                      if (mask->alpha() <= 0) return;
                       picker->setUserInteractionEnabled(true);
                       picker->becomeFirstResponder();
                       const gfx::Rect open(0, v->bounds().height() - picker->frame().height(), v->bounds().width(),
@@ -106,7 +108,8 @@ void DWSlidePickerOut(const std::shared_ptr<ui::View>& view, const std::shared_p
     mask->setAlpha(0);
     picker->setFrame(closed);
   }, [mask, weakView](bool) {
-    if (auto v = weakView.lock()) v->sendSubviewToBack(mask);
+    // A wheel opened meanwhile keeps the mask in front of the form.
+    if (auto v = weakView.lock(); v && mask->alpha() <= 0) v->sendSubviewToBack(mask);
   });
 }
 

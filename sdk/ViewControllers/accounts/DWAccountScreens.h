@@ -77,7 +77,8 @@ double DWTopBarBottom(ui::ViewController& screen);
 // keyboard role and slides over `duration` to the bottom of `view`
 // (`shown` runs at the end). Hiding: the wheel gives them up, the mask fades
 // out and the wheel slides to `closedY` over `duration`; the mask then goes
-// to the back.
+// to the back. A wheel closed before its mask has faded in does not slide in,
+// and a mask a wheel has taken again meanwhile stays in front.
 void DWSlidePickerIn(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& mask,
                      const std::shared_ptr<ui::View>& picker, double maskAlpha, double duration,
                      std::function<void()> shown = {});

@@ -296,6 +296,9 @@ void DWProfileEditViewController::selectGender(bool male) {
   genderButtonBG_->setCenter(chosen->center());
   chosen->setTitleColor(gfx::Color::whiteColor());
   other->setTitleColor(gfx::Color::lightGrayColor());
+  // The choice is also the buttons' state, for what reads the screen.
+  chosen->setSelected(true);
+  other->setSelected(false);
   fieldGender_ = male ? kMale : kFemale;
 }
 

@@ -452,7 +452,9 @@ void DWRegisterViewController::goPrivacy() {
   const std::string address = fnd::Bundle::main()->infoString(kPrivacyPolicyURLKey).value_or("");
   const std::string escaped = fnd::percentEscape(address, fnd::kURLAllowedChars);
   if (!escaped.empty() && ui::openOutsideAddress(escaped)) return;
-  DWShowOKAlert("Error", "Could not open video");
+  // The message names the page that could not be opened (no video is
+  // involved here, whatever other screens say for theirs).
+  DWShowOKAlert("Error", kPrivacyPolicyUnavailable);
 }
 
 // --- keyboard ---------------------------------------------------------------------------

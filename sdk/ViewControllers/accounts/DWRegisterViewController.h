@@ -35,6 +35,9 @@ public:
   static constexpr int kMinimumAgeYears = 13;
   // The Info setting naming the privacy-policy page.
   static constexpr const char* kPrivacyPolicyURLKey = "DWPrivacyPolicyURL";
+  // The message when that page cannot be opened (the setting is missing, or
+  // its address is refused).
+  static constexpr const char* kPrivacyPolicyUnavailable = "Could not open the privacy policy page.";
   static constexpr double kMaskAlpha = 0.85;
   static constexpr double kPickerShowDuration = 0.25;
   static constexpr double kPickerHideDuration = 0.5;

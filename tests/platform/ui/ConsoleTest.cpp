@@ -9,9 +9,14 @@
 #include "fnd/Text.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/PickerView.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -398,6 +403,182 @@ TEST_F(ConsoleTest, WhileIdleAChangedScreenIsPrintedOnceButAStateTickIsNotWhileI
   advance(2);
   EXPECT_NE(out.find("---- screen: changed ----\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("player:"), std::string::npos) << out;
+}
+
+// Backspace (^H) and DEL delete the character before the cursor, as the
+// keyboard's delete key does; clear empties the field.
+TEST_F(ConsoleTest, BackspaceAndDeleteCorrectATypoAndClearEmptiesTheField) {
+  const std::string typed = run({"tap Search", "type coastx\bal walkz\x7fs"});
+  EXPECT_EQ(field->text(), "coastal walks");
+  EXPECT_NE(typed.find("{coastal walks|}"), std::string::npos) << typed;
+  // A script or a page writes the backspace key as \b.
+  run({"type \\b\\b\\b\\b\\bwaves"});
+  EXPECT_EQ(field->text(), "coastal waves");
+
+  const std::string cleared = run({"clear"});
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(cleared.rfind("Home> clear\n== Home ==\n", 0), 0u) << cleared;
+  // A delete in an empty field deletes nothing.
+  run({"type \x7f" "sea"});
+  EXPECT_EQ(field->text(), "sea");
+  EXPECT_NE(console->help().find("clear"), std::string::npos);
+
+  window->endEditing(true);
+  EXPECT_EQ(run({"clear"}), "Home> clear\nerror: nothing takes typing now: tap a text field first\n");
+  EXPECT_EQ(field->text(), "sea");
+}
+
+// A tap takes the thing reading exactly the text, else reading it as whole
+// words, else as the start of a word; a text found only inside a word is
+// never taken for what was meant.
+TEST_F(ConsoleTest, TapPrefersTheWholeLabelThenWholeWordsAndNeverGuessesInsideAWord) {
+  auto landing = kit_views::screen("Landing");
+  auto v = landing->view();
+  std::vector<std::string> tapped;
+  const std::vector<std::string> titles = {"Sign in with Facebook", "DWLoginRegisterButton", "Log In",
+                                           "not-casting-icon", "casting-icon", "Try it out first"};
+  double y = 70;
+  for (const auto& title : titles) {
+    v->addSubview(button(title, Rect(10, y, 300, 30), [&tapped, title] { tapped.push_back(title); }));
+    y += 40;
+  }
+  nav->pushViewController(landing, false);
+  runUntilIdle();
+
+  struct Case {
+    std::string command, tapped, error;
+  };
+  const std::vector<Case> cases = {
+      {"tap casting-icon", "casting-icon", ""},
+      {"tap NOT-casting-icon", "not-casting-icon", ""},
+      {"tap log in", "Log In", ""},
+      {"tap Facebook", "Sign in with Facebook", ""},
+      {"tap try", "Try it out first", ""},
+      {"tap Face", "Sign in with Facebook", ""},
+      {"tap OK", "",
+       "error: nothing on the screen reads \"OK\" as a word; it is only inside \"Sign in with Facebook\": tap the "
+       "whole word"},
+      {"tap Login", "",
+       "error: nothing on the screen reads \"Login\" as a word; it is only inside \"DWLoginRegisterButton\": tap the "
+       "whole word"},
+      {"tap casting", "casting-icon", ""},
+      {"tap icon", "",
+       "error: nothing on the screen reads \"icon\" as a word; it is only inside \"not-casting-icon\" and "
+       "\"casting-icon\": tap the whole word"},
+      {"tap in", "", "error: 2 things on the screen read \"in\": say which, as in \"tap in 2\""},
+      {"tap in 2", "Log In", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    tapped.clear();
+    const std::string answer = run({c.command});
+    if (c.error.empty()) {
+      EXPECT_EQ(tapped, std::vector<std::string>{c.tapped}) << answer;
+      EXPECT_EQ(answer.find("error:"), std::string::npos) << answer;
+    } else {
+      EXPECT_TRUE(tapped.empty());
+      EXPECT_EQ(answer, "Landing> " + c.command + "\n" + c.error + "\n");
+    }
+  }
+}
+
+// An alert's buttons are matched the same way.
+TEST_F(ConsoleTest, AnAlertButtonIsTakenByItsWholeWordOnly) {
+  long tapped = -1;
+  ui::AlertView::make("Sign up", "", std::string("Cancel"), {"Facebook", "Log in now"},
+                      [&](ui::AlertView&, long index) { tapped = index; })
+      ->show();
+  const std::string refused = run({"tap ok"});
+  EXPECT_NE(refused.find("error: the alert \"Sign up\" is up"), std::string::npos) << refused;
+  EXPECT_EQ(tapped, -1);
+  run({"tap log"});
+  EXPECT_EQ(tapped, 2);
+}
+
+struct ConsoleGenders : ui::PickerViewDataSource, ui::PickerViewDelegate {
+  long numberOfComponentsInPickerView(const ui::PickerView&) override { return 1; }
+  long numberOfRowsInComponent(const ui::PickerView&, long) override { return 2; }
+  std::optional<std::string> titleForRow(const ui::PickerView&, long row, long) override {
+    return row == 0 ? "Male" : "Female";
+  }
+  void didSelectRow(ui::PickerView&, long row, long) override { chosen.push_back(row); }
+  std::vector<long> chosen;
+};
+
+// A wheel in sight reads as its values and turns with pick, as a finger
+// turns it: a value wheel to a row's text, a date wheel to a day between its
+// limits.
+TEST_F(ConsoleTest, PickTurnsTheWheelInSight) {
+  EXPECT_EQ(run({"pick Female"}), "Home> pick Female\nerror: there is no wheel on the screen: tap what opens one first\n");
+
+  auto genders = std::make_shared<ConsoleGenders>();
+  auto wheel = ui::make<ui::PickerView>(Rect(0, 264, 320, 216));
+  wheel->setDataSource(genders);
+  wheel->setDelegate(genders);
+  home->view()->addSubview(wheel);
+  const std::string female = run({"pick female"});
+  EXPECT_EQ(genders->chosen, std::vector<long>{1});
+  EXPECT_NE(female.find("<wheel: Male | Female (selected)>\n"), std::string::npos) << female;
+  EXPECT_NE(female.find("(a wheel is up: pick VALUE; tap 160 224, above it, closes it)\n"), std::string::npos) << female;
+  EXPECT_EQ(run({"pick Other"}), "Home> pick Other\nerror: the wheel has no row reading \"Other\"; its rows: Male, Female\n");
+  wheel->setUserInteractionEnabled(false);
+  EXPECT_EQ(run({"pick Male"}), "Home> pick Male\nerror: the wheel takes no turning now\n");
+  wheel->removeFromSuperview();
+
+  const auto zone = fnd::currentTimeZoneName();
+  const fnd::DateFormatter day("yyyy-MM-dd", zone);
+  auto dates = ui::make<ui::DatePicker>(Rect(0, 264, 320, 216));
+  dates->setDatePickerMode(ui::DatePickerMode::Date);
+  dates->setDate(*day.parse("2000-01-01"));
+  dates->setMaximumDate(*day.parse("2013-12-14"));
+  int changes = 0;
+  dates->addTarget(nullptr, [&](ui::Control&) { ++changes; }, ui::ControlEvents::ValueChanged);
+  home->view()->addSubview(dates);
+  EXPECT_NE(run({"wait 0.1"}).find("<date wheel: 2000-01-01>\n"), std::string::npos);
+  const std::string picked = run({"pick 1990-05-17"});
+  EXPECT_EQ(day.format(dates->date()), "1990-05-17");
+  EXPECT_EQ(changes, 1);
+  EXPECT_NE(picked.find("<date wheel: 1990-05-17>\n"), std::string::npos) << picked;
+
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"pick 2020-01-01", "error: the wheel goes no later than 2013-12-14"},
+      {"pick May 17", "error: pick a date on this wheel as YEAR-MONTH-DAY, as in pick 1990-05-17"},
+      {"pick", "error: pick what? say pick VALUE (a row of the wheel, or a date as 1990-05-17)"},
+  };
+  for (const auto& [line, error] : refused) EXPECT_EQ(run({line}), "Home> " + line + "\n" + error + "\n");
+  EXPECT_EQ(day.format(dates->date()), "1990-05-17");
+  EXPECT_EQ(changes, 1);
+}
+
+// An address handed to the system to open outside the application is told
+// in one line before the answer, and while idle.
+TEST_F(ConsoleTest, AnAddressOpenedOutsideIsToldInOneLine) {
+  home->view()->addSubview(button("Privacy", Rect(200, 80, 100, 30), [] {
+    ui::Application::shared()->openURL("https://tidewater.example/privacy");
+  }));
+  const std::string opened = run({"tap Privacy"});
+  EXPECT_EQ(opened.rfind("Home> tap Privacy\nopened outside: https://tidewater.example/privacy\n== Home ==\n", 0), 0u)
+      << opened;
+  EXPECT_EQ(run({"wait 0.1"}).find("opened outside"), std::string::npos) << "told once";
+
+  console->setWatchesWhileIdle(true);
+  run({"wait 0.1"});
+  out.clear();
+  ui::Application::shared()->openURL("https://tidewater.example/help");
+  advance(2);
+  EXPECT_EQ(out.rfind("opened outside: https://tidewater.example/help\n", 0), 0u) << out;
+}
+
+TEST_F(ConsoleTest, BackOnADisabledBackButtonSaysSo) {
+  auto player = kit_views::screen("Player");
+  auto backItem = std::make_shared<ui::BarButtonItem>("Back", ui::BarButtonItemStyle::Plain);
+  backItem->setEnabled(false);
+  player->navigationItem()->setLeftBarButtonItem(backItem);
+  nav->pushViewController(player, false);
+  runUntilIdle();
+  const std::string refused = run({"back"});
+  EXPECT_EQ(refused.rfind("Player> back\nerror: the back button is disabled now", 0), 0u) << refused;
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
 }  // namespace

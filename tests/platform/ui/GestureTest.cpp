@@ -233,3 +233,37 @@ TEST_F(GestureTest, AScrollViewTakesOnlyDragsAlongAnAxisItCanScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger that comes down on a button in a list and moves on scrolls the
+// list, as on a touch screen: the list's drag takes the touch once it has
+// moved beyond its slop and cancels the button's; a tap there is still the
+// button's, and a drag does not reach other recognisers around the button.
+TEST_F(GestureTest, ADragThatStartsOnAButtonInAListScrollsItAndCancelsTheButton) {
+  auto list = ui::make<ui::ScrollView>(Rect(0, 0, 320, 480));
+  list->setContentSize({320, 2000});
+  window->addSubview(list);
+  auto row = ui::make<ui::View>(Rect(0, 200, 320, 100));
+  list->addSubview(row);
+  int rowTaps = 0, pressed = 0, cancelled = 0;
+  row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++rowTaps; }));
+  auto button = ui::make<ui::Button>(Rect(10, 10, 300, 80));
+  button->setTitle("Read more");
+  button->addTarget(this, [&](ui::Control&) { ++pressed; }, ui::ControlEvents::TouchUpInside);
+  button->addTarget(this, [&](ui::Control&) { ++cancelled; }, ui::ControlEvents::TouchCancel);
+  row->addSubview(button);
+
+  ui::testing::pan(window, {160, 250}, {160, 100});
+  EXPECT_GE(list->contentOffset().y, 100) << "the list scrolls";
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(cancelled, 1);
+
+  list->setContentOffset({0, 0});
+  ui::testing::tap(window, {160, 250});
+  EXPECT_EQ(pressed, 1) << "a tap is still the button's";
+  EXPECT_EQ(rowTaps, 0);
+  EXPECT_EQ(list->contentOffset().y, 0);
+}
+
+}  // namespace

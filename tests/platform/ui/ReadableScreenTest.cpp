@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include "KitViews.h"
+#include "fnd/Text.h"
 #include "support/PlatformTest.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/DatePicker.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 #include "ui/ReadableScreen.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
@@ -198,6 +201,39 @@ TEST_F(ReadableScreenTest, ListsSideBySideAreNotInterleaved) {
             "Later\n"
             "Below both\n"
             "(more below: scroll down)\n");
+}
+
+struct ReadableYears : ui::PickerViewDataSource, ui::PickerViewDelegate {
+  long numberOfComponentsInPickerView(const ui::PickerView&) override { return 2; }
+  long numberOfRowsInComponent(const ui::PickerView&, long component) override { return component == 0 ? 30 : 2; }
+  std::optional<std::string> titleForRow(const ui::PickerView&, long row, long component) override {
+    if (component == 1) return row == 0 ? "AM" : "PM";
+    return std::to_string(1990 + row);
+  }
+};
+
+// A wheel reads as its values: a date wheel its date, a value wheel its
+// rows column by column with the chosen one marked (a long column the rows
+// around its choice); and a hint tells how to turn it.
+TEST_F(ReadableScreenTest, WheelsShowTheirValues) {
+  auto vc = screen("Sign up");
+  auto dates = ui::make<ui::DatePicker>(Rect(0, 100, 320, 100));
+  dates->setDatePickerMode(ui::DatePickerMode::Date);
+  dates->setDate(*fnd::DateFormatter("yyyy-MM-dd", fnd::currentTimeZoneName()).parse("1990-05-17"));
+  vc->view()->addSubview(dates);
+  auto years = std::make_shared<ReadableYears>();
+  auto wheel = ui::make<ui::PickerView>(Rect(0, 250, 320, 216));
+  wheel->setDataSource(years);
+  wheel->setDelegate(years);
+  wheel->selectRow(20, 0);
+  vc->view()->addSubview(wheel);
+  show(vc);
+  EXPECT_EQ(ui::readableScreen(window),
+            "== Sign up ==\n"
+            "<date wheel: 1990-05-17>\n"
+            "<wheel: ... | 2006 | 2007 | 2008 | 2009 | 2010 (selected) | 2011 | 2012 | 2013 | 2014 | ... (30 rows) /"
+            " AM (selected) | PM>\n"
+            "(a wheel is up: pick VALUE; tap 160 60, above it, closes it)\n");
 }
 
 TEST_F(ReadableScreenTest, DialogsAndBusyIndicators) {

@@ -34,9 +34,13 @@ TEST(DWFacebookAlertsTest, ErrorAlertDecisionTable) {
        "Please retry. \nIf the problem persists contact us and mention this error code: Unsupported get request"},
       {"190 body but not a failed request", body190NotCode5, "Something went wrong",
        "Please retry. \nIf the problem persists contact us and mention this error code: Bad thing"},
+      // Without a Graph message the code is the error's own, not its description.
       {"failed login without text", fb::makeLoginError(fb::kReasonLoginFailed, "The Facebook login failed"),
        "Something went wrong",
-       "Please retry. \nIf the problem persists contact us and mention this error code: The Facebook login failed"},
+       "Please retry. \nIf the problem persists contact us and mention this error code: com.facebook.sdk:2"},
+      {"an error of another domain", fnd::Error("com.example.transport", -1004, "Could not connect to the server"),
+       "Something went wrong",
+       "Please retry. \nIf the problem persists contact us and mention this error code: com.example.transport:-1004"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

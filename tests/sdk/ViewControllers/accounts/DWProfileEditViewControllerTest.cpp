@@ -11,6 +11,7 @@
 #include "sdk/ViewControllers/accounts/AccountScreensFixture.h"
 #include "support/PlatformTest.h"
 #include "ui/NavigationController.h"
+#include "ui/ReadableScreen.h"
 #include "ui/testing/DatePickerTestPeer.h"
 #include "ui/testing/Dialogs.h"
 #include "ui/testing/ImagePickerControllerTestPeer.h"
@@ -109,8 +110,15 @@ TEST_F(DWProfileEditViewControllerTest, TheFormShowsTheStoredProfile) {
   EXPECT_EQ(screen->fieldGender(), "FEMALE");
   EXPECT_EQ(screen->genderButtonBG()->alpha(), 1);
   EXPECT_EQ(screen->genderButtonBG()->center(), screen->buttonFemale()->center());
+  // The chosen button is the selected one, as the screen reads.
+  EXPECT_TRUE(screen->buttonFemale()->isSelected());
+  EXPECT_FALSE(screen->buttonMale()->isSelected());
+  EXPECT_NE(ui::readableScreen(window).find("Gender  [Male]  [Female (selected)]"), std::string::npos)
+      << ui::readableScreen(window);
   tap(screen->buttonMale());
   EXPECT_EQ(screen->fieldGender(), "MALE");
+  EXPECT_TRUE(screen->buttonMale()->isSelected());
+  EXPECT_FALSE(screen->buttonFemale()->isSelected());
   screen->view()->setNeedsLayout();
   screen->view()->layoutIfNeeded();
   EXPECT_EQ(screen->fieldGender(), "FEMALE");

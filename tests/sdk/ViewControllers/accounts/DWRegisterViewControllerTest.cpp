@@ -229,6 +229,32 @@ TEST_F(DWRegisterViewControllerTest, TheGenderWheelOpenedAndClosedUntouchedMeans
   EXPECT_NE(lastBody().find("'gender':'FEMALE'"), std::string::npos);
 }
 
+// A wheel closed while its mask still fades in stays closed; a wheel opened
+// while the other one slides out keeps the mask in front of the form.
+TEST_F(DWRegisterViewControllerTest, AWheelClosedOrOpenedAgainMidwayEndsAsLastAsked) {
+  auto screen = showSignUp();
+  tap(screen->buttonGender());
+  advance(DWRegisterViewController::kPickerShowDuration / 2);
+  screen->touchedBlackMask();
+  animate();
+  EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568);
+  EXPECT_FALSE(screen->genderPicker()->isFirstResponder());
+  EXPECT_FALSE(screen->genderPicker()->isUserInteractionEnabled());
+  EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), 0);
+  EXPECT_EQ(screen->view()->subviews().front(), screen->blackMask());
+
+  tap(screen->buttonGender());
+  animate();
+  screen->touchedBlackMask();
+  advance(DWRegisterViewController::kPickerHideDuration / 5);
+  tap(screen->buttonBirthdate());
+  animate();
+  EXPECT_DOUBLE_EQ(screen->datePicker()->frame().minY(), 568 - 216);
+  EXPECT_DOUBLE_EQ(screen->blackMask()->alpha(), DWRegisterViewController::kMaskAlpha);
+  EXPECT_NE(screen->view()->subviews().front(), screen->blackMask()) << "the mask stays over the form";
+  EXPECT_DOUBLE_EQ(screen->genderPicker()->frame().minY(), 568);
+}
+
 TEST_F(DWRegisterViewControllerTest, TheBirthDateWheelStopsThirteenYearsBack) {
   auto screen = showSignUp();
   const fnd::Date limit = fnd::dateByAddingYears(fnd::Date::now(), -13);
@@ -421,8 +447,15 @@ TEST_F(DWRegisterViewControllerTest, FacebookIsHandedToTheLandingScreen) {
 
 TEST_F(DWRegisterViewControllerTest, ThePrivacyPolicyOpensInTheBrowser) {
   auto screen = showSignUp();
+  // Without the setting the message is about the privacy page.
   tap(screen->privacyButton());
-  EXPECT_EQ(topAlertText(), "Error / Could not open video");
+  EXPECT_EQ(topAlertText(), "Error / Could not open the privacy policy page.");
+  ui::testing::tapAlertButton("OK");
+  auto refused = fnd::Bundle::main()->infoDictionary();
+  refused[DWRegisterViewController::kPrivacyPolicyURLKey] = "javascript:alert(1)";
+  fnd::Bundle::setMainInfo(refused);
+  tap(screen->privacyButton());
+  EXPECT_EQ(topAlertText(), "Error / Could not open the privacy policy page.");
   ui::testing::tapAlertButton("OK");
 
   auto info = fnd::Bundle::main()->infoDictionary();

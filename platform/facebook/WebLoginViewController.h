@@ -1,0 +1,66 @@
+#pragma once
+// The Facebook client's own login page, for when the application has set
+// no login provider (Session::setLoginProvider): the page "/dialog/oauth" of
+// the Info setting "DWFacebookWebHost" in a web view over the application's
+// top screen, under a bar titled "Facebook Login" with a Cancel button. The
+// page is asked for a token (client_id: the setting "FacebookAppID";
+// redirect_uri: the application's own return address "fb<app id>://authorize";
+// the login's state and permissions). The page ends the login by going to
+// that return address, which the screen hands to the session as a return
+// from another application would come (AppCall::handleOpenURL: only the
+// answer carrying this login's state is taken); the screen then closes.
+// Cancel, a return the session does not take and a page that cannot be
+// loaded end the login (cancelled, failed, failed with a text for the user).
+// Another application's address is never followed.
+#include <memory>
+#include <string>
+
+#include "facebook/LoginProvider.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+
+namespace ui {
+class NavigationBar;
+}  // namespace ui
+
+namespace fb {
+
+class WebLoginViewController : public ui::ViewController, public ui::WebViewDelegate {
+public:
+  static constexpr const char* kHostSetting = "DWFacebookWebHost";
+  static constexpr const char* kTitle = "Facebook Login";
+
+  // Both settings are there and a window shows a screen to present over.
+  static bool canShow();
+  // Presents the page for the login; the completion runs once (see above).
+  static void show(const LoginRequest& request, LoginCompletion completion);
+  // The page's address for a login (empty without the host setting).
+  static std::string pageAddress(const LoginRequest& request);
+
+  WebLoginViewController(LoginRequest request, LoginCompletion completion);
+  ~WebLoginViewController() override;
+
+  std::shared_ptr<ui::WebView> webView();
+  // The bar's Cancel button.
+  void cancel();
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+
+  bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView& view, const ui::WebRequest& request,
+                                                       ui::WebViewNavigationType type) override;
+  void webViewDidFailLoadWithError(ui::WebView& view, const fnd::Error& error) override;
+
+private:
+  // Runs the completion (once) and closes the screen.
+  void finish(LoginResult result);
+
+  LoginRequest request_;
+  LoginCompletion completion_;
+  std::shared_ptr<ui::NavigationBar> bar_;
+  std::shared_ptr<ui::WebView> web_;
+  bool started_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace fb
