@@ -139,6 +139,8 @@ public:
   bool userPaused() const { return userPaused_; }
   bool resumesWhenUncovered() const { return resumeOnUncover_; }
   bool isComingToForeground() const { return foregrounding_; }
+  // The user asked for another video and it has not played yet.
+  bool isSwitching() const { return switching_; }
 
   static const char* name(Phase phase);
   static const char* name(Event event);

@@ -150,7 +150,7 @@ void DWVideoViewController::fetchVideoURL() {
       return;
     }
     player()->setContentURL(video_->url());
-    send(Event::AddressResolved);
+    tryToPlay();
     return;
   }
   std::weak_ptr<DWVideoViewController> weak = self();
@@ -167,7 +167,7 @@ void DWVideoViewController::fetchVideoURL() {
         } else {
           s->player()->setContentURL(address);
         }
-        s->send(Event::AddressResolved);
+        s->tryToPlay();
       },
       [weak, asked](const fnd::Error& error, const std::optional<fnd::Data>& htmlData) {
         auto s = weak.lock();
@@ -292,7 +292,7 @@ void DWVideoViewController::playPlatformPreroll(const gfx::Rect& rect) {
       s->postPrerollRequest(rect);
     } else {
       DWLog("start regular content now");
-      s->send(Event::PrerollEnded);
+      s->prerollComplete();
     }
   });
 }
@@ -314,10 +314,24 @@ void DWVideoViewController::observePrerollEnd() {
       if (auto s = weak.lock()) s->send(event);
     });
   };
-  listen(kDWIOPrerollCompleteNotification, Event::PrerollEnded);
-  listen(kDWPrerollShowVideoError, Event::PrerollEnded);
+  if (!nc.hasObserver(this, kDWIOPrerollCompleteNotification))
+    nc.addObserver(this, kDWIOPrerollCompleteNotification, [weak](const fnd::Notification& n) {
+      if (auto s = weak.lock()) s->prerollCompleted(n);
+    });
+  if (!nc.hasObserver(this, kDWPrerollShowVideoError))
+    nc.addObserver(this, kDWPrerollShowVideoError, [weak](const fnd::Notification& n) {
+      if (auto s = weak.lock()) s->prerollCompletedFailed(n);
+    });
   listen(kDWIOPrerollStartedNotification, Event::PrerollStarted);
 }
+
+void DWVideoViewController::tryToPlay() { send(Event::AddressResolved); }
+
+void DWVideoViewController::prerollComplete() { send(Event::PrerollEnded); }
+
+void DWVideoViewController::prerollCompleted(const fnd::Notification&) { prerollComplete(); }
+
+void DWVideoViewController::prerollCompletedFailed(const fnd::Notification&) { prerollComplete(); }
 
 void DWVideoViewController::stopObservingPrerollEnd() {
   auto& nc = fnd::NotificationCenter::defaultCenter();
@@ -439,6 +453,7 @@ void DWVideoViewController::tappedPlayButton(ui::Control*) {
     return;
   }
   if (castChannelConnected()) return;
+  playButtonWasTapped_ = true;
   send(backEndPlays() ? Event::UserPause : Event::UserPlay);
 }
 
@@ -581,6 +596,7 @@ void DWVideoViewController::backEndPaused() {
   stopTimeLabelUpdateTimer();
   if (!isConnected() && !castChannelConnected())
     controlPlay()->setImage(DWGetImageFromBundle("DWVideoPlay.png"), ui::ControlState::Normal);
+  playButtonWasTapped_ = false;
   send(Event::PlayerPaused);
 }
 
@@ -611,6 +627,7 @@ void DWVideoViewController::applicationBecameActive(const fnd::Notification&) { 
 
 void DWVideoViewController::movieStartedPlaying() {
   setNextPreviousEnabled(true);
+  playButtonWasTapped_ = false;
   send(Event::PlayerPlaying);
 }
 

@@ -153,6 +153,21 @@ public:
   // The pre-roll is awaited: the play control, the controls, the comments
   // screen and the cast poll stay passive.
   bool isWaitingForPrerollToComplete() const override { return session_.isWaitingForPreroll(); }
+  // The playback flags, read from the playback session that keeps them (it
+  // alone changes them, by its rules, so they have no setters): the user
+  // left with the back button; the screen is covered or leaving; the next
+  // start plays even with autoplay off; a pre-roll shows over the player; a
+  // switch to another video is under way; the application comes back from
+  // the background and is not active yet.
+  bool isDone() const { return session_.hasLeft(); }
+  bool needToStop() const { return session_.isCovered() || session_.hasLeft(); }
+  bool needToPlay() const { return session_.startAsked(); }
+  bool isPreloadDisplayed() const { return session_.isWaitingForPreroll(); }
+  bool didNavigateToNextOrPrevVideo() const { return session_.isSwitching(); }
+  bool isApplicationWillEnterForeground() const { return session_.isComingToForeground(); }
+  // The last play or pause came from the play button (until the back end
+  // next reports playing or paused).
+  bool playButtonWasTapped() const { return playButtonWasTapped_; }
   bool nativeYoutubeEnabled() const { return nativeYoutubeEnabled_; }
   // Sharing paused the video.
   bool pauseFromShare() const { return pauseFromShare_; }
@@ -294,6 +309,14 @@ public:
 
   // The screen is about to play: the first time, resolution starts.
   void prepareToPlay();
+  // The stream address is known: one play for the rating prompt, then the
+  // pre-roll when one is due, else the video under the autoplay rule.
+  void tryToPlay();
+  // The end of the pre-roll wait (nothing unless a pre-roll is awaited); the
+  // observers of the ad layer's completion and of a failed pre-roll.
+  void prerollComplete();
+  void prerollCompleted(const fnd::Notification& notification);
+  void prerollCompletedFailed(const fnd::Notification& notification);
   // The back-end operations. Play and pause are the user's (the play
   // control, the side menu opening, a sheet): a video the user paused is
   // not resumed by the screen. Stop acts on the back end alone (stopAll too).
@@ -650,6 +673,7 @@ private:
   bool shouldHideControls_ = true;
   bool isScrubberBusy_ = false;
   bool needToLayoutEverything_ = false;
+  bool playButtonWasTapped_ = false;
   bool isIPadFullscreen_ = false;
   bool isSearchActive_ = false;
 

@@ -641,6 +641,48 @@ TEST_F(DWVideoViewControllerFlowTest, APrerollEndingWhileTheAppComesBackLeavesTh
   EXPECT_EQ(state(p), MoviePlaybackState::Stopped);
 }
 
+// The screen's playback flags read the flow as it goes: the pre-roll shown
+// and ended through the screen's own operation, a cover and its end, the
+// play button, the way back from the background, and leaving.
+TEST_F(DWVideoViewControllerFlowTest, ThePlaybackFlagsFollowTheFlow) {
+  enablePreroll(0);
+  auto p = open(storedVideo("1"));
+  EXPECT_TRUE(p->isPreloadDisplayed());
+  EXPECT_FALSE(p->needToStop());
+  p->prerollComplete();
+  runUntilIdle();
+  EXPECT_FALSE(p->isPreloadDisplayed());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+  p->prerollComplete();  // nothing awaited: nothing happens
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+
+  // The pause the play button asked for is the user's: it stays paused
+  // (no spinner, nothing resumes it), and its report has read the flag.
+  p->tappedPlayButton(nullptr);
+  runUntilIdle();
+  EXPECT_EQ(state(p), MoviePlaybackState::Paused);
+  EXPECT_FALSE(spinning(p));
+  EXPECT_FALSE(p->playButtonWasTapped()) << "the paused report clears it";
+
+  auto sheet = cover(p);
+  EXPECT_TRUE(p->needToStop());
+  uncover(sheet);
+  EXPECT_FALSE(p->needToStop());
+
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  nc.post(ui::kApplicationWillEnterForegroundNotification);
+  EXPECT_TRUE(p->isApplicationWillEnterForeground());
+  nc.post(ui::kApplicationDidBecomeActiveNotification);
+  EXPECT_FALSE(p->isApplicationWillEnterForeground());
+
+  EXPECT_FALSE(p->isDone());
+  harness->pop();
+  idle();
+  EXPECT_TRUE(p->isDone());
+  EXPECT_TRUE(p->needToStop());
+}
+
 // Only an enabled pre-roll whose count is reached is asked for: a count
 // reached with pre-roll ads off asks for nothing and plays at once.
 TEST_F(DWVideoViewControllerFlowTest, ThePrerollGateNeedsPrerollAdsOnAndTheCountReached) {
