@@ -44,7 +44,11 @@ Utf8Lead utf8Lead(unsigned char b) {
 // ill-formed byte before the tag may become part of a character, and a "<"
 // it had kept from its ">" may yet find one.
 std::string DWStringByStrippingHTML(std::string_view text) {
-  if (text.find('<') == std::string_view::npos) return std::string(text);
+  // No tag closes after the last ">": what follows it stays as it is.
+  const std::size_t lastClose = text.rfind('>');
+  if (lastClose == std::string_view::npos || text.find('<') > lastClose) return std::string(text);
+  const std::string_view tail = text.substr(lastClose + 1);
+  text = text.substr(0, lastClose + 1);
   // The reading of `out` so far: the bytes of the character it ends in that
   // are still to come, the range the next one must lie in, and the first
   // position after the last ill-formed byte (no "<" before it can open a
@@ -60,7 +64,7 @@ std::string DWStringByStrippingHTML(std::string_view text) {
     Reading before;
   };
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + tail.size());
   Reading reading;
   std::vector<Open> opens;
   // Reads byte `b` at the end of `out` (already appended).
@@ -109,6 +113,7 @@ std::string DWStringByStrippingHTML(std::string_view text) {
     out += c;
     read(static_cast<unsigned char>(c));
   }
+  out += tail;
   return out;
 }
 
