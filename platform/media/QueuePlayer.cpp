@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fnd/Clock.h"
 #include "fnd/NotificationCenter.h"
@@ -9,6 +10,20 @@
 namespace media {
 namespace {
 double queueNow() { return fnd::clock()->monotonic(); }
+
+// Calls every observer in `observers` with `value`. An observer may remove
+// itself or others meanwhile: the ones removed are not called.
+template <class Observers, class Value>
+void tellQueueObservers(const Observers& observers, const Value& value) {
+  std::vector<typename Observers::key_type> ids;
+  for (const auto& [id, _] : observers) ids.push_back(id);
+  for (auto id : ids) {
+    auto it = observers.find(id);
+    if (it == observers.end()) continue;
+    auto observer = it->second;
+    if (observer) observer(value);
+  }
+}
 }  // namespace
 
 // ---- asset
@@ -50,15 +65,7 @@ void URLAsset::setStalled(bool stalled) {
   if (stalled == stalled_) return;
   stalled_ = stalled;
   auto keep = shared_from_this();
-  // An observer may remove itself or others meanwhile.
-  std::vector<StallObserverId> ids;
-  for (const auto& [id, _] : stallObservers_) ids.push_back(id);
-  for (auto id : ids) {
-    auto it = stallObservers_.find(id);
-    if (it == stallObservers_.end()) continue;
-    auto observer = it->second;
-    if (observer) observer(stalled);
-  }
+  tellQueueObservers(stallObservers_, stalled);
 }
 
 URLAsset::StallObserverId URLAsset::addStallObserver(std::function<void(bool stalled)> observer) {
@@ -190,15 +197,7 @@ void QueuePlayer::currentItemChanged() {
     });
   }
   const auto ranges = item ? std::optional(item->loadedTimeRanges()) : std::nullopt;
-  // An observer may remove itself or others meanwhile.
-  std::vector<ObserverId> ids;
-  for (const auto& [id, _] : observers_) ids.push_back(id);
-  for (auto id : ids) {
-    auto it = observers_.find(id);
-    if (it == observers_.end()) continue;
-    auto observer = it->second;
-    if (observer) observer(ranges);
-  }
+  tellQueueObservers(observers_, ranges);
 }
 
 void QueuePlayer::scheduleEnd() {

@@ -344,10 +344,17 @@ std::shared_ptr<ui::View> DWVideoCommentsViewController::tableViewViewForHeaderI
   if (!list_.empty()) return nullptr;
   const double width = table.bounds().width();
   if (loadFailed_) return failureHeader(width);
-  auto header = ui::make<ui::View>(gfx::Rect(0, 0, width, DWIsPad() ? 60 : 30));
+  return headerWithLine(width, DWIsPad() ? 60 : 30, kNoCommentsText);
+}
+
+// A clear header of `height` whose first line reads `text` in the video
+// colours.
+std::shared_ptr<ui::View> DWVideoCommentsViewController::headerWithLine(double width, double height,
+                                                                       const std::string& text) {
+  auto header = ui::make<ui::View>(gfx::Rect(0, 0, width, height));
   header->setBackgroundColor(gfx::Color::clearColor());
   auto label = ui::make<ui::Label>(gfx::Rect(10, 2, width - 20, 30));
-  label->setText(kNoCommentsText);
+  label->setText(text);
   label->setTextColor(DWConfigManager::sharedManager()->videoColorForSpecifier("text"));
   label->setFont(ui::Font::italicSystemFontOfSize(16));
   label->setBackgroundColor(gfx::Color::clearColor());
@@ -358,14 +365,7 @@ std::shared_ptr<ui::View> DWVideoCommentsViewController::tableViewViewForHeaderI
 // What shows in place of the list when its first page failed: the failure
 // and a button that asks for the page again.
 std::shared_ptr<ui::View> DWVideoCommentsViewController::failureHeader(double width) {
-  auto header = ui::make<ui::View>(gfx::Rect(0, 0, width, DWIsPad() ? 90 : 64));
-  header->setBackgroundColor(gfx::Color::clearColor());
-  auto label = ui::make<ui::Label>(gfx::Rect(10, 2, width - 20, 30));
-  label->setText(kLoadFailedText);
-  label->setTextColor(DWConfigManager::sharedManager()->videoColorForSpecifier("text"));
-  label->setFont(ui::Font::italicSystemFontOfSize(16));
-  label->setBackgroundColor(gfx::Color::clearColor());
-  header->addSubview(label);
+  auto header = headerWithLine(width, DWIsPad() ? 90 : 64, kLoadFailedText);
   auto again = ui::Button::buttonWithType(ui::ButtonType::System);
   again->setTitle(kTryAgainTitle, ui::ControlState::Normal);
   again->setTitleColor(DWConfigManager::sharedManager()->videoColorForSpecifier("link"), ui::ControlState::Normal);

@@ -155,6 +155,7 @@ private:
   // Asks for the next page when the end of the list is in sight.
   void checkListEnd();
   std::shared_ptr<ui::View> failureHeader(double width);
+  static std::shared_ptr<ui::View> headerWithLine(double width, double height, const std::string& text);
   // The row of a comment (equal ids), or -1.
   long rowOfComment(const std::shared_ptr<DWComment>& comment) const;
   void setSendTitleColour();

@@ -33,6 +33,10 @@ public:
   // A loaded picture's proportions differ from the expected size: the size
   // it takes at the row's picture width.
   virtual void reloadCellWithNewImageSizeValue(gfx::Size /*size*/) {}
+  // A video found in the tweet, and one chosen from it: the row sends
+  // neither (its own player and the play notification take their place).
+  virtual void tweetDetailCell(DWTweetDetailViewCell& /*cell*/, const nlohmann::json& /*info*/) {}
+  virtual void didSelectVideoInTweetDetailCell(DWTweetDetailViewCell& /*cell*/) {}
   virtual void setGoToDetails(bool goToDetails) = 0;
 };
 
