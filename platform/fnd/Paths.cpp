@@ -59,16 +59,17 @@ void narrowAt(int dirFd, const char* name, bool below, int depth) {
   ::closedir(dir);
 }
 
-// The folder made, and narrowed the first time it is asked for in this
-// process.
+// Whether `p` is asked for the first time in this process (or since the
+// data folder last changed): only then is it narrowed.
+bool firstAskedFor(const std::filesystem::path& p) {
+  std::lock_guard lock(gMutex);
+  return gNarrowed.insert(p).second;
+}
+
+// The folder made, and narrowed the first time it is asked for.
 std::filesystem::path ensure(const std::filesystem::path& p, bool below) {
   makeOwnerOnlyFolder(p);
-  bool first = false;
-  {
-    std::lock_guard lock(gMutex);
-    first = gNarrowed.insert(p).second;
-  }
-  if (first) narrowToOwner(p, below);
+  if (firstAskedFor(p)) narrowToOwner(p, below);
   return p;
 }
 
@@ -119,12 +120,7 @@ std::filesystem::path Paths::dataDirectory() {
     data = gData;
   }
   makeOwnerOnlyFolder(data);
-  bool first = false;
-  {
-    std::lock_guard lock(gMutex);
-    first = gNarrowed.insert(data).second;
-  }
-  if (first && !isSharedFolder(data)) narrowToOwner(data, false);
+  if (firstAskedFor(data) && !isSharedFolder(data)) narrowToOwner(data, false);
   return data;
 }
 
