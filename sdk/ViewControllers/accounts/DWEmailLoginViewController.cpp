@@ -6,7 +6,6 @@
 #include "fnd/Json.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
-#include "net/QueryString.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
@@ -45,45 +44,13 @@ std::shared_ptr<ui::Button> titleButton(ui::ButtonType type, const std::string& 
   return button;
 }
 
-// A value the reply carries as a text or a number, as a text.
-std::string replyText(const nlohmann::json& value) {
-  if (auto text = fnd::jsonString(value)) return *text;
-  return net::parameterText(value);
+bool isAccountDisabled(double responseCode) {
+  return std::any_of(std::begin(DWEmailLoginViewController::kAccountDisabledCodes),
+                     std::end(DWEmailLoginViewController::kAccountDisabledCodes),
+                     [responseCode](long disabled) { return responseCode == static_cast<double>(disabled); });
 }
 
 }  // namespace
-
-// The login reply: the account disabled, the user's id and login key, or
-// what is missing.
-struct DWEmailLoginViewController::LoginReply {
-  enum class Outcome { NoObject, AccountDisabled, MissingData, LoggedIn };
-
-  explicit LoginReply(const nlohmann::json& reply) {
-    DWLog("loginWithEmail request %s", fnd::jsonShape(reply).c_str());
-    if (!reply.is_object()) return;
-    if (const auto* code = fnd::jsonValue(reply, "responseCode"); code && !IsEmpty(*code) && code->is_number()) {
-      const double value = code->get<double>();
-      if (std::any_of(std::begin(kAccountDisabledCodes), std::end(kAccountDisabledCodes),
-                      [value](long disabled) { return value == static_cast<double>(disabled); })) {
-        outcome = Outcome::AccountDisabled;
-        return;
-      }
-    }
-    const auto* id = fnd::jsonValue(reply, "id");
-    const auto* key = fnd::jsonValue(reply, "loginKey");
-    if (!id || IsEmpty(*id) || !key || IsEmpty(*key)) {
-      outcome = Outcome::MissingData;
-      return;
-    }
-    outcome = Outcome::LoggedIn;
-    userID = *id;
-    loginKey = replyText(*key);
-  }
-
-  Outcome outcome = Outcome::NoObject;
-  nlohmann::json userID;
-  std::string loginKey;
-};
 
 DWEmailLoginViewController::~DWEmailLoginViewController() {
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
@@ -227,31 +194,34 @@ void DWEmailLoginViewController::loginButtonPressed() {
   auto self = std::static_pointer_cast<DWEmailLoginViewController>(shared_from_this());
   loggingIn_ = true;
   client->loginWithEmail(
-      fieldEmail_, fieldPassword_, [self](const nlohmann::json& reply) { self->loginReplied(LoginReply(reply)); },
+      fieldEmail_, fieldPassword_,
+      [self](const nlohmann::json& reply) {
+        DWLog("loginWithEmail request %s", fnd::jsonShape(reply).c_str());
+        self->loginReplied(DWLoginReply(reply));
+      },
       DWAlertingConnectionFailures([self](const fnd::Error& error) {
         DWLog("%s", error.localizedDescription.c_str());
         self->didFailWithMessage(DWFailureMessage(error, kCredentialsMessage));
       }));
 }
 
-void DWEmailLoginViewController::loginReplied(const LoginReply& reply) {
-  switch (reply.outcome) {
-    case LoginReply::Outcome::NoObject:
-      loginEnded();
-      return;
-    case LoginReply::Outcome::AccountDisabled:
-      didFailWithMessage(kDisabledMessage);
-      return;
-    case LoginReply::Outcome::MissingData:
-      DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
-      didFailWithMessage(kIncompleteReplyMessage);
-      return;
-    case LoginReply::Outcome::LoggedIn:
-      break;
+void DWEmailLoginViewController::loginReplied(const DWLoginReply& reply) {
+  if (!reply.isDictionary()) {
+    loginEnded();
+    return;
+  }
+  if (reply.responseCode() && isAccountDisabled(*reply.responseCode())) {
+    didFailWithMessage(kDisabledMessage);
+    return;
+  }
+  if (!reply.userID() || !reply.loginKey()) {
+    DWLog("ERROR!!!! WRONG DATA FROM API!!!!");
+    didFailWithMessage(kIncompleteReplyMessage);
+    return;
   }
   // The session takes the login only once the profile has come: a login
   // whose profile cannot be fetched leaves nothing behind.
-  pending_ = PendingLogin{reply.userID, reply.loginKey, fieldEmail_, fieldPassword_};
+  pending_ = PendingLogin{*reply.userID(), *reply.loginKey(), fieldEmail_, fieldPassword_};
   fieldPassword_.clear();
   requestUserProfile();
 }
@@ -263,7 +233,7 @@ bool DWEmailLoginViewController::commitLogin() {
   auto session = user();
   session->setEmail(login.email);
   session->setPassword(login.password);  // kept in the secret store for the re-login at start
-  session->loginSucceededWithId(login.userID, login.loginKey);
+  session->loginSucceededWithId(nlohmann::json(login.userID), login.loginKey);
   return true;
 }
 
@@ -342,8 +312,7 @@ void DWEmailLoginViewController::requestUUIDAndThenRequestProfile() {
 }
 
 std::string DWEmailLoginViewController::loginID() const {
-  if (!pending_) return user()->getId();
-  return IsEmpty(pending_->userID) ? std::string() : DWSetStringWithStringAndNullCheck("", pending_->userID);
+  return pending_ ? pending_->userID : user()->getId();
 }
 
 std::string DWEmailLoginViewController::loginKey() const {

@@ -14,8 +14,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "sdk/DataObjects/DWLoginReply.h"
 #include "sdk/ViewControllers/DWViewController.h"
 #include "sdk/ViewControllers/accounts/DWAccountScreens.h"
 #include "ui/Button.h"
@@ -77,9 +76,8 @@ public:
   void keyboardWillHide();
 
 private:
-  // What the login reply says, read where it arrives.
-  struct LoginReply;
-  void loginReplied(const LoginReply& reply);
+  // The login reply, read as a record where it arrives.
+  void loginReplied(const DWLoginReply& reply);
   // The profile that arrived is stored: its picture is fetched, then done.
   void profileStored();
   void loginEnded();
@@ -94,7 +92,7 @@ private:
 
   // A login the backend accepted, kept until its profile has come.
   struct PendingLogin {
-    nlohmann::json userID;
+    std::string userID;
     std::string loginKey;
     std::string email;
     std::string password;

@@ -1,5 +1,7 @@
 #include "sdk/ViewControllers/social/DWTumblrLoginViewController.h"
 
+#include <map>
+
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "net/Fetch.h"
@@ -14,6 +16,12 @@ namespace {
 
 constexpr const char* kTitle = "Tumblr Login";
 constexpr double kRequestTimeout = 30;
+
+// The parameters of the callback's query, form-encoded as OAuth writes them;
+// a name given twice keeps its first value.
+std::map<std::string, std::string> callbackValues(const net::URL& callback) {
+  return net::queryValues(net::parseQueryText(callback.query.value_or(""), true), net::RepeatedName::KeepFirst);
+}
 
 }  // namespace
 
@@ -34,13 +42,10 @@ std::optional<std::string> DWTumblrLoginViewController::callbackVerifier(const s
       fnd::asciiLowercase(address->host) != callback->host || address->port != -1 ||
       pathOf(*address) != pathOf(*callback))
     return std::nullopt;
-  for (const std::string& part : fnd::split(address->query.value_or(""), "&")) {
-    const std::size_t eq = part.find('=');
-    if (part.substr(0, eq) != "oauth_verifier") continue;
-    // A bare "oauth_verifier" carries no value.
-    return eq == std::string::npos ? std::string() : fnd::percentUnescapeLenient(part.substr(eq + 1));
-  }
-  return std::string();
+  // A bare "oauth_verifier" carries no value.
+  const auto values = callbackValues(*address);
+  const auto verifier = values.find("oauth_verifier");
+  return verifier == values.end() ? std::string() : verifier->second;
 }
 
 std::optional<std::string> DWTumblrLoginViewController::verifierOfLogin(const std::string& url,
@@ -48,8 +53,8 @@ std::optional<std::string> DWTumblrLoginViewController::verifierOfLogin(const st
   const auto verifier = callbackVerifier(url);
   if (!verifier || verifier->empty() || requestToken.empty()) return std::nullopt;
   const auto address = net::URL::parse(url);
-  const auto values = net::queryValues(net::parseQueryText(address ? address->query.value_or("") : "", true),
-                                       net::RepeatedName::KeepFirst);
+  if (!address) return std::nullopt;
+  const auto values = callbackValues(*address);
   const auto token = values.find("oauth_token");
   if (token == values.end() || token->second != requestToken) return std::nullopt;
   return verifier;

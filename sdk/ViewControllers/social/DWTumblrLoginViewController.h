@@ -50,7 +50,8 @@ public:
   static std::optional<Token> parseTokenReply(const std::string& body);
   // For an address that is the callback (same scheme, host and path; no user
   // info, no port), the value of the query's first "oauth_verifier" (empty
-  // when it has none); nothing for any other address.
+  // when it has none), the query read as a form (escaped names and values
+  // decoded, "+" a blank); nothing for any other address.
   static std::optional<std::string> callbackVerifier(const std::string& url);
   // The verifier to trade for an access token: only for the callback of the
   // login under way, whose "oauth_token" is that login's request token, with

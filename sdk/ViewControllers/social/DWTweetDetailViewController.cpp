@@ -27,12 +27,51 @@ std::string text(const std::optional<std::string>& value) { return value.value_o
 DWCount moved(const DWCount& count, int delta) { return DWCount::of(count.integerValue() + delta); }
 std::string countText(const DWCount& count) { return count.plainText().value_or("0") + " "; }
 
-// The picture addresses of a media entry as the picture preloading reads them.
-nlohmann::json pictureEntry(const DWTweetMedia& media) {
+void putText(nlohmann::json& entry, const char* key, const std::optional<std::string>& value) {
+  if (value) entry[key] = *value;
+}
+
+// The first media entry of a tweet as a feed entry holds it.
+nlohmann::json mediaEntry(const DWTweetMedia& media) {
   nlohmann::json entry = nlohmann::json::object();
-  if (media.thumb) entry["thumb"] = *media.thumb;
-  if (media.fullImage) entry["fullImage"] = *media.fullImage;
+  putText(entry, "mediaType", media.mediaType);
+  putText(entry, "sourceType", media.sourceType);
+  putText(entry, "url", media.url);
+  putText(entry, "sourceURL", media.sourceURL);
+  putText(entry, "thumb", media.thumb);
+  putText(entry, "fullImage", media.fullImage);
+  putText(entry, "title", media.title);
+  putText(entry, "description", media.description);
+  if (media.fullImageSize)
+    entry["fullImageSize"] = {{"width", media.fullImageSize->width}, {"height", media.fullImageSize->height}};
   return entry;
+}
+
+// The tweet as a feed entry, for the feed item record made from it.
+nlohmann::json feedEntry(const DWTweet& tweet) {
+  nlohmann::json entry = nlohmann::json::object();
+  putText(entry, "id", tweet.tweetID());
+  putText(entry, "subType", tweet.subType());
+  putText(entry, "title", tweet.title());
+  putText(entry, "description", tweet.tweetDescription());
+  putText(entry, "createdAt", tweet.createdAt());
+  nlohmann::json user = nlohmann::json::object();
+  putText(user, "user", tweet.userName());
+  putText(user, "user_screen_name", tweet.userScreenName());
+  putText(user, "profile_thumbnail", tweet.userThumbnail());
+  entry["user"] = std::move(user);
+  entry["isLiked"] = tweet.isLiked();
+  entry["isUserReTweeted"] = tweet.isUserReTweeted();
+  nlohmann::json media = nlohmann::json::array();
+  if (const auto& first = tweet.firstMedia()) media.push_back(mediaEntry(*first));
+  entry["media"] = std::move(media);
+  return entry;
+}
+
+// A changed copy of the same tweet: the same id and the same media, whatever
+// its counts and flags say.
+bool sameTweet(const DWTweet& a, const DWTweet& b) {
+  return a.tweetID() && !a.tweetID()->empty() && a.tweetID() == b.tweetID() && a.firstMedia() == b.firstMedia();
 }
 
 }  // namespace
@@ -46,8 +85,17 @@ std::shared_ptr<DWTweetDetailViewController> DWTweetDetailViewController::self()
 }
 
 void DWTweetDetailViewController::setContent(DWTweet tweet) {
+  if (socialItem_ && sameTweet(content_, tweet))
+    socialItem_->setIsLiked(tweet.isLiked());
+  else
+    socialItem_.reset();  // made again for this tweet when first needed
   content_ = std::move(tweet);
   updateSubViews();
+}
+
+const std::shared_ptr<DWSocialItem>& DWTweetDetailViewController::socialItem() {
+  if (!socialItem_) socialItem_ = DWSocialItem::initWithInfoDict(feedEntry(content_));
+  return socialItem_;
 }
 
 void DWTweetDetailViewController::updateSubViews() {
@@ -108,13 +156,15 @@ void DWTweetDetailViewController::viewWillDisappear(bool animated) {
 void DWTweetDetailViewController::preloadImage() {
   const auto& media = content_.firstMedia();
   if (!media || media->fullImageSize) return;
-  preloading_ = DWSocialItem::initWithInfoDict({{"media", nlohmann::json::array({pictureEntry(*media)})}});
+  const auto& tweetItem = socialItem();
+  if (preloading_ == tweetItem) return;  // its picture is already on the way
+  preloading_ = tweetItem;
   std::weak_ptr<DWTweetDetailViewController> weak = self();
-  std::weak_ptr<DWSocialItem> item = preloading_;
-  preloading_->preloadImagesWithComplitionHandler([weak, item] {
+  std::weak_ptr<DWSocialItem> item = tweetItem;
+  tweetItem->preloadImagesWithComplitionHandler([weak, item] {
     auto s = weak.lock();
     auto i = item.lock();
-    if (!s || !i || s->preloading_ != i) return;
+    if (!s || !i || s->preloading_ != i || s->socialItem_ != i) return;
     // The address that answered and the picture's size.
     const DWPostMedia* loaded = i->firstMedia();
     if (auto& media = s->content_.firstMedia(); media && loaded) {
@@ -170,13 +220,10 @@ std::shared_ptr<ui::TableViewCell> DWTweetDetailViewController::tableViewCellFor
       cell = DWTweetDetailViewCell::initWithStyle(ui::TableViewCellStyle::Default, DWTweetDetailViewCell::kReuseIdentifier);
       cell->setDelegate(std::static_pointer_cast<DWTweetDetailViewCellDelegate>(self()));
     }
+    cell->setMySocialItem(socialItem());
     cell->configureTweetCellWithData(content_);
-    std::string picture;
-    if (const auto& media = content_.firstMedia()) {
-      const std::string kind = text(media->mediaType);
-      if (kind == "PICTURE") picture = text(media->fullImage);
-      else if (kind == "VIDEO" || kind == "LINK") picture = text(media->thumb);
-    }
+    const DWPostMedia* media = cell->mySocialItem()->firstMedia();
+    const std::string picture = media ? media->pictureAddress() : std::string();
     if (!picture.empty()) {
       std::weak_ptr<DWTweetDetailViewCell> weakCell = cell;
       std::weak_ptr<DWTweetDetailViewController> weak = self();
@@ -227,6 +274,8 @@ void DWTweetDetailViewController::reloadCellWithNewImageSizeValue(gfx::Size size
   auto& media = content_.firstMedia();
   if (!media) return;
   media->fullImageSize = size;
+  if (socialItem_ && !socialItem_->mediaInfoArray().empty())
+    socialItem_->mediaInfoArray().front().fullImageSize = size;
   tableView()->reloadData();
 }
 

@@ -51,7 +51,8 @@ public:
   const DWTweet& content() const { return content_; }
   // The replies found by the search, in its order.
   const std::vector<DWTweetReply>& repliesArray() const { return repliesArray_; }
-  // Keeps the tweet, clears the title and reloads the table.
+  // Keeps the tweet, clears the title and reloads the table. A changed copy
+  // of the tweet shown (a retweet, a favourite) keeps its feed item record.
   void setContent(DWTweet tweet);
   void updateSubViews();
   const DWFeedAccount& feedinfo() const { return feedinfo_; }
@@ -113,6 +114,10 @@ private:
   void storeChangedTweet(const DWTweet& tweet, std::optional<std::size_t> feedIndex);
   // The name a reply mentions the tweet's author by.
   std::string authorScreenName() const;
+  // The tweet as a feed item record, made once per tweet (an item measures
+  // its text as it is made): the row carries it, its first media entry gives
+  // the row's picture address, and the picture preload measures it.
+  const std::shared_ptr<DWSocialItem>& socialItem();
 
   DWTweet content_;
   DWFeedAccount feedinfo_;
@@ -121,6 +126,8 @@ private:
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<DWTweetBox> box_;
+  std::shared_ptr<DWSocialItem> socialItem_;
+  // The item whose picture is being loaded to learn its size.
   std::shared_ptr<DWSocialItem> preloading_;
   // Searches asked before the last one are dropped.
   DWReplyGuard search_;

@@ -11,6 +11,7 @@
 
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
+#include "sdk/DataObjects/DWSocialItem.h"
 #include "sdk/DataObjects/DWTweet.h"
 #include "sdk/Views/social/DWVinePostCell.h"
 #include "ui/AttributedLabel.h"
@@ -33,9 +34,10 @@ public:
   // A loaded picture's proportions differ from the expected size: the size
   // it takes at the row's picture width.
   virtual void reloadCellWithNewImageSizeValue(gfx::Size /*size*/) {}
-  // A video found in the tweet, and one chosen from it: the row sends
-  // neither (its own player and the play notification take their place).
-  virtual void tweetDetailCell(DWTweetDetailViewCell& /*cell*/, const nlohmann::json& /*info*/) {}
+  // A video found in the tweet (its media entry), and one chosen from it:
+  // the row sends neither (its own player and the play notification take
+  // their place).
+  virtual void tweetDetailCell(DWTweetDetailViewCell& /*cell*/, const DWTweetMedia& /*info*/) {}
   virtual void didSelectVideoInTweetDetailCell(DWTweetDetailViewCell& /*cell*/) {}
   virtual void setGoToDetails(bool goToDetails) = 0;
 };
@@ -55,6 +57,10 @@ public:
   void setDelegate(std::weak_ptr<DWTweetDetailViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
   const DWTweet& data() const { return data_; }
   void setData(DWTweet data) { data_ = std::move(data); }
+  // The tweet as a feed item record, set by the screen: the row's picture
+  // address comes from its first media entry.
+  const std::shared_ptr<DWSocialItem>& mySocialItem() const { return mySocialItem_; }
+  void setMySocialItem(std::shared_ptr<DWSocialItem> item) { mySocialItem_ = std::move(item); }
 
   void configureTweetCellWithData(const DWTweet& data);
   static double heightForTweetCellWithData(const DWTweet& data, double cellWidth);
@@ -92,6 +98,7 @@ private:
 
   std::weak_ptr<DWTweetDetailViewCellDelegate> delegate_;
   DWTweet data_;
+  std::shared_ptr<DWSocialItem> mySocialItem_;
   std::shared_ptr<ui::ImageView> thumbnailView_;
   std::shared_ptr<ui::ImageView> avatarView_;
   std::shared_ptr<ui::Label> displayNameLabel_, usernameLabel_, dateLabel_;

@@ -12,7 +12,7 @@ using nlohmann::json;
 class DW_RSSItemTest : public testing_support::PlatformTest {};
 
 // Every text field of the record, read back by its entry key.
-std::string field(const DW_RSSItem& item, const std::string& key) {
+std::string articleField(const DW_RSSItem& item, const std::string& key) {
   if (key == "id") return item.itemID();
   if (key == "title") return item.title();
   if (key == "description") return item.rssDescription();
@@ -43,7 +43,7 @@ TEST_F(DW_RSSItemTest, FullEntry) {
                 {"builderComments", 4}};
   auto item = DW_RSSItem::initWithInfoDict(entry);
   EXPECT_EQ(item->originalDict(), entry);
-  for (const char* key : kTextKeys) EXPECT_EQ(field(*item, key), entry[key].get<std::string>()) << key;
+  for (const char* key : kTextKeys) EXPECT_EQ(articleField(*item, key), entry[key].get<std::string>()) << key;
   EXPECT_EQ(item->thumbnailsArray(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(item->builderComments().number(), 4);
   EXPECT_FALSE(item->channelName());
@@ -52,7 +52,7 @@ TEST_F(DW_RSSItemTest, FullEntry) {
 // How one value reaches a text field, for every text field.
 TEST_F(DW_RSSItemTest, TextFieldsByKindOfValue) {
   testing_support::forEachShownTextCase(kTextKeys, [](const json& entry, const char* key, const std::string& expected) {
-    EXPECT_EQ(field(*DW_RSSItem::initWithInfoDict(entry), key), expected);
+    EXPECT_EQ(articleField(*DW_RSSItem::initWithInfoDict(entry), key), expected);
   });
 }
 
@@ -83,7 +83,7 @@ TEST_F(DW_RSSItemTest, AnEntryThatIsNoObjectGivesAnEmptyItem) {
   for (const json& entry : {json(nullptr), json("text"), json::array({1})}) {
     auto item = DW_RSSItem::initWithInfoDict(entry);
     ASSERT_TRUE(item);
-    for (const char* key : kTextKeys) EXPECT_EQ(field(*item, key), "") << key;
+    for (const char* key : kTextKeys) EXPECT_EQ(articleField(*item, key), "") << key;
     EXPECT_EQ(item->originalDict(), entry);
   }
 }

@@ -119,6 +119,7 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
     json reply;
     const char* alert;  // null: logged in
     int status = 200;
+    const char* id = "7";  // the user id stored when logged in
   };
   const std::string connectionFailed = std::string("Error / ") + kDWConnectionFailedMessage;
   const Case cases[] = {
@@ -127,6 +128,8 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
       {"disabled 10020", {{"status", "SUCCESS"}, {"responseCode", 10020}}, "Error / Your account has been disabled."},
       {"10002 with id and key", {{"status", "SUCCESS"}, {"responseCode", 10002}, {"id", 7}, {"loginKey", "k"}}, nullptr},
       {"code as text", {{"status", "SUCCESS"}, {"responseCode", "10015"}, {"id", 7}, {"loginKey", "k"}}, nullptr},
+      {"id as text", {{"status", "SUCCESS"}, {"id", "u-7"}, {"loginKey", "k"}}, nullptr, 200, "u-7"},
+      {"id with a fraction", {{"status", "SUCCESS"}, {"id", 7.5}, {"loginKey", "k"}}, nullptr, 200, "7.5"},
       // An accepted login the reply does not name: nothing about Facebook.
       {"no login key", {{"status", "SUCCESS"}, {"id", 7}}, kIncomplete},
       {"empty id", {{"status", "SUCCESS"}, {"id", ""}, {"loginKey", "k"}}, kIncomplete},
@@ -153,6 +156,7 @@ TEST_F(DWEmailLoginViewControllerTest, LoginRepliesTable) {
     } else {
       EXPECT_TRUE(DWUserManager::sharedManager()->isUserLoggedIn());
       EXPECT_EQ(DWUserManager::sharedManager()->getLoginKey(), "k");
+      EXPECT_EQ(DWUserManager::sharedManager()->getId(), c.id);
       ASSERT_TRUE(closed());
     }
   }

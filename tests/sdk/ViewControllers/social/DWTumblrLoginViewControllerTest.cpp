@@ -121,6 +121,11 @@ TEST_F(DWTumblrLoginViewControllerTest, TheVerifierIsReadOnlyFromTheCallbackAddr
       {"tumblr://oauth-callback?oauth_verifier=v2&oauth_token=t", "v2"},
       {"tumblr://oauth-callback?a=1&not_oauth_verifier=x&oauth_verifier=v%2B3&b=2", "v+3"},
       {"tumblr://oauth-callback?oauth_verifier=first&oauth_verifier=second", "first"},
+      // The query is read as a form: escaped names count, "+" is a blank.
+      {"tumblr://oauth-callback?oauth%5Fverifier=v5", "v5"},
+      {"tumblr://oauth-callback?oauth%5fverifier=v5&oauth_verifier=later", "v5"},
+      {"tumblr://oauth-callback?oauth_verifier=v+6", "v 6"},
+      {"tumblr://oauth-callback?&&oauth_verifier=v7&", "v7"},
       {"TUMBLR://oauth-callback?oauth_verifier=v4", "v4"},
       {"tumblr://oauth-callback?oauth_token=t", ""},
       {"tumblr://oauth-callback?oauth_verifier", ""},
@@ -141,6 +146,54 @@ TEST_F(DWTumblrLoginViewControllerTest, TheVerifierIsReadOnlyFromTheCallbackAddr
   };
   for (const Case& c : cases)
     EXPECT_EQ(DWTumblrLoginViewController::callbackVerifier(c.url), c.verifier) << c.url;
+}
+
+// The callback of this login is traded whichever way its query writes the
+// two parameters: escaped names and values, another order, a name repeated.
+TEST_F(DWTumblrLoginViewControllerTest, TheCallbacksParametersAreReadWhicheverWayTheyAreWritten) {
+  struct Case {
+    const char* name;
+    std::string query;  // "{token}" and "{verifier}" stand for this login's
+  };
+  const Case cases[] = {
+      {"escaped names", "oauth%5Ftoken={token}&oauth%5Fverifier={verifier}"},
+      {"escaped values", "oauth_token={escaped-token}&oauth_verifier={escaped-verifier}"},
+      {"verifier first", "oauth_verifier={verifier}&x=1&oauth_token={token}"},
+      {"repeated names keep the first",
+       "oauth_token={token}&oauth_verifier={verifier}&oauth_verifier=late&oauth_token=x"},
+  };
+  auto escapedAll = [](const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    return out;
+  };
+  std::size_t round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openLogin();
+    const std::string allow = link(*screen, "allow");
+    const std::string token = screen->requestToken()->key;
+    const std::string verifier = allow.substr(allow.find("oauth_verifier=") + std::string("oauth_verifier=").size());
+    std::string query = c.query;
+    for (const auto& [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"{escaped-token}", escapedAll(token)},
+             {"{escaped-verifier}", escapedAll(verifier)},
+             {"{token}", token},
+             {"{verifier}", verifier}})
+      query = fnd::replaceOccurrences(query, from, to);
+    screen->webView()->followLink(std::string(DWTumblrLoginViewController::kCallbackURL) + "?" + query);
+    ASSERT_TRUE(runUntil([&] { return static_cast<std::size_t>(delegate->completed) == round + 1; }));
+    ++round;
+    const auto access = server.requestsForPath("/oauth/access_token");
+    ASSERT_EQ(access.size(), round);
+    EXPECT_EQ(devserver::oauth::valueOf(
+                  devserver::oauth::headerParameters(access.back().header("Authorization").value_or("")),
+                  "oauth_verifier"),
+              verifier);
+    EXPECT_EQ(stub->rejectedCount(), 0u);
+    advance(1);
+  }
 }
 
 // A page that merely mentions "oauth_verifier", a refusal and a callback for

@@ -369,6 +369,71 @@ TEST_F(DWTweetDetailViewControllerTest, APictureWithoutASizeIsMeasuredOnAppearan
   EXPECT_EQ(*screen->content().firstMedia()->fullImageSize, (gfx::Size{40, 20}));
   EXPECT_EQ(screen->content().firstMedia()->fullImage, server.baseURL() + "/picture.png");
   EXPECT_EQ(screen->content().firstMedia()->mediaType, "PICTURE");
+  // The measuring was the row's own record's.
+  auto row = tweetRow();
+  ASSERT_TRUE(row && row->mySocialItem() && row->mySocialItem()->firstMedia());
+  EXPECT_EQ(row->mySocialItem()->firstMedia()->fullImageSize, (gfx::Size{40, 20}));
+}
+
+// The row carries the tweet as one feed item record, made once for the tweet
+// (a record measures its text as it is made), and its picture address comes
+// from that record's first media entry.
+TEST_F(DWTweetDetailViewControllerTest, TheRowCarriesOneFeedItemRecordOfTheTweet) {
+  auto png = gfx::Image::make(40, 20, gfx::Color::redColor())->pngData();
+  for (const char* path : {"/tweet.png", "/item.png"})
+    server.setReply(path, devserver::Reply::text(std::string(png->begin(), png->end()), 200, "image/png"));
+  show(tweet({{"media",
+               {{{"mediaType", "PICTURE"},
+                 {"fullImage", server.baseURL() + "/tweet.png"},
+                 {"fullImageSize", {{"width", 40}, {"height", 20}}}}}}}));
+  auto table = screen->tableView();
+  auto askedRow = [&] {
+    return std::dynamic_pointer_cast<DWTweetDetailViewCell>(screen->tableViewCellForRowAtIndexPath(*table, {0, 0}));
+  };
+  auto row = tweetRow();
+  ASSERT_TRUE(row);
+  const auto item = row->mySocialItem();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->postId(), "5001");
+  EXPECT_EQ(item->socDescription(), "High tide at noon");
+  EXPECT_EQ(item->userScreenName(), "tide");
+  ASSERT_TRUE(item->firstMedia());
+  EXPECT_EQ(item->firstMedia()->fullImage, server.baseURL() + "/tweet.png");
+  ASSERT_TRUE(runUntil([&] { return !server.requestsForPath("/tweet.png").empty(); }));
+
+  // Every row the table asks for carries the same record.
+  table->reloadData();
+  settleAll();
+  for (int i = 0; i < 3; ++i) {
+    auto again = askedRow();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->mySocialItem(), item);
+  }
+  EXPECT_EQ(tweetRow()->mySocialItem(), item);
+
+  // The row's picture is the record's.
+  item->mediaInfoArray().front().fullImage = server.baseURL() + "/item.png";
+  table->reloadData();
+  settleAll();
+  EXPECT_TRUE(runUntil([&] { return !server.requestsForPath("/item.png").empty(); }));
+
+  // A changed copy of the tweet keeps its record, which follows its like; a
+  // new picture size reaches the record too; another tweet gets its own.
+  DWTweet liked = screen->content();
+  liked.setIsLiked(true);
+  screen->setContent(liked);
+  auto likedRow = askedRow();
+  ASSERT_TRUE(likedRow);
+  EXPECT_EQ(likedRow->mySocialItem(), item);
+  EXPECT_TRUE(item->isLiked());
+  screen->reloadCellWithNewImageSizeValue({300, 150});
+  EXPECT_EQ(item->firstMedia()->fullImageSize, (gfx::Size{300, 150}));
+  screen->setContent(tweet({{"id", "6000"}}));
+  auto other = askedRow();
+  ASSERT_TRUE(other && other->mySocialItem());
+  EXPECT_NE(other->mySocialItem(), item);
+  EXPECT_EQ(other->mySocialItem()->postId(), "6000");
+  EXPECT_FALSE(other->mySocialItem()->firstMedia());
 }
 
 // The feed opens the detail with a copy of the tapped tweet.
