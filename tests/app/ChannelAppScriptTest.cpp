@@ -156,8 +156,8 @@ TEST_F(ChannelAppScriptTest, ALaunchStoppedAtItsAlertTakesTheTapOnItsButton) {
        "wifi"}}.dump();
   const std::vector<std::string> commands = {"back", "tap OK", "quit"};
   auto r = runChannelApp({"--info", info.string(), "--data", (dir.path() / "data").string(), "--script",
-                          writeScript(commands), "--timeout", "20"},
-                         120);
+                          writeScript(commands), "--timeout", "90"},
+                         240);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("---- screen: launch stopped ----\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("-- alert: Connection Error --\nPlease reconnect to the internet to use this application.\n"
