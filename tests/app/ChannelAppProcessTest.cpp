@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -268,6 +269,57 @@ TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchSayingItCannotBeReached) {
   ASSERT_TRUE(std::filesystem::exists(log));
   EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A start that fails once, on a network that never changes, in a host that
+// activates the application once: the alert's "Ok" starts again, and the
+// launch goes on to the login landing and the channel's menu.
+TEST_F(ChannelAppProcessTest, OkAfterAFailedStartLaunchesOnceTheServiceAnswers) {
+  struct Row {
+    const char* name;
+    const char* path;  // the request that fails the first time
+    int status;
+    const char* button;
+    const char* stopped;  // what the launch stopped on
+  };
+  const std::vector<Row> rows = {
+      {"analytics", "/analytics/metric/log/register_noid", 500, "Ok", "the analytics service at "},
+      {"build description", "/dwbbuilder/client/api/get_build_info", 503, "OK", "the builder backend at "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    devserver::DemoBackend backend;
+    ASSERT_TRUE(backend.start());
+    auto answer = backend.server().handlerFor(row.path);
+    ASSERT_TRUE(answer);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    backend.server().setHandler(row.path, [answer, asked, status = row.status](const devserver::RecordedRequest& r) {
+      return (*asked)++ == 0 ? devserver::Reply::text("", status) : answer(r);
+    });
+    const auto info = writeInfo(backend.infoDictionary());
+    const std::string data = dataDir() + "-" + row.button;
+    // Each command waits for the one before it; the wait ends as soon as the
+    // login landing is in sight.
+    const std::string commands = std::string("tap ") + row.button +
+                                 "\nwait 240 \"I want to try it out first\"\nselect\n";
+    auto r = runChannelApp({"--info", info, "--data", data, "--timeout", "90"}, 420, nullptr, commands);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string("channel-app: the launch stopped: ") + row.stopped), std::string::npos) << r.err;
+    const auto stopped = r.out.find("---- screen: launch stopped ----\n");
+    ASSERT_NE(stopped, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("-- alert: Connection Error --\nPlease reconnect to the internet to use this "
+                                     "application.\n[") + row.button + "]\n",
+                         stopped),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
+    const auto landing = r.out.find("[I want to try it out first]", stopped);
+    ASSERT_NE(landing, std::string::npos) << r.out;
+    // The menu was built from the channel's groups.
+    EXPECT_NE(r.out.find("1000\tCoastal Journeys\n", landing), std::string::npos) << r.out;
+    EXPECT_EQ(backend.server().requestsForPath(row.path).size(), 2u);
+    backend.stop();
+  }
 }
 
 // With the usual umask (022) the data folder and everything in it were
