@@ -6,8 +6,10 @@
 // the chain, is not left silent: the "Connection Error" alert is shown (the
 // setup alert when a setting the backend client needs is missing), the host
 // hears what failed ("DWLaunchStoppedNotification"), and the whole chain is
-// fetched again when a network-status monitor reports a connection or at the
-// next activation.
+// fetched again when the user taps the alert's "OK", when a network-status
+// monitor reports a connection or at the next activation, whichever comes
+// first. However many requests of the chain fail together, the user has one
+// "Connection Error" to dismiss.
 #include <variant>
 
 #include "fnd/Json.h"
@@ -73,10 +75,10 @@ void DriftWellBuilderSDK::getBuildInfo() {
       [weak](const nlohmann::json& reply) {
         if (auto self = weak.lock()) self->buildDescriptionReceived(reply);
       },
-      DWAlertingConnectionFailures([weak](const fnd::Error& error) {
+      [weak](const fnd::Error& error) {
         DWLog("build description failed: %s", error.localizedDescription.c_str());
         if (auto self = weak.lock()) self->configurationFetchFailed(error);
-      }));
+      });
   client->getAdConfigWithSuccess(
       [](const nlohmann::json& reply) {
         auto config = DWConfigManager::sharedManager();
@@ -158,14 +160,15 @@ void DriftWellBuilderSDK::requestGroupsThen(Block then, std::function<void(const
 void DriftWellBuilderSDK::configurationFetchFailed(const fnd::Error& error) {
   configurationRetryPending_ = true;
   if (DWIsSettingsError(error)) {
-    ui::AlertView::make(kDWSetupErrorTitle, kDWSetupErrorMessage, std::string("OK"))->show();
+    // Trying again at once would only fail again.
+    showSetupAlert("OK", nullptr);
   } else {
-    // Transport failures have had the alert already (DWAlertingConnectionFailures).
-    bool shown = false;
-    for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) {
-      shown = shown || alert->title() == kDWConnectionErrorTitle;
-    }
-    if (!shown) DWShowConnectionErrorAlert();
+    // The alert in sight already (the groups' own, or the ad configuration's)
+    // takes the retry; "OK" fetches again whatever the failure was.
+    std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+    DWShowConnectionErrorAlert([weak] {
+      if (auto self = weak.lock()) self->retryConfigurationIfPending();
+    });
   }
   launchStopped(DWStartFailureText(DWStartService::Builder, error));
 }

@@ -307,10 +307,12 @@ void DriftWellBuilderSDK::applicationBecameActive() {
 
   std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
   blockToLoadDriftWellBuilderSDK() = [weak] {
+    auto self = weak.lock();
+    if (self && !self->beginStartAttempt()) return;
     // Without these the clients are never made and no request could go out:
     // the start fails at once, naming the setting.
     if (auto problem = DWClientSettingsError()) {
-      if (auto self = weak.lock()) self->failStart(*problem);
+      if (self) self->failStart(*problem);
       return;
     }
     DWAnalyticsManager::sharedManager()->receiveUniqueIdentifier(
@@ -321,7 +323,18 @@ void DriftWellBuilderSDK::applicationBecameActive() {
   retryConfigurationIfPending();
 }
 
+bool DriftWellBuilderSDK::beginStartAttempt() {
+  if (!DWAnalyticsManager::sharedManager()->applicationStarting()) return true;
+  if (startAttemptRunning_) {
+    DWLog("the start is on its way already");
+    return false;
+  }
+  startAttemptRunning_ = true;
+  return true;
+}
+
 void DriftWellBuilderSDK::finishLaunchingWithOptions(const nlohmann::json& options) {
+  startAttemptRunning_ = false;
   auto app = ui::Application::shared();
   if (!isSimulator_) {
     app->registerUserNotificationSettings(ui::UserNotificationType::Badge | ui::UserNotificationType::Sound |
@@ -365,20 +378,46 @@ void DriftWellBuilderSDK::finishLaunchingFailed() { failStart(std::nullopt); }
 
 void DriftWellBuilderSDK::failStart(const std::optional<fnd::Error>& error) {
   isLaunched_ = false;
-  // A missing setting is no connection trouble: the alert does not ask the
-  // user to reconnect.
-  const bool setting = error && DWIsSettingsError(*error);
+  startAttemptRunning_ = false;
   std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
-  ui::AlertView::make(setting ? kDWSetupErrorTitle : kDWConnectionErrorTitle,
-                      setting ? kDWSetupErrorMessage : kDWReconnectMessage, std::string("Ok"), {},
-                      [weak](ui::AlertView&, long) {
-                        if (auto self = weak.lock()) self->needsToReloadSDK_ = true;
-                      })
-      ->show();
+  if (error && DWIsSettingsError(*error)) {
+    // A missing setting is no connection trouble: the alert does not ask the
+    // user to reconnect, and trying again at once would only fail again; the
+    // settings are read again at the next activation or network report.
+    showSetupAlert("Ok", [weak] {
+      if (auto self = weak.lock()) self->needsToReloadSDK_ = true;
+    });
+  } else {
+    // A host that activates once, on a network that does not change, would
+    // never start again after "Ok" if the start waited for either.
+    DWShowConnectionErrorAlert(
+        [weak] {
+          if (auto self = weak.lock()) self->startAgainAfterOk();
+        },
+        "Ok");
+  }
   if (auto client = DWBuilderClient::sharedClient()) client->operationQueue()->setSuspended(true);
   if (auto client = DWAnalyticsClient::sharedClient()) client->operationQueue()->setSuspended(true);
   launchStopped(error ? DWStartFailureText(DWStartService::Analytics, *error)
                       : std::string("the analytics session could not start"));
+}
+
+void DriftWellBuilderSDK::startAgainAfterOk() {
+  // An activation before "Ok" may have started again already, and the start
+  // gone through: nothing is left to retry.
+  if (!DWAnalyticsManager::sharedManager()->applicationStarting()) return;
+  needsToReloadSDK_ = true;
+  retryFailedStart();
+}
+
+void DriftWellBuilderSDK::showSetupAlert(const std::string& button, std::function<void()> dismissed) {
+  if (auto shown = setupAlert_.lock(); shown && shown->isVisible()) return;
+  auto alert = ui::AlertView::make(kDWSetupErrorTitle, kDWSetupErrorMessage, button, {},
+                                   [dismissed = std::move(dismissed)](ui::AlertView&, long) {
+                                     if (dismissed) dismissed();
+                                   });
+  setupAlert_ = alert;
+  alert->show();
 }
 
 bool DriftWellBuilderSDK::retryFailedStart() {

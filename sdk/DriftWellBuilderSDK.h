@@ -47,6 +47,7 @@ class NetworkStatusMonitor;
 class URLCache;
 }  // namespace net
 namespace ui {
+class AlertView;
 class ImageView;
 class NavigationController;
 class ViewController;
@@ -107,14 +108,16 @@ public:
   void didFinishLaunchingApp(const std::optional<nlohmann::json>& options);
   void startObservingNotifications(const nlohmann::json& options);
   // Activation: version check, Facebook activation, analytics session start
-  // (once the settings the clients need are there), or the retry of a failed
-  // start whose alert was dismissed; the fetch an offline start postponed
-  // when a monitor reports a connection now.
+  // (once the settings the clients need are there, and unless a start is on
+  // its way), or the retry of a failed start whose alert was dismissed; the
+  // fetch an offline start postponed when a monitor reports a connection
+  // now; the configuration fetch that failed.
   void applicationBecameActive();
   // The start was confirmed ("com.rodidiv.dwbuildersdk.appstarted").
   void finishLaunchingWithOptions(const nlohmann::json& options);
   void launchSelectedApplicationWithOptions(const nlohmann::json& options);
-  // The analytics session could not start.
+  // The analytics session could not start: "Connection Error", whose "Ok"
+  // starts again at once.
   void finishLaunchingFailed();
   // A network-status monitor reported a change (the notification's object):
   // any report of a connection runs the fetch an offline start postponed,
@@ -292,8 +295,16 @@ private:
   // The start failed (the analytics session, or a setting the clients
   // need): the alert whose dismissal allows a retry, the queues suspended.
   void failStart(const std::optional<fnd::Error>& error);
+  // "Ok" on the failed start's "Connection Error": starts again now, unless
+  // the start has gone through or is on its way meanwhile.
+  void startAgainAfterOk();
   // After the failed start's alert: resumes the queues and starts again.
   bool retryFailedStart();
+  // Whether the analytics start may run now: one start of the launch at a
+  // time (the sessions of a started application are not held back).
+  bool beginStartAttempt();
+  // The setup alert ("Error"), unless one is in sight already.
+  void showSetupAlert(const std::string& button, std::function<void()> dismissed);
   void runPostponedFetch();
   // Tells the host what stopped the launch ("DWLaunchStoppedNotification").
   void launchStopped(const std::string& reason);
@@ -329,6 +340,10 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
+  // The analytics start of the launch is on its way (until the start is
+  // confirmed or fails).
+  bool startAttemptRunning_ = false;
+  std::weak_ptr<ui::AlertView> setupAlert_;
   // The wait for a Facebook session's own login at re-login; a finished
   // Facebook login makes it stale.
   DWReplyGuard facebookReloginWait_;

@@ -1,9 +1,25 @@
 #include "sdk/Common/DWAlertFunctions.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "ui/AlertView.h"
+
+namespace {
+
+// The "Connection Error" alert in sight, and what runs when the user
+// dismisses it.
+struct ConnectionErrorAlert {
+  std::weak_ptr<ui::AlertView> alert;
+  std::vector<std::function<void()>> dismissed;
+};
+
+ConnectionErrorAlert& connectionErrorAlert() { return *fnd::shared<ConnectionErrorAlert>(); }
+
+}  // namespace
 
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds) {
   if (!alert) return 0;
@@ -31,8 +47,25 @@ void DWShowSelfDismissingAlert(const std::string& title, const std::string& mess
   showAlertAndDismiss(alert, delaySeconds);
 }
 
-void DWShowConnectionErrorAlert() {
-  ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, std::string("OK"))->show();
+void DWShowConnectionErrorAlert(std::function<void()> dismissed, const std::string& button) {
+  auto& state = connectionErrorAlert();
+  if (auto shown = state.alert.lock(); shown && shown->isVisible()) {
+    if (dismissed) state.dismissed.push_back(std::move(dismissed));
+    return;
+  }
+  // An alert taken away without a tap leaves nothing to run.
+  state.dismissed.clear();
+  if (dismissed) state.dismissed.push_back(std::move(dismissed));
+  auto alert = ui::AlertView::make(kDWConnectionErrorTitle, kDWReconnectMessage, button, {},
+                                   [](ui::AlertView& tapped, long) {
+                                     auto& state = connectionErrorAlert();
+                                     if (state.alert.lock().get() != &tapped) return;
+                                     state.alert.reset();
+                                     auto callbacks = std::exchange(state.dismissed, {});
+                                     for (auto& callback : callbacks) callback();
+                                   });
+  state.alert = alert;
+  alert->show();
 }
 
 std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure) {

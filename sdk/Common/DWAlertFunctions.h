@@ -30,11 +30,16 @@ inline constexpr const char* loginRequiredMessage =
 // "Log in"; "Log in" runs `logIn`, "Cancel" nothing. Returns the alert.
 std::shared_ptr<ui::AlertView> DWShowLoginRequiredAlert(const std::string& message, std::function<void()> logIn);
 
-// Shows "Connection Error" with the reconnect message and "OK".
-void DWShowConnectionErrorAlert();
+// Shows "Connection Error" with the reconnect message and `button`, unless
+// one is in sight already: requests that fail together leave the user one
+// alert to dismiss, not a stack of them. `dismissed` (when given) runs when
+// the user dismisses the alert in sight, whether it was shown here or was up
+// already (each caller's, in the order they came).
+void DWShowConnectionErrorAlert(std::function<void()> dismissed = nullptr, const std::string& button = "OK");
 
 // The failure callback to hand a backend client: an error the client marked
 // as a connection failure (DWIsConnectionFailure) first shows "Connection
-// Error", then every error goes on to `failure` (when there is one). A caller
+// Error" (none more while one is in sight), then every error goes on to
+// `failure` (when there is one). A caller
 // with nothing to do on failure passes nullptr and still gets the alert.
 std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure);

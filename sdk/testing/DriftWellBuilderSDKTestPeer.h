@@ -5,7 +5,7 @@
 
 class DriftWellBuilderSDKTestPeer {
 public:
-  // A configuration fetch failed: a retry waits for the network or the next
-  // activation.
+  // A configuration fetch failed: a retry waits for the alert's "OK", the
+  // network or the next activation.
   static bool configurationRetryPending(const DriftWellBuilderSDK& object) { return object.configurationRetryPending_; }
 };

@@ -31,9 +31,9 @@ std::string channelAppPath() {
 }  // namespace
 
 ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
-                            const std::function<bool(const std::string&)>& interruptWhen,
-                            const std::optional<std::string>& input, const std::vector<std::string>& environment,
-                            const std::string& inputFile) {
+                            const InterruptWhen& interruptWhen, const std::optional<std::string>& input,
+                            const std::vector<std::string>& environment, const std::string& inputFile,
+                            bool keepInputOpen) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -67,7 +67,7 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
       if (n <= 0) break;
       at += static_cast<std::size_t>(n);
     }
-    close(inPipe[1]);
+    if (!keepInputOpen) close(inPipe[1]);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
@@ -88,7 +88,7 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        if (!interrupted && interruptWhen && interruptWhen(result.out)) {
+        if (!interrupted && interruptWhen && interruptWhen(result.out, result.err)) {
           interrupted = true;
           std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
           std::ostringstream text;
@@ -107,6 +107,7 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
     if (f.fd >= 0) close(f.fd);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (input && keepInputOpen) close(inPipe[1]);
   if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
 }

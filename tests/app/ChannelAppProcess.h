@@ -15,16 +15,23 @@ struct ProcessResult {
   std::string mapsWhenInterrupted;
 };
 
+// What the process has written so far: standard output, standard error.
+using InterruptWhen = std::function<bool(const std::string& out, const std::string& err)>;
+
 // Runs the executable with `args`, collecting both outputs; kills it after
-// `deadlineSeconds` of real time. Once `interruptWhen` holds for the standard
-// output so far, the process's memory map is read and it gets SIGTERM.
-// Standard input is `input` through a pipe (closed once written), else
-// /dev/null, or the file `inputFile` when one is named (as `< FILE` in a
-// shell). `environment` ("NAME=value") is added to this process's.
+// `deadlineSeconds` of real time (a bound for a process that hangs, never
+// what a test waits for). Once `interruptWhen` holds for the outputs so far,
+// the process's memory map is read and it gets SIGTERM. Standard input is
+// `input` through a pipe (closed once written, or kept open until the
+// process ends with `keepInputOpen`: the application then goes on after its
+// last command), else /dev/null, or the file `inputFile` when one is named
+// (as `< FILE` in a shell). `environment` ("NAME=value") is added to this
+// process's.
 ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
-                            const std::function<bool(const std::string&)>& interruptWhen = nullptr,
+                            const InterruptWhen& interruptWhen = nullptr,
                             const std::optional<std::string>& input = std::nullopt,
-                            const std::vector<std::string>& environment = {}, const std::string& inputFile = {});
+                            const std::vector<std::string>& environment = {}, const std::string& inputFile = {},
+                            bool keepInputOpen = false);
 
 std::vector<std::string> lines(const std::string& text);
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -122,7 +123,7 @@ TEST_F(ChannelAppProcessTest, DemoWalkSignsUpSignsOutAndLogsInAgain) {
 }
 
 TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
-  auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out) {
+  auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out, const std::string&) {
     return out.find("---- screen: launched ----") != std::string::npos;
   });
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -150,7 +151,8 @@ TEST_F(ChannelAppProcessTest, ALaunchMapsOnlyWhatItNeeds) {
   devserver::DemoBackend backend;
   ASSERT_TRUE(backend.start());
   const auto info = writeInfo(backend.infoDictionary());
-  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--timeout", "90"}, 150, [](const std::string& out) {
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--timeout", "90"}, 150,
+                         [](const std::string& out, const std::string&) {
     return out.find("---- screen: launched ----") != std::string::npos;
   });
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -160,37 +162,45 @@ TEST_F(ChannelAppProcessTest, ALaunchMapsOnlyWhatItNeeds) {
     EXPECT_EQ(r.mapsWhenInterrupted.find(deferred), std::string::npos) << deferred;
 }
 
-// A demo video plays to its end in real time; the screen shows the player
-// with its state and its time as it plays, and without it once it has ended.
+// A demo video plays to its end; the screen shows the player with its state
+// and its time while it plays, and without it once it has ended. The run
+// waits on what the screen shows, never on how fast the machine is: the
+// console watches for the player playing (it reads the screen on the same
+// loop and clock the clip plays on, so it reads it before the clip's end,
+// however busy the machine), and the run ends once a screen shown after
+// that has the player gone. How many screens are printed while the clip
+// plays depends on the machine; none is asked for.
 TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
   devserver::DemoBackend catalogue;
   const auto videos = catalogue.allVideos();
   ASSERT_FALSE(videos.empty());
   const std::string id = std::to_string(videos[0]["id"].get<long>());
   const std::string title = videos[0]["title"].get<std::string>();
-  // The screen printed last, once one has shown the video playing. A screen
-  // counts once it has been read past the place of the player's line (down
-  // to the tabs): output may come in pieces. Whatever the screens in between
-  // showed (a busy machine may catch the player between two states), the
-  // run ends when the latest one shows the player gone.
-  auto lastScreen = [](const std::string& out) -> std::optional<std::string> {
-    const auto playing = out.find("player: playing ");
-    const auto last = out.rfind("---- screen: changed ----\n");
-    if (playing == std::string::npos || last == std::string::npos || last < playing) return std::nullopt;
-    std::string screen = out.substr(last);
+  const std::string watch = "wait 600 \"player: playing\"";
+  // The screen shown last since the console saw the player playing: its
+  // answer to the wait, or a change printed since. A screen counts once it
+  // has been read down to the tabs, below the player's line: output may come
+  // in pieces.
+  auto lastScreen = [&](const std::string& out) -> std::optional<std::string> {
+    const auto answered = out.find("> " + watch + "\n");
+    if (answered == std::string::npos) return std::nullopt;
+    const auto changed = out.rfind("---- screen: changed ----\n");
+    std::string screen = out.substr(changed != std::string::npos && changed > answered ? changed : answered);
     if (screen.find("[DESCRIPTION") == std::string::npos) return std::nullopt;
     return screen;
   };
-  // Real time: the limit leaves a slow machine room for the launch.
-  auto r = runChannelApp({"--demo", "--play", id, "--timeout", "90"}, 240, [&](const std::string& out) {
-    auto screen = lastScreen(out);
-    return screen && screen->find("player:") == std::string::npos;
-  });
+  // Standard input stays open: the application goes on after the wait.
+  auto r = runChannelApp(
+      {"--demo", "--play", id, "--timeout", "90"}, 900,
+      [&](const std::string& out, const std::string&) {
+        auto screen = lastScreen(out);
+        return screen && screen->find("player:") == std::string::npos;
+      },
+      watch + "\n", {}, {}, /*keepInputOpen=*/true);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;  // the console saw it playing
   EXPECT_NE(r.out.find("== " + title + " ==\n[Back]"), std::string::npos) << r.out;
-  // The screen is printed in real time, so a busy machine may print the
-  // player first at 0:01 or skip a second: ask for at least two times of
-  // the six-second clip, counting up.
+  // Every time shown is one of the six-second clip's, counting up.
   std::vector<int> seconds;
   const std::string playing = "player: playing 0:";
   for (auto at = r.out.find(playing); at != std::string::npos; at = r.out.find(playing, at + 1)) {
@@ -198,12 +208,12 @@ TEST_F(ChannelAppProcessTest, DemoPlaysAVideoToItsEnd) {
     ASSERT_EQ(line.substr(2), " / 0:06\n") << r.out;
     seconds.push_back(std::stoi(line.substr(0, 2)));
   }
-  ASSERT_GE(seconds.size(), 2u) << r.out;
   EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end())) << r.out;
-  EXPECT_GT(seconds.back(), seconds.front()) << r.out;
+  for (int second : seconds) EXPECT_LE(second, 6) << r.out;
   const auto ended = lastScreen(r.out);
   ASSERT_TRUE(ended) << r.out;
   EXPECT_NE(ended->find(title), std::string::npos) << *ended;
+  EXPECT_EQ(ended->find("player:"), std::string::npos) << *ended;
   // Playing it loaded the media library (the demo backend encodes the clip
   // at its first request and the player probes it).
   EXPECT_NE(r.mapsWhenInterrupted.find("libavformat"), std::string::npos) << r.mapsWhenInterrupted;
@@ -221,11 +231,16 @@ TEST_F(ChannelAppProcessTest, CommandsFromAFileRunAsFromAPipe) {
 }
 
 // A video the backend does not know is named on standard error, with the
-// backend's reason, rather than left without a word.
+// backend's reason, rather than left without a word. The run ends when it
+// is said (standard input stays open: nothing else ends the application).
 TEST_F(ChannelAppProcessTest, PlayingAnUnknownVideoSaysItIsNotFound) {
-  auto r = runChannelApp({"--demo", "--play", "9999", "--timeout", "90"}, 240, nullptr, std::string("wait 5\nquit\n"));
+  const std::string said = "channel-app: cannot play the video \"9999\": Video not found\n";
+  auto r = runChannelApp(
+      {"--demo", "--play", "9999", "--timeout", "90"}, 600,
+      [&](const std::string&, const std::string& err) { return err.find(said) != std::string::npos; },
+      std::string(), {}, {}, /*keepInputOpen=*/true);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.err.find("channel-app: cannot play the video \"9999\": Video not found\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("player:"), std::string::npos) << r.out;
 }
 
@@ -239,7 +254,8 @@ TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchSayingItCannotBeReached) {
                          {"DWAnalyticsDevelopmentHost", dead},
                          {"DWNetworkStatus", "wifi"},
                          {"CFBundleVersion", "1.0"}});
-  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "20"}, 60);
+  // The limit is only a bound: the launch stops long before it.
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "90"}, 150);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("channel-app: the launch stopped: the analytics service at " + dead +
                        " cannot be reached: Could not connect to the server.\n"),
@@ -253,6 +269,57 @@ TEST_F(ChannelAppProcessTest, DeadHostStopsTheLaunchSayingItCannotBeReached) {
   ASSERT_TRUE(std::filesystem::exists(log));
   EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A start that fails once, on a network that never changes, in a host that
+// activates the application once: the alert's "Ok" starts again, and the
+// launch goes on to the login landing and the channel's menu.
+TEST_F(ChannelAppProcessTest, OkAfterAFailedStartLaunchesOnceTheServiceAnswers) {
+  struct Row {
+    const char* name;
+    const char* path;  // the request that fails the first time
+    int status;
+    const char* button;
+    const char* stopped;  // what the launch stopped on
+  };
+  const std::vector<Row> rows = {
+      {"analytics", "/analytics/metric/log/register_noid", 500, "Ok", "the analytics service at "},
+      {"build description", "/dwbbuilder/client/api/get_build_info", 503, "OK", "the builder backend at "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    devserver::DemoBackend backend;
+    ASSERT_TRUE(backend.start());
+    auto answer = backend.server().handlerFor(row.path);
+    ASSERT_TRUE(answer);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    backend.server().setHandler(row.path, [answer, asked, status = row.status](const devserver::RecordedRequest& r) {
+      return (*asked)++ == 0 ? devserver::Reply::text("", status) : answer(r);
+    });
+    const auto info = writeInfo(backend.infoDictionary());
+    const std::string data = dataDir() + "-" + row.button;
+    // Each command waits for the one before it; the wait ends as soon as the
+    // login landing is in sight.
+    const std::string commands = std::string("tap ") + row.button +
+                                 "\nwait 240 \"I want to try it out first\"\nselect\n";
+    auto r = runChannelApp({"--info", info, "--data", data, "--timeout", "90"}, 420, nullptr, commands);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string("channel-app: the launch stopped: ") + row.stopped), std::string::npos) << r.err;
+    const auto stopped = r.out.find("---- screen: launch stopped ----\n");
+    ASSERT_NE(stopped, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("-- alert: Connection Error --\nPlease reconnect to the internet to use this "
+                                     "application.\n[") + row.button + "]\n",
+                         stopped),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
+    const auto landing = r.out.find("[I want to try it out first]", stopped);
+    ASSERT_NE(landing, std::string::npos) << r.out;
+    // The menu was built from the channel's groups.
+    EXPECT_NE(r.out.find("1000\tCoastal Journeys\n", landing), std::string::npos) << r.out;
+    EXPECT_EQ(backend.server().requestsForPath(row.path).size(), 2u);
+    backend.stop();
+  }
 }
 
 // With the usual umask (022) the data folder and everything in it were
@@ -341,7 +408,7 @@ TEST_F(ChannelAppProcessTest, AnsweringServiceStopsTheLaunchSayingWhatFailed) {
                            {"DWBuilderProductionHost", server.baseURL()},
                            {"DWAnalyticsProductionHost", server.baseURL()},
                            {"DWNetworkStatus", "wifi"}});
-    auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "20"}, 60);
+    auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "90"}, 150);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("channel-app: the launch stopped: " + row.said + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("reconnect"), std::string::npos) << r.err;

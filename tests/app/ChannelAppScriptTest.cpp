@@ -156,8 +156,8 @@ TEST_F(ChannelAppScriptTest, ALaunchStoppedAtItsAlertTakesTheTapOnItsButton) {
        "wifi"}}.dump();
   const std::vector<std::string> commands = {"back", "tap OK", "quit"};
   auto r = runChannelApp({"--info", info.string(), "--data", (dir.path() / "data").string(), "--script",
-                          writeScript(commands), "--timeout", "20"},
-                         120);
+                          writeScript(commands), "--timeout", "90"},
+                         240);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("---- screen: launch stopped ----\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("-- alert: Connection Error --\nPlease reconnect to the internet to use this application.\n"
@@ -167,7 +167,11 @@ TEST_F(ChannelAppScriptTest, ALaunchStoppedAtItsAlertTakesTheTapOnItsButton) {
   const auto a = answers(r.out, commands);
   ASSERT_EQ(a.size(), commands.size()) << r.out;
   EXPECT_EQ(a[0].text, "error: the alert \"Connection Error\" is up: tap one of its buttons: [Ok]\n");
-  EXPECT_EQ(a[1].text.find("-- alert: Connection Error --"), std::string::npos) << a[1].text;
+  // The tap starts again; the host is still dead, so the new start fails
+  // too, with one alert again.
+  const auto again = a[1].text.find("-- alert: Connection Error --");
+  EXPECT_NE(again, std::string::npos) << a[1].text;
+  EXPECT_EQ(a[1].text.find("-- alert: Connection Error --", again + 1), std::string::npos) << a[1].text;
 }
 
 TEST_F(ChannelAppScriptTest, CommandsPipedInRunAndTheEndOfInputEndsTheApplication) {

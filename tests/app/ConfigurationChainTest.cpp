@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "fnd/Clock.h"
 #include "fnd/Device.h"
 #include "fnd/Log.h"
 #include "gfx/Image.h"
@@ -110,23 +111,32 @@ TEST_P(OpenFacebookSessionTest, ReloginWaitsForItsLoginForAWhile) {
 
   launch();
   // The step waits for the session: no new login page, no e-mail login,
-  // no menu yet.
+  // no menu yet. The wait starts with the observer.
   ASSERT_TRUE(runUntil([] {
     return fnd::NotificationCenter::defaultCenter().observerCount(kDWFinishedLoginFacebookNotification) > 0;
   }));
-  advance(kDWFacebookReloginTimeout - 0.5);
+  const double waitEnds = fnd::clock()->monotonic() + kDWFacebookReloginTimeout;
+  // Just before the limit, with every reply in: still waiting.
+  advance(kDWFacebookReloginTimeout - 1.0 / 64);
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(menuBuilt());
   EXPECT_EQ(script.requests().size(), 1u);
   EXPECT_EQ(requests(builder("user/login")), 0u);
 
   if (answers) {
     fnd::NotificationCenter::defaultCenter().post(kDWFinishedLoginFacebookNotification);
-    ASSERT_TRUE(waitForMenu());
+    // At once: the clock stays where it is.
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(menuBuilt());
+    EXPECT_LT(fnd::clock()->monotonic(), waitEnds);
     advance(1);  // the limit passes: the step does not end a second time
     EXPECT_TRUE(user()->facebookSessionIsOpen());
   } else {
-    advance(0.5);
-    ASSERT_TRUE(waitForMenu());
+    // At the limit exactly, and no later, the step ends signed out.
+    advance(waitEnds - fnd::clock()->monotonic());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fnd::clock()->monotonic(), waitEnds);
+    EXPECT_TRUE(menuBuilt());
     EXPECT_FALSE(user()->isUserLoggedIn());
     EXPECT_FALSE(user()->facebookSessionIsOpen());
     EXPECT_EQ(requests(builder("user/login")), 0u);  // never an e-mail login instead

@@ -1,6 +1,8 @@
 // Starts without a network, failed starts and failed configuration fetches.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LaunchFixture.h"
 #include "fnd/Log.h"
 #include "net/OperationQueue.h"
@@ -103,21 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectionReport{"CellularBuilderHost", ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWWAN}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// After "Ok" on the failed-start alert the start runs again at the next
-// activation or report of a connection, whatever its kind; the queues the
-// failure suspended are resumed for it, though the network never changed.
-enum class Retry { Activation, CellularReport, WiFiReport };
+// The "Connection Error" alerts in sight.
+int connectionAlerts() {
+  int count = 0;
+  for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) count += alert->title() == "Connection Error";
+  return count;
+}
 
-class FailedStartRetryTest : public LaunchTest, public ::testing::WithParamInterface<Retry> {
-protected:
-  // A monitor reports a change to `status` (monitors report changes only).
-  void report(ReachabilityTarget target, ReachabilityStatus status) {
-    reachability.set(target, ReachabilityStatus::NotReachable);
-    reachability.set(target, status);
-  }
-};
+// A monitor reports a change to `status` (monitors report changes only).
+void report(TargetReachability& reachability, ReachabilityTarget target, ReachabilityStatus status) {
+  reachability.set(target, ReachabilityStatus::NotReachable);
+  reachability.set(target, status);
+}
 
-TEST_P(FailedStartRetryTest, StartsAgainAfterOk) {
+// "Ok" on the failed-start alert starts again at once: the host may never
+// activate the application again, and a network that stays up never reports
+// a change. The queues the failure suspended are resumed for it.
+TEST_F(LaunchTest, FailedStartStartsAgainAtOk) {
   LaunchStops stops;
   server.setReply(analytics("session/start"), Reply::text("", 200));
   launch();
@@ -134,50 +138,91 @@ TEST_P(FailedStartRetryTest, StartsAgainAfterOk) {
                                                     " sent a reply that could not be read: Invalid response"});
 
   // Until "Ok", a report of a connection starts nothing.
-  std::size_t starts = requests(analytics("session/start"));
-  report(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
+  const std::size_t starts = requests(analytics("session/start"));
+  report(reachability, ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(analytics("session/start")), starts);
 
-  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
-  EXPECT_TRUE(sdk()->needsToReloadSDK());
   server.setHandler(analytics("session/start"), [this](const devserver::RecordedRequest&) {
     return Reply::text("S-" + std::to_string(++sessions));
   });
-  switch (GetParam()) {
-    case Retry::Activation:
-      ui::testing::ApplicationDriver::enterBackground();
-      ui::testing::ApplicationDriver::becomeActive();
-      break;
-    case Retry::CellularReport:
-      report(ReachabilityTarget::Internet, ReachabilityStatus::ReachableViaWWAN);
-      break;
-    case Retry::WiFiReport:
-      report(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
-      break;
-  }
-  EXPECT_FALSE(sdk()->needsToReloadSDK());
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
+  // Neither an activation nor a network report comes.
   ASSERT_TRUE(waitForMenu());
   EXPECT_EQ(started, 1);
+  EXPECT_EQ(requests(analytics("session/start")), starts + 1);
+  EXPECT_FALSE(sdk()->needsToReloadSDK());
   EXPECT_FALSE(DWBuilderClient::sharedClient()->operationQueue()->isSuspended());
   EXPECT_FALSE(DWAnalyticsClient::sharedClient()->operationQueue()->isSuspended());
-  // One retry for one "Ok": the reports after it start nothing more.
-  starts = requests(analytics("session/start"));
-  report(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  EXPECT_EQ(connectionAlerts(), 0);
+  // One retry for one "Ok": the reports after it start no other.
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(requests(analytics("session/start")), starts);
+  EXPECT_EQ(requests(analytics("session/start")), starts + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Triggers, FailedStartRetryTest,
-                         ::testing::Values(Retry::Activation, Retry::CellularReport, Retry::WiFiReport),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Retry::Activation: return std::string("Activation");
-                             case Retry::CellularReport: return std::string("CellularReport");
-                             case Retry::WiFiReport: return std::string("WiFiReport");
-                           }
-                           return std::string();
-                         });
+// One start at a time: an activation before "Ok" starts again, and while
+// that start is on its way neither "Ok" nor a network report starts
+// another; when it fails, its alert is the one in sight, and its "Ok"
+// starts again.
+TEST_F(LaunchTest, AStartOnItsWayIsTheOnlyOne) {
+  server.setReply(analytics("session/start"), Reply::text("", 200));
+  launch();
+  ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
+  auto alert = visibleAlertTitled("Connection Error");
+  const std::size_t starts = requests(analytics("session/start"));
+  auto held = server.holdReplies(analytics("session/start"));
+  // The queues are suspended until the clients' host monitors report again.
+  report(reachability, ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWiFi);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  runUntilIdle();
+  EXPECT_EQ(held->arrivedCount(), 1u);
+
+  // It fails too: one alert again, and its "Ok" starts again.
+  held->open();
+  ASSERT_TRUE(runUntil([&] { return connectionAlerts() == 1; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(connectionAlerts(), 1);
+  EXPECT_EQ(requests(analytics("session/start")), starts + 1);
+  server.setHandler(analytics("session/start"), [this](const devserver::RecordedRequest&) {
+    return Reply::text("S-" + std::to_string(++sessions));
+  });
+  ASSERT_TRUE(ui::testing::tapAlertButton("Ok"));
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(requests(analytics("session/start")), starts + 2);
+}
+
+// A start that fails again before "Ok" (an activation started it) leaves
+// the one alert in sight, whose "Ok" starts again.
+TEST_F(LaunchTest, AStartFailingAgainBeforeOkKeepsOneAlert) {
+  server.setReply(analytics("session/start"), Reply::text("", 200));
+  launch();
+  ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
+  const std::size_t starts = requests(analytics("session/start"));
+  report(reachability, ReachabilityTarget::Host, ReachabilityStatus::ReachableViaWiFi);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  ASSERT_TRUE(runUntil([&] { return requests(analytics("session/start")) == starts + 1; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(connectionAlerts(), 1);
+  EXPECT_FALSE(sdk()->isLaunched());
+
+  server.setHandler(analytics("session/start"), [this](const devserver::RecordedRequest&) {
+    return Reply::text("S-" + std::to_string(++sessions));
+  });
+  ASSERT_TRUE(ui::testing::tapAlertButton("Ok"));
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(connectionAlerts(), 0);
+  EXPECT_EQ(started, 1);
+}
 
 // A setting the clients cannot be made from fails the start at once, naming
 // the setting in the log and to the host; the user sees a failed start that
@@ -227,6 +272,21 @@ TEST_P(MissingSettingTest, FailsTheStartAtOnce) {
   EXPECT_EQ(started, 1);
 }
 
+// Activations before "Ok" fail the start again, with the one alert in sight.
+TEST_F(LaunchTest, MissingSettingKeepsOneAlertOverActivations) {
+  fnd::Bundle::main()->setInfoValue("DWAnalyticsProductionHost", json());
+  launch();
+  for (int i = 0; i < 2; ++i) {
+    ui::testing::ApplicationDriver::enterBackground();
+    ui::testing::ApplicationDriver::becomeActive();
+  }
+  runUntilIdle();
+  int shown = 0;
+  for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts()) shown += alert->title() == kDWSetupErrorTitle;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, MissingSettingTest,
     ::testing::Values(MissingSetting{"NoBuilderHost", "DWBuilderProductionHost", json(), true},
@@ -252,18 +312,21 @@ TEST_F(LaunchTest, FailedStartBeforeOkStillRetriesAtTheNextActivation) {
 }
 
 // The build description, or the groups a home page needs, fail: the user is
-// told, and the chain runs again when the network returns or at the next
-// activation.
+// told with one alert, and the chain runs again when the alert's "OK" is
+// tapped, when the network returns or at the next activation, whichever
+// comes first (once: the others find nothing left to fetch).
+enum class Trigger { Ok, Network, Activation };
+
 struct FetchFailure {
   const char* name;
   bool home;
-  bool retryOnActivation;
+  Trigger retry;
   bool transport = false;  // no answer the backend client understands
 };
 
 class ConfigurationFailureTest : public LaunchTest, public ::testing::WithParamInterface<FetchFailure> {};
 
-TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
+TEST_P(ConfigurationFailureTest, AlertsOnceAndFetchesAgain) {
   const FetchFailure& p = GetParam();
   setBuildInfo(json{{"homeEnabled", p.home ? 1 : 0}});
   std::string failing = p.home ? builder("groups/get") : builder("api/get_build_info");
@@ -277,44 +340,139 @@ TEST_P(ConfigurationFailureTest, AlertsAndFetchesAgain) {
   ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
   ASSERT_TRUE(settle());
   // One alert, whoever noticed the failure first.
-  int connectionAlerts = 0;
-  for (const auto& alert : ui::AlertJournal::shared()->visibleAlerts())
-    connectionAlerts += alert->title() == "Connection Error";
-  EXPECT_EQ(connectionAlerts, 1);
+  EXPECT_EQ(connectionAlerts(), 1);
   EXPECT_TRUE(DriftWellBuilderSDKTestPeer::configurationRetryPending(*sdk()));
   EXPECT_FALSE(menuBuilt());
   advance(10);
   EXPECT_TRUE(curtainShown());
-  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
 
   if (p.home) {
     server.setJSONReply(failing, groupsReply());
   } else {
     setBuildInfo(json::object());
   }
-  if (p.retryOnActivation) {
-    ui::testing::ApplicationDriver::enterBackground();
-    ui::testing::ApplicationDriver::becomeActive();
-  } else {
-    reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
-    reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  switch (p.retry) {
+    case Trigger::Ok:
+      ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+      break;
+    case Trigger::Activation:
+      ui::testing::ApplicationDriver::enterBackground();
+      ui::testing::ApplicationDriver::becomeActive();
+      break;
+    case Trigger::Network:
+      report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+      break;
   }
   ASSERT_TRUE(waitForMenu());
   EXPECT_FALSE(DriftWellBuilderSDKTestPeer::configurationRetryPending(*sdk()));
   EXPECT_EQ(requests(builder("api/get_build_info")), 2u);
+  // The alert still in sight after a retry it did not start: its "OK"
+  // fetches nothing more.
+  if (p.retry != Trigger::Ok) {
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests(builder("api/get_build_info")), 2u);
+  }
   if (p.home) center().post(kDWHomeLoadingCompletedNotification);
   advance(3.05);
   EXPECT_TRUE(sdk()->isCurtainLifted());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fetches, ConfigurationFailureTest,
-                         ::testing::Values(FetchFailure{"BuildDescriptionOnNetwork", false, false},
-                                           FetchFailure{"BuildDescriptionOnActivation", false, true},
-                                           FetchFailure{"HomeGroupsOnNetwork", true, false},
-                                           FetchFailure{"HomeGroupsOnActivation", true, true},
-                                           FetchFailure{"BuildDescriptionUnreachable", false, false, true},
-                                           FetchFailure{"HomeGroupsUnreachable", true, true, true}),
+                         ::testing::Values(FetchFailure{"BuildDescriptionOnOk", false, Trigger::Ok},
+                                           FetchFailure{"BuildDescriptionOnNetwork", false, Trigger::Network},
+                                           FetchFailure{"BuildDescriptionOnActivation", false, Trigger::Activation},
+                                           FetchFailure{"HomeGroupsOnOk", true, Trigger::Ok},
+                                           FetchFailure{"HomeGroupsOnNetwork", true, Trigger::Network},
+                                           FetchFailure{"HomeGroupsOnActivation", true, Trigger::Activation},
+                                           FetchFailure{"BuildDescriptionUnreachableOnOk", false, Trigger::Ok, true},
+                                           FetchFailure{"BuildDescriptionUnreachable", false, Trigger::Network, true},
+                                           FetchFailure{"HomeGroupsUnreachableOnOk", true, Trigger::Ok, true},
+                                           FetchFailure{"HomeGroupsUnreachable", true, Trigger::Activation, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Requests of the start that fail together, or a retry that fails while the
+// alert of the last failure is still up: one "Connection Error" in sight,
+// and its "OK" fetches again what the launch still needs.
+struct StackedFailure {
+  const char* name;
+  std::function<void(devserver::StubServer&)> failing;
+  std::function<void(devserver::StubServer&)> answering;
+  // Whether the chain waits for the retry (else it goes on with what it has).
+  bool stops = true;
+};
+
+class StackedFailureTest : public LaunchTest, public ::testing::WithParamInterface<StackedFailure> {};
+
+TEST_P(StackedFailureTest, OneAlert) {
+  const StackedFailure& p = GetParam();
+  p.failing(server);
+  launch();
+  ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
+  ASSERT_TRUE(settle());
+  advance(5);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(connectionAlerts(), 1);
+  // The network returns while the alert is up, and the retry fails again.
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(connectionAlerts(), 1);
+
+  p.answering(server);
+  const std::size_t fetches = requests(builder("api/get_build_info"));
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  if (p.stops) {
+    ASSERT_TRUE(waitForMenu());
+    EXPECT_EQ(requests(builder("api/get_build_info")), fetches + 1);
+  } else {
+    // Nothing was left to fetch again: the launch had gone on to its end.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests(builder("api/get_build_info")), fetches);
+    EXPECT_TRUE(sdk()->isCurtainLifted());
+  }
+  EXPECT_LE(connectionAlerts(), 1);
+}
+
+void failEverything(devserver::StubServer& server) {
+  for (auto path : {"api/get_build_info", "api/get_adConfig_v2", "groups/get", "api/get_home", "user/login"})
+    server.setReply(builder(path), Reply::text("", 503));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StackedFailureTest,
+    ::testing::Values(
+        // The build description and the ad configuration.
+        StackedFailure{"BuilderDown", [](devserver::StubServer& s) { failEverything(s); },
+                       [](devserver::StubServer& s) {
+                         s.setJSONReply(builder("api/get_build_info"), json{{"status", "SUCCESS"}});
+                         s.setJSONReply(builder("api/get_adConfig_v2"), json{{"status", "SUCCESS"}});
+                         s.setJSONReply(builder("groups/get"), groupsReply());
+                       }},
+        // The home page's groups, and the ad configuration.
+        StackedFailure{"HomeGroupsAndAdConfiguration",
+                       [](devserver::StubServer& s) {
+                         s.setJSONReply(builder("api/get_build_info"), json{{"status", "SUCCESS"}, {"homeEnabled", 1}});
+                         s.setReply(builder("groups/get"), Reply::text("", 503));
+                         s.setReply(builder("api/get_adConfig_v2"), Reply::text("", 503));
+                       },
+                       [](devserver::StubServer& s) {
+                         s.setJSONReply(builder("groups/get"), groupsReply());
+                         s.setJSONReply(builder("api/get_adConfig_v2"), json{{"status", "SUCCESS"}});
+                       }},
+        // Without a home page the chain goes on: the groups are asked for
+        // twice, then the re-login of a stored user fails too.
+        StackedFailure{"GroupsAndReloginWithoutHomePage",
+                       [](devserver::StubServer& s) {
+                         s.setReply(builder("groups/get"), Reply::text("", 503));
+                         s.setReply(builder("user/login"), Reply::text("", 503));
+                         auto user = DWUserManager::sharedManager();
+                         user->setEmail("ann@example.com");
+                         user->setPassword("secret1");
+                       },
+                       [](devserver::StubServer& s) { s.setJSONReply(builder("groups/get"), groupsReply()); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, GroupsFailingWithoutHomePageStillLiftsTheCurtain) {
   server.setJSONReply(builder("groups/get"), json{{"status", "ERROR"}});

@@ -7,6 +7,7 @@
 #include "net/Errors.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -234,8 +235,11 @@ TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
   EXPECT_EQ(alert->message(), "Please reconnect to the internet to use this application.");
   EXPECT_EQ(alert->numberOfButtons(), 1);
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+  // Each failure below shows the alert anew once the one before is dismissed
+  // (while one is up, no other is added).
   for (auto send : {&DWBuilderClient::enqueueDWBuilderGetRequestOperationWithPath,
                     &DWBuilderClient::enqueueDWBuilderPostRequestOperationWithPath}) {
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
     auto u = result();
     EXPECT_EQ(((*c).*send)(server.baseURL() + "/outside", nullptr, onSuccess(u),
                            DWAlertingConnectionFailures(onFailure(u))),
@@ -246,8 +250,10 @@ TEST_F(DWBuilderClientTest, OfflineSendsFailAtOnceWithAnAlert) {
   EXPECT_EQ(alertCount(), 3u);
   // A caller with no failure callback of its own gets the alert too, at once;
   // so does a preview request.
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
   EXPECT_EQ(c->getHomewithSuccess(nullptr, DWAlertingConnectionFailures(nullptr)), nullptr);
   EXPECT_EQ(alertCount(), 4u);
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
   EXPECT_EQ(c->getProjectsWithAccessToken("tok", 1, 10, nullptr, DWAlertingConnectionFailures(nullptr)), nullptr);
   EXPECT_EQ(alertCount(), 5u);
   EXPECT_EQ(server.requestCount(), 0u);
@@ -293,6 +299,7 @@ TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
     EXPECT_EQ(r->error->code, k.code) << k.path;
     EXPECT_TRUE(DWIsConnectionFailure(*r->error)) << k.path;
     EXPECT_EQ(alertCount(), ++alerts) << k.path;
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK")) << k.path;
   }
   EXPECT_FALSE(client()->operationQueue()->isSuspended());
 
@@ -312,6 +319,7 @@ TEST_F(DWBuilderClientTest, TransportFailuresShowTheAlertAndPassTheErrorOn) {
   ASSERT_TRUE(runUntil([&] { return s->done; }));
   EXPECT_EQ(s->error->code, net::kURLErrorCannotConnectToHost);
   EXPECT_EQ(alertCount(), alerts + 1);
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
   // A preview request's transport failure is a connection failure as well.
   auto p = result();
   client()->getProjectsWithAccessToken("tok", 1, 10, onSuccess(p), DWAlertingConnectionFailures(onFailure(p)));

@@ -16,6 +16,7 @@
 #include "sdk/Managers/DWAnalyticsManager.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
+#include "ui/AlertView.h"
 
 namespace {
 
@@ -217,11 +218,13 @@ TEST_F(DWBuilderEndpointsTest, SoftFailuresStillShowTheConnectionAlert) {
   ASSERT_TRUE(runUntil([&] { return empties == 4; }));
   EXPECT_EQ(alertCount(), 0u);
 
+  // Failing together, the four leave one alert in sight.
   server.stop();
   sendAll();
   ASSERT_TRUE(settle());
   EXPECT_EQ(empties, 4);
-  EXPECT_EQ(alertCount(), 4u);
+  EXPECT_EQ(alertCount(), 1u);
+  EXPECT_EQ(ui::AlertJournal::shared()->topAlert()->title(), "Connection Error");
 }
 
 TEST_F(DWBuilderEndpointsTest, ChannelVideosGoToTheSearchIndex) {

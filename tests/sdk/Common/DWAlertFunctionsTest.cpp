@@ -5,6 +5,7 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/Dialogs.h"
 
 namespace {
 
@@ -89,8 +90,55 @@ TEST_F(DWAlertFunctionsTest, AlertingConnectionFailuresShowsTheAlertThenPassesTh
   ASSERT_TRUE(silent);
   silent(fnd::Error("d", 1, "refused"));
   EXPECT_EQ(alerts(), 1u);
+  // While the alert is up, another failure adds none; once it is gone, the
+  // next one shows a new alert.
+  silent(DWMarkedAsConnectionFailure(fnd::Error("d", 2, "offline")));
+  EXPECT_EQ(alerts(), 1u);
+  ASSERT_TRUE(ui::testing::tapButton(alert, "OK"));
   silent(DWMarkedAsConnectionFailure(fnd::Error("d", 2, "offline")));
   EXPECT_EQ(alerts(), 2u);
+}
+
+// Requests failing together leave one "Connection Error" in sight; a tap on
+// it runs what each caller asked to run, in the order they came, once. An
+// alert taken away without a tap runs nothing, and the next failure shows a
+// new alert.
+TEST_F(DWAlertFunctionsTest, OneConnectionErrorInSightTellsEveryCallerOfItsDismissal) {
+  auto visible = [] {
+    int count = 0;
+    for (const auto& a : ui::AlertJournal::shared()->visibleAlerts()) count += a->title() == "Connection Error";
+    return count;
+  };
+  std::vector<std::string> ran;
+  DWShowConnectionErrorAlert([&] { ran.push_back("first"); }, "Ok");
+  DWAlertingConnectionFailures(nullptr)(DWMarkedAsConnectionFailure(fnd::Error("d", 2, "offline")));
+  DWShowConnectionErrorAlert([&] { ran.push_back("second"); });
+  EXPECT_EQ(visible(), 1);
+  auto alert = ui::AlertJournal::shared()->topAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "Ok");  // the first one's button
+  EXPECT_TRUE(ran.empty());
+  ASSERT_TRUE(ui::testing::tapButton(alert, "Ok"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(visible(), 0);
+
+  // A caller whose dismissal shows the alert again gets a new one.
+  ran.clear();
+  DWShowConnectionErrorAlert([&] {
+    ran.push_back("again");
+    DWShowConnectionErrorAlert([&] { ran.push_back("next"); });
+  });
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  EXPECT_EQ(ran, std::vector<std::string>{"again"});
+  EXPECT_EQ(visible(), 1);
+
+  // Taken away without a tap: nothing runs, and the next failure shows anew.
+  ui::AlertJournal::shared()->topAlert()->dismissWithClickedButtonIndex(0, false);
+  EXPECT_EQ(visible(), 0);
+  DWShowConnectionErrorAlert([&] { ran.push_back("last"); });
+  EXPECT_EQ(visible(), 1);
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"again", "last"}));
 }
 
 }  // namespace
