@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "fnd/Device.h"
 #include "fnd/Log.h"
+#include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 #include "net/Fetch.h"
@@ -19,8 +21,8 @@ struct WebView::Pending {
   Entry entry;
   WebViewNavigationType type = WebViewNavigationType::Other;
   std::optional<std::size_t> historyIndex;
-  // Set on the main loop when the load is stopped or replaced; the worker
-  // then skips the page.
+  // Set on the main loop when the load is stopped or replaced or its view
+  // goes; the worker then skips what is left of the page.
   std::atomic<bool> dropped{false};
 };
 
@@ -30,6 +32,33 @@ namespace {
 fnd::BackgroundQueue& layoutQueue() {
   static auto* queue = new fnd::BackgroundQueue("ui.webview.layout", 2);
   return *queue;
+}
+
+std::mutex& layoutHookMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+using StepHook = std::function<void(std::string_view step)>;
+StepHook& layoutHook() {
+  static auto* hook = new StepHook;
+  return *hook;
+}
+const bool gLayoutHookReset = [] {
+  fnd::registerResetHandler([] {
+    std::lock_guard lock(layoutHookMutex());
+    layoutHook() = nullptr;
+  });
+  return true;
+}();
+
+// Tells the test seam, if any, that the worker is about to take `step`.
+void layoutStep(std::string_view step) {
+  StepHook hook;
+  {
+    std::lock_guard lock(layoutHookMutex());
+    hook = layoutHook();
+  }
+  if (hook) hook(step);
 }
 
 std::string trimScript(std::string s) {
@@ -63,7 +92,17 @@ WebView::WebView() : WebView(gfx::Rect::zero()) {}
 
 WebView::WebView(const gfx::Rect& frame) : View(frame), fetcher_(defaultPageFetcher()) {}
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+  // Whatever is still on its way to this view is wanted no more.
+  if (pending_) drop(*pending_);
+}
+
+void WebView::setLayoutStepHook(LayoutStepHook hook) {
+  std::lock_guard lock(layoutHookMutex());
+  layoutHook() = std::move(hook);
+}
+
+void WebView::drop(Pending& pending) { pending.dropped = true; }
 
 void WebView::loadRequest(const WebRequest& request) {
   start(Entry{request, false, {}, {}}, WebViewNavigationType::Other, std::nullopt);
@@ -229,10 +268,20 @@ void WebView::layOutOffTheLoop(const std::shared_ptr<Pending>& pending, std::str
   std::weak_ptr<int> alive = alive_;
   layoutQueue().async([this, alive, pending, url = std::move(url), html = std::move(html), around = entry.around,
                        width, height]() mutable {
-    if (pending->dropped) return;
-    if (around) html = around->first + xml::sanitizeUntrustedHTML(html) + around->second;
+    // Each step starts only while the page is still wanted.
+    auto wanted = [&pending](std::string_view step) {
+      layoutStep(step);
+      return !pending->dropped;
+    };
+    if (around) {
+      if (!wanted("sanitise")) return;
+      html = around->first + xml::sanitizeUntrustedHTML(html) + around->second;
+    }
+    if (!wanted("read")) return;
     auto layout = std::make_shared<HtmlLayout>(html, url);
+    if (!wanted("lay out")) return;
     layout->layout(width, height);
+    if (pending->dropped) return;
     fnd::RunLoop::main().post([this, alive, pending, url = std::move(url), html = std::move(html),
                                layout = std::move(layout), width]() mutable {
       if (!alive.expired()) finish(pending, std::move(url), std::move(html), std::move(layout), width);
@@ -270,7 +319,7 @@ void WebView::fail(const std::shared_ptr<Pending>& pending, fnd::Error error) {
 
 void WebView::cancelPending(bool report) {
   if (!pending_) return;
-  pending_->dropped = true;
+  drop(*pending_);
   pending_.reset();
   if (report)
     if (auto d = delegate())

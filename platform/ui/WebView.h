@@ -7,7 +7,9 @@
 // A page is read and laid out for the view's width off the main loop, on the
 // web views' layout worker, before the load finishes: a large page holds up
 // its own load, never the main loop. (A later change of width lays the page
-// out again where it is asked for.)
+// out again where it is asked for.) A page nobody waits for any more (its
+// view has gone, or the load was stopped or replaced) is dropped there at
+// the next step: its sanitising, reading or layout is not started.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -160,6 +162,15 @@ private:
               std::shared_ptr<HtmlLayout> layout, double width);
   void fail(const std::shared_ptr<Pending>& pending, fnd::Error error);
   void cancelPending(bool report);
+  // Marks the pending load as no longer wanted: the layout worker drops its
+  // page.
+  static void drop(Pending& pending);
+
+  // Test seam (WebViewTestPeer): called on the layout worker before each
+  // step of making a page ("sanitise", "read", "lay out"). Cleared by
+  // resetProcessState().
+  using LayoutStepHook = std::function<void(std::string_view step)>;
+  static void setLayoutStepHook(LayoutStepHook hook);
   HtmlLayout* laidOut();
 
   std::weak_ptr<WebViewDelegate> delegate_;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -349,6 +352,67 @@ TEST_F(WebViewLayoutTest, PagesAreReadAndLaidOutOffTheMainLoop) {
   webView.reset();
   EXPECT_TRUE(settle());
   EXPECT_EQ(delegate->calls.back(), "start");
+}
+
+// Holds the layout worker at the first page's "read" step until released,
+// and counts the layouts started.
+struct HeldLayoutWorker {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool first = true, held = false, released = false;
+  std::atomic<int> layouts{0};
+
+  static std::shared_ptr<HeldLayoutWorker> install() {
+    auto worker = std::make_shared<HeldLayoutWorker>();
+    ui::WebViewTestPeer::setLayoutStepHook([worker](std::string_view step) {
+      if (step == "lay out") ++worker->layouts;
+      if (step != "read") return;
+      std::unique_lock lock(worker->mutex);
+      if (!worker->first) return;
+      worker->first = false;
+      worker->held = true;
+      worker->changed.notify_all();
+      worker->changed.wait(lock, [&] { return worker->released; });
+    });
+    return worker;
+  }
+  bool isHeld() {
+    std::lock_guard lock(mutex);
+    return held;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+// A page nobody waits for any more is not laid out: its view went, or its
+// load was stopped or replaced, while the worker was reading it.
+TEST_F(WebViewLayoutTest, APageNobodyWaitsForIsNotLaidOut) {
+  enum class Then { ViewGoes, Stopped, Replaced };
+  for (Then then : {Then::ViewGoes, Then::Stopped, Then::Replaced}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    webView = ui::make<WebView>(gfx::Rect(0, 0, 300, 10));
+    webView->setDelegate(delegate);
+    delegate->calls.clear();
+    auto worker = HeldLayoutWorker::install();
+    webView->loadHTMLString("<p>first</p>");
+    ASSERT_TRUE(runUntil([&] { return worker->isHeld(); }));
+    if (then == Then::ViewGoes) webView.reset();
+    if (then == Then::Stopped) webView->stopLoading();
+    if (then == Then::Replaced) webView->loadHTMLString("<p>second</p>");
+    worker->release();
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(worker->layouts, then == Then::Replaced ? 1 : 0);
+    if (then == Then::Replaced) {
+      EXPECT_EQ(webView->html(), "<p>second</p>");
+      EXPECT_EQ(delegate->calls.back(), "finish about:blank");
+    } else {
+      EXPECT_EQ(delegate->calls, std::vector<std::string>{"start"});
+    }
+    ui::WebViewTestPeer::setLayoutStepHook(nullptr);
+  }
 }
 
 // A page around HTML from outside: the fragment is sanitised on the layout
