@@ -283,8 +283,13 @@ TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {
   held->open();
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(clock->monotonic(), before);
-  // The redirect's target is the page's address.
+  // The redirect's target is the page's address; the delegate was asked
+  // about it as about the load.
   EXPECT_EQ(delegate->calls.back(), "finish " + base + "/new");
+  EXPECT_EQ(delegate->asked, (std::vector<std::pair<std::string, WebViewNavigationType>>{
+                                 {base + "/old", WebViewNavigationType::Other},
+                                 {base + "/new", WebViewNavigationType::Other}}));
+  EXPECT_EQ(webView->request()->url, base + "/new");
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "New");
 
   // An error page is a page.
@@ -292,6 +297,62 @@ TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(delegate->calls.back(), "finish " + base + "/missing");
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Not here");
+}
+
+// Every redirect is asked of the delegate before it is followed: a refused
+// one is never fetched and ends the load (the page shown stays); a form sent
+// by POST and answered with 303 goes on as a GET without its body; a loop
+// ends after the redirects a load may take.
+TEST_F(WebViewTest, RedirectsAreAskedOfTheDelegate) {
+  devserver::StubServer server, other;
+  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(other.start());
+  const std::string base = server.baseURL();
+  server.setReply("/shown", devserver::Reply::text("<title>Shown</title>", 200, "text/html"));
+  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/elsewhere"));
+  other.setReply("/elsewhere", devserver::Reply::text("<title>Elsewhere</title>", 200, "text/html"));
+  webView->loadRequest(ui::WebRequest(base + "/shown"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+
+  delegate->calls.clear();
+  delegate->asked.clear();
+  delegate->allow = [&](const ui::WebRequest& r) { return r.url.rfind(base, 0) == 0; };
+  webView->loadRequest(ui::WebRequest(base + "/away"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->asked.back(), std::pair(other.baseURL() + "/elsewhere", WebViewNavigationType::Other));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail 102"}));
+  EXPECT_EQ(delegate->lastError.domain, WebView::kWebKitErrorDomain);
+  EXPECT_TRUE(other.requestsForPath("/elsewhere").empty());
+  EXPECT_EQ(webView->request()->url, base + "/shown");
+  EXPECT_EQ(webView->pageTitle(), "Shown");
+
+  // 303 after a POST: a GET without the form.
+  server.setReply("/form", devserver::Reply::redirect("/shown", 303));
+  delegate->asked.clear();
+  ui::WebRequest form(base + "/form");
+  form.method = "POST";
+  form.body = "a=1";
+  form.headers["Content-Type"] = "application/x-www-form-urlencoded";
+  std::optional<ui::WebRequest> followed;
+  delegate->allow = [&](const ui::WebRequest& r) {
+    if (r.url == base + "/shown") followed = r;
+    return true;
+  };
+  webView->loadRequest(form);
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed->method, "GET");
+  EXPECT_EQ(followed->body, "");
+  EXPECT_EQ(server.requestsForPath("/shown").back().method, "GET");
+  EXPECT_EQ(delegate->calls.back(), "finish " + base + "/shown");
+
+  server.setReply("/loop", devserver::Reply::redirect("/loop"));
+  delegate->asked.clear();
+  webView->loadRequest(ui::WebRequest(base + "/loop"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->calls.back(), "fail " + std::to_string(WebView::kErrorTooManyRedirects));
+  EXPECT_EQ(delegate->asked.size(), 1u + WebView::kMaximumRedirects);
+  EXPECT_EQ(server.requestsForPath("/loop").size(), 1u + WebView::kMaximumRedirects);
 }
 
 // A page past the network layer's reply limit fails instead of being held.
