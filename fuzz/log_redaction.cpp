@@ -7,8 +7,11 @@
 // application keeps in its secret store (and the common names of keys,
 // tokens and PINs), in any form a log line gives it (query, "key: value",
 // JSON, JSON kept in a string once or twice, a line break before the
-// separator, blanks in the value, an array or object value, an e-mail
-// address with its at sign escaped), with the input's own text on the lines
+// separator, blanks in the value, a quote in the value, an array or object
+// value, an array parameter, a plural name over an array, an escaped "="
+// (also inside another parameter's value), the value on the line after a
+// header's ":", an e-mail address with its at sign escaped), with the
+// input's own text on the lines
 // before and after it, is gone from the output. The first two bytes of the
 // input choose the key and the form; the first run also tries every key in
 // every form once.
@@ -56,7 +59,7 @@ std::vector<Planted> plantedSecrets() {
   out.push_back({"tidewater-build-12", json{{"account", "owner@tidewater.example"}, {"password", kSecret}}.dump()});
   // The names replies and requests carry credentials under.
   for (const char* key : {"access_token", "oauth2_token", "api_key", "apiKey", "X-Api-Key", "pin", "code", "pass",
-                          "password", "user_code"})
+                          "password", "user_code", "accessToken", "session", "credentials"})
     out.push_back({key, kSecret});
   return out;
 }
@@ -88,6 +91,22 @@ std::vector<Form> forms() {
       [](const std::string& k, const std::string& v) { return k + ": " + v + " " + v; },
       [](const std::string& k, const std::string& v) { return "\"" + k + "\": " + v + " " + v + ", next"; },
       [](const std::string& k, const std::string& v) { return k + "=" + v + " " + v; },
+      // A quote in the value, escaped or not.
+      [](const std::string& k, const std::string& v) { return k + ": " + v + "\\\"" + v; },
+      [](const std::string& k, const std::string& v) { return k + "=" + v + "\"" + v + "&next=1"; },
+      [](const std::string& k, const std::string& v) { return json{{k, v + "\"" + v}}.dump(); },
+      // An array parameter, and an array under the plural name.
+      [](const std::string& k, const std::string& v) { return k + "[]=" + v + "&" + k + "[]=" + v; },
+      [](const std::string& k, const std::string& v) { return k + "%5B0%5D=" + v; },
+      [](const std::string& k, const std::string& v) { return json{{k + "s", json::array({v})}}.dump(); },
+      // An escaped "=", on its own and inside another parameter's value.
+      [](const std::string& k, const std::string& v) { return k + "%3D" + v; },
+      [](const std::string& k, const std::string& v) {
+        return "redirect_uri=igc%3A%2F%2Fauthorize%23" + k + "%3D" + v + "%26state%3Dx&n=1";
+      },
+      // The value on the line after a header's ":".
+      [](const std::string& k, const std::string& v) { return k + ":\n" + v; },
+      [](const std::string& k, const std::string& v) { return k + ": \r\n  " + v + " " + v; },
       // The secret as an e-mail address's name, its at sign escaped or not.
       [](const std::string& k, const std::string&) { return k + " of " + kSecret + "@mail.example.com"; },
       [](const std::string& k, const std::string&) { return k + "=" + kSecret + "%40mail.example.com"; },

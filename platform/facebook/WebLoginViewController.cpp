@@ -4,7 +4,6 @@
 #include "facebook/Session.h"
 #include "fnd/Bundle.h"
 #include "fnd/Log.h"
-#include "fnd/Text.h"
 #include "net/QueryString.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -18,10 +17,20 @@ namespace {
 
 constexpr double kLoginBarHeight = 44;
 constexpr const char* kDialogPath = "/dialog/oauth";
+constexpr const char* kPageName = "Facebook login page";
 
 std::string hostSetting() {
   std::string host = fnd::Bundle::main()->infoString(WebLoginViewController::kHostSetting).value_or("");
   while (!host.empty() && host.back() == '/') host.pop_back();
+  return host;
+}
+
+// The setting's host when it can serve a login page; the reason is logged
+// when it cannot.
+std::optional<ui::LoginPageHost> loginHost() {
+  std::string problem;
+  auto host = ui::LoginPageHost::fromAddress(hostSetting(), &problem);
+  if (!host) DWLog("%s: \"%s\" cannot serve it: %s", kPageName, WebLoginViewController::kHostSetting, problem.c_str());
   return host;
 }
 
@@ -42,7 +51,7 @@ bool WebLoginViewController::canShow() {
 
 std::string WebLoginViewController::pageAddress(const LoginRequest& request) {
   const std::string host = hostSetting();
-  if (host.empty()) return {};
+  if (host.empty() || !ui::LoginPageHost::fromAddress(host)) return {};
   return host + kDialogPath + "?" +
          net::queryString(nlohmann::json{{"client_id", request.appID},
                                          {"redirect_uri", returnAddress(request.appID)},
@@ -58,12 +67,16 @@ void WebLoginViewController::show(const LoginRequest& request, LoginCompletion c
     completion(LoginResult::failed());
     return;
   }
+  if (!loginHost()) {
+    completion(LoginResult::failed(kInsecureHostMessage));
+    return;
+  }
   auto screen = std::make_shared<WebLoginViewController>(request, std::move(completion));
   top->presentViewController(screen, false);
 }
 
 WebLoginViewController::WebLoginViewController(LoginRequest request, LoginCompletion completion)
-    : request_(std::move(request)), completion_(std::move(completion)) {}
+    : request_(std::move(request)), completion_(std::move(completion)), host_(loginHost()) {}
 
 WebLoginViewController::~WebLoginViewController() {
   if (web_) web_->setDelegate({});
@@ -96,6 +109,10 @@ void WebLoginViewController::viewDidLoad() {
 void WebLoginViewController::viewDidAppear(bool) {
   if (started_) return;
   started_ = true;
+  if (!host_) {
+    finish(LoginResult::failed(kInsecureHostMessage));
+    return;
+  }
   web_->loadRequest(ui::WebRequest(pageAddress(request_)));
 }
 
@@ -113,7 +130,7 @@ void WebLoginViewController::finish(LoginResult result) {
 
 bool WebLoginViewController::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&,
                                                                             const ui::WebRequest& request,
-                                                                            ui::WebViewNavigationType) {
+                                                                            ui::WebViewNavigationType type) {
   if (finished_) return false;
   const std::string back = returnAddress(request_.appID);
   const std::string& url = request.url;
@@ -129,12 +146,14 @@ bool WebLoginViewController::webViewShouldStartLoadWithRequestNavigationType(ui:
     finish(taken ? LoginResult::cancelled() : LoginResult::failed());
     return false;
   }
-  const std::string scheme = fnd::asciiLowercase(request.scheme());
-  if (scheme != "http" && scheme != "https") {
-    DWLog("Facebook login page: an address of another scheme is not followed");
-    return false;
+  if (host_ && host_->mayFollow(kPageName, url)) return true;
+  // A link or a form of the page leaves it where it is; a page that goes
+  // elsewhere by itself (a redirect) cannot go on.
+  if (type != ui::WebViewNavigationType::LinkClicked && type != ui::WebViewNavigationType::FormSubmitted) {
+    auto keep = shared_from_this();
+    finish(LoginResult::failed(kLeftTheHostMessage));
   }
-  return true;
+  return false;
 }
 
 void WebLoginViewController::webViewDidFailLoadWithError(ui::WebView&, const fnd::Error& error) {

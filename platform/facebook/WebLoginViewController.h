@@ -11,11 +11,18 @@
 // answer carrying this login's state is taken); the screen then closes.
 // Cancel, a return the session does not take and a page that cannot be
 // loaded end the login (cancelled, failed, failed with a text for the user).
-// Another application's address is never followed.
+//
+// The page stays on the host's origin (ui::LoginPageHost): a link or a form
+// elsewhere is not followed (the page stays as it is), a redirect elsewhere
+// ends the login with kLeftTheHostMessage, and each refusal is logged. The
+// host must be https (http only on a loopback host): otherwise no page is
+// shown and the login fails at once with kInsecureHostMessage.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "facebook/LoginProvider.h"
+#include "ui/LoginPageHost.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 
@@ -29,12 +36,18 @@ class WebLoginViewController : public ui::ViewController, public ui::WebViewDele
 public:
   static constexpr const char* kHostSetting = "DWFacebookWebHost";
   static constexpr const char* kTitle = "Facebook Login";
+  // The texts for the user of a login the page cannot serve.
+  static constexpr const char* kInsecureHostMessage =
+      "The Facebook login page is not shown: its address is not a secure (https) one.";
+  static constexpr const char* kLeftTheHostMessage =
+      "The Facebook login page tried to send you to another site; the login was stopped.";
 
   // Both settings are there and a window shows a screen to present over.
   static bool canShow();
   // Presents the page for the login; the completion runs once (see above).
   static void show(const LoginRequest& request, LoginCompletion completion);
-  // The page's address for a login (empty without the host setting).
+  // The page's address for a login (empty without the host setting, or
+  // with one that cannot serve a login page).
   static std::string pageAddress(const LoginRequest& request);
 
   WebLoginViewController(LoginRequest request, LoginCompletion completion);
@@ -57,6 +70,8 @@ private:
 
   LoginRequest request_;
   LoginCompletion completion_;
+  // The setting's host, when it can serve a login page.
+  std::optional<ui::LoginPageHost> host_;
   std::shared_ptr<ui::NavigationBar> bar_;
   std::shared_ptr<ui::WebView> web_;
   bool started_ = false;

@@ -50,6 +50,8 @@ const std::vector<std::string_view> kSecretKeyEndings = {
     "advertising_identifier", "advertiseridentifier", "advertiser_identifier", "idfa",
     // header fields
     "authorization", "cookie",
+    // what opens an account as a whole: a session, a set of credentials
+    "session", "credential", "credentials",
 };
 // Short names that are secret only as a word of their own at the key's end:
 // the whole key, after "_" ("user_pin"), or a capitalised word after a small
@@ -112,6 +114,16 @@ bool isSecretKey(std::string_view key) {
   return false;
 }
 
+// The plural of a secret key's name ("tokens", "access_tokens", "pins",
+// "passes"): its items are secrets, though a number under it is a count.
+bool isSecretPlural(std::string_view key) {
+  if (key.size() < 2 || lowerAscii(key.back()) != 's') return false;
+  std::string_view one = key.substr(0, key.size() - 1);
+  if (isSecretKey(one)) return true;
+  // "passes"
+  return one.size() > 1 && lowerAscii(one.back()) == 'e' && keyEndsWithWord(one.substr(0, one.size() - 1), "pass");
+}
+
 // Header-like keys whose value is the rest of the line ("Authorization:
 // OAuth oauth_token=..., ...", "Cookie: a=1; b=2").
 bool takesRestOfLine(std::string_view key) { return keyEndsWith(key, "authorization") || keyEndsWith(key, "cookie"); }
@@ -120,6 +132,19 @@ bool isQuote(char c) { return c == '"' || c == '\''; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The length of "%XX" at `i` for the character `hex` (two upper-case hex
+// digits), escaped once or twice ("%3D", "%253D"); 0 when it is not there.
+std::size_t escapedCharAt(std::string_view t, std::size_t i, std::string_view hex) {
+  auto sameHex = [&](std::size_t at) {
+    return at + 2 <= t.size() && lowerAscii(t[at]) == lowerAscii(hex[0]) && lowerAscii(t[at + 1]) == lowerAscii(hex[1]);
+  };
+  if (i >= t.size() || t[i] != '%') return 0;
+  if (sameHex(i + 1)) return 3;
+  if (t.substr(i + 1, 2) == "25" && sameHex(i + 3)) return 5;
+  return 0;
+}
 
 // How deep in strings written into strings a quote preceded by `backslashes`
 // stands: 0 for a quote of the text itself (no backslash, or escaped
@@ -193,52 +218,122 @@ private:
     return i;
   }
 
+  // The hex digits of a percent escape that `i` stands in ("%23key" is
+  // "#key" escaped, "%2523key" the same escaped twice): 2 or 4, else 0.
+  std::size_t escapeDigitsAt(std::size_t i) const {
+    if (i == 0 || t_[i - 1] != '%' || i + 2 > n_ || !isHexDigit(t_[i]) || !isHexDigit(t_[i + 1])) return 0;
+    if (t_[i] == '2' && t_[i + 1] == '5' && i + 4 <= n_ && isHexDigit(t_[i + 2]) && isHexDigit(t_[i + 3])) return 4;
+    return 2;
+  }
+
+  // The end of an array parameter's brackets at `p` ("[]", "[0]", "%5B%5D"),
+  // or 0 when there are none.
+  std::size_t arrayIndexEnd(std::size_t p) const {
+    std::size_t open = p < n_ && t_[p] == '[' ? 1 : escapedCharAt(t_, p, "5B");
+    if (open == 0) return 0;
+    std::size_t k = p + open;
+    while (k < n_ && k - p < 40 && isWordChar(t_[k])) ++k;
+    if (open == 1) return k < n_ && t_[k] == ']' ? k + 1 : 0;
+    const std::size_t close = escapedCharAt(t_, k, "5D");
+    return close ? k + close : 0;
+  }
+
   // The key starting at `i`, its value redacted when it is secret; returns
   // where the scan goes on.
   std::size_t key(std::size_t i) {
+    // A key right after a percent escape ("%26pin%3D1") starts past its digits.
+    if (const std::size_t digits = escapeDigitsAt(i); digits > 0) {
+      out_.append(t_.substr(i, digits));
+      i += digits;
+      if (i >= n_ || !isWordChar(t_[i])) return i;
+    }
     std::size_t j = i;
     while (j < n_ && isKeyChar(t_[j])) ++j;
     while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
     const std::string_view name = t_.substr(i, j - i);
-    if (!isSecretKey(name)) {
+    const bool secret = isSecretKey(name);
+    if (!secret && !isSecretPlural(name)) {
       out_.append(name);
       return j;
     }
-    // The key's closing quote, which tells how deep in strings it stands.
     std::size_t p = j;
+    // An array parameter ("token[]=S") holds items of the key.
+    const std::size_t index = arrayIndexEnd(p);
+    if (index) p = index;
+    // Under a plural name only items are secret: an array or an object.
+    const bool onlyItems = !secret && !index;
+    // The key's closing quote, which tells how deep in strings it stands.
     int level = 0;
     if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
       level = quoteLevel(r);
       p += r + 1;
     }
     p = skipSpaceBeforeSeparator(p);
-    if (p >= n_ || (t_[p] != ':' && t_[p] != '=')) {
-      out_.append(name);
-      return j;
+    // The separator: ":", "=", or "=" escaped in a parameter's value
+    // ("...%23access_token%3DS"), whose value then ends at an escaped "&" too.
+    const std::size_t escapedEquals = escapedCharAt(t_, p, "3D");
+    if (p >= n_ || (t_[p] != ':' && t_[p] != '=' && escapedEquals == 0)) {
+      out_.append(t_.substr(i, (index ? index : j) - i));
+      return index ? index : j;
     }
-    const bool wholeLine = t_[p] == ':' && takesRestOfLine(name);
-    std::size_t v = p + 1;
+    const bool colon = t_[p] == ':';
+    const bool wholeLine = colon && takesRestOfLine(name);
+    std::size_t v = p + (escapedEquals ? escapedEquals : 1);
     while (v < n_ && isBlank(t_[v])) ++v;  // the value starts on the separator's line
+    // ... or, for a header with nothing after its ":", on the next one.
+    if (colon) v = nextLineValue(v);
     std::string redacted;
-    const std::size_t end = value(v, level, wholeLine, keyEndsWithWord(name, kNumberKeepingWord), redacted);
+    const std::size_t end = value(v, level, wholeLine, escapedEquals > 0, onlyItems,
+                                  keyEndsWithWord(onlyItems ? name.substr(0, name.size() - 1) : name,
+                                                  kNumberKeepingWord),
+                                  redacted);
     if (end == std::string_view::npos) {
-      out_.append(name);
-      return j;
+      out_.append(t_.substr(i, (index ? index : j) - i));
+      return index ? index : j;
     }
     out_.append(t_.substr(i, v - i));
     out_ += redacted;
     return end;
   }
 
+  // Where the value of a "key:" starts when its line ends at `v` (a line
+  // break as it is or written out in a string, "\n", then the next line's
+  // indent); `v` itself otherwise.
+  std::size_t nextLineValue(std::size_t v) const {
+    std::size_t k = v;
+    if (k < n_ && t_[k] == '\r') ++k;
+    if (k < n_ && t_[k] == '\n') {
+      ++k;
+    } else if (k == v) {
+      const std::size_t r = backslashesFrom(k);
+      if (r == 0 || k + r >= n_ || (t_[k + r] != 'n' && t_[k + r] != 'r')) return v;
+      k += r + 1;
+      // "\r\n" written out
+      if (t_[k - 1] == 'r') {
+        const std::size_t r2 = backslashesFrom(k);
+        if (r2 > 0 && k + r2 < n_ && t_[k + r2] == 'n') k += r2 + 1;
+      }
+    }
+    if (k == v) return v;
+    while (k < n_ && isBlank(t_[k])) ++k;
+    return k;
+  }
+
   // The value at `v`: its redacted form in `out` and its end, or npos when
   // there is nothing to hide (no value, a JSON null or truth value, a
-  // number under a key that keeps numbers).
-  std::size_t value(std::size_t v, int level, bool wholeLine, bool keepsNumbers, std::string& out) const {
+  // number under a key that keeps numbers, anything but items where
+  // `onlyItems`). An escaped value (after "%3D") ends at an escaped "&" too.
+  std::size_t value(std::size_t v, int level, bool wholeLine, bool escaped, bool onlyItems, bool keepsNumbers,
+                    std::string& out) const {
     if (v >= n_) return std::string_view::npos;
+    if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) {
+      if (keepsNumbers && onlyItems && numbersOnly(v)) return std::string_view::npos;
+      return bracketedValue(v, level, out);
+    }
+    if (onlyItems) return std::string_view::npos;
     if (const std::size_t r = backslashesFrom(v); !wholeLine && v + r < n_ && isQuote(t_[v + r]))
       return quotedValue(v, r, out);
-    if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) return bracketedValue(v, level, out);
-    const std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v);
+    const std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v, escaped);
     if (end == v) return std::string_view::npos;
     const std::string_view text = t_.substr(v, end - v);
     if (!wholeLine && (text == "null" || text == "true" || text == "false" || (keepsNumbers && isPlainNumber(text)))) {
@@ -297,6 +392,17 @@ private:
     return n_;
   }
 
+  // A JSON array at `v` holding numbers only ("[190,200]"): error codes.
+  bool numbersOnly(std::size_t v) const {
+    if (t_[v] != '[') return false;
+    for (std::size_t i = v + 1; i < n_; ++i) {
+      const char c = t_[i];
+      if (c == ']') return true;
+      if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == ',' || isSpace(c))) return false;
+    }
+    return false;
+  }
+
   std::size_t lineEnd(std::size_t v) const {
     std::size_t e = v;
     while (e < n_ && !isLineBreak(t_[e])) {
@@ -315,23 +421,44 @@ private:
     return isLineBreak(c) || isQuote(c) || c == '\\' || std::string_view("&,;)]}").find(c) != std::string_view::npos;
   }
 
-  // Another "key=" or "key:" starts at `i`.
+  // What follows a quote that closes the string a bare value stands in
+  // ("{\"note\":\"token: S\"}"); a quote followed by anything else is the
+  // value's own ("token: S3\"CR3T").
+  static bool followsClosingQuote(char c) { return isSpace(c) || endsPlainValue(c) || c == ':'; }
+
+  // Another "key=", "key:", "key[]=" or "key%3D" starts at `i`.
   bool pairStartsAt(std::size_t i) const {
     std::size_t j = i;
     while (j < n_ && isKeyChar(t_[j])) ++j;
     if (j == i) return false;
+    if (const std::size_t index = arrayIndexEnd(j)) j = index;
     while (j < n_ && isBlank(t_[j])) ++j;
-    return j < n_ && (t_[j] == '=' || t_[j] == ':');
+    return j < n_ && (t_[j] == '=' || t_[j] == ':' || escapedCharAt(t_, j, "3D"));
   }
 
-  // A value without quotes: up to a line break, a quote, a backslash (an
-  // escape in a string), one of & , ; ) ] }, or the blank before another
-  // pair; a value may hold blanks ("password: two words").
-  std::size_t plainValueEnd(std::size_t v) const {
+  // A value without quotes: up to a line break (as it is or written out in
+  // a string), a quote that closes the string the value stands in, one of
+  // & , ; ) ] } (escaped "&" too after an escaped separator), or the blank
+  // before another pair; a value may hold blanks ("password: two words")
+  // and quotes of its own, escaped or not ("token: S3\"CR3T").
+  std::size_t plainValueEnd(std::size_t v, bool escaped) const {
     std::size_t e = v;
     while (e < n_) {
       const char c = t_[e];
+      if (c == '\\' || isQuote(c)) {
+        const std::size_t r = backslashesFrom(e);
+        const std::size_t at = e + r;
+        if (at >= n_) {
+          e = at;
+          break;
+        }
+        if (r > 0 && (t_[at] == 'n' || t_[at] == 'r')) break;
+        if (isQuote(t_[at]) && (at + 1 >= n_ || followsClosingQuote(t_[at + 1]))) break;
+        e = isQuote(t_[at]) ? at + 1 : at;
+        continue;
+      }
       if (endsPlainValue(c)) break;
+      if (escaped && escapedCharAt(t_, e, "26")) break;
       if (isBlank(c)) {
         std::size_t k = e;
         while (k < n_ && isBlank(t_[k])) ++k;

@@ -27,13 +27,22 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // / "key = value" texts with "<redacted>":
 // - the key bare, in quotes or in escaped quotes (JSON kept in a string,
 //   "{\"password\":\"S\"}", as deep as it goes), with blanks or a line
-//   break (also one written out, "\n") before its ":" or "=";
+//   break (also one written out, "\n") before its ":" or "=", as an array
+//   parameter ("token[]=S", "token%5B0%5D=S"), or with its "=" escaped in
+//   another parameter's value ("redirect_uri=x%23access_token%3DS%26y");
 // - a quoted value loses what stands between its quotes (to the end of its
 //   line when it is not closed there), an array or object value everything
 //   between its brackets, a bare value everything up to a line break, a
-//   quote, one of & , ; ) ] } or the blank before another pair (so blanks in
-//   a value are hidden too); an "Authorization:" or "Cookie:" header loses
-//   its whole line; JSON's null, true and false stay.
+//   quote that closes the string it stands in (one followed by a blank, a
+//   line break or one of & , ; : ) ] }; "S3\"CR3T" is one value), one of
+//   & , ; ) ] } (an escaped "&" after an escaped "="), or the blank before
+//   another pair (so blanks in a value are hidden too); a ":" with nothing
+//   after it on its line takes the next line's value ("password:\nS"); an
+//   "Authorization:" or "Cookie:" header loses its whole line; JSON's null,
+//   true and false stay;
+// - under the plural of a secret key's name ("tokens", "pins") an array or
+//   object value is hidden, a count stays ("tokens=1"), and so do numbers
+//   under "codes".
 // A key is secret when it ends with one of secretKeyNameEndings() (compared
 // without case, "-" and "." read as "_": "fb_access_token", "oauth2_token",
 // "userPassword", "X-Api-Key", "DWVineKey"), ends with "pin", "code" or
@@ -42,9 +51,11 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>", the key with
 // "-" or "." in it): these cover every item the application keeps in its
 // secret store and every key under which a reply or a request carries a
-// credential. E-mail addresses anywhere in the text, their at sign as it is
-// or escaped ("%40", "%2540"), become "<e-mail>" (one the end of the text
-// cuts short too). Linear in the text's length.
+// credential, a session or credentials. A key right after a percent escape
+// ("%26pin") is read without the escape's digits. E-mail addresses anywhere
+// in the text, their at sign as it is or escaped ("%40", "%2540"), become
+// "<e-mail>" (one the end of the text cuts short too). Linear in the text's
+// length.
 std::string redactSecrets(std::string_view text);
 const std::vector<std::string_view>& secretKeyNameEndings();
 const std::vector<std::string_view>& secretKeyNamePrefixes();

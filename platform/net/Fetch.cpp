@@ -4,9 +4,10 @@
 
 namespace net {
 
-OperationPtr fetch(URLRequest request, FetchCompletion completion) {
+OperationPtr fetch(URLRequest request, FetchCompletion completion, RedirectCallback redirect) {
   auto operation = HTTPRequestOperation::make(std::move(request));
   operation->setAcceptableStatusCodes(100, 599);
+  if (redirect) operation->setRedirectResponseBlock(std::move(redirect));
   auto done = std::make_shared<FetchCompletion>(std::move(completion));
   operation->setCompletionBlockWithSuccess(
       [done](const OperationPtr& op, const nlohmann::json&) {

@@ -18,8 +18,10 @@ using FetchCompletion = std::function<void(const FetchResult& result)>;
 
 // Sends the request; `completion` runs once on the main loop (unless the
 // process state is reset meanwhile). Cancelling the operation ends it with a
-// kURLErrorCancelled error.
-OperationPtr fetch(URLRequest request, FetchCompletion completion);
+// kURLErrorCancelled error. `redirect`, when given, is asked (on the
+// transfer's worker) before each redirect is followed, as
+// HTTPRequestOperation::setRedirectResponseBlock says.
+OperationPtr fetch(URLRequest request, FetchCompletion completion, RedirectCallback redirect = nullptr);
 
 // What a request operation accepting only 200-299 would have failed with: the
 // transport error, or the status error of a reply outside that range.

@@ -205,10 +205,6 @@ bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool sameOrigin(const URL& a, const URL& b) {
-  return a.scheme == b.scheme && a.host == b.host && a.effectivePort() == b.effectivePort();
-}
-
 // What a request carries that is meant for its own host only.
 constexpr const char* kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "Cookie", "Cookie2"};
 

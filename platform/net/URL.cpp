@@ -365,6 +365,10 @@ std::size_t URL::absoluteStringLength() const {
   return n;
 }
 
+bool sameOrigin(const URL& a, const URL& b) {
+  return a.scheme == b.scheme && a.host == b.host && a.effectivePort() == b.effectivePort();
+}
+
 bool isLoopbackHost(std::string_view host) {
   std::string h = lower(host);
   if (!h.empty() && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);

@@ -58,4 +58,8 @@ bool isSpecialScheme(std::string_view scheme);
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool isLoopbackHost(std::string_view host);
 
+// The two addresses have one origin: the same scheme, host and port (the
+// scheme's default port when none is written).
+bool sameOrigin(const URL& a, const URL& b);
+
 }  // namespace net

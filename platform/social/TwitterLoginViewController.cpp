@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/RunLoop.h"
 #include "social/OAuth1.h"
@@ -20,6 +21,7 @@ namespace social {
 namespace {
 constexpr std::size_t kPINLength = 7;
 constexpr double kBarHeight = 44;
+constexpr const char* kPageName = "Twitter login page";
 }  // namespace
 
 TwitterLoginViewController::TwitterLoginViewController(std::shared_ptr<TwitterClient> client, Completion completion)
@@ -82,6 +84,16 @@ void TwitterLoginViewController::viewDidAppear(bool) {
   if (started_) return;
   started_ = true;
   std::weak_ptr<TwitterLoginViewController> weak = weakSelf();
+  std::string problem;
+  host_ = ui::LoginPageHost::fromAddress(client_->apiHost(), &problem);
+  if (!host_) {
+    DWLog("%s: not shown, the Twitter host cannot serve it (%s)", kPageName, problem.c_str());
+    finished_ = true;
+    fnd::RunLoop::main().postAfter(kNoTokenCloseDelay, [weak] {
+      if (auto screen = weak.lock()) screen->close();
+    });
+    return;
+  }
   client_->obtainRequestToken([weak](const std::optional<std::pair<std::string, std::string>>& token) {
     auto self = weak.lock();
     if (!self || self->finished_) return;
@@ -128,7 +140,7 @@ bool TwitterLoginViewController::webViewShouldStartLoadWithRequestNavigationType
     cancel();
     return false;
   }
-  return true;
+  return host_ && host_->mayFollow(kPageName, request.url);
 }
 
 void TwitterLoginViewController::webViewDidStartLoad(ui::WebView&) { showWaiting(true); }

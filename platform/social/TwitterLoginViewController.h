@@ -10,10 +10,17 @@
 // (the button, or a page request whose address or form body holds "cancel="
 // or "deny=") closes it and tells the delegate; a "denied=" address or a
 // missing request token closes it without any callback.
+//
+// The page stays on the service's host (the client's API host,
+// ui::LoginPageHost): links and redirects elsewhere are refused and logged.
+// A host that is not https (nor a loopback host) serves no login page: the
+// screen asks for no request token and closes as without one.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ui/LoginPageHost.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 
@@ -67,6 +74,7 @@ private:
   std::shared_ptr<ui::Label> wait_;
   std::shared_ptr<ui::ActivityIndicatorView> spinner_;
   std::string requestToken_, requestSecret_;
+  std::optional<ui::LoginPageHost> host_;
   bool started_ = false;
   bool finished_ = false;  // the completion or the cancel has run
 };

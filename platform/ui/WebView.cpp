@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "fnd/Device.h"
 #include "fnd/Log.h"
+#include "fnd/ProcessState.h"
 #include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 #include "net/Fetch.h"
@@ -19,9 +21,13 @@ struct WebView::Pending {
   Entry entry;
   WebViewNavigationType type = WebViewNavigationType::Other;
   std::optional<std::size_t> historyIndex;
-  // Set on the main loop when the load is stopped or replaced; the worker
-  // then skips the page.
+  // Set on the main loop when the load is stopped or replaced or its view
+  // goes; the worker then skips what is left of the page.
   std::atomic<bool> dropped{false};
+  // The page's transfer under way (main loop only), and the redirects
+  // followed so far.
+  net::OperationPtr operation;
+  int redirects = 0;
 };
 
 namespace {
@@ -30,6 +36,35 @@ namespace {
 fnd::BackgroundQueue& layoutQueue() {
   static auto* queue = new fnd::BackgroundQueue("ui.webview.layout", 2);
   return *queue;
+}
+
+constexpr double kPageTimeout = 30;
+
+std::mutex& layoutHookMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+using StepHook = std::function<void(std::string_view step)>;
+StepHook& layoutHook() {
+  static auto* hook = new StepHook;
+  return *hook;
+}
+const bool gLayoutHookReset = [] {
+  fnd::registerResetHandler([] {
+    std::lock_guard lock(layoutHookMutex());
+    layoutHook() = nullptr;
+  });
+  return true;
+}();
+
+// Tells the test seam, if any, that the worker is about to take `step`.
+void layoutStep(std::string_view step) {
+  StepHook hook;
+  {
+    std::lock_guard lock(layoutHookMutex());
+    hook = layoutHook();
+  }
+  if (hook) hook(step);
 }
 
 std::string trimScript(std::string s) {
@@ -61,9 +96,22 @@ std::string UntrustedHTMLPage::text() const { return before + xml::sanitizeUntru
 
 WebView::WebView() : WebView(gfx::Rect::zero()) {}
 
-WebView::WebView(const gfx::Rect& frame) : View(frame), fetcher_(defaultPageFetcher()) {}
+WebView::WebView(const gfx::Rect& frame) : View(frame) {}
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+  // Whatever is still on its way to this view is wanted no more.
+  if (pending_) drop(*pending_);
+}
+
+void WebView::setLayoutStepHook(LayoutStepHook hook) {
+  std::lock_guard lock(layoutHookMutex());
+  layoutHook() = std::move(hook);
+}
+
+void WebView::drop(Pending& pending) {
+  pending.dropped = true;
+  if (auto operation = std::move(pending.operation)) operation->cancel();
+}
 
 void WebView::loadRequest(const WebRequest& request) {
   start(Entry{request, false, {}, {}}, WebViewNavigationType::Other, std::nullopt);
@@ -208,12 +256,68 @@ void WebView::start(Entry entry, WebViewNavigationType type, std::optional<std::
     deliverFinish(e.request.url, std::string());  // the text stays with the load
   } else if (e.request.url == "about:blank") {
     deliverFinish(e.request.url, std::string());
-  } else if ((scheme == "http" || scheme == "https") && fetcher_) {
-    fetcher_(e.request, deliverFinish, deliverFailure);
+  } else if (scheme == "http" || scheme == "https") {
+    if (fetcher_) fetcher_(e.request, deliverFinish, deliverFailure);
+    else fetchPage(pending, e.request);
   } else {
     DWLog("refusing to load an address of scheme \"%s\"", scheme.c_str());
     deliverFailure(fnd::Error(kErrorDomain, kErrorUnsupportedURL, "unsupported URL"));
   }
+}
+
+void WebView::fetchPage(const std::shared_ptr<Pending>& pending, const WebRequest& page) {
+  net::URLRequest request;
+  request.url = page.url;
+  request.method = page.method.empty() ? std::string("GET") : page.method;
+  for (const auto& [field, value] : page.headers) request.setValueForHTTPHeaderField(value, field);
+  if (!page.body.empty()) request.body = fnd::dataFromString(page.body);
+  request.timeoutInterval = kPageTimeout;
+  // The network layer stops at a redirect and hands back where it goes; the
+  // delegate is asked about it on the main loop (followRedirect). Written on
+  // the transfer's worker before the completion is posted to the main loop.
+  auto redirect = std::make_shared<std::optional<net::URLRequest>>();
+  std::weak_ptr<int> alive = alive_;
+  pending->operation = net::fetch(
+      std::move(request),
+      [this, alive, pending, redirect](const net::FetchResult& r) {
+        if (alive.expired() || pending_ != pending) return;
+        pending->operation.reset();
+        if (r.error || !r.response) {
+          const fnd::Error error = r.error.value_or(fnd::Error(kErrorDomain, -1, "no response"));
+          fail(pending, fnd::Error(kErrorDomain, error.code, error.localizedDescription));
+        } else if (*redirect) {
+          net::URLRequest next = std::move(**redirect);
+          WebRequest followed(std::move(next.url));
+          followed.method = next.method;
+          for (const auto& [field, value] : next.headers) followed.headers[field] = value;
+          followed.body.assign(next.body.begin(), next.body.end());
+          followRedirect(pending, std::move(followed));
+        } else {
+          layOutOffTheLoop(pending, r.response->url, std::string(r.body.begin(), r.body.end()));
+        }
+      },
+      [redirect](const net::URLRequest& proposed, const net::HTTPURLResponse&) -> std::optional<net::URLRequest> {
+        *redirect = proposed;
+        return std::nullopt;
+      });
+}
+
+void WebView::followRedirect(const std::shared_ptr<Pending>& pending, WebRequest next) {
+  if (++pending->redirects > kMaximumRedirects) {
+    fail(pending, fnd::Error(kErrorDomain, kErrorTooManyRedirects, "too many HTTP redirects"));
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  if (auto d = delegate()) {
+    const bool allowed = d->webViewShouldStartLoadWithRequestNavigationType(*this, next, WebViewNavigationType::Other);
+    if (alive.expired() || pending_ != pending) return;  // the delegate stopped or replaced the load
+    if (!allowed) {
+      fail(pending, fnd::Error(kWebKitErrorDomain, kErrorFrameLoadInterrupted, "Frame load interrupted"));
+      return;
+    }
+  }
+  pending->entry.request = next;
+  fetchPage(pending, next);
 }
 
 void WebView::layOutOffTheLoop(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body) {
@@ -229,10 +333,20 @@ void WebView::layOutOffTheLoop(const std::shared_ptr<Pending>& pending, std::str
   std::weak_ptr<int> alive = alive_;
   layoutQueue().async([this, alive, pending, url = std::move(url), html = std::move(html), around = entry.around,
                        width, height]() mutable {
-    if (pending->dropped) return;
-    if (around) html = around->first + xml::sanitizeUntrustedHTML(html) + around->second;
+    // Each step starts only while the page is still wanted.
+    auto wanted = [&pending](std::string_view step) {
+      layoutStep(step);
+      return !pending->dropped;
+    };
+    if (around) {
+      if (!wanted("sanitise")) return;
+      html = around->first + xml::sanitizeUntrustedHTML(html) + around->second;
+    }
+    if (!wanted("read")) return;
     auto layout = std::make_shared<HtmlLayout>(html, url);
+    if (!wanted("lay out")) return;
     layout->layout(width, height);
+    if (pending->dropped) return;
     fnd::RunLoop::main().post([this, alive, pending, url = std::move(url), html = std::move(html),
                                layout = std::move(layout), width]() mutable {
       if (!alive.expired()) finish(pending, std::move(url), std::move(html), std::move(layout), width);
@@ -270,7 +384,7 @@ void WebView::fail(const std::shared_ptr<Pending>& pending, fnd::Error error) {
 
 void WebView::cancelPending(bool report) {
   if (!pending_) return;
-  pending_->dropped = true;
+  drop(*pending_);
   pending_.reset();
   if (report)
     if (auto d = delegate())
@@ -334,26 +448,6 @@ std::string WebView::userAgent() {
   const bool pad = device.idiom == fnd::DeviceIdiom::Pad;
   return "Mozilla/5.0 (" + std::string(pad ? "iPad; CPU OS " : "iPhone; CPU iPhone OS ") + version +
          " like Mac OS X) AppleWebKit/601.1.46 (KHTML, like Gecko) Mobile";
-}
-
-WebPageFetcher WebView::defaultPageFetcher() {
-  return [](const WebRequest& page, std::function<void(std::string, std::string)> done,
-            std::function<void(fnd::Error)> failed) {
-    net::URLRequest request;
-    request.url = page.url;
-    request.method = page.method.empty() ? std::string("GET") : page.method;
-    for (const auto& [field, value] : page.headers) request.setValueForHTTPHeaderField(value, field);
-    if (!page.body.empty()) request.body = fnd::dataFromString(page.body);
-    request.timeoutInterval = 30;
-    net::fetch(std::move(request), [done = std::move(done), failed = std::move(failed)](const net::FetchResult& r) {
-      if (r.error || !r.response) {
-        const fnd::Error error = r.error.value_or(fnd::Error(kErrorDomain, -1, "no response"));
-        failed(fnd::Error(kErrorDomain, error.code, error.localizedDescription));
-        return;
-      }
-      done(r.response->url, std::string(r.body.begin(), r.body.end()));
-    });
-  };
 }
 
 }  // namespace ui

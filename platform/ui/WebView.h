@@ -7,7 +7,9 @@
 // A page is read and laid out for the view's width off the main loop, on the
 // web views' layout worker, before the load finishes: a large page holds up
 // its own load, never the main loop. (A later change of width lays the page
-// out again where it is asked for.)
+// out again where it is asked for.) A page nobody waits for any more (its
+// view has gone, or the load was stopped or replaced) is dropped there at
+// the next step: its sanitising, reading or layout is not started.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +31,9 @@ enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Relo
 class WebViewDelegate {
 public:
   virtual ~WebViewDelegate() = default;
-  // Asked before every load; NO stops it before anything happens.
+  // Asked before every load and before every redirect a page's server
+  // answers with (navigation type Other); NO stops the load before anything
+  // happens, or, for a redirect, ends it with kErrorFrameLoadInterrupted.
   virtual bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const WebRequest&, WebViewNavigationType) {
     return true;
   }
@@ -39,10 +43,11 @@ public:
 };
 
 // Fetches the page of a request and calls back (on any thread) with the final
-// address and the body, or an error. The default fetches http and https
-// addresses through the network layer (net::fetch): redirects followed within
-// its rules, any status shown, 30 s of real time at most, the callbacks on the
-// main loop.
+// address and the body, or an error (tests hand in pages of their own).
+// Without one, a web view fetches http and https addresses through the
+// network layer (net::fetch): any status shown, 30 s of real time a request
+// at most, and each redirect followed within the network layer's rules only
+// once the delegate has let it, as it lets a load.
 using WebPageFetcher = std::function<void(const WebRequest& request,
                                           std::function<void(std::string finalURL, std::string body)> done,
                                           std::function<void(fnd::Error)> failed)>;
@@ -72,6 +77,11 @@ public:
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
   static constexpr long kErrorCancelled = -999;
   static constexpr long kErrorUnsupportedURL = -1002;
+  static constexpr long kErrorTooManyRedirects = -1007;
+  // A redirect the delegate refused.
+  static constexpr const char* kWebKitErrorDomain = "WebKitErrorDomain";
+  static constexpr long kErrorFrameLoadInterrupted = 102;
+  static constexpr int kMaximumRedirects = 16;
 
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -138,7 +148,6 @@ public:
   void setScalesPageToFit(bool v) { scalesPageToFit_ = v; }
 
   void setPageFetcher(WebPageFetcher fetcher) { fetcher_ = std::move(fetcher); }
-  static WebPageFetcher defaultPageFetcher();
 
   std::string dumpDescription() const override;
 
@@ -154,12 +163,25 @@ private:
   struct Pending;
 
   void start(Entry entry, WebViewNavigationType type, std::optional<std::size_t> historyIndex);
+  // Fetches `page` through the network layer for the pending load; a
+  // redirect comes back to followRedirect.
+  void fetchPage(const std::shared_ptr<Pending>& pending, const WebRequest& page);
+  void followRedirect(const std::shared_ptr<Pending>& pending, WebRequest next);
   // The page has come: it is made and laid out on the worker, then finished.
   void layOutOffTheLoop(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string body);
   void finish(const std::shared_ptr<Pending>& pending, std::string finalURL, std::string html,
               std::shared_ptr<HtmlLayout> layout, double width);
   void fail(const std::shared_ptr<Pending>& pending, fnd::Error error);
   void cancelPending(bool report);
+  // Marks the pending load as no longer wanted: its transfer is cancelled,
+  // and the layout worker drops its page.
+  static void drop(Pending& pending);
+
+  // Test seam (WebViewTestPeer): called on the layout worker before each
+  // step of making a page ("sanitise", "read", "lay out"). Cleared by
+  // resetProcessState().
+  using LayoutStepHook = std::function<void(std::string_view step)>;
+  static void setLayoutStepHook(LayoutStepHook hook);
   HtmlLayout* laidOut();
 
   std::weak_ptr<WebViewDelegate> delegate_;

@@ -12,6 +12,9 @@ public:
   // The width the page shown was last laid out for (-1: not yet).
   static double laidOutWidth(const WebView& view) { return view.laidOutWidth_; }
   static bool allowsInlineMediaPlayback(const WebView& view) { return view.allowsInlineMediaPlayback_; }
+  // Called on the layout worker before each step of making a page
+  // ("sanitise", "read", "lay out"); nullptr removes it.
+  static void setLayoutStepHook(WebView::LayoutStepHook hook) { WebView::setLayoutStepHook(std::move(hook)); }
 };
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kTitle = "Instagram Login";
+constexpr const char* kPageName = "DWInstagramLoginViewController";
 
 }  // namespace
 
@@ -94,6 +95,12 @@ void DWInstagramLoginViewController::buildPage() {
   if (!activityIndicator_->superview()) webView_->addSubview(activityIndicator_);
   activityIndicator_->setCenter({webView_->bounds().midX(), webView_->bounds().midY()});
 
+  std::string problem;
+  host_ = ui::LoginPageHost::fromAddress(authorizePage(), &problem);
+  if (!host_) {
+    DWLog("%s: the Instagram login page is not shown: its host cannot serve it (%s)", kPageName, problem.c_str());
+    return;
+  }
   const std::string address =
       DWConfigManager::sharedManager()->instagram()->authorizationURL(authorizePage(), kScope);
   webView_->loadRequest(ui::WebRequest(address));
@@ -133,7 +140,7 @@ bool DWInstagramLoginViewController::webViewShouldStartLoadWithRequestNavigation
     DWLog("DWInstagramLoginViewController: a redirect to another application's address is refused");
     return false;
   }
-  return true;
+  return host_ && host_->mayFollow(kPageName, request.url);
 }
 
 void DWInstagramLoginViewController::webViewDidStartLoad(ui::WebView&) {

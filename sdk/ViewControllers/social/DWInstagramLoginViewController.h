@@ -9,11 +9,16 @@
 //
 // Callers make a new screen for each login and call connectInstagram at once.
 // The login page's address is the Info setting "DWInstagramAuthorizeHost"
-// (else "DWInstagramAPIHost") with the path "/oauth/authorize/".
+// (else "DWInstagramAPIHost") with the path "/oauth/authorize/". The page
+// stays on that host's origin (ui::LoginPageHost): links and redirects
+// elsewhere are refused and logged. A host that is not https (nor a loopback
+// host) shows no page at all; the user leaves with Cancel.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/ActivityIndicatorView.h"
+#include "ui/LoginPageHost.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
@@ -51,8 +56,8 @@ public:
   void viewDidLoad() override;
 
   // The redirect catch: the application's redirect goes to the configuration
-  // store and is not loaded; any other "ig..." address is refused; other
-  // pages load.
+  // store and is not loaded; any other "ig..." address is refused; pages of
+  // the login host load, any other address is refused.
   bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView& view, const ui::WebRequest& request,
                                                        ui::WebViewNavigationType type) override;
   void webViewDidStartLoad(ui::WebView& view) override;
@@ -64,4 +69,6 @@ private:
   std::shared_ptr<ui::NavigationBar> toolbar_;
   std::shared_ptr<ui::WebView> webView_;
   std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
+  // The login page's host, when it can serve one (set by buildPage).
+  std::optional<ui::LoginPageHost> host_;
 };

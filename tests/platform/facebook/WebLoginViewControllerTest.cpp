@@ -1,15 +1,18 @@
 // The Facebook client's own login page, shown when the application sets no
 // login provider: the page of the login host over the top screen; its
-// answer opens the session, Cancel and a refusal do not.
+// answer opens the session, Cancel and a refusal do not. The page stays on
+// its host, which must be https (or a loopback host).
 #include "facebook/WebLoginViewController.h"
 
 #include <gtest/gtest.h>
 
 #include "devserver/FacebookPageStub.h"
 #include "devserver/StubServer.h"
+#include "facebook/ErrorUtility.h"
 #include "facebook/Errors.h"
 #include "facebook/Session.h"
 #include "fnd/Bundle.h"
+#include "fnd/Log.h"
 #include "support/PlatformTest.h"
 #include "ui/ReadableScreen.h"
 #include "ui/ViewController.h"
@@ -51,6 +54,10 @@ protected:
         });
     ASSERT_TRUE(runUntil([&] { return ui::readableScreen(window).find("[Log In]") != std::string::npos; }))
         << ui::readableScreen(window);
+  }
+
+  std::shared_ptr<fb::WebLoginViewController> screen() const {
+    return std::dynamic_pointer_cast<fb::WebLoginViewController>(home->presentedViewController());
   }
 
   devserver::StubServer server;
@@ -111,6 +118,122 @@ TEST_F(WebLoginViewControllerTest, WithoutTheSettingsThereIsNoPage) {
   ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
   EXPECT_EQ(seen.back(), SessionState::ClosedLoginFailed);
   EXPECT_EQ(window->topViewController(), home);
+}
+
+// A link or a form to another origin (another host, port or scheme, the
+// same server under another name among them) is not followed, and the
+// refusal is logged without the address's secrets; the page stays, and its
+// login still works.
+TEST_F(WebLoginViewControllerTest, LinksToAnotherOriginAreNotFollowed) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  openAndWaitForThePage();
+  auto page = screen();
+  ASSERT_TRUE(page);
+  const std::string port = std::to_string(server.port());
+  const std::size_t dialogs = server.requestsForPath("/dialog/oauth").size();
+  for (const std::string& link : {other.baseURL() + "/login?access_token=L3AK",
+                                  "http://localhost:" + port + "/dialog/oauth?access_token=L3AK",
+                                  "https://127.0.0.1:" + port + "/dialog/oauth?access_token=L3AK"}) {
+    fnd::clearLogJournal();
+    page->webView()->followLink(link);
+    settle();
+    EXPECT_TRUE(other.requests().empty()) << link;
+    EXPECT_EQ(server.requestsForPath("/dialog/oauth").size(), dialogs) << link;
+    EXPECT_NE(ui::readableScreen(window).find("[Log In]"), std::string::npos) << link;
+    const std::string log = fnd::logJournal();
+    EXPECT_NE(log.find("Facebook login page: an address outside " + server.baseURL() + " is not followed"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("L3AK"), std::string::npos) << log;
+  }
+  // A form sent elsewhere is not followed either.
+  ui::WebRequest form(other.baseURL() + "/login");
+  form.method = "POST";
+  form.body = "password=L3AK";
+  EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(*page->webView(), form,
+                                                                     ui::WebViewNavigationType::FormSubmitted));
+  EXPECT_TRUE(seen.empty());
+  ASSERT_TRUE(ui::testing::tapSeen(window, "Log In"));
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<SessionState>{SessionState::Open});
+}
+
+// A redirect on the host is followed; one to another origin is not: the
+// login ends with a text for the user, and the page closes.
+TEST_F(WebLoginViewControllerTest, ARedirectToAnotherOriginEndsTheLogin) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  auto dialog = server.handlerFor("/dialog/oauth");
+  server.setReply("/dialog/oauth", devserver::Reply::redirect("/moved"));
+  server.setReply("/moved", devserver::Reply::text("<html><body><a href='/x'>Log In</a></body></html>", 200, "text/html"));
+  openAndWaitForThePage();
+  EXPECT_EQ(screen()->webView()->request()->url, server.baseURL() + "/moved");
+  screen()->cancel();
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  runUntilIdle();
+
+  seen.clear();
+  errors.clear();
+  fnd::clearLogJournal();
+  server.setReply("/dialog/oauth", devserver::Reply::redirect(other.baseURL() + "/dialog/oauth?access_token=L3AK"));
+  other.setHandler("/dialog/oauth", dialog);
+  Session::openActiveSessionWithReadPermissions(
+      {"public_profile", "email"}, true,
+      [this](const std::shared_ptr<Session>&, SessionState state, const std::optional<fnd::Error>& error) {
+        seen.push_back(state);
+        if (error) errors.push_back(*error);
+      });
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<SessionState>{SessionState::ClosedLoginFailed});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(fb::ErrorUtility::userMessageForError(errors[0]), fb::WebLoginViewController::kLeftTheHostMessage);
+  EXPECT_TRUE(other.requests().empty());
+  runUntilIdle();
+  EXPECT_EQ(window->topViewController(), home);
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("is not followed: " + other.baseURL() + "/dialog/oauth?access_token=<redacted>"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("L3AK"), std::string::npos) << log;
+}
+
+// A host that is not https is refused unless it is a loopback host: the
+// login fails at once with a text for the user, and no page is shown.
+TEST_F(WebLoginViewControllerTest, AHostThatIsNotHttpsIsRefusedUnlessItIsLoopback) {
+  fb::LoginRequest request;
+  request.appID = "880044";
+  request.state = "s1";
+  for (const std::string& host : std::vector<std::string>{"http://facebook.example",
+                                                          "http://10.0.0.7:" + std::to_string(server.port()),
+                                                          "http://127.0.0.1.example", "ftp://127.0.0.1/",
+                                                          "facebook.example"}) {
+    SCOPED_TRACE(host);
+    fnd::Bundle::setMainInfo({{"FacebookAppID", "880044"}, {"DWFacebookWebHost", host}});
+    EXPECT_EQ(fb::WebLoginViewController::pageAddress(request), "");
+    seen.clear();
+    errors.clear();
+    Session::openActiveSessionWithReadPermissions(
+        {"public_profile"}, true,
+        [this](const std::shared_ptr<Session>&, SessionState state, const std::optional<fnd::Error>& error) {
+          seen.push_back(state);
+          if (error) errors.push_back(*error);
+        });
+    ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<SessionState>{SessionState::ClosedLoginFailed});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(fb::ErrorUtility::userMessageForError(errors[0]), fb::WebLoginViewController::kInsecureHostMessage);
+    EXPECT_EQ(window->topViewController(), home);
+    EXPECT_TRUE(server.requestsForPath("/dialog/oauth").empty());
+  }
+  for (const std::string& host : std::vector<std::string>{"https://www.facebook.example",
+                                                          "https://www.facebook.example/", "http://localhost:8080",
+                                                          "http://[::1]:8080", server.baseURL()}) {
+    fnd::Bundle::setMainInfo({{"FacebookAppID", "880044"}, {"DWFacebookWebHost", host}});
+    EXPECT_TRUE(fb::WebLoginViewController::pageAddress(request).starts_with(
+        (host.back() == '/' ? host.substr(0, host.size() - 1) : host) + "/dialog/oauth?client_id=880044"))
+        << host;
+  }
 }
 
 }  // namespace

@@ -103,6 +103,35 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"\"password\":\"S1\nnext: 1", "\"password\":\"<redacted>\nnext: 1"},
       // Nothing to hide.
       {"\"password\": null, \"token\": false, password=", "\"password\": null, \"token\": false, password="},
+      // A value holding a quote, escaped or not, to its end: only a quote
+      // followed by what ends a value closes it.
+      {R"({"accessToken":"S3\"CR3T"})", R"({"accessToken":"<redacted>"})"},
+      {R"({"accessToken":"S3\\\"CR3T","n":1})", R"({"accessToken":"<redacted>","n":1})"},
+      {R"(accessToken: S3\"CR3T)", "accessToken: <redacted>"},
+      {R"({"note":"accessToken=S3\"CR3T\"x, n=1"})", R"({"note":"accessToken=<redacted>, n=1"})"},
+      {R"(access_token=S3"CR3T&x=1 {"note":"token: S4"})", R"(access_token=<redacted>&x=1 {"note":"token: <redacted>"})"},
+      {R"(password: a\/b\u00e9c, next)", "password: <redacted>, next"},
+      // An escaped "=", also inside another parameter, and an escaped "&"
+      // after the value.
+      {"access_token%3DS", "access_token%3D<redacted>"},
+      {"redirect_uri=igc%3A%2F%2Fauthorize%23access_token%3DS",
+       "redirect_uri=igc%3A%2F%2Fauthorize%23access_token%3D<redacted>"},
+      {"redirect_uri=igc%3A%2F%2Fauthorize%23access_token%3DS%26state%3Dx&n=1",
+       "redirect_uri=igc%3A%2F%2Fauthorize%23access_token%3D<redacted>%26state%3Dx&n=1"},
+      {"next=%2Fa%3Fuser%3Dann%26pin%3D1234%26x%3D1", "next=%2Fa%3Fuser%3Dann%26pin%3D<redacted>%26x%3D1"},
+      {"u=a%253Fpassword%253DS%2526x%253D1", "u=a%253Fpassword%253D<redacted>%2526x%253D1"},
+      // Array parameters, and arrays under a plural name.
+      {"token[]=S&token[]=T&n=1", "token[]=<redacted>&token[]=<redacted>&n=1"},
+      {"password[0]=S access_token%5B%5D=T", "password[0]=<redacted> access_token%5B%5D=<redacted>"},
+      {R"({"tokens":["S"],"n":1})", R"({"tokens":[<redacted>],"n":1})"},
+      {R"({"access_tokens":{"a":"S"},"secrets":[["T"]]})", R"({"access_tokens":{<redacted>},"secrets":[<redacted>]})"},
+      // A session and credentials.
+      {R"({"session":"S","credentials":{"u":"T"}})", R"({"session":"<redacted>","credentials":{<redacted>}})"},
+      {"fbSession=S; userCredentials: T", "fbSession=<redacted>; userCredentials: <redacted>"},
+      // A header whose value follows on the next line.
+      {"password:\nS\nnext", "password:\n<redacted>\nnext"},
+      {"Authorization: \r\n  OAuth oauth_token=\"T\"\nnext", "Authorization: \r\n  <redacted>\nnext"},
+      {R"({"note":"password:\nS"})", R"({"note":"password:\n<redacted>"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
@@ -118,6 +147,10 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       "spin=3 bypass=1 barcode=4006381333931 zipcode: 27954 passport: none",
       "The code is ready; pass the token to the next step",
       "tokens=1 tokenizer: 2",
+      R"({"tokens":12,"codes":[190,200],"secrets":"none"})",
+      "token_count=3 tokens[0] session started, credentials checked",
+      "a%3Db%26c%3Dd 100%25 %5Bx%5D=1",
+      "status:\n200",
   };
   for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -280,8 +283,13 @@ TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {
   held->open();
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(clock->monotonic(), before);
-  // The redirect's target is the page's address.
+  // The redirect's target is the page's address; the delegate was asked
+  // about it as about the load.
   EXPECT_EQ(delegate->calls.back(), "finish " + base + "/new");
+  EXPECT_EQ(delegate->asked, (std::vector<std::pair<std::string, WebViewNavigationType>>{
+                                 {base + "/old", WebViewNavigationType::Other},
+                                 {base + "/new", WebViewNavigationType::Other}}));
+  EXPECT_EQ(webView->request()->url, base + "/new");
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "New");
 
   // An error page is a page.
@@ -289,6 +297,62 @@ TEST_F(WebViewTest, PagesComeThroughTheNetworkLayer) {
   ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
   EXPECT_EQ(delegate->calls.back(), "finish " + base + "/missing");
   EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Not here");
+}
+
+// Every redirect is asked of the delegate before it is followed: a refused
+// one is never fetched and ends the load (the page shown stays); a form sent
+// by POST and answered with 303 goes on as a GET without its body; a loop
+// ends after the redirects a load may take.
+TEST_F(WebViewTest, RedirectsAreAskedOfTheDelegate) {
+  devserver::StubServer server, other;
+  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(other.start());
+  const std::string base = server.baseURL();
+  server.setReply("/shown", devserver::Reply::text("<title>Shown</title>", 200, "text/html"));
+  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/elsewhere"));
+  other.setReply("/elsewhere", devserver::Reply::text("<title>Elsewhere</title>", 200, "text/html"));
+  webView->loadRequest(ui::WebRequest(base + "/shown"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+
+  delegate->calls.clear();
+  delegate->asked.clear();
+  delegate->allow = [&](const ui::WebRequest& r) { return r.url.rfind(base, 0) == 0; };
+  webView->loadRequest(ui::WebRequest(base + "/away"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->asked.back(), std::pair(other.baseURL() + "/elsewhere", WebViewNavigationType::Other));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "fail 102"}));
+  EXPECT_EQ(delegate->lastError.domain, WebView::kWebKitErrorDomain);
+  EXPECT_TRUE(other.requestsForPath("/elsewhere").empty());
+  EXPECT_EQ(webView->request()->url, base + "/shown");
+  EXPECT_EQ(webView->pageTitle(), "Shown");
+
+  // 303 after a POST: a GET without the form.
+  server.setReply("/form", devserver::Reply::redirect("/shown", 303));
+  delegate->asked.clear();
+  ui::WebRequest form(base + "/form");
+  form.method = "POST";
+  form.body = "a=1";
+  form.headers["Content-Type"] = "application/x-www-form-urlencoded";
+  std::optional<ui::WebRequest> followed;
+  delegate->allow = [&](const ui::WebRequest& r) {
+    if (r.url == base + "/shown") followed = r;
+    return true;
+  };
+  webView->loadRequest(form);
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed->method, "GET");
+  EXPECT_EQ(followed->body, "");
+  EXPECT_EQ(server.requestsForPath("/shown").back().method, "GET");
+  EXPECT_EQ(delegate->calls.back(), "finish " + base + "/shown");
+
+  server.setReply("/loop", devserver::Reply::redirect("/loop"));
+  delegate->asked.clear();
+  webView->loadRequest(ui::WebRequest(base + "/loop"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->calls.back(), "fail " + std::to_string(WebView::kErrorTooManyRedirects));
+  EXPECT_EQ(delegate->asked.size(), 1u + WebView::kMaximumRedirects);
+  EXPECT_EQ(server.requestsForPath("/loop").size(), 1u + WebView::kMaximumRedirects);
 }
 
 // A page past the network layer's reply limit fails instead of being held.
@@ -349,6 +413,67 @@ TEST_F(WebViewLayoutTest, PagesAreReadAndLaidOutOffTheMainLoop) {
   webView.reset();
   EXPECT_TRUE(settle());
   EXPECT_EQ(delegate->calls.back(), "start");
+}
+
+// Holds the layout worker at the first page's "read" step until released,
+// and counts the layouts started.
+struct HeldLayoutWorker {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool first = true, held = false, released = false;
+  std::atomic<int> layouts{0};
+
+  static std::shared_ptr<HeldLayoutWorker> install() {
+    auto worker = std::make_shared<HeldLayoutWorker>();
+    ui::WebViewTestPeer::setLayoutStepHook([worker](std::string_view step) {
+      if (step == "lay out") ++worker->layouts;
+      if (step != "read") return;
+      std::unique_lock lock(worker->mutex);
+      if (!worker->first) return;
+      worker->first = false;
+      worker->held = true;
+      worker->changed.notify_all();
+      worker->changed.wait(lock, [&] { return worker->released; });
+    });
+    return worker;
+  }
+  bool isHeld() {
+    std::lock_guard lock(mutex);
+    return held;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+// A page nobody waits for any more is not laid out: its view went, or its
+// load was stopped or replaced, while the worker was reading it.
+TEST_F(WebViewLayoutTest, APageNobodyWaitsForIsNotLaidOut) {
+  enum class Then { ViewGoes, Stopped, Replaced };
+  for (Then then : {Then::ViewGoes, Then::Stopped, Then::Replaced}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    webView = ui::make<WebView>(gfx::Rect(0, 0, 300, 10));
+    webView->setDelegate(delegate);
+    delegate->calls.clear();
+    auto worker = HeldLayoutWorker::install();
+    webView->loadHTMLString("<p>first</p>");
+    ASSERT_TRUE(runUntil([&] { return worker->isHeld(); }));
+    if (then == Then::ViewGoes) webView.reset();
+    if (then == Then::Stopped) webView->stopLoading();
+    if (then == Then::Replaced) webView->loadHTMLString("<p>second</p>");
+    worker->release();
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(worker->layouts, then == Then::Replaced ? 1 : 0);
+    if (then == Then::Replaced) {
+      EXPECT_EQ(webView->html(), "<p>second</p>");
+      EXPECT_EQ(delegate->calls.back(), "finish about:blank");
+    } else {
+      EXPECT_EQ(delegate->calls, std::vector<std::string>{"start"});
+    }
+    ui::WebViewTestPeer::setLayoutStepHook(nullptr);
+  }
 }
 
 // A page around HTML from outside: the fragment is sanitised on the layout

@@ -265,6 +265,57 @@ TEST_F(DWTwitterCoreTest, CancellingTheWebLogin) {
   }
 }
 
+// The PIN page stays on the service's host: a link or a redirect to another
+// origin is not followed (and is logged without its secrets); the login
+// goes on.
+TEST_F(DWTwitterCoreTest, ThePINPageStaysOnItsHost) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  stub->setWebLoginUser("tk-fan");
+  std::optional<bool> result;
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool ok) { result = ok; });
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
+  fnd::clearLogJournal();
+  screen->webView()->followLink(other.baseURL() + "/oauth/authorize?oauth_token=L3AK");
+  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/login"));
+  screen->webView()->followLink("/away");
+  settle();
+  EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_NE(screen->webView()->html().find("Authorize app"), std::string::npos);
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("Twitter login page: an address outside " + server.baseURL() + " is not followed: " +
+                     other.baseURL() + "/oauth/authorize?oauth_token=<redacted>"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("L3AK"), std::string::npos);
+  EXPECT_FALSE(result.has_value());
+  screen->webView()->followLink("/oauth/authorize?oauth_token=" +
+                                server.requestsForPath("/oauth/authorize")[0].param("oauth_token") + "&authorize=1");
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+}
+
+// A Twitter host that is not https (nor a loopback host) serves no PIN page:
+// no request token is asked for, and the screen closes by itself.
+TEST_F(DWTwitterCoreTest, AHostThatIsNotHttpsServesNoPINPage) {
+  testing_support::applyInfoSettings({{"DWTwitterAPIHost", "http://api.twitter.example"}});
+  int calls = 0;
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool) { ++calls; });
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  advance(1);
+  settle();
+  advance(1);
+  EXPECT_EQ(harness->menu->presentedViewController(), nullptr);
+  EXPECT_FALSE(screen->webView()->request());
+  EXPECT_TRUE(server.requestsForPath("/oauth/request_token").empty());
+  EXPECT_NE(fnd::logJournal().find("Twitter login page: not shown"), std::string::npos);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(DWTwitterCoreTest, LogoutSurvivesARestart) {
   DWTwitterCore::sharedManager()->storeAccessToken(fanBody);
   restart();

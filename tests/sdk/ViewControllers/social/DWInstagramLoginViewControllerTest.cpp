@@ -6,6 +6,7 @@
 #include "devserver/StubServer.h"
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
+#include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
@@ -168,6 +169,51 @@ TEST_F(DWInstagramLoginViewControllerTest, BeforeSystemSevenTheBarIs44High) {
 TEST_F(DWInstagramLoginViewControllerTest, TheLoginNotificationClosesTheScreen) {
   auto screen = openLogin();
   fnd::NotificationCenter::defaultCenter().post(DWConfigManager::kInstagramDidLoginNotification);
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
+}
+
+// The page stays on its host: a link or a redirect to another origin is
+// not followed (and is logged without its secrets); the page shown stays.
+TEST_F(DWInstagramLoginViewControllerTest, ThePageStaysOnItsHost) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  auto screen = openLogin();
+  auto web = screen->webView();
+  fnd::clearLogJournal();
+  web->followLink(other.baseURL() + "/accounts/login/?access_token=L3AK");
+  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/accounts/login/"));
+  web->followLink(server.baseURL() + "/away");
+  settle();
+  EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_NE(web->html().find("Authorize"), std::string::npos);
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("an address outside " + server.baseURL() + " is not followed: " + other.baseURL() +
+                     "/accounts/login/?access_token=<redacted>"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("L3AK"), std::string::npos);
+  EXPECT_EQ(presented(), screen);
+}
+
+// A login host that is not https (nor a loopback host) shows no page; Cancel
+// still closes the screen.
+TEST_F(DWInstagramLoginViewControllerTest, AHostThatIsNotHttpsShowsNoPage) {
+  testing_support::applyInfoSettings({{"DWInstagramAuthorizeHost", "http://instagram.example"}});
+  auto screen = DWInstagramLoginViewController::init();
+  screen->connectInstagram();
+  settle();
+  EXPECT_EQ(presented(), screen);
+  ASSERT_TRUE(screen->webView());
+  EXPECT_FALSE(screen->webView()->isLoading());
+  EXPECT_FALSE(screen->webView()->request());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  EXPECT_FALSE(screen->webViewShouldStartLoadWithRequestNavigationType(
+      *screen->webView(), ui::WebRequest("http://instagram.example/oauth/authorize/"),
+      ui::WebViewNavigationType::Other));
+  EXPECT_TRUE(server.requestsForPath("/oauth/authorize/").empty());
+  ASSERT_TRUE(ui::NavigationItemTestPeer::leftBarButtonItem(*screen->toolbar()->topItem())->sendAction());
   advance(1);
   EXPECT_EQ(presented(), nullptr);
 }
