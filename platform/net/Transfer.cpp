@@ -201,6 +201,15 @@ std::optional<fnd::Error> exchangeOnce(const URLRequest& request, const std::ato
   return std::nullopt;
 }
 
+// Where a redirect goes, as the response wrote it, when that is an address
+// of a scheme other than http and https (only an absolute address can be).
+std::optional<std::string> appAddress(const URLRequest& request, const std::string& location) {
+  auto base = URL::parse(request.url);
+  auto target = base ? base->resolve(location) : std::nullopt;
+  if (!target || target->isHTTP() || target->scheme.empty()) return std::nullopt;
+  return location;
+}
+
 bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -261,6 +270,19 @@ TransferResult performTransfer(const URLRequest& original, const std::atomic<boo
     }
     auto followed = redirectedRequest(request, ex.response.statusCode, *location);
     if (auto* error = std::get_if<fnd::Error>(&followed)) {
+      // An address of another scheme (an application's return address, where
+      // a login page answers) is never fetched; whoever watches the
+      // redirects still hears of it, and may take the redirect response as
+      // the end.
+      if (auto target = appAddress(request, *location); target && redirect) {
+        URLRequest proposed;
+        proposed.url = std::move(*target);
+        if (!redirect(proposed, ex.response)) {
+          result.response = std::move(ex.response);
+          result.body = std::move(ex.body);
+          return result;
+        }
+      }
       result.error = std::move(*error);
       return result;
     }

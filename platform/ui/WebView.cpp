@@ -316,6 +316,13 @@ void WebView::followRedirect(const std::shared_ptr<Pending>& pending, WebRequest
       return;
     }
   }
+  // Another application's address, let through by the delegate, is not
+  // something a web view loads.
+  if (const std::string scheme = next.scheme(); scheme != "http" && scheme != "https") {
+    DWLog("refusing to load an address of scheme \"%s\"", scheme.c_str());
+    fail(pending, fnd::Error(kErrorDomain, kErrorUnsupportedURL, "unsupported URL"));
+    return;
+  }
   pending->entry.request = next;
   fetchPage(pending, next);
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kTitle = "Tumblr Login";
+constexpr const char* kPageName = "DWTumblrLoginViewController";
 constexpr double kRequestTimeout = 30;
 
 // The parameters of the callback's query, form-encoded as OAuth writes them;
@@ -161,6 +162,14 @@ void DWTumblrLoginViewController::startRequestToken() {
     DWLog("DWTumblrLoginViewController: the build description gives no Tumblr consumer");
     return;
   }
+  // The token exchanges go to the same host as the page: neither goes out
+  // where the page could not be shown.
+  std::string problem;
+  host_ = ui::LoginPageHost::fromAddress(webHost(), &problem);
+  if (!host_) {
+    DWLog("%s: the Tumblr login page is not shown: its host cannot serve it (%s)", kPageName, problem.c_str());
+    return;
+  }
   sendSigned(kRequestTokenPath, {}, {}, "oauth_callback", redirect_, &DWTumblrLoginViewController::didReceiveRequestToken);
 }
 
@@ -180,9 +189,8 @@ bool DWTumblrLoginViewController::webViewShouldStartLoadWithRequestNavigationTyp
                                                                                   ui::WebViewNavigationType) {
   const auto verifier = callbackVerifier(request.url);
   if (!verifier) {
-    // Only web pages load here; another application's address is refused.
-    const std::string scheme = fnd::asciiLowercase(request.scheme());
-    return scheme == "http" || scheme == "https";
+    // Only pages of the login host load here; any other address is refused.
+    return host_ && host_->mayFollow(kPageName, request.url);
   }
   // The callback itself is never loaded, and the page has done its part.
   removeWebView();

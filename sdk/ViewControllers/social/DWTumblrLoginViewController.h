@@ -9,8 +9,11 @@
 // the screen closes and tells its delegate.
 //
 // Callers make a new screen for each login: init, setDelegate, connectTumblr.
-// The Tumblr web host is the Info setting "DWTumblrWebHost" (without it no
-// page is asked for). Cancel (close) stops the request in flight; any reply that still
+// The Tumblr web host is the Info setting "DWTumblrWebHost". The page stays on
+// that host's origin (ui::LoginPageHost): links and redirects elsewhere are
+// refused and logged. A host that is not https (nor a loopback host), or none
+// at all, is asked for nothing and shows no page; the user leaves with
+// Cancel. Cancel (close) stops the request in flight; any reply that still
 // arrives for an earlier step is dropped.
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 
 #include "fnd/Error.h"
 #include "sdk/Common/DWReplyGuard.h"
+#include "ui/LoginPageHost.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
@@ -105,6 +109,8 @@ private:
   std::string clientID_, secret_;
   std::string redirect_ = kCallbackURL;
   std::optional<Token> requestToken_, accessToken_;
+  // The web host, when it can serve a login page (set by startRequestToken).
+  std::optional<ui::LoginPageHost> host_;
   std::shared_ptr<ui::NavigationBar> toolbar_;
   std::shared_ptr<ui::WebView> webView_;
   std::shared_ptr<net::HTTPRequestOperation> dataFetcher_;

@@ -14,6 +14,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/Log.h"
 #include "support/PlatformTest.h"
+#include "support/PageLinks.h"
 #include "ui/ReadableScreen.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -82,6 +83,23 @@ TEST_F(WebLoginViewControllerTest, ThePagesLogInOpensTheSessionWithATokenTheHost
   EXPECT_TRUE(session->hasGranted("email"));
   runUntilIdle();
   EXPECT_EQ(window->topViewController(), home) << "the page closes";
+}
+
+// The page may answer by sending the browser to the return address, as a
+// login dialog does after its form: the screen catches that redirect too.
+TEST_F(WebLoginViewControllerTest, ARedirectToTheReturnAddressOpensTheSession) {
+  openAndWaitForThePage();
+  const std::string allow = testing_support::linkOnPage(screen()->webView()->html(), "login");
+  ASSERT_EQ(allow.rfind("fb880044://authorize#access_token=", 0), 0u) << allow;
+  server.setReply("/dialog/confirm", devserver::Reply::redirect(allow));
+  screen()->webView()->followLink(server.baseURL() + "/dialog/confirm");
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<SessionState>{SessionState::Open});
+  auto session = Session::activeSession();
+  ASSERT_TRUE(session && session->isOpen());
+  EXPECT_TRUE(facebook->knowsAccessToken(session->accessToken()));
+  runUntilIdle();
+  EXPECT_EQ(window->topViewController(), home);
 }
 
 // Cancel on the bar and the page's own refusal end the login without a

@@ -355,6 +355,32 @@ TEST_F(WebViewTest, RedirectsAreAskedOfTheDelegate) {
   EXPECT_EQ(server.requestsForPath("/loop").size(), 1u + WebView::kMaximumRedirects);
 }
 
+// A page that answers by sending the browser to an application's address
+// (a login's return) is heard by the delegate, which catches it; that address
+// is never loaded.
+TEST_F(WebViewTest, ARedirectToAnApplicationsAddressIsAskedOfTheDelegate) {
+  devserver::StubServer server;
+  ASSERT_TRUE(server.start());
+  const std::string base = server.baseURL();
+  server.setReply("/done", devserver::Reply::redirect("fb123://authorize#access_token=T&expires_in=60"));
+
+  delegate->allow = [](const ui::WebRequest& r) { return r.url.rfind("fb123:", 0) != 0; };
+  webView->loadRequest(ui::WebRequest(base + "/done"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  ASSERT_FALSE(delegate->asked.empty());
+  EXPECT_EQ(delegate->asked.back(),
+            std::pair(std::string("fb123://authorize#access_token=T&expires_in=60"), WebViewNavigationType::Other));
+  EXPECT_EQ(delegate->calls.back(), "fail " + std::to_string(WebView::kErrorFrameLoadInterrupted));
+
+  // Let through, it still does not load.
+  delegate->asked.clear();
+  delegate->allow = [](const ui::WebRequest&) { return true; };
+  webView->loadRequest(ui::WebRequest(base + "/done"));
+  ASSERT_TRUE(runUntil([&] { return !webView->isLoading(); }));
+  EXPECT_EQ(delegate->asked.size(), 2u);
+  EXPECT_EQ(delegate->calls.back(), "fail " + std::to_string(WebView::kErrorUnsupportedURL));
+}
+
 // A page past the network layer's reply limit fails instead of being held.
 TEST_F(WebViewTest, PagesPastTheReplyLimitFail) {
   devserver::StubServer server;

@@ -6,6 +6,7 @@
 #include "devserver/StubServer.h"
 #include "devserver/TumblrStub.h"
 #include "fnd/Bundle.h"
+#include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "fnd/UserDefaults.h"
 #include "sdk/Managers/DWConfigManager.h"
@@ -246,6 +247,59 @@ TEST_F(DWTumblrLoginViewControllerTest, AReturnWithoutThisLoginsRequestTokenTrad
     screen->close();
     letRequestsFinish();
   }
+}
+
+// Tumblr's page answers "Allow" by sending the browser to the callback: the
+// screen catches that redirect as it catches the link.
+TEST_F(DWTumblrLoginViewControllerTest, ARedirectToTheCallbackCompletesTheLogin) {
+  auto screen = openLogin();
+  server.setReply("/oauth/authorize/allow", devserver::Reply::redirect(link(*screen, "allow")));
+  screen->webView()->followLink(server.baseURL() + "/oauth/authorize/allow");
+  ASSERT_TRUE(runUntil([&] { return delegate->completed == 1; }));
+  EXPECT_EQ(server.requestsForPath("/oauth/access_token").size(), 1u);
+  EXPECT_EQ(storedPair().value_or(nlohmann::json()).value("OAuthToken", ""), stub->issuedAccessTokens().at(0).first);
+}
+
+// The page stays on the Tumblr host: a link or a redirect elsewhere is not
+// followed, and the refusal is logged without the address's secrets.
+TEST_F(DWTumblrLoginViewControllerTest, ThePageStaysOnItsHost) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  auto screen = openLogin();
+  auto web = screen->webView();
+  fnd::clearLogJournal();
+  web->followLink(other.baseURL() + "/login?oauth_token=L3AK");
+  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/login"));
+  web->followLink(server.baseURL() + "/away");
+  letRequestsFinish();
+  EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_NE(web->html().find("Allow"), std::string::npos);
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("an address outside " + server.baseURL() + " is not followed"), std::string::npos) << log;
+  EXPECT_EQ(log.find("L3AK"), std::string::npos);
+  EXPECT_EQ(presented(), screen);
+}
+
+// A Tumblr host that is not https (nor a loopback host) is asked for nothing:
+// no token exchange and no page. Cancel still closes the screen.
+TEST_F(DWTumblrLoginViewControllerTest, AHostThatIsNotHttpsIsAskedForNothing) {
+  testing_support::applyInfoSettings({{"DWTumblrWebHost", "http://tumblr.example"}});
+  auto screen = DWTumblrLoginViewController::init();
+  screen->setDelegate(delegate);
+  screen->connectTumblr();
+  letRequestsFinish();
+  EXPECT_EQ(presented(), screen);
+  EXPECT_FALSE(screen->requestToken());
+  ASSERT_TRUE(screen->webView());
+  EXPECT_FALSE(screen->webView()->request());
+  EXPECT_FALSE(screen->webViewShouldStartLoadWithRequestNavigationType(
+      *screen->webView(), ui::WebRequest("http://tumblr.example/oauth/authorize"), ui::WebViewNavigationType::Other));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_NE(fnd::logJournal().find("it is not an https address"), std::string::npos);
+  ASSERT_TRUE(ui::NavigationItemTestPeer::leftBarButtonItem(*screen->toolbar()->topItem())->sendAction());
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
 }
 
 TEST_F(DWTumblrLoginViewControllerTest, DenyingAccessRemovesThePageAndAsksForNothing) {
