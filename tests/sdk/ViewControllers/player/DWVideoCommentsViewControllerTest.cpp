@@ -329,7 +329,10 @@ TEST_F(DWVideoCommentsViewControllerTest, AFailedFirstPageSaysSoAndCanBeTriedAga
   EXPECT_EQ(player->counted.back(), 3);
 }
 
-TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageIsAskedForAgainAtTheNextEnd) {
+// A later page that fails says so once and waits for "Try again" under the
+// comments (or a reload): reaching the end again asks nothing and shows no
+// alert again.
+TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageWaitsForTryAgain) {
   total = 25;
   auto s = inPlayer();
   failPage = 2;
@@ -338,11 +341,52 @@ TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageIsAskedForAgainAtTheNe
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again (Error Code 2)");
   ASSERT_TRUE(ui::testing::tapButton(alert, "OK"));
+  const auto alertsShown = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   EXPECT_EQ(rows(s), 10);
+  for (int i = 0; i < 3; ++i) scrollToEnd(s);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alertsShown);
+  // "Try again" under the comments.
+  // The view of the table that says so, at the end of its content.
+  std::shared_ptr<ui::View> footer;
+  std::shared_ptr<ui::Button> again;
+  for (const auto& v : s->tableView()->subviews()) {
+    bool says = false;
+    std::shared_ptr<ui::Button> button;
+    for (const auto& part : v->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(part))
+        says = says || label->text() == DWVideoCommentsViewController::kMoreFailedText;
+      if (auto b = std::dynamic_pointer_cast<ui::Button>(part)) button = b;
+    }
+    if (says) footer = v, again = button;
+  }
+  ASSERT_TRUE(footer);
+  EXPECT_GT(footer->frame().minY(), s->tableView()->rectForRowAtIndexPath({0, 9}).minY());
+  EXPECT_EQ(footer->frame().maxY(), s->tableView()->contentSize().height);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->currentTitle(), DWVideoCommentsViewController::kTryAgainTitle);
+  EXPECT_GE(footer->frame().height(), again->frame().maxY());
   failPage = 0;
-  scrollToEnd(s);
+  again->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  waitForReplies();
   EXPECT_EQ(rows(s), 20);
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_FALSE(footer->superview());
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 25);
+
+  // A reload ends the wait as well.
+  failPage = 2;
+  s->reloadViewWithVideo(video());
+  waitForReplies();
+  scrollToEnd(s);
+  scrollToEnd(s);
+  failPage = 0;
+  s->reloadViewWithVideo(video());
+  waitForReplies();
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 25);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2", "3", "1", "2", "1", "2", "3"}));
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, NoCommentsShowTheEmptyHeaderAtItsDeviceHeight) {
