@@ -9,6 +9,7 @@
 #include "net/QueryString.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWKeyboardFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -501,28 +502,40 @@ bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) 
 }
 
 void DWVideoCommentsViewController::endNewComment(ui::TextField& field) {
-  if (isNewComment_) {
-    auto bar = newCommentArea();
-    bar->removeFromSuperview();
-    view()->addSubview(bar);
-  }
+  if (isNewComment_) returnBarToOwnView();
   field.resignFirstResponder();
+}
+
+// The bar back in this screen's view from the host's, where it stood on
+// screen (above the keyboard), from where it goes down with the keyboard.
+void DWVideoCommentsViewController::returnBarToOwnView() {
+  auto bar = newCommentArea();
+  auto own = view();
+  auto from = bar->superview();
+  if (from == own) return;
+  const gfx::Rect frame = from ? own->convertRectFromView(bar->frame(), from.get()) : bar->frame();
+  // Moved, not taken out first: the field keeps the keyboard meanwhile.
+  own->addSubview(bar);
+  bar->setFrame(frame);
 }
 
 // ===== The keyboard ================================================================================
 
+// The bar's bottom edge on the keyboard's top, both in the host's view (the
+// host need not reach the window's bottom: a screen of the menu container
+// ends on its tab bar); never below the host's bottom.
 void DWVideoCommentsViewController::keyboardWillShow(const fnd::Notification& n) {
   if (!isNewComment_) return;
-  const double height = n.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect()).height();
   const double duration = n.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0);
   ui::View* host = barHost();
   if (!host) return;
   const double hostBottom = host->bounds().height();
+  const double bottom = std::min(hostBottom, DWKeyboardTopInView(n, *host).value_or(hostBottom));
   std::weak_ptr<DWVideoCommentsViewController> weak = self();
-  ui::View::animate(duration, [weak, hostBottom, height] {
+  ui::View::animate(duration, [weak, bottom] {
     auto s = weak.lock();
     if (!s) return;
-    setBottom(*s->newCommentArea(), hostBottom - height);
+    setBottom(*s->newCommentArea(), bottom);
     s->placeFieldAndSend(true);
   });
 }
@@ -530,11 +543,10 @@ void DWVideoCommentsViewController::keyboardWillShow(const fnd::Notification& n)
 void DWVideoCommentsViewController::keyboardWillHide(const fnd::Notification& n) {
   if (!isNewComment_) return;
   isNewComment_ = false;
-  const double height = n.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect()).height();
   const double duration = n.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0);
   const double bottom = view()->bounds().height();
-  auto bar = newCommentArea();
-  setBottom(*bar, bottom - height);
+  // It goes down from where it stands, above the keyboard.
+  returnBarToOwnView();
   double rest = bottom;
   if (DWConfigManager::sharedManager()->areBannerAdsEnabled()) rest -= DWRootBannerHeight();
   std::weak_ptr<DWVideoCommentsViewController> weak = self();

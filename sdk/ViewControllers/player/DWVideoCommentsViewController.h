@@ -172,6 +172,7 @@ private:
   // Where the bar belongs while no comment is typed, and while one is.
   ui::View* barHost() const;
   void placeBarAtRest();
+  void returnBarToOwnView();
   void placeFieldAndSend(bool typing);
   using SendDeletion =
       std::function<void(DWBuilderClient& client, DWBuilderClient::Success ok, DWBuilderClient::Failure fail)>;

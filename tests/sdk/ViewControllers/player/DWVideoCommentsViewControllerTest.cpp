@@ -111,6 +111,7 @@ protected:
   }
   void TearDown() override {
     harness.reset();
+    menuHarness.reset();
     BackendTest::TearDown();
   }
   static void signIn() {
@@ -136,6 +137,26 @@ protected:
     auto item = DW_RSSItem::initWithInfoDict({{"id", 77}, {"title", "Tide tables"}});
     screen->setRssItem(item);
     harness = std::make_unique<testing_support::ScreenHarness>(screen);
+    runUntilIdle();
+    screen->reloadViewWithRSS(item);
+    waitForReplies();
+    return screen;
+  }
+  // The same two hosts as the screens of the real menu container, whose
+  // content ends on its tab bar, above the window's bottom.
+  std::shared_ptr<DWVideoCommentsViewController> inPlayerInMenu() {
+    menuHarness = std::make_unique<testing_support::MenuContainerHarness>(player);
+    runUntilIdle();
+    player->comments->reloadViewWithVideo(video());
+    waitForReplies();
+    return player->comments;
+  }
+  std::shared_ptr<DWVideoCommentsViewController> forRSSInMenu() {
+    auto screen = ui::make<DWVideoCommentsViewController>();
+    auto item = DW_RSSItem::initWithInfoDict({{"id", 77}, {"title", "Tide tables"}});
+    screen->setRssItem(item);
+    menuHarness = std::make_unique<testing_support::MenuContainerHarness>(ui::make<ui::ViewController>());
+    menuHarness->push(screen);
     runUntilIdle();
     screen->reloadViewWithRSS(item);
     waitForReplies();
@@ -192,6 +213,7 @@ protected:
   int nextID = 501;
   std::shared_ptr<PlayerStandIn> player = ui::make<PlayerStandIn>();
   std::unique_ptr<testing_support::ScreenHarness> harness;
+  std::unique_ptr<testing_support::MenuContainerHarness> menuHarness;
 };
 
 TEST_F(DWVideoCommentsViewControllerTest, TheCommentsComeTenAtATimeAsTheListReachesItsEnd) {
@@ -659,8 +681,11 @@ TEST_F(DWVideoCommentsViewControllerTest, TypingMovesTheBarAboveTheKeyboardInThe
   runUntilIdle();
   EXPECT_TRUE(s->isNewComment());
   EXPECT_EQ(bar->superview(), player->view());
-  const double hostHeight = player->view()->bounds().height();
-  EXPECT_EQ(bar->frame().maxY(), hostHeight - ui::kKeyboardHeight);
+  // Its bottom edge on the keyboard's top edge, in the window.
+  const auto window = player->view()->window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(player->view()->convertRectToView(bar->frame(), nullptr).maxY(),
+            window->bounds().height() - ui::kKeyboardHeight);
   EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 70, 34));
   EXPECT_EQ(s->sendCommentBtn()->frame().minX(), s->newCommentTxt()->frame().maxX() + 5);
   // "Send" turns blue with text and grey without.
@@ -676,6 +701,40 @@ TEST_F(DWVideoCommentsViewControllerTest, TypingMovesTheBarAboveTheKeyboardInThe
   EXPECT_EQ(bar->frame().maxY(), s->view()->bounds().height());
   EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 10, 34));
   EXPECT_GT(s->sendCommentBtn()->frame().minX(), bar->bounds().width());
+  EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
+}
+
+// Inside the menu container, whose content ends on its tab bar above the
+// window's bottom, the bar's bottom edge meets the keyboard's top edge in the
+// window, in the player and in a screen of its own (the RSS host), and goes
+// back to its place under the list when the keyboard goes.
+TEST_F(DWVideoCommentsViewControllerTest, TheBarMeetsTheKeyboardInsideTheMenuContainer) {
+  signIn();
+  for (bool inPlayer : {true, false}) {
+    SCOPED_TRACE(inPlayer ? "in the player" : "a screen of its own");
+    player = ui::make<PlayerStandIn>();
+    auto s = inPlayer ? inPlayerInMenu() : forRSSInMenu();
+    auto& menu = *menuHarness;
+    auto host = inPlayer ? player->view() : s->view();
+    ASSERT_LT(menu.inWindow(*host).maxY(), menu.window->bounds().height()) << "the host ends above the tab bar";
+    auto bar = s->newCommentArea();
+    ASSERT_TRUE(s->newCommentTxt()->becomeFirstResponder());
+    runUntilIdle();
+    ASSERT_TRUE(s->isNewComment());
+    EXPECT_EQ(bar->superview(), host);
+    EXPECT_DOUBLE_EQ(menu.inWindow(*bar).maxY(), menu.keyboardTop());
+    EXPECT_EQ(menu.inWindow(*bar).height(), DWVideoCommentsViewController::kBarHeight);
+    EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 70, 34));
+    s->newCommentTxt()->insertText("hello");
+    // The keyboard gone, the bar is back at the bottom of the screen's view.
+    s->endNewComment();
+    runUntilIdle();
+    EXPECT_FALSE(s->isNewComment());
+    EXPECT_EQ(bar->superview(), s->view());
+    EXPECT_DOUBLE_EQ(menu.inWindow(*bar).maxY(), menu.inWindow(*s->view()).maxY());
+    EXPECT_EQ(s->newCommentTxt()->text(), "hello");
+    menuHarness.reset();
+  }
   EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
 }
 
