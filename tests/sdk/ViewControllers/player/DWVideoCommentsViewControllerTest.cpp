@@ -12,6 +12,7 @@
 
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
+#include "net/Reachability.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -409,6 +410,35 @@ TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageWaitsForTryAgain) {
   scrollToEnd(s);
   EXPECT_EQ(rows(s), 25);
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2", "3", "1", "2", "1", "2", "3"}));
+}
+
+// Offline, the end of the list reached again and again asks once and says
+// so once; back online, "Try again" brings the page.
+TEST_F(DWVideoCommentsViewControllerTest, OfflineTheEndOfTheListAsksAndAlertsOnce) {
+  total = 25;
+  auto s = inPlayer();
+  net::ManualReachability::setStatus(net::ReachabilityStatus::NotReachable);
+  for (int i = 0; i < 4; ++i) scrollToEnd(s);
+  std::size_t connectionAlerts = 0, pageAlerts = 0;
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
+    if (alert->title() == "Connection Error") ++connectionAlerts;
+    if (alert->message() == "Could not connect to the network. Please try again (Error Code 2)") ++pageAlerts;
+  }
+  EXPECT_EQ(connectionAlerts, 1u);
+  EXPECT_EQ(pageAlerts, 1u);
+  EXPECT_EQ(rows(s), 10);
+  net::ManualReachability::setStatus(net::ReachabilityStatus::ReachableViaWiFi);
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 10) << "still waiting for Try again";
+  s->tableView()->setContentOffset({0, 0});
+  for (const auto& v : s->tableView()->subviews())
+    for (const auto& part : v->subviews())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(part);
+          button && button->currentTitle() == DWVideoCommentsViewController::kTryAgainTitle)
+        button->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  waitForReplies();
+  EXPECT_EQ(rows(s), 20);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, NoCommentsShowTheEmptyHeaderAtItsDeviceHeight) {
