@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adsdk/DWIOSDK.h"
+#include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -11,7 +12,6 @@
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "sdk/Views/catalogue/DWVideoThumbnailView.h"
-#include "net/ImageLoading.h"
 #include "ui/Label.h"
 
 namespace {
@@ -270,9 +270,10 @@ void DWInFeedAdRows::reloadKeepingRowsInPlace() {
     if (map.isAdRow(ip.row)) continue;
     auto attributes = list->layoutAttributesForItemAtIndexPath(ip);
     if (!attributes || attributes->frame.maxY() <= top) continue;
-    if (!anchor || attributes->frame.minY() < anchorY || (attributes->frame.minY() == anchorY && ip.row < anchor->row)) {
+    const double y = attributes->frame.minY();
+    if (!anchor || y < anchorY || (y == anchorY && ip.row < anchor->row)) {
       anchor = ip;
-      anchorY = attributes->frame.minY();
+      anchorY = y;
     }
   }
   list->reloadData();

@@ -369,7 +369,8 @@ void DWVideoCommentsViewController::showMoreFailed(bool failed) {
     tableView_->reloadData();
     return;
   }
-  auto footer = failureView(tableView_->bounds().width(), kMoreFailedText, &DWVideoCommentsViewController::tryNextPageAgain);
+  auto footer =
+      failureView(tableView_->bounds().width(), kMoreFailedText, &DWVideoCommentsViewController::tryNextPageAgain);
   footer->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
   tableView_->setTableFooterView(footer);
 }

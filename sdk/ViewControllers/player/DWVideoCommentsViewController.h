@@ -159,7 +159,8 @@ private:
   // Asks for the next page when the end of the list is in sight.
   void checkListEnd();
   // A failure line with "Try again", which runs `retry`.
-  std::shared_ptr<ui::View> failureView(double width, const std::string& text, void (DWVideoCommentsViewController::*retry)());
+  std::shared_ptr<ui::View> failureView(double width, const std::string& text,
+                                        void (DWVideoCommentsViewController::*retry)());
   static double failureViewHeight();
   // "Try again" under the comments: the failed later page once more.
   void tryNextPageAgain();

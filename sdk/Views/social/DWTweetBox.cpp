@@ -105,7 +105,8 @@ void DWTweetBox::keyboardWillShow(const fnd::Notification& notification) {
   // On the keyboard's top in the screen's view (which may end above the
   // window's bottom), never below the view's bottom.
   const double bottom = view->bounds().height();
-  const double top = std::min(bottom, DWKeyboardTopInView(notification, *view).value_or(bottom)) - area_->frame().height();
+  const double keyboardTop = DWKeyboardTopInView(notification, *view).value_or(bottom);
+  const double top = std::min(bottom, keyboardTop) - area_->frame().height();
   std::weak_ptr<ui::View> weakArea = area_;
   std::weak_ptr<ui::View> weakView = view;
   ui::View::animate(

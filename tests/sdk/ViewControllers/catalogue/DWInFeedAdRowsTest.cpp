@@ -224,14 +224,15 @@ TEST_F(InFeedChannelTest, ASlotWithoutAnAdClosesItsRowsWithoutMovingTheRowsInSig
   ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
   const RowInSight before = firstRowInSight(*list);
   ASSERT_GT(before.row, 10);
-  const gfx::Size normal = *page->collectionViewLayoutSizeForItemAtIndexPath(*list, *list->collectionViewLayout(), {0, 10});
-  EXPECT_GT(normal.height, 0) << "waiting for its view, the row has its room";
+  auto size = [&](long row) {
+    return page->collectionViewLayoutSizeForItemAtIndexPath(*list, *list->collectionViewLayout(), {0, row});
+  };
+  EXPECT_GT(size(10)->height, 0) << "waiting for its view, the row has its room";
   lateAd->open();
   waitForReplies();
   EXPECT_FALSE(rows->customPreroll2);
   EXPECT_TRUE(rows->slotHasNoAd(2));
-  EXPECT_EQ(page->collectionViewLayoutSizeForItemAtIndexPath(*list, *list->collectionViewLayout(), {0, 10}),
-            gfx::Size(0, 0));
+  EXPECT_EQ(size(10), gfx::Size(0, 0));
   EXPECT_EQ(list->layoutAttributesForItemAtIndexPath({0, 10})->frame.height(), 0);
   EXPECT_EQ(firstRowInSight(*list), before);
 }
