@@ -4,6 +4,7 @@
 #include "sdk/Common/DWColorFunctions.h"
 #include "sdk/Common/DWImageFunctions.h"
 #include "sdk/Common/DWInputValidator.h"
+#include "sdk/Common/DWKeyboardFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWTimeFunctions.h"

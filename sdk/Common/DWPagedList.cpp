@@ -9,13 +9,16 @@
 
 DWPageTicket DWPageRequests::begin(long page, bool refresh) {
   DWPageTicket ticket{++serial_, page, refresh, page <= 1 ? std::string() : cursor_};
-  if (page <= 1) ended_ = false;
+  if (page <= 1) {
+    ended_ = false;
+    awaitsRetry_ = false;
+  }
   running_ = ticket;
   return ticket;
 }
 
 std::optional<DWPageTicket> DWPageRequests::beginNextPage() {
-  if (running_ || ended_) return std::nullopt;
+  if (running_ || ended_ || awaitsRetry_) return std::nullopt;
   return begin(pages_ + 1, false);
 }
 
@@ -38,6 +41,7 @@ void DWPageRequests::forget() {
   pages_ = 0;
   cursor_.clear();
   ended_ = false;
+  awaitsRetry_ = false;
 }
 
 bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total) {
@@ -46,7 +50,14 @@ bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::opt
   if (succeeded) {
     pages_ = ticket.page + ticket.span - 1;
     total_ = total;
+    awaitsRetry_ = false;
   }
+  return true;
+}
+
+bool DWPageRequests::finishFailed(const DWPageTicket& ticket, bool itemsShown) {
+  if (!finish(ticket, false, std::nullopt)) return false;
+  if (itemsShown) awaitsRetry_ = true;
   return true;
 }
 
@@ -64,7 +75,7 @@ bool DWPageRequests::finishAtEnd(const DWPageTicket& ticket) {
 }
 
 bool DWPageRequests::hasMore(std::size_t count) const {
-  if (count == 0 || !total_ || *total_ <= 0) return false;
+  if (awaitsRetry_ || count == 0 || !total_ || *total_ <= 0) return false;
   return static_cast<unsigned long long>(count) < static_cast<unsigned long long>(*total_);
 }
 

@@ -14,6 +14,12 @@
 // Whatever the outcome (a page, an empty page, a failure), receive or fail
 // ends the request, so isLoading and isRefreshing never stay set.
 //
+// A page that fails while items are shown is not asked for again on its own:
+// the list waits (beginNextPage asks nothing, hasMore and hasNextFeedPage say
+// no) until the user asks for it (tryAgain) or the list reloads from page 1
+// (beginRefresh, beginReload). Reaching the end of the list again, offline,
+// therefore sends nothing and shows no alert again.
+//
 // Feeds page by a cursor instead of a page number: the reply names where the
 // next page starts ("before" = the last reply's "minId", Instagram's
 // "maxId"), and some replies say the feed has ended. A feed screen:
@@ -30,8 +36,8 @@
 //     receiveFeedPage(ticket, records, reply cursor, ended), which page 1
 //     makes the whole list and a later page appends to; a false return (the
 //     screen was left, or a newer load started) means: touch nothing;
-//   - on a failure: fail(ticket): items, cursor and end stay as they were, so
-//     the same page is asked for again;
+//   - on a failure: fail(ticket): items, cursor and end stay as they were;
+//     the same page is asked for again after tryAgain() or a reload;
 //   - on leaving: release(), which drops the reply of a running request.
 // Feeds paging by offset use pagesLoaded() or count() for the offset.
 // A reload (beginReload, beginRefresh) clears the end of the feed.
@@ -83,9 +89,15 @@ public:
   // The feed said it has nothing after the last page (beginNextPage then
   // asks nothing); a reload clears it.
   bool atEnd() const { return ended_; }
+  // A page failed while items were shown: nothing more is asked for until
+  // tryAgain() or a reload.
+  bool awaitsRetry() const { return awaitsRetry_; }
+  // The user asks for the failed page again: the next beginNextPage sends it.
+  void tryAgain() { awaitsRetry_ = false; }
 
   // The next page (pages loaded + 1, from the feed's cursor); nothing while
-  // a request runs or once the feed has ended.
+  // a request runs, once the feed has ended, or while a failed page waits
+  // for tryAgain().
   std::optional<DWPageTicket> beginNextPage();
   // Page 1 for a refresh; nothing while a request runs.
   std::optional<DWPageTicket> beginRefresh();
@@ -98,7 +110,8 @@ public:
   // Whether the ticket's reply is still wanted.
   bool isCurrent(const DWPageTicket& ticket) const { return running_ && running_->serial == ticket.serial; }
 
-  // Whether reaching the end asks for more: 0 < count < total.
+  // Whether reaching the end asks for more: 0 < count < total, and no
+  // failed page waiting for tryAgain().
   bool hasMore(std::size_t count) const;
 
   // The backend's "total": a number (cut to a whole number) or a text of
@@ -112,6 +125,9 @@ protected:
   bool finishFeedPage(const DWPageTicket& ticket, std::string nextCursor, bool ended);
   // Ends the ticket's request with nothing received, and the list.
   bool finishAtEnd(const DWPageTicket& ticket);
+  // Ends the ticket's failed request; with items shown the list then waits
+  // for tryAgain() or a reload.
+  bool finishFailed(const DWPageTicket& ticket, bool itemsShown);
   void forget();
 
 private:
@@ -122,6 +138,7 @@ private:
   std::uint64_t serial_ = 0;
   std::string cursor_;
   bool ended_ = false;
+  bool awaitsRetry_ = false;
 };
 
 template <class T>
@@ -156,11 +173,14 @@ public:
     place(ticket, std::move(page));
     return true;
   }
-  // Items shown and the feed not ended: reaching the end asks for more.
-  bool hasNextFeedPage() const { return !items_.empty() && !atEnd(); }
+  // Items shown, the feed not ended and no failed page waiting: reaching
+  // the end asks for more.
+  bool hasNextFeedPage() const { return !items_.empty() && !atEnd() && !awaitsRetry(); }
 
-  // A failed request: the items, pages and cursor stay. False for a stale ticket.
-  bool fail(const DWPageTicket& ticket) { return finish(ticket, false, std::nullopt); }
+  // A failed request: the items, pages and cursor stay; with items shown, no
+  // next page is asked for until tryAgain() or a reload. False for a stale
+  // ticket.
+  bool fail(const DWPageTicket& ticket) { return finishFailed(ticket, !items_.empty()); }
   // A reply with nothing in it that ends the list: the items and the pages
   // loaded stay (the empty page is not counted), and nothing more is asked
   // for (beginNextPage, hasNextFeedPage) until a reload. False for a stale

@@ -2,6 +2,9 @@
 // A window whose root is a stand-in of the menu container: a navigation
 // controller for the content screens and the banner slots the base screen
 // fills. Screens are pushed without animation, so appearances run at once.
+// Its content fills the whole window; MenuContainerHarness has the real
+// container instead, whose content ends on its tab bar, above the window's
+// bottom, for what depends on where a screen lies in the window.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "ads/BannerView.h"
+#include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
 #include "sdk/Routing/DWContentContainer.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -88,6 +92,39 @@ struct ScreenHarness {
   }
   void push(const std::shared_ptr<ui::ViewController>& vc) { menu->nav->pushViewController(vc, false); }
   void pop() { menu->nav->popViewControllerAnimated(false); }
+};
+
+// The real menu container, set up as the facade makes it, as the root of a
+// window the size of the device's screen: `first` is the screen of its
+// content navigation controller, which ends on the tab bar's top edge.
+struct MenuContainerHarness {
+  std::shared_ptr<HarnessAppDelegate> appDelegate = std::make_shared<HarnessAppDelegate>();
+  std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
+  std::shared_ptr<DW_QXSlideOutNavigationController> menu = DW_QXSlideOutNavigationController::slideOutNavigation();
+
+  explicit MenuContainerHarness(const std::shared_ptr<ui::ViewController>& first) {
+    appDelegate->appWindow = window;
+    ui::Application::shared()->setDelegate(appDelegate);
+    menu->setupMenu();
+    window->setRootViewController(menu);
+    window->makeKeyAndVisible();
+    menu->contentController()->setViewControllers({first}, false);
+    window->layoutIfNeeded();
+  }
+  ~MenuContainerHarness() { window->setRootViewController(nullptr); }
+  MenuContainerHarness(const MenuContainerHarness&) = delete;
+  MenuContainerHarness& operator=(const MenuContainerHarness&) = delete;
+
+  std::shared_ptr<ui::NavigationController> nav() const { return menu->contentController(); }
+  void push(const std::shared_ptr<ui::ViewController>& vc) { nav()->pushViewController(vc, false); }
+  void pop() { nav()->popViewControllerAnimated(false); }
+  // The top edge of the keyboard, in the window, while it is up.
+  double keyboardTop() const { return window->bounds().height() - ui::kKeyboardHeight; }
+  // A view's frame in the window.
+  gfx::Rect inWindow(const ui::View& view) const {
+    auto parent = view.superview();
+    return parent ? parent->convertRectToView(view.frame(), nullptr) : view.frame();
+  }
 };
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adsdk/DWIOSDK.h"
+#include "net/ImageLoading.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWTimeFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -112,26 +113,34 @@ void DWInFeedAdRows::preloadInFeedAdForFrame(const gfx::Rect& frame, const std::
     auto list = host_.list();
     if (!list) return;
     std::weak_ptr<DWInFeedAdRows> weak = weak_from_this();
+    // The slot to be filled: the first while it is empty, else the second.
+    const int slot = customPreroll ? 2 : 1;
     DWIOSDK::getInFeedAdInView(
         list, frame, appID, unitID, gender, age,
         [weak](const std::shared_ptr<ui::View>& made) {
           auto self = weak.lock();
           auto view = std::dynamic_pointer_cast<DWPrerollView>(made);
           if (!self || !view) return;
+          int tag = 1;
           if (!self->customPreroll || self->customPreroll == view) {
             view->setTag(1);
             self->customPreroll = view;
             self->customPrerollIsReady = true;
             self->customPrerollIsFinish = false;
           } else {
+            tag = 2;
             view->setTag(2);
             self->customPreroll2 = view;
             self->customPreroll2IsReady = true;
             self->customPreroll2IsFinish = false;
           }
           if (auto grid = self->host_.list()) grid->addSubview(view);
+          self->setSlotHasNoAd(tag, false);
         },
-        [](const fnd::Error&) {});
+        [weak, slot](const fnd::Error&) {
+          auto self = weak.lock();
+          if (self && !(slot == 1 ? self->customPreroll : self->customPreroll2)) self->setSlotHasNoAd(slot, true);
+        });
     return;
   }
 
@@ -230,9 +239,51 @@ bool DWInFeedAdRows::isHidden(ui::IndexPath ip) const {
 }
 
 gfx::Size DWInFeedAdRows::sizeForRow(ui::IndexPath ip, gfx::Size normal) const {
-  if (!rowMap().isAdRow(ip.row)) return normal;
-  if (!viewForRow(ip.row) || isHidden(ip)) return gfx::Size(0, 0);
+  const auto map = rowMap();
+  if (!map.isAdRow(ip.row)) return normal;
+  if (isHidden(ip) || slotHasNoAd(map.viewTagForRow(ip.row))) return gfx::Size(0, 0);
   return normal;
+}
+
+bool DWInFeedAdRows::slotHasNoAd(int tag) const {
+  if (tag == 1) return noAdInSlot1_;
+  return tag == 2 && (noAdInSlot2_ || (noAdInSlot1_ && !customPreroll2));
+}
+
+void DWInFeedAdRows::setSlotHasNoAd(int tag, bool none) {
+  bool& flag = tag == 1 ? noAdInSlot1_ : noAdInSlot2_;
+  if (flag == none) return;
+  flag = none;
+  reloadKeepingRowsInPlace();
+}
+
+// Rows above the first one in sight may open or close: the list moves by as
+// much, so that the first video row in sight stays where it was on screen.
+void DWInFeedAdRows::reloadKeepingRowsInPlace() {
+  auto list = host_.list();
+  if (!list) return;
+  const auto map = rowMap();
+  const double top = list->contentOffset().y;
+  std::optional<ui::IndexPath> anchor;
+  double anchorY = 0;
+  for (const auto& ip : list->indexPathsForVisibleItems()) {
+    if (map.isAdRow(ip.row)) continue;
+    auto attributes = list->layoutAttributesForItemAtIndexPath(ip);
+    if (!attributes || attributes->frame.maxY() <= top) continue;
+    const double y = attributes->frame.minY();
+    if (!anchor || y < anchorY || (y == anchorY && ip.row < anchor->row)) {
+      anchor = ip;
+      anchorY = y;
+    }
+  }
+  list->reloadData();
+  list->layoutIfNeeded();
+  if (!anchor) return;
+  auto moved = list->layoutAttributesForItemAtIndexPath(*anchor);
+  if (!moved || moved->frame.minY() == anchorY) return;
+  gfx::Point offset = list->contentOffset();
+  offset.y = std::max(-list->contentInset().top, top + moved->frame.minY() - anchorY);
+  list->setContentOffset(offset);
 }
 
 void DWInFeedAdRows::placeView(const std::shared_ptr<DWPrerollView>& view, DWVideoCollectionViewCell& cell) {
@@ -246,6 +297,9 @@ void DWInFeedAdRows::placeView(const std::shared_ptr<DWPrerollView>& view, DWVid
 
 void DWInFeedAdRows::placeAdInCell(DWVideoCollectionViewCell& cell, ui::IndexPath ip) {
   auto tile = cell.thumbnailView();
+  // No picture of the video the reused cell showed: the row waits for its view.
+  net::cancelImageRequestOperation(tile->imageView());
+  tile->imageView()->setImage(nullptr);
   tile->titleLabel()->setText(std::string(kDWInFeedAdTitle));
   auto posted = tile->postedLabel();
   posted->setText(std::string("by Driftwell Doviz"));

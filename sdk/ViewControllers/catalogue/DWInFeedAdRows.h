@@ -9,6 +9,13 @@
 // pauses when the row leaves, and once its ad has played to the end the ad
 // rows then in sight collapse for the life of the list.
 //
+// An ad row takes its room from the start, whether or not its view has come
+// yet (a view still on its way is placed over the row when it comes), so
+// that no row grows under the user as views arrive or a later page is laid
+// out. A slot whose ad could not be had takes no room: its rows close (and
+// open again should an ad come for it later) at once, with the list kept
+// where it is, its first row in sight staying in its place.
+//
 // DWInFeedRowMap is the row arithmetic; DWInFeedAdRows holds one list's ad
 // state and runs the mechanism for the list, which tells it what differs
 // (see Host).
@@ -89,9 +96,15 @@ public:
   void placeAdInCell(DWVideoCollectionViewCell& cell, ui::IndexPath ip);
   // A video row's cell that last showed an ad row: its labels filled again.
   static void restoreVideoCell(DWVideoCollectionViewCell& cell, const std::shared_ptr<DWVideo>& video);
-  // The size of a row: zero for an ad row without its view or collapsed.
+  // The size of a row: zero for an ad row collapsed or of a slot that has
+  // no ad (its request failed), else the normal size, whether or not the
+  // row's view has come yet.
   gfx::Size sizeForRow(ui::IndexPath ip, gfx::Size normal) const;
   bool isHidden(ui::IndexPath ip) const;
+  // The slot (1 or 2) has no ad: its request failed and no view came since;
+  // the second also while the first has none, as it is only asked for once
+  // the first view has been shown.
+  bool slotHasNoAd(int tag) const;
   // An ad row's cell went out of sight: its view pauses.
   void adRowEndedDisplay(ui::IndexPath ip);
   // The view of an ad row (either slot).
@@ -115,5 +128,10 @@ public:
 private:
   // The view's frame over the cell's picture, in the list's coordinates.
   void placeView(const std::shared_ptr<DWPrerollView>& view, DWVideoCollectionViewCell& cell);
+  // Whether the slot has an ad changed: its rows open or close at once,
+  // the list keeping its first video row in sight where it stands.
+  void setSlotHasNoAd(int tag, bool none);
+  void reloadKeepingRowsInPlace();
   Host host_;
+  bool noAdInSlot1_ = false, noAdInSlot2_ = false;
 };

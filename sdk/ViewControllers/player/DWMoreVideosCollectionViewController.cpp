@@ -160,7 +160,8 @@ void DWMoreVideosCollectionViewController::pageReceived(const DWPageTicket& tick
   collectionView()->reloadData();
 }
 
-// Nothing is shown; the same page is asked for at the next end of the list.
+// No message of its own; with videos shown, the end of the list asks for no
+// further page until the list is loaded again.
 void DWMoreVideosCollectionViewController::pageFailed(const DWPageTicket& ticket) { list_.fail(ticket); }
 
 void DWMoreVideosCollectionViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

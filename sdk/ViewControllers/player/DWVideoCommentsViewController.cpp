@@ -9,6 +9,7 @@
 #include "net/QueryString.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/Common/DWAlertFunctions.h"
+#include "sdk/Common/DWKeyboardFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -194,6 +195,7 @@ void DWVideoCommentsViewController::reloadViewWithRSS(const std::shared_ptr<DW_R
 void DWVideoCommentsViewController::requestFirstPage() {
   loadFailed_ = false;
   listEnded_ = false;
+  showMoreFailed(false);
   showLoading();
   requestPage(list_.beginReload(), 1);
 }
@@ -247,16 +249,26 @@ void DWVideoCommentsViewController::pageFailed(const DWPageTicket& ticket) {
   ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
                       std::string("OK"))
       ->show();
-  // A later page is asked for again at the next end of the list; a first
-  // page offers to try again.
-  if (ticket.page > 1) return;
-  loadFailed_ = true;
-  isLoading_ = false;
+  // The list waits for "Try again": in place of the list for a first page,
+  // under the comments for a later one.
+  if (ticket.page <= 1) {
+    loadFailed_ = true;
+    isLoading_ = false;
+  } else {
+    showMoreFailed(list_.awaitsRetry());
+  }
   if (tableView_) tableView_->reloadData();
 }
 
+void DWVideoCommentsViewController::tryNextPageAgain() {
+  if (!list_.awaitsRetry()) return;
+  list_.tryAgain();
+  showMoreFailed(false);
+  requestNextPage();
+}
+
 bool DWVideoCommentsViewController::hasMoreComments() const {
-  if (listEnded_ || list_.empty()) return false;
+  if (listEnded_ || list_.empty() || list_.awaitsRetry()) return false;
   if (commentTotal_) return static_cast<long long>(list_.count()) < *commentTotal_;
   return lastPageFull_;
 }
@@ -334,17 +346,33 @@ std::shared_ptr<ui::TableViewCell> DWVideoCommentsViewController::tableViewCellF
   return cell;
 }
 
+double DWVideoCommentsViewController::failureViewHeight() { return DWIsPad() ? 90 : 64; }
+
 double DWVideoCommentsViewController::tableViewHeightForHeaderInSection(ui::TableView&, long) {
   if (!list_.empty()) return 0;
-  if (loadFailed_) return DWIsPad() ? 90 : 64;
+  if (loadFailed_) return failureViewHeight();
   return DWIsPad() ? 60 : 30;
 }
 
 std::shared_ptr<ui::View> DWVideoCommentsViewController::tableViewViewForHeaderInSection(ui::TableView& table, long) {
   if (!list_.empty()) return nullptr;
   const double width = table.bounds().width();
-  if (loadFailed_) return failureHeader(width);
+  if (loadFailed_) return failureView(width, kLoadFailedText, &DWVideoCommentsViewController::requestFirstPage);
   return headerWithLine(width, DWIsPad() ? 60 : 30, kNoCommentsText);
+}
+
+void DWVideoCommentsViewController::showMoreFailed(bool failed) {
+  if (!tableView_ || failed == moreFailedShown_) return;
+  moreFailedShown_ = failed;
+  if (!failed) {
+    tableView_->setTableFooterView(nullptr);
+    tableView_->reloadData();
+    return;
+  }
+  auto footer =
+      failureView(tableView_->bounds().width(), kMoreFailedText, &DWVideoCommentsViewController::tryNextPageAgain);
+  footer->setAutoresizingMask(ui::Autoresizing::FlexibleWidth);
+  tableView_->setTableFooterView(footer);
 }
 
 // A clear header of `height` whose first line reads `text` in the video
@@ -362,17 +390,19 @@ std::shared_ptr<ui::View> DWVideoCommentsViewController::headerWithLine(double w
   return header;
 }
 
-// What shows in place of the list when its first page failed: the failure
-// and a button that asks for the page again.
-std::shared_ptr<ui::View> DWVideoCommentsViewController::failureHeader(double width) {
-  auto header = headerWithLine(width, DWIsPad() ? 90 : 64, kLoadFailedText);
+// What shows in place of the list when its first page failed, or under the
+// comments when a later one did: the failure and a button that asks for the
+// page again.
+std::shared_ptr<ui::View> DWVideoCommentsViewController::failureView(double width, const std::string& text,
+                                                                    void (DWVideoCommentsViewController::*retry)()) {
+  auto header = headerWithLine(width, failureViewHeight(), text);
   auto again = ui::Button::buttonWithType(ui::ButtonType::System);
   again->setTitle(kTryAgainTitle, ui::ControlState::Normal);
   again->setTitleColor(DWConfigManager::sharedManager()->videoColorForSpecifier("link"), ui::ControlState::Normal);
   again->setFrame(gfx::Rect(10, 34, 120, 26));
   std::weak_ptr<DWVideoCommentsViewController> weak = self();
-  again->addTarget(this, [weak](ui::Control&) {
-    if (auto s = weak.lock()) s->requestFirstPage();
+  again->addTarget(this, [weak, retry](ui::Control&) {
+    if (auto s = weak.lock()) ((*s).*retry)();
   }, ui::ControlEvents::TouchUpInside);
   header->addSubview(again);
   return header;
@@ -473,28 +503,40 @@ bool DWVideoCommentsViewController::textFieldShouldReturn(ui::TextField& field) 
 }
 
 void DWVideoCommentsViewController::endNewComment(ui::TextField& field) {
-  if (isNewComment_) {
-    auto bar = newCommentArea();
-    bar->removeFromSuperview();
-    view()->addSubview(bar);
-  }
+  if (isNewComment_) returnBarToOwnView();
   field.resignFirstResponder();
+}
+
+// The bar back in this screen's view from the host's, where it stood on
+// screen (above the keyboard), from where it goes down with the keyboard.
+void DWVideoCommentsViewController::returnBarToOwnView() {
+  auto bar = newCommentArea();
+  auto own = view();
+  auto from = bar->superview();
+  if (from == own) return;
+  const gfx::Rect frame = from ? own->convertRectFromView(bar->frame(), from.get()) : bar->frame();
+  // Moved, not taken out first: the field keeps the keyboard meanwhile.
+  own->addSubview(bar);
+  bar->setFrame(frame);
 }
 
 // ===== The keyboard ================================================================================
 
+// The bar's bottom edge on the keyboard's top, both in the host's view (the
+// host need not reach the window's bottom: a screen of the menu container
+// ends on its tab bar); never below the host's bottom.
 void DWVideoCommentsViewController::keyboardWillShow(const fnd::Notification& n) {
   if (!isNewComment_) return;
-  const double height = n.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect()).height();
   const double duration = n.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0);
   ui::View* host = barHost();
   if (!host) return;
   const double hostBottom = host->bounds().height();
+  const double bottom = std::min(hostBottom, DWKeyboardTopInView(n, *host).value_or(hostBottom));
   std::weak_ptr<DWVideoCommentsViewController> weak = self();
-  ui::View::animate(duration, [weak, hostBottom, height] {
+  ui::View::animate(duration, [weak, bottom] {
     auto s = weak.lock();
     if (!s) return;
-    setBottom(*s->newCommentArea(), hostBottom - height);
+    setBottom(*s->newCommentArea(), bottom);
     s->placeFieldAndSend(true);
   });
 }
@@ -502,11 +544,10 @@ void DWVideoCommentsViewController::keyboardWillShow(const fnd::Notification& n)
 void DWVideoCommentsViewController::keyboardWillHide(const fnd::Notification& n) {
   if (!isNewComment_) return;
   isNewComment_ = false;
-  const double height = n.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect()).height();
   const double duration = n.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0);
   const double bottom = view()->bounds().height();
-  auto bar = newCommentArea();
-  setBottom(*bar, bottom - height);
+  // It goes down from where it stands, above the keyboard.
+  returnBarToOwnView();
   double rest = bottom;
   if (DWConfigManager::sharedManager()->areBannerAdsEnabled()) rest -= DWRootBannerHeight();
   std::weak_ptr<DWVideoCommentsViewController> weak = self();

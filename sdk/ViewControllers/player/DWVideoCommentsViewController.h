@@ -13,9 +13,11 @@
 // was full) and stops at a page that brings nothing new. The page asked for
 // is the one holding the comment after those shown, and comments already
 // shown are left out of it, so that a comment posted or deleted here does
-// not make the next page repeat or skip one. A first page that fails says so
-// (the alert, then "Try again" in place of the list); a later page that
-// fails is asked for again at the next end of the list.
+// not make the next page repeat or skip one. A page that fails says so (the
+// alert, then "Try again": in place of the list for the first page, under
+// the comments shown for a later one) and is asked for again only when
+// "Try again" is tapped or the list is loaded again, never at every end of
+// the list.
 //
 // The new-comment bar: the player places it at the bottom of its comments
 // page; while a comment is typed it moves into the player's view above the
@@ -66,6 +68,8 @@ public:
   static constexpr const char* kNoCommentsText = "  No comments... yet.";
   // In place of the list when its first page failed, with a button that asks again.
   static constexpr const char* kLoadFailedText = "  The comments could not be loaded.";
+  // Under the comments shown when a later page failed, with the same button.
+  static constexpr const char* kMoreFailedText = "  More comments could not be loaded.";
   static constexpr const char* kTryAgainTitle = "Try again";
 
   DWVideoCommentsViewController();
@@ -154,7 +158,14 @@ private:
   bool hasMoreComments() const;
   // Asks for the next page when the end of the list is in sight.
   void checkListEnd();
-  std::shared_ptr<ui::View> failureHeader(double width);
+  // A failure line with "Try again", which runs `retry`.
+  std::shared_ptr<ui::View> failureView(double width, const std::string& text,
+                                        void (DWVideoCommentsViewController::*retry)());
+  static double failureViewHeight();
+  // "Try again" under the comments: the failed later page once more.
+  void tryNextPageAgain();
+  // The table's footer: the failure of a later page with "Try again", or none.
+  void showMoreFailed(bool failed);
   static std::shared_ptr<ui::View> headerWithLine(double width, double height, const std::string& text);
   // The row of a comment (equal ids), or -1.
   long rowOfComment(const std::shared_ptr<DWComment>& comment) const;
@@ -162,6 +173,7 @@ private:
   // Where the bar belongs while no comment is typed, and while one is.
   ui::View* barHost() const;
   void placeBarAtRest();
+  void returnBarToOwnView();
   void placeFieldAndSend(bool typing);
   using SendDeletion =
       std::function<void(DWBuilderClient& client, DWBuilderClient::Success ok, DWBuilderClient::Failure fail)>;
@@ -181,6 +193,8 @@ private:
   bool listEnded_ = false;
   // The first page failed: the list offers to try again.
   bool loadFailed_ = false;
+  // A later page failed: "Try again" shows under the comments.
+  bool moreFailedShown_ = false;
   bool isLoading_ = false;
   std::int64_t indexOfCellWithActiveKeyboard_ = -1;
   bool isNewComment_ = false;

@@ -4,6 +4,7 @@
 
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWColorFunctions.h"
+#include "sdk/Common/DWKeyboardFunctions.h"
 #include "sdk/Common/DWShortNames.h"
 #include "sdk/Common/DWTextFunctions.h"
 #include "sdk/Common/DWValueFunctions.h"
@@ -277,13 +278,11 @@ void DWVideoViewController::responderDidBecomeActive(const fnd::Notification& no
 void DWVideoViewController::keyboardWillShow(const fnd::Notification& notification) {
   if (isSearchActive_ || !isViewLoaded()) return;
   auto v = view();
-  const auto end = notification.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey);
+  const auto keyboard = DWKeyboardFrameInView(notification, *v);
   const double duration = notification.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0.25);
-  if (!end || !activeInput_) return;
-  auto window = v->window();
-  const gfx::Rect keyboard = window ? v->convertRectFromView(*end, window.get()) : *end;
+  if (!keyboard || !activeInput_) return;
   const gfx::Rect field = activeInput_->convertRectToView(activeInput_->bounds(), v.get());
-  const double overlap = keyboardOverlap(field, keyboard);
+  const double overlap = keyboardOverlap(field, *keyboard);
   const bool newComment = commentsInNewCommentMode();
   auto container = infoContainerView();
   if (!newComment) v->bringSubviewToFront(container);

@@ -203,7 +203,8 @@ void DWSimulatorProjectsListViewController::loadContent() {
       DWAlertingConnectionFailures([weak, t = *ticket](const fnd::Error&) {
         auto s = weak.lock();
         if (!s) return;
-        // No message: the next pull or scroll tries again.
+        // No message: with nothing shown the next scroll or pull tries
+        // again, else the next pull.
         if (s->projects_.fail(t)) s->stopLoading();
       }));
 }

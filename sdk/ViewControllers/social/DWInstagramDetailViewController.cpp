@@ -57,7 +57,8 @@ void DWInstagramDetailViewController::viewDidAppear(bool animated) {
   DWViewController::viewDidAppear(animated);
   DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
   setGoToDetails(false);
-  if (si_ && !loadedComments_) loadComments();
+  // A request that failed is asked for again as the page comes back.
+  if (si_ && (!loadedComments_ || commentsFailed_)) loadComments();
 }
 
 void DWInstagramDetailViewController::viewDidDisappear(bool animated) {
@@ -69,6 +70,7 @@ void DWInstagramDetailViewController::loadComments() {
   if (loading_ || !si_) return;
   showLoading(true);
   loading_ = true;
+  commentsFailed_ = false;
   std::weak_ptr<DWInstagramDetailViewController> weak =
       std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this());
   auto ended = [weak] {
@@ -97,15 +99,20 @@ void DWInstagramDetailViewController::loadComments() {
           if (page && page->tableView_) page->tableView_->reloadSections({1});
         });
       },
-      DWAlertingConnectionFailures([ended](const fnd::Error&) { ended(); }));
+      DWAlertingConnectionFailures([ended](const fnd::Error&) {
+        if (auto self = ended()) self->commentsFailed_ = true;
+      }));
 }
 
 void DWInstagramDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView != tableView_.get()) return;
-  // A post without comments is asked for again at the end of the page.
+  // A post without comments is asked for again at the end of the page; a
+  // request that failed is not (offline, every scroll would fail and alert
+  // again), but as the page comes back.
   const double contentHeight = tableView_->contentSize().height;
   const gfx::Rect band(0, contentHeight, view()->frame().width(), kDWListEndBandHeight);
-  if (contentHeight > 0 && !tableView_->bounds().intersection(band).isNull() && !loading_ && commentsArray_.empty())
+  if (contentHeight > 0 && !tableView_->bounds().intersection(band).isNull() && !loading_ && !commentsFailed_ &&
+      commentsArray_.empty())
     loadComments();
 }
 

@@ -67,5 +67,7 @@ private:
   std::vector<DWFeedComment> commentsArray_;
   bool loading_ = false;
   bool loadedComments_ = false;
+  // The last comments request failed: asked for again at the next appearance.
+  bool commentsFailed_ = false;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
 };

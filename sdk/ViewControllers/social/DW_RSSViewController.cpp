@@ -106,7 +106,7 @@ void DW_RSSViewController::loadContent() {
   auto client = DWBuilderClient::sharedClient();
   if (!channel_ || !client) return;
   // A pull asks for page 1; otherwise the page after the last one received
-  // (a failed page is asked for again).
+  // (a failed page waits for a pull).
   auto ticket = refreshing() && rssItems_.pagesLoaded() == 0 ? rssItems_.beginRefresh() : rssItems_.beginNextPage();
   if (!ticket) return;
   std::weak_ptr<DW_RSSViewController> weak = self();

@@ -400,8 +400,9 @@ void DWCommentViewCell::toggleDeleteReplyButton(ui::Control* sender) {
 // the place of the latest replies that came with the comment; later ones ask
 // for the page holding the reply after those shown and add the replies not
 // shown yet (a reply posted or deleted here moves the backend's pages). The
-// reply's total becomes the comment's count; a page shorter than asked for
-// means every reply is shown, so "More" goes.
+// reply's total becomes the comment's count; a page shorter than asked for,
+// or one that brings no reply not already shown (a backend that ignores the
+// page asked for), means every reply is shown, so "More" goes.
 void DWCommentViewCell::toggleMoreButton(ui::Control*) {
   auto comment = comment_;
   auto client = DWBuilderClient::sharedClient();
@@ -422,20 +423,25 @@ void DWCommentViewCell::toggleMoreButton(ui::Control*) {
       text(comment->commentID()), page, kRepliesPerPage,
       [weak, delegate, comment, listedBefore, enableMore](long, long total,
                                                           const std::vector<std::shared_ptr<DWReply>>& replies) {
+        const std::vector<std::shared_ptr<DWReply>> shown = listOfReplyInfoFromComment(*comment);
+        auto among = [](const std::vector<std::shared_ptr<DWReply>>& list, const std::shared_ptr<DWReply>& reply) {
+          return reply->replyID() && std::any_of(list.begin(), list.end(), [&](const auto& r) {
+                   return r && r->replyID() == reply->replyID();
+                 });
+        };
+        bool broughtNew = false;
         std::vector<std::shared_ptr<DWReply>> list;
-        if (listedBefore) {
-          list = listOfReplyInfoFromComment(*comment);
-          for (const auto& reply : replies) {
-            if (!reply) continue;
-            const bool isShown = reply->replyID() && std::any_of(list.begin(), list.end(), [&](const auto& r) {
-                                   return r && r->replyID() == reply->replyID();
-                                 });
-            if (!isShown) list.push_back(reply);
-          }
-        } else {
-          list = replies;
+        if (listedBefore) list = shown;
+        for (const auto& reply : replies) {
+          if (!reply) continue;
+          const bool isNew = !among(shown, reply);
+          broughtNew = broughtNew || isNew;
+          if (!listedBefore)
+            list.push_back(reply);
+          else if (isNew && !among(list, reply))
+            list.push_back(reply);
         }
-        if (replies.size() < kRepliesPerPage)
+        if (replies.size() < kRepliesPerPage || !broughtNew)
           comment->setTotalReplies(static_cast<double>(list.size()));
         else if (total >= 0)
           comment->setTotalReplies(static_cast<double>(total));

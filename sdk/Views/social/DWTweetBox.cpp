@@ -1,9 +1,11 @@
 #include "sdk/Views/social/DWTweetBox.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
+#include "sdk/Common/DWKeyboardFunctions.h"
 #include "sdk/Managers/DWTwitterCore.h"
 #include "ui/AlertView.h"
 #include "ui/Font.h"
@@ -99,9 +101,12 @@ void DWTweetBox::stopObservingKeyboard() {
 void DWTweetBox::keyboardWillShow(const fnd::Notification& notification) {
   if (!isShown()) return;
   auto view = area_->superview();
-  const gfx::Rect keyboard = notification.userInfo.value<gfx::Rect>(ui::kKeyboardFrameEndKey).value_or(gfx::Rect());
   const double duration = notification.userInfo.value<double>(ui::kKeyboardAnimationDurationKey).value_or(0.25);
-  const double top = view->bounds().height() - keyboard.height() - area_->frame().height();
+  // On the keyboard's top in the screen's view (which may end above the
+  // window's bottom), never below the view's bottom.
+  const double bottom = view->bounds().height();
+  const double keyboardTop = DWKeyboardTopInView(notification, *view).value_or(bottom);
+  const double top = std::min(bottom, keyboardTop) - area_->frame().height();
   std::weak_ptr<ui::View> weakArea = area_;
   std::weak_ptr<ui::View> weakView = view;
   ui::View::animate(

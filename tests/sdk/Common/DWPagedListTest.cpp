@@ -119,7 +119,84 @@ TEST(DWPagedListTest, AFailureKeepsItemsAndPages) {
   EXPECT_EQ(list.pagesLoaded(), 1);
   EXPECT_EQ(list.count(), 24u);
   EXPECT_EQ(list.total(), 48);
+  list.tryAgain();
   EXPECT_EQ(list.beginNextPage()->page, 2) << "the same page is asked for again";
+}
+
+// A page that failed with items shown is not asked for at every end of the
+// list: the list waits for the user's "Try again" or a reload.
+TEST(DWPagedListTest, AFailedPageWaitsForTryAgainOrAReload) {
+  enum Op { Next, Receive, Fail, TryAgain, Refresh, Reload, Release };
+  struct Step {
+    const char* name;
+    Op op;
+    // Next / Refresh / Reload: the page asked for, 0 when nothing starts.
+    long asks;
+    // Afterwards.
+    std::size_t shown;
+    bool waits, more;
+  };
+  const Step steps[] = {
+      {"page 1", Next, 1, 0, false, false},
+      {"a failed first page with nothing shown", Fail, 0, 0, false, false},
+      {"is asked for again as the screen loads", Next, 1, 0, false, false},
+      {"24 of 72 arrive", Receive, 0, 24, false, true},
+      {"page 2", Next, 2, 24, false, true},
+      {"fails", Fail, 0, 24, true, false},
+      {"the end reached again asks nothing", Next, 0, 24, true, false},
+      {"nor again", Next, 0, 24, true, false},
+      {"Try again", TryAgain, 0, 24, false, true},
+      {"asks for page 2 once more", Next, 2, 24, false, true},
+      {"which fails again", Fail, 0, 24, true, false},
+      {"Try again while nothing changed", TryAgain, 0, 24, false, true},
+      {"page 2 again", Next, 2, 24, false, true},
+      {"arrives", Receive, 0, 48, false, true},
+      {"page 3", Next, 3, 48, false, true},
+      {"fails", Fail, 0, 48, true, false},
+      {"a pull asks for page 1", Refresh, 1, 48, false, true},
+      {"which fails too, the list shown", Fail, 0, 48, true, false},
+      {"nothing at the end", Next, 0, 48, true, false},
+      {"a reload asks for page 1", Reload, 1, 48, false, true},
+      {"its page replaces the list", Receive, 0, 24, false, true},
+      {"page 2", Next, 2, 24, false, true},
+      {"fails", Fail, 0, 24, true, false},
+      {"leaving lets everything go", Release, 0, 0, false, false},
+      {"coming back starts from page 1", Next, 1, 0, false, false},
+  };
+  List list;
+  std::optional<DWPageTicket> running;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    switch (s.op) {
+      case Next:
+      case Refresh:
+      case Reload: {
+        auto t = s.op == Next ? list.beginNextPage() : s.op == Refresh ? list.beginRefresh()
+                                                                       : std::optional(list.beginReload());
+        EXPECT_EQ(t ? t->page : 0, s.asks);
+        if (t) running = t;
+        break;
+      }
+      case Receive:
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(list.receive(*running, items(0, 24), 72));
+        break;
+      case Fail:
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(list.fail(*running));
+        break;
+      case TryAgain:
+        list.tryAgain();
+        break;
+      case Release:
+        list.release();
+        break;
+    }
+    EXPECT_EQ(list.count(), s.shown);
+    EXPECT_EQ(list.awaitsRetry(), s.waits);
+    EXPECT_EQ(list.hasMore(), s.more);
+    EXPECT_EQ(list.hasNextFeedPage(), s.shown > 0 && !s.waits);
+  }
 }
 
 TEST(DWPagedListTest, AnEmptyReplyEndsTheListUntilAReload) {
@@ -213,7 +290,7 @@ TEST(DWPagedListTest, EndOfListActions) {
 
 // A feed paged by cursor, step by step: what each step sends and leaves.
 TEST(DWPagedListTest, FeedPagesByCursor) {
-  enum Op { Next, Refresh, Reload, Receive, Fail, ReceiveStale, Release };
+  enum Op { Next, Refresh, Reload, Receive, Fail, ReceiveStale, Release, TryAgain };
   struct Step {
     const char* name;
     Op op;
@@ -236,7 +313,8 @@ TEST(DWPagedListTest, FeedPagesByCursor) {
       {"first page shown, cursor kept", Receive, false, "", 1, 3, "c1", false, {1, 2, 3}, "c1", false, false, false},
       {"next page sends the reply's cursor", Next, true, "c1", 0, 0, "", false, {1, 2, 3}, "c1", false, true, false},
       {"a failed page keeps cursor and items", Fail, false, "", 0, 0, "", false, {1, 2, 3}, "c1", false, false, false},
-      {"the same page again", Next, true, "c1", 0, 0, "", false, {1, 2, 3}, "c1", false, true, false},
+      {"which waits for Try again", Next, false, "", 0, 0, "", false, {1, 2, 3}, "c1", false, false, false},
+      {"Try again: the same page", TryAgain, true, "c1", 0, 0, "", false, {1, 2, 3}, "c1", false, true, false},
       {"an empty page ends the request", Receive, false, "", 0, 0, "c2", false, {1, 2, 3}, "c2", false, false, false},
       {"then the cursor of that reply", Next, true, "c2", 0, 0, "", false, {1, 2, 3}, "c2", false, true, false},
       {"a page appended; the feed ends", Receive, false, "", 4, 2, "", true, {1, 2, 3, 4, 5}, "", true, false, false},
@@ -261,10 +339,13 @@ TEST(DWPagedListTest, FeedPagesByCursor) {
     SCOPED_TRACE(s.name);
     switch (s.op) {
       case Next:
+      case TryAgain:
       case Refresh:
       case Reload: {
-        auto t = s.op == Next ? list.beginNextPage() : s.op == Refresh ? list.beginRefresh()
-                                                                       : std::optional(list.beginReload());
+        if (s.op == TryAgain) list.tryAgain();
+        auto t = s.op == Next || s.op == TryAgain ? list.beginNextPage()
+                 : s.op == Refresh                ? list.beginRefresh()
+                                                  : std::optional(list.beginReload());
         EXPECT_EQ(t.has_value(), s.starts);
         if (t) {
           EXPECT_EQ(t->cursor, s.sends);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
 #include "adsdk/DWIOSDK.h"
 #include "devserver/AdServer.h"
 #include "media/ScriptedMediaEngine.h"
@@ -31,6 +34,32 @@ void turnInFeedAdsOn(devserver::AdServer& ads) {
   cfg->setDwioAdFrequencyInFeed(5);
   cfg->setDwioAppIdInFeed("APP-F");
   cfg->setDwioAdUnitIdInFeed("UNIT-F");
+}
+
+// The first row in sight of a list and how far below the list's top edge it
+// stands.
+struct RowInSight {
+  long row = -1;
+  double y = 0;
+  // The same row, where it was on screen (to well under a point).
+  bool operator==(const RowInSight& other) const { return row == other.row && std::fabs(y - other.y) < 1e-6; }
+};
+std::ostream& operator<<(std::ostream& out, const RowInSight& r) { return out << "row " << r.row << " at " << r.y; }
+
+RowInSight firstRowInSight(ui::CollectionView& list) {
+  list.layoutIfNeeded();
+  const double top = list.contentOffset().y;
+  RowInSight first;
+  double firstY = 0;
+  for (const auto& ip : list.indexPathsForVisibleItems()) {
+    auto attributes = list.layoutAttributesForItemAtIndexPath(ip);
+    if (!attributes || attributes->frame.height() <= 0 || attributes->frame.maxY() <= top) continue;
+    if (first.row < 0 || attributes->frame.minY() < firstY) {
+      first = {ip.row, attributes->frame.minY() - top};
+      firstY = attributes->frame.minY();
+    }
+  }
+  return first;
 }
 
 TEST(InFeedRowMap, RowsWithAnAdEveryFifthPosition) {
@@ -115,6 +144,98 @@ protected:
   std::shared_ptr<DWChannelViewController> page;
   std::unique_ptr<testing_support::ScreenHarness> harness;
 };
+
+// An ad row has its room whether or not its view has come yet, so that no
+// row grows under the user as the views arrive; only a collapsed row (its
+// ad ended while it was in sight) has none.
+TEST_F(InFeedChannelTest, AnAdRowsSizeDoesNotWaitForItsView) {
+  DWInFeedAdRows::Host host;
+  host.list = [] { return std::shared_ptr<ui::CollectionView>(); };
+  host.itemSize = [] { return gfx::Size(320, 231); };
+  auto rows = std::make_shared<DWInFeedAdRows>(host);
+  const gfx::Size normal(320, 231);
+  ASSERT_FALSE(rows->customPreroll);
+  ASSERT_FALSE(rows->customPreroll2);
+  rows->hideCellIndexPaths.push_back({0, 15});
+  struct Row {
+    long row;
+    gfx::Size size;
+  };
+  for (const Row& r : {Row{0, normal}, Row{4, normal}, Row{5, normal}, Row{6, normal}, Row{10, normal},
+                       Row{15, gfx::Size(0, 0)}, Row{20, normal}, Row{21, normal}}) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(rows->sizeForRow({0, r.row}, normal), r.size);
+  }
+}
+
+// A page arriving while the grid is scrolled down past its ad rows moves
+// nothing that is shown: the first row in sight keeps its place on screen.
+// The second view comes late, after the grid has passed its first row.
+TEST_F(InFeedChannelTest, APageArrivingBelowKeepsTheRowsInSightInPlace) {
+  setChannel("7", 40, 40);
+  showPage();
+  auto rows = page->inFeedAds();
+  // The grid as the user scrolls it (the page's getter would have it laid
+  // out afresh at each call).
+  auto list = grid();
+  auto lateAd = server.holdReplies(devserver::AdServer::kGetAdPath);
+  // Down the first page a third of a screen at a time, as a finger would:
+  // the first view plays and leaves, the second is asked for but comes only
+  // after its first row has gone by.
+  const double step = list->bounds().height() / 3;
+  while (list->contentOffset().y + list->bounds().height() < list->contentSize().height - step) {
+    list->setContentOffset({0, list->contentOffset().y + step});
+    list->layoutIfNeeded();
+    runUntilIdle();
+  }
+  ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
+  ASSERT_FALSE(rows->customPreroll2);
+  lateAd->open();
+  ASSERT_TRUE(runUntil([&] { return rows->customPreroll2 != nullptr; }));
+  waitForReplies();
+  auto laterPage = server.holdReplies(testing_support::kChannelVideosPath);
+  list->setContentOffset({0, list->contentSize().height - list->bounds().height()});
+  list->layoutIfNeeded();
+  runUntilIdle();
+  ASSERT_TRUE(runUntil([&] { return laterPage->arrivedCount() == 1; }));
+  const RowInSight before = firstRowInSight(*list);
+  ASSERT_GT(before.row, 20);
+  laterPage->open();
+  waitForReplies();
+  ASSERT_EQ(page->videos().size(), 40u);
+  EXPECT_EQ(firstRowInSight(*list), before);
+}
+
+// The second slot's ad cannot be had, and the answer comes after the grid
+// has passed its first row: its rows close at once, and the rows in sight
+// stay where they are.
+TEST_F(InFeedChannelTest, ASlotWithoutAnAdClosesItsRowsWithoutMovingTheRowsInSight) {
+  showPage();
+  auto rows = page->inFeedAds();
+  auto list = grid();
+  ads.queueReply(devserver::Reply::json({{"status", "ERROR"}}, 500));
+  auto lateAd = server.holdReplies(devserver::AdServer::kGetAdPath);
+  const double step = list->bounds().height() / 3;
+  while (list->contentOffset().y + list->bounds().height() < list->contentSize().height - step) {
+    list->setContentOffset({0, list->contentOffset().y + step});
+    list->layoutIfNeeded();
+    runUntilIdle();
+  }
+  ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
+  const RowInSight before = firstRowInSight(*list);
+  ASSERT_GT(before.row, 10);
+  auto size = [&](long row) {
+    return page->collectionViewLayoutSizeForItemAtIndexPath(*list, *list->collectionViewLayout(), {0, row});
+  };
+  EXPECT_GT(size(10)->height, 0) << "waiting for its view, the row has its room";
+  lateAd->open();
+  waitForReplies();
+  EXPECT_FALSE(rows->customPreroll2);
+  EXPECT_TRUE(rows->slotHasNoAd(2));
+  EXPECT_EQ(size(10), gfx::Size(0, 0));
+  EXPECT_EQ(list->layoutAttributesForItemAtIndexPath({0, 10})->frame.height(), 0);
+  EXPECT_EQ(firstRowInSight(*list), before);
+}
 
 TEST_F(InFeedChannelTest, AdRowsCarryTheViewsAndOpenNothing) {
   showPage();
@@ -424,6 +545,46 @@ TEST_F(InFeedHomeTest, RecentVideosCarryAdRowsThatCollapseWhenAnAdEndsWhileCover
   const auto size = home->collectionViewLayoutSizeForItemAtIndexPath(*list(), *list()->collectionViewLayout(), {0, 5});
   EXPECT_EQ(size, gfx::Size(0, 0));
   EXPECT_FALSE(home->inFeedAds()->customPrerollIsFinish);
+}
+
+// The home page's recent videos: a page arriving while the list is
+// scrolled past ad rows whose second view came late moves nothing shown.
+TEST_F(InFeedHomeTest, APageArrivingBelowKeepsTheRecentVideosInSightInPlace) {
+  std::vector<int> ids;
+  for (int i = 1; i <= 24; ++i) ids.push_back(i);
+  replyList("api/get_recent_videos", ids, 48);
+  show();
+  load();
+  auto rows = home->inFeedAds();
+  ASSERT_TRUE(runUntil([&] { return rows->customPreroll != nullptr; }));
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  auto list = home->collectionViewVideos();
+  auto lateAd = server.holdReplies(devserver::AdServer::kGetAdPath);
+  const double step = list->bounds().height() / 3;
+  while (list->contentOffset().y + list->bounds().height() < list->contentSize().height - step) {
+    list->setContentOffset({0, list->contentOffset().y + step});
+    list->layoutIfNeeded();
+    runUntilIdle();
+  }
+  ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
+  ASSERT_FALSE(rows->customPreroll2);
+  lateAd->open();
+  ASSERT_TRUE(runUntil([&] { return rows->customPreroll2 != nullptr; }));
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  auto laterPage = hold("api/get_recent_videos");
+  list->setContentOffset({0, list->contentSize().height - list->bounds().height()});
+  list->layoutIfNeeded();
+  runUntilIdle();
+  ASSERT_TRUE(runUntil([&] { return laterPage->arrivedCount() == 1; }));
+  const RowInSight before = firstRowInSight(*list);
+  ASSERT_GT(before.row, 20);
+  laterPage->open();
+  ASSERT_TRUE(settle());
+  runUntilIdle();
+  ASSERT_EQ(list->numberOfItemsInSection(0), DWInFeedRowMap{5}.rowCount(48));
+  EXPECT_EQ(firstRowInSight(*list), before);
 }
 
 }  // namespace

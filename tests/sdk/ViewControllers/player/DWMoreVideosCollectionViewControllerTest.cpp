@@ -1,6 +1,6 @@
 // The player's MORE VIDEOS list: its source by where the player was opened,
 // paging at the end of the grid (never twice at once, never past the total,
-// a failed page asked for again), the grid's geometry by device and
+// a failed page not asked for at every end), the grid's geometry by device and
 // orientation, and a tap that switches the player.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "sdk/ViewControllers/player/PlayerTestSupport.h"
 #include "sdk/Views/catalogue/DWVideoCollectionViewCell.h"
 #include "ui/Application.h"
+#include "ui/AlertView.h"
+#include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/CollectionViewFlowLayoutTestPeer.h"
 
 namespace player_test {
@@ -135,7 +137,9 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, TheEndOfTheGridAsksOnceAndNever
   EXPECT_FALSE(list->loading());
 }
 
-TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsAskedForAgainAndAReplyWithoutTotalEndsPaging) {
+// A failed page is not asked for at every end of the list; a reply without
+// a total ends the paging.
+TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsNotAskedForAtEveryEndAndAReplyWithoutTotalEndsPaging) {
   serve("api/get_featured_videos", 10, 30);
   auto list = makeList(2);
   list->loadVideos();
@@ -146,20 +150,24 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsAskedForAgainAndAR
   EXPECT_EQ(list->videos().size(), 10u);
   EXPECT_EQ(list->pages(), 1);
   EXPECT_FALSE(list->loading());
+  const auto alerts = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
+  for (int i = 0; i < 3; ++i) {
+    list->collectionView()->setContentOffset(gfx::Point(0, 0));
+    scrollToEnd(*list);
+    idle();
+  }
+  EXPECT_EQ(requestsTo("api/get_featured_videos").size(), 2u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
+
+  auto fresh = makeList(2);
   serve("api/get_featured_videos", 10, 30, /*withTotal=*/false);
-  list->collectionView()->setContentOffset(gfx::Point(0, 0));
-  scrollToEnd(*list);
+  fresh->loadVideos();
   idle();
-  const auto requests = requestsTo("api/get_featured_videos");
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[1].param("p"), "2");
-  EXPECT_EQ(requests[2].param("p"), "2");
-  EXPECT_EQ(list->videos().size(), 20u);
+  scrollToEnd(*fresh);
+  idle();
+  EXPECT_EQ(fresh->videos().size(), 10u);
   // No total came with it: no further page.
-  EXPECT_EQ(list->totalCount(), 0);
-  list->collectionView()->setContentOffset(gfx::Point(0, 0));
-  scrollToEnd(*list);
-  idle();
+  EXPECT_EQ(fresh->totalCount(), 0);
   EXPECT_EQ(requestsTo("api/get_featured_videos").size(), 3u);
 }
 

@@ -12,6 +12,7 @@
 
 #include "fnd/Device.h"
 #include "fnd/NotificationCenter.h"
+#include "net/Reachability.h"
 #include "sdk/APIClients/BackendTestSupport.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
@@ -111,6 +112,7 @@ protected:
   }
   void TearDown() override {
     harness.reset();
+    menuHarness.reset();
     BackendTest::TearDown();
   }
   static void signIn() {
@@ -136,6 +138,26 @@ protected:
     auto item = DW_RSSItem::initWithInfoDict({{"id", 77}, {"title", "Tide tables"}});
     screen->setRssItem(item);
     harness = std::make_unique<testing_support::ScreenHarness>(screen);
+    runUntilIdle();
+    screen->reloadViewWithRSS(item);
+    waitForReplies();
+    return screen;
+  }
+  // The same two hosts as the screens of the real menu container, whose
+  // content ends on its tab bar, above the window's bottom.
+  std::shared_ptr<DWVideoCommentsViewController> inPlayerInMenu() {
+    menuHarness = std::make_unique<testing_support::MenuContainerHarness>(player);
+    runUntilIdle();
+    player->comments->reloadViewWithVideo(video());
+    waitForReplies();
+    return player->comments;
+  }
+  std::shared_ptr<DWVideoCommentsViewController> forRSSInMenu() {
+    auto screen = ui::make<DWVideoCommentsViewController>();
+    auto item = DW_RSSItem::initWithInfoDict({{"id", 77}, {"title", "Tide tables"}});
+    screen->setRssItem(item);
+    menuHarness = std::make_unique<testing_support::MenuContainerHarness>(ui::make<ui::ViewController>());
+    menuHarness->push(screen);
     runUntilIdle();
     screen->reloadViewWithRSS(item);
     waitForReplies();
@@ -192,6 +214,7 @@ protected:
   int nextID = 501;
   std::shared_ptr<PlayerStandIn> player = ui::make<PlayerStandIn>();
   std::unique_ptr<testing_support::ScreenHarness> harness;
+  std::unique_ptr<testing_support::MenuContainerHarness> menuHarness;
 };
 
 TEST_F(DWVideoCommentsViewControllerTest, TheCommentsComeTenAtATimeAsTheListReachesItsEnd) {
@@ -329,7 +352,10 @@ TEST_F(DWVideoCommentsViewControllerTest, AFailedFirstPageSaysSoAndCanBeTriedAga
   EXPECT_EQ(player->counted.back(), 3);
 }
 
-TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageIsAskedForAgainAtTheNextEnd) {
+// A later page that fails says so once and waits for "Try again" under the
+// comments (or a reload): reaching the end again asks nothing and shows no
+// alert again.
+TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageWaitsForTryAgain) {
   total = 25;
   auto s = inPlayer();
   failPage = 2;
@@ -338,11 +364,81 @@ TEST_F(DWVideoCommentsViewControllerTest, AFailedLaterPageIsAskedForAgainAtTheNe
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Could not connect to the network. Please try again (Error Code 2)");
   ASSERT_TRUE(ui::testing::tapButton(alert, "OK"));
+  const auto alertsShown = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
   EXPECT_EQ(rows(s), 10);
+  for (int i = 0; i < 3; ++i) scrollToEnd(s);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alertsShown);
+  // "Try again" under the comments.
+  // The view of the table that says so, at the end of its content.
+  std::shared_ptr<ui::View> footer;
+  std::shared_ptr<ui::Button> again;
+  for (const auto& v : s->tableView()->subviews()) {
+    bool says = false;
+    std::shared_ptr<ui::Button> button;
+    for (const auto& part : v->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(part))
+        says = says || label->text() == DWVideoCommentsViewController::kMoreFailedText;
+      if (auto b = std::dynamic_pointer_cast<ui::Button>(part)) button = b;
+    }
+    if (says) footer = v, again = button;
+  }
+  ASSERT_TRUE(footer);
+  EXPECT_GT(footer->frame().minY(), s->tableView()->rectForRowAtIndexPath({0, 9}).minY());
+  EXPECT_EQ(footer->frame().maxY(), s->tableView()->contentSize().height);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->currentTitle(), DWVideoCommentsViewController::kTryAgainTitle);
+  EXPECT_GE(footer->frame().height(), again->frame().maxY());
   failPage = 0;
-  scrollToEnd(s);
+  again->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  waitForReplies();
   EXPECT_EQ(rows(s), 20);
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_FALSE(footer->superview());
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 25);
+
+  // A reload ends the wait as well.
+  failPage = 2;
+  s->reloadViewWithVideo(video());
+  waitForReplies();
+  scrollToEnd(s);
+  scrollToEnd(s);
+  failPage = 0;
+  s->reloadViewWithVideo(video());
+  waitForReplies();
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 25);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2", "3", "1", "2", "1", "2", "3"}));
+}
+
+// Offline, the end of the list reached again and again asks once and says
+// so once; back online, "Try again" brings the page.
+TEST_F(DWVideoCommentsViewControllerTest, OfflineTheEndOfTheListAsksAndAlertsOnce) {
+  total = 25;
+  auto s = inPlayer();
+  net::ManualReachability::setStatus(net::ReachabilityStatus::NotReachable);
+  for (int i = 0; i < 4; ++i) scrollToEnd(s);
+  std::size_t connectionAlerts = 0, pageAlerts = 0;
+  for (const auto& alert : ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared())) {
+    if (alert->title() == "Connection Error") ++connectionAlerts;
+    if (alert->message() == "Could not connect to the network. Please try again (Error Code 2)") ++pageAlerts;
+  }
+  EXPECT_EQ(connectionAlerts, 1u);
+  EXPECT_EQ(pageAlerts, 1u);
+  EXPECT_EQ(rows(s), 10);
+  net::ManualReachability::setStatus(net::ReachabilityStatus::ReachableViaWiFi);
+  scrollToEnd(s);
+  EXPECT_EQ(rows(s), 10) << "still waiting for Try again";
+  s->tableView()->setContentOffset({0, 0});
+  for (const auto& v : s->tableView()->subviews())
+    for (const auto& part : v->subviews())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(part);
+          button && button->currentTitle() == DWVideoCommentsViewController::kTryAgainTitle)
+        button->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+  waitForReplies();
+  EXPECT_EQ(rows(s), 20);
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(DWVideoCommentsViewControllerTest, NoCommentsShowTheEmptyHeaderAtItsDeviceHeight) {
@@ -615,8 +711,11 @@ TEST_F(DWVideoCommentsViewControllerTest, TypingMovesTheBarAboveTheKeyboardInThe
   runUntilIdle();
   EXPECT_TRUE(s->isNewComment());
   EXPECT_EQ(bar->superview(), player->view());
-  const double hostHeight = player->view()->bounds().height();
-  EXPECT_EQ(bar->frame().maxY(), hostHeight - ui::kKeyboardHeight);
+  // Its bottom edge on the keyboard's top edge, in the window.
+  const auto window = player->view()->window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(player->view()->convertRectToView(bar->frame(), nullptr).maxY(),
+            window->bounds().height() - ui::kKeyboardHeight);
   EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 70, 34));
   EXPECT_EQ(s->sendCommentBtn()->frame().minX(), s->newCommentTxt()->frame().maxX() + 5);
   // "Send" turns blue with text and grey without.
@@ -632,6 +731,40 @@ TEST_F(DWVideoCommentsViewControllerTest, TypingMovesTheBarAboveTheKeyboardInThe
   EXPECT_EQ(bar->frame().maxY(), s->view()->bounds().height());
   EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 10, 34));
   EXPECT_GT(s->sendCommentBtn()->frame().minX(), bar->bounds().width());
+  EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
+}
+
+// Inside the menu container, whose content ends on its tab bar above the
+// window's bottom, the bar's bottom edge meets the keyboard's top edge in the
+// window, in the player and in a screen of its own (the RSS host), and goes
+// back to its place under the list when the keyboard goes.
+TEST_F(DWVideoCommentsViewControllerTest, TheBarMeetsTheKeyboardInsideTheMenuContainer) {
+  signIn();
+  for (bool inPlayer : {true, false}) {
+    SCOPED_TRACE(inPlayer ? "in the player" : "a screen of its own");
+    player = ui::make<PlayerStandIn>();
+    auto s = inPlayer ? inPlayerInMenu() : forRSSInMenu();
+    auto& menu = *menuHarness;
+    auto host = inPlayer ? player->view() : s->view();
+    ASSERT_LT(menu.inWindow(*host).maxY(), menu.window->bounds().height()) << "the host ends above the tab bar";
+    auto bar = s->newCommentArea();
+    ASSERT_TRUE(s->newCommentTxt()->becomeFirstResponder());
+    runUntilIdle();
+    ASSERT_TRUE(s->isNewComment());
+    EXPECT_EQ(bar->superview(), host);
+    EXPECT_DOUBLE_EQ(menu.inWindow(*bar).maxY(), menu.keyboardTop());
+    EXPECT_EQ(menu.inWindow(*bar).height(), DWVideoCommentsViewController::kBarHeight);
+    EXPECT_EQ(s->newCommentTxt()->frame(), gfx::Rect(5, 5, bar->bounds().width() - 70, 34));
+    s->newCommentTxt()->insertText("hello");
+    // The keyboard gone, the bar is back at the bottom of the screen's view.
+    s->endNewComment();
+    runUntilIdle();
+    EXPECT_FALSE(s->isNewComment());
+    EXPECT_EQ(bar->superview(), s->view());
+    EXPECT_DOUBLE_EQ(menu.inWindow(*bar).maxY(), menu.inWindow(*s->view()).maxY());
+    EXPECT_EQ(s->newCommentTxt()->text(), "hello");
+    menuHarness.reset();
+  }
   EXPECT_TRUE(server.requestsForPath(kCreatePath).empty());
 }
 

@@ -91,6 +91,50 @@ TEST_F(DWVideoViewControllerInfoTest, AFocusedFieldTheKeyboardWouldCoverLiftsThe
   EXPECT_NEAR(p->infoContainerView()->frame().maxY(), v->bounds().height(), 0.01);
 }
 
+// Inside the real menu container the player's view ends on the tab bar,
+// above the window's bottom: what the keyboard places meets its top edge in
+// the window all the same. The new-comment bar's bottom edge lies on it, and
+// a focused field the keyboard would cover ends 17 points above it.
+TEST_F(DWVideoViewControllerInfoTest, InsideTheMenuContainerTheKeyboardPlacesTheBarAndTheAreaByItsTop) {
+  DWUserManager::sharedManager()->loginSucceededWithId("u1", std::string("key-1"));
+  harness.reset();
+  testing_support::MenuContainerHarness menu(root);
+  auto p = DWVideoViewController::initWithVideo(storedVideo("7"));
+  p->setChannel(std::make_shared<DWChannel>());
+  menu.push(p);
+  runUntilIdle();
+  idle();
+  ASSERT_LT(menu.inWindow(*p->view()).maxY(), menu.window->bounds().height());
+  p->tabView()->selectTabAtIndex(1);
+  runUntilIdle();
+  auto comments = p->commentController();
+  ASSERT_TRUE(comments);
+  auto bar = comments->newCommentArea();
+  ASSERT_TRUE(comments->newCommentTxt()->becomeFirstResponder());
+  runUntilIdle();
+  ASSERT_TRUE(comments->isNewComment());
+  EXPECT_EQ(bar->superview(), p->view());
+  EXPECT_DOUBLE_EQ(menu.inWindow(*bar).maxY(), menu.keyboardTop());
+  comments->endNewComment();
+  runUntilIdle();
+  EXPECT_FALSE(comments->isNewComment());
+  EXPECT_EQ(bar->superview(), comments->view());
+  EXPECT_DOUBLE_EQ(menu.inWindow(*bar).maxY(), menu.inWindow(*comments->view()).maxY());
+
+  // A field near the bottom of the information area.
+  const gfx::Rect rest = p->infoContainerView()->frame();
+  auto field = ui::make<ui::TextField>(gfx::Rect(5, rest.height() - 40, 200, 30));
+  p->infoContainerView()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  runUntilIdle();
+  EXPECT_NEAR(menu.inWindow(*field).maxY(), menu.keyboardTop() - DWVideoViewController::kKeyboardClearance, 0.01);
+  field->resignFirstResponder();
+  runUntilIdle();
+  EXPECT_NEAR(p->infoContainerView()->frame().maxY(), p->view()->bounds().height(), 0.01);
+  menu.pop();
+  runUntilIdle();
+}
+
 TEST_F(DWVideoViewControllerInfoTest, AFieldAboveTheKeyboardMovesNothing) {
   auto p = open(storedVideo("7"), std::make_shared<DWChannel>());
   idle();

@@ -128,6 +128,31 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListA
   ASSERT_EQ(page->commentsArray().size(), 1u);
 }
 
+// A failed request is not asked for again at every end of the page (each
+// would fail and say so again), but as the page comes back.
+TEST_F(DWInstagramDetailViewControllerTest, AFailedRequestWaitsForThePageToComeBack) {
+  server.setHandler(kCommentsPath, [](const devserver::RecordedRequest&) { return Reply::text("down", 500); });
+  show();
+  EXPECT_EQ(commentRequests(), 1u);
+  auto table = page->tableView();
+  for (int i = 0; i < 3; ++i) {
+    table->setContentOffset({0, 0});
+    table->layoutIfNeeded();
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height()) + 1});
+    wait();
+  }
+  EXPECT_EQ(commentRequests(), 1u);
+  server.setHandler(kCommentsPath, [this](const devserver::RecordedRequest&) {
+    std::lock_guard lock(mutex);
+    return Reply::json(commentsReply);
+  });
+  harness->push(ui::make<ui::ViewController>());
+  harness->pop();
+  wait();
+  EXPECT_EQ(commentRequests(), 2u);
+  EXPECT_EQ(page->commentsArray().size(), 3u);
+}
+
 TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {
   fnd::Device::setCurrent(fnd::DeviceProfile::phone());
   const double width = DWPostRowScreenWidth() - 80;

@@ -160,7 +160,9 @@ TEST_F(DWTwitterViewControllerTest, EmptyPagesAppendNothingAndDoNotEndTheFeed) {
   EXPECT_EQ(feed->content().count(), 14u);
 }
 
-TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
+// A failed page keeps the cursor and the list, and is not asked for at every
+// end of the list: the feed waits for a pull.
+TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheListAndWaitsForAPull) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
   EXPECT_EQ(feed->content().count(), 12u);
@@ -169,7 +171,17 @@ TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheList) {
   EXPECT_FALSE(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()));
   pages["m1"] = page(tweets(13, 13), "m2");
   nextPage();
-  EXPECT_EQ(contentRequests().back().param("before"), "m1");
+  nextPage();
+  EXPECT_EQ(contentRequests().size(), 2u);
+  EXPECT_EQ(feed->content().count(), 12u);
+  feed->refreshControl()->beginRefreshing();
+  feed->reloadContent();
+  settle();
+  runUntilIdle();
+  nextPage();
+  ASSERT_EQ(contentRequests().size(), 4u);
+  EXPECT_EQ(contentRequests()[2].param("before"), "");
+  EXPECT_EQ(contentRequests()[3].param("before"), "m1");
   EXPECT_EQ(feed->content().count(), 13u);
 }
 

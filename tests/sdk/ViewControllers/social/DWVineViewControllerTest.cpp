@@ -148,8 +148,9 @@ TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
   EXPECT_TRUE(contentRequests().empty());
 }
 
-// A failed page is asked for again rather than skipped, so no post is lost.
-TEST_F(VineFeedTest, AFailedPageIsAskedForAgain) {
+// A failed page is not skipped, so no post is lost, nor asked for at every
+// end of the list: the feed waits for a pull, which starts from page 1.
+TEST_F(VineFeedTest, AFailedPageWaitsForAPull) {
   servePage(1, 0, 3);
   servePage(2, 3, 3);
   setFailingPage(2);
@@ -163,7 +164,13 @@ TEST_F(VineFeedTest, AFailedPageIsAskedForAgain) {
   scrollTo(0);
   scrollToEnd();
   settle();
-  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
+  feed->reloadContent();
+  settle();
+  scrollTo(0);
+  scrollToEnd();
+  settle();
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "1", "2"}));
   EXPECT_EQ(table()->numberOfRowsInSection(1), 6);
 }
 

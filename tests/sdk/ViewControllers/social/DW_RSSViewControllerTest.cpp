@@ -239,7 +239,9 @@ TEST_F(DW_RSSViewControllerTest, AnEmptyPageEndsTheFeedUntilARefresh) {
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
 }
 
-TEST_F(DW_RSSViewControllerTest, AFailedPageIsAskedForAgain) {
+// A failed page is not asked for at every end of the list: the feed waits
+// for a pull, which loads it from page 1 again.
+TEST_F(DW_RSSViewControllerTest, AFailedPageWaitsForAPull) {
   servePage(1, 1, 20);
   servePage(2, 21, 20);
   failPage(2);
@@ -251,7 +253,13 @@ TEST_F(DW_RSSViewControllerTest, AFailedPageIsAskedForAgain) {
   failPage(0);
   scrollToEnd();
   settleAll();
-  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(screen->showingMore());
+  screen->reloadContent();
+  settleAll();
+  scrollToEnd();
+  settleAll();
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "1", "2"}));
   EXPECT_EQ(screen->rssItems().count(), 40u);
 }
 

@@ -61,7 +61,7 @@ protected:
     server.setHandler(kRepliesPath, [this](const devserver::RecordedRequest& r) {
       std::lock_guard<std::mutex> lock(backendMutex);
       const int perPage = std::atoi(r.param("rpp").c_str());
-      const int first = (std::atoi(r.param("pn").c_str()) - 1) * perPage;
+      const int first = ignoresPage ? 0 : (std::atoi(r.param("pn").c_str()) - 1) * perPage;
       std::vector<nlohmann::json> all = backend;
       if (all.empty())
         for (int i = 0; i < backendReplies; ++i) all.push_back(replyEntry(i));
@@ -129,6 +129,8 @@ protected:
   std::mutex backendMutex;
   int backendReplies = 12;
   bool sendsTotal = true;
+  // The backend sends its first page whatever page is asked for.
+  bool ignoresPage = false;
   std::vector<nlohmann::json> backend;
 };
 
@@ -156,7 +158,8 @@ TEST_F(DWCommentViewCellTest, OnlyTheSignedInUsersOwnCommentAndRepliesOfferDelet
   }
 }
 
-// "More" asks for the next page each time, until every reply shows.
+// "More" asks for the next page each time, until every reply shows or a
+// page brings none that is not shown yet.
 TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
   struct Case {
     const char* name;
@@ -164,6 +167,7 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
     int backendReplies;
     bool sendsTotal;
     std::vector<std::size_t> shownAfterTaps;
+    bool ignoresPage = false;
   };
   const std::vector<Case> cases = {
       {"twelve, the reply's total", {{"totalReplies", 12}}, 12, true, {10, 12}},
@@ -173,12 +177,17 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
       {"twenty-five", {{"totalReplies", 25}}, 25, true, {10, 20, 25}},
       {"the comment counts more than there are", {{"totalReplies", 15}}, 12, false, {10, 12}},
       {"exactly ten, no total", {{"totalReplies", 11}}, 10, false, {10, 10}},
+      {"the page asked for ignored, no total", {{"totalReplies", 25}}, 25, false, {10, 10}, true},
+      {"the page asked for ignored, with the total", {{"totalReplies", 25}}, 25, true, {10, 10}, true},
+      {"the page ignored, the two latest first",
+       {{"totalReplies", 25}, {"latestReplies", {replyEntry(0), replyEntry(1)}}}, 25, false, {10, 10}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server.clearRequests();
     backendReplies = c.backendReplies;
     sendsTotal = c.sendsTotal;
+    ignoresPage = c.ignoresPage;
     auto data = comment(c.comment);
     auto cell = show(data);
     for (std::size_t tap = 0; tap < c.shownAfterTaps.size(); ++tap) {

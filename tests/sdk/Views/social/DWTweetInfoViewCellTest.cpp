@@ -16,7 +16,7 @@ namespace {
 using devserver::Reply;
 
 // A 1x1 PNG.
-std::string pngBytes() {
+std::string infoPicturePng() {
   static const unsigned char bytes[] = {
       0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
       0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
@@ -43,7 +43,7 @@ protected:
     PlatformTest::SetUp();
     ASSERT_TRUE(server.start());
     for (const char* path : {"/big.png", "/small.png", "/covers/1/mobile_retina", "/covers/1/1500x500"})
-      server.setReply(path, Reply::text(pngBytes(), 200, "image/png"));
+      server.setReply(path, Reply::text(infoPicturePng(), 200, "image/png"));
   }
   std::shared_ptr<DWTweetInfoViewCell> cell(const nlohmann::json& data) {
     auto c = DWTweetInfoViewCell::initWithStyle(ui::TableViewCellStyle::Default, "info");
