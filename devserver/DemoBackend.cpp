@@ -374,6 +374,9 @@ nlohmann::json DemoBackend::ownerProjects() const {
 nlohmann::json DemoBackend::buildDescription() const {
   nlohmann::json shareInfo = DemoInstagram::shareInfo(kAppKey);
   shareInfo.push_back(DemoTumblr::shareInfoEntry(kAppKey));
+  // The Facebook application the stand-in's login page knows, so that the
+  // settings show the Facebook row and link it through that page.
+  shareInfo.push_back(shareKeyEntry(kAppKey, "FACEBOOK", kFacebookAppID, kFacebookAppSecret));
   return {
       {"status", "SUCCESS"},
       {"name", kChannelName},

@@ -82,6 +82,7 @@ public:
   // The channel's Facebook application ("FacebookAppID") and the demo
   // Facebook user its login dialog signs in.
   static constexpr const char* kFacebookAppID = "880044";
+  static constexpr const char* kFacebookAppSecret = "demo-facebook-secret";
   static constexpr const char* kFacebookUserID = "880101";
   static constexpr const char* kFacebookUserEmail = "morgan.reed@tidewater.test";
   // The application's build version ("CFBundleVersion"; the settings show "v 2-6-1").

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "devserver/OAuthCheck.h"
+#include "fnd/Clock.h"
 #include "fnd/Text.h"
 #include "social/OAuth1.h"
 
@@ -13,6 +14,14 @@ namespace {
 
 using oauth::headerParameters;
 using oauth::valueOf;
+
+// A time as Twitter writes a status's "created_at": "Sat Dec 12 20:00:00
+// +0000 2026", in UTC.
+std::string twitterTime(fnd::Date date) {
+  // One formatter for every status (it serialises its callers).
+  static const fnd::DateFormatter format("EEE MMM dd HH:mm:ss '+0000' yyyy", "UTC");
+  return format.format(date);
+}
 
 Reply twitterError(int code, const std::string& message, int status) {
   return Reply::json({{"errors", {{{"code", code}, {"message", message}}}}}, status);
@@ -104,7 +113,7 @@ Reply TwitterStub::updateStatus(const RecordedRequest& r) {
   nlohmann::json tweet = {{"id", id},
                           {"id_str", std::to_string(id)},
                           {"text", text},
-                          {"created_at", "Sat Dec 12 20:00:00 +0000 2026"},
+                          {"created_at", twitterTime(fnd::Date::now())},
                           {"user",
                            {{"name", signer ? signer->screenName : std::string()},
                             {"screen_name", signer ? signer->screenName : std::string()},

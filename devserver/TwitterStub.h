@@ -65,8 +65,9 @@ public:
   // Status texts posted, in order.
   std::vector<std::string> statuses() const;
   // The statuses posted, in order, as the search hands them out ("id",
-  // "id_str", "text", "user", and "in_reply_to_status_id" with its "_str"
-  // form for a reply Twitter threads).
+  // "id_str", "text", "user", "created_at" (when it was posted, on the
+  // platform clock), and "in_reply_to_status_id" with its "_str" form for a
+  // reply Twitter threads).
   std::vector<nlohmann::json> postedStatuses() const;
   // The "statuses" of every search reply.
   void setSearchResults(nlohmann::json statuses);

@@ -27,6 +27,8 @@ VolumeView::VolumeView() {
   addSubview(volumeSlider_);
   routeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   routeButton_->setImage(routeSymbol());
+  // The symbol is drawn, so it has no name: the button says what it is.
+  routeButton_->setAccessibilityLabel("AirPlay");
   routeButton_->addTarget(this, [this](ui::Control&) { ++routePickerRequests_; }, ui::ControlEvents::TouchUpInside);
   addSubview(routeButton_);
   setFrame(gfx::Rect(gfx::Point(0, 0), sizeThatFits(gfx::Size())));

@@ -62,6 +62,24 @@ bool isPhoneNumber(std::string_view number) {
                      [](char c) { return std::string_view("0123456789-+()").find(c) != std::string_view::npos; });
 }
 
+// One mail address, as the text detector finds them: a local part of
+// letters, digits and "._%+-", an "@" and a host of letters, digits, "."
+// and "-" that the URL parser reads as it stands; no query, no second
+// address.
+bool isMailAddress(std::string_view mail) {
+  const std::size_t at = mail.find('@');
+  if (at == 0 || at == std::string_view::npos) return false;
+  const std::string_view local = mail.substr(0, at), host = mail.substr(at + 1);
+  auto madeOf = [](std::string_view text, std::string_view others) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [others](char c) {
+      return isLetter(c) || (c >= '0' && c <= '9') || others.find(c) != std::string_view::npos;
+    });
+  };
+  if (!madeOf(local, "._%+-") || !madeOf(host, ".-")) return false;
+  const auto url = URL::parse("http://" + std::string(host) + "/");
+  return url && !url->host.empty() && fnd::asciiLowercase(host) == url->host;
+}
+
 // "scheme://user@host": the part before the host holds an "@".
 bool hasUserInfo(std::string_view address, std::string_view scheme) {
   std::string_view rest = address.substr(scheme.size() + 1);
@@ -91,6 +109,10 @@ OutsideAddressCheck checkOutsideAddress(std::string_view address, std::initializ
   if (!allowed) return refused(OutsideAddressProblem::Scheme);
   if (scheme == "tel") {
     if (!isPhoneNumber(address.substr(4))) return refused(OutsideAddressProblem::Unreadable);
+    return {};
+  }
+  if (scheme == "mailto") {
+    if (!isMailAddress(address.substr(7))) return refused(OutsideAddressProblem::Unreadable);
     return {};
   }
   if (hasUserInfo(address, scheme)) return refused(OutsideAddressProblem::UserInfo);

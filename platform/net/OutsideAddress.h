@@ -8,7 +8,8 @@
 // application's own registered schemes) that the URL parser reads with a
 // host, as browsers read it; with no user info, no control character
 // (CR, LF, tab, ...), only UTF-8 text and at most kMaxURLLength bytes. A
-// "tel:" address is "tel:" and the characters of a phone number.
+// "tel:" address is "tel:" and the characters of a phone number, a "mailto:"
+// address "mailto:" and one mail address (a local part and a readable host).
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ enum class OutsideAddressProblem {
 
 struct OutsideAddressCheck {
   OutsideAddressProblem problem = OutsideAddressProblem::None;
-  std::optional<URL> url;  // the address as read (not for "tel:")
+  std::optional<URL> url;  // the address as read (not for "tel:" and "mailto:")
 
   bool passed() const { return problem == OutsideAddressProblem::None; }
   explicit operator bool() const { return passed(); }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ui/Label.h"
-#include "ui/TextView.h"
+#include "ui/TextLinks.h"
 
 namespace ui {
 
@@ -28,13 +28,7 @@ public:
 class AttributedLabel : public Label {
   friend class AttributedLabelTestPeer;
 public:
-  struct Link {
-    std::size_t location = 0;  // byte offsets into the text
-    std::size_t length = 0;
-    std::string url;
-    unsigned type = DataDetectorTypes::None;
-    friend bool operator==(const Link&, const Link&) = default;
-  };
+  using Link = TextLink;
 
   AttributedLabel();
   explicit AttributedLabel(const gfx::Rect& frame);
@@ -49,15 +43,23 @@ public:
   // The text with its runs; the detected links are added to it.
   void setAttributedText(std::optional<AttributedString> a) override;
 
+  // The links found in the text, left to right.
+  const std::vector<Link>& links() const { return links_; }
   // The link drawn at a point of the label's bounds, if any.
   std::optional<Link> linkAtPoint(gfx::Point p) const;
-  // What every detector type finds in a text.
-  static std::vector<Link> detectLinks(const std::string& text, unsigned types);
+  // Where a link is drawn, in the label's bounds: a rectangle for each line
+  // it is on (none when it lies on no line shown).
+  std::vector<gfx::Rect> rectsForLink(const Link& link) const;
+  // What every detector type finds in a text (ui::detectTextLinks).
+  static std::vector<Link> detectLinks(const std::string& text, unsigned types) {
+    return detectTextLinks(text, types);
+  }
 
   void touchesEnded(const Touch& touch) override;
 
 private:
   void detect();
+  ShownTextLines shownLines() const;
 
   std::weak_ptr<AttributedLabelDelegate> delegate_;
   unsigned detectorTypes_ = DataDetectorTypes::Link;

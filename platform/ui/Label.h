@@ -33,6 +33,7 @@ public:
   void setHighlighted(bool h) { highlighted_ = h; }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
+  TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
   // 0: as many lines as the text needs.
   std::size_t numberOfLines() const { return numberOfLines_; }

@@ -8,11 +8,13 @@
 #include "ui/ActionSheet.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
+#include "ui/AttributedLabel.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/DatePicker.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -54,13 +56,23 @@ std::string clip(std::string text, std::size_t limit) {
   return text + "...";
 }
 
+// What a button has no name of its own reads as (until the texts under it
+// name it).
+constexpr const char* kNamelessButton = "button";
+
 std::string buttonText(const Button& button) {
   if (auto t = readableText(button.currentTitle()); !t.empty()) return t;
   if (auto t = readableText(button.accessibilityLabel()); !t.empty()) return t;
   if (auto image = button.currentImage(); image && !image->name().empty()) return readableText(image->name());
   if (auto image = button.currentBackgroundImage(); image && !image->name().empty())
     return readableText(image->name());
-  return "button";
+  return kNamelessButton;
+}
+
+// A button with nothing to read of its own and no picture: a clear button
+// laid over what it stands for.
+bool isBareButton(const Button& button) {
+  return buttonText(button) == kNamelessButton && !button.currentImage() && !button.currentBackgroundImage();
 }
 
 // The word a system item shows (none for the spaces).
@@ -151,6 +163,7 @@ public:
 
   void read(const std::shared_ptr<Window>& window) {
     walk(window, window->bounds(), 1, -1, -1, nullptr);
+    nameBareButtons();
     dropCovered();
   }
 
@@ -160,6 +173,8 @@ private:
   struct Candidate {
     ScreenItem item;
     std::size_t paintIndex;
+    bool labelText = false;   // a label's text (a bare button above it reads it)
+    bool bareButton = false;  // a button with no name of its own and no picture
   };
   struct Cover {
     gfx::Rect frame;
@@ -241,6 +256,7 @@ private:
       if (auto* item = put(Kind::Button, buttonText(*button))) {
         item->enabled = button->isEnabled();
         item->selected = button->isSelected();
+        candidates_.back().bareButton = isBareButton(*button);
       }
       return true;
     }
@@ -270,14 +286,27 @@ private:
     }
     if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
       const std::string text = readableText(textView->text());
-      if (textView->isEditable())
+      if (textView->isEditable()) {
         put(Kind::Field, text.empty() ? " " : text);
-      else
-        put(Kind::Text, text);
+      } else if (auto* item = put(Kind::Text, text)) {
+        addLinks(*item, *view, textView->text(), textView->links(),
+                 [&](const TextLink& link) { return textView->rectsForLink(link); });
+      }
       return true;
     }
     if (auto label = std::dynamic_pointer_cast<Label>(view)) {
-      put(Kind::Text, readableText(label->text()));
+      if (auto* item = put(Kind::Text, readableText(label->text()))) {
+        candidates_.back().labelText = true;
+        if (auto links = std::dynamic_pointer_cast<AttributedLabel>(view))
+          addLinks(*item, *view, label->text(), links->links(),
+                   [&](const TextLink& link) { return links->rectsForLink(link); });
+      }
+      return false;
+    }
+    if (auto image = std::dynamic_pointer_cast<ImageView>(view)) {
+      // A picture that says something (a "linked" mark) reads as its words.
+      if (auto words = readableText(image->accessibilityLabel()); !words.empty() && image->image())
+        put(Kind::Text, words);
       return false;
     }
     if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
@@ -307,6 +336,56 @@ private:
       }
     }
     return false;
+  }
+
+  // The links of a text, each where its first piece in sight lies.
+  template <class Rects>
+  void addLinks(ScreenItem& item, const View& view, const std::string& text, const std::vector<TextLink>& links,
+                Rects rectsOf) {
+    for (const auto& link : links) {
+      if (link.location + link.length > text.size()) continue;
+      for (const auto& rect : rectsOf(link)) {
+        const gfx::Rect full = view.convertRectToView(rect, nullptr);
+        const gfx::Rect inSight = full.intersection(item.frame);
+        if (!readable(full, inSight)) continue;
+        item.links.push_back({readableText(text.substr(link.location, link.length)), inSight});
+        break;
+      }
+    }
+  }
+
+  // A bare button (no title, label or picture) reads as the label texts it
+  // lies over, in reading order, and they are not read again: a clear
+  // button over a row reads as the row's title.
+  void nameBareButtons() {
+    std::vector<bool> absorbed(candidates_.size(), false);
+    for (auto& button : candidates_) {
+      if (!button.bareButton) continue;
+      std::vector<std::size_t> under;
+      for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const auto& text = candidates_[i];
+        const gfx::Point centre{text.item.frame.midX(), text.item.frame.midY()};
+        if (text.labelText && !absorbed[i] && text.paintIndex < button.paintIndex &&
+            text.item.row == button.item.row && button.item.frame.contains(centre))
+          under.push_back(i);
+      }
+      if (under.empty()) continue;
+      std::stable_sort(under.begin(), under.end(), [&](std::size_t a, std::size_t b) {
+        const gfx::Rect &fa = candidates_[a].item.frame, &fb = candidates_[b].item.frame;
+        if (std::lround(fa.minY()) != std::lround(fb.minY())) return fa.minY() < fb.minY();
+        return fa.minX() < fb.minX();
+      });
+      std::string name;
+      for (std::size_t i : under) {
+        name += (name.empty() ? "" : " ") + candidates_[i].item.text;
+        absorbed[i] = true;
+      }
+      button.item.text = std::move(name);
+    }
+    std::vector<Candidate> kept;
+    for (std::size_t i = 0; i < candidates_.size(); ++i)
+      if (!absorbed[i]) kept.push_back(std::move(candidates_[i]));
+    candidates_ = std::move(kept);
   }
 
   bool isCovered(const gfx::Rect& frame, std::size_t paintIndex, const View* own) const {

@@ -9,8 +9,13 @@
 // It is generic over the kit: labels, buttons, text fields, text views,
 // search bars, switches, date and value wheels, table and collection cells,
 // the navigation bar (its title, or the text of its title view), web pages
-// (their text, links and form buttons), activity indicators; any other view
-// tells its own state through View::readableState().
+// (their text, links and form buttons), activity indicators, and pictures
+// that carry an accessibility label (a mark saying "linked"); any other view
+// tells its own state through View::readableState(). A button reads by its
+// title, else its accessibility label, else its picture's name; a button
+// with none of them laid over texts (a clear button over a row or a
+// sentence) reads as those texts, which are then not read again. The links
+// inside a text are kept with it (ScreenItem::links).
 //
 // Every text is read as ui::readableText gives it: on one line, with control
 // characters (a terminal's escape sequences among them) shown as escapes, so
@@ -28,6 +33,13 @@ namespace ui {
 class View;
 class ViewController;
 class Window;
+
+// A link inside a text (an attributed label's, a text view's): what it
+// reads and where its first piece in sight lies.
+struct ScreenLink {
+  std::string text;
+  gfx::Rect frame;  // window coordinates: a tap at its centre touches the link
+};
 
 struct ScreenItem {
   enum class Kind {
@@ -56,6 +68,8 @@ struct ScreenItem {
   bool enabled = true;
   bool selected = false;  // a selected button (a toggle that is on)
   bool focused = false;   // the first responder
+  // The links in sight inside a text, left to right.
+  std::vector<ScreenLink> links;
 };
 
 struct ScreenRow {

@@ -53,6 +53,8 @@ bool SearchBar::becomeFirstResponder() {
   return true;
 }
 
+void SearchBar::touchesEnded(const Touch&) { becomeFirstResponder(); }
+
 bool SearchBar::resignFirstResponder() {
   View::resignFirstResponder();
   if (!editing_) return true;

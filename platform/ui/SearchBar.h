@@ -59,6 +59,8 @@ public:
   bool usesKeyboard() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
+  // A tap on the bar starts editing, as a tap on its field does.
+  void touchesEnded(const Touch& touch) override;
   // Keyboard input and the bar's buttons.
   void insertText(const std::string& s);
   void deleteBackward();

@@ -1,5 +1,7 @@
 #include "ui/TextView.h"
 
+#include "ui/OpenOutside.h"
+#include "ui/Touch.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -88,6 +90,43 @@ bool TextView::deleteBackward() {
   std::size_t start = text_.size() - 1;
   while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
   return replace({start, text_.size() - start}, "");
+}
+
+ShownTextLines TextView::shownLines() const {
+  const gfx::Size c = contentSize();
+  const gfx::Rect textRect = gfx::insetRect({0, 0, c.width, c.height}, inset_);
+  return ShownTextLines(text_, TextMetrics::wrap(text_, font_, textRect.width()), font_, textRect, alignment_);
+}
+
+std::vector<TextLink> TextView::links() const {
+  if (editable_ || text_.empty() || dataDetectors_ == DataDetectorTypes::None) return {};
+  return detectTextLinks(text_, dataDetectors_);
+}
+
+std::optional<TextLink> TextView::linkAtPoint(gfx::Point p) const {
+  const auto found = links();
+  if (found.empty()) return std::nullopt;
+  return shownLines().linkAtPoint(found, p);
+}
+
+std::vector<gfx::Rect> TextView::rectsForLink(const TextLink& link) const {
+  return shownLines().rectsForRange(link.location, link.length);
+}
+
+void TextView::touchesEnded(const Touch& touch) {
+  if (editable_) {
+    becomeFirstResponder();
+    return;
+  }
+  const auto link = linkAtPoint(touch.locationInView(this));
+  if (!link) {
+    ScrollView::touchesEnded(touch);
+    return;
+  }
+  if (auto d = textDelegate(); d && !d->textViewShouldInteractWithURL(*this, link->url)) return;
+  // As the platform opens what its detectors find: web and mail addresses
+  // and numbers to dial, each through the check of addresses opened outside.
+  openOutsideAddress(link->url, {"mailto", "tel"});
 }
 
 void TextView::drawRect(GraphicsContext& ctx, const gfx::Rect&) {

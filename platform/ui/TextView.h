@@ -1,6 +1,10 @@
 #pragma once
 // Scrolling multi-line text, editable or not. Its content height follows the
 // text wrapped for its width (TextMetrics) plus the text container insets.
+// A tap on an editable one starts editing; on one that is not, a tap on a
+// link its data detector types find asks the delegate
+// (textViewShouldInteractWithURL) and, unless it says no, opens the address
+// with the system (ui::openOutsideAddress).
 #include <memory>
 #include <string>
 
@@ -9,6 +13,7 @@
 #include "ui/GraphicsContext.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
+#include "ui/TextLinks.h"
 
 namespace ui {
 
@@ -25,15 +30,6 @@ public:
   virtual void textViewDidChange(TextView&) {}
   virtual bool textViewShouldInteractWithURL(TextView&, const std::string& /*url*/) { return true; }
 };
-
-namespace DataDetectorTypes {
-constexpr unsigned None = 0;
-constexpr unsigned PhoneNumber = 1u << 0;
-constexpr unsigned Link = 1u << 1;
-constexpr unsigned Address = 1u << 2;
-constexpr unsigned CalendarEvent = 1u << 3;
-constexpr unsigned All = 0xFFFFFFFFu;
-}  // namespace DataDetectorTypes
 
 class TextView : public ScrollView {
   friend class TextViewTestPeer;
@@ -71,6 +67,15 @@ public:
   bool insertText(const std::string& s);
   bool deleteBackward();
 
+  // The links the data detectors find in the text of one that is not
+  // editable, left to right (none in an editable one).
+  std::vector<TextLink> links() const;
+  // The link drawn at a point of the view's bounds, if any.
+  std::optional<TextLink> linkAtPoint(gfx::Point p) const;
+  // Where a link is drawn, in the view's bounds: a rectangle for each line.
+  std::vector<gfx::Rect> rectsForLink(const TextLink& link) const;
+  void touchesEnded(const Touch& touch) override;
+
   // The wrapped text's size plus the insets, for the given width.
   gfx::Size sizeThatFits(gfx::Size size) const override;
   void drawRect(GraphicsContext& ctx, const gfx::Rect& rect) override;
@@ -81,6 +86,7 @@ protected:
 
 private:
   void updateContentSize();
+  ShownTextLines shownLines() const;
   bool replace(TextRange range, const std::string& replacement);
   std::string text_;
   std::optional<AttributedString> attributed_;

@@ -18,6 +18,7 @@ namespace {
 struct AnimationState {
   bool enabled = true;
   std::vector<double> durations;  // nested animation blocks running now
+  double runUntil = 0;            // when the last block begun so far ends (monotonic)
 };
 std::shared_ptr<AnimationState> animationState() { return fnd::shared<AnimationState>(); }
 }  // namespace
@@ -513,8 +514,9 @@ void View::animate(double duration, double delay, unsigned, const std::function<
   state->durations.push_back(state->enabled ? duration : 0);
   if (animations) animations();
   state->durations.pop_back();
-  if (!completion) return;
   const double total = state->enabled ? std::max(0.0, duration) + std::max(0.0, delay) : 0;
+  if (total > 0) state->runUntil = std::max(state->runUntil, fnd::RunLoop::main().clock()->monotonic() + total);
+  if (!completion) return;
   auto run = [completion = std::move(completion)] { completion(true); };
   if (total > 0)
     fnd::RunLoop::main().postAfter(total, run);
@@ -537,6 +539,8 @@ void View::performWithoutAnimation(const std::function<void()>& actions) {
   if (actions) actions();
   state->enabled = was;
 }
+
+double View::animationsRunUntil() { return animationState()->runUntil; }
 
 double View::inheritedAnimationDuration() {
   auto state = animationState();

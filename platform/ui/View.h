@@ -289,6 +289,10 @@ public:
   static void performWithoutAnimation(const std::function<void()>& actions);
   // Duration of the animation block running now (0 outside one).
   static double inheritedAnimationDuration();
+  // When the last animation begun so far ends, on the main loop's monotonic
+  // clock (0 before any): until then what it animates may still change, as
+  // controls that take touches only once their showing has ended.
+  static double animationsRunUntil();
 
 protected:
   // Called after the bounds size changed (before layout).

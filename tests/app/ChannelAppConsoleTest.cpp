@@ -65,11 +65,11 @@ TEST_F(ChannelAppConsoleTest, SelectOpensTheMenuAndTapsTheEntry) {
 TEST_F(ChannelAppConsoleTest, SettingsShowsThePlayerSwitchesAndTheAccounts) {
   const std::string settings = run("select 2");
   EXPECT_EQ(settings.rfind("Home> select 2\n== Settings ==\nVideo Player\n", 0), 0u) << settings;
-  EXPECT_NE(settings.find("AUTOPLAY | (on)\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("- [AUTOPLAY] | (on)\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Accounts\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("VINE"), std::string::npos) << settings;
   const std::string flipped = run("tap AUTOPLAY");
-  EXPECT_NE(flipped.find("AUTOPLAY | (off)\n"), std::string::npos) << flipped;
+  EXPECT_NE(flipped.find("- [AUTOPLAY] | (off)\n"), std::string::npos) << flipped;
 }
 
 // The home page reads by its header text, and so does the menu's home

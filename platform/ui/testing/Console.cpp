@@ -14,13 +14,21 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/AttributedLabel.h"
+#include "ui/BarButtonItem.h"
+#include "ui/CollectionView.h"
+#include "ui/Control.h"
 #include "ui/DatePicker.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 #include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/DatePickerTestPeer.h"
@@ -56,31 +64,37 @@ std::string fold(const std::string& s) {
   return out;
 }
 
-// Words split at spaces; "double" or 'single' quotes keep spaces in a word.
-std::vector<std::string> words(const std::string& s) {
+// Words split at spaces. A "double" or 'single' quote that starts a word
+// keeps the spaces up to the same quote ending a word ("Top 10"); a quote
+// anywhere else is a letter of its word (the apostrophe of "pier's"). A
+// quote that is never closed is an error (`error` says which).
+std::vector<std::string> words(const std::string& s, std::string& error) {
   std::vector<std::string> out;
-  std::string word;
-  bool inWord = false;
-  char quote = 0;
-  for (char c : s) {
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        word += c;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      inWord = true;
-    } else if (c == ' ' || c == '\t') {
-      if (inWord) out.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
+  std::size_t at = 0;
+  auto blank = [&](std::size_t i) { return i >= s.size() || s[i] == ' ' || s[i] == '\t'; };
+  while (at < s.size()) {
+    if (blank(at)) {
+      ++at;
+      continue;
     }
+    const char quote = s[at];
+    if (quote == '"' || quote == '\'') {
+      std::size_t close = at + 1;
+      while (close < s.size() && !(s[close] == quote && blank(close + 1))) ++close;
+      if (close >= s.size()) {
+        error = std::string("the quote ") + quote + " before \"" + s.substr(at + 1) +
+                "\" is never closed: end the text with " + quote + " or leave the quote out";
+        return {};
+      }
+      out.push_back(s.substr(at + 1, close - at - 1));
+      at = close + 1;
+      continue;
+    }
+    std::size_t end = at;
+    while (!blank(end)) ++end;
+    out.push_back(s.substr(at, end - at));
+    at = end;
   }
-  if (inWord) out.push_back(word);
   return out;
 }
 
@@ -110,7 +124,8 @@ std::optional<std::size_t> ordinal(const std::string& s) {
 // (folded), best first: the whole text, whole words of it, the start of a
 // word, or only the inside of a word ("ok" in "facebook", "casting-icon" in
 // "not-casting-icon"), which a tap never takes.
-enum class Match { Exact, Words, WordStart, InsideWord, None };
+// A link inside a text that reads it whole comes before all of them.
+enum class Match { Link, Exact, Words, WordStart, InsideWord, None };
 
 // Letters, digits, "-" and "_" (and every byte of a character beyond
 // ASCII) make words; anything else parts them.
@@ -132,33 +147,45 @@ Match matchOf(const std::string& has, const std::string& wanted) {
   return best;
 }
 
-// The things that read `text` as well as any thing does: all that read it
-// exactly, else as whole words, else as the start of a word; and the things
-// that hold it only inside a word.
+// What a tap can take: a thing of the screen, or a link inside its text.
+struct Tappable {
+  const ScreenItem* item = nullptr;
+  const ScreenLink* link = nullptr;
+  const std::string& text() const { return link ? link->text : item->text; }
+  gfx::Rect frame() const { return link ? link->frame : item->frame; }
+};
+
+// The things that read `text` as well as any thing does: a link reading it
+// whole, else all that read it exactly, else as whole words, else as the
+// start of a word; and the things that hold it only inside a word.
 struct Found {
-  std::vector<const ScreenItem*> items;
-  std::vector<const ScreenItem*> inside;
+  std::vector<Tappable> items;
+  std::vector<Tappable> inside;
 };
 
 Found itemsReading(const ScreenReading& reading, const std::string& text) {
   const std::string wanted = fold(text);
   Found found;
   Match best = Match::InsideWord;
-  for (const auto& item : reading.items) {
-    if (item.kind == ScreenItem::Kind::State || item.kind == ScreenItem::Kind::Busy ||
-        item.kind == ScreenItem::Kind::Wheel)
-      continue;
-    const Match match = matchOf(fold(item.text), wanted);
-    if (match == Match::None) continue;
+  auto consider = [&](Tappable thing, Match match) {
+    if (match == Match::None) return;
     if (match == Match::InsideWord) {
-      found.inside.push_back(&item);
-      continue;
+      found.inside.push_back(thing);
+      return;
     }
     if (match < best) {
       best = match;
       found.items.clear();
     }
-    if (match == best) found.items.push_back(&item);
+    if (match == best) found.items.push_back(thing);
+  };
+  for (const auto& item : reading.items) {
+    if (item.kind == ScreenItem::Kind::State || item.kind == ScreenItem::Kind::Busy ||
+        item.kind == ScreenItem::Kind::Wheel)
+      continue;
+    consider({&item, nullptr}, matchOf(fold(item.text), wanted));
+    for (const auto& link : item.links)
+      if (!wanted.empty() && fold(link.text) == wanted) consider({&item, &link}, Match::Link);
   }
   return found;
 }
@@ -203,6 +230,117 @@ std::string dialogIsUp(const ScreenDialog& dialog) {
   std::string buttons;
   for (const auto& b : dialog.buttons) buttons += " [" + b + "]";
   return named + " is up: tap one of its buttons:" + buttons;
+}
+
+// Cut to a length a message can quote (at a character boundary).
+std::string clipped(const std::string& text, std::size_t limit = 60) {
+  if (text.size() <= limit) return text;
+  std::size_t at = limit;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return text.substr(0, at) + "...";
+}
+
+// What a finger's tap at a point of the window reaches, when nothing there
+// takes it: the thing a person sees there (plain text, or a control that is
+// disabled now). Null when something takes the tap: an enabled control, a
+// link, a tap gesture, a list row, a text view, a bar item, a web page's
+// link or button.
+struct UntakenTap {
+  const ScreenItem* seen = nullptr;  // what is there, when the reading shows it
+  bool disabled = false;             // a control that is disabled now
+};
+
+// What the reading shows of a view at a point: the item of the view lying
+// there, else the view's first.
+const ScreenItem* seenAt(const ScreenReading& reading, const View* view, gfx::Point point) {
+  for (const auto& item : reading.items)
+    if (item.view.get() == view && item.frame.contains(point)) return &item;
+  return Console::itemForView(reading, view);
+}
+
+std::optional<UntakenTap> untakenTap(const std::shared_ptr<Window>& window, const ScreenReading& reading,
+                                     gfx::Point point) {
+  const auto hit = window->hitTest(point);
+  UntakenTap untaken;
+  for (auto v = hit; v; v = v->superview()) {
+    if (!untaken.seen) untaken.seen = seenAt(reading, v.get(), point);
+    const gfx::Point local = v->convertPointFromView(point, nullptr);
+    if (auto control = std::dynamic_pointer_cast<Control>(v)) {
+      if (control->isEnabled()) return std::nullopt;
+      if (const auto* shown = seenAt(reading, v.get(), point)) untaken.seen = shown;
+      untaken.disabled = true;
+      return untaken;
+    }
+    for (const auto& g : v->gestureRecognizers())
+      if (g->isEnabled() && dynamic_cast<TapGestureRecognizer*>(g.get())) return std::nullopt;
+    if (auto label = std::dynamic_pointer_cast<AttributedLabel>(v); label && label->linkAtPoint(local))
+      return std::nullopt;
+    if (auto text = std::dynamic_pointer_cast<TextView>(v); text && (text->isEditable() || text->linkAtPoint(local)))
+      return std::nullopt;
+    if (std::dynamic_pointer_cast<SearchBar>(v)) return std::nullopt;
+    if (auto web = std::dynamic_pointer_cast<WebView>(v)) {
+      for (const auto& control : web->controls())
+        if (control.contains(local)) return std::nullopt;
+    }
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(v)) {
+      // The bar keeps every touch: one on an enabled item is taken.
+      untaken.seen = nullptr;
+      for (const auto& place : bar->itemPlaces())
+        if (place.frame.contains(local)) {
+          if (place.isBackButton || place.item->isEnabled()) return std::nullopt;
+          untaken.disabled = true;
+          for (const auto& item : reading.items)
+            if (item.inTitleBar && item.frame.contains(point)) untaken.seen = &item;
+        }
+      return untaken;
+    }
+    if (auto table = std::dynamic_pointer_cast<TableView>(v)) {
+      if (auto row = table->indexPathForRowAtPoint(local); row && table->allowsSelection()) {
+        auto d = table->tableDelegate();
+        if (!d || d->tableViewShouldHighlightRowAtIndexPath(*table, *row)) return std::nullopt;
+      }
+    }
+    if (auto list = std::dynamic_pointer_cast<CollectionView>(v);
+        list && list->allowsSelection() && list->indexPathForItemAtPoint(local))
+      return std::nullopt;
+  }
+  if (!untaken.seen)
+    for (const auto& item : reading.items)
+      if (item.frame.contains(point)) untaken.seen = &item;
+  return untaken;
+}
+
+// Whether a point (window coordinates) lies on a link of a text view.
+bool onLink(const std::shared_ptr<View>& view, gfx::Point point) {
+  const gfx::Point local = view->convertPointFromView(point, nullptr);
+  if (auto label = std::dynamic_pointer_cast<AttributedLabel>(view)) return label->linkAtPoint(local).has_value();
+  if (auto text = std::dynamic_pointer_cast<TextView>(view)) return text->linkAtPoint(local).has_value();
+  return false;
+}
+
+// Where a finger taps a thing: its centre; for a text holding links, the
+// first point of a grid over it (centre first) that is on none of them, as
+// a finger tapping the text and not its link would.
+gfx::Point tapPoint(const Tappable& thing) {
+  const gfx::Rect frame = thing.frame();
+  const gfx::Point centre{frame.midX(), frame.midY()};
+  if (thing.link || thing.item->links.empty() || !onLink(thing.item->view, centre)) return centre;
+  constexpr int kSteps = 8;
+  for (int row = 0; row < kSteps; ++row)
+    for (int column = 0; column < kSteps; ++column) {
+      const gfx::Point at{frame.minX() + frame.width() * (column + 0.5) / kSteps,
+                          frame.minY() + frame.height() * (row + 0.5) / kSteps};
+      if (!onLink(thing.item->view, at)) return at;
+    }
+  return centre;
+}
+
+// Says what a tap that nothing takes reached.
+std::string untakenText(const UntakenTap& untaken) {
+  if (!untaken.seen) return "nothing there takes a tap";
+  const std::string shown = inQuotes(clipped(untaken.seen->text));
+  if (untaken.disabled) return shown + " is disabled now: it takes no tap";
+  return shown + " is plain text: it takes no tap";
 }
 
 }  // namespace
@@ -284,7 +422,8 @@ std::string Console::help() const {
   for (const auto& c : commands_)
     out += "  " + c.usage + std::string(width + 2 - c.usage.size(), ' ') + c.summary + "\n";
   out +=
-      "TEXT is matched without regard to letter case; quote it to keep spaces (\"Top 10\").\n"
+      "TEXT is matched without regard to letter case; quote it to keep spaces (\"Top 10\");\n"
+      "a link inside a text is tapped by its whole text (tap https://example.com/page).\n"
       "On the screen: [a button]  {a field}  (on)/(off) a switch  <a wheel>  - a list row  * the selected row.\n";
   return out;
 }
@@ -416,13 +555,20 @@ std::string Console::openedOutside() {
   const auto& opened = ApplicationTestPeer::openedURLs(*Application::shared());
   openedTold_ = std::min(openedTold_, opened.size());
   std::string lines;
-  for (; openedTold_ < opened.size(); ++openedTold_)
-    lines += "opened outside: " + fnd::redactSecrets(net::loggableAddress(opened[openedTold_])) + "\n";
+  for (; openedTold_ < opened.size(); ++openedTold_) {
+    const std::string& address = opened[openedTold_];
+    // A mail link is shown whole: its address is the one the screen shows.
+    // Anything else may carry a secret (a token in a query) and is redacted.
+    const bool mail = fnd::asciiLowercase(address).starts_with("mailto:") && net::checkOutsideAddress(address, {"mailto"});
+    lines += "opened outside: " +
+             (mail ? net::loggableAddress(address) : fnd::redactSecrets(net::loggableAddress(address))) + "\n";
+  }
   return lines;
 }
 
 void Console::finishCommand(const std::string& text) {
-  print(openedOutside() + text);
+  print(openedOutside() + note_ + text);
+  note_.clear();
   running_ = false;
   runNext();
 }
@@ -439,7 +585,9 @@ void Console::settle(std::function<void()> then) {
 void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
   const auto w = window();
   std::string screen = w ? screenDump(w) : std::string();
-  const bool busy = fnd::RunLoop::main().workInFlight() > 0;
+  // Running animations count as change: what they show takes touches (or
+  // stops) only once they end.
+  const bool busy = fnd::RunLoop::main().workInFlight() > 0 || now() < View::animationsRunUntil();
   settling->quietSamples = !busy && screen == settling->last ? settling->quietSamples + 1 : 0;
   settling->last = std::move(screen);
   if (settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9 || now() - settling->started >= kSettleLimit) {
@@ -515,7 +663,9 @@ bool Console::screenTakesTouches(Step& step) const {
 // ------------------------------------------------------------------ commands
 
 void Console::tap(const std::string& argument, Step& step) {
-  const auto w = words(argument);
+  std::string unclosed;
+  const auto w = words(argument, unclosed);
+  if (!unclosed.empty()) return step.fail(unclosed);
   if (w.empty()) return step.fail("tap what? say tap TEXT, tap TEXT N or tap X Y");
   const auto reading = read();
   const std::string text = join(w, w.size());
@@ -539,6 +689,10 @@ void Console::tap(const std::string& argument, Step& step) {
       const auto window = this->window();
       if (!window || !window->bounds().contains({*x, *y}))
         return step.fail("the point " + w[0] + " " + w[1] + " is off the screen");
+      // A finger goes where it is told; what it met is told when nothing
+      // there takes the tap.
+      if (auto untaken = untakenTap(window, reading, {*x, *y}))
+        note_ = "(the tap at " + w[0] + " " + w[1] + " took nothing: " + untakenText(*untaken) + ")\n";
       return tapAt({*x, *y});
     }
   }
@@ -562,7 +716,7 @@ void Console::tap(const std::string& argument, Step& step) {
     std::string holders;
     const std::size_t shown = std::min<std::size_t>(matches.inside.size(), 3);
     for (std::size_t i = 0; i < shown; ++i)
-      holders += (i == 0 ? "" : i + 1 == shown ? " and " : ", ") + inQuotes(matches.inside[i]->text);
+      holders += (i == 0 ? "" : i + 1 == shown ? " and " : ", ") + inQuotes(matches.inside[i].text());
     if (matches.inside.size() > shown) holders += " and " + std::to_string(matches.inside.size() - shown) + " more";
     return step.fail("nothing on the screen reads " + inQuotes(wanted) + " as a word; it is only inside " + holders +
                      ": tap the whole word");
@@ -574,8 +728,18 @@ void Console::tap(const std::string& argument, Step& step) {
   if (index > found.size())
     return step.fail("only " + std::to_string(found.size()) + " thing" + (found.size() == 1 ? "" : "s") +
                      " on the screen read" + (found.size() == 1 ? "s " : " ") + inQuotes(wanted));
-  const ScreenItem& item = *found[index ? index - 1 : 0];
-  tapAt({item.frame.midX(), item.frame.midY()});
+  const Tappable& thing = found[index ? index - 1 : 0];
+  const gfx::Point point = tapPoint(thing);
+  // What reads the text but takes no tap (plain text, a disabled control) is
+  // refused: the tap would do nothing, or only close the keyboard.
+  if (const auto window = this->window())
+    if (auto untaken = untakenTap(window, reading, point)) {
+      if (!untaken->seen || untaken->disabled) return step.fail(untakenText(*untaken));
+      const std::string shown = clipped(untaken->seen->text);
+      if (fold(shown) == fold(wanted)) return step.fail(inQuotes(wanted) + " is plain text: it takes no tap");
+      return step.fail(inQuotes(wanted) + " is only in plain text, " + inQuotes(shown) + ", which takes no tap");
+    }
+  tapAt(point);
 }
 
 void Console::swipe(const std::string& argument, Step& step, bool scroll) {

@@ -4,8 +4,11 @@
 // the synthetic touches (ui/testing/Synthetic.h), and answered with the
 // readable screen (ui/ReadableScreen.h) once the application has settled.
 //
-//   tap TEXT [N]    the control, cell or label reading TEXT (the Nth of several)
-//   tap X Y         the point (window coordinates)
+//   tap TEXT [N]    the control, cell or label reading TEXT (the Nth of several),
+//                   or a link inside a text reading TEXT whole; what reads TEXT
+//                   but takes no tap (plain text, a disabled control) is refused
+//   tap X Y         the point (window coordinates); when nothing there takes
+//                   the tap, the answer says what it met
 //   swipe [DIR]     a quick flick (left, right, up, down; left when not said)
 //   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
 //   back            the back button; without one on a pushed screen, the
@@ -24,8 +27,10 @@
 // printed as one line, "opened outside: ADDRESS", before the answer.
 //
 // Commands run one after another on the main loop: each step waits until the
-// application has settled (no work in flight and the screen unchanged for
-// kQuietTime) or kSettleLimit has passed. A bad line answers with one line
+// application has settled (no work in flight, no animation running and the
+// screen unchanged for kQuietTime) or kSettleLimit has passed. In TEXT a
+// quote that starts a word keeps spaces up to the same quote ending a word
+// ("Top 10"); anywhere else it is a letter (tap The pier's story). A bad line answers with one line
 // "error: ..." and the console goes on; nothing a line says stops the
 // application but quit. Everything it prints passes fnd::terminalSafeText:
 // control characters and escape sequences reach the output as visible escapes.
@@ -191,6 +196,8 @@ private:
   bool watches_ = false;
   std::uint64_t idleGeneration_ = 0;
   std::size_t openedTold_ = 0;
+  // A line told before the command's answer (what a tap at a point met).
+  std::string note_;
   std::string lastShown_, lastIdleSample_;
 };
 

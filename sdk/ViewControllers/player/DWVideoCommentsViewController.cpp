@@ -586,6 +586,11 @@ void DWVideoCommentsViewController::commentViewCellToggleReplyButtonWithData(DWC
   tableView_->beginUpdates();
   tableView_->reloadRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Automatic);
   tableView_->endUpdates();
+  // The box that opens takes typing at once, for a user who may reply (a
+  // guest is asked to log in when touching its field).
+  if (indexOfCellWithActiveKeyboard_ != row || !loggedIn()) return;
+  if (auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(tableView_->cellForRowAtIndexPath({0, row})))
+    if (const auto& field = cell->replyTextBox()) field->becomeFirstResponder();
 }
 
 void DWVideoCommentsViewController::commentViewCellUpdateContentWithNewData(DWCommentViewCell*,

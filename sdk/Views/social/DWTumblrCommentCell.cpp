@@ -101,7 +101,9 @@ void DWTumblrCommentCell::actionLike(ui::Button*) {
 }
 
 bool DWTumblrCommentCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  return DWOpenWebAddress(url);
+  // Opened here, over the web only: the text view opens nothing more.
+  DWOpenWebAddress(url);
+  return false;
 }
 
 void DWTumblrCommentCell::layoutSubviews() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "fnd/RunLoop.h"
 #include "fnd/Text.h"
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Common/DWKeyboardFunctions.h"
@@ -10,6 +11,29 @@
 #include "ui/AlertView.h"
 #include "ui/Font.h"
 #include "ui/Window.h"
+
+namespace {
+
+// The box's strip. A box that opens on a screen covered by another (the
+// Twitter login page, whose success opens it) cannot take typing then: its
+// field takes it once the strip is in a window again.
+class DWTweetBoxArea : public ui::View {
+public:
+  using View::View;
+  void focusWhenShown(std::function<void()> focus) { focus_ = std::move(focus); }
+  void didMoveToWindow() override {
+    View::didMoveToWindow();
+    if (!window() || !focus_) return;
+    // On the next turn, once the screen is back and its layout done.
+    fnd::RunLoop::main().post(std::move(focus_));
+    focus_ = nullptr;
+  }
+
+private:
+  std::function<void()> focus_;
+};
+
+}  // namespace
 
 DWTweetBox::DWTweetBox(std::function<std::string()> placeholder, ReplyTargetSource replyTo)
     : placeholder_(std::move(placeholder)), replyTo_(std::move(replyTo)) {}
@@ -33,7 +57,7 @@ const std::shared_ptr<ui::View>& DWTweetBox::area(const std::shared_ptr<ui::View
 
 void DWTweetBox::make(const std::shared_ptr<ui::View>& view) {
   const double W = view->bounds().width();
-  area_ = ui::make<ui::View>(gfx::Rect(0, 0, W, kHeight));
+  area_ = ui::make<DWTweetBoxArea>(gfx::Rect(0, 0, W, kHeight));
   area_->setBackgroundColor(gfx::Color::white(0.8, 1));
   view->addSubview(area_);
 
@@ -77,7 +101,14 @@ void DWTweetBox::show(const std::shared_ptr<ui::View>& view) {
   f.origin.y = view->bounds().height() - f.height();
   area_->setFrame(f);
   view->addSubview(area_);
-  field_->becomeFirstResponder();
+  if (area_->window()) {
+    field_->becomeFirstResponder();
+    return;
+  }
+  std::weak_ptr<DWTweetBox> weak = shared_from_this();
+  static_cast<DWTweetBoxArea&>(*area_).focusWhenShown([weak] {
+    if (auto s = weak.lock(); s && s->isShown() && s->area_->window()) s->field_->becomeFirstResponder();
+  });
 }
 
 void DWTweetBox::observeKeyboard() {

@@ -48,7 +48,8 @@ public:
   const std::shared_ptr<ui::Button>& sendButton() const { return sendButton_; }
   bool isShown() const { return area_ && area_->superview(); }
 
-  // Lays the box at the bottom of `view` and starts editing.
+  // Lays the box at the bottom of `view` and starts editing; on a screen out
+  // of sight (the login page over it), once the screen is back in sight.
   void show(const std::shared_ptr<ui::View>& view);
   // Follows the keyboard's will-show and will-hide notices until
   // stopObservingKeyboard (the screen's appearance).

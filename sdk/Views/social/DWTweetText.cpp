@@ -73,4 +73,4 @@ void DWShowFavoriteFailed(bool wasLiked) {
                             kDWTweetActionFailedSeconds);
 }
 
-void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url); }
+void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url, {"mailto"}); }

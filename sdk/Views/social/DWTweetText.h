@@ -48,6 +48,7 @@ inline constexpr float kDWTweetActionFailedSeconds = 2;
 void DWShowRetweetFailed();
 void DWShowFavoriteFailed(bool wasLiked);
 
-// A link tapped in a tweet: opened with the system when it passes the check of
-// addresses opened outside (other kinds of link do nothing).
+// A link tapped in a tweet: a web or mail address, opened with the system
+// when it passes the check of addresses opened outside (other kinds of link,
+// telephone numbers, do nothing).
 void DWOpenTweetLink(const std::string& url);

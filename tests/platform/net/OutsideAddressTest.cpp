@@ -75,6 +75,16 @@ TEST_F(OutsideAddressTest, PassesWebAddressesAndTheSchemesACallerNames) {
     EXPECT_TRUE(check) << good;
     EXPECT_TRUE(check.url) << good;
   }
+  // A mail address, where a caller names "mailto": one address with a
+  // readable host, and nothing else.
+  EXPECT_TRUE(net::checkOutsideAddress("mailto:stories@tidewater.example", {"mailto"}));
+  EXPECT_TRUE(net::checkOutsideAddress("MAILTO:First.Last+tag@Tide.Example", {"mailto"}));
+  EXPECT_EQ(net::checkOutsideAddress("mailto:stories@tidewater.example").problem, OutsideAddressProblem::Scheme);
+  for (const char* bad : {"mailto:", "mailto:stories", "mailto:@tidewater.example", "mailto:a@b@c.example",
+                          "mailto:a@tidewater.example?subject=x", "mailto:a b@tidewater.example",
+                          "mailto:a@tide water.example", "mailto:a@tidewater.example,b@evil.example",
+                          "mailto:a@[::1]", "mailto:a@host/path"})
+    EXPECT_FALSE(net::checkOutsideAddress(bad, {"mailto"})) << bad;
   EXPECT_TRUE(net::checkOutsideAddress("tel:+1(555)-0100", {"tel"}));
   EXPECT_FALSE(net::checkOutsideAddress("tel:555 0100", {"tel"}));
   EXPECT_FALSE(net::checkOutsideAddress("tel:", {"tel"}));

@@ -121,6 +121,22 @@ TEST_F(TwitterClientTest, SignedCallsReachTheStub) {
   EXPECT_EQ(stub->rejectedCount(), 0u);
 }
 
+// The stand-in stamps a status with the time it was posted, on the clock the
+// application reads ages from: a reply posted now reads as new. It once
+// stamped every status "Sat Dec 12 20:00:00 +0000 2026".
+TEST_F(TwitterClientTest, TheStandInStampsAStatusWithTheTimeItWasPosted) {
+  client->storeAccessTokenBody(body);
+  clock->setWallTime(fnd::Date::fromSecondsSince1970(1797163200));  // Sun 2026-12-13 12:00 UTC
+  const auto first = std::get<nlohmann::json>(call([&](auto cb) { client->updateStatus("first", "", cb); }));
+  EXPECT_EQ(first["created_at"], "Sun Dec 13 12:00:00 +0000 2026");
+  advance(86400 + 61);
+  call([&](auto cb) { client->updateStatus("a day later", "", cb); });
+  const auto posted = stub->postedStatuses();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0]["created_at"], "Sun Dec 13 12:00:00 +0000 2026");
+  EXPECT_EQ(posted[1]["created_at"], "Mon Dec 14 12:01:01 +0000 2026");
+}
+
 // The client's error values: not authorised and bad requests fail without
 // network; a refused status (a duplicate) is "no content"; a wrong signature
 // comes back as Twitter's error list.

@@ -84,4 +84,45 @@ TEST_F(AttributedLabelTest, ATapOnALinkOnItsSecondLineReachesTheDelegate) {
   EXPECT_EQ(recorder->urls, std::vector<std::string>{"http://www.b.example"});
 }
 
+// Where a link is drawn, a tap finds it: each piece of a link that wraps
+// lies on its line, placed by the label's alignment, and a tap at a piece's
+// centre reaches the link.
+TEST_F(AttributedLabelTest, ALinksPiecesLieWhereATapFindsIt) {
+  auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto recorder = std::make_shared<LinkRecorder>();
+  for (const auto alignment : {ui::TextAlignment::Left, ui::TextAlignment::Center, ui::TextAlignment::Right}) {
+    auto label = ui::make<ui::AttributedLabel>(gfx::Rect(10, 10, 160, 0));
+    label->setFont(ui::Font::systemFontOfSize(20));  // 10 points a character
+    label->setNumberOfLines(0);
+    label->setTextAlignment(alignment);
+    label->setText("mail crew@tide.example or see https://a.example/tides");
+    label->setFrame({10, 10, 160, label->sizeThatFits({160, 0}).height});
+    label->setDelegate(recorder);
+    window->addSubview(label);
+    const auto& links = label->links();
+    ASSERT_EQ(links.size(), 2u);
+    recorder->urls.clear();
+    for (const auto& link : links) {
+      const auto pieces = label->rectsForLink(link);
+      ASSERT_FALSE(pieces.empty());
+      double width = 0;
+      for (const auto& piece : pieces) {
+        width += piece.width();
+        EXPECT_EQ(label->linkAtPoint({piece.midX(), piece.midY()}), link);
+        ui::testing::tap(label, {piece.midX(), piece.midY()});
+      }
+      // Every character of the link once: 10 points each.
+      EXPECT_DOUBLE_EQ(width, 10.0 * static_cast<double>(link.length));
+    }
+    std::vector<std::string> expected;
+    for (const auto& link : links)
+      for (std::size_t i = 0; i < label->rectsForLink(link).size(); ++i) expected.push_back(link.url);
+    EXPECT_EQ(recorder->urls, expected);
+    // Beside the text there is no link.
+    EXPECT_FALSE(label->linkAtPoint({alignment == ui::TextAlignment::Right ? 1.0 : 159.0, 1}));
+    label->removeFromSuperview();
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/AttributedLabel.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
@@ -20,6 +21,8 @@
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/OpenOutside.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Console.h"
@@ -579,6 +582,168 @@ TEST_F(ConsoleTest, BackOnADisabledBackButtonSaysSo) {
   const std::string refused = run({"back"});
   EXPECT_EQ(refused.rfind("Player> back\nerror: the back button is disabled now", 0), 0u) << refused;
   EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// Controls that take touches only once the animation showing them ends (a
+// player's controls fading in over 0.5 s) take the next command's tap: the
+// console waits for running animations before it calls the screen settled.
+// It once answered after 0.3 s without change, and the tap was lost.
+TEST_F(ConsoleTest, AControlShownByAnAnimationTakesTheNextTap) {
+  auto pause = button("Pause", Rect(200, 120, 80, 30), [this] { log.push_back("pause"); });
+  pause->setAlpha(0);
+  pause->setUserInteractionEnabled(false);
+  home->view()->addSubview(pause);
+  home->view()->addSubview(button("Show", Rect(200, 200, 80, 30), [pause] {
+    ui::View::animate(0.5, [pause] { pause->setAlpha(1); },
+                      [pause](bool) { pause->setUserInteractionEnabled(true); });
+  }));
+  const double started = clock->monotonic();
+  const std::string shown = run({"tap Show"});
+  EXPECT_NE(shown.find("[Pause]"), std::string::npos) << shown;
+  EXPECT_GE(clock->monotonic() - started, 0.5);
+  const std::string paused = run({"tap Pause"});
+  EXPECT_EQ(paused.find("error:"), std::string::npos) << paused;
+  EXPECT_EQ(log, std::vector<std::string>{"pause"});
+}
+
+// A tap by text on what takes no tap is refused, naming what is there: plain
+// text (the tap would do nothing but close the keyboard, and the next type
+// would fail) or a control disabled now. A tap at a point goes where it is
+// told, and the answer says what it met.
+TEST_F(ConsoleTest, ATapOnWhatTakesNoTapSaysWhatIsThere) {
+  home->view()->addSubview(label("Enter your account's email address and press send.", Rect(10, 240, 300, 20)));
+  auto send = button("Send", Rect(10, 270, 80, 30), [this] { log.push_back("send"); });
+  send->setEnabled(false);
+  home->view()->addSubview(send);
+  run({"tap Search", "type robin@tidewater.test"});
+  ASSERT_TRUE(field->isFirstResponder());
+
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"tap Email",
+       "error: \"Email\" is only in plain text, \"Enter your account's email address and press send.\", which takes "
+       "no tap"},
+      {"tap idle", "error: \"idle\" is plain text: it takes no tap"},
+      {"tap send", "error: \"Send\" is disabled now: it takes no tap"},
+  };
+  for (const auto& [line, error] : refused) EXPECT_EQ(run({line}), "Home> " + line + "\n" + error + "\n");
+  // The field kept the keyboard: typing goes on.
+  EXPECT_TRUE(field->isFirstResponder());
+  run({"type \\b.uk"});
+  EXPECT_EQ(field->text(), "robin@tidewater.tes.uk");
+  EXPECT_TRUE(log.empty());
+
+  const std::string point = run({"tap 20 210"});
+  EXPECT_EQ(point.rfind("Home> tap 20 210\n(the tap at 20 210 took nothing: \"idle\" is plain text: it takes no tap)\n"
+                        "== Home ==\n",
+                        0),
+            0u)
+      << point;
+  const std::string disabled = run({"tap 20 285"});
+  EXPECT_EQ(disabled.rfind("Home> tap 20 285\n(the tap at 20 285 took nothing: \"Send\" is disabled now: it takes "
+                           "no tap)\n",
+                           0),
+            0u)
+      << disabled;
+  // What takes the tap is answered as before.
+  const std::string liked = run({"tap 30 135"});
+  EXPECT_EQ(liked.rfind("Home> tap 30 135\n== Home ==\n", 0), 0u) << liked;
+  EXPECT_EQ(log, std::vector<std::string>{"like 1"});
+}
+
+// Quotes keep spaces only around whole words; an apostrophe inside a word is
+// a letter of it. It once opened a quote that was dropped ("The piers
+// story"); a quote never closed is an error.
+TEST_F(ConsoleTest, QuotesCountOnlyAroundWordsAndAnUnclosedOneIsAnError) {
+  std::vector<std::string> tapped;
+  for (const auto& [title, y] : std::vector<std::pair<std::string, double>>{
+           {"The pier's story", 240}, {"Top  10", 280}, {"'Tis the season", 320}})
+    home->view()->addSubview(button(title, Rect(10, y, 300, 30), [&tapped, title] { tapped.push_back(title); }));
+  struct Case {
+    std::string command, tapped, error;
+  };
+  const std::vector<Case> cases = {
+      {"tap The pier's story", "The pier's story", ""},
+      {"tap \"The pier's story\"", "The pier's story", ""},
+      {"tap pier's", "The pier's story", ""},
+      {"tap 'Top  10'", "Top  10", ""},
+      {"tap \"'Tis the season\"", "'Tis the season", ""},
+      {"tap \"Top 10", "",
+       "error: the quote \" before \"Top 10\" is never closed: end the text with \" or leave the quote out"},
+      {"tap 'Tis the season", "",
+       "error: the quote ' before \"Tis the season\" is never closed: end the text with ' or leave the quote out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    tapped.clear();
+    const std::string answer = run({c.command});
+    if (c.error.empty()) {
+      EXPECT_EQ(tapped, std::vector<std::string>{c.tapped}) << answer;
+      EXPECT_EQ(answer.find("error:"), std::string::npos) << answer;
+    } else {
+      EXPECT_TRUE(tapped.empty());
+      EXPECT_EQ(answer, "Home> " + c.command + "\n" + c.error + "\n");
+    }
+  }
+}
+
+struct TweetRows : ui::TableViewDataSource, ui::TableViewDelegate, ui::AttributedLabelDelegate {
+  long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 1; }
+  double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return 100; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tv, ui::IndexPath ip) override {
+    auto cell = tv.dequeueReusableCellWithIdentifierForIndexPath("Tweet", ip);
+    auto text = ui::make<ui::AttributedLabel>(Rect(10, 10, 280, 80));
+    text->setNumberOfLines(0);
+    text->setFont(ui::Font::systemFontOfSize(14));
+    text->setText("Tides at https://tidewater.example/tides and stories to stories@tidewater.example please");
+    text->setDelegate(self);
+    cell->contentView()->addSubview(text);
+    return cell;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath) override { ++selected; }
+  void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) override {
+    ui::openOutsideAddress(url, {"mailto"});
+  }
+  std::weak_ptr<TweetRows> self;
+  int selected = 0;
+};
+
+// A link inside a text is tapped where it is drawn, by its whole text: the
+// label hands it to its delegate, which opens it outside, and the row under
+// it is not selected. The console once tapped the middle of the label, which
+// selected the row. A text view's link opens as the platform opens it.
+TEST_F(ConsoleTest, ALinkInsideATextIsTappedByItsText) {
+  auto rows = std::make_shared<TweetRows>();
+  rows->self = rows;
+  auto table = ui::make<ui::TableView>(Rect(0, 240, 320, 120));
+  table->setDataSource(rows);
+  table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
+  home->view()->addSubview(table);
+  table->reloadData();
+  auto caption = ui::make<ui::TextView>(Rect(0, 370, 320, 60));
+  caption->setEditable(false);
+  caption->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+  caption->setText("More on www.tidewater.example/lights");
+  home->view()->addSubview(caption);
+
+  const std::string tides = run({"tap https://tidewater.example/tides"});
+  EXPECT_EQ(tides.rfind("Home> tap https://tidewater.example/tides\nopened outside: https://tidewater.example/tides\n"
+                        "== Home ==\n",
+                        0),
+            0u)
+      << tides;
+  const std::string mail = run({"tap stories@tidewater.example"});
+  EXPECT_EQ(mail.rfind("Home> tap stories@tidewater.example\nopened outside: mailto:stories@tidewater.example\n", 0),
+            0u)
+      << mail;
+  EXPECT_EQ(rows->selected, 0) << "a link's tap selects no row";
+  const std::string lights = run({"tap www.tidewater.example/lights"});
+  EXPECT_EQ(lights.rfind("Home> tap www.tidewater.example/lights\nopened outside: http://www.tidewater.example/lights\n",
+                         0),
+            0u)
+      << lights;
+  // The rest of the text is the row's: a tap there selects it.
+  run({"tap Tides"});
+  EXPECT_EQ(rows->selected, 1);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
 #include "ui/Switch.h"
+#include "ui/Application.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/ImageViewTestPeer.h"
 #include "ui/testing/PageControlTestPeer.h"
 #include "ui/testing/Synthetic.h"
@@ -193,6 +195,65 @@ TEST_F(ControlsTest, ScreenDumpOfASmallWindow) {
       "  alert Note \u2014 Saved [OK]\n";
   window->layoutIfNeeded();
   EXPECT_EQ(ui::screenDump(window), expected);
+}
+
+struct LinkPolicy : ui::TextViewDelegate {
+  bool answer = true;
+  std::vector<std::string> asked;
+  bool textViewShouldInteractWithURL(ui::TextView&, const std::string& url) override {
+    asked.push_back(url);
+    return answer;
+  }
+};
+
+// A tap on a link of a text view that is not editable asks its delegate and,
+// unless it says no, opens the address with the system (web and mail
+// addresses and numbers to dial, through the check of addresses opened
+// outside); a tap on an editable one, or on a search bar, starts editing.
+// All once did nothing.
+TEST_F(ControlsTest, ATextViewOpensATappedLinkAndAnEditableOneOrASearchBarTakesTyping) {
+  auto window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto text = ui::make<ui::TextView>(Rect(0, 0, 300, 200));
+  text->setEditable(false);
+  text->setFont(ui::Font::systemFontOfSize(20));
+  text->setDataDetectorTypes(ui::DataDetectorTypes::All);
+  text->setText("see https://a.example/x mail me@tide.example call +44 20 7946 0958 javascript:alert(1)");
+  window->addSubview(text);
+  const auto links = text->links();
+  ASSERT_EQ(links.size(), 3u);
+  auto tapLink = [&](const ui::TextLink& link) {
+    const auto piece = text->rectsForLink(link).front();
+    ui::testing::tap(text, {piece.midX(), piece.midY()});
+  };
+  auto app = ui::Application::shared();
+  for (const auto& link : links) tapLink(link);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app),
+            (std::vector<std::string>{"https://a.example/x", "mailto:me@tide.example", "tel:+442079460958"}));
+
+  auto policy = std::make_shared<LinkPolicy>();
+  text->setDelegate(policy);
+  policy->answer = false;
+  tapLink(links[0]);
+  EXPECT_EQ(policy->asked, std::vector<std::string>{"https://a.example/x"});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), 3u) << "the delegate said no";
+  policy->answer = true;
+  tapLink(links[0]);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app).size(), 4u);
+  // Off the links nothing opens.
+  ui::testing::tap(text, {2, 2});
+  EXPECT_EQ(policy->asked.size(), 2u);
+
+  auto field = ui::make<ui::TextView>(Rect(0, 220, 300, 100));
+  window->addSubview(field);
+  ui::testing::tap(field, {10, 10});
+  EXPECT_TRUE(field->isFirstResponder());
+  EXPECT_TRUE(field->links().empty()) << "an editable text has no links";
+  // A search bar too.
+  auto search = ui::make<ui::SearchBar>(Rect(0, 330, 300, 44));
+  window->addSubview(search);
+  ui::testing::tap(search, {10, 10});
+  EXPECT_TRUE(search->isFirstResponder());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "support/PlatformTest.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
+#include "ui/AttributedLabel.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/DatePicker.h"
 #include "ui/NavigationController.h"
@@ -304,6 +306,81 @@ TEST_F(ReadableScreenTest, AWebPagesLinksAndButtonsAndALabelInTheTitlesPlace) {
   auto cancel = std::find_if(reading.items.begin(), reading.items.end(), [](const auto& i) { return i.text == "Cancel"; });
   ASSERT_NE(cancel, reading.items.end());
   EXPECT_EQ(cancel->frame, web->convertRectToView(controls[1].frame, nullptr));
+}
+
+// State that shows only as a picture reads as its words, and a control
+// with no name of its own gets one a person can type: a picture that
+// carries an accessibility label reads as it ("linked"), and a clear button
+// laid over texts (a row's, a sentence's) reads as those texts, which are
+// not read again. Both once read as "[button]" beside the texts, the state
+// not at all.
+TEST_F(ReadableScreenTest, APictureSaysItsStateAndABareButtonReadsAsTheTextsUnderIt) {
+  struct Rows : ui::TableViewDataSource {
+    long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 2; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tv, ui::IndexPath ip) override {
+      auto cell = tv.dequeueReusableCellWithIdentifierForIndexPath("Row", ip);
+      cell->textLabel()->setText(ip.row == 0 ? "TWITTER" : "FACEBOOK");
+      auto mark = std::dynamic_pointer_cast<ui::ImageView>(cell->viewWithTag(7));
+      if (!mark) {
+        mark = ui::make<ui::ImageView>(gfx::Image::make(20, 20));
+        mark->setTag(7);
+        mark->setFrame(Rect(280, 12, 20, 20));
+        cell->contentView()->addSubview(mark);
+        auto cover = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        cover->setFrame(cell->bounds());
+        cell->addSubview(cover);
+      }
+      mark->setAccessibilityLabel(ip.row == 0 ? "not linked" : "linked");
+      return cell;
+    }
+  };
+  auto vc = screen("Settings");
+  auto rows = std::make_shared<Rows>();
+  auto table = ui::make<ui::TableView>(Rect(0, 64, 320, 100));
+  table->setDataSource(rows);
+  vc->view()->addSubview(table);
+  auto sentence = label("By registering, I accept the privacy policy.", Rect(10, 200, 300, 20));
+  vc->view()->addSubview(sentence);
+  auto privacy = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  privacy->setFrame(sentence->frame());
+  vc->view()->addSubview(privacy);
+  // A picture without words, and a bare button over nothing, read as before.
+  vc->view()->addSubview(ui::make<ui::ImageView>(gfx::Image::make(20, 20)));
+  auto bare = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  bare->setFrame(Rect(10, 300, 40, 40));
+  vc->view()->addSubview(bare);
+  show(vc);
+  table->reloadData();
+  EXPECT_EQ(ui::readableScreen(window),
+            "== Settings ==\n"
+            "- [TWITTER] | not linked\n"
+            "- [FACEBOOK] | linked\n"
+            "[By registering, I accept the privacy policy.]\n"
+            "[button]\n");
+}
+
+// The links inside a text are kept with it, each where its first piece in
+// sight is drawn: a tap at its centre meets the link.
+TEST_F(ReadableScreenTest, TheLinksInsideATextAreReadWithIt) {
+  auto vc = screen("Tweet");
+  auto text = ui::make<ui::AttributedLabel>(Rect(10, 80, 200, 100));
+  text->setNumberOfLines(0);
+  text->setText("Tides at https://tidewater.example/tides and stories@tidewater.example");
+  vc->view()->addSubview(text);
+  show(vc);
+  const auto reading = ui::readScreen(window);
+  auto item = std::find_if(reading.items.begin(), reading.items.end(),
+                           [](const auto& i) { return i.view.get() && i.text.starts_with("Tides"); });
+  ASSERT_NE(item, reading.items.end());
+  ASSERT_EQ(item->links.size(), 2u);
+  EXPECT_EQ(item->links[0].text, "https://tidewater.example/tides");
+  EXPECT_EQ(item->links[1].text, "stories@tidewater.example");
+  for (std::size_t i = 0; i < 2; ++i) {
+    const gfx::Rect f = item->links[i].frame;
+    const auto at = text->linkAtPoint(text->convertPointFromView({f.midX(), f.midY()}, nullptr));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->url, text->links()[i].url);
+  }
 }
 
 TEST_F(ReadableScreenTest, TheShownScreenIsFoundThroughContainersAndPresentations) {

@@ -551,6 +551,29 @@ TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxMovesFromRowOneToRowThree) 
   EXPECT_EQ(s->indexOfCellWithActiveKeyboard(), -1);
 }
 
+// The reply box that opens takes typing at once for a signed-in user; a
+// guest is asked to log in only on touching its field.
+TEST_F(DWVideoCommentsViewControllerTest, TheReplyBoxThatOpensTakesTyping) {
+  total = 3;
+  auto s = inPlayer();
+  auto field = [&](long row) {
+    auto cell = std::dynamic_pointer_cast<DWCommentViewCell>(s->tableView()->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->replyTextBox() : nullptr;
+  };
+  s->commentViewCellToggleReplyButtonWithData(nullptr, s->comments()[1]);
+  ASSERT_TRUE(field(1));
+  EXPECT_FALSE(field(1)->isFirstResponder());
+  EXPECT_FALSE(lastAlert()) << "a guest is not asked yet";
+  s->commentViewCellToggleReplyButtonWithData(nullptr, s->comments()[1]);
+
+  signIn();
+  s->commentViewCellToggleReplyButtonWithData(nullptr, s->comments()[2]);
+  ASSERT_TRUE(field(2));
+  EXPECT_TRUE(field(2)->isFirstResponder());
+  EXPECT_TRUE(field(2)->insertText("Same here"));
+  EXPECT_EQ(field(2)->text(), "Same here");
+}
+
 // Comments the backend sends without an id are still found in the list: a
 // row's reply box opens for its own comment, and for no other.
 TEST_F(DWVideoCommentsViewControllerTest, CommentsWithoutAnIdAreFoundInTheList) {

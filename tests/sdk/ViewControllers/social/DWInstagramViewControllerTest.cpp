@@ -124,6 +124,31 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
   ASSERT_TRUE(runUntil([&] { return cell->pictureView()->image() && cell->profilePhoto()->image(); }));
 }
 
+// A link in a post's caption opens with the system where a finger taps it,
+// from the list itself.
+TEST_F(DWInstagramViewControllerTest, ACaptionLinkTappedInTheFeedOpensWithTheSystem) {
+  json linked = post(0);
+  linked["title"] = "Tide table at https://tidewater.example/tides today";
+  linked["subType"] = "text";
+  linked["media"] = json::array();
+  {
+    std::lock_guard lock(mutex);
+    pages[""] = {{"status", "SUCCESS"}, {"result", json::array({linked})}, {"maxId", ""}};
+  }
+  show();
+  const ui::ScreenLink* tides = nullptr;
+  const auto reading = ui::readScreen(harness->window);
+  for (const auto& item : reading.items)
+    for (const auto& link : item.links)
+      if (link.text == "https://tidewater.example/tides") tides = &link;
+  ASSERT_TRUE(tides) << reading.text();
+  ui::testing::tap(harness->window, {tides->frame.midX(), tides->frame.midY()});
+  runUntilIdle();
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
+            std::vector<std::string>{"https://tidewater.example/tides"});
+  EXPECT_EQ(harness->menu->nav->topViewController(), feed);
+}
+
 TEST_F(DWInstagramViewControllerTest, PagesByMaxIdUntilItIsEmpty) {
   show();
   scrollToEnd();

@@ -13,6 +13,7 @@
 #include "media/ScriptedMediaEngine.h"
 #include "ui/testing/AlertViewTestPeer.h"
 #include "ui/testing/ApplicationTestPeer.h"
+#include "ui/ReadableScreen.h"
 #include "ui/testing/Synthetic.h"
 
 namespace {
@@ -242,6 +243,21 @@ TEST_F(DWTweetDetailViewControllerTest, TheReplyBoxAnswersTheTweet) {
   EXPECT_EQ(shown[0].text(), "@ann @annie hello");
   EXPECT_EQ(shown[3].text(), "@ann @tide See you at the harbour");
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 4);
+}
+
+// A link in the tweet's text opens with the system where a finger taps it;
+// the tap once only selected the row.
+TEST_F(DWTweetDetailViewControllerTest, ALinkInTheTweetOpensWithTheSystem) {
+  show(tweet({{"description", "Tide table https://tidewater.example/tides and mail stories@tidewater.example"}}));
+  std::vector<ui::ScreenLink> links;
+  for (const auto& item : ui::readScreen(harness->window).items)
+    for (const auto& link : item.links) links.push_back(link);
+  ASSERT_EQ(links.size(), 2u);
+  for (const auto& link : links) ui::testing::tap(harness->window, {link.frame.midX(), link.frame.midY()});
+  runUntilIdle();
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
+            (std::vector<std::string>{"https://tidewater.example/tides", "mailto:stories@tidewater.example"}));
+  EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow());
 }
 
 TEST_F(DWTweetDetailViewControllerTest, BannerRoomOnTheLastReplyRowOnly) {

@@ -4,12 +4,17 @@
 
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWTwitterCore.h"
+#include "sdk/ViewControllers/social/DWTweetDetailViewController.h"
 #include "sdk/ViewControllers/social/TwitterScreenFixture.h"
 #include "sdk/Views/social/testing/DWTweetItemViewCellTestPeer.h"
 #include "social/TwitterLoginViewController.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/ReadableScreen.h"
 #include "ui/testing/AlertViewTestPeer.h"
+#include "ui/testing/ApplicationTestPeer.h"
 #include "ui/testing/Dialogs.h"
+#include "ui/testing/Synthetic.h"
 
 namespace {
 
@@ -84,8 +89,10 @@ protected:
     runUntilIdle();
   }
   // "Log in" in the login prompt, then "Authorize app" on a new web login
-  // feed, whose PIN exchange yields no token.
-  void failLogin() {
+  // page (whose PIN exchange yields no token once the web login's user is
+  // set to none).
+  void failLogin() { authorizeOnTheLoginPage(); }
+  void authorizeOnTheLoginPage() {
     ASSERT_TRUE(ui::testing::tapButton(ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared()), "Log in"));
     std::shared_ptr<social::TwitterLoginViewController> login;
     ASSERT_TRUE(runUntil([&] {
@@ -457,6 +464,53 @@ TEST_F(DWTwitterViewControllerTest, AFailedLoginStillOpensTheBoxAndTheTweetFails
   runUntilIdle();
   EXPECT_EQ(lastAlertMessage(), "Tweet Failed");
   EXPECT_TRUE(stub->statuses().empty());
+}
+
+// The box that a login's success opens takes typing once the login page has
+// gone. It once opened under the page and stayed without the keyboard, so
+// the first keys typed went nowhere.
+TEST_F(DWTwitterViewControllerTest, AfterTheLoginTheTweetBoxTakesTyping) {
+  show();
+  stub->setWebLoginUser("tk-fan");
+  auto header = std::dynamic_pointer_cast<DWTweetInfoViewCell>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
+  feed->didSelectReply(*header);
+  authorizeOnTheLoginPage();
+  ASSERT_TRUE(runUntil([&] { return !harness->menu->presentedViewController(); }));
+  ASSERT_TRUE(runUntil([&] { return feed->newCommentTxt() && feed->newCommentTxt()->isFirstResponder(); }));
+  EXPECT_TRUE(DWTwitterCore::sharedManager()->isAuthorized());
+  EXPECT_EQ(feed->newCommentTxt()->text(), "@tide ");
+  EXPECT_TRUE(feed->newCommentTxt()->insertText("hello"));
+  EXPECT_EQ(feed->newCommentTxt()->text(), "@tide hello");
+}
+
+// A link in a tweet's text opens with the system where a finger taps it,
+// and the tweet's page does not open; the rest of the row opens it.
+TEST_F(DWTwitterViewControllerTest, ALinkInATweetOpensWithTheSystemAndTheRestOfTheRowOpensTheTweet) {
+  json list = tweets(1, 12);
+  list[0]["title"] = "Tide table https://tidewater.example/tides and mail stories@tidewater.example";
+  pages[""] = page(list, "m1");
+  show();
+  auto tapLink = [&](const std::string& text) {
+    for (const auto& item : ui::readScreen(harness->window).items)
+      for (const auto& link : item.links)
+        if (link.text == text) {
+          ui::testing::tap(harness->window, {link.frame.midX(), link.frame.midY()});
+          return true;
+        }
+    return false;
+  };
+  ASSERT_TRUE(tapLink("https://tidewater.example/tides"));
+  ASSERT_TRUE(tapLink("stories@tidewater.example"));
+  runUntilIdle();
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
+            (std::vector<std::string>{"https://tidewater.example/tides", "mailto:stories@tidewater.example"}));
+  EXPECT_EQ(harness->menu->nav->topViewController(), feed) << "a link's tap opens no tweet page";
+  EXPECT_FALSE(feed->goToDetails());
+  // The author's name in the same row.
+  ASSERT_TRUE(ui::testing::tapSeen(harness->window, "Tide")) << ui::readableScreen(harness->window);
+  settle();
+  runUntilIdle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWTweetDetailViewController>(harness->menu->nav->topViewController()));
 }
 
 TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
