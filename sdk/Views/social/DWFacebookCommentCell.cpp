@@ -160,7 +160,7 @@ void DWFacebookCommentCell::actionLike(ui::Button*) {
 }
 
 bool DWFacebookCommentCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  return ui::mayOpenOutsideAddress(url);
+  return ui::mayOpenOutsideAddress(url, {"mailto"});
 }
 
 void DWFacebookCommentCell::layoutSubviews() {

@@ -71,7 +71,7 @@ public:
 
   void layoutSubviews() override;
   void setSelected(bool selected, bool animated = false) override { TableViewCell::setSelected(selected, animated); }
-  // Links open only over http and https.
+  // Web and mail addresses open with the system; anything else opens nothing.
   bool textViewShouldInteractWithURL(ui::TextView& view, const std::string& url) override;
 
 private:

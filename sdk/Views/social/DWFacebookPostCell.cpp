@@ -411,7 +411,7 @@ bool DWFacebookPostCell::textViewShouldInteractWithURL(ui::TextView&, const std:
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
     return false;
   }
-  return ui::mayOpenOutsideAddress(url);
+  return ui::mayOpenOutsideAddress(url, {"mailto"});
 }
 
 void DWFacebookPostCell::prepareForReuse() {

@@ -6,6 +6,7 @@
 #include "sdk/Routing/DWContentContainer.h"
 #include "sdk/Views/social/DWFeedRow.h"
 #include "sdk/Views/social/DWPostRowParts.h"
+#include "ui/OpenOutside.h"
 
 namespace {
 
@@ -389,6 +390,6 @@ bool DWInstagramPostCell::textViewShouldInteractWithURL(ui::TextView&, const std
     if (auto menu = DWRootContentContainer()) menu->showYoutubeVideoFromUrl(url, "", "");
     return false;
   }
-  DWOpenWebAddress(url);
-  return false;
+  // Any other web or mail address the text view opens with the system.
+  return ui::mayOpenOutsideAddress(url, {"mailto"});
 }

@@ -82,8 +82,9 @@ public:
   // The arrow: "DWInstagramShowDetail".
   void showDetail();
 
-  // Caption links: YouTube to the menu; http and https opened by the
-  // system; nothing else. Always NO (the text view itself opens nothing).
+  // Caption links: YouTube to the menu (NO: the text view opens nothing);
+  // YES for a web or mail address that passes the check of addresses opened
+  // outside, which the text view then opens with the system; NO otherwise.
   bool textViewShouldInteractWithURL(ui::TextView& view, const std::string& url) override;
 
   void setup();

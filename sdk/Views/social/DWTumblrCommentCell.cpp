@@ -6,6 +6,7 @@
 #include "sdk/Views/social/DWFacebookCommentCell.h"
 #include "sdk/Views/social/DWPostRowParts.h"
 #include "ui/Font.h"
+#include "ui/OpenOutside.h"
 
 std::shared_ptr<DWTumblrCommentCell> DWTumblrCommentCell::initWithStyle(ui::TableViewCellStyle style,
                                                                         const std::string& reuseIdentifier) {
@@ -101,9 +102,8 @@ void DWTumblrCommentCell::actionLike(ui::Button*) {
 }
 
 bool DWTumblrCommentCell::textViewShouldInteractWithURL(ui::TextView&, const std::string& url) {
-  // Opened here, over the web only: the text view opens nothing more.
-  DWOpenWebAddress(url);
-  return false;
+  // A web or mail address the text view opens with the system.
+  return ui::mayOpenOutsideAddress(url, {"mailto"});
 }
 
 void DWTumblrCommentCell::layoutSubviews() {

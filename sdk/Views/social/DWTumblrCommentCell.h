@@ -49,7 +49,8 @@ public:
   const std::string& commentId() const { return commentId_; }
 
   void layoutSubviews() override;
-  // Only http and https links open.
+  // A tapped web or mail address opens with the system (the text view opens
+  // it once this says yes); anything else opens nothing.
   bool textViewShouldInteractWithURL(ui::TextView& view, const std::string& url) override;
 
 private:

@@ -128,7 +128,7 @@ TEST_F(DWInstagramViewControllerTest, TheAccountRowAndTheFirstPage) {
 // from the list itself.
 TEST_F(DWInstagramViewControllerTest, ACaptionLinkTappedInTheFeedOpensWithTheSystem) {
   json linked = post(0);
-  linked["title"] = "Tide table at https://tidewater.example/tides today";
+  linked["title"] = "Tide table at https://tidewater.example/tides today, ask stories@tidewater.example";
   linked["subType"] = "text";
   linked["media"] = json::array();
   {
@@ -136,16 +136,18 @@ TEST_F(DWInstagramViewControllerTest, ACaptionLinkTappedInTheFeedOpensWithTheSys
     pages[""] = {{"status", "SUCCESS"}, {"result", json::array({linked})}, {"maxId", ""}};
   }
   show();
-  const ui::ScreenLink* tides = nullptr;
-  const auto reading = ui::readScreen(harness->window);
-  for (const auto& item : reading.items)
-    for (const auto& link : item.links)
-      if (link.text == "https://tidewater.example/tides") tides = &link;
-  ASSERT_TRUE(tides) << reading.text();
-  ui::testing::tap(harness->window, {tides->frame.midX(), tides->frame.midY()});
-  runUntilIdle();
+  for (const std::string text : {"https://tidewater.example/tides", "stories@tidewater.example"}) {
+    const ui::ScreenLink* found = nullptr;
+    const auto reading = ui::readScreen(harness->window);
+    for (const auto& item : reading.items)
+      for (const auto& link : item.links)
+        if (link.text == text) found = &link;
+    ASSERT_TRUE(found) << text << "\n" << reading.text();
+    ui::testing::tap(harness->window, {found->frame.midX(), found->frame.midY()});
+    runUntilIdle();
+  }
   EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
-            std::vector<std::string>{"https://tidewater.example/tides"});
+            (std::vector<std::string>{"https://tidewater.example/tides", "mailto:stories@tidewater.example"}));
   EXPECT_EQ(harness->menu->nav->topViewController(), feed);
 }
 

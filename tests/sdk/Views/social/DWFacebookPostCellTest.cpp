@@ -240,12 +240,14 @@ TEST_F(DWFacebookPostCellTest, ALinkWithoutAPictureFillsItsBox) {
   }
 }
 
-TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyOverTheWeb) {
+TEST_F(DWFacebookPostCellTest, TextLinksOpenOnlyWebAndMailAddresses) {
   auto cell = DWFacebookPostCell::initWithStyle(ui::TableViewCellStyle::Default, "DWFacebookPostCell");
   cell->configureCellWithSocialItem(facebookPost("text", "see https://example.com", json::array()));
   auto& text = *cell->descriptionView();
   EXPECT_TRUE(cell->textViewShouldInteractWithURL(text, "https://example.com/a"));
+  EXPECT_TRUE(cell->textViewShouldInteractWithURL(text, "mailto:page@example.com"));
   EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "javascript:alert(1)"));
+  EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "tel:123"));
   EXPECT_FALSE(cell->textViewShouldInteractWithURL(text, "https://www.youtube.com/watch?v=x")) << "the menu plays it";
   // Post links pass the check of addresses opened outside.
   for (const auto& address : testing_support::hostileAddresses())

@@ -223,13 +223,14 @@ TEST_F(DWInstagramPostCellTest, CaptionLinks) {
   EXPECT_EQ(links()[0].link, "http://youtube.com");
   EXPECT_EQ(links()[0].title, "");
   EXPECT_TRUE(feed->goToDetails());
-  // Other pages open with the system, over http and https only.
-  for (const std::string link : {"https://example.com/a", "javascript:alert(1)", "file:///etc/passwd", "tel:123"})
+  // Web and mail addresses the text view opens with the system; nothing else.
+  for (const std::string link : {"https://example.com/a", "mailto:tides@example.com"})
+    EXPECT_TRUE(cell->textViewShouldInteractWithURL(*caption, link)) << link;
+  for (const std::string link : {"javascript:alert(1)", "file:///etc/passwd", "tel:123"})
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, link)) << link;
-  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), std::vector<std::string>{"https://example.com/a"});
   for (const auto& address : testing_support::hostileAddresses())
     EXPECT_FALSE(cell->textViewShouldInteractWithURL(*caption, address)) << testing_support::shown(address);
-  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*app), std::vector<std::string>{"https://example.com/a"});
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*app).empty()) << "the text view opens what the cell allows";
   EXPECT_EQ(links().size(), 1u) << "no other link went to the menu";
 
   // On another screen a caption's YouTube link leaves that screen's flag alone.
