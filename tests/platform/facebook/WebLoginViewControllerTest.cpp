@@ -45,14 +45,20 @@ protected:
     PlatformTest::TearDown();
   }
 
-  // Opens a session with the login page allowed; waits for the page.
-  void openAndWaitForThePage() {
+  // Opens a session with the login page allowed; its states and errors are
+  // kept in `seen` and `errors`.
+  void openSession(const std::vector<std::string>& permissions) {
     Session::openActiveSessionWithReadPermissions(
-        {"public_profile", "email"}, true,
+        permissions, true,
         [this](const std::shared_ptr<Session>&, SessionState state, const std::optional<fnd::Error>& error) {
           seen.push_back(state);
           if (error) errors.push_back(*error);
         });
+  }
+
+  // Opens a session with the login page allowed; waits for the page.
+  void openAndWaitForThePage() {
+    openSession({"public_profile", "email"});
     ASSERT_TRUE(runUntil([&] { return ui::readableScreen(window).find("[Log In]") != std::string::npos; }))
         << ui::readableScreen(window);
   }
@@ -196,12 +202,7 @@ TEST_F(WebLoginViewControllerTest, ARedirectToAnotherOriginEndsTheLogin) {
   fnd::clearLogJournal();
   server.setReply("/dialog/oauth", devserver::Reply::redirect(other.baseURL() + "/dialog/oauth?access_token=L3AK"));
   other.setHandler("/dialog/oauth", dialog);
-  Session::openActiveSessionWithReadPermissions(
-      {"public_profile", "email"}, true,
-      [this](const std::shared_ptr<Session>&, SessionState state, const std::optional<fnd::Error>& error) {
-        seen.push_back(state);
-        if (error) errors.push_back(*error);
-      });
+  openSession({"public_profile", "email"});
   ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
   EXPECT_EQ(seen, std::vector<SessionState>{SessionState::ClosedLoginFailed});
   ASSERT_EQ(errors.size(), 1u);
@@ -231,12 +232,7 @@ TEST_F(WebLoginViewControllerTest, AHostThatIsNotHttpsIsRefusedUnlessItIsLoopbac
     EXPECT_EQ(fb::WebLoginViewController::pageAddress(request), "");
     seen.clear();
     errors.clear();
-    Session::openActiveSessionWithReadPermissions(
-        {"public_profile"}, true,
-        [this](const std::shared_ptr<Session>&, SessionState state, const std::optional<fnd::Error>& error) {
-          seen.push_back(state);
-          if (error) errors.push_back(*error);
-        });
+    openSession({"public_profile"});
     ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, std::vector<SessionState>{SessionState::ClosedLoginFailed});
     ASSERT_EQ(errors.size(), 1u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 
 #include "adsdk/DWIOSDK.h"
@@ -60,6 +61,17 @@ RowInSight firstRowInSight(ui::CollectionView& list) {
     }
   }
   return first;
+}
+
+// Down to the end of what is loaded a third of a screen at a time, as a
+// finger would, letting the loop run after each step.
+void scrollDownByThirds(ui::CollectionView& list, const std::function<void()>& runUntilIdle) {
+  const double step = list.bounds().height() / 3;
+  while (list.contentOffset().y + list.bounds().height() < list.contentSize().height - step) {
+    list.setContentOffset({0, list.contentOffset().y + step});
+    list.layoutIfNeeded();
+    runUntilIdle();
+  }
 }
 
 TEST(InFeedRowMap, RowsWithAnAdEveryFifthPosition) {
@@ -182,12 +194,7 @@ TEST_F(InFeedChannelTest, APageArrivingBelowKeepsTheRowsInSightInPlace) {
   // Down the first page a third of a screen at a time, as a finger would:
   // the first view plays and leaves, the second is asked for but comes only
   // after its first row has gone by.
-  const double step = list->bounds().height() / 3;
-  while (list->contentOffset().y + list->bounds().height() < list->contentSize().height - step) {
-    list->setContentOffset({0, list->contentOffset().y + step});
-    list->layoutIfNeeded();
-    runUntilIdle();
-  }
+  scrollDownByThirds(*list, [&] { runUntilIdle(); });
   ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
   ASSERT_FALSE(rows->customPreroll2);
   lateAd->open();
@@ -215,12 +222,7 @@ TEST_F(InFeedChannelTest, ASlotWithoutAnAdClosesItsRowsWithoutMovingTheRowsInSig
   auto list = grid();
   ads.queueReply(devserver::Reply::json({{"status", "ERROR"}}, 500));
   auto lateAd = server.holdReplies(devserver::AdServer::kGetAdPath);
-  const double step = list->bounds().height() / 3;
-  while (list->contentOffset().y + list->bounds().height() < list->contentSize().height - step) {
-    list->setContentOffset({0, list->contentOffset().y + step});
-    list->layoutIfNeeded();
-    runUntilIdle();
-  }
+  scrollDownByThirds(*list, [&] { runUntilIdle(); });
   ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
   const RowInSight before = firstRowInSight(*list);
   ASSERT_GT(before.row, 10);
@@ -561,12 +563,7 @@ TEST_F(InFeedHomeTest, APageArrivingBelowKeepsTheRecentVideosInSightInPlace) {
   runUntilIdle();
   auto list = home->collectionViewVideos();
   auto lateAd = server.holdReplies(devserver::AdServer::kGetAdPath);
-  const double step = list->bounds().height() / 3;
-  while (list->contentOffset().y + list->bounds().height() < list->contentSize().height - step) {
-    list->setContentOffset({0, list->contentOffset().y + step});
-    list->layoutIfNeeded();
-    runUntilIdle();
-  }
+  scrollDownByThirds(*list, [&] { runUntilIdle(); });
   ASSERT_TRUE(runUntil([&] { return lateAd->arrivedCount() == 1; }));
   ASSERT_FALSE(rows->customPreroll2);
   lateAd->open();
