@@ -434,12 +434,9 @@ void DWCommentViewCell::toggleMoreButton(ui::Control*) {
         if (listedBefore) list = shown;
         for (const auto& reply : replies) {
           if (!reply) continue;
-          const bool isNew = !among(shown, reply);
-          broughtNew = broughtNew || isNew;
-          if (!listedBefore)
-            list.push_back(reply);
-          else if (isNew && !among(list, reply))
-            list.push_back(reply);
+          if (!among(shown, reply)) broughtNew = true;
+          // Added to what was listed only when it is not there yet.
+          if (!listedBefore || !among(list, reply)) list.push_back(reply);
         }
         if (replies.size() < kRepliesPerPage || !broughtNew)
           comment->setTotalReplies(static_cast<double>(list.size()));
