@@ -124,6 +124,46 @@ void DWInterstitialView::applicationBecameActive(const fnd::Notification&) {
   // A dismissed ad stays quiet; one that has ended has nothing to play.
   if (complete_ || dismissed_) return;
   if (auto* q = queuePlayer()) q->play();
+  hidePlayButton();
+}
+
+// ---- the play button of a click-through
+
+std::shared_ptr<ui::Button> DWInterstitialView::playButton() {
+  if (!playButton_) {
+    auto image = DWIOGetImageFromBundle("play.png");
+    playButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    playButton_->setImage(image, ui::ControlState::Normal);
+    const gfx::Size size = image ? image->size() : gfx::Size(0, 0);
+    playButton_->setFrame(gfx::Rect(0, 0, size.width, size.height));
+    playButton_->addTarget(this, [this](ui::Control&) { resumePlayback(); }, ui::ControlEvents::TouchUpInside);
+    playButton_->setAlpha(0);
+    playButton_->setUserInteractionEnabled(false);
+    addSubview(playButton_);
+  }
+  return playButton_;
+}
+
+void DWInterstitialView::pausedForClickThrough() {
+  auto* q = queuePlayer();
+  if (complete_ || dismissed_ || !q || q->rate() != 0) return;
+  auto button = playButton();
+  if (auto container = playerContainer()) button->setCenter(container->center());
+  bringSubviewToFront(button);
+  button->setUserInteractionEnabled(true);
+  button->setAlpha(1);
+}
+
+void DWInterstitialView::resumePlayback() {
+  if (complete_ || dismissed_) return;
+  if (auto* q = queuePlayer()) q->play();
+  hidePlayButton();
+}
+
+void DWInterstitialView::hidePlayButton() {
+  if (!playButton_) return;
+  playButton_->setUserInteractionEnabled(false);
+  playButton_->setAlpha(0);
 }
 
 // ---- drawing and layout
@@ -154,6 +194,7 @@ void DWInterstitialView::layoutSubviews() {
   container->setFrame(portrait ? gfx::Rect(0, 40, W, H - 80) : bounds());
   player()->setFrame(gfx::Rect(0, 0, container->frame().size.width, container->frame().size.height));
   sendSubviewToBack(container);
+  if (playButton_) playButton_->setCenter(container->center());
 }
 
 // ---- dismissal

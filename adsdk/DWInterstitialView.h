@@ -11,6 +11,11 @@
 // started, that long after it last moved on (before its close delay, or
 // without one), so that neither the user nor the screen that asked for it
 // waits for good.
+//
+// A tap on the video pauses the ad and opens its click-through address; the
+// ad goes on when the application becomes active again or, since nothing
+// on this host says when the person comes back, at a tap on the play button
+// that the pause shows over the video.
 #include <memory>
 
 #include "adsdk/DWVideoAdView.h"
@@ -54,6 +59,11 @@ public:
   void movieFinished() override;
   void movieStopped() override;
   void applicationBecameActive(const fnd::Notification&) override;
+  void pausedForClickThrough() override;
+  // The play button over an ad paused for its click-through (made on first
+  // use, hidden until then); its tap is resumePlayback.
+  std::shared_ptr<ui::Button> playButton();
+  void resumePlayback();
   void drawRect(ui::GraphicsContext& ctx, const gfx::Rect& rect) override;
   void layoutSubviews() override;
 
@@ -67,7 +77,10 @@ protected:
   bool needsStallRescue() const override { return start_ && !complete_ && !dismissed_; }
 
 private:
+  void hidePlayButton();
+
   std::weak_ptr<DWInterstitialViewDelegate> delegate_;
+  std::shared_ptr<ui::Button> playButton_;
   std::shared_ptr<ui::Window> oldKeyWindow_;
   // Kept by the SDK while shown (DWIOKeepWindow).
   std::weak_ptr<ui::Window> myKeyWindow_;

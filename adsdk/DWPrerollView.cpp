@@ -317,8 +317,20 @@ void DWPrerollView::finishWindowDismissal() {
 
 void DWPrerollView::applicationBecameInactive(const fnd::Notification&) {
   if (complete_) return;
+  if (auto* q = queuePlayer()) q->pause();
+  showPlayButtonOverPausedAd();
+}
+
+void DWPrerollView::pausedForClickThrough() {
+  // A view full screen in its own window is not paused by the tap: it plays
+  // on and needs no button.
   auto* q = queuePlayer();
-  if (q) q->pause();
+  if (complete_ || !q || q->rate() != 0) return;
+  showPlayButtonOverPausedAd();
+}
+
+void DWPrerollView::showPlayButtonOverPausedAd() {
+  auto* q = queuePlayer();
   auto button = playButton();
   button->setUserInteractionEnabled(true);
   const gfx::Rect f = frame();

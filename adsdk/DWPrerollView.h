@@ -14,6 +14,10 @@
 //   an "Ad" badge, a mute and a fullscreen button, never removes itself, and
 //   goes full screen (landscape, in a window of its own) only by its button.
 //
+// Paused by going to the background or by a tap on the video (which opens
+// the click-through address), the ad shows its play button, and goes on at
+// a tap on it (or, in-list, when its list resumes it).
+//
 // The "complete" tracking goes out only for a video that played to its end
 // (in-list: once for each play that did); a close or a dismissal before the
 // end sends none.
@@ -82,6 +86,9 @@ public:
   void movieFinished() override;
   void movieStopped() override;
   void applicationBecameActive(const fnd::Notification&) override {}
+  // Paused for its click-through: the play button waits for a tap, as after
+  // going to the background.
+  void pausedForClickThrough() override;
   void registerForNotifications() override;
   void drawRect(ui::GraphicsContext& ctx, const gfx::Rect& rect) override;
   void layoutSubviews() override;
@@ -128,6 +135,9 @@ private:
   void finishWindowDismissal();
   // The own window and its container go; the key window stays as it is.
   void releaseOwnWindow();
+  // The paused ad's play button takes touches and shows (where the view has
+  // a size), and the ring shows the part still to play.
+  void showPlayButtonOverPausedAd();
 
   bool isInFeedAd_ = false;
   std::weak_ptr<ui::View> hostView_;

@@ -421,6 +421,7 @@ void DWVideoAdView::viewWasTapped(ui::GestureRecognizer&) {
   pause();  // the clock goes on
   makeTrackingCalls(adResponse_->clickTracking());
   DWIOOpenAddress(addresses.front());
+  pausedForClickThrough();
 }
 
 void DWVideoAdView::performLogoAction(ui::GestureRecognizer&) {

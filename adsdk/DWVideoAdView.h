@@ -95,6 +95,10 @@ public:
   virtual void movieStopped() {}
   virtual void movieStartedPlaying() {}
   virtual void applicationBecameActive(const fnd::Notification&) {}
+  // The video tap has paused the ad and opened its click-through address.
+  // Nothing on this host says when the person comes back from that
+  // address, so a subclass offers its own way to go on.
+  virtual void pausedForClickThrough() {}
 
   // ---- playback and clock
   void startTimer();

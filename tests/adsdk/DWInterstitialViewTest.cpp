@@ -149,14 +149,52 @@ TEST_F(InterstitialViewTest, AClickThroughPausesTheAdUntilTheApplicationIsBack) 
   EXPECT_EQ(player->rate(), 0.0f);
   ASSERT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
   EXPECT_EQ(sent("ClickTracking"), 1u);
+  EXPECT_DOUBLE_EQ(view->playButton()->alpha(), 1.0);
   ui::testing::ApplicationDriver::becomeActive();
   EXPECT_EQ(player->rate(), 1.0f);
+  // Playing again, it needs no play button.
+  EXPECT_DOUBLE_EQ(view->playButton()->alpha(), 0.0);
+  EXPECT_FALSE(view->playButton()->isUserInteractionEnabled());
   // Dismissed, it stays quiet when the application comes back.
   view->dismiss();
   advance(0.5);
   ui::testing::ApplicationDriver::becomeActive();
   EXPECT_EQ(player->rate(), 0.0f);
   EXPECT_FALSE(view->isTimerRunning());
+}
+
+// Opening the click-through does not make the application inactive on this
+// host: the paused ad shows a play button at once, and a tap on it plays the
+// ad on to its end (before its close delay there is no other way on).
+TEST_F(InterstitialViewTest, AfterAClickThroughThePlayButtonPlaysTheAdOnToItsEnd) {
+  auto view = interstitial();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(runUntil([] { return posted(DWAdInterstitialStartedNotification) > 0; }));
+  advance(2);
+  ui::testing::tap(view, gfx::Point(160, 284));
+  auto player = view->player()->player();
+  const auto& opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(player->rate(), 0.0f);
+  auto button = view->playButton();
+  EXPECT_DOUBLE_EQ(button->alpha(), 1.0);
+  EXPECT_TRUE(button->isUserInteractionEnabled());
+  EXPECT_EQ(button->center(), view->playerContainer()->center());
+  advance(20);
+  EXPECT_EQ(player->rate(), 0.0f);
+  EXPECT_TRUE(view->closeButton()->isHidden());
+
+  ui::testing::tap(view, button->center());
+  EXPECT_EQ(player->rate(), 1.0f);
+  EXPECT_DOUBLE_EQ(button->alpha(), 0.0);
+  EXPECT_FALSE(button->isUserInteractionEnabled());
+  EXPECT_EQ(opened.size(), 1u);  // no second click-through
+  EXPECT_EQ(sent("ClickTracking"), 1u);
+  advance(29);
+  EXPECT_EQ(posted(DWAdInterstitialCompletedNotification), 1u);
+  EXPECT_EQ(sent("Complete"), 1u);
+  EXPECT_FALSE(view->closeButton()->isHidden());
+  EXPECT_DOUBLE_EQ(button->alpha(), 0.0);
 }
 
 TEST_F(InterstitialViewTest, AnAdWhoseVideoNeverLoadsCanStillBeClosed) {

@@ -389,6 +389,58 @@ TEST_F(PrerollViewTest, InTheBackgroundThePlayButtonWaitsForATap) {
   }
 }
 
+// A tap on the video pauses the ad for its click-through. Opening an
+// address outside does not make the application inactive on this host, so
+// the play button shows at once, as after going to the background; a tap on
+// it plays the ad on to its end, and a pre-roll then goes.
+TEST_F(PrerollViewTest, AfterAClickThroughThePlayButtonPlaysTheAdOnToItsEnd) {
+  auto centreOf = [&](const std::shared_ptr<ui::View>& v) {
+    const gfx::Rect r = v->convertRectToView(v->bounds(), window.get());
+    return gfx::Point(r.midX(), r.midY());
+  };
+  const auto& opened = ui::ApplicationTestPeer::openedURLs(*ui::Application::shared());
+  for (bool inFeed : {false, true}) {
+    SCOPED_TRACE(inFeed);
+    ui::testing::NotificationJournal::shared()->clear();
+    const std::size_t openedBefore = opened.size();
+    const std::size_t clicksBefore = sent("ClickTracking");
+    const std::size_t completeBefore = sent("Complete");
+    auto view = inFeed ? inList() : preroll();
+    ASSERT_TRUE(view);
+    advance(3);
+    auto player = view->player()->player();
+    ui::testing::tap(window, centreOf(view));
+    ASSERT_EQ(opened.size(), openedBefore + 1);
+    EXPECT_EQ(opened.back(), ads.url(devserver::AdServer::kClickPath));
+    EXPECT_EQ(player->rate(), 0.0f);
+    EXPECT_DOUBLE_EQ(view->playButton()->alpha(), 1.0);
+    EXPECT_TRUE(view->playButton()->isUserInteractionEnabled());
+    EXPECT_NEAR(view->countDownLabel()->progress(), 1.0 - player->currentTime() / 30.0, 1e-5);
+    // The application never goes inactive: it waits for the tap.
+    advance(20);
+    EXPECT_EQ(player->rate(), 0.0f);
+    EXPECT_DOUBLE_EQ(view->playButton()->alpha(), 1.0);
+
+    ui::testing::tap(window, centreOf(view->playButton()));
+    EXPECT_EQ(player->rate(), 1.0f);
+    EXPECT_DOUBLE_EQ(view->playButton()->alpha(), 0.0);
+    EXPECT_FALSE(view->playButton()->isUserInteractionEnabled());
+    // The tap on the button is no second click-through.
+    EXPECT_EQ(opened.size(), openedBefore + 1);
+    EXPECT_EQ(sent("ClickTracking"), clicksBefore + 1);
+
+    advance(28);
+    EXPECT_EQ(completions(), std::vector<bool>{true});
+    EXPECT_EQ(sent("Complete"), completeBefore + 1);
+    if (!inFeed) {
+      advance(1);
+      EXPECT_FALSE(view->superview());
+    }
+    view->stopTimer();
+    view->removeFromSuperview();
+  }
+}
+
 TEST_F(PrerollViewTest, MutingIsTheListsOnlyInListMode) {
   auto view = inList();
   ASSERT_TRUE(view);

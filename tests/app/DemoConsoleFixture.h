@@ -36,7 +36,7 @@ protected:
     ui::testing::ApplicationDriver::finishLaunching();
     ui::testing::ApplicationDriver::becomeActive();
     ASSERT_TRUE(runUntil([&] { return DriftWellBuilderSDK::sharedSDK()->isCurtainLifted(); }, kLaunchWaitSeconds));
-    console = ui::testing::Console::make([this] { return delegate->window(); },
+    console = ui::testing::Console::make([this] { return consoleWindow(); },
                                          [this](const std::string& text) { out += text; });
     addChannelAppCommands(*console);
     console->start();
@@ -50,6 +50,8 @@ protected:
   // What a fixture sets up before the demo backend starts and the
   // application launches (the clock, the locale).
   virtual void beforeLaunch() {}
+  // The window the console reads and taps: the application's.
+  virtual std::shared_ptr<ui::Window> consoleWindow() { return delegate->window(); }
 
   // Types the line and returns what the console printed for it (the echoed
   // line first).

@@ -4,7 +4,9 @@
 //
 // A walk is an indented block of a page that starts at the launch: its
 // first line is "---- screen: launched ----", or a command typed at the
-// login landing's prompt ("Login> ..."). Each walk runs on a fresh demo
+// login landing's prompt ("Login> ..."); a walk whose first line is
+// "channel-app --demo --ads" runs with the demo channel's ads on, from its
+// second line. Each walk runs on a fresh demo
 // channel launched in this process. Every command line ("<where>> <command>")
 // is typed at the prompt it shows, and the lines below it up to the next
 // command are its answer: the answer's first line must be the page's
@@ -42,6 +44,7 @@ struct Walk {
   std::string file;                    // the page, from the source folder ("docs/DEMO.md")
   std::size_t line = 0;                // where it starts in the page (1-based)
   std::vector<std::string> launched;   // the screen at the launch ("": not shown)
+  bool ads = false;                    // run with the demo channel's ads on
   std::vector<WalkStep> steps;
 };
 
@@ -50,6 +53,7 @@ std::string placeOf(const Walk& walk) { return walk.file + " line " + std::to_st
 void PrintTo(const Walk& walk, std::ostream* os) { *os << "the walk at " << placeOf(walk); }
 
 constexpr const char* kLaunched = "---- screen: launched ----";
+constexpr const char* kWithAds = "channel-app --demo --ads";
 constexpr const char* kConsoleHint = "Type a command and Enter";
 
 std::filesystem::path sourceRoot() {
@@ -99,12 +103,15 @@ std::vector<Walk> walksOf(const std::filesystem::path& page) {
   }
   std::vector<Walk> walks;
   for (const auto& [start, lines] : blocks) {
-    const auto first = commandLine(lines.front());
-    if (lines.front() != kLaunched && !(first && first->first == "Login> ")) continue;
+    const bool ads = lines.front() == kWithAds && lines.size() > 1;
+    const std::size_t opening = ads ? 1 : 0;
+    const auto first = commandLine(lines[opening]);
+    if (lines[opening] != kLaunched && !(first && first->first == "Login> ")) continue;
     Walk walk;
     walk.file = std::filesystem::relative(page, sourceRoot()).generic_string();
     walk.line = start;
-    for (std::size_t i = lines.front() == kLaunched ? 1 : 0; i < lines.size(); ++i) {
+    walk.ads = ads;
+    for (std::size_t i = lines[opening] == kLaunched ? opening + 1 : opening; i < lines.size(); ++i) {
       if (auto command = commandLine(lines[i])) {
         walk.steps.push_back({command->first, command->second, {}});
       } else if (lines[i].rfind(kConsoleHint, 0) != 0) {
@@ -167,6 +174,7 @@ protected:
   void beforeLaunch() override {
     clock->setWallTime(fnd::Date::fromSecondsSince1970(kReadmeDay));
     fnd::setCurrentLocaleName("en_US");
+    if (GetParam().ads) demo.setAdsEnabled(true);
   }
 };
 
