@@ -173,6 +173,7 @@ void DriftWellBuilderSDK::didFinishLaunchingApp(const std::optional<nlohmann::js
   isLaunched_ = true;
   storedLaunchingOptions_ = options && options->is_object() ? *options : nlohmann::json::object();
   storedSetupMenuResponse_ = nlohmann::json::object();
+  menuGroupsRetryPending_ = false;
 
   if (!monitorsMade_) {
     monitorsMade_ = true;
@@ -321,6 +322,7 @@ void DriftWellBuilderSDK::applicationBecameActive() {
   if (!retryFailedStart()) executeBlock(blockToLoadDriftWellBuilderSDK());
   if (blockToExecute() && !(isNotReachable(internetReach_) && isNotReachable(wifiReach_))) runPostponedFetch();
   retryConfigurationIfPending();
+  retryMenuGroupsIfPending();
 }
 
 bool DriftWellBuilderSDK::beginStartAttempt() {
@@ -470,6 +472,7 @@ void DriftWellBuilderSDK::reachabilityChangedTo(int status) {
         retryFailedStart();
       }
       retryConfigurationIfPending();
+      retryMenuGroupsIfPending();
       break;
     default:
       isConnectionNotReachable_ = true;

@@ -427,7 +427,9 @@ TEST_P(StackedFailureTest, OneAlert) {
     ASSERT_TRUE(waitForMenu());
     EXPECT_EQ(requests(builder("api/get_build_info")), fetches + 1);
   } else {
-    // Nothing was left to fetch again: the launch had gone on to its end.
+    // The launch had gone on to its end: only the menu's groups are asked
+    // for again, and the menu lists the channels.
+    ASSERT_TRUE(waitForMenu());
     ASSERT_TRUE(settle());
     EXPECT_EQ(requests(builder("api/get_build_info")), fetches);
     EXPECT_TRUE(sdk()->isCurtainLifted());
@@ -472,6 +474,94 @@ INSTANTIATE_TEST_SUITE_P(
                          user->setPassword("secret1");
                        },
                        [](devserver::StubServer& s) { s.setJSONReply(builder("groups/get"), groupsReply()); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The chain goes on without the groups (no home page needs them, or the
+// store kept channels from an earlier start): the curtain lifts over a menu
+// without its channels, and the one alert's "OK" asks for the groups again,
+// as do the next network report and activation, whichever comes first.
+struct MenuGroupsFailure {
+  const char* name;
+  Trigger retry;
+  bool transport;  // no answer the backend client understands (else a refusal)
+  bool home = false;  // a home page, with channels kept in the store
+};
+
+class MenuGroupsFailureTest : public LaunchTest, public ::testing::WithParamInterface<MenuGroupsFailure> {};
+
+TEST_P(MenuGroupsFailureTest, OneAlertAndTheGroupsAskedAgain) {
+  const MenuGroupsFailure& p = GetParam();
+  setBuildInfo(json{{"homeEnabled", p.home ? 1 : 0}});
+  if (p.home) config()->setChannelsWithData(groupsReply());
+  auto fail = [&] {
+    if (p.transport) {
+      server.setReply(builder("groups/get"), Reply::text("", 503));
+    } else {
+      server.setJSONReply(builder("groups/get"), json{{"status", "ERROR"}, {"error_details", "Down"}});
+    }
+  };
+  fail();
+  launch();
+  ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
+  ASSERT_TRUE(settle());
+  // Without a home page the chain asks once and the menu build once more.
+  std::size_t asked = p.home ? 1 : 2;
+  EXPECT_EQ(requests(builder("groups/get")), asked);
+  EXPECT_EQ(connectionAlerts(), 1);
+  if (p.home) center().post(kDWHomeLoadingCompletedNotification);
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(menuBuilt());
+  EXPECT_FALSE(container()->menuItems().indexPathForTag(2).has_value());  // not even the settings
+
+  if (p.retry == Trigger::Ok) {
+    // A retry that fails again: the one alert shows again.
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+    ASSERT_TRUE(runUntil([&] { return connectionAlerts() == 1; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests(builder("groups/get")), ++asked);
+    EXPECT_EQ(connectionAlerts(), 1);
+    EXPECT_FALSE(menuBuilt());
+  }
+
+  server.setJSONReply(builder("groups/get"), groupsReply());
+  switch (p.retry) {
+    case Trigger::Ok:
+      ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+      break;
+    case Trigger::Activation:
+      ui::testing::ApplicationDriver::enterBackground();
+      ui::testing::ApplicationDriver::becomeActive();
+      break;
+    case Trigger::Network:
+      report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+      break;
+  }
+  ASSERT_TRUE(waitForMenu());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requests(builder("groups/get")), asked + 1);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+  EXPECT_TRUE(container()->menuItems().indexPathForTag(1001).has_value());
+  EXPECT_TRUE(container()->menuItems().indexPathForTag(2).has_value());
+  // The alert still in sight after a retry it did not start: its "OK" asks
+  // nothing more, and neither do later reports.
+  if (p.retry != Trigger::Ok) {
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  }
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requests(builder("groups/get")), asked + 1);
+  EXPECT_EQ(connectionAlerts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, MenuGroupsFailureTest,
+    ::testing::Values(MenuGroupsFailure{"UnreachableOnOk", Trigger::Ok, true},
+                      MenuGroupsFailure{"RefusedOnOk", Trigger::Ok, false},
+                      MenuGroupsFailure{"UnreachableOnNetwork", Trigger::Network, true},
+                      MenuGroupsFailure{"UnreachableOnActivation", Trigger::Activation, true},
+                      MenuGroupsFailure{"StoredChannelsWithHomePageOnOk", Trigger::Ok, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, GroupsFailingWithoutHomePageStillLiftsTheCurtain) {
