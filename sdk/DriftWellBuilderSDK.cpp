@@ -356,11 +356,17 @@ void DriftWellBuilderSDK::launchSelectedApplicationWithOptions(const nlohmann::j
     internetReach_->startNotifier();
   }
   if (isNotReachable(internetReach_) && isNotReachable(wifiReach_)) {
-    DWShowConnectionErrorAlert();
     std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
     blockToExecute() = [weak] {
       if (auto self = weak.lock()) self->getBuildInfo();
     };
+    // The monitors speak of routes out of the machine: a backend on it is
+    // reached without one, and a network that never changes never reports.
+    // "OK" asks the backend now, whatever they say; the fetch runs once,
+    // whichever of "OK" and a report of a connection comes first.
+    DWShowConnectionErrorAlert([weak] {
+      if (auto self = weak.lock()) self->runPostponedFetch();
+    });
     launchStopped("the network reports no connection");
   } else {
     getBuildInfo();

@@ -115,13 +115,17 @@ public:
   void applicationBecameActive();
   // The start was confirmed ("com.rodidiv.dwbuildersdk.appstarted").
   void finishLaunchingWithOptions(const nlohmann::json& options);
+  // Fetches the build description; when neither the internet nor the Wi-Fi
+  // monitor reports a connection, shows "Connection Error" and postpones the
+  // fetch to the alert's "OK" or the first report of a connection.
   void launchSelectedApplicationWithOptions(const nlohmann::json& options);
   // The analytics session could not start: "Connection Error", whose "Ok"
   // starts again at once.
   void finishLaunchingFailed();
   // A network-status monitor reported a change (the notification's object):
-  // any report of a connection runs the fetch an offline start postponed,
-  // or retries a failed start whose alert was dismissed, and fetches again what
+  // any report of a connection runs the fetch an offline start postponed
+  // (as does the "OK" of its alert, whatever the monitors report), or
+  // retries a failed start whose alert was dismissed, and fetches again what
   // the configuration chain failed to get.
   void reachabilityChanged(const fnd::Notification& notification);
   void reachabilityChangedToStatus(int status);

@@ -118,6 +118,56 @@ void report(TargetReachability& reachability, ReachabilityTarget target, Reachab
   reachability.set(target, status);
 }
 
+// Without a connection reported at the start, the alert's "OK" asks the
+// backend at once, whatever the monitors report: a backend on this machine
+// answers without a route out of it, and a network that never changes never
+// reports. An attempt that fails shows the one alert again; while one is on
+// its way, neither a report nor an activation starts another.
+class OfflineStartOkTest : public LaunchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfflineStartOkTest, AsksTheBackendWhateverTheMonitorsReport) {
+  const int failingAttempts = GetParam();
+  reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::NotReachable);
+  reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
+  server.setReply(builder("api/get_build_info"), Reply::text("", 503));
+  launch();
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(connectionAlerts(), 1);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
+
+  for (int attempt = 1; attempt <= failingAttempts; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+    ASSERT_TRUE(runUntil([&] { return connectionAlerts() == 1; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(connectionAlerts(), 1);
+    EXPECT_EQ(requests(builder("api/get_build_info")), static_cast<std::size_t>(attempt));
+    EXPECT_FALSE(menuBuilt());
+  }
+
+  setBuildInfo(json::object());
+  auto held = server.holdReplies(builder("api/get_build_info"));
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  EXPECT_EQ(connectionAlerts(), 0);
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  runUntilIdle();
+  EXPECT_EQ(held->arrivedCount(), 1u);
+  held->open();
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(requests(builder("api/get_build_info")), static_cast<std::size_t>(failingAttempts + 1));
+  EXPECT_EQ(connectionAlerts(), 0);
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, OfflineStartOkTest, ::testing::Values(0, 2), [](const auto& info) {
+  return info.param == 0 ? std::string("Answered") : std::to_string(info.param) + "Failing";
+});
+
 // "Ok" on the failed-start alert starts again at once: the host may never
 // activate the application again, and a network that stays up never reports
 // a change. The queues the failure suspended are resumed for it.
