@@ -8,8 +8,9 @@
 // hears what failed ("DWLaunchStoppedNotification"), and the whole chain is
 // fetched again when the user taps the alert's "OK", when a network-status
 // monitor reports a connection or at the next activation, whichever comes
-// first. However many requests of the chain fail together, the user has one
-// "Connection Error" to dismiss.
+// first. The groups the menu is built from, when the chain went on without
+// them, are asked for again in the same way. However many requests of the
+// chain fail together, the user has one "Connection Error" to dismiss.
 #include <variant>
 
 #include "fnd/Json.h"
@@ -343,27 +344,55 @@ void DriftWellBuilderSDK::setupForiPhone() {
     container->showLoginScreen();
   }
 
+  if (IsEmpty(storedSetupMenuResponse_)) return requestMenuGroups();
   std::weak_ptr<DW_QXSlideOutNavigationController> weakContainer = container;
-  if (IsEmpty(storedSetupMenuResponse_)) {
-    auto client = DWBuilderClient::sharedClient();
-    if (!client) return;
-    std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
-    client->getGroupsWithSuccess(
-        [weak, weakContainer](const nlohmann::json& reply) {
-          auto self = weak.lock();
-          if (!self) return;
-          self->storedSetupMenuResponse_ = reply;
-          auto config = DWConfigManager::sharedManager();
-          if (hasNoChannels(*config)) config->setChannelsWithData(reply);
-          fnd::dispatchMain([weakContainer, plan = DW_QXPlanMenuBuild(reply)] {
-            if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(plan);
-          });
-        },
-        DWAlertingConnectionFailures(
-            [](const fnd::Error& error) { DWLog("channel groups failed: %s", error.localizedDescription.c_str()); }));
-    return;
-  }
   fnd::dispatchMain([weakContainer, plan = DW_QXPlanMenuBuild(storedSetupMenuResponse_)] {
     if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(plan);
   });
+}
+
+void DriftWellBuilderSDK::requestMenuGroups() {
+  auto container = menuContainer();
+  auto client = DWBuilderClient::sharedClient();
+  if (!container || !client) return;
+  menuGroupsRetryPending_ = false;
+  std::weak_ptr<DW_QXSlideOutNavigationController> weakContainer = container;
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  client->getGroupsWithSuccess(
+      [weak, weakContainer](const nlohmann::json& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->storedSetupMenuResponse_ = reply;
+        self->menuGroupsRetryPending_ = false;
+        auto config = DWConfigManager::sharedManager();
+        if (hasNoChannels(*config)) config->setChannelsWithData(reply);
+        fnd::dispatchMain([weakContainer, plan = DW_QXPlanMenuBuild(reply)] {
+          if (auto c = weakContainer.lock()) c->reloadMenuWithResponse(plan);
+        });
+      },
+      [weak](const fnd::Error& error) {
+        DWLog("channel groups failed: %s", error.localizedDescription.c_str());
+        if (auto self = weak.lock()) self->menuGroupsFetchFailed();
+      });
+}
+
+void DriftWellBuilderSDK::menuGroupsFetchFailed() {
+  // Another request of the groups has answered meanwhile.
+  if (!IsEmpty(storedSetupMenuResponse_)) return;
+  // A menu without its channels leaves nothing to do but quit: whatever the
+  // failure, the user is told, and "OK" asks for the groups again (as does
+  // the next network report or activation, whichever comes first).
+  menuGroupsRetryPending_ = true;
+  std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
+  DWShowConnectionErrorAlert([weak] {
+    if (auto self = weak.lock()) self->retryMenuGroupsIfPending();
+  });
+}
+
+void DriftWellBuilderSDK::retryMenuGroupsIfPending() {
+  if (!menuGroupsRetryPending_) return;
+  menuGroupsRetryPending_ = false;
+  if (!IsEmpty(storedSetupMenuResponse_)) return;
+  DWLog("fetching the channel groups again");
+  requestMenuGroups();
 }

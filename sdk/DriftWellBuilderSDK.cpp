@@ -173,6 +173,7 @@ void DriftWellBuilderSDK::didFinishLaunchingApp(const std::optional<nlohmann::js
   isLaunched_ = true;
   storedLaunchingOptions_ = options && options->is_object() ? *options : nlohmann::json::object();
   storedSetupMenuResponse_ = nlohmann::json::object();
+  menuGroupsRetryPending_ = false;
 
   if (!monitorsMade_) {
     monitorsMade_ = true;
@@ -321,6 +322,7 @@ void DriftWellBuilderSDK::applicationBecameActive() {
   if (!retryFailedStart()) executeBlock(blockToLoadDriftWellBuilderSDK());
   if (blockToExecute() && !(isNotReachable(internetReach_) && isNotReachable(wifiReach_))) runPostponedFetch();
   retryConfigurationIfPending();
+  retryMenuGroupsIfPending();
 }
 
 bool DriftWellBuilderSDK::beginStartAttempt() {
@@ -354,11 +356,17 @@ void DriftWellBuilderSDK::launchSelectedApplicationWithOptions(const nlohmann::j
     internetReach_->startNotifier();
   }
   if (isNotReachable(internetReach_) && isNotReachable(wifiReach_)) {
-    DWShowConnectionErrorAlert();
     std::weak_ptr<DriftWellBuilderSDK> weak = weak_from_this();
     blockToExecute() = [weak] {
       if (auto self = weak.lock()) self->getBuildInfo();
     };
+    // The monitors speak of routes out of the machine: a backend on it is
+    // reached without one, and a network that never changes never reports.
+    // "OK" asks the backend now, whatever they say; the fetch runs once,
+    // whichever of "OK" and a report of a connection comes first.
+    DWShowConnectionErrorAlert([weak] {
+      if (auto self = weak.lock()) self->runPostponedFetch();
+    });
     launchStopped("the network reports no connection");
   } else {
     getBuildInfo();
@@ -470,6 +478,7 @@ void DriftWellBuilderSDK::reachabilityChangedTo(int status) {
         retryFailedStart();
       }
       retryConfigurationIfPending();
+      retryMenuGroupsIfPending();
       break;
     default:
       isConnectionNotReachable_ = true;

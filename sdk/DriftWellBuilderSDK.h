@@ -111,17 +111,22 @@ public:
   // (once the settings the clients need are there, and unless a start is on
   // its way), or the retry of a failed start whose alert was dismissed; the
   // fetch an offline start postponed when a monitor reports a connection
-  // now; the configuration fetch that failed.
+  // now; the configuration fetch, or the menu's groups, that failed.
   void applicationBecameActive();
   // The start was confirmed ("com.rodidiv.dwbuildersdk.appstarted").
   void finishLaunchingWithOptions(const nlohmann::json& options);
+  // Fetches the build description; when neither the internet nor the Wi-Fi
+  // monitor reports a connection, shows "Connection Error" and postpones the
+  // fetch to the alert's "OK" or the first report of a connection.
   void launchSelectedApplicationWithOptions(const nlohmann::json& options);
   // The analytics session could not start: "Connection Error", whose "Ok"
   // starts again at once.
   void finishLaunchingFailed();
   // A network-status monitor reported a change (the notification's object):
-  // any report of a connection runs the fetch an offline start postponed,
-  // or retries a failed start whose alert was dismissed.
+  // any report of a connection runs the fetch an offline start postponed
+  // (as does the "OK" of its alert, whatever the monitors report), or
+  // retries a failed start whose alert was dismissed, and fetches again what
+  // the configuration chain failed to get.
   void reachabilityChanged(const fnd::Notification& notification);
   void reachabilityChangedToStatus(int status);
   void executeBlock(const Block& block);
@@ -312,6 +317,11 @@ private:
   void requestGroupsThen(Block then, std::function<void(const fnd::Error&)> onFailure);
   void configurationFetchFailed(const fnd::Error& error);
   void retryConfigurationIfPending();
+  // The groups request of the menu build; a failure shows "Connection
+  // Error", whose "OK" asks again.
+  void requestMenuGroups();
+  void menuGroupsFetchFailed();
+  void retryMenuGroupsIfPending();
   void emailLoginAttempt();
   void finishLoginStep();
   void routePush(const nlohmann::json& payload, const std::string& action);
@@ -340,6 +350,9 @@ private:
   bool curtainPulledBack_ = false;
   bool facebookObserverRegistered_ = false;
   bool configurationRetryPending_ = false;
+  // The menu was built without the groups, which are asked for again at the
+  // alert's "OK", the next network report or activation.
+  bool menuGroupsRetryPending_ = false;
   // The analytics start of the launch is on its way (until the start is
   // confirmed or fails).
   bool startAttemptRunning_ = false;

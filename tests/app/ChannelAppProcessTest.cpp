@@ -322,6 +322,55 @@ TEST_F(ChannelAppProcessTest, OkAfterAFailedStartLaunchesOnceTheServiceAnswers) 
   }
 }
 
+// Without a home page, the channel groups fail twice (the chain's request
+// and the menu build's): the curtain lifts over the login landing and one
+// "Connection Error", on a network that never changes, in a host that
+// activates once. The alert's "OK" asks for the groups again, and after the
+// guest button the side menu lists the channels.
+TEST_F(ChannelAppProcessTest, OkAfterFailedGroupsWithoutAHomePageListsTheChannels) {
+  devserver::DemoBackend backend;
+  ASSERT_TRUE(backend.start());
+  const std::string descriptionPath = "/dwbbuilder/client/api/get_build_info";
+  const std::string groupsPath = "/dwbbuilder/client/groups/get";
+  auto description = backend.server().handlerFor(descriptionPath);
+  auto groups = backend.server().handlerFor(groupsPath);
+  ASSERT_TRUE(description && groups);
+  backend.server().setHandler(descriptionPath, [description](const devserver::RecordedRequest& r) {
+    auto reply = description(r);
+    auto body = nlohmann::json::parse(reply.body, nullptr, false);
+    if (body.is_object()) {
+      body["homeEnabled"] = 0;
+      reply.body = body.dump();
+    }
+    return reply;
+  });
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  backend.server().setHandler(groupsPath, [groups, asked](const devserver::RecordedRequest& r) {
+    return (*asked)++ < 2 ? devserver::Reply::text("", 503) : groups(r);
+  });
+  const auto info = writeInfo(backend.infoDictionary());
+  const std::string commands = "tap OK\nwait 240 \"I want to try it out first\"\ntap I want to try it out first\n"
+                               "select\n";
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--timeout", "90"}, 420, nullptr, commands);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("the launch stopped"), std::string::npos) << r.err;
+  const auto launched = r.out.find("---- screen: launched ----\n");
+  ASSERT_NE(launched, std::string::npos) << r.out;
+  const auto alert = r.out.find("-- alert: Connection Error --\nPlease reconnect to the internet to use this "
+                                "application.\n[OK]\n",
+                                launched);
+  ASSERT_NE(alert, std::string::npos) << r.out;
+  // One alert: the two failures share it.
+  EXPECT_EQ(r.out.find("-- alert: Connection Error --", alert + 1), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
+  const auto listed = r.out.find("> select\n", alert);
+  ASSERT_NE(listed, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1000\tCoastal Journeys\n", listed), std::string::npos) << r.out;
+  EXPECT_EQ(backend.server().requestsForPath(groupsPath).size(), 3u);
+  EXPECT_EQ(backend.server().requestsForPath(descriptionPath).size(), 1u);
+  backend.stop();
+}
+
 // With the usual umask (022) the data folder and everything in it were
 // readable by every local user: the defaults with the user's e-mail and
 // profile, the user's photo, the demo's Info.json with its app key. After a

@@ -118,6 +118,56 @@ void report(TargetReachability& reachability, ReachabilityTarget target, Reachab
   reachability.set(target, status);
 }
 
+// Without a connection reported at the start, the alert's "OK" asks the
+// backend at once, whatever the monitors report: a backend on this machine
+// answers without a route out of it, and a network that never changes never
+// reports. An attempt that fails shows the one alert again; while one is on
+// its way, neither a report nor an activation starts another.
+class OfflineStartOkTest : public LaunchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfflineStartOkTest, AsksTheBackendWhateverTheMonitorsReport) {
+  const int failingAttempts = GetParam();
+  reachability.set(ReachabilityTarget::Internet, ReachabilityStatus::NotReachable);
+  reachability.set(ReachabilityTarget::LocalWiFi, ReachabilityStatus::NotReachable);
+  server.setReply(builder("api/get_build_info"), Reply::text("", 503));
+  launch();
+  ASSERT_TRUE(runUntil([&] { return started == 1; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(connectionAlerts(), 1);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 0u);
+
+  for (int attempt = 1; attempt <= failingAttempts; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+    ASSERT_TRUE(runUntil([&] { return connectionAlerts() == 1; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(connectionAlerts(), 1);
+    EXPECT_EQ(requests(builder("api/get_build_info")), static_cast<std::size_t>(attempt));
+    EXPECT_FALSE(menuBuilt());
+  }
+
+  setBuildInfo(json::object());
+  auto held = server.holdReplies(builder("api/get_build_info"));
+  ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  EXPECT_EQ(connectionAlerts(), 0);
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ui::testing::ApplicationDriver::enterBackground();
+  ui::testing::ApplicationDriver::becomeActive();
+  runUntilIdle();
+  EXPECT_EQ(held->arrivedCount(), 1u);
+  held->open();
+  ASSERT_TRUE(waitForMenu());
+  EXPECT_EQ(requests(builder("api/get_build_info")), static_cast<std::size_t>(failingAttempts + 1));
+  EXPECT_EQ(connectionAlerts(), 0);
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, OfflineStartOkTest, ::testing::Values(0, 2), [](const auto& info) {
+  return info.param == 0 ? std::string("Answered") : std::to_string(info.param) + "Failing";
+});
+
 // "Ok" on the failed-start alert starts again at once: the host may never
 // activate the application again, and a network that stays up never reports
 // a change. The queues the failure suspended are resumed for it.
@@ -427,7 +477,9 @@ TEST_P(StackedFailureTest, OneAlert) {
     ASSERT_TRUE(waitForMenu());
     EXPECT_EQ(requests(builder("api/get_build_info")), fetches + 1);
   } else {
-    // Nothing was left to fetch again: the launch had gone on to its end.
+    // The launch had gone on to its end: only the menu's groups are asked
+    // for again, and the menu lists the channels.
+    ASSERT_TRUE(waitForMenu());
     ASSERT_TRUE(settle());
     EXPECT_EQ(requests(builder("api/get_build_info")), fetches);
     EXPECT_TRUE(sdk()->isCurtainLifted());
@@ -472,6 +524,94 @@ INSTANTIATE_TEST_SUITE_P(
                          user->setPassword("secret1");
                        },
                        [](devserver::StubServer& s) { s.setJSONReply(builder("groups/get"), groupsReply()); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The chain goes on without the groups (no home page needs them, or the
+// store kept channels from an earlier start): the curtain lifts over a menu
+// without its channels, and the one alert's "OK" asks for the groups again,
+// as do the next network report and activation, whichever comes first.
+struct MenuGroupsFailure {
+  const char* name;
+  Trigger retry;
+  bool transport;  // no answer the backend client understands (else a refusal)
+  bool home = false;  // a home page, with channels kept in the store
+};
+
+class MenuGroupsFailureTest : public LaunchTest, public ::testing::WithParamInterface<MenuGroupsFailure> {};
+
+TEST_P(MenuGroupsFailureTest, OneAlertAndTheGroupsAskedAgain) {
+  const MenuGroupsFailure& p = GetParam();
+  setBuildInfo(json{{"homeEnabled", p.home ? 1 : 0}});
+  if (p.home) config()->setChannelsWithData(groupsReply());
+  auto fail = [&] {
+    if (p.transport) {
+      server.setReply(builder("groups/get"), Reply::text("", 503));
+    } else {
+      server.setJSONReply(builder("groups/get"), json{{"status", "ERROR"}, {"error_details", "Down"}});
+    }
+  };
+  fail();
+  launch();
+  ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
+  ASSERT_TRUE(settle());
+  // Without a home page the chain asks once and the menu build once more.
+  std::size_t asked = p.home ? 1 : 2;
+  EXPECT_EQ(requests(builder("groups/get")), asked);
+  EXPECT_EQ(connectionAlerts(), 1);
+  if (p.home) center().post(kDWHomeLoadingCompletedNotification);
+  advance(3.05);
+  EXPECT_TRUE(sdk()->isCurtainLifted());
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(menuBuilt());
+  EXPECT_FALSE(container()->menuItems().indexPathForTag(2).has_value());  // not even the settings
+
+  if (p.retry == Trigger::Ok) {
+    // A retry that fails again: the one alert shows again.
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+    ASSERT_TRUE(runUntil([&] { return connectionAlerts() == 1; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests(builder("groups/get")), ++asked);
+    EXPECT_EQ(connectionAlerts(), 1);
+    EXPECT_FALSE(menuBuilt());
+  }
+
+  server.setJSONReply(builder("groups/get"), groupsReply());
+  switch (p.retry) {
+    case Trigger::Ok:
+      ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+      break;
+    case Trigger::Activation:
+      ui::testing::ApplicationDriver::enterBackground();
+      ui::testing::ApplicationDriver::becomeActive();
+      break;
+    case Trigger::Network:
+      report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+      break;
+  }
+  ASSERT_TRUE(waitForMenu());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requests(builder("groups/get")), asked + 1);
+  EXPECT_EQ(requests(builder("api/get_build_info")), 1u);
+  EXPECT_TRUE(container()->menuItems().indexPathForTag(1001).has_value());
+  EXPECT_TRUE(container()->menuItems().indexPathForTag(2).has_value());
+  // The alert still in sight after a retry it did not start: its "OK" asks
+  // nothing more, and neither do later reports.
+  if (p.retry != Trigger::Ok) {
+    ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+  }
+  report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(requests(builder("groups/get")), asked + 1);
+  EXPECT_EQ(connectionAlerts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, MenuGroupsFailureTest,
+    ::testing::Values(MenuGroupsFailure{"UnreachableOnOk", Trigger::Ok, true},
+                      MenuGroupsFailure{"RefusedOnOk", Trigger::Ok, false},
+                      MenuGroupsFailure{"UnreachableOnNetwork", Trigger::Network, true},
+                      MenuGroupsFailure{"UnreachableOnActivation", Trigger::Activation, true},
+                      MenuGroupsFailure{"StoredChannelsWithHomePageOnOk", Trigger::Ok, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, GroupsFailingWithoutHomePageStillLiftsTheCurtain) {
