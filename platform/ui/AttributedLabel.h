@@ -4,9 +4,9 @@
 // to its delegate. Detection runs whenever the text changes; an attributed
 // text keeps its own runs, the links' colour and address are added on top.
 //
-// The detector knows web addresses ("http://", "https://", "www."; only those
-// that pass net::checkOutsideAddress become links), e-mail addresses (as
-// "mailto:") and telephone numbers (as "tel:").
+// The detector knows web addresses ("http://", "https://", "www."), e-mail
+// addresses (as "mailto:") and telephone numbers (as "tel:"); only those that
+// pass net::checkOutsideAddress become links (ui::detectTextLinks).
 #include <memory>
 #include <optional>
 #include <string>
