@@ -22,6 +22,12 @@ class AttributedLabel;
 class AttributedLabelDelegate {
 public:
   virtual ~AttributedLabelDelegate() = default;
+  // Whether a tap on a link is the link's. When not, the link does nothing
+  // and the tap is one on the text like any other: it goes on to the views
+  // behind the label (a row takes it as its own).
+  virtual bool attributedLabelShouldSelectLinkWithURL(AttributedLabel& /*label*/, const std::string& /*url*/) {
+    return true;
+  }
   virtual void attributedLabelDidSelectLinkWithURL(AttributedLabel& /*label*/, const std::string& /*url*/) {}
 };
 
