@@ -1,8 +1,9 @@
 // Addresses handed to the system to open outside the application: the one
-// check every site uses, the YouTube test of play hand-offs, the web links a
-// label finds in a text, and the address as the log shows it. Whatever passes
-// is a web address (or a number to dial) that reads back with the same host,
-// carries no user info, no control character, only UTF-8 and at most 8 KiB.
+// check every site uses, the YouTube test of play hand-offs, the links a
+// label finds in a text (web, mail and telephone; each passes the check),
+// and the address as the log shows it. Whatever passes is a web address (or
+// a number to dial) that reads back with the same host, carries no user
+// info, no control character, only UTF-8 and at most 8 KiB.
 #include <cstdint>
 #include <string>
 
@@ -55,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(fnd::isValidUtf8(logged), "the logged address is UTF-8");
   for (char c : logged) fuzz::require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "the logged address is one line");
 
-  for (const auto& link : ui::AttributedLabel::detectLinks(std::string(input), ui::DataDetectorTypes::Link)) {
-    if (link.url.rfind("mailto:", 0) == 0) continue;
-    fuzz::require(net::checkOutsideAddress(link.url).passed(), "every web link found in a text can be opened");
-  }
+  for (const auto& link : ui::AttributedLabel::detectLinks(std::string(input), ui::DataDetectorTypes::All))
+    fuzz::require(net::checkOutsideAddress(link.url, {"mailto", "tel"}).passed(),
+                  "every link found in a text can be opened");
   return 0;
 }

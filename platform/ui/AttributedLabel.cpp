@@ -60,11 +60,12 @@ std::vector<gfx::Rect> AttributedLabel::rectsForLink(const Link& link) const {
 
 void AttributedLabel::touchesEnded(const Touch& touch) {
   const auto link = linkAtPoint(touch.locationInView(this));
-  if (!link) {
+  const auto d = delegate();
+  if (!link || (d && !d->attributedLabelShouldSelectLinkWithURL(*this, link->url))) {
     Label::touchesEnded(touch);
     return;
   }
-  if (auto d = delegate()) d->attributedLabelDidSelectLinkWithURL(*this, link->url);
+  if (d) d->attributedLabelDidSelectLinkWithURL(*this, link->url);
 }
 
 }  // namespace ui

@@ -4,9 +4,9 @@
 // to its delegate. Detection runs whenever the text changes; an attributed
 // text keeps its own runs, the links' colour and address are added on top.
 //
-// The detector knows web addresses ("http://", "https://", "www."; only those
-// that pass net::checkOutsideAddress become links), e-mail addresses (as
-// "mailto:") and telephone numbers (as "tel:").
+// The detector knows web addresses ("http://", "https://", "www."), e-mail
+// addresses (as "mailto:") and telephone numbers (as "tel:"); only those that
+// pass net::checkOutsideAddress become links (ui::detectTextLinks).
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +22,12 @@ class AttributedLabel;
 class AttributedLabelDelegate {
 public:
   virtual ~AttributedLabelDelegate() = default;
+  // Whether a tap on a link is the link's. When not, the link does nothing
+  // and the tap is one on the text like any other: it goes on to the views
+  // behind the label (a row takes it as its own).
+  virtual bool attributedLabelShouldSelectLinkWithURL(AttributedLabel& /*label*/, const std::string& /*url*/) {
+    return true;
+  }
   virtual void attributedLabelDidSelectLinkWithURL(AttributedLabel& /*label*/, const std::string& /*url*/) {}
 };
 

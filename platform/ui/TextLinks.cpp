@@ -1,6 +1,7 @@
 #include "ui/TextLinks.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 #include "fnd/Text.h"
@@ -10,17 +11,21 @@ namespace ui {
 
 namespace {
 
-// Closing punctuation that ends a sentence rather than an address.
-std::size_t trimmedLinkLength(const std::string& text, std::size_t location, std::size_t length) {
-  while (length > 0 && std::string_view(".,;:!?)]}'\"").find(text[location + length - 1]) != std::string_view::npos)
+// Closing punctuation that ends a sentence rather than an address. A ")"
+// belongs to the address when it closes a "(" of it (".../Tide_(sea)").
+std::size_t trimmedLinkLength(std::string_view link) {
+  std::size_t length = link.size();
+  while (length > 0) {
+    const char last = link[length - 1];
+    if (last == ')') {
+      const std::string_view kept = link.substr(0, length);
+      if (std::count(kept.begin(), kept.end(), '(') >= std::count(kept.begin(), kept.end(), ')')) break;
+    } else if (std::string_view(".,;:!?]}'\"").find(last) == std::string_view::npos) {
+      break;
+    }
     --length;
+  }
   return length;
-}
-
-bool overlapsLink(const std::vector<TextLink>& links, std::size_t location, std::size_t length) {
-  return std::any_of(links.begin(), links.end(), [&](const TextLink& l) {
-    return location < l.location + l.length && l.location < location + length;
-  });
 }
 
 // The end of the UTF-8 character that starts at `at`.
@@ -30,41 +35,89 @@ std::size_t characterEnd(const std::string& text, std::size_t at) {
   return next;
 }
 
+// What the detectors found in a text: a link when its address passes the
+// check of addresses opened outside, else an empty `url` (text that reads
+// as an address and opens nothing: no link, and none inside it either).
+struct Found {
+  TextLink link;
+  int rank = 0;  // of those starting at one place, the lowest is taken
+};
+
+// A web address: "http://", "https://" or "www.", then printable ASCII but
+// blanks, '"', "<" and ">", or letters and other characters beyond ASCII
+// that are neither punctuation nor spaces nor controls: a closing curly
+// quote, "…" or "。" ends it, with what follows.
+const fnd::Regex& webPattern() {
+  static const fnd::Regex pattern(R"((?:https?://|www\.)(?:[!#-;=?-~]|[^\x00-\x7F\p{P}\p{Z}\p{C}])+)",
+                                  fnd::Regex::kCaseInsensitive);
+  return pattern;
+}
+
+const fnd::Regex& mailPattern() {
+  static const fnd::Regex pattern(R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", fnd::Regex::kCaseInsensitive);
+  return pattern;
+}
+
+// Digits with blanks, "-" and parentheses, not inside a word or a longer
+// number (a time "10:30 - 11:45" gives none). A year range ("2019-2020",
+// "2019-20") or a date ("2019-05-17") is matched first, as what it is, so
+// that no telephone number is made of it; only group 1 is a number to dial.
+const fnd::Regex& phonePattern() {
+  static const fnd::Regex pattern(
+      R"((?<![\w+])(?<![0-9][-:.,/]))"
+      R"((?:(?:1[0-9]|20)[0-9]{2}(?: ?- ?(?:(?:1[0-9]|20)[0-9]{2}|[0-9]{2})|-[0-9]{2}-[0-9]{2}))"
+      R"(|(\+?[0-9][0-9\- ()]{5,}[0-9])))"
+      R"((?![\w+])(?![-:.,/][0-9]))");
+  return pattern;
+}
+
 }  // namespace
 
 std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
-  static const fnd::Regex web(R"((?:https?://|www\.)[^\s<>"]+)", fnd::Regex::kCaseInsensitive);
-  static const fnd::Regex mail(R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", fnd::Regex::kCaseInsensitive);
-  static const fnd::Regex phone(R"((?<![\w+])\+?\d[\d\- ()]{5,}\d(?!\w))");
-  std::vector<TextLink> links;
-  auto add = [&](const fnd::Regex& regex, unsigned type, auto address) {
-    for (const auto& m : regex.allMatches(text)) {
-      const auto range = m.range();
-      const std::size_t length = trimmedLinkLength(text, range.location, range.length);
-      if (length == 0 || overlapsLink(links, range.location, length)) continue;
-      std::string url = address(text.substr(range.location, length));
-      if (url.empty()) continue;
-      links.push_back({range.location, length, std::move(url), type});
-    }
+  std::vector<Found> found;
+  auto add = [&](std::size_t location, std::size_t length, unsigned type, int rank, std::string url,
+                 std::initializer_list<std::string_view> schemes) {
+    if (length == 0) return;
+    if (!net::checkOutsideAddress(url, schemes)) url.clear();
+    found.push_back({{location, length, std::move(url), type}, rank});
   };
-  if (types & DataDetectorTypes::Link) {
-    // A web link is made only for an address that can be opened: "www..."
-    // at the end of a sentence is no link ("www" is no address).
-    add(web, DataDetectorTypes::Link, [](const std::string& s) {
-      std::string url = fnd::asciiLowercase(s).starts_with("www.") ? "http://" + s : s;
-      return net::checkOutsideAddress(url) ? url : std::string();
-    });
-    add(mail, DataDetectorTypes::Link, [](const std::string& s) { return "mailto:" + s; });
+  // A mail address is taken before a web address at the same place
+  // ("www.crew@tide.example"), and both before a number.
+  for (const auto& m : mailPattern().allMatches(text)) {
+    const auto range = m.range();
+    add(range.location, range.length, DataDetectorTypes::Link, 0, "mailto:" + text.substr(range.location, range.length),
+        {"mailto"});
   }
-  if (types & DataDetectorTypes::PhoneNumber) {
-    add(phone, DataDetectorTypes::PhoneNumber, [](const std::string& s) {
-      std::string digits;
-      for (char c : s)
-        if (c == '+' || (c >= '0' && c <= '9')) digits += c;
-      return "tel:" + digits;
-    });
+  for (const auto& m : webPattern().allMatches(text)) {
+    const auto range = m.range();
+    const std::size_t length = trimmedLinkLength(std::string_view(text).substr(range.location, range.length));
+    const std::string address = text.substr(range.location, length);
+    // "www." at the end of a sentence is no address ("www" opens nothing).
+    add(range.location, length, DataDetectorTypes::Link, 1,
+        fnd::asciiLowercase(address).starts_with("www.") ? "http://" + address : address, {});
   }
-  std::sort(links.begin(), links.end(), [](const TextLink& a, const TextLink& b) { return a.location < b.location; });
+  for (const auto& m : phonePattern().allMatches(text)) {
+    const auto number = m.groupRange(1);
+    if (!number) continue;
+    std::string digits;
+    for (char c : text.substr(number->location, number->length))
+      if (c == '+' || (c >= '0' && c <= '9')) digits += c;
+    add(number->location, number->length, DataDetectorTypes::PhoneNumber, 2, "tel:" + digits, {"tel"});
+  }
+  // Left to right, what starts first holds its text: the web address
+  // "www.tide.example" inside "info@www.tide.example" is part of the mail
+  // address, and no mail address is carved out of "https://me@tide.example/"
+  // (which opens nothing, having a user before its host).
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.link.location != b.link.location ? a.link.location < b.link.location : a.rank < b.rank;
+  });
+  std::vector<TextLink> links;
+  std::size_t heldUntil = 0;
+  for (auto& f : found) {
+    if (f.link.location < heldUntil) continue;
+    heldUntil = f.link.location + f.link.length;
+    if (!f.link.url.empty() && (f.link.type & types)) links.push_back(std::move(f.link));
+  }
   return links;
 }
 

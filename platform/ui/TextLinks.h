@@ -33,9 +33,11 @@ struct TextLink {
 };
 
 // What every detector type finds in a text, left to right: web addresses
-// ("http://", "https://", "www."; only those that pass
-// net::checkOutsideAddress), e-mail addresses (as "mailto:") and telephone
-// numbers (as "tel:").
+// ("http://", "https://", "www."), e-mail addresses (as "mailto:") and
+// telephone numbers (as "tel:"). A link is made only of an address that
+// passes net::checkOutsideAddress for its scheme, the check made before it
+// is opened; text that reads as an address and fails it is no link, and no
+// other link is carved out of it.
 std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types);
 
 // A text as it is shown: its lines (as wrapping made them) from the top of

@@ -232,6 +232,10 @@ void DWTweetDetailViewCell::stopPlay() {
   layoutIfNeeded();
 }
 
+bool DWTweetDetailViewCell::attributedLabelShouldSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) {
+  return DWTweetLinkOpens(url);
+}
+
 void DWTweetDetailViewCell::attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) {
   DWOpenTweetLink(url);
 }

@@ -73,6 +73,7 @@ public:
   void openVideo();
   void playVineVideo();
   void stopPlay() override;
+  bool attributedLabelShouldSelectLinkWithURL(ui::AttributedLabel& label, const std::string& url) override;
   void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel& label, const std::string& url) override;
   void retweetBtnAction();
   void favoriteBtnAction();

@@ -240,6 +240,10 @@ void DWTweetItemViewCell::favoriteBtnAction() {
   if (auto delegate = this->delegate()) delegate->addToFavorites(*this);
 }
 
+bool DWTweetItemViewCell::attributedLabelShouldSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) {
+  return DWTweetLinkOpens(url);
+}
+
 void DWTweetItemViewCell::attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) {
   DWOpenTweetLink(url);
 }

@@ -72,6 +72,7 @@ public:
   void expandBtnAction();
   void retweetBtnAction();
   void favoriteBtnAction();
+  bool attributedLabelShouldSelectLinkWithURL(ui::AttributedLabel& label, const std::string& url) override;
   void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel& label, const std::string& url) override;
 
   const std::shared_ptr<ui::ImageView>& expandImage() const { return expandImage_; }

@@ -1,5 +1,6 @@
 #include "sdk/Views/social/DWTweetText.h"
 
+#include "net/OutsideAddress.h"
 #include "sdk/Common/DWAlertFunctions.h"
 #include "sdk/Common/DWResourceFunctions.h"
 #include "ui/OpenOutside.h"
@@ -73,4 +74,11 @@ void DWShowFavoriteFailed(bool wasLiked) {
                             kDWTweetActionFailedSeconds);
 }
 
-void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url, {"mailto"}); }
+namespace {
+// The scheme a tweet's link opens besides the web's.
+constexpr std::string_view kTweetMailScheme = "mailto";
+}  // namespace
+
+bool DWTweetLinkOpens(const std::string& url) { return net::checkOutsideAddress(url, {kTweetMailScheme}).passed(); }
+
+void DWOpenTweetLink(const std::string& url) { ui::openOutsideAddress(url, {kTweetMailScheme}); }

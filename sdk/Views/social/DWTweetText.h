@@ -48,7 +48,9 @@ inline constexpr float kDWTweetActionFailedSeconds = 2;
 void DWShowRetweetFailed();
 void DWShowFavoriteFailed(bool wasLiked);
 
-// A link tapped in a tweet: a web or mail address, opened with the system
-// when it passes the check of addresses opened outside (other kinds of link,
-// telephone numbers, do nothing).
+// A link of a tweet's text does something when it is a web or mail address
+// that passes the check of addresses opened outside; other kinds of link
+// (telephone numbers) do nothing, and a tap on one is a tap on the row.
+bool DWTweetLinkOpens(const std::string& url);
+// A link tapped in a tweet: opened with the system when it does something.
 void DWOpenTweetLink(const std::string& url);

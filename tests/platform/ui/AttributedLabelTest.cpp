@@ -125,4 +125,42 @@ TEST_F(AttributedLabelTest, ALinksPiecesLieWhereATapFindsIt) {
   }
 }
 
+// A link its delegate does not take is text like the rest: the tap goes on
+// to the views behind the label (a row), and the delegate hears of no link.
+// A tap on a number that does nothing once ended at the label.
+TEST_F(AttributedLabelTest, ALinkItsDelegateDoesNotTakeIsATapOnTheText) {
+  struct Behind : ui::View {
+    int taps = 0;
+    void touchesEnded(const ui::Touch&) override { ++taps; }
+  };
+  struct WebOnly : LinkRecorder {
+    bool attributedLabelShouldSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) override {
+      return !url.starts_with("tel:");
+    }
+  };
+  auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  auto behind = ui::make<Behind>();
+  behind->setFrame({0, 0, 320, 100});
+  auto label = ui::make<ui::AttributedLabel>(gfx::Rect(0, 0, 320, 40));
+  label->setFont(ui::Font::systemFontOfSize(20));
+  label->setDataDetectorTypes(ui::DataDetectorTypes::All);
+  label->setText("call 0161 496 0000 or https://a.example");
+  behind->addSubview(label);
+  window->addSubview(behind);
+  window->makeKeyAndVisible();
+  auto recorder = std::make_shared<WebOnly>();
+  label->setDelegate(recorder);
+  ASSERT_EQ(label->links().size(), 2u);
+  auto tapLink = [&](const Link& link) {
+    const auto piece = label->rectsForLink(link).front();
+    ui::testing::tap(label, {piece.midX(), piece.midY()});
+  };
+  tapLink(label->links()[0]);
+  EXPECT_TRUE(recorder->urls.empty());
+  EXPECT_EQ(behind->taps, 1) << "the number's tap went on";
+  tapLink(label->links()[1]);
+  EXPECT_EQ(recorder->urls, std::vector<std::string>{"https://a.example"});
+  EXPECT_EQ(behind->taps, 1) << "the link took its tap";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
 #include "ui/Switch.h"
+#include "ui/TableView.h"
 #include "ui/Application.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -254,6 +255,50 @@ TEST_F(ControlsTest, ATextViewOpensATappedLinkAndAnEditableOneOrASearchBarTakesT
   window->addSubview(search);
   ui::testing::tap(search, {10, 10});
   EXPECT_TRUE(search->isFirstResponder());
+}
+
+// A link tapped in a text view inside a row is the link's: it opens, and the
+// row stays unselected (a feed opens a post's page when its row is
+// selected); a tap on the text beside it selects the row.
+TEST_F(ControlsTest, ALinkTappedInATextViewLeavesItsRowUnselected) {
+  struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+    std::shared_ptr<ui::TextView> text;
+    std::vector<long> selected;
+    long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 1; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override {
+      auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Row");
+      text = ui::make<ui::TextView>(Rect(0, 0, 300, 80));
+      text->setEditable(false);
+      text->setScrollEnabled(false);
+      text->setFont(ui::Font::systemFontOfSize(20));
+      text->setDataDetectorTypes(ui::DataDetectorTypes::Link);
+      text->setText("mail crew@tide.example now");
+      cell->contentView()->addSubview(text);
+      return cell;
+    }
+    double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return 100; }
+    void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override { selected.push_back(ip.row); }
+  };
+  auto window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
+  auto table = ui::make<ui::TableView>(Rect(0, 0, 320, 480));
+  auto rows = std::make_shared<Rows>();
+  table->setDataSource(rows);
+  table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
+  window->addSubview(table);
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+  ASSERT_TRUE(rows->text);
+  const auto links = rows->text->links();
+  ASSERT_EQ(links.size(), 1u);
+  const auto piece = rows->text->rectsForLink(links.front()).front();
+  ui::testing::tap(rows->text, {piece.midX(), piece.midY()});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
+            std::vector<std::string>{"mailto:crew@tide.example"});
+  EXPECT_TRUE(rows->selected.empty());
+  EXPECT_FALSE(table->indexPathForSelectedRow());
+  ui::testing::tap(rows->text, {piece.minX() - 20, piece.midY()});  // "mail"
+  EXPECT_EQ(rows->selected, std::vector<long>{0});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "sdk/Common/DWCommon.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/SocialFeedFixture.h"
+#include "ui/Application.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/Synthetic.h"
 #include "ui/testing/TableViewTestPeer.h"
 
 namespace {
@@ -204,6 +207,39 @@ TEST_F(DWTumblrDetailViewControllerTest, NoteRows) {
     EXPECT_EQ(cell->postedLabel()->text(), r.posted);
     EXPECT_EQ(cell->commentId(), r.note["id"].get<std::string>());
   }
+}
+
+// What a note's text opens: its web and mail addresses (a YouTube page
+// among them), with the system, and the note's row stays unselected; the
+// rest of the text is no link, and a tap there selects the row.
+TEST_F(DWTumblrDetailViewControllerTest, ANotesWebAndMailAddressesOpenWithTheSystem) {
+  server.setHandler(kNotesPath, [](const devserver::RecordedRequest&) {
+    json note = {{"id", "n1"},
+                 {"userName", "Reader"},
+                 {"userThumb", ""},
+                 {"message", "Map https://tide.example/map, mail crew@tide.example, "
+                             "film https://www.youtube.com/watch?v=abc, 2019-2020 crew@xn--zz.example"},
+                 {"createdTime", "2025-12-31T21:00:00"}};
+    return devserver::Reply::json({{"status", "SUCCESS"}, {"count", 1}, {"result", json::array({note})}});
+  });
+  show(DWSocialItem::initWithInfoDict(postEntry()));
+  auto note = std::dynamic_pointer_cast<DWTumblrCommentCell>(detail->tableView()->cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(note);
+  auto text = note->descriptionView();
+  std::vector<std::string> urls;
+  for (const auto& link : text->links()) {
+    urls.push_back(link.url);
+    const auto piece = text->rectsForLink(link).front();
+    ui::testing::tap(text, {piece.midX(), piece.midY()});
+  }
+  const std::vector<std::string> expected{"https://tide.example/map", "mailto:crew@tide.example",
+                                          "https://www.youtube.com/watch?v=abc"};
+  EXPECT_EQ(urls, expected);
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()), expected);
+  EXPECT_FALSE(detail->tableView()->indexPathForSelectedRow());
+  ui::testing::tap(text, {2, text->textContainerInset().top + text->font().lineHeight() / 2});  // "Map"
+  EXPECT_EQ(detail->tableView()->indexPathForSelectedRow(), std::make_optional(ui::IndexPath{1, 0}));
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).size(), expected.size());
 }
 
 TEST_F(DWTumblrDetailViewControllerTest, LikingANoteOnlyTellsTheScreen) {

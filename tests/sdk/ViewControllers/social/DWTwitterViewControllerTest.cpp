@@ -513,6 +513,30 @@ TEST_F(DWTwitterViewControllerTest, ALinkInATweetOpensWithTheSystemAndTheRestOfT
   EXPECT_TRUE(std::dynamic_pointer_cast<DWTweetDetailViewController>(harness->menu->nav->topViewController()));
 }
 
+// A telephone number in a tweet is drawn as a link and does nothing; a tap
+// on it is a tap on the row, which opens the tweet's page. It once ended at
+// the number, refused, and nothing happened.
+TEST_F(DWTwitterViewControllerTest, ATelephoneNumberInATweetOpensTheTweetsPage) {
+  json list = tweets(1, 12);
+  list[0]["title"] = "Tickets for the 2019-2020 season: call 0161 496 0000";
+  pages[""] = page(list, "m1");
+  show();
+  std::vector<std::string> links;
+  std::optional<gfx::Rect> number;
+  for (const auto& item : ui::readScreen(harness->window).items)
+    for (const auto& link : item.links) {
+      links.push_back(link.text);
+      if (link.text == "0161 496 0000") number = link.frame;
+    }
+  EXPECT_EQ(links, std::vector<std::string>{"0161 496 0000"}) << "a year range is no number to dial";
+  ASSERT_TRUE(number) << ui::readableScreen(harness->window);
+  ui::testing::tap(harness->window, {number->midX(), number->midY()});
+  settle();
+  runUntilIdle();
+  EXPECT_TRUE(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()).empty());
+  EXPECT_TRUE(std::dynamic_pointer_cast<DWTweetDetailViewController>(harness->menu->nav->topViewController()));
+}
+
 TEST_F(DWTwitterViewControllerTest, RetweetOnceAndFavouriteTwice) {
   logIn();
   stub->addTweet("t2");

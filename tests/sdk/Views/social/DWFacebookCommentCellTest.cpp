@@ -7,6 +7,8 @@
 #include "support/PlatformTest.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
+#include "ui/testing/ApplicationTestPeer.h"
+#include "ui/testing/Synthetic.h"
 #include "ui/testing/TextViewTestPeer.h"
 
 namespace {
@@ -115,6 +117,24 @@ TEST_F(DWFacebookCommentCellTest, LikeNotificationAndLinks) {
   for (const auto& r : rows) EXPECT_EQ(c->textViewShouldInteractWithURL(*c->descriptionView(), r.url), r.opens) << r.url;
   EXPECT_EQ(ui::TextViewTestPeer::dataDetectorTypes(*c->descriptionView()), ui::DataDetectorTypes::Link);
   EXPECT_FALSE(c->descriptionView()->isEditable());
+}
+
+// A mail address in a comment is a link that a tap opens with the system,
+// as a web address is; one the check of addresses opened outside refuses
+// is drawn as text.
+TEST_F(DWFacebookCommentCellTest, ATappedMailAddressOpensWithTheSystem) {
+  showWindow(320);
+  auto c = cell({{"id", "c1"}, {"message", "Write to crew@tide.example, not crew@xn--zz.example"}});
+  window->addSubview(c);
+  window->layoutIfNeeded();
+  auto text = c->descriptionView();
+  const auto links = text->links();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links.front().url, "mailto:crew@tide.example");
+  const auto piece = text->rectsForLink(links.front()).front();
+  ui::testing::tap(text, {piece.midX(), piece.midY()});
+  EXPECT_EQ(ui::ApplicationTestPeer::openedURLs(*ui::Application::shared()),
+            std::vector<std::string>{"mailto:crew@tide.example"});
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "ui/TextLinks.h"
+
+#include <gtest/gtest.h>
+
+#include "support/PlatformTest.h"
+#include "ui/OpenOutside.h"
+
+namespace {
+
+class TextLinksTest : public testing_support::PlatformTest {};
+
+namespace Types = ui::DataDetectorTypes;
+
+struct Shown {
+  std::string text;  // the part of the text drawn as the link
+  std::string url;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) { return out << "{" << s.text << " -> " << s.url << "}"; }
+
+std::vector<Shown> shown(const std::string& text, unsigned types) {
+  std::vector<Shown> out;
+  for (const auto& link : ui::detectTextLinks(text, types))
+    out.push_back({text.substr(link.location, link.length), link.url});
+  return out;
+}
+
+// Where an address ends: a parenthesis it opens closes inside it, the
+// sentence's own punctuation (a closing curly quote, an ellipsis, a full
+// stop of either script) and what follows it do not belong to it.
+TEST_F(TextLinksTest, AnAddressEndsWhereTheSentenceTakesOver) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"see https://wiki.example/Tide_(sea) for more",
+       {{"https://wiki.example/Tide_(sea)", "https://wiki.example/Tide_(sea)"}}},
+      {"(see https://wiki.example/Tide_(sea)).",
+       {{"https://wiki.example/Tide_(sea)", "https://wiki.example/Tide_(sea)"}}},
+      {"(see https://tide.example/x)", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"www.tide.example/a_(b)_(c)!", {{"www.tide.example/a_(b)_(c)", "http://www.tide.example/a_(b)_(c)"}}},
+      {"\u201chttps://tide.example/x\u201d she said", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"at https://tide.example/x\u2019s page", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\u2026and more", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\u3002\u6b21\u3078", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\u3000next", {{"https://tide.example/x", "https://tide.example/x"}}},
+      // Letters beyond ASCII are the address's own.
+      {"https://tide.example/Hafenstra\u00dfe.",
+       {{"https://tide.example/Hafenstra\u00dfe", "https://tide.example/Hafenstra\u00dfe"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// Text that reads as an address but opens nothing is no link, and no other
+// link is carved out of it; what starts first holds its text.
+TEST_F(TextLinksTest, OneAddressIsReadOneWay) {
+  const struct {
+    std::string text;
+    unsigned types;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"https://me@tide.example/x", Types::All, {}},
+      {"https://me@host/x", Types::All, {}},
+      {"https://me@tide.example/0161-496-0000", Types::All, {}},
+      {"https://tide.example/call/0161-496-0000", Types::PhoneNumber, {}},
+      {"info@www.tidewater.example", Types::All, {{"info@www.tidewater.example", "mailto:info@www.tidewater.example"}}},
+      {"mail info@www.tidewater.example or see www.tidewater.example",
+       Types::Link,
+       {{"info@www.tidewater.example", "mailto:info@www.tidewater.example"},
+        {"www.tidewater.example", "http://www.tidewater.example"}}},
+      {"www.crew@tide.example", Types::Link, {{"www.crew@tide.example", "mailto:www.crew@tide.example"}}},
+      {"https://tide.example/?to=crew@tide.example",
+       Types::Link,
+       {{"https://tide.example/?to=crew@tide.example", "https://tide.example/?to=crew@tide.example"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, row.types), row.links) << row.text;
+}
+
+// A link is drawn only where a tap would open it: every link found passes
+// the check made before an address is opened outside (a mail address whose
+// host the address reader refuses, a number too long to dial, are text).
+TEST_F(TextLinksTest, EveryLinkPassesTheCheckItsTapMakes) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"mail crew@xn--zz.example", {}},
+      {"mail crew@tide.example", {{"crew@tide.example", "mailto:crew@tide.example"}}},
+      {"dial +" + std::string(70, '4'), {}},
+      {"dial +44 20 7946 0958", {{"+44 20 7946 0958", "tel:+442079460958"}}},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+    for (const auto& link : ui::detectTextLinks(row.text, Types::All))
+      EXPECT_TRUE(ui::mayOpenOutsideAddress(link.url, {"mailto", "tel"})) << link.url;
+  }
+}
+
+// Year ranges, dates and times are not numbers to dial; numbers written as
+// people write them are.
+TEST_F(TextLinksTest, TelephoneNumbersButNoYearsOrTimes) {
+  const struct {
+    std::string text;
+    std::vector<std::string> urls;
+  } rows[] = {
+      {"the 2019-2020 season", {}},
+      {"the 2019-20 season", {}},
+      {"from 2019 - 2020", {}},
+      {"on 2019-05-17 at noon", {}},
+      {"open 10:30 - 11:45 daily", {}},
+      {"at 10:30 2019", {}},
+      {"pi is 3.14159 26535", {}},
+      {"call +44 20 7946 0958 today", {"tel:+442079460958"}},
+      {"call 0161 496 0000 at 10:30", {"tel:01614960000"}},
+      {"Tel:0161 496 0000", {"tel:01614960000"}},
+      {"call 555-0100", {"tel:5550100"}},
+      {"call 1-800-555-0199 in 2019-2020", {"tel:18005550199"}},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> urls;
+    for (const auto& link : ui::detectTextLinks(row.text, Types::PhoneNumber)) urls.push_back(link.url);
+    EXPECT_EQ(urls, row.urls) << row.text;
+  }
+}
+
+}  // namespace
