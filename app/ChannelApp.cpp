@@ -35,6 +35,7 @@
 #include "app/DemoBackendModule.h"
 #include "app/DemoWalk.h"
 #include "app/DWAppDelegate.h"
+#include "app/LaunchWaitLine.h"
 #include "app/DemoPreviewWalk.h"
 #include "app/DemoTour.h"
 #include "cast/Receiver.h"
@@ -247,6 +248,9 @@ private:
     app->setDelegate(delegate_);
     // This host stands in for the system: it launches and activates the application.
     ui::testing::ApplicationDriver::finishLaunching(nlohmann::json::object());
+    // The launch has laid its curtain on the window: the curtain tells the
+    // readable screen what the launch waits for.
+    showWhatTheLaunchWaitsFor(DriftWellBuilderSDK::sharedSDK()->curtain());
     ui::testing::ApplicationDriver::becomeActive();
   }
 

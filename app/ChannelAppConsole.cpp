@@ -41,6 +41,10 @@ bool tapMenuButton(ui::testing::Console& console, const Container& container, St
     step.fail("the menu button is not on the screen");
     return false;
   }
+  if (item->coveredBy) {
+    step.fail("the menu button is covered by " + ui::testing::Console::coverOf(reading, *item) + ": it takes no tap");
+    return false;
+  }
   console.tapAt({item->frame.midX(), item->frame.midY()});
   return true;
 }
@@ -147,6 +151,9 @@ void addChannelAppCommands(ui::testing::Console& console) {
           const auto reading = console.read();
           const auto* item = ui::testing::Console::itemForView(reading, button.get());
           if (!item) return step.fail("the button of \"" + title + "\" is not on the screen");
+          if (item->coveredBy)
+            return step.fail("the button of \"" + title + "\" is covered by " +
+                             ui::testing::Console::coverOf(reading, *item) + ": it takes no tap");
           return console.tapAt({item->frame.midX(), item->frame.midY()});
         }
         const DW_QXIndexPath at = *path;

@@ -428,6 +428,8 @@ bool sameLine(const gfx::Rect& a, const gfx::Rect& b) {
 
 std::string itemText(const ScreenItem& item) {
   using Kind = ScreenItem::Kind;
+  // What a view over it keeps from touches is shown, not offered.
+  if (item.coveredBy) return item.text;
   switch (item.kind) {
     case Kind::Text:
       return item.text;
@@ -449,6 +451,57 @@ std::string itemText(const ScreenItem& item) {
   return item.text;
 }
 
+bool isControl(const ScreenItem& item) {
+  using Kind = ScreenItem::Kind;
+  return item.kind == Kind::Button || item.kind == Kind::BackButton || item.kind == Kind::Field ||
+         item.kind == Kind::Switch || item.kind == Kind::Wheel;
+}
+
+// Whether the view or one inside it paints something at `point` (window
+// coordinates) that can be seen: a background or a picture.
+bool paintsAt(const View& view, gfx::Point point, double parentAlpha) {
+  if (view.isHidden()) return false;
+  const double alpha = parentAlpha * view.alpha();
+  if (alpha < kInvisibleAlpha) return false;
+  if (view.convertRectToView(view.bounds(), nullptr).contains(point)) {
+    if (auto bg = view.backgroundColor(); bg && bg->alpha() * alpha >= kInvisibleAlpha) return true;
+    if (auto image = dynamic_cast<const ImageView*>(&view); image && image->image()) return true;
+  }
+  return std::any_of(view.subviews().begin(), view.subviews().end(),
+                     [&](const auto& sub) { return paintsAt(*sub, point, alpha); });
+}
+
+double shownAlpha(const View& view) {
+  double alpha = 1;
+  for (const View* v = &view; v; v = v->superview().get()) alpha *= v->alpha();
+  return alpha;
+}
+
+// The view painted over `view` that takes the touches at `point`: the touch
+// lands in another branch of the tree, one its common ancestor with `view`
+// paints later, and that branch shows something there (a dimmed backdrop,
+// a form). Null when the touch reaches the view, a view inside it or one
+// around it, lands on something painted under it (the view takes no touches
+// itself, then), or on a clear view laid over it (a row's clear button over
+// its switch, which stands for the row).
+std::shared_ptr<View> coverAt(const std::shared_ptr<Window>& window, const std::shared_ptr<View>& view,
+                              gfx::Point point) {
+  const auto hit = window->hitTest(point);
+  if (!hit || !view || hit->isDescendantOfView(view.get()) || view->isDescendantOfView(hit.get())) return nullptr;
+  std::shared_ptr<View> coverSide = hit;
+  for (auto common = hit->superview(); common; coverSide = common, common = common->superview()) {
+    if (!view->isDescendantOfView(common.get())) continue;
+    std::shared_ptr<View> ownSide = view;
+    while (ownSide && ownSide->superview() != common) ownSide = ownSide->superview();
+    const auto& subviews = common->subviews();
+    const auto cover = std::find(subviews.begin(), subviews.end(), coverSide);
+    const auto own = std::find(subviews.begin(), subviews.end(), ownSide);
+    if (cover <= own) return nullptr;
+    return paintsAt(*coverSide, point, shownAlpha(*common)) ? coverSide : nullptr;
+  }
+  return nullptr;
+}
+
 // The title a bar shows for its item: the item's title, else the text of
 // a label standing in its place.
 std::string barTitle(const NavigationItem& item) {
@@ -458,6 +511,8 @@ std::string barTitle(const NavigationItem& item) {
 }
 
 }  // namespace
+
+std::string readableItem(const ScreenItem& item) { return itemText(item); }
 
 std::shared_ptr<ViewController> shownViewController(const std::shared_ptr<Window>& window) {
   if (!window) return nullptr;
@@ -504,6 +559,8 @@ ScreenReading readScreen(const std::shared_ptr<Window>& window) {
     if (std::lround(a.frame.minY()) != std::lround(b.frame.minY())) return a.frame.minY() < b.frame.minY();
     return a.frame.minX() < b.frame.minX();
   });
+  for (auto& item : out.items)
+    if (isControl(item)) item.coveredBy = coverAt(window, item.view, {item.frame.midX(), item.frame.midY()});
   out.keyboardShown = window->isKeyboardShown();
   std::stable_sort(out.scrollViews.begin(), out.scrollViews.end(), [](const auto& a, const auto& b) {
     return a.frame.width() * a.frame.height() > b.frame.width() * b.frame.height();

@@ -15,7 +15,9 @@
 // title, else its accessibility label, else its picture's name; a button
 // with none of them laid over texts (a clear button over a row or a
 // sentence) reads as those texts, which are then not read again. The links
-// inside a text are kept with it (ScreenItem::links).
+// inside a text are kept with it (ScreenItem::links). A control that a view
+// painted over it keeps from touches (a form over a dimmed screen) reads as
+// plain text, not as a control.
 //
 // Every text is read as ui::readableText gives it: on one line, with control
 // characters (a terminal's escape sequences among them) shown as escapes, so
@@ -68,6 +70,11 @@ struct ScreenItem {
   bool enabled = true;
   bool selected = false;  // a selected button (a toggle that is on)
   bool focused = false;   // the first responder
+  // For a control (a button, field, switch or wheel): the view painted over
+  // it that takes the touches at its centre (a form laid over a dimmed
+  // screen), else null. A covered control reads as plain text: a tap there
+  // reaches the view over it.
+  std::shared_ptr<View> coveredBy;
   // The links in sight inside a text, left to right.
   std::vector<ScreenLink> links;
 };
@@ -115,6 +122,10 @@ struct ScreenReading {
   // then the dialogs and hints.
   std::string text() const;
 };
+
+// How the reading shows one item: "[Button]", "{field}", "(on)", "<wheel: ...>",
+// a text or a state as it reads; a covered control as its plain text.
+std::string readableItem(const ScreenItem& item);
 
 ScreenReading readScreen(const std::shared_ptr<Window>& window);
 inline std::string readableScreen(const std::shared_ptr<Window>& window) { return readScreen(window).text(); }

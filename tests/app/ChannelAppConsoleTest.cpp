@@ -368,4 +368,72 @@ TEST_F(ChannelAppConsoleTest, DoneLeavesAnInstagramVideoMidPlay) {
   EXPECT_EQ(run("wait 6").find("player:"), std::string::npos) << "a stopped video stays away";
 }
 
+// The Vine login's "Error" over its form takes every key: typing once
+// filled the e-mail field behind it.
+TEST_F(ChannelAppConsoleTest, TheVineLoginsErrorTakesTheTypingMeantForTheFormBehindIt) {
+  run("select 1005");
+  run("tap DWInstagramFollow");
+  run("tap Log in");
+  const std::string error = run("tap Login");
+  ASSERT_NE(error.find("-- alert: Error --\nPlease enter your email address\n[OK]\n"), std::string::npos) << error;
+  for (const std::string line : {"type x@y", "clear"})
+    EXPECT_EQ(run(line), "Harbour Vines> " + line +
+                             "\nerror: the alert \"Error\" is up: tap one of its buttons: [OK]\n");
+  const std::string form = run("tap OK");
+  EXPECT_NE(form.find("{Email|}"), std::string::npos) << form;
+  EXPECT_NE(run("type x@y").find("{x@y|}"), std::string::npos);
+}
+
+// The Vine login form laid over the settings keeps the rows under it from
+// touches: they read as plain text, and a tap on one says what covers it
+// (it once said the row was plain text). Its Cancel gives the rows back.
+TEST_F(ChannelAppConsoleTest, TheSettingsRowsUnderTheVineLoginFormSayWhatCoversThem) {
+  run("select 2");
+  run("tap VINE");
+  const std::string form = run("tap Log in");
+  EXPECT_NE(form.find("\n- TWITTER | not linked\n"), std::string::npos) << form;
+  EXPECT_NE(form.find("\n[Login]  [Cancel]\n"), std::string::npos) << form;
+  const std::string cover = "a view showing {Email|} {Password} [Login] [Cancel]: it takes no tap\n";
+  EXPECT_EQ(run("tap TWITTER"), "Settings> tap TWITTER\nerror: \"TWITTER\" is covered by " + cover);
+  // The menu's button lies under the form as well.
+  EXPECT_EQ(run("menu"), "Settings> menu\nerror: the menu button is covered by " + cover);
+  EXPECT_EQ(run("select 1000"), "Settings> select 1000\nerror: the menu button is covered by " + cover);
+  EXPECT_EQ(run("select 4"), "Settings> select 4\nerror: the button of \"Tidewater TV\" is covered by " + cover);
+  const std::string settings = run("tap Cancel");
+  EXPECT_NE(settings.find("\n- [TWITTER] | not linked\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\n- [AUTOPLAY] | (on)\n"), std::string::npos) << settings;
+}
+
+// With the full-screen player's controls hidden, a tap where its exit
+// control lies meets the video, which lets it pass: the answer says so (it
+// once said nothing, and the video went on playing).
+TEST_F(ChannelAppConsoleTest, ATapWhereTheHiddenExitControlLiesSaysItChangedNothing) {
+  run("select 1000");
+  run("tap \"Sea Kayaking the Fjord Coast\"");
+  run("tap DWVideoEnterFullscreen");
+  const std::string hidden = run("tap 180 300");
+  ASSERT_EQ(hidden.find("[DWVideoExitFullscreen]"), std::string::npos) << hidden;
+  const std::string passed = run("tap 357 640");
+  EXPECT_EQ(passed.rfind("Sea Kayaking the Fjord Coast> tap 357 640\n(the tap at 357 640 met \"player: ", 0), 0u)
+      << passed;
+  EXPECT_NE(passed.find("\": nothing changed)\n== Sea Kayaking the Fjord Coast ==\n"), std::string::npos) << passed;
+}
+
+// The account screens over the launch: the login landing and what it opens.
+class AccountScreensConsoleTest : public testing_support::DemoConsoleTest {};
+
+// "Log In" and "Sign up" show a "Go Back" button of their own: back takes
+// it (it once answered that there was no back button).
+TEST_F(AccountScreensConsoleTest, BackTakesTheGoBackButtonOfLogInAndSignUp) {
+  for (const std::string opens : {"tap Log In", "tap DWLoginRegisterButton"}) {
+    SCOPED_TRACE(opens);
+    const std::string shown = run(opens);
+    EXPECT_NE(shown.find("[Go Back]"), std::string::npos) << shown;
+    const std::string back = run("back");
+    EXPECT_EQ(back.find("error:"), std::string::npos) << back;
+    EXPECT_NE(back.find("[I want to try it out first]"), std::string::npos) << back;
+    EXPECT_EQ(console->prompt(), "Login> ");
+  }
+}
+
 }  // namespace

@@ -431,6 +431,37 @@ TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {
   silent.stop();
 }
 
+// Without --until-launched the timeout starts the commands while the launch
+// goes on: the screen says what it waits for (the curtain once read as
+// nothing at all), and --help says what the timeout does.
+TEST_F(ChannelAppProcessTest, ASilentBackendLeavesTheSplashSayingWhatTheLaunchWaitsFor) {
+  devserver::StubServer silent;
+  ASSERT_TRUE(silent.start());
+  silent.setAppKey("a1b2c3d4e5f6a7b8c9d0");
+  silent.setReply("/analytics/metric/log/register_noid", devserver::Reply::text("never", 200));
+  auto held = silent.holdReplies("/analytics/metric/log/register_noid");  // until the server stops
+  auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
+                         {"DWAppBundleId", "77"},
+                         {"DWBuilderProductionHost", silent.baseURL()},
+                         {"DWAnalyticsProductionHost", silent.baseURL()},
+                         {"DWNetworkStatus", "wifi"}});
+  auto r = runChannelApp({"--info", info, "--data", dataDir(), "--timeout", "2"}, 60, nullptr,
+                         std::string("wait 0.5\nquit\n"));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("not launched after 2 seconds"), std::string::npos) << r.err;
+  const std::string waits =
+      "== (no title) ==\nsplash: the launch waits for the analytics service at " + silent.baseURL() + " to answer\n";
+  EXPECT_EQ(r.out.rfind("---- screen: not launched ----\n" + waits, 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("> wait 0.5\n" + waits), std::string::npos) << r.out;
+  silent.stop();
+
+  const auto help = runChannelApp({"--help"}, 30);
+  EXPECT_NE(help.out.find("with --until-launched,\n                    exit 1 then; else the commands start then"),
+            std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("the splash names it), and the launch goes on\n"), std::string::npos) << help.out;
+}
+
 // A service that answers, but not as the launch needs: the refusal of the
 // app key, or a reply that cannot be read, is what the launch stops on.
 TEST_F(ChannelAppProcessTest, AnsweringServiceStopsTheLaunchSayingWhatFailed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "app/LaunchWaitLine.h"
 #include "fnd/Device.h"
 #include "net/NetworkStatusMonitor.h"
 #include "net/URL.h"
@@ -17,6 +18,7 @@
 #include "sdk/ViewControllers/accounts/DWLoginViewController.h"
 #include "sdk/ViewControllers/catalogue/DWHomeViewController.h"
 #include "ui/NavigationBar.h"
+#include "ui/ReadableScreen.h"
 #include "ui/testing/AppVersionCheckTestPeer.h"
 #include "ui/testing/ApplicationDriver.h"
 #include "ui/testing/ApplicationTestPeer.h"
@@ -284,6 +286,64 @@ TEST_F(LaunchTest, TopViewControllerFollowsTabsNavigationAndPresentation) {
   // The kit presents from the tab bar controller, whose selected tab wins.
   EXPECT_EQ(sdk()->topViewController(), inner);
   EXPECT_EQ(DriftWellBuilderSDK::topMostController(), shown);
+}
+
+// While the curtain covers the window it says what the launch waits for: a
+// service that took the request and has not answered (the curtain once
+// read as nothing, for as long as the request took), else that the launch
+// is under way; an alert that stopped the launch speaks for itself.
+struct WaitedFor {
+  const char* name;
+  std::string path;
+  std::string service;
+};
+
+class CurtainLineTest : public LaunchTest, public ::testing::WithParamInterface<WaitedFor> {};
+
+TEST_P(CurtainLineTest, NamesTheServiceTheLaunchWaitsFor) {
+  const WaitedFor& row = GetParam();
+  auto held = server.holdReplies(row.path);
+  launch();
+  showWhatTheLaunchWaitsFor(sdk()->curtain());
+  ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+  runUntil([] { return false; }, 1);
+  const std::string waits = ui::readableScreen(delegate->window());
+  EXPECT_NE(waits.find("\nsplash: the launch waits for the " + row.service + " at " + server.baseURL() +
+                       " to answer\n"),
+            std::string::npos)
+      << waits;
+  EXPECT_EQ(waits.find("Settings"), std::string::npos) << waits;  // the curtain covers the rest
+  held->open();
+  ASSERT_TRUE(waitForMenu());
+  ASSERT_TRUE(runUntil([] { return sdk()->isCurtainLifted(); }, kLaunchWaitSeconds));
+  const std::string lifted = ui::readableScreen(delegate->window());
+  EXPECT_EQ(lifted.find("splash:"), std::string::npos) << lifted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, CurtainLineTest,
+                         ::testing::Values(WaitedFor{"analytics", analytics("log/register_noid"), "analytics service"},
+                                           WaitedFor{"builder", builder("api/get_build_info"), "builder backend"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchTest, TheCurtainSaysLaunchingAndLeavesAStoppedLaunchToItsAlert) {
+  // No request out: the launch is under way.
+  auto window = ui::make<ui::Window>(gfx::Rect(0, 0, 320, 480));
+  window->setHidden(false);
+  auto curtain = ui::make<ui::ImageView>(window->bounds());
+  curtain->setBackgroundColor(gfx::Color::blackColor());
+  window->addSubview(curtain);
+  showWhatTheLaunchWaitsFor(curtain);
+  showWhatTheLaunchWaitsFor(curtain);
+  EXPECT_EQ(ui::readableScreen(window), "== (no title) ==\nsplash: launching\n");
+  EXPECT_EQ(curtain->subviews().size(), 1u);
+
+  server.setReply(analytics("log/register_noid"), Reply::text("", 500));
+  launch();
+  showWhatTheLaunchWaitsFor(sdk()->curtain());
+  ASSERT_TRUE(runUntil([&] { return visibleAlertTitled("Connection Error") != nullptr; }));
+  const std::string stopped = ui::readableScreen(delegate->window());
+  EXPECT_EQ(stopped.find("splash:"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("-- alert: Connection Error --\n"), std::string::npos) << stopped;
 }
 
 }  // namespace

@@ -64,44 +64,29 @@ std::string fold(const std::string& s) {
   return out;
 }
 
-// Words split at spaces. A "double" or 'single' quote that starts a word
-// keeps the spaces up to the same quote ending a word ("Top 10"); a quote
-// anywhere else is a letter of its word (the apostrophe of "pier's"). A
-// quote that is never closed is an error (`error` says which).
-std::vector<std::string> words(const std::string& s, std::string& error) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  auto blank = [&](std::size_t i) { return i >= s.size() || s[i] == ' ' || s[i] == '\t'; };
-  while (at < s.size()) {
-    if (blank(at)) {
-      ++at;
-      continue;
-    }
-    const char quote = s[at];
-    if (quote == '"' || quote == '\'') {
-      std::size_t close = at + 1;
-      while (close < s.size() && !(s[close] == quote && blank(close + 1))) ++close;
-      if (close >= s.size()) {
-        error = std::string("the quote ") + quote + " before \"" + s.substr(at + 1) +
-                "\" is never closed: end the text with " + quote + " or leave the quote out";
-        return {};
-      }
-      out.push_back(s.substr(at + 1, close - at - 1));
-      at = close + 1;
-      continue;
-    }
-    std::size_t end = at;
-    while (!blank(end)) ++end;
-    out.push_back(s.substr(at, end - at));
-    at = end;
-  }
-  return out;
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// The one text a command takes, as typed; a "double" or 'single' quote
+// counts only where it opens the whole text and the same quote closes it,
+// and is taken off then ("Top 10", 'The players' lounge'). Every other quote
+// is kept as typed (Rock 'n' roll, The pier's story). A text that opens with
+// a quote and does not end with it is an error (`error` says which).
+std::string oneText(const std::string& argument, std::string& error) {
+  const std::string s = trim(argument);
+  if (s.empty() || !isQuote(s.front())) return s;
+  const char quote = s.front();
+  if (s.size() >= 2 && s.back() == quote) return s.substr(1, s.size() - 2);
+  error = std::string("the quote ") + quote + " before \"" + s.substr(1) + "\" is never closed: end the text with " +
+          quote + " or leave the quote out";
+  return {};
 }
 
-std::string join(const std::vector<std::string>& parts, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count && i < parts.size(); ++i) out += (i ? " " : "") + parts[i];
-  return out;
+// The last word of a text (after its last space) and the text before it,
+// trimmed; an empty word when the text is one word.
+std::pair<std::string, std::string> lastWord(const std::string& s) {
+  const auto space = s.find_last_of(" \t");
+  if (space == std::string::npos) return {std::string(), s};
+  return {s.substr(space + 1), trim(s.substr(0, space))};
 }
 
 std::optional<double> number(const std::string& s) {
@@ -163,7 +148,9 @@ struct Found {
   std::vector<Tappable> inside;
 };
 
-Found itemsReading(const ScreenReading& reading, const std::string& text) {
+// Controls covered by a view over them count only when nothing else on the
+// screen reads the text (the tap is then refused, saying what covers them).
+Found itemsReading(const ScreenReading& reading, const std::string& text, bool withCovered = false) {
   const std::string wanted = fold(text);
   Found found;
   Match best = Match::InsideWord;
@@ -181,12 +168,13 @@ Found itemsReading(const ScreenReading& reading, const std::string& text) {
   };
   for (const auto& item : reading.items) {
     if (item.kind == ScreenItem::Kind::State || item.kind == ScreenItem::Kind::Busy ||
-        item.kind == ScreenItem::Kind::Wheel)
+        item.kind == ScreenItem::Kind::Wheel || (item.coveredBy && !withCovered))
       continue;
     consider({&item, nullptr}, matchOf(fold(item.text), wanted));
     for (const auto& link : item.links)
       if (!wanted.empty() && fold(link.text) == wanted) consider({&item, &link}, Match::Link);
   }
+  if (!withCovered && found.items.empty() && found.inside.empty()) return itemsReading(reading, text, true);
   return found;
 }
 
@@ -248,7 +236,12 @@ std::string clipped(const std::string& text, std::size_t limit = 60) {
 struct UntakenTap {
   const ScreenItem* seen = nullptr;  // what is there, when the reading shows it
   bool disabled = false;             // a control that is disabled now
+  std::string coveredBy;             // what covers it (coverText), when a view over it takes the touch
 };
+
+std::string coverText(const ScreenReading& reading, const ScreenItem& covered) {
+  return Console::coverOf(reading, covered);
+}
 
 // What the reading shows of a view at a point: the item of the view lying
 // there, else the view's first.
@@ -307,7 +300,27 @@ std::optional<UntakenTap> untakenTap(const std::shared_ptr<Window>& window, cons
   if (!untaken.seen)
     for (const auto& item : reading.items)
       if (item.frame.contains(point)) untaken.seen = &item;
+  if (untaken.seen && untaken.seen->coveredBy) untaken.coveredBy = coverText(reading, *untaken.seen);
   return untaken;
+}
+
+// Whether the tap at a point goes to an enabled control, whose own action
+// answers it (a tap gesture on the way takes it first).
+bool controlTakesTap(const std::shared_ptr<Window>& window, gfx::Point point) {
+  for (auto v = window->hitTest(point); v; v = v->superview()) {
+    if (auto control = std::dynamic_pointer_cast<Control>(v)) return control->isEnabled();
+    for (const auto& g : v->gestureRecognizers())
+      if (g->isEnabled() && dynamic_cast<TapGestureRecognizer*>(g.get())) return false;
+  }
+  return false;
+}
+
+// What a finger's tap at a point meets: the thing the reading shows of the
+// view it lands on, or of the nearest view around it that shows one.
+const ScreenItem* itemMet(const std::shared_ptr<Window>& window, const ScreenReading& reading, gfx::Point point) {
+  for (auto v = window->hitTest(point); v; v = v->superview())
+    if (const auto* seen = seenAt(reading, v.get(), point)) return seen;
+  return nullptr;
 }
 
 // Whether a point (window coordinates) lies on a link of a text view.
@@ -339,6 +352,7 @@ gfx::Point tapPoint(const Tappable& thing) {
 std::string untakenText(const UntakenTap& untaken) {
   if (!untaken.seen) return "nothing there takes a tap";
   const std::string shown = inQuotes(clipped(untaken.seen->text));
+  if (!untaken.coveredBy.empty()) return shown + " is covered by " + untaken.coveredBy + ": it takes no tap";
   if (untaken.disabled) return shown + " is disabled now: it takes no tap";
   return shown + " is plain text: it takes no tap";
 }
@@ -371,7 +385,7 @@ void Console::addBuiltIns() {
              [this](const std::string& a, Step& s) { swipe(a, s, false); });
   addCommand("scroll", "scroll [down|up|left|right]", "drag the largest list most of a page (down when not said)",
              [this](const std::string& a, Step& s) { swipe(a, s, true); });
-  addCommand("back", "back", "the back button (without one on a pushed screen: the back swipe)",
+  addCommand("back", "back", "the back button or \"Go Back\" (without one on a pushed screen: the back swipe)",
              [this](const std::string&, Step& s) { back(s); });
   addCommand("type", "type TEXT",
              "type into the field being edited (\\n at the end: the return key; \\b, backspace or DEL deletes)",
@@ -422,7 +436,8 @@ std::string Console::help() const {
   for (const auto& c : commands_)
     out += "  " + c.usage + std::string(width + 2 - c.usage.size(), ' ') + c.summary + "\n";
   out +=
-      "TEXT is matched without regard to letter case; quote it to keep spaces (\"Top 10\");\n"
+      "TEXT is matched without regard to letter case; quotes around the whole of it are taken off\n"
+      "(\"Top 10\"), quotes inside it are letters (Rock 'n' roll);\n"
       "a link inside a text is tapped by its whole text (tap https://example.com/page).\n"
       "On the screen: [a button]  {a field}  (on)/(off) a switch  <a wheel>  - a list row  * the selected row.\n";
   return out;
@@ -432,6 +447,18 @@ const ScreenItem* Console::itemForView(const ScreenReading& reading, const View*
   for (const auto& item : reading.items)
     if (item.view.get() == view) return &item;
   return nullptr;
+}
+
+std::string Console::coverOf(const ScreenReading& reading, const ScreenItem& covered) {
+  constexpr std::size_t kShown = 4;
+  std::string shows;
+  std::size_t count = 0;
+  for (const auto& item : reading.items) {
+    if (!covered.coveredBy || !item.view || !item.view->isDescendantOfView(covered.coveredBy.get())) continue;
+    if (count++ < kShown) shows += (shows.empty() ? "" : " ") + readableItem(item);
+  }
+  if (count > kShown) shows += " ...";
+  return shows.empty() ? "a view that shows nothing" : "a view showing " + shows;
 }
 
 void Console::showScreen(const std::string& label) {
@@ -621,15 +648,40 @@ void Console::becomeIdle() {
   fnd::RunLoop::main().postAfter(kIdleSampleInterval, guarded([generation](Console& c) { c.sampleIdle(generation); }));
 }
 
+namespace {
+
+// A running time as a player's labels show it: "0:07", "-0:04", "1:02:03".
+bool isRunningTime(const std::string& text) {
+  std::size_t at = !text.empty() && text.front() == '-' ? 1 : 0;
+  int groups = 0;
+  while (at < text.size()) {
+    const std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == start) return false;
+    ++groups;
+    if (at == text.size()) break;
+    if (text[at] != ':') return false;
+    ++at;
+    if (at == text.size()) return false;
+  }
+  return groups >= 2 && groups <= 3;
+}
+
+}  // namespace
+
 // What the idle watch compares: the readable screen with the lines views
-// tell of themselves read without their figures (a player's clock ticks
-// every second), so a state that comes, goes or changes its words (playing,
+// tell of themselves read without their figures, and a text that is a
+// running time as any running time (a player's clock ticks every second),
+// so a state or a time that comes, goes or changes its words (playing,
 // ended) still counts as a change.
 std::string Console::idleSignature() const {
   auto reading = read();
-  for (auto& item : reading.items)
+  for (auto& item : reading.items) {
     if (item.kind == ScreenItem::Kind::State)
       std::erase_if(item.text, [](char c) { return c >= '0' && c <= '9'; });
+    else if (item.kind == ScreenItem::Kind::Text && isRunningTime(item.text))
+      item.text = "(a running time)";
+  }
   return reading.text();
 }
 
@@ -663,51 +715,58 @@ bool Console::screenTakesTouches(Step& step) const {
 // ------------------------------------------------------------------ commands
 
 void Console::tap(const std::string& argument, Step& step) {
-  std::string unclosed;
-  const auto w = words(argument, unclosed);
-  if (!unclosed.empty()) return step.fail(unclosed);
-  if (w.empty()) return step.fail("tap what? say tap TEXT, tap TEXT N or tap X Y");
+  // TEXT, TEXT N or X Y. A quote counts only around the whole TEXT ("Top 10",
+  // "Top 10" 2); inside it, it is a letter (Rock 'n' roll).
+  const std::string a = trim(argument);
+  if (a.empty()) return step.fail("tap what? say tap TEXT, tap TEXT N or tap X Y");
+  const auto [last, rest] = lastWord(a);
+  const bool quoted = isQuote(a.front());
+  std::string text;                      // what to look for
+  std::size_t index = 0;                 // which of several (0: not said)
+  std::optional<std::string> shorter;    // the text before a last word that is a number
+  if (quoted && ordinal(last) && rest.size() >= 2 && rest.front() == a.front() && rest.back() == a.front() &&
+      a.back() != a.front()) {
+    text = rest.substr(1, rest.size() - 2);
+    index = *ordinal(last);
+  } else {
+    std::string unclosed;
+    text = oneText(a, unclosed);
+    if (!unclosed.empty()) return step.fail(unclosed);
+    if (!quoted && ordinal(last)) shorter = rest;
+  }
+  if (fold(text).empty()) return step.fail("tap what? say tap TEXT, tap TEXT N or tap X Y");
   const auto reading = read();
-  const std::string text = join(w, w.size());
 
   // A dialog on top takes every tap.
   if (!reading.dialogs.empty()) {
     const auto& dialog = reading.dialogs.back();
-    long index = dialogButton(dialog, text);
-    if (index < 0 && w.size() >= 2)
-      if (ordinal(w.back())) index = dialogButton(dialog, join(w, w.size() - 1));
-    if (index < 0) return step.fail(dialogIsUp(dialog));
-    const bool tapped = dialog.kind == "alert" ? tapAlertButton(index)
-                                               : tapButton(AlertJournal::shared()->topActionSheet(), index);
+    long button = dialogButton(dialog, text);
+    if (button < 0 && shorter) button = dialogButton(dialog, *shorter);
+    if (button < 0) return step.fail(dialogIsUp(dialog));
+    const bool tapped = dialog.kind == "alert" ? tapAlertButton(button)
+                                               : tapButton(AlertJournal::shared()->topActionSheet(), button);
     if (!tapped) step.fail("the " + dialog.kind + " took no tap");
     return;
   }
 
-  if (w.size() == 2) {
-    auto x = number(w[0]), y = number(w[1]);
+  if (!quoted && rest.find_first_of(" \t") == std::string::npos) {
+    auto x = number(rest), y = number(last);
     if (x && y) {
       const auto window = this->window();
       if (!window || !window->bounds().contains({*x, *y}))
-        return step.fail("the point " + w[0] + " " + w[1] + " is off the screen");
-      // A finger goes where it is told; what it met is told when nothing
-      // there takes the tap.
-      if (auto untaken = untakenTap(window, reading, {*x, *y}))
-        note_ = "(the tap at " + w[0] + " " + w[1] + " took nothing: " + untakenText(*untaken) + ")\n";
-      return tapAt({*x, *y});
+        return step.fail("the point " + rest + " " + last + " is off the screen");
+      return tapPointAt({*x, *y}, rest + " " + last, reading, step);
     }
   }
 
   std::string wanted = text;
-  std::size_t index = 0;
   auto matches = itemsReading(reading, wanted);
-  if (matches.items.empty() && w.size() >= 2) {
-    if (auto n = ordinal(w.back())) {
-      auto shorter = itemsReading(reading, join(w, w.size() - 1));
-      if (!shorter.items.empty() || matches.inside.empty()) {
-        wanted = join(w, w.size() - 1);
-        matches = std::move(shorter);
-        index = *n;
-      }
+  if (matches.items.empty() && shorter) {
+    auto fewer = itemsReading(reading, *shorter);
+    if (!fewer.items.empty() || matches.inside.empty()) {
+      wanted = *shorter;
+      matches = std::move(fewer);
+      index = *ordinal(last);
     }
   }
   const auto& found = matches.items;
@@ -729,6 +788,8 @@ void Console::tap(const std::string& argument, Step& step) {
     return step.fail("only " + std::to_string(found.size()) + " thing" + (found.size() == 1 ? "" : "s") +
                      " on the screen read" + (found.size() == 1 ? "s " : " ") + inQuotes(wanted));
   const Tappable& thing = found[index ? index - 1 : 0];
+  if (thing.item->coveredBy)
+    return step.fail(inQuotes(wanted) + " is covered by " + coverText(reading, *thing.item) + ": it takes no tap");
   const gfx::Point point = tapPoint(thing);
   // What reads the text but takes no tap (plain text, a disabled control) is
   // refused: the tap would do nothing, or only close the keyboard.
@@ -740,6 +801,33 @@ void Console::tap(const std::string& argument, Step& step) {
       return step.fail(inQuotes(wanted) + " is only in plain text, " + inQuotes(shown) + ", which takes no tap");
     }
   tapAt(point);
+}
+
+// A finger goes where it is told. A line before the answer says what it met
+// when nothing there takes the tap, or when what took it (a tap gesture, a
+// row: anything but a control, whose action answers it) changed nothing on
+// the screen: the player's video lets a tap pass where its hidden controls
+// lie.
+void Console::tapPointAt(gfx::Point point, const std::string& said, const ScreenReading& reading, Step& step) {
+  const auto window = this->window();
+  if (auto untaken = untakenTap(window, reading, point)) {
+    note_ = "(the tap at " + said + " took nothing: " + untakenText(*untaken) + ")\n";
+    return tapAt(point);
+  }
+  if (controlTakesTap(window, point)) return tapAt(point);
+  const ScreenItem* met = itemMet(window, reading, point);
+  const std::string metText = met ? inQuotes(clipped(met->text)) : std::string();
+  const std::string before = idleSignature();
+  const std::size_t opened = ApplicationTestPeer::openedURLs(*Application::shared()).size();
+  tapAt(point);
+  step.then([this, said, metText, before, opened](Step& next) {
+    const std::string after = idleSignature();
+    if (after == before && ApplicationTestPeer::openedURLs(*Application::shared()).size() == opened)
+      note_ = "(the tap at " + said + (metText.empty() ? " changed nothing" : " met " + metText + ": nothing changed") +
+              ")\n";
+    lastShown_ = after;
+    next.answer(screenText());
+  });
 }
 
 void Console::swipe(const std::string& argument, Step& step, bool scroll) {
@@ -789,10 +877,13 @@ void Console::back(Step& step) {
     }
   if (!button)
     for (const auto& item : reading.items)
-      if (item.kind == ScreenItem::Kind::Button && (fold(item.text) == "back" || fold(item.text) == "<")) {
+      if (item.kind == ScreenItem::Kind::Button &&
+          (fold(item.text) == "back" || fold(item.text) == "go back" || fold(item.text) == "<")) {
         button = &item;
         break;
       }
+  if (button && button->coveredBy)
+    return step.fail("the back button is covered by " + coverText(reading, *button) + ": it takes no tap");
   if (button && !button->enabled)
     return step.fail("the back button is disabled now: wait until the screen lets it go back (a pre-roll ad ends, say)");
   if (button) return tapAt({button->frame.midX(), button->frame.midY()});
@@ -815,11 +906,16 @@ void Console::back(Step& step) {
   });
 }
 
-// What takes typing now: a text field, text view or search bar (an alert's
-// own field first), or null.
-std::shared_ptr<View> Console::typingTarget() const {
-  if (auto alert = AlertJournal::shared()->topAlert(); alert && alert->alertViewStyle() != AlertViewStyle::Default)
+// What takes typing now: an alert's own field, else the first responder
+// (a text field, text view or search bar), or null. Any other alert or
+// action sheet on top takes every key as it takes every touch: null then,
+// with the step failed.
+std::shared_ptr<View> Console::typingTarget(Step& step) const {
+  const auto journal = AlertJournal::shared();
+  if (auto alert = journal->topAlert();
+      alert && alert->alertViewStyle() != AlertViewStyle::Default && journal->visibleActionSheets().empty())
     return alert->textFieldAtIndex(0);
+  if (!screenTakesTouches(step)) return nullptr;
   if (auto w = window()) return w->firstResponder();
   return nullptr;
 }
@@ -867,10 +963,17 @@ bool isDeleteKey(char c) { return c == '\b' || c == '\x7f'; }
 }  // namespace
 
 void Console::type(const std::string& argument, Step& step) {
-  std::string text = argument;
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-    text = text.substr(1, text.size() - 2);
+  // The return key at the end may stand outside the quotes ("sea"\n).
+  std::string text = trim(argument);
   bool pressReturn = false;
+  if (text.size() >= 4 && isQuote(text.front()) && text.compare(text.size() - 2, 2, "\\n") == 0 &&
+      text[text.size() - 3] == text.front()) {
+    pressReturn = true;
+    text.resize(text.size() - 2);
+  }
+  std::string unclosed;
+  text = oneText(text, unclosed);
+  if (!unclosed.empty()) return step.fail(unclosed);
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\n") == 0) {
     pressReturn = true;
     text.resize(text.size() - 2);
@@ -880,7 +983,8 @@ void Console::type(const std::string& argument, Step& step) {
   for (std::size_t at = text.find("\\b"); at != std::string::npos; at = text.find("\\b", at + 1))
     text.replace(at, 2, 1, '\b');
 
-  const auto responder = typingTarget();
+  const auto responder = typingTarget(step);
+  if (!step.error_.empty()) return;
   if (!takesTyping(responder)) return step.fail("nothing takes typing now: tap a text field first");
   // The text goes in as typed; each backspace or DEL deletes the character
   // before the cursor, as the keyboard's delete key does.
@@ -905,7 +1009,8 @@ void Console::type(const std::string& argument, Step& step) {
 }
 
 void Console::clear(Step& step) {
-  const auto responder = typingTarget();
+  const auto responder = typingTarget(step);
+  if (!step.error_.empty()) return;
   if (!takesTyping(responder)) return step.fail("nothing takes typing now: tap a text field first");
   // The delete key held down: one character after the other, each an edit
   // the field may refuse.
@@ -914,12 +1019,6 @@ void Console::clear(Step& step) {
 }
 
 namespace {
-
-std::string unquoted(std::string text) {
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-    text = text.substr(1, text.size() - 2);
-  return text;
-}
 
 // A day written as 1990-05-17 at the time of day `like` shows, or nothing.
 std::optional<fnd::Date> dayAtTimeOf(const std::string& day, fnd::Date like) {
@@ -938,7 +1037,9 @@ std::string dayOf(fnd::Date date) { return fnd::DateFormatter("yyyy-MM-dd", fnd:
 // Turns the wheel in sight as a finger would: a date wheel to a day
 // (between its limits), a value wheel to the row reading the value.
 void Console::pick(const std::string& argument, Step& step) {
-  const std::string value = unquoted(trim(argument));
+  std::string unclosed;
+  const std::string value = oneText(argument, unclosed);
+  if (!unclosed.empty()) return step.fail(unclosed);
   if (value.empty()) return step.fail("pick what? say pick VALUE (a row of the wheel, or a date as 1990-05-17)");
   const auto reading = read();
   if (!screenTakesTouches(step)) return;
@@ -984,9 +1085,9 @@ void Console::wait(const std::string& argument, Step& step) {
   const std::string a = trim(argument);
   const auto space = a.find_first_of(" \t");
   auto seconds = number(a.substr(0, space));
-  std::string text = space == std::string::npos ? std::string() : trim(a.substr(space));
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-    text = text.substr(1, text.size() - 2);
+  std::string unclosed;
+  const std::string text = space == std::string::npos ? std::string() : oneText(a.substr(space), unclosed);
+  if (!unclosed.empty()) return step.fail(unclosed);
   if (!seconds || *seconds <= 0 || *seconds > kMaxWait)
     return step.fail("wait how long? say wait SECONDS or wait SECONDS TEXT (SECONDS above 0, at most " +
                      std::to_string(static_cast<int>(kMaxWait)) + ")");

@@ -6,13 +6,15 @@
 //
 //   tap TEXT [N]    the control, cell or label reading TEXT (the Nth of several),
 //                   or a link inside a text reading TEXT whole; what reads TEXT
-//                   but takes no tap (plain text, a disabled control) is refused
+//                   but takes no tap (plain text, a disabled control, a control
+//                   a view laid over it covers) is refused, saying what is there
 //   tap X Y         the point (window coordinates); when nothing there takes
-//                   the tap, the answer says what it met
+//                   the tap, or what took it changed nothing on the screen, the
+//                   answer says what it met
 //   swipe [DIR]     a quick flick (left, right, up, down; left when not said)
 //   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
-//   back            the back button; without one on a pushed screen, the
-//                   back swipe from the screen's left edge
+//   back            the back button (or a screen's own "Go Back"); without
+//                   one on a pushed screen, the back swipe from the left edge
 //   type TEXT       into the first responder ("\n" at the end: the return key;
 //                   a backspace or DEL deletes the character before the cursor)
 //   clear           deletes all the text of the first responder
@@ -29,8 +31,10 @@
 // Commands run one after another on the main loop: each step waits until the
 // application has settled (no work in flight, no animation running and the
 // screen unchanged for kQuietTime) or kSettleLimit has passed. In TEXT a
-// quote that starts a word keeps spaces up to the same quote ending a word
-// ("Top 10"); anywhere else it is a letter (tap The pier's story). A bad line answers with one line
+// quote counts only where it opens the whole text and the same quote closes
+// it ("Top 10", 'The players' lounge'); any other quote is a letter, as typed
+// (tap Rock 'n' roll). An alert or action sheet on top takes every tap and
+// every key but those for its own field. A bad line answers with one line
 // "error: ..." and the console goes on; nothing a line says stops the
 // application but quit. Everything it prints passes fnd::terminalSafeText:
 // control characters and escape sequences reach the output as visible escapes.
@@ -112,8 +116,8 @@ public:
   // Otherwise every line (as it was when it came) is echoed after the prompt
   // before it runs.
   void setInteractive(bool interactive) { interactive_ = interactive; }
-  // While waiting for input, a change of the screen (a state line's ticking
-  // aside) is printed once it has settled.
+  // While waiting for input, a change of the screen (a state line's or a
+  // running time's ticking aside) is printed once it has settled.
   void setWatchesWhileIdle(bool watches) { watches_ = watches; }
 
   // --- input -------------------------------------------------------------------
@@ -140,6 +144,9 @@ public:
   bool screenTakesTouches(Step& step) const;
   // The item of the reading a view shows, if it is in sight.
   static const ScreenItem* itemForView(const ScreenReading& reading, const View* view);
+  // What covers a covered control, by what the view over it shows ("a view
+  // showing {Email} {Password} [Login] [Cancel]").
+  static std::string coverOf(const ScreenReading& reading, const ScreenItem& covered);
   // Prints "---- screen: LABEL ----" and the readable screen.
   void showScreen(const std::string& label);
 
@@ -172,7 +179,8 @@ private:
   void clear(Step& step);
   void pick(const std::string& argument, Step& step);
   void wait(const std::string& argument, Step& step);
-  std::shared_ptr<View> typingTarget() const;
+  std::shared_ptr<View> typingTarget(Step& step) const;
+  void tapPointAt(gfx::Point point, const std::string& said, const ScreenReading& reading, Step& step);
   // The lines for the addresses opened outside the application since the
   // last of them was told.
   std::string openedOutside();

@@ -14,11 +14,13 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PickerView.h"
 #include "ui/ScrollView.h"
+#include "ui/Switch.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -650,14 +652,23 @@ TEST_F(ConsoleTest, ATapOnWhatTakesNoTapSaysWhatIsThere) {
   EXPECT_EQ(log, std::vector<std::string>{"like 1"});
 }
 
-// Quotes keep spaces only around whole words; an apostrophe inside a word is
-// a letter of it. It once opened a quote that was dropped ("The piers
-// story"); a quote never closed is an error.
-TEST_F(ConsoleTest, QuotesCountOnlyAroundWordsAndAnUnclosedOneIsAnError) {
+// A quote counts only where it opens the whole text and the same quote
+// closes it; any other quote is a letter of the text as typed. Quotes once
+// counted around words: "tap Rock 'n' roll" read "Rock n roll" and "tap 'The
+// players' lounge'" read "The players lounge'". An opening quote never
+// closed is an error. Every command that takes one text reads it so.
+TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError) {
   std::vector<std::string> tapped;
-  for (const auto& [title, y] : std::vector<std::pair<std::string, double>>{
-           {"The pier's story", 240}, {"Top  10", 280}, {"'Tis the season", 320}})
-    home->view()->addSubview(button(title, Rect(10, y, 300, 30), [&tapped, title] { tapped.push_back(title); }));
+  for (const auto& [title, y] : std::vector<std::pair<std::string, double>>{{"The pier's story", 240},
+                                                                          {"Top  10", 270},
+                                                                          {"'Tis the season", 300},
+                                                                          {"Rock 'n' roll", 330},
+                                                                          {"The players' lounge", 360},
+                                                                          {"He said \"hi\" there", 390},
+                                                                          {"Rock 'n' roll", 420}})
+    home->view()->addSubview(button(title, Rect(10, y, 300, 28), [&tapped, title, y] {
+      tapped.push_back(title + (y > 400 ? " (2)" : ""));
+    }));
   struct Case {
     std::string command, tapped, error;
   };
@@ -667,10 +678,21 @@ TEST_F(ConsoleTest, QuotesCountOnlyAroundWordsAndAnUnclosedOneIsAnError) {
       {"tap pier's", "The pier's story", ""},
       {"tap 'Top  10'", "Top  10", ""},
       {"tap \"'Tis the season\"", "'Tis the season", ""},
+      {"tap Rock 'n' roll 2", "Rock 'n' roll (2)", ""},
+      {"tap \"Rock 'n' roll\" 2", "Rock 'n' roll (2)", ""},
+      {"tap 'The players' lounge'", "The players' lounge", ""},
+      {"tap \"He said \"hi\" there\"", "He said \"hi\" there", ""},
+      {"tap He said \"hi\" there", "He said \"hi\" there", ""},
+      {"tap Rock 'n' roll", "",
+       "error: 2 things on the screen read \"Rock 'n' roll\": say which, as in \"tap Rock 'n' roll 2\""},
+      {"tap Rock n roll", "", "error: nothing on the screen reads \"Rock n roll\""},
       {"tap \"Top 10", "",
        "error: the quote \" before \"Top 10\" is never closed: end the text with \" or leave the quote out"},
       {"tap 'Tis the season", "",
        "error: the quote ' before \"Tis the season\" is never closed: end the text with ' or leave the quote out"},
+      {"tap 'The players' lounge", "",
+       "error: the quote ' before \"The players' lounge\" is never closed: end the text with ' or leave the quote "
+       "out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -684,6 +706,28 @@ TEST_F(ConsoleTest, QuotesCountOnlyAroundWordsAndAnUnclosedOneIsAnError) {
       EXPECT_EQ(answer, "Home> " + c.command + "\n" + c.error + "\n");
     }
   }
+
+  // Typing and waiting read their text the same way; the return key may
+  // follow the closing quote.
+  const std::vector<std::pair<std::string, std::string>> typed = {
+      {"type Rock 'n' roll", "Rock 'n' roll"},
+      {"type 'The players' lounge'", "The players' lounge"},
+      {"type \"He said \"hi\" there\"", "He said \"hi\" there"},
+      {"type \"sea \"\\n", "sea "},
+      {"type 'tide'\\n", "tide"},
+  };
+  for (const auto& [line, text] : typed) {
+    SCOPED_TRACE(line);
+    field->setText("");
+    field->becomeFirstResponder();
+    const std::string answer = run({line});
+    EXPECT_EQ(answer.find("error:"), std::string::npos) << answer;
+    EXPECT_EQ(field->text(), text);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"return", "return"}));
+  EXPECT_EQ(run({"type 'Tis"}), "Home> type 'Tis\nerror: the quote ' before \"Tis\" is never closed: end the text "
+                                "with ' or leave the quote out\n");
+  EXPECT_EQ(run({"wait 1 'The players' lounge'"}).find("error:"), std::string::npos);
 }
 
 struct TweetRows : ui::TableViewDataSource, ui::TableViewDelegate, ui::AttributedLabelDelegate {
@@ -744,6 +788,156 @@ TEST_F(ConsoleTest, ALinkInsideATextIsTappedByItsText) {
   // The rest of the text is the row's: a tap there selects it.
   run({"tap Tides"});
   EXPECT_EQ(rows->selected, 1);
+}
+
+// An alert takes every key as it takes every tap: typing once reached the
+// field behind it (a login form's e-mail field behind its "Error"). An
+// alert that asks for a text takes the typing into its own field.
+TEST_F(ConsoleTest, AnAlertTakesEveryKeyButThoseForItsOwnField) {
+  run({"tap Search", "type sea"});
+  ASSERT_TRUE(field->isFirstResponder());
+  ui::AlertView::make("Error", "Please enter your email address", std::string("OK"), {}, {})->show();
+  for (const std::string line : {"type x@y", "clear", "type \\b"})
+    EXPECT_EQ(run({line}), "Home> " + line + "\nerror: the alert \"Error\" is up: tap one of its buttons: [OK]\n");
+  EXPECT_EQ(field->text(), "sea");
+  run({"tap OK", "type s"});
+  EXPECT_EQ(field->text(), "seas");
+
+  auto ask = ui::AlertView::make("Your name", "", std::string("Cancel"), {"Save"}, {});
+  ask->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+  ask->show();
+  const std::string typed = run({"type Robin"});
+  EXPECT_EQ(typed.find("error:"), std::string::npos) << typed;
+  EXPECT_EQ(ask->textFieldAtIndex(0)->text(), "Robin");
+  EXPECT_EQ(field->text(), "seas");
+}
+
+// A view laid over the screen that shows something there (a form over a
+// dimmed backdrop) keeps the controls under it from touches: they read as
+// plain text, and a tap on one says what covers it. It was once answered
+// as plain text ("TWITTER" behind a login form). A clear button laid over a
+// row's switch covers nothing: it stands for the row.
+TEST_F(ConsoleTest, AControlUnderAViewLaidOverItSaysWhatCoversIt) {
+  auto row = ui::make<ui::View>(Rect(0, 240, 320, 44));
+  row->addSubview(label("Autoplay", Rect(10, 12, 100, 20)));
+  row->addSubview(ui::make<ui::Switch>(Rect(260, 6, 51, 31)));
+  row->addSubview(button("", Rect(0, 0, 320, 44), [this] { log.push_back("row"); }));
+  home->view()->addSubview(row);
+  EXPECT_NE(run({"wait 0.1"}).find("\n[Autoplay]  (off)\n"), std::string::npos);
+
+  auto sheet = ui::make<ui::View>(window->bounds());
+  auto backdrop = ui::make<ui::View>(window->bounds());
+  backdrop->setBackgroundColor(gfx::Color::blackColor());
+  backdrop->setAlpha(0.75);
+  sheet->addSubview(backdrop);
+  auto form = ui::make<ui::View>(Rect(10, 300, 300, 50));
+  form->setBackgroundColor(gfx::Color::whiteColor());
+  form->addSubview(button("Login", Rect(10, 10, 100, 30), [this] { log.push_back("login"); }));
+  std::weak_ptr<ui::View> weakSheet = sheet;
+  form->addSubview(button("Cancel", Rect(150, 10, 100, 30), [weakSheet] {
+    if (auto gone = weakSheet.lock()) gone->removeFromSuperview();
+  }));
+  sheet->addSubview(form);
+  window->addSubview(sheet);
+  EXPECT_EQ(run({"wait 0.1"}), "Home> wait 0.1\n== Home ==\nOpen\nLike  Like\nSearch\nidle\nAutoplay  off\n"
+                               "[Login]  [Cancel]\n");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"tap Open", "error: \"Open\" is covered by a view showing [Login] [Cancel]: it takes no tap"},
+      {"tap Autoplay", "error: \"Autoplay\" is covered by a view showing [Login] [Cancel]: it takes no tap"},
+  };
+  for (const auto& [line, error] : refused) EXPECT_EQ(run({line}), "Home> " + line + "\n" + error + "\n");
+  const std::string point = run({"tap 30 135"});
+  EXPECT_EQ(point.rfind("Home> tap 30 135\n(the tap at 30 135 took nothing: \"Like\" is covered by a view showing "
+                        "[Login] [Cancel]: it takes no tap)\n",
+                        0),
+            0u)
+      << point;
+  EXPECT_TRUE(log.empty());
+  run({"tap Login"});
+  EXPECT_EQ(log, std::vector<std::string>{"login"});
+
+  // Once the form is gone the controls take taps again.
+  EXPECT_NE(run({"tap Cancel"}).find("\n[Open]\n"), std::string::npos);
+  run({"tap Autoplay"});
+  EXPECT_EQ(log, (std::vector<std::string>{"login", "row"}));
+
+  // The bar's back button under the form is covered too.
+  nav->pushViewController(screen("Detail"), false);
+  window->addSubview(sheet);
+  EXPECT_EQ(run({"back"}), "Detail> back\nerror: the back button is covered by a view showing [Login] [Cancel]: it "
+                           "takes no tap\n");
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// A tap at a point that something takes but that changes nothing on the
+// screen says what the finger met: a player's video lets a tap pass where
+// its hidden controls lie, and the answer once said nothing about it. A tap
+// that changes the screen, or that a control takes, says nothing more.
+TEST_F(ConsoleTest, ATapAtAPointThatChangesNothingSaysWhatItMet) {
+  auto video = ui::make<Changing>(Rect(0, 240, 320, 200));
+  std::weak_ptr<ui::View> weak = video;
+  video->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this, weak](ui::GestureRecognizer& g) {
+    auto view = weak.lock();
+    // The edges are the controls' (hidden now): the video lets the tap pass.
+    if (!view || g.locationInView(view.get()).x > 290) return;
+    status->setText(status->text() == "idle" ? "controls shown" : "idle");
+  }));
+  home->view()->addSubview(video);
+
+  const std::string passed = run({"tap 305 420"});
+  EXPECT_EQ(passed.rfind("Home> tap 305 420\n(the tap at 305 420 met \"player: playing 0:01\": nothing changed)\n"
+                         "== Home ==\n",
+                         0),
+            0u)
+      << passed;
+  const std::string shown = run({"tap 100 420"});
+  EXPECT_EQ(shown.rfind("Home> tap 100 420\n== Home ==\n", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\ncontrols shown\n"), std::string::npos) << shown;
+  // A control's tap is its action's, whatever the screen shows after it.
+  const std::string liked = run({"tap 30 135"});
+  EXPECT_EQ(liked.rfind("Home> tap 30 135\n== Home ==\n", 0), 0u) << liked;
+  EXPECT_EQ(log, std::vector<std::string>{"like 1"});
+}
+
+// A screen presented with a "Go Back" button of its own (an account screen)
+// goes back through it; back once answered that there was no back button.
+TEST_F(ConsoleTest, BackTakesTheGoBackButtonOfAScreen) {
+  auto signUp = kit_views::screen("Sign up");
+  std::weak_ptr<ui::ViewController> weak = signUp;
+  signUp->view()->addSubview(button("Go Back", Rect(10, 30, 100, 30), [weak] {
+    if (auto vc = weak.lock()) vc->dismissViewControllerAnimated(false);
+  }));
+  home->presentViewController(signUp, false);
+  runUntilIdle();
+  const std::string back = run({"back"});
+  EXPECT_EQ(back.rfind("Sign up> back\n== Home ==\n", 0), 0u) << back;
+  EXPECT_FALSE(home->presentedViewController());
+}
+
+// At a terminal, the screen is printed again when it changes, not when only
+// a running time ticks: a player's time labels ("0:02", "-0:04") once had
+// the whole screen printed every second.
+TEST_F(ConsoleTest, WhileIdleARunningTimeTickingIsNoChangeOfTheScreen) {
+  auto elapsed = label("0:01", Rect(10, 240, 60, 20));
+  auto remaining = label("-0:05", Rect(100, 240, 60, 20));
+  home->view()->addSubview(elapsed);
+  home->view()->addSubview(remaining);
+  console->setWatchesWhileIdle(true);
+  run({"wait 0.1"});
+  out.clear();
+  for (int second = 2; second <= 5; ++second) {
+    elapsed->setText("0:0" + std::to_string(second));
+    remaining->setText("-0:0" + std::to_string(6 - second));
+    advance(1);
+  }
+  elapsed->setText("1:02:03");
+  advance(2);
+  EXPECT_EQ(out, "");
+  // A time that goes is a change of the screen.
+  remaining->setText("ended");
+  advance(2);
+  EXPECT_EQ(out.rfind("---- screen: changed ----\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\n1:02:03  ended\n"), std::string::npos) << out;
 }
 
 }  // namespace
