@@ -15,6 +15,7 @@
 #include "fnd/Log.h"
 #include "support/PlatformTest.h"
 #include "support/PageLinks.h"
+#include "support/SiteNames.h"
 #include "ui/ReadableScreen.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -181,6 +182,28 @@ TEST_F(WebLoginViewControllerTest, LinksToAnotherOriginAreNotFollowed) {
   ASSERT_TRUE(ui::testing::tapSeen(window, "Log In"));
   ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
   EXPECT_EQ(seen, std::vector<SessionState>{SessionState::Open});
+}
+
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read, by a link or a redirect alike: the
+// other server is never asked.
+TEST_F(WebLoginViewControllerTest, TheBackslashFormReachesNoOtherServer) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  other.setReply("/login", devserver::Reply::text("<html><body><a href='/x'>Password</a></body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/login");
+  server.setReply(path, devserver::Reply::text("<html><body><a href='/x'>Still here</a></body></html>", 200, "text/html"));
+  server.setReply("/away", devserver::Reply::redirect(testing_support::backslashForm(server.baseURL(), other, "/login")));
+  ASSERT_NO_FATAL_FAILURE(openAndWaitForThePage());
+  for (const std::string& link : {testing_support::backslashForm(server.baseURL(), other, "/login"),
+                                  server.baseURL() + "/away"}) {
+    screen()->webView()->followLink(link);
+    ASSERT_TRUE(runUntil([&] { return !screen()->webView()->isLoading(); })) << link;
+    EXPECT_TRUE(other.requests().empty()) << link;
+    EXPECT_NE(ui::readableScreen(window).find("Still here"), std::string::npos) << ui::readableScreen(window);
+  }
+  EXPECT_EQ(server.requestsForPath(path).size(), 2u);
+  EXPECT_TRUE(seen.empty());
 }
 
 // A redirect on the host is followed; one to another origin is not: the

@@ -13,6 +13,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/testing/DWTwitterCoreTestPeer.h"
 #include "social/TwitterLoginViewController.h"
+#include "support/SiteNames.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
@@ -296,6 +297,25 @@ TEST_F(DWTwitterCoreTest, ThePINPageStaysOnItsHost) {
                                 server.requestsForPath("/oauth/authorize")[0].param("oauth_token") + "&authorize=1");
   ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
+}
+
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read: the other server is never asked.
+TEST_F(DWTwitterCoreTest, TheBackslashFormReachesNoOtherServer) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  other.setReply("/login", devserver::Reply::text("<html><body>Password</body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/login");
+  server.setReply(path, devserver::Reply::text("<html><body>Still here</body></html>", 200, "text/html"));
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([](bool) {});
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
+  screen->webView()->followLink(testing_support::backslashForm(server.baseURL(), other, "/login"));
+  ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }));
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(server.requestsForPath(path).size(), 1u);
+  EXPECT_NE(screen->webView()->html().find("Still here"), std::string::npos);
 }
 
 // A Twitter host that is not https (nor a loopback host) serves no PIN page:

@@ -12,6 +12,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/testing/DWTumblrLoginViewControllerTestPeer.h"
+#include "support/SiteNames.h"
 #include "support/StubServiceTest.h"
 #include "ui/NavigationItem.h"
 #include "ui/testing/NavigationItemTestPeer.h"
@@ -279,6 +280,22 @@ TEST_F(DWTumblrLoginViewControllerTest, ThePageStaysOnItsHost) {
   EXPECT_NE(log.find("an address outside " + server.baseURL() + " is not followed"), std::string::npos) << log;
   EXPECT_EQ(log.find("L3AK"), std::string::npos);
   EXPECT_EQ(presented(), screen);
+}
+
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read: the other server is never asked.
+TEST_F(DWTumblrLoginViewControllerTest, TheBackslashFormReachesNoOtherServer) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  other.setReply("/login", devserver::Reply::text("<html><body>Password</body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/login");
+  server.setReply(path, devserver::Reply::text("<html><body>Still here</body></html>", 200, "text/html"));
+  auto screen = openLogin();
+  screen->webView()->followLink(testing_support::backslashForm(server.baseURL(), other, "/login"));
+  ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }));
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(server.requestsForPath(path).size(), 1u);
+  EXPECT_NE(screen->webView()->html().find("Still here"), std::string::npos);
 }
 
 // A Tumblr host that is not https (nor a loopback host) is asked for nothing:
