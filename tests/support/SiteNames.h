@@ -34,4 +34,18 @@ inline std::string backslashFormPath(const devserver::StubServer& other, const s
   return "/@" + std::string(kOtherSiteHost) + ":" + std::to_string(other.port()) + path;
 }
 
+// From now on the page at `path`, asked for on the site's API host, sends
+// the browser to the same address on its web host, as providers move from
+// their API host to their login host during a login; asked for on any other
+// host, it answers as before.
+inline void moveToTheWebHost(devserver::StubServer& server, const std::string& path) {
+  auto page = server.handlerFor(path);
+  const std::string api = std::string(kSiteAPIHost) + ":" + std::to_string(server.port());
+  const std::string web = addressAt(server, kSiteWebHost);
+  server.setHandler(path, [page, api, web](const devserver::RecordedRequest& request) {
+    if (request.header("Host") == api) return devserver::Reply::redirect(web + request.target);
+    return page ? page(request) : devserver::Reply::text("", 404);
+  });
+}
+
 }  // namespace testing_support

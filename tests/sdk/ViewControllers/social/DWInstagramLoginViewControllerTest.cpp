@@ -174,23 +174,26 @@ TEST_F(DWInstagramLoginViewControllerTest, TheLoginNotificationClosesTheScreen) 
   EXPECT_EQ(presented(), nullptr);
 }
 
-// The page stays on its host: a link or a redirect to another origin is
-// not followed (and is logged without its secrets); the page shown stays.
-TEST_F(DWInstagramLoginViewControllerTest, ThePageStaysOnItsHost) {
+// The page stays on its host's site: a link or a redirect to another site
+// (a look-alike among them) is not followed (and is logged without its
+// secrets); the page shown stays.
+TEST_F(DWInstagramLoginViewControllerTest, ThePageStaysOnItsSite) {
   devserver::StubServer other;
   ASSERT_TRUE(other.start());
+  const std::string elsewhere = testing_support::addressAt(other, testing_support::kOtherSiteHost);
   auto screen = openLogin();
   auto web = screen->webView();
   fnd::clearLogJournal();
-  web->followLink(other.baseURL() + "/accounts/login/?access_token=L3AK");
-  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/accounts/login/"));
+  web->followLink(elsewhere + "/accounts/login/?access_token=L3AK");
+  web->followLink(testing_support::addressAt(other, testing_support::kLookAlikeHost) + "/accounts/login/");
+  server.setReply("/away", devserver::Reply::redirect(elsewhere + "/accounts/login/"));
   web->followLink(server.baseURL() + "/away");
   settle();
   EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
   EXPECT_TRUE(other.requests().empty());
   EXPECT_NE(web->html().find("Authorize"), std::string::npos);
   const std::string log = fnd::logJournal();
-  EXPECT_NE(log.find("an address outside " + server.baseURL() + " is not followed: " + other.baseURL() +
+  EXPECT_NE(log.find("an address outside the site 127.0.0.1 is not followed: " + elsewhere +
                      "/accounts/login/?access_token=<redacted>"),
             std::string::npos)
       << log;
@@ -212,6 +215,25 @@ TEST_F(DWInstagramLoginViewControllerTest, TheBackslashFormReachesNoOtherServer)
   EXPECT_TRUE(other.requests().empty());
   EXPECT_EQ(server.requestsForPath(path).size(), 1u);
   EXPECT_NE(screen->webView()->html().find("Still here"), std::string::npos);
+}
+
+// Instagram's API host sends the browser on to its login host, a host of the
+// same site: the page there logs in as usual.
+TEST_F(DWInstagramLoginViewControllerTest, ARedirectToAnotherHostOfItsSiteCompletesTheLogin) {
+  testing_support::applyInfoSettings(
+      {{"DWInstagramAuthorizeHost", testing_support::addressAt(server, testing_support::kSiteAPIHost)}});
+  testing_support::moveToTheWebHost(server, "/oauth/authorize/");
+  auto screen = openLogin();
+  const auto pages = server.requestsForPath("/oauth/authorize/");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].header("Host"), std::string(testing_support::kSiteWebHost) + ":" + std::to_string(server.port()));
+  EXPECT_EQ(pages[1].param("state"), state());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  screen->webView()->followLink(link(*screen, "authorize"));
+  EXPECT_EQ(storedToken(), kLoginToken);
+  EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 1u);
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
 }
 
 // A login host that is not https (nor a loopback host) shows no page; Cancel
