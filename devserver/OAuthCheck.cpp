@@ -28,6 +28,20 @@ std::string valueOf(const social::oauth1::Parameters& parameters, const std::str
   return {};
 }
 
+namespace {
+
+// The address the client signed: the server's, under the host name the
+// request asked for (one server answers to several names under
+// "localhost").
+std::string signedBaseURL(const RecordedRequest& request, const std::string& baseURL) {
+  const auto host = request.header("Host");
+  const auto scheme = baseURL.find("://");
+  if (!host || host->empty() || scheme == std::string::npos) return baseURL;
+  return baseURL.substr(0, scheme + 3) + *host;
+}
+
+}  // namespace
+
 bool verify(const RecordedRequest& request, const std::string& baseURL, const std::string& consumerKey,
             const std::string& consumerSecret, const std::map<std::string, std::string>& tokenSecrets) {
   const auto header = request.header("Authorization");
@@ -47,7 +61,7 @@ bool verify(const RecordedRequest& request, const std::string& baseURL, const st
   if (type && type->rfind("application/x-www-form-urlencoded", 0) == 0) {
     for (auto& pair : net::parseQuery(request.body, /*plusIsBlank=*/true)) parameters.push_back(std::move(pair));
   }
-  const std::string base = social::oauth1::signatureBaseString(request.method, baseURL + request.target, parameters);
+  const std::string base = social::oauth1::signatureBaseString(request.method, signedBaseURL(request, baseURL) + request.target, parameters);
   return social::oauth1::hmacSha1Signature(base, consumerSecret, tokenSecret) == signature;
 }
 

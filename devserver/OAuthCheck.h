@@ -16,7 +16,8 @@ std::string valueOf(const social::oauth1::Parameters& parameters, const std::str
 // True when the request's "Authorization" header is signed (HMAC-SHA1) with
 // that consumer and, when it names a token, with that token's secret from
 // `tokenSecrets`; the form fields of an urlencoded body count. `baseURL` is
-// the server's own address, to which the request target is appended.
+// the server's own address, to which the request target is appended; the
+// host name the request asked for (its "Host") stands in its host.
 bool verify(const RecordedRequest& request, const std::string& baseURL, const std::string& consumerKey,
             const std::string& consumerSecret, const std::map<std::string, std::string>& tokenSecrets);
 

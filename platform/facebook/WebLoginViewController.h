@@ -12,9 +12,10 @@
 // Cancel, a return the session does not take and a page that cannot be
 // loaded end the login (cancelled, failed, failed with a text for the user).
 //
-// The page stays on the host's origin (ui::LoginPageHost): a link or a form
-// elsewhere is not followed (the page stays as it is), a redirect elsewhere
-// ends the login with kLeftTheHostMessage, and each refusal is logged. The
+// The page stays on the host's site (ui::LoginPageHost): a link or a form
+// to another site is not followed (the page stays as it is), a redirect
+// there ends the login with kLeftTheHostMessage, and each refusal is
+// logged. The
 // host must be https (http only on a loopback host): otherwise no page is
 // shown and the login fails at once with kInsecureHostMessage.
 #include <memory>

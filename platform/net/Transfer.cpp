@@ -124,9 +124,11 @@ fnd::Error errorForCurl(CURLcode code, const std::string& url) {
 
 // One request and its response, no redirects.
 std::optional<fnd::Error> exchangeOnce(const URLRequest& request, const std::atomic<bool>& cancelled, Exchange& ex) {
-  auto url = URL::parse(request.url);
-  if (!url) return makeURLError(kURLErrorBadURL, "bad URL", request.url);
-  if (!url->isHTTP()) return makeURLError(kURLErrorUnsupportedURL, "unsupported URL", request.url);
+  const auto address = transferAddress(request.url);
+  if (!address) {
+    if (!URL::parse(request.url)) return makeURLError(kURLErrorBadURL, "bad URL", request.url);
+    return makeURLError(kURLErrorUnsupportedURL, "unsupported URL", request.url);
+  }
 
   CURL* curl = curl_easy_init();
   if (!curl) return makeURLError(kURLErrorUnknown, "could not start a transfer", request.url);
@@ -135,7 +137,7 @@ std::optional<fnd::Error> exchangeOnce(const URLRequest& request, const std::ato
   std::string method = request.method.empty() ? "GET" : request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, address->c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -218,6 +220,13 @@ bool isRedirect(int status) {
 constexpr const char* kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "Cookie", "Cookie2"};
 
 }  // namespace
+
+std::optional<std::string> transferAddress(std::string_view url) {
+  auto parsed = URL::parse(url);
+  if (!parsed || !parsed->isHTTP()) return std::nullopt;
+  parsed->fragment.reset();  // never sent
+  return parsed->absoluteString();
+}
 
 std::uint64_t currentGeneration() {
   globalInit();

@@ -55,7 +55,9 @@ struct URL {
 // must be a domain or an IP address: http, https, ws, wss, ftp and file.
 bool isSpecialScheme(std::string_view scheme);
 
-// True for 127.0.0.0/8, ::1 and "localhost".
+// True for 127.0.0.0/8, ::1, "localhost" and the names under it
+// ("api.tidewater.localhost"), which the transfer resolves to the loopback
+// address itself.
 bool isLoopbackHost(std::string_view host);
 
 // The two addresses have one origin: the same scheme, host and port (the

@@ -11,8 +11,9 @@
 // or "deny=") closes it and tells the delegate; a "denied=" address or a
 // missing request token closes it without any callback.
 //
-// The page stays on the service's host (the client's API host,
-// ui::LoginPageHost): links and redirects elsewhere are refused and logged.
+// The page stays on the site of the service's host (the client's API host,
+// ui::LoginPageHost): links and redirects to another site are refused and
+// logged.
 // A host that is not https (nor a loopback host) serves no login page: the
 // screen asks for no request token and closes as without one.
 #include <functional>

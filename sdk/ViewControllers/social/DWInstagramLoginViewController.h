@@ -10,8 +10,8 @@
 // Callers make a new screen for each login and call connectInstagram at once.
 // The login page's address is the Info setting "DWInstagramAuthorizeHost"
 // (else "DWInstagramAPIHost") with the path "/oauth/authorize/". The page
-// stays on that host's origin (ui::LoginPageHost): links and redirects
-// elsewhere are refused and logged. A host that is not https (nor a loopback
+// stays on that host's site (ui::LoginPageHost): links and redirects to
+// another site are refused and logged. A host that is not https (nor a loopback
 // host) shows no page at all; the user leaves with Cancel.
 #include <memory>
 #include <optional>

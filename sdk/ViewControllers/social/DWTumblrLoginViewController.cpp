@@ -189,7 +189,7 @@ bool DWTumblrLoginViewController::webViewShouldStartLoadWithRequestNavigationTyp
                                                                                   ui::WebViewNavigationType) {
   const auto verifier = callbackVerifier(request.url);
   if (!verifier) {
-    // Only pages of the login host load here; any other address is refused.
+    // Only pages of the login host's site load here; any other address is refused.
     return host_ && host_->mayFollow(kPageName, request.url);
   }
   // The callback itself is never loaded, and the page has done its part.

@@ -10,8 +10,8 @@
 //
 // Callers make a new screen for each login: init, setDelegate, connectTumblr.
 // The Tumblr web host is the Info setting "DWTumblrWebHost". The page stays on
-// that host's origin (ui::LoginPageHost): links and redirects elsewhere are
-// refused and logged. A host that is not https (nor a loopback host), or none
+// that host's site (ui::LoginPageHost): links and redirects to another site
+// are refused and logged. A host that is not https (nor a loopback host), or none
 // at all, is asked for nothing and shows no page; the user leaves with
 // Cancel. Cancel (close) stops the request in flight; any reply that still
 // arrives for an earlier step is dropped.

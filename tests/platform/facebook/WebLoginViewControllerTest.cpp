@@ -1,7 +1,7 @@
 // The Facebook client's own login page, shown when the application sets no
 // login provider: the page of the login host over the top screen; its
 // answer opens the session, Cancel and a refusal do not. The page stays on
-// its host, which must be https (or a loopback host).
+// its host's site, and its host must be https (or a loopback host).
 #include "facebook/WebLoginViewController.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "fnd/Log.h"
 #include "support/PlatformTest.h"
 #include "support/PageLinks.h"
+#include "support/SiteNames.h"
 #include "ui/ReadableScreen.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -144,11 +145,10 @@ TEST_F(WebLoginViewControllerTest, WithoutTheSettingsThereIsNoPage) {
   EXPECT_EQ(window->topViewController(), home);
 }
 
-// A link or a form to another origin (another host, port or scheme, the
-// same server under another name among them) is not followed, and the
-// refusal is logged without the address's secrets; the page stays, and its
-// login still works.
-TEST_F(WebLoginViewControllerTest, LinksToAnotherOriginAreNotFollowed) {
+// A link or a form to another site (a look-alike, another name of the same
+// server among them) is not followed, and the refusal is logged without the
+// address's secrets; the page stays, and its login still works.
+TEST_F(WebLoginViewControllerTest, LinksToAnotherSiteAreNotFollowed) {
   devserver::StubServer other;
   ASSERT_TRUE(other.start());
   openAndWaitForThePage();
@@ -156,9 +156,10 @@ TEST_F(WebLoginViewControllerTest, LinksToAnotherOriginAreNotFollowed) {
   ASSERT_TRUE(page);
   const std::string port = std::to_string(server.port());
   const std::size_t dialogs = server.requestsForPath("/dialog/oauth").size();
-  for (const std::string& link : {other.baseURL() + "/login?access_token=L3AK",
-                                  "http://localhost:" + port + "/dialog/oauth?access_token=L3AK",
-                                  "https://127.0.0.1:" + port + "/dialog/oauth?access_token=L3AK"}) {
+  for (const std::string& link :
+       {testing_support::addressAt(other, testing_support::kOtherSiteHost) + "/login?access_token=L3AK",
+        testing_support::addressAt(other, testing_support::kLookAlikeHost) + "/login?access_token=L3AK",
+        "http://localhost:" + port + "/dialog/oauth?access_token=L3AK"}) {
     fnd::clearLogJournal();
     page->webView()->followLink(link);
     settle();
@@ -166,13 +167,13 @@ TEST_F(WebLoginViewControllerTest, LinksToAnotherOriginAreNotFollowed) {
     EXPECT_EQ(server.requestsForPath("/dialog/oauth").size(), dialogs) << link;
     EXPECT_NE(ui::readableScreen(window).find("[Log In]"), std::string::npos) << link;
     const std::string log = fnd::logJournal();
-    EXPECT_NE(log.find("Facebook login page: an address outside " + server.baseURL() + " is not followed"),
+    EXPECT_NE(log.find("Facebook login page: an address outside the site 127.0.0.1 is not followed"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("L3AK"), std::string::npos) << log;
   }
   // A form sent elsewhere is not followed either.
-  ui::WebRequest form(other.baseURL() + "/login");
+  ui::WebRequest form(testing_support::addressAt(other, testing_support::kOtherSiteHost) + "/login");
   form.method = "POST";
   form.body = "password=L3AK";
   EXPECT_FALSE(page->webViewShouldStartLoadWithRequestNavigationType(*page->webView(), form,
@@ -183,11 +184,34 @@ TEST_F(WebLoginViewControllerTest, LinksToAnotherOriginAreNotFollowed) {
   EXPECT_EQ(seen, std::vector<SessionState>{SessionState::Open});
 }
 
-// A redirect on the host is followed; one to another origin is not: the
-// login ends with a text for the user, and the page closes.
-TEST_F(WebLoginViewControllerTest, ARedirectToAnotherOriginEndsTheLogin) {
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read, by a link or a redirect alike: the
+// other server is never asked.
+TEST_F(WebLoginViewControllerTest, TheBackslashFormReachesNoOtherServer) {
   devserver::StubServer other;
   ASSERT_TRUE(other.start());
+  other.setReply("/login", devserver::Reply::text("<html><body><a href='/x'>Password</a></body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/login");
+  server.setReply(path, devserver::Reply::text("<html><body><a href='/x'>Still here</a></body></html>", 200, "text/html"));
+  server.setReply("/away", devserver::Reply::redirect(testing_support::backslashForm(server.baseURL(), other, "/login")));
+  ASSERT_NO_FATAL_FAILURE(openAndWaitForThePage());
+  for (const std::string& link : {testing_support::backslashForm(server.baseURL(), other, "/login"),
+                                  server.baseURL() + "/away"}) {
+    screen()->webView()->followLink(link);
+    ASSERT_TRUE(runUntil([&] { return !screen()->webView()->isLoading(); })) << link;
+    EXPECT_TRUE(other.requests().empty()) << link;
+    EXPECT_NE(ui::readableScreen(window).find("Still here"), std::string::npos) << ui::readableScreen(window);
+  }
+  EXPECT_EQ(server.requestsForPath(path).size(), 2u);
+  EXPECT_TRUE(seen.empty());
+}
+
+// A redirect to another site ends the login with a text for the user, and
+// the page closes.
+TEST_F(WebLoginViewControllerTest, ARedirectToAnotherSiteEndsTheLogin) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  const std::string elsewhere = testing_support::addressAt(other, testing_support::kOtherSiteHost);
   auto dialog = server.handlerFor("/dialog/oauth");
   server.setReply("/dialog/oauth", devserver::Reply::redirect("/moved"));
   server.setReply("/moved", devserver::Reply::text("<html><body><a href='/x'>Log In</a></body></html>", 200, "text/html"));
@@ -200,7 +224,7 @@ TEST_F(WebLoginViewControllerTest, ARedirectToAnotherOriginEndsTheLogin) {
   seen.clear();
   errors.clear();
   fnd::clearLogJournal();
-  server.setReply("/dialog/oauth", devserver::Reply::redirect(other.baseURL() + "/dialog/oauth?access_token=L3AK"));
+  server.setReply("/dialog/oauth", devserver::Reply::redirect(elsewhere + "/dialog/oauth?access_token=L3AK"));
   other.setHandler("/dialog/oauth", dialog);
   openSession({"public_profile", "email"});
   ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
@@ -211,10 +235,34 @@ TEST_F(WebLoginViewControllerTest, ARedirectToAnotherOriginEndsTheLogin) {
   runUntilIdle();
   EXPECT_EQ(window->topViewController(), home);
   const std::string log = fnd::logJournal();
-  EXPECT_NE(log.find("is not followed: " + other.baseURL() + "/dialog/oauth?access_token=<redacted>"),
-            std::string::npos)
+  EXPECT_NE(log.find("is not followed: " + elsewhere + "/dialog/oauth?access_token=<redacted>"), std::string::npos)
       << log;
   EXPECT_EQ(log.find("L3AK"), std::string::npos) << log;
+}
+
+// A provider moves between its own hosts during a login: the dialog asked
+// for on its API host sends the browser to its web host, and the login
+// completes there.
+TEST_F(WebLoginViewControllerTest, ARedirectToAnotherHostOfItsSiteCompletesTheLogin) {
+  fnd::Bundle::setMainInfo({{"FacebookAppID", "880044"},
+                            {"DWFacebookWebHost", testing_support::addressAt(server, testing_support::kSiteAPIHost)}});
+  testing_support::moveToTheWebHost(server, "/dialog/oauth");
+  ASSERT_NO_FATAL_FAILURE(openAndWaitForThePage());
+  EXPECT_TRUE(screen()->webView()->request()->url.starts_with(
+      testing_support::addressAt(server, testing_support::kSiteWebHost) + "/dialog/oauth?client_id=880044"))
+      << screen()->webView()->request()->url;
+  const auto dialogs = server.requestsForPath("/dialog/oauth");
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].header("Host"), std::string(testing_support::kSiteAPIHost) + ":" + std::to_string(server.port()));
+  EXPECT_EQ(dialogs[1].header("Host"), std::string(testing_support::kSiteWebHost) + ":" + std::to_string(server.port()));
+  ASSERT_TRUE(ui::testing::tapSeen(window, "Log In"));
+  ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<SessionState>{SessionState::Open});
+  auto session = Session::activeSession();
+  ASSERT_TRUE(session && session->isOpen());
+  EXPECT_TRUE(facebook->knowsAccessToken(session->accessToken()));
+  runUntilIdle();
+  EXPECT_EQ(window->topViewController(), home);
 }
 
 // A host that is not https is refused unless it is a loopback host: the

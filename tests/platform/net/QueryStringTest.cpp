@@ -130,6 +130,11 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
   EXPECT_TRUE(net::isLoopbackHost("::1"));
   EXPECT_FALSE(net::isLoopbackHost("128.0.0.1"));
   EXPECT_FALSE(net::isLoopbackHost("127.example.com"));
+  EXPECT_TRUE(net::isLoopbackHost("api.tidewater.localhost"));
+  EXPECT_TRUE(net::isLoopbackHost("www.localhost."));
+  EXPECT_FALSE(net::isLoopbackHost(".localhost"));
+  EXPECT_FALSE(net::isLoopbackHost("evillocalhost"));
+  EXPECT_FALSE(net::isLoopbackHost("localhost.example"));
 }
 
 // `text` parses with the host `host` (nullopt: refused), and what it prints

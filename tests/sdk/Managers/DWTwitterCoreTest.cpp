@@ -13,6 +13,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/testing/DWTwitterCoreTestPeer.h"
 #include "social/TwitterLoginViewController.h"
+#include "support/SiteNames.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
@@ -265,12 +266,13 @@ TEST_F(DWTwitterCoreTest, CancellingTheWebLogin) {
   }
 }
 
-// The PIN page stays on the service's host: a link or a redirect to another
-// origin is not followed (and is logged without its secrets); the login
-// goes on.
-TEST_F(DWTwitterCoreTest, ThePINPageStaysOnItsHost) {
+// The PIN page stays on the service's site: a link or a redirect to another
+// site (a look-alike among them) is not followed (and is logged without its
+// secrets); the login goes on.
+TEST_F(DWTwitterCoreTest, ThePINPageStaysOnItsSite) {
   devserver::StubServer other;
   ASSERT_TRUE(other.start());
+  const std::string elsewhere = testing_support::addressAt(other, testing_support::kOtherSiteHost);
   stub->setWebLoginUser("tk-fan");
   std::optional<bool> result;
   DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool ok) { result = ok; });
@@ -278,16 +280,17 @@ TEST_F(DWTwitterCoreTest, ThePINPageStaysOnItsHost) {
   ASSERT_TRUE(screen);
   ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
   fnd::clearLogJournal();
-  screen->webView()->followLink(other.baseURL() + "/oauth/authorize?oauth_token=L3AK");
-  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/login"));
+  screen->webView()->followLink(elsewhere + "/oauth/authorize?oauth_token=L3AK");
+  screen->webView()->followLink(testing_support::addressAt(other, testing_support::kLookAlikeHost) + "/login");
+  server.setReply("/away", devserver::Reply::redirect(elsewhere + "/login"));
   screen->webView()->followLink("/away");
   settle();
   EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
   EXPECT_TRUE(other.requests().empty());
   EXPECT_NE(screen->webView()->html().find("Authorize app"), std::string::npos);
   const std::string log = fnd::logJournal();
-  EXPECT_NE(log.find("Twitter login page: an address outside " + server.baseURL() + " is not followed: " +
-                     other.baseURL() + "/oauth/authorize?oauth_token=<redacted>"),
+  EXPECT_NE(log.find("Twitter login page: an address outside the site 127.0.0.1 is not followed: " + elsewhere +
+                     "/oauth/authorize?oauth_token=<redacted>"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("L3AK"), std::string::npos);
@@ -296,6 +299,46 @@ TEST_F(DWTwitterCoreTest, ThePINPageStaysOnItsHost) {
                                 server.requestsForPath("/oauth/authorize")[0].param("oauth_token") + "&authorize=1");
   ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
+}
+
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read: the other server is never asked.
+TEST_F(DWTwitterCoreTest, TheBackslashFormReachesNoOtherServer) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  other.setReply("/login", devserver::Reply::text("<html><body>Password</body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/login");
+  server.setReply(path, devserver::Reply::text("<html><body>Still here</body></html>", 200, "text/html"));
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([](bool) {});
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
+  screen->webView()->followLink(testing_support::backslashForm(server.baseURL(), other, "/login"));
+  ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }));
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(server.requestsForPath(path).size(), 1u);
+  EXPECT_NE(screen->webView()->html().find("Still here"), std::string::npos);
+}
+
+// Twitter's API host sends the browser on to its web host, a host of the
+// same site: the PIN login completes there.
+TEST_F(DWTwitterCoreTest, ARedirectToAnotherHostOfItsSiteCompletesThePINLogin) {
+  testing_support::applyInfoSettings(
+      {{"DWTwitterAPIHost", testing_support::addressAt(server, testing_support::kSiteAPIHost)}});
+  testing_support::moveToTheWebHost(server, "/oauth/authorize");
+  stub->setWebLoginUser("tk-fan");
+  std::optional<bool> result;
+  DWTwitterCore::sharedManager()->invokeAutorizationWithCompletion([&](bool ok) { result = ok; });
+  auto screen = loginScreen();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(runUntil([&] { return screen->webView()->html().find("Authorize app") != std::string::npos; }));
+  const auto pages = server.requestsForPath("/oauth/authorize");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].header("Host"), std::string(testing_support::kSiteWebHost) + ":" + std::to_string(server.port()));
+  screen->webView()->followLink("/oauth/authorize?oauth_token=" + pages[1].param("oauth_token") + "&authorize=1");
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(stored(), fanBody);
 }
 
 // A Twitter host that is not https (nor a loopback host) serves no PIN page:

@@ -13,6 +13,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "social/testing/InstagramTestPeer.h"
+#include "support/SiteNames.h"
 #include "support/StubServiceTest.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationItem.h"
@@ -173,28 +174,66 @@ TEST_F(DWInstagramLoginViewControllerTest, TheLoginNotificationClosesTheScreen) 
   EXPECT_EQ(presented(), nullptr);
 }
 
-// The page stays on its host: a link or a redirect to another origin is
-// not followed (and is logged without its secrets); the page shown stays.
-TEST_F(DWInstagramLoginViewControllerTest, ThePageStaysOnItsHost) {
+// The page stays on its host's site: a link or a redirect to another site
+// (a look-alike among them) is not followed (and is logged without its
+// secrets); the page shown stays.
+TEST_F(DWInstagramLoginViewControllerTest, ThePageStaysOnItsSite) {
   devserver::StubServer other;
   ASSERT_TRUE(other.start());
+  const std::string elsewhere = testing_support::addressAt(other, testing_support::kOtherSiteHost);
   auto screen = openLogin();
   auto web = screen->webView();
   fnd::clearLogJournal();
-  web->followLink(other.baseURL() + "/accounts/login/?access_token=L3AK");
-  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/accounts/login/"));
+  web->followLink(elsewhere + "/accounts/login/?access_token=L3AK");
+  web->followLink(testing_support::addressAt(other, testing_support::kLookAlikeHost) + "/accounts/login/");
+  server.setReply("/away", devserver::Reply::redirect(elsewhere + "/accounts/login/"));
   web->followLink(server.baseURL() + "/away");
   settle();
   EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
   EXPECT_TRUE(other.requests().empty());
   EXPECT_NE(web->html().find("Authorize"), std::string::npos);
   const std::string log = fnd::logJournal();
-  EXPECT_NE(log.find("an address outside " + server.baseURL() + " is not followed: " + other.baseURL() +
+  EXPECT_NE(log.find("an address outside the site 127.0.0.1 is not followed: " + elsewhere +
                      "/accounts/login/?access_token=<redacted>"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("L3AK"), std::string::npos);
   EXPECT_EQ(presented(), screen);
+}
+
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read: the other server is never asked.
+TEST_F(DWInstagramLoginViewControllerTest, TheBackslashFormReachesNoOtherServer) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  other.setReply("/accounts/login/", devserver::Reply::text("<html><body>Password</body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/accounts/login/");
+  server.setReply(path, devserver::Reply::text("<html><body>Still here</body></html>", 200, "text/html"));
+  auto screen = openLogin();
+  screen->webView()->followLink(testing_support::backslashForm(server.baseURL(), other, "/accounts/login/"));
+  ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }));
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(server.requestsForPath(path).size(), 1u);
+  EXPECT_NE(screen->webView()->html().find("Still here"), std::string::npos);
+}
+
+// Instagram's API host sends the browser on to its login host, a host of the
+// same site: the page there logs in as usual.
+TEST_F(DWInstagramLoginViewControllerTest, ARedirectToAnotherHostOfItsSiteCompletesTheLogin) {
+  testing_support::applyInfoSettings(
+      {{"DWInstagramAuthorizeHost", testing_support::addressAt(server, testing_support::kSiteAPIHost)}});
+  testing_support::moveToTheWebHost(server, "/oauth/authorize/");
+  auto screen = openLogin();
+  const auto pages = server.requestsForPath("/oauth/authorize/");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].header("Host"), std::string(testing_support::kSiteWebHost) + ":" + std::to_string(server.port()));
+  EXPECT_EQ(pages[1].param("state"), state());
+  EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+  screen->webView()->followLink(link(*screen, "authorize"));
+  EXPECT_EQ(storedToken(), kLoginToken);
+  EXPECT_EQ(posted(DWConfigManager::kInstagramDidLoginNotification), 1u);
+  advance(1);
+  EXPECT_EQ(presented(), nullptr);
 }
 
 // A login host that is not https (nor a loopback host) shows no page; Cancel

@@ -12,6 +12,7 @@
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/Managers/DWUserManager.h"
 #include "sdk/ViewControllers/social/testing/DWTumblrLoginViewControllerTestPeer.h"
+#include "support/SiteNames.h"
 #include "support/StubServiceTest.h"
 #include "ui/NavigationItem.h"
 #include "ui/testing/NavigationItemTestPeer.h"
@@ -260,25 +261,63 @@ TEST_F(DWTumblrLoginViewControllerTest, ARedirectToTheCallbackCompletesTheLogin)
   EXPECT_EQ(storedPair().value_or(nlohmann::json()).value("OAuthToken", ""), stub->issuedAccessTokens().at(0).first);
 }
 
-// The page stays on the Tumblr host: a link or a redirect elsewhere is not
-// followed, and the refusal is logged without the address's secrets.
-TEST_F(DWTumblrLoginViewControllerTest, ThePageStaysOnItsHost) {
+// The page stays on the Tumblr host's site: a link or a redirect to another
+// site (a look-alike among them) is not followed, and the refusal is logged
+// without the address's secrets.
+TEST_F(DWTumblrLoginViewControllerTest, ThePageStaysOnItsSite) {
   devserver::StubServer other;
   ASSERT_TRUE(other.start());
+  const std::string elsewhere = testing_support::addressAt(other, testing_support::kOtherSiteHost);
   auto screen = openLogin();
   auto web = screen->webView();
   fnd::clearLogJournal();
-  web->followLink(other.baseURL() + "/login?oauth_token=L3AK");
-  server.setReply("/away", devserver::Reply::redirect(other.baseURL() + "/login"));
+  web->followLink(elsewhere + "/login?oauth_token=L3AK");
+  web->followLink(testing_support::addressAt(other, testing_support::kLookAlikeHost) + "/login");
+  server.setReply("/away", devserver::Reply::redirect(elsewhere + "/login"));
   web->followLink(server.baseURL() + "/away");
   letRequestsFinish();
   EXPECT_EQ(server.requestsForPath("/away").size(), 1u);
   EXPECT_TRUE(other.requests().empty());
   EXPECT_NE(web->html().find("Allow"), std::string::npos);
   const std::string log = fnd::logJournal();
-  EXPECT_NE(log.find("an address outside " + server.baseURL() + " is not followed"), std::string::npos) << log;
+  EXPECT_NE(log.find("an address outside the site 127.0.0.1 is not followed"), std::string::npos) << log;
   EXPECT_EQ(log.find("L3AK"), std::string::npos);
   EXPECT_EQ(presented(), screen);
+}
+
+// An address whose host is followed by a backslash and another host is
+// fetched from the host the check read: the other server is never asked.
+TEST_F(DWTumblrLoginViewControllerTest, TheBackslashFormReachesNoOtherServer) {
+  devserver::StubServer other;
+  ASSERT_TRUE(other.start());
+  other.setReply("/login", devserver::Reply::text("<html><body>Password</body></html>", 200, "text/html"));
+  const std::string path = testing_support::backslashFormPath(other, "/login");
+  server.setReply(path, devserver::Reply::text("<html><body>Still here</body></html>", 200, "text/html"));
+  auto screen = openLogin();
+  screen->webView()->followLink(testing_support::backslashForm(server.baseURL(), other, "/login"));
+  ASSERT_TRUE(runUntil([&] { return !screen->webView()->isLoading(); }));
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(server.requestsForPath(path).size(), 1u);
+  EXPECT_NE(screen->webView()->html().find("Still here"), std::string::npos);
+}
+
+// Tumblr's host sends the browser from its API host on to its web host, a
+// host of the same site: the login completes there, its token exchanges
+// signed for the host they go to.
+TEST_F(DWTumblrLoginViewControllerTest, ARedirectToAnotherHostOfItsSiteCompletesTheLogin) {
+  testing_support::applyInfoSettings(
+      {{"DWTumblrWebHost", testing_support::addressAt(server, testing_support::kSiteAPIHost)}});
+  testing_support::moveToTheWebHost(server, "/oauth/authorize");
+  auto screen = openLogin();
+  const auto pages = server.requestsForPath("/oauth/authorize");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].header("Host"), std::string(testing_support::kSiteWebHost) + ":" + std::to_string(server.port()));
+  screen->webView()->followLink(link(*screen, "allow"));
+  ASSERT_TRUE(runUntil([&] { return delegate->completed == 1; }));
+  EXPECT_EQ(presented(), nullptr);
+  EXPECT_EQ(stub->rejectedCount(), 0u);
+  ASSERT_EQ(stub->issuedAccessTokens().size(), 1u);
+  EXPECT_EQ(storedPair().value_or(nlohmann::json()).value("OAuthToken", ""), stub->issuedAccessTokens()[0].first);
 }
 
 // A Tumblr host that is not https (nor a loopback host) is asked for nothing:
