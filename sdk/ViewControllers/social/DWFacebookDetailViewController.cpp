@@ -117,7 +117,10 @@ void DWFacebookDetailViewController::loadComments() {
         if (ended) return;
         s->tableView()->reloadData();
       },
-      DWAlertingConnectionFailures(failure));
+      DWAlertingConnectionFailures(failure, [screen, ticket = *ticket] {
+        auto s = screen();
+        return s && s->comments_.failsAgain(ticket);
+      }));
 }
 
 void DWFacebookDetailViewController::endCommentsRequest(const DWPageTicket& ticket, bool) {
@@ -138,6 +141,10 @@ void DWFacebookDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollV
   // Comments shown and no empty page yet: the end asks for the next page.
   s.hasMore = comments_.hasNextFeedPage();
   if (DWListEndActionFor(s) == DWListEndAction::LoadNextPage) loadComments();
+}
+
+void DWFacebookDetailViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) comments_.userDragged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -160,9 +160,14 @@ void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function
       [weak, ticket, completion](const nlohmann::json& reply) {
         if (auto screen = weak.lock()) screen->pageReceived(ticket, DWReplyItems<DWVinePost>(reply), completion);
       },
-      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
-        if (auto screen = weak.lock()) screen->pageFailed(ticket);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, ticket](const fnd::Error&) {
+            if (auto screen = weak.lock()) screen->pageFailed(ticket);
+          },
+          [weak, ticket] {
+            auto screen = weak.lock();
+            return screen && screen->socialItems_.failsAgain(ticket);
+          }));
 }
 
 void DWVineViewController::pageReceived(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
@@ -329,6 +334,10 @@ void DWVineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   fnd::dispatchAfter(DWVineAutoPlay::kStartDelay, [weak, row] {
     if (auto screen = weak.lock()) screen->playVideoInPreparingCell(row);
   });
+}
+
+void DWVineViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) socialItems_.userDragged();
 }
 
 void DWVineViewController::playVideoInPreparingCell(long row) {

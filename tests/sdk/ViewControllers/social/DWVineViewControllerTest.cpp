@@ -149,8 +149,9 @@ TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
 }
 
 // A failed page is not skipped, so no post is lost, nor asked for at every
-// end of the list: the feed waits for a pull, which starts from page 1.
-TEST_F(VineFeedTest, AFailedPageWaitsForAPull) {
+// end of the list (a scroll from code asks nothing): the feed waits for the
+// user, and a pull starts from page 1.
+TEST_F(VineFeedTest, AFailedPageWaitsForTheUser) {
   servePage(1, 0, 3);
   servePage(2, 3, 3);
   setFailingPage(2);
