@@ -78,8 +78,9 @@ void DWFacebookDetailViewController::viewDidDisappear(bool animated) {
 // Comments
 
 void DWFacebookDetailViewController::loadComments() {
+  if (!si_) return;
   auto ticket = comments_.beginNextPage();
-  if (!ticket || !si_) return;
+  if (!ticket) return;
   if (ticket->page == 1)
     showLoading(true);
   else

@@ -103,10 +103,14 @@ void DWVineViewController::reloadContentWithCompletionBlock(std::function<void()
 }
 
 void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<void()> completion) {
+  auto client = DWBuilderClient::sharedClient();
+  if (!channel_ || !client) {
+    // Nothing to ask: no loading view, and the reload ends.
+    if (refreshing()) stopRefresh();
+    return;
+  }
   loadingInfo_ = true;
   showLoading(true);
-  auto client = DWBuilderClient::sharedClient();
-  if (!channel_ || !client) return;
   const auto generation = infoGeneration_.next();
   std::weak_ptr<DWVineViewController> weak = self();
   client->getFeedInfoWithIdVineKeySuccessFailure(
@@ -153,7 +157,11 @@ void DWVineViewController::loadContentWithCompletionBlock(std::function<void()> 
 
 void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function<void()> completion) {
   auto client = DWBuilderClient::sharedClient();
-  if (!channel_ || !client) return;
+  if (!channel_ || !client) {
+    // Nothing can be asked: the request ends here, with its loading views.
+    pageFailed(ticket);
+    return;
+  }
   std::weak_ptr<DWVineViewController> weak = self();
   client->getFeedWithIdPageSuccessFailure(
       channel_->channelID().value_or(""), ticket.page,
