@@ -1,6 +1,8 @@
 #pragma once
 // The list mechanism of the paged screens (the channel pages and the likes
-// list, the home page's recent videos, the feeds): the items loaded so far,
+// list, the home page's recent videos, the player's MORE VIDEOS and
+// comments, the preview project list and its search, the feeds and the
+// Facebook post's comments, the Tumblr post's notes): the items loaded so far,
 // page by page, a reload from page 1 that keeps the old items until the new
 // page 1 arrives, and replies that are no longer wanted dropped.
 //
@@ -20,8 +22,9 @@
 // of the list (userDragged, which the screen calls from its
 // scrollViewWillBeginDragging) lets the next end of the list ask for the
 // page again; so do "Try again" (tryAgain) and a reload from page 1
-// (beginRefresh, beginReload). A layout pass, or a list merely staying at
-// its end, asks nothing, so an offline list sends one request per drag.
+// (beginRefresh, beginReload). A layout pass, a scroll from code or a list
+// merely staying at its end asks nothing, so an offline list sends one
+// request per drag.
 // While the same page keeps failing the user is told once: failsAgain(ticket)
 // says, before fail(ticket), that the failure repeats the last one (the
 // screen then shows no alert; DWAlertingConnectionFailures takes the check).
