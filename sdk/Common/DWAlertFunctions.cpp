@@ -74,3 +74,11 @@ std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::functio
     if (failure) failure(error);
   };
 }
+
+std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure,
+                                                                    std::function<bool()> toldBefore) {
+  return [failure = std::move(failure), toldBefore = std::move(toldBefore)](const fnd::Error& error) {
+    if (DWIsConnectionFailure(error) && !(toldBefore && toldBefore())) DWShowConnectionErrorAlert();
+    if (failure) failure(error);
+  };
+}

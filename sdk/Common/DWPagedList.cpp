@@ -42,6 +42,7 @@ void DWPageRequests::forget() {
   cursor_.clear();
   ended_ = false;
   awaitsRetry_ = false;
+  failed_.reset();
 }
 
 bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::optional<long long> total) {
@@ -51,6 +52,7 @@ bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::opt
     pages_ = ticket.page + ticket.span - 1;
     total_ = total;
     awaitsRetry_ = false;
+    failed_.reset();
   }
   return true;
 }
@@ -58,7 +60,13 @@ bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::opt
 bool DWPageRequests::finishFailed(const DWPageTicket& ticket, bool itemsShown) {
   if (!finish(ticket, false, std::nullopt)) return false;
   if (itemsShown) awaitsRetry_ = true;
+  if (ticket.page > 1) failed_.emplace(ticket.page, ticket.cursor);
   return true;
+}
+
+bool DWPageRequests::failsAgain(const DWPageTicket& ticket) const {
+  return isCurrent(ticket) && ticket.page > 1 && failed_ && failed_->first == ticket.page &&
+         failed_->second == ticket.cursor;
 }
 
 bool DWPageRequests::finishFeedPage(const DWPageTicket& ticket, std::string nextCursor, bool ended) {
@@ -71,6 +79,7 @@ bool DWPageRequests::finishFeedPage(const DWPageTicket& ticket, std::string next
 bool DWPageRequests::finishAtEnd(const DWPageTicket& ticket) {
   if (!finish(ticket, false, std::nullopt)) return false;
   ended_ = true;
+  failed_.reset();
   return true;
 }
 

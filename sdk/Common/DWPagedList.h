@@ -1,6 +1,8 @@
 #pragma once
 // The list mechanism of the paged screens (the channel pages and the likes
-// list, the home page's recent videos, the feeds): the items loaded so far,
+// list, the home page's recent videos, the player's MORE VIDEOS and
+// comments, the preview project list and its search, the feeds and the
+// Facebook post's comments, the Tumblr post's notes): the items loaded so far,
 // page by page, a reload from page 1 that keeps the old items until the new
 // page 1 arrives, and replies that are no longer wanted dropped.
 //
@@ -14,11 +16,18 @@
 // Whatever the outcome (a page, an empty page, a failure), receive or fail
 // ends the request, so isLoading and isRefreshing never stay set.
 //
-// A page that fails while items are shown is not asked for again on its own:
-// the list waits (beginNextPage asks nothing, hasMore and hasNextFeedPage say
-// no) until the user asks for it (tryAgain) or the list reloads from page 1
-// (beginRefresh, beginReload). Reaching the end of the list again, offline,
-// therefore sends nothing and shows no alert again.
+// A page that fails while items are shown is asked for again at the user's
+// next end of the list, not at once: the list waits (beginNextPage asks
+// nothing, hasMore and hasNextFeedPage say no) until the user acts. A drag
+// of the list (userDragged, which the screen calls from its
+// scrollViewWillBeginDragging) lets the next end of the list ask for the
+// page again; so do "Try again" (tryAgain) and a reload from page 1
+// (beginRefresh, beginReload). A layout pass, a scroll from code or a list
+// merely staying at its end asks nothing, so an offline list sends one
+// request per drag.
+// While the same page keeps failing the user is told once: failsAgain(ticket)
+// says, before fail(ticket), that the failure repeats the last one (the
+// screen then shows no alert; DWAlertingConnectionFailures takes the check).
 //
 // Feeds page by a cursor instead of a page number: the reply names where the
 // next page starts ("before" = the last reply's "minId", Instagram's
@@ -37,7 +46,10 @@
 //     makes the whole list and a later page appends to; a false return (the
 //     screen was left, or a newer load started) means: touch nothing;
 //   - on a failure: fail(ticket): items, cursor and end stay as they were;
-//     the same page is asked for again after tryAgain() or a reload;
+//     the same page is asked for again at the end of the list after the
+//     user's next drag (userDragged()), after tryAgain() or a reload; no
+//     alert when failsAgain(ticket) said the same page failed before;
+//   - when the user starts to drag the list: userDragged();
 //   - on leaving: release(), which drops the reply of a running request.
 // Feeds paging by offset use pagesLoaded() or count() for the offset.
 // A reload (beginReload, beginRefresh) clears the end of the feed.
@@ -90,14 +102,21 @@ public:
   // asks nothing); a reload clears it.
   bool atEnd() const { return ended_; }
   // A page failed while items were shown: nothing more is asked for until
-  // tryAgain() or a reload.
+  // the user drags the list, taps "Try again" or the list reloads.
   bool awaitsRetry() const { return awaitsRetry_; }
   // The user asks for the failed page again: the next beginNextPage sends it.
   void tryAgain() { awaitsRetry_ = false; }
+  // The user starts to drag the list: the next end of the list asks for a
+  // failed page again.
+  void userDragged() { awaitsRetry_ = false; }
+  // Whether the ticket's failure would repeat the last one: the ticket is
+  // current and asks for the same later page (number and cursor) that
+  // failed last, with no page received since. The user was told then.
+  bool failsAgain(const DWPageTicket& ticket) const;
 
   // The next page (pages loaded + 1, from the feed's cursor); nothing while
   // a request runs, once the feed has ended, or while a failed page waits
-  // for tryAgain().
+  // for the user (awaitsRetry).
   std::optional<DWPageTicket> beginNextPage();
   // Page 1 for a refresh; nothing while a request runs.
   std::optional<DWPageTicket> beginRefresh();
@@ -111,7 +130,7 @@ public:
   bool isCurrent(const DWPageTicket& ticket) const { return running_ && running_->serial == ticket.serial; }
 
   // Whether reaching the end asks for more: 0 < count < total, and no
-  // failed page waiting for tryAgain().
+  // failed page waiting for the user (awaitsRetry).
   bool hasMore(std::size_t count) const;
 
   // The backend's "total": a number (cut to a whole number) or a text of
@@ -126,7 +145,7 @@ protected:
   // Ends the ticket's request with nothing received, and the list.
   bool finishAtEnd(const DWPageTicket& ticket);
   // Ends the ticket's failed request; with items shown the list then waits
-  // for tryAgain() or a reload.
+  // for the user (awaitsRetry).
   bool finishFailed(const DWPageTicket& ticket, bool itemsShown);
   void forget();
 
@@ -139,6 +158,9 @@ private:
   std::string cursor_;
   bool ended_ = false;
   bool awaitsRetry_ = false;
+  // The later page that failed last (its number and cursor), until a page
+  // arrives.
+  std::optional<std::pair<long, std::string>> failed_;
 };
 
 template <class T>
@@ -178,8 +200,8 @@ public:
   bool hasNextFeedPage() const { return !items_.empty() && !atEnd() && !awaitsRetry(); }
 
   // A failed request: the items, pages and cursor stay; with items shown, no
-  // next page is asked for until tryAgain() or a reload. False for a stale
-  // ticket.
+  // next page is asked for until the user drags the list, taps "Try again"
+  // or the list reloads. False for a stale ticket.
   bool fail(const DWPageTicket& ticket) { return finishFailed(ticket, !items_.empty()); }
   // A reply with nothing in it that ends the list: the items and the pages
   // loaded stay (the empty page is not counted), and nothing more is asked

@@ -292,12 +292,19 @@ void DWChannelViewController::loadVideos() {
   auto client = DWBuilderClient::sharedClient();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto page = [weak] { return std::static_pointer_cast<DWChannelViewController>(weak.lock()); };
-  auto failure = [page, ticket = *ticket](const fnd::Error& error) {
+  // While the same page keeps failing the user is told once.
+  auto toldBefore = [page, ticket = *ticket] {
     auto self = page();
-    if (!self || !self->list_.fail(ticket)) return;
+    return self && self->list_.failsAgain(ticket);
+  };
+  auto failure = [page, toldBefore, ticket = *ticket](const fnd::Error& error) {
+    auto self = page();
+    if (!self) return;
+    const bool told = toldBefore();
+    if (!self->list_.fail(ticket)) return;
     self->hideLoadingViews();
     if (ticket.refresh) self->stopRefresh();
-    if (error.code == 0 && error.localizedDescription == "No Entry Found")
+    if (!told && error.code == 0 && error.localizedDescription == "No Entry Found")
       ui::AlertView::make("Warning", "This channel does not have any video, Please try a different channel",
                           std::string("OK"))
           ->show();
@@ -325,7 +332,7 @@ void DWChannelViewController::loadVideos() {
           self->reloadCollectionView(self->collectionView(), false);
         self->hideLoadingViews();
       },
-      DWAlertingConnectionFailures(failure));
+      DWAlertingConnectionFailures(failure, toldBefore));
 }
 
 void DWChannelViewController::stopRefresh() {
@@ -454,6 +461,11 @@ void DWChannelViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     checkCustomPreroll(inFeedAds_->customPreroll2);
   }
   checkEndOfList(true);
+}
+
+// The user's drag: a page that failed is asked for again at the next end.
+void DWChannelViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (isGrid(scrollView)) list_.userDragged();
 }
 
 void DWChannelViewController::collectionViewDidEndDisplayingCell(ui::CollectionView&, ui::CollectionViewCell&,

@@ -167,6 +167,7 @@ public:
                                                                       ui::CollectionViewLayout& layout,
                                                                       ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void collectionViewDidEndDisplayingCell(ui::CollectionView& cv, ui::CollectionViewCell& cell,
                                           ui::IndexPath ip) override;
 

@@ -101,10 +101,15 @@ void DWHomeViewController::requestRecentVideos(const DWPageTicket& ticket) {
         auto home = weak.lock();
         if (home) home->recentVideosReceived(ticket, DWHomeVideoList(reply));
       },
-      DWAlertingConnectionFailures([weak, ticket](const fnd::Error& error) {
-        auto home = weak.lock();
-        if (home) home->recentVideosFailed(ticket, error);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, ticket](const fnd::Error& error) {
+            auto home = weak.lock();
+            if (home) home->recentVideosFailed(ticket, error);
+          },
+          [weak, ticket] {
+            auto home = weak.lock();
+            return home && home->videos_.failsAgain(ticket);
+          }));
 }
 
 void DWHomeViewController::recentVideosReceived(const DWPageTicket& ticket, DWHomeVideoList reply) {
@@ -120,11 +125,13 @@ void DWHomeViewController::recentVideosReceived(const DWPageTicket& ticket, DWHo
 }
 
 void DWHomeViewController::recentVideosFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  // While the same page keeps failing the user is told once.
+  const bool told = videos_.failsAgain(ticket);
   if (!videos_.fail(ticket)) return;
   showLoading(false);
   showLoadingMore(false);
   if (refreshing()) stopRefresh();
-  if (error.code == DWBuilderApiError && error.localizedDescription == kNoEntryFound)
+  if (!told && error.code == DWBuilderApiError && error.localizedDescription == kNoEntryFound)
     ui::AlertView::make("Warning", "This channel does not have any video, Please try a different channel",
                         std::string("OK"))
         ->show();
@@ -256,6 +263,8 @@ void DWHomeViewController::resumePreroll(const std::shared_ptr<DWPrerollView>& p
 // ---------------------------------------------------------------- sliding over the carousel
 
 void DWHomeViewController::recentListWillBeginDragging(ui::CollectionView& list) {
+  // The user's drag: a page that failed is asked for again at the next end.
+  videos_.userDragged();
   if (collectionSlideBack_) view()->bringSubviewToFront(collectionSlideBack_);
   view()->bringSubviewToFront(collectionViewVideos_);
   if (list.contentInset().top != 0) return;

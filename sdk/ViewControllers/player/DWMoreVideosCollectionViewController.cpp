@@ -119,6 +119,11 @@ void DWMoreVideosCollectionViewController::loadVideos() {
   auto failure = [weak, ticket = *ticket](const fnd::Error&) {
     if (auto s = weak.lock()) s->pageFailed(ticket);
   };
+  // While the same page keeps failing the user is told once.
+  auto toldBefore = [weak, ticket = *ticket] {
+    auto s = weak.lock();
+    return s && s->list_.failsAgain(ticket);
+  };
   // The featured and latest videos come as backend entries under "data".
   auto entries = [weak, ticket = *ticket](const nlohmann::json& reply) {
     auto s = weak.lock();
@@ -133,10 +138,10 @@ void DWMoreVideosCollectionViewController::loadVideos() {
   };
   switch (videoFrom_) {
     case kFromCarousel:
-      client->getFeatureVideosWithPage(ticket->page, entries, DWAlertingConnectionFailures(failure));
+      client->getFeatureVideosWithPage(ticket->page, entries, DWAlertingConnectionFailures(failure, toldBefore));
       break;
     case kFromRecentList:
-      client->getVideosWithPage(ticket->page, entries, DWAlertingConnectionFailures(failure));
+      client->getVideosWithPage(ticket->page, entries, DWAlertingConnectionFailures(failure, toldBefore));
       break;
     default: {
       const std::string channelID = channel_ ? channel_->channelID().value_or("") : std::string();
@@ -147,7 +152,7 @@ void DWMoreVideosCollectionViewController::loadVideos() {
               s->pageReceived(ticket, reply.videos.value_or(std::vector<std::shared_ptr<DWVideo>>{}),
                               DWPageRequests::totalFrom(reply.total));
           },
-          DWAlertingConnectionFailures(failure));
+          DWAlertingConnectionFailures(failure, toldBefore));
       break;
     }
   }
@@ -160,8 +165,8 @@ void DWMoreVideosCollectionViewController::pageReceived(const DWPageTicket& tick
   collectionView()->reloadData();
 }
 
-// No message of its own; with videos shown, the end of the list asks for no
-// further page until the list is loaded again.
+// No message of its own; with videos shown, the page is asked for again at
+// the end of the grid once the user drags it.
 void DWMoreVideosCollectionViewController::pageFailed(const DWPageTicket& ticket) { list_.fail(ticket); }
 
 void DWMoreVideosCollectionViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -173,6 +178,10 @@ void DWMoreVideosCollectionViewController::scrollViewDidScroll(ui::ScrollView& s
   s.loading = list_.isLoading();
   s.hasMore = list_.hasMore();
   if (DWListEndActionFor(s) == DWListEndAction::LoadNextPage) loadVideos();
+}
+
+void DWMoreVideosCollectionViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (&scrollView == collectionView_.get()) list_.userDragged();
 }
 
 // ===== Cells and taps =============================================================================

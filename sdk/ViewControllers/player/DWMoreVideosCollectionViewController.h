@@ -8,8 +8,10 @@
 // videos, pages and scroll position when the player switches to another one.
 //
 // Grid: two columns (three on a pad held sideways), the item height following
-// the 320:175 picture plus room for the title; a failed page is asked for
-// again the next time the end is reached.
+// the 320:175 picture plus room for the title. A failed page shows no message
+// and is asked for again when the user next drags the grid to its end (not
+// at once, nor by a layout pass); its connection alert shows once while the
+// same page keeps failing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +76,7 @@ public:
                                                                       ui::IndexPath ip) override;
   void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& cv, ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
 private:
   std::shared_ptr<DWMoreVideosCollectionViewController> self();

@@ -206,6 +206,8 @@ void DWVideoCommentsViewController::requestNextPage() {
   if (isLoading_ || loadFailed_ || !hasMoreComments()) return;
   const auto ticket = list_.beginNextPage();
   if (!ticket) return;
+  // The page is on its way again: "Try again" goes until it fails once more.
+  showMoreFailed(false);
   requestPage(*ticket, static_cast<unsigned long>(list_.count() / kCommentsPerPage + 1));
 }
 
@@ -222,9 +224,14 @@ void DWVideoCommentsViewController::requestPage(const DWPageTicket& ticket, unsi
       [weak, ticket](long, long total, const std::vector<std::shared_ptr<DWComment>>& comments) {
         if (auto s = weak.lock()) s->pageReceived(ticket, total, comments);
       },
-      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
-        if (auto s = weak.lock()) s->pageFailed(ticket);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, ticket](const fnd::Error&) {
+            if (auto s = weak.lock()) s->pageFailed(ticket);
+          },
+          [weak, ticket] {
+            auto s = weak.lock();
+            return s && s->list_.failsAgain(ticket);
+          }));
 }
 
 void DWVideoCommentsViewController::pageReceived(const DWPageTicket& ticket, long total,
@@ -245,12 +252,15 @@ void DWVideoCommentsViewController::pageReceived(const DWPageTicket& ticket, lon
 }
 
 void DWVideoCommentsViewController::pageFailed(const DWPageTicket& ticket) {
+  // While the same page keeps failing the user is told once.
+  const bool told = list_.failsAgain(ticket);
   if (!list_.fail(ticket)) return;
-  ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
-                      std::string("OK"))
-      ->show();
-  // The list waits for "Try again": in place of the list for a first page,
-  // under the comments for a later one.
+  if (!told)
+    ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
+                        std::string("OK"))
+        ->show();
+  // "Try again": in place of the list for a first page, under the comments
+  // for a later one (which the user's next drag to the end asks for too).
   if (ticket.page <= 1) {
     loadFailed_ = true;
     isLoading_ = false;
@@ -261,7 +271,7 @@ void DWVideoCommentsViewController::pageFailed(const DWPageTicket& ticket) {
 }
 
 void DWVideoCommentsViewController::tryNextPageAgain() {
-  if (!list_.awaitsRetry()) return;
+  if (!moreFailedShown_) return;
   list_.tryAgain();
   showMoreFailed(false);
   requestNextPage();
@@ -282,6 +292,10 @@ long DWVideoCommentsViewController::commentCount() const {
 void DWVideoCommentsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView != tableView_.get()) return;
   checkListEnd();
+}
+
+void DWVideoCommentsViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (&scrollView == tableView_.get()) list_.userDragged();
 }
 
 void DWVideoCommentsViewController::checkListEnd() {

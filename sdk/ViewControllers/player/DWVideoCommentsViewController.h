@@ -15,9 +15,11 @@
 // shown are left out of it, so that a comment posted or deleted here does
 // not make the next page repeat or skip one. A page that fails says so (the
 // alert, then "Try again": in place of the list for the first page, under
-// the comments shown for a later one) and is asked for again only when
-// "Try again" is tapped or the list is loaded again, never at every end of
-// the list.
+// the comments shown for a later one). A later page is asked for again when
+// "Try again" is tapped, when the user next drags the list to its end, or
+// when the list is loaded again; never by a layout pass or a list that
+// merely stays at its end, and while the same page keeps failing its alert
+// shows once.
 //
 // The new-comment bar: the player places it at the bottom of its comments
 // page; while a comment is typed it moves into the player's view above the
@@ -131,6 +133,8 @@ public:
   void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath) override {}
   // The end of the list asks for the next page.
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a later page that failed is asked for at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
   // The new-comment field.
   bool textFieldShouldBeginEditing(ui::TextField& field) override;

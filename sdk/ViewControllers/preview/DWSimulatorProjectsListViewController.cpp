@@ -200,13 +200,18 @@ void DWSimulatorProjectsListViewController::loadContent() {
       [weak, t = *ticket](const nlohmann::json& reply) {
         if (auto s = weak.lock()) s->projectsArrived(t, projectsOf(reply), totalOf(reply));
       },
-      DWAlertingConnectionFailures([weak, t = *ticket](const fnd::Error&) {
-        auto s = weak.lock();
-        if (!s) return;
-        // No message: with nothing shown the next scroll or pull tries
-        // again, else the next pull.
-        if (s->projects_.fail(t)) s->stopLoading();
-      }));
+      DWAlertingConnectionFailures(
+          [weak, t = *ticket](const fnd::Error&) {
+            auto s = weak.lock();
+            if (!s) return;
+            // No message: the next pull tries again, and so does the end of
+            // the list once the user drags it.
+            if (s->projects_.fail(t)) s->stopLoading();
+          },
+          [weak, t = *ticket] {
+            auto s = weak.lock();
+            return s && s->projects_.failsAgain(t);
+          }));
 }
 
 void DWSimulatorProjectsListViewController::projectsArrived(const DWPageTicket& ticket, Projects::Items page,
@@ -335,6 +340,11 @@ void DWSimulatorProjectsListViewController::scrollViewDidScroll(ui::ScrollView& 
     loadSearchProjects();
 }
 
+void DWSimulatorProjectsListViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (&scrollView == tableView_.get()) projects_.userDragged();
+  if (&scrollView == searchTableView_.get()) searchProjects_.userDragged();
+}
+
 // --- search ------------------------------------------------------------------------------
 
 bool DWSimulatorProjectsListViewController::isSearchVisible() const {
@@ -424,9 +434,14 @@ void DWSimulatorProjectsListViewController::loadSearchProjects() {
       [weak, t = *ticket](const nlohmann::json& reply) {
         if (auto s = weak.lock()) s->searchArrived(t, projectsOf(reply), totalOf(reply));
       },
-      DWAlertingConnectionFailures([weak, t = *ticket](const fnd::Error& error) {
-        if (auto s = weak.lock()) s->searchFailed(t, error);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, t = *ticket](const fnd::Error& error) {
+            if (auto s = weak.lock()) s->searchFailed(t, error);
+          },
+          [weak, t = *ticket] {
+            auto s = weak.lock();
+            return s && s->searchProjects_.failsAgain(t);
+          }));
 }
 
 void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ticket, Projects::Items page,
@@ -451,7 +466,13 @@ void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ti
 }
 
 void DWSimulatorProjectsListViewController::searchFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  // While the same page keeps failing the user is told once.
+  const bool told = searchProjects_.failsAgain(ticket);
   if (!searchProjects_.fail(ticket)) return;
+  if (told) {
+    searchEnded();
+    return;
+  }
   // A failed search found nothing out: the backend's refusal is told in its
   // own words, anything else as the connection that failed (after the
   // "Connection Error" alert the client's callback has already shown).

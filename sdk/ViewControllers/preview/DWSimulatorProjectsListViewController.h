@@ -91,6 +91,8 @@ public:
   double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a page that failed is asked for again at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
   // --- search ---
   void tappedSearchButton();

@@ -78,8 +78,9 @@ void DWFacebookDetailViewController::viewDidDisappear(bool animated) {
 // Comments
 
 void DWFacebookDetailViewController::loadComments() {
+  if (!si_) return;
   auto ticket = comments_.beginNextPage();
-  if (!ticket || !si_) return;
+  if (!ticket) return;
   if (ticket->page == 1)
     showLoading(true);
   else
@@ -117,7 +118,10 @@ void DWFacebookDetailViewController::loadComments() {
         if (ended) return;
         s->tableView()->reloadData();
       },
-      DWAlertingConnectionFailures(failure));
+      DWAlertingConnectionFailures(failure, [screen, ticket = *ticket] {
+        auto s = screen();
+        return s && s->comments_.failsAgain(ticket);
+      }));
 }
 
 void DWFacebookDetailViewController::endCommentsRequest(const DWPageTicket& ticket, bool) {
@@ -138,6 +142,10 @@ void DWFacebookDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollV
   // Comments shown and no empty page yet: the end asks for the next page.
   s.hasMore = comments_.hasNextFeedPage();
   if (DWListEndActionFor(s) == DWListEndAction::LoadNextPage) loadComments();
+}
+
+void DWFacebookDetailViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) comments_.userDragged();
 }
 
 // ---------------------------------------------------------------------------------------------

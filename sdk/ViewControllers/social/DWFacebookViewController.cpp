@@ -225,7 +225,10 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
         for (const auto& entry : entries) posts.push_back(DWSocialItem::initWithInfoDict(entry));
         s->loadSocialItems(ticket, std::move(posts), cursor.value_or(""), completion);
       },
-      DWAlertingConnectionFailures(failure));
+      DWAlertingConnectionFailures(failure, [screen, ticket] {
+        auto s = screen();
+        return s && s->list_.failsAgain(ticket);
+      }));
 }
 
 void DWFacebookViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems,
@@ -372,6 +375,10 @@ void DWFacebookViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (DWListEndActionFor(s) != DWListEndAction::LoadNextPage) return;
   showLoadingMore(true);
   loadContentAfterIdWithLimit(list_.cursor(), kPageSize, nullptr);
+}
+
+void DWFacebookViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) list_.userDragged();
 }
 
 // ---------------------------------------------------------------------------------------------

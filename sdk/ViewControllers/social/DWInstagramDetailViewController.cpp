@@ -70,7 +70,9 @@ void DWInstagramDetailViewController::loadComments() {
   if (loading_ || !si_) return;
   showLoading(true);
   loading_ = true;
-  commentsFailed_ = false;
+  waitsForUser_ = false;
+  // While the request keeps failing the user is told once.
+  const bool failedBefore = commentsFailed_;
   std::weak_ptr<DWInstagramDetailViewController> weak =
       std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this());
   auto ended = [weak] {
@@ -85,7 +87,9 @@ void DWInstagramDetailViewController::loadComments() {
       DWInstagramPostID(*si_), si_->type(), 0,
       [ended](const nlohmann::json& reply) {
         auto self = ended();
-        if (!self || !fnd::jsonHas(reply, "count")) return;
+        if (!self) return;
+        self->commentsFailed_ = false;
+        if (!fnd::jsonHas(reply, "count")) return;
         // The newest comment first.
         std::vector<DWFeedComment> comments;
         if (const auto* result = fnd::jsonValue(reply, "result"); result && result->is_array()) {
@@ -99,21 +103,30 @@ void DWInstagramDetailViewController::loadComments() {
           if (page && page->tableView_) page->tableView_->reloadSections({1});
         });
       },
-      DWAlertingConnectionFailures([ended](const fnd::Error&) {
-        if (auto self = ended()) self->commentsFailed_ = true;
-      }));
+      DWAlertingConnectionFailures(
+          [ended](const fnd::Error&) {
+            auto self = ended();
+            if (!self) return;
+            self->commentsFailed_ = true;
+            self->waitsForUser_ = true;
+          },
+          [failedBefore] { return failedBefore; }));
 }
 
 void DWInstagramDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView != tableView_.get()) return;
-  // A post without comments is asked for again at the end of the page; a
-  // request that failed is not (offline, every scroll would fail and alert
-  // again), but as the page comes back.
+  // A post without comments is asked for again at the end of the page; after
+  // a request that failed, only once the user drags the list again (or the
+  // page comes back), not at every scroll event.
   const double contentHeight = tableView_->contentSize().height;
   const gfx::Rect band(0, contentHeight, view()->frame().width(), kDWListEndBandHeight);
-  if (contentHeight > 0 && !tableView_->bounds().intersection(band).isNull() && !loading_ && !commentsFailed_ &&
+  if (contentHeight > 0 && !tableView_->bounds().intersection(band).isNull() && !loading_ && !waitsForUser_ &&
       commentsArray_.empty())
     loadComments();
+}
+
+void DWInstagramDetailViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (&scrollView == tableView_.get()) waitsForUser_ = false;
 }
 
 long DWInstagramDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, long section) {

@@ -59,6 +59,8 @@ public:
   double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a failed request is asked for again at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
 private:
   std::shared_ptr<DWSocialItem> si_;
@@ -67,7 +69,11 @@ private:
   std::vector<DWFeedComment> commentsArray_;
   bool loading_ = false;
   bool loadedComments_ = false;
-  // The last comments request failed: asked for again at the next appearance.
+  // The last comments request failed (until one succeeds): asked for again
+  // at the next appearance, and a failure again is not told again.
   bool commentsFailed_ = false;
+  // A request failed: the end of the page asks nothing until the user drags
+  // the list.
+  bool waitsForUser_ = false;
   std::shared_ptr<media::MoviePlayerController> moviePlayer_;
 };

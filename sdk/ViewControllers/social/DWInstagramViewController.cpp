@@ -209,11 +209,16 @@ void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
         self->reloadTableSoon();
         self->endLoading();
       },
-      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
-        auto self = weak.lock();
-        if (!self || !self->list_.fail(ticket)) return;
-        self->endLoading();
-      }));
+      DWAlertingConnectionFailures(
+          [weak, ticket](const fnd::Error&) {
+            auto self = weak.lock();
+            if (!self || !self->list_.fail(ticket)) return;
+            self->endLoading();
+          },
+          [weak, ticket] {
+            auto self = weak.lock();
+            return self && self->list_.failsAgain(ticket);
+          }));
 }
 
 void DWInstagramViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items posts,
@@ -257,6 +262,10 @@ void DWInstagramViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     showLoadingMore(true);
     loadNextPage();
   }
+}
+
+void DWInstagramViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (&scrollView == tableView_.get()) list_.userDragged();
 }
 
 // ---- table

@@ -83,6 +83,8 @@ public:
   double tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a page that failed is asked for again at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
 private:
   std::weak_ptr<DWInstagramViewController> weakSelf();

@@ -205,11 +205,16 @@ void DWTumblrViewController::loadContent(bool reload) {
         s->showLoading(false);
         s->loadSocialItems(t, std::move(posts), reload);
       },
-      DWAlertingConnectionFailures([weak, t](const fnd::Error&) {
-        auto s = weak.lock();
-        if (!s || !s->list_.fail(t)) return;
-        s->endLoading();
-      }));
+      DWAlertingConnectionFailures(
+          [weak, t](const fnd::Error&) {
+            auto s = weak.lock();
+            if (!s || !s->list_.fail(t)) return;
+            s->endLoading();
+          },
+          [weak, t] {
+            auto s = weak.lock();
+            return s && s->list_.failsAgain(t);
+          }));
 }
 
 void DWTumblrViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items feedItems,
@@ -262,6 +267,10 @@ void DWTumblrViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     showLoadingMore(true);
     loadContent(false);
   }
+}
+
+void DWTumblrViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (&scrollView == tableView_.get()) list_.userDragged();
 }
 
 void DWTumblrViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

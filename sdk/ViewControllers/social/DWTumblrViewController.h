@@ -142,6 +142,8 @@ public:
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override;
   void tableViewDidEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a page that failed is asked for again at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
 private:

@@ -147,9 +147,14 @@ void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
       [weak, ticket](const nlohmann::json& reply) {
         if (auto s = weak.lock()) s->pageArrived(ticket, DWReplyItems<Tweet>(reply), cursorOf(reply));
       },
-      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
-        if (auto s = weak.lock()) s->pageFailed(ticket);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, ticket](const fnd::Error&) {
+            if (auto s = weak.lock()) s->pageFailed(ticket);
+          },
+          [weak, ticket] {
+            auto s = weak.lock();
+            return s && s->content_.failsAgain(ticket);
+          }));
 }
 
 void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, Tweets::Items page,
@@ -278,6 +283,10 @@ void DWTwitterViewController::openTweetDetail(const DWTweet& tweet) {
 void DWTwitterViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (!tableView_ || &scrollView != tableView_.get()) return;
   checkEndOfList();
+}
+
+void DWTwitterViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) content_.userDragged();
 }
 
 void DWTwitterViewController::checkEndOfList() {

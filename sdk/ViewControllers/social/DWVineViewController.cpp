@@ -103,10 +103,14 @@ void DWVineViewController::reloadContentWithCompletionBlock(std::function<void()
 }
 
 void DWVineViewController::loadVineUserDataWithCompletionBlock(std::function<void()> completion) {
+  auto client = DWBuilderClient::sharedClient();
+  if (!channel_ || !client) {
+    // Nothing to ask: no loading view, and the reload ends.
+    if (refreshing()) stopRefresh();
+    return;
+  }
   loadingInfo_ = true;
   showLoading(true);
-  auto client = DWBuilderClient::sharedClient();
-  if (!channel_ || !client) return;
   const auto generation = infoGeneration_.next();
   std::weak_ptr<DWVineViewController> weak = self();
   client->getFeedInfoWithIdVineKeySuccessFailure(
@@ -153,16 +157,25 @@ void DWVineViewController::loadContentWithCompletionBlock(std::function<void()> 
 
 void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function<void()> completion) {
   auto client = DWBuilderClient::sharedClient();
-  if (!channel_ || !client) return;
+  if (!channel_ || !client) {
+    // Nothing can be asked: the request ends here, with its loading views.
+    pageFailed(ticket);
+    return;
+  }
   std::weak_ptr<DWVineViewController> weak = self();
   client->getFeedWithIdPageSuccessFailure(
       channel_->channelID().value_or(""), ticket.page,
       [weak, ticket, completion](const nlohmann::json& reply) {
         if (auto screen = weak.lock()) screen->pageReceived(ticket, DWReplyItems<DWVinePost>(reply), completion);
       },
-      DWAlertingConnectionFailures([weak, ticket](const fnd::Error&) {
-        if (auto screen = weak.lock()) screen->pageFailed(ticket);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, ticket](const fnd::Error&) {
+            if (auto screen = weak.lock()) screen->pageFailed(ticket);
+          },
+          [weak, ticket] {
+            auto screen = weak.lock();
+            return screen && screen->socialItems_.failsAgain(ticket);
+          }));
 }
 
 void DWVineViewController::pageReceived(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
@@ -329,6 +342,10 @@ void DWVineViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   fnd::dispatchAfter(DWVineAutoPlay::kStartDelay, [weak, row] {
     if (auto screen = weak.lock()) screen->playVideoInPreparingCell(row);
   });
+}
+
+void DWVineViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) socialItems_.userDragged();
 }
 
 void DWVineViewController::playVideoInPreparingCell(long row) {

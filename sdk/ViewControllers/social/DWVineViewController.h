@@ -106,6 +106,8 @@ public:
   void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
   // Banner room, the next page at the end, and the auto-play rule.
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a page that failed is asked for again at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
   // ---- actions
   // A post row's like button (or, after a login, the row itself).

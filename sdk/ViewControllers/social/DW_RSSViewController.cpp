@@ -81,10 +81,12 @@ void DW_RSSViewController::viewDidAppear(bool animated) {
   DWViewController::viewDidAppear(animated);
   tableView()->setDelegate(std::weak_ptr<ui::TableViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
   // Back from the article page the list stays as it is; any other return
-  // (a login, or the menu after a clean-up) loads the next page.
+  // (a login, or the menu after a clean-up) loads the next page, a page that
+  // failed before included: the user came back to the list.
   DWFeedAppeared(*this, firstTime_, [this] {
-    if (!loading()) showLoading(true);
-    loadContent();
+    if (loading()) return;
+    rssItems_.tryAgain();
+    loadContentShowing(&DW_RSSViewController::showLoading);
   });
 }
 
@@ -104,11 +106,17 @@ void DW_RSSViewController::viewDidDisappear(bool animated) {
 
 void DW_RSSViewController::loadContent() {
   auto client = DWBuilderClient::sharedClient();
-  if (!channel_ || !client) return;
   // A pull asks for page 1; otherwise the page after the last one received
-  // (a failed page waits for a pull).
-  auto ticket = refreshing() && rssItems_.pagesLoaded() == 0 ? rssItems_.beginRefresh() : rssItems_.beginNextPage();
-  if (!ticket) return;
+  // (nothing once the feed has ended, or while a failed page waits for the
+  // user).
+  std::optional<DWPageTicket> ticket;
+  if (channel_ && client)
+    ticket = refreshing() && rssItems_.pagesLoaded() == 0 ? rssItems_.beginRefresh() : rssItems_.beginNextPage();
+  if (!ticket) {
+    // A pull with nothing to wait for ends at once.
+    if (refreshing() && !loading()) stopRefresh();
+    return;
+  }
   std::weak_ptr<DW_RSSViewController> weak = self();
   const DWPageTicket sent = *ticket;
   client->getRSSContentWithRSSID(
@@ -116,9 +124,19 @@ void DW_RSSViewController::loadContent() {
       [weak, sent](const DWRSSContent& reply) {
         if (auto screen = weak.lock()) screen->pageReceived(sent, reply);
       },
-      DWAlertingConnectionFailures([weak, sent](const fnd::Error&) {
-        if (auto screen = weak.lock()) screen->pageFailed(sent);
-      }));
+      DWAlertingConnectionFailures(
+          [weak, sent](const fnd::Error&) {
+            if (auto screen = weak.lock()) screen->pageFailed(sent);
+          },
+          [weak, sent] {
+            auto screen = weak.lock();
+            return screen && screen->rssItems_.failsAgain(sent);
+          }));
+}
+
+void DW_RSSViewController::loadContentShowing(void (DWViewController::*show)(bool)) {
+  loadContent();
+  if (loading()) (this->*show)(true);
 }
 
 std::optional<DW_RSSFeedSettings> DW_RSSViewController::getRSSSettings(const DWRSSContent& reply) {
@@ -193,8 +211,7 @@ void DW_RSSViewController::reloadContent() {
   if (refreshing() || loading()) return;
   setRefreshing(true);
   rssItems_.resetPages();
-  showLoading(true);
-  loadContent();
+  loadContentShowing(&DW_RSSViewController::showLoading);
 }
 
 void DW_RSSViewController::stopRefresh() { DWEndFeedRefreshSoon(*this, &DW_RSSViewController::tableView_); }
@@ -241,8 +258,11 @@ void DW_RSSViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   end.loading = loading() || refreshing();
   end.hasMore = rssItems_.hasNextFeedPage();
   if (DWListEndActionFor(end) != DWListEndAction::LoadNextPage) return;
-  showLoadingMore(true);
-  loadContent();
+  loadContentShowing(&DW_RSSViewController::showLoadingMore);
+}
+
+void DW_RSSViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  if (tableView_ && &scrollView == tableView_.get()) rssItems_.userDragged();
 }
 
 // ---------------------------------------------------------------- sharing

@@ -7,7 +7,9 @@
 //
 // The list is loaded when the screen appears, except when it comes back from
 // the article page; it is let go when the user leaves for another menu entry
-// (not for a login screen).
+// (not for a login screen). The loading views show only while a page is on
+// its way, and go when its reply or failure comes: an appearance that asks
+// for nothing (the feed has ended) shows none.
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +81,8 @@ public:
   void tableViewDidSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ip) override;
   // The next page once the band under the content comes into view.
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  // The user's drag: a page that failed is asked for again at the next end.
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
   // ---- sharing
   // A row's buttons: the menu keeps this screen on its next rebuild.
@@ -102,6 +106,9 @@ private:
   void loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items feedItems);
   void pageFailed(const DWPageTicket& ticket);
   void endLoading();
+  // loadContent, with the loading view `show` once a request is on its way
+  // (a request refused at once has ended already).
+  void loadContentShowing(void (DWViewController::*show)(bool));
   void publishOnFacebook(const std::shared_ptr<DW_RSSItem>& item);
   // The device's share sheet of the service with the item's address; false
   // when the device has none.

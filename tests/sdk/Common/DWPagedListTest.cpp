@@ -199,6 +199,83 @@ TEST(DWPagedListTest, AFailedPageWaitsForTryAgainOrAReload) {
   }
 }
 
+// The user's drag ends the wait: the next end of the list asks for the
+// failed page again. A failure of the same later page, with nothing received
+// since, repeats the last one (the user was told then); page 1 never does.
+TEST(DWPagedListTest, ADragAsksForTheFailedPageAgainAndARepeatedFailureIsToldOnce) {
+  enum Op { Next, Receive, Fail, Drag, Refresh, Release };
+  struct Step {
+    const char* name;
+    Op op;
+    // Next / Refresh: the page asked for, 0 when nothing starts.
+    long asks;
+    // Fail: whether failsAgain said the failure repeats the last one.
+    bool repeats;
+    // Afterwards.
+    bool waits;
+  };
+  const Step steps[] = {
+      {"page 1", Next, 1, false, false},
+      {"arrives", Receive, 0, false, false},
+      {"page 2", Next, 2, false, false},
+      {"fails: the user is told", Fail, 0, false, true},
+      {"the end, a layout pass: nothing", Next, 0, false, true},
+      {"the user drags the list", Drag, 0, false, false},
+      {"its end asks for page 2 again", Next, 2, false, false},
+      {"which fails again: told before", Fail, 0, true, true},
+      {"nothing until the next drag", Next, 0, false, true},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 once more", Next, 2, false, false},
+      {"arrives", Receive, 0, false, false},
+      {"page 3", Next, 3, false, false},
+      {"fails: another page, told", Fail, 0, false, true},
+      {"a drag", Drag, 0, false, false},
+      {"page 3 again", Next, 3, false, false},
+      {"fails again: told before", Fail, 0, true, true},
+      {"a pull asks for page 1", Refresh, 1, false, false},
+      {"whose failure is always told", Fail, 0, false, true},
+      {"a drag", Drag, 0, false, false},
+      {"page 3 still", Next, 3, false, false},
+      {"fails again: told before the pull", Fail, 0, true, true},
+      {"leaving lets everything go", Release, 0, false, false},
+      {"page 1", Next, 1, false, false},
+      {"arrives", Receive, 0, false, false},
+      {"page 2", Next, 2, false, false},
+      {"fails: told again after leaving", Fail, 0, false, true},
+  };
+  List list;
+  std::optional<DWPageTicket> running;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    switch (s.op) {
+      case Next:
+      case Refresh: {
+        auto t = s.op == Next ? list.beginNextPage() : list.beginRefresh();
+        EXPECT_EQ(t ? t->page : 0, s.asks);
+        if (t) running = t;
+        break;
+      }
+      case Receive:
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(list.receive(*running, items(0, 24), 72));
+        break;
+      case Fail:
+        ASSERT_TRUE(running);
+        EXPECT_EQ(list.failsAgain(*running), s.repeats);
+        EXPECT_TRUE(list.fail(*running));
+        EXPECT_FALSE(list.failsAgain(*running)) << "a ticket that ended is no longer asked about";
+        break;
+      case Drag:
+        list.userDragged();
+        break;
+      case Release:
+        list.release();
+        break;
+    }
+    EXPECT_EQ(list.awaitsRetry(), s.waits);
+  }
+}
+
 TEST(DWPagedListTest, AnEmptyReplyEndsTheListUntilAReload) {
   List list;
   auto t = list.beginNextPage();

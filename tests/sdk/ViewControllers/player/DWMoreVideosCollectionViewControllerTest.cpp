@@ -1,6 +1,7 @@
 // The player's MORE VIDEOS list: its source by where the player was opened,
 // paging at the end of the grid (never twice at once, never past the total,
-// a failed page not asked for at every end), the grid's geometry by device and
+// a failed page asked for again at the user's next drag to the end, not at
+// every scroll), the grid's geometry by device and
 // orientation, and a tap that switches the player.
 #include <gtest/gtest.h>
 
@@ -137,8 +138,9 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, TheEndOfTheGridAsksOnceAndNever
   EXPECT_FALSE(list->loading());
 }
 
-// A failed page is not asked for at every end of the list; a reply without
-// a total ends the paging.
+// A failed page is not asked for at every end of the list (scrolls from code
+// ask nothing), but at the user's next drag to the end; a reply without a
+// total ends the paging.
 TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsNotAskedForAtEveryEndAndAReplyWithoutTotalEndsPaging) {
   serve("api/get_featured_videos", 10, 30);
   auto list = makeList(2);
@@ -158,6 +160,15 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsNotAskedForAtEvery
   }
   EXPECT_EQ(requestsTo("api/get_featured_videos").size(), 2u);
   EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), alerts);
+  serve("api/get_featured_videos", 10, 30);
+  auto grid = list->collectionView();
+  grid->beginDragging();
+  grid->dragBy(gfx::Point(0, grid->maximumContentOffset().y + 1 - grid->contentOffset().y));
+  grid->endDragging(gfx::Point(0, 0));
+  idle();
+  ASSERT_EQ(requestsTo("api/get_featured_videos").size(), 3u);
+  EXPECT_EQ(requestsTo("api/get_featured_videos").back().param("p"), "2");
+  EXPECT_EQ(list->videos().size(), 20u);
 
   auto fresh = makeList(2);
   serve("api/get_featured_videos", 10, 30, /*withTotal=*/false);
@@ -168,7 +179,7 @@ TEST_F(DWMoreVideosCollectionViewControllerTest, AFailedPageIsNotAskedForAtEvery
   EXPECT_EQ(fresh->videos().size(), 10u);
   // No total came with it: no further page.
   EXPECT_EQ(fresh->totalCount(), 0);
-  EXPECT_EQ(requestsTo("api/get_featured_videos").size(), 3u);
+  EXPECT_EQ(requestsTo("api/get_featured_videos").size(), 4u);
 }
 
 TEST_F(DWMoreVideosCollectionViewControllerTest, ItemSizesByDeviceAndOrientation) {

@@ -128,9 +128,10 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedOrMalformedReplyKeepsTheListA
   ASSERT_EQ(page->commentsArray().size(), 1u);
 }
 
-// A failed request is not asked for again at every end of the page (each
-// would fail and say so again), but as the page comes back.
-TEST_F(DWInstagramDetailViewControllerTest, AFailedRequestWaitsForThePageToComeBack) {
+// A failed request is not asked for again at every end of the page (scrolls
+// from code ask nothing), but at the user's next drag to the end, and as the
+// page comes back; failing again, it is not told again.
+TEST_F(DWInstagramDetailViewControllerTest, AFailedRequestWaitsForADragOrThePageToComeBack) {
   server.setHandler(kCommentsPath, [](const devserver::RecordedRequest&) { return Reply::text("down", 500); });
   show();
   EXPECT_EQ(commentRequests(), 1u);
@@ -142,6 +143,21 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedRequestWaitsForThePageToComeB
     wait();
   }
   EXPECT_EQ(commentRequests(), 1u);
+  const auto told = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
+  while (auto alert = ui::AlertJournal::shared()->topAlert()) ASSERT_TRUE(ui::testing::tapButton(alert, 0));
+
+  // The user's drag to the end asks again; failing again, nothing is told.
+  table->beginDragging();
+  table->dragBy({0, table->maximumContentOffset().y + 1 - table->contentOffset().y});
+  table->endDragging({0, 0});
+  wait();
+  EXPECT_EQ(commentRequests(), 2u);
+  EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size(), told);
+  table->setContentOffset({0, 0});
+  table->setContentOffset({0, table->maximumContentOffset().y + 1});
+  wait();
+  EXPECT_EQ(commentRequests(), 2u);
+
   server.setHandler(kCommentsPath, [this](const devserver::RecordedRequest&) {
     std::lock_guard lock(mutex);
     return Reply::json(commentsReply);
@@ -149,7 +165,7 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedRequestWaitsForThePageToComeB
   harness->push(ui::make<ui::ViewController>());
   harness->pop();
   wait();
-  EXPECT_EQ(commentRequests(), 2u);
+  EXPECT_EQ(commentRequests(), 3u);
   EXPECT_EQ(page->commentsArray().size(), 3u);
 }
 

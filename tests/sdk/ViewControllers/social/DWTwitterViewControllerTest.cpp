@@ -168,8 +168,9 @@ TEST_F(DWTwitterViewControllerTest, EmptyPagesAppendNothingAndDoNotEndTheFeed) {
 }
 
 // A failed page keeps the cursor and the list, and is not asked for at every
-// end of the list: the feed waits for a pull.
-TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheListAndWaitsForAPull) {
+// end of the list (a scroll from code asks nothing): the feed waits for the
+// user, and a pull starts from the newest page again.
+TEST_F(DWTwitterViewControllerTest, AFailedPageKeepsTheCursorAndTheListAndWaitsForTheUser) {
   show();
   nextPage();  // "m1" has no page: the stub refuses it
   EXPECT_EQ(feed->content().count(), 12u);

@@ -148,9 +148,21 @@ TEST_F(VineFeedTest, AFailedAccountRequestOnlyEndsTheLoading) {
   EXPECT_TRUE(contentRequests().empty());
 }
 
+// With nothing it could ask for (no feed set), an appearance shows no
+// loading view and leaves nothing loading or refreshing.
+TEST_F(VineFeedTest, NothingToAskForShowsNoLoadingView) {
+  feed = ui::make<DWVineViewController>();
+  show();
+  EXPECT_FALSE(feed->loadingView());
+  EXPECT_FALSE(feed->loading());
+  EXPECT_FALSE(feed->refreshing());
+  EXPECT_TRUE(contentRequests().empty());
+}
+
 // A failed page is not skipped, so no post is lost, nor asked for at every
-// end of the list: the feed waits for a pull, which starts from page 1.
-TEST_F(VineFeedTest, AFailedPageWaitsForAPull) {
+// end of the list (a scroll from code asks nothing): the feed waits for the
+// user, and a pull starts from page 1.
+TEST_F(VineFeedTest, AFailedPageWaitsForTheUser) {
   servePage(1, 0, 3);
   servePage(2, 3, 3);
   setFailingPage(2);

@@ -239,9 +239,10 @@ TEST_F(DW_RSSViewControllerTest, AnEmptyPageEndsTheFeedUntilARefresh) {
   EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
 }
 
-// A failed page is not asked for at every end of the list: the feed waits
-// for a pull, which loads it from page 1 again.
-TEST_F(DW_RSSViewControllerTest, AFailedPageWaitsForAPull) {
+// A failed page is not asked for at every end of the list (a scroll from
+// code asks nothing): the feed waits for the user, and a pull loads it from
+// page 1 again.
+TEST_F(DW_RSSViewControllerTest, AFailedPageWaitsForTheUser) {
   servePage(1, 1, 20);
   servePage(2, 21, 20);
   failPage(2);
@@ -300,6 +301,53 @@ TEST_F(DW_RSSViewControllerTest, ReturningFromTheArticleFromALoginAndFromAnother
   harness->pop();
   settleAll();
   EXPECT_EQ(requestedPages().back(), "1");
+  EXPECT_EQ(screen->rssItems().count(), 20u);
+}
+
+// The loading view shows only while a page is on its way and goes with it.
+// Back from a login after a failed later page, the page is asked for again
+// under it; back from a login once the feed has ended, nothing is asked and
+// nothing covers the list.
+TEST_F(DW_RSSViewControllerTest, BackFromALoginTheLoadingViewShowsOnlyWithARequest) {
+  servePage(1, 1, 20);
+  failPage(2);
+  show();
+  scrollToEnd();
+  settleAll();
+  ASSERT_EQ(requestedPages(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(screen->loadingView());
+
+  auto held = server.holdReplies(builderPath("rss/list"));
+  harness->menu->aboutToShowLogin = true;
+  harness->push(ui::make<ui::ViewController>());
+  harness->menu->aboutToShowLogin = false;
+  harness->pop();
+  ASSERT_TRUE(runUntil([&] { return held->arrivedCount() == 1; }));
+  EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_TRUE(screen->loadingView()) << "with the page on its way";
+  held->open();
+  settleAll();
+  EXPECT_FALSE(screen->loadingView()) << "gone with the failure";
+  EXPECT_FALSE(screen->loading());
+  EXPECT_EQ(screen->rssItems().count(), 20u);
+
+  // Page 2 comes empty: the feed has ended. A return from a login asks
+  // nothing, and shows no loading view.
+  failPage(0);
+  screen->reloadContent();
+  settleAll();
+  scrollToEnd();
+  settleAll();
+  ASSERT_EQ(requestedPages(), (std::vector<std::string>{"1", "2", "2", "1", "2"}));
+  ASSERT_TRUE(screen->rssItems().atEnd());
+  harness->menu->aboutToShowLogin = true;
+  harness->push(ui::make<ui::ViewController>());
+  harness->menu->aboutToShowLogin = false;
+  harness->pop();
+  settleAll();
+  EXPECT_EQ(requestedPages().size(), 5u);
+  EXPECT_FALSE(screen->loadingView());
+  EXPECT_FALSE(screen->loading());
   EXPECT_EQ(screen->rssItems().count(), 20u);
 }
 
