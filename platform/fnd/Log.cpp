@@ -149,7 +149,11 @@ bool sameWord(std::string_view part, std::string_view word) {
 // The secret word `part` is, as it is or (`plural`) in the plural; empty
 // when none.
 std::string_view secretWord(std::string_view part, bool& plural) {
+  plural = false;
+  if (part.size() < 3) return {};
+  const char first = lowerAscii(part[0]);
   for (std::string_view word : kSecretWords) {
+    if (word[0] != first) continue;
     plural = false;
     if (sameWord(part, word)) return word;
     plural = true;
@@ -215,17 +219,28 @@ struct KeySecrecy {
   bool aboutSecrets = false;
 };
 
-KeySecrecy keySecrecy(std::string_view key) {
+// By the name's ending: a secret name, or its plural.
+KeySecrecy keySecrecyByEnding(std::string_view key) {
   if (isSecretKey(key)) return {true, keyEndsWithWord(key, kNumberKeepingWord), false, false};
   std::string_view singular;
   if (isSecretPlural(key, &singular)) return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
-  // A secret word among the name's words: the secret itself when it ends
-  // the name ("PINCode"), a count when that word is a plural, and what the
-  // name says about a secret when other words follow it ("sessionId").
+  return {};
+}
+
+// By the words of the name: a secret word among them is the secret itself
+// when it ends the name ("PINCode"), a count when that word is a plural,
+// and what the name says about a secret when other words follow it
+// ("sessionId").
+KeySecrecy keySecrecyByWords(std::string_view key) {
   const SecretWords words = secretWordsIn(key);
   if (!words.any) return {};
   if (!words.last.empty() && !words.lastPlural) return {true, words.last == kNumberKeepingWord, false, false};
   return {true, true, words.lastPlural && words.last == kNumberKeepingWord, true};
+}
+
+KeySecrecy keySecrecy(std::string_view key) {
+  const KeySecrecy byEnding = keySecrecyByEnding(key);
+  return byEnding.secret ? byEnding : keySecrecyByWords(key);
 }
 
 // Header-like keys whose value is the rest of the line ("Authorization:
@@ -355,7 +370,10 @@ private:
     while (j < n_ && isKeyChar(t_[j])) ++j;
     while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
     const std::string_view name = t_.substr(i, j - i);
-    const KeySecrecy secrecy = keySecrecy(name);
+    // Names are split into words only where a separator follows: most
+    // words of a line are no keys.
+    KeySecrecy secrecy = keySecrecyByEnding(name);
+    if (!secrecy.secret && separatorFollows(j)) secrecy = keySecrecyByWords(name);
     if (!secrecy.secret) {
       out_.append(name);
       return j;
@@ -431,7 +449,13 @@ private:
     std::size_t j = i;
     while (j < n_ && isKeyChar(t_[j])) ++j;
     while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
-    if (!keySecrecy(t_.substr(i, j - i)).secret) return false;
+    return keySecrecy(t_.substr(i, j - i)).secret && separatorFollows(j);
+  }
+
+  // A key ending at `j` is followed by its separator: ":", "=" or an escaped
+  // "=", after an array parameter's brackets, the key's closing quote and
+  // blanks or line breaks.
+  bool separatorFollows(std::size_t j) const {
     if (const std::size_t index = arrayIndexEnd(j)) j = index;
     if (const std::size_t r = backslashesFrom(j); j + r < n_ && isQuote(t_[j + r])) j += r + 1;
     j = skipSpaceBeforeSeparator(j);
