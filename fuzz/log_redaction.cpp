@@ -10,8 +10,10 @@
 // separator, blanks in the value, a quote in the value, an array or object
 // value, an array parameter, a plural name over an array, an escaped "="
 // (also inside another parameter's value), the value on the line after a
-// header's ":", an e-mail address with its at sign escaped), with the
-// input's own text on the lines
+// header's ":", a secret key's own pair on the line after a ":" with nothing
+// after it, an e-mail address with its at sign escaped), under names made
+// of words (one of them a secret word or its plural), with the input's own
+// text on the lines
 // before and after it, is gone from the output. The first two bytes of the
 // input choose the key and the form; the first run also tries every key in
 // every form once.
@@ -61,10 +63,17 @@ std::vector<Planted> plantedSecrets() {
   for (const char* key : {"access_token", "oauth2_token", "api_key", "apiKey", "X-Api-Key", "pin", "code", "pass",
                           "password", "user_code", "accessToken", "session", "credentials"})
     out.push_back({key, kSecret});
+  // Names made of words, one of them a secret word or its plural.
+  for (const char* key : {"sessionId", "refreshToken", "tokens", "passwords", "secrets", "session_id", "tokenExpiry",
+                          "user.passwords", "PINCode"})
+    out.push_back({key, kSecret});
   return out;
 }
 
 using Form = std::function<std::string(const std::string& key, const std::string& value)>;
+
+// The plural of a key's name ("tokens" is its own).
+std::string plural(const std::string& key) { return !key.empty() && key.back() == 's' ? key : key + "s"; }
 
 std::vector<Form> forms() {
   return {
@@ -98,7 +107,7 @@ std::vector<Form> forms() {
       // An array parameter, and an array under the plural name.
       [](const std::string& k, const std::string& v) { return k + "[]=" + v + "&" + k + "[]=" + v; },
       [](const std::string& k, const std::string& v) { return k + "%5B0%5D=" + v; },
-      [](const std::string& k, const std::string& v) { return json{{k + "s", json::array({v})}}.dump(); },
+      [](const std::string& k, const std::string& v) { return json{{plural(k), json::array({v})}}.dump(); },
       // An escaped "=", on its own and inside another parameter's value.
       [](const std::string& k, const std::string& v) { return k + "%3D" + v; },
       [](const std::string& k, const std::string& v) {
@@ -107,6 +116,10 @@ std::vector<Form> forms() {
       // The value on the line after a header's ":".
       [](const std::string& k, const std::string& v) { return k + ":\n" + v; },
       [](const std::string& k, const std::string& v) { return k + ": \r\n  " + v + " " + v; },
+      // A secret key's own pair on the line after a ":" with nothing after it.
+      [](const std::string& k, const std::string& v) { return "pin:\n" + k + "[]=" + v; },
+      [](const std::string& k, const std::string& v) { return "Cookie:\n\"" + k + "\"\n: " + json(v).dump(); },
+      [](const std::string& k, const std::string& v) { return "token:\n" + k + "\n: " + v; },
       // The secret as an e-mail address's name, its at sign escaped or not.
       [](const std::string& k, const std::string&) { return k + " of " + kSecret + "@mail.example.com"; },
       [](const std::string& k, const std::string&) { return k + "=" + kSecret + "%40mail.example.com"; },

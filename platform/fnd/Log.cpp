@@ -66,6 +66,14 @@ constexpr std::string_view kNumberKeepingWord = "code";
 // body is kept under this name followed by the application key, which may
 // hold "-" and ".").
 const std::vector<std::string_view> kSecretKeyPrefixes = {"savedaccesshttpbody"};
+// Words that make a name made of words secret wherever they stand in it, as
+// they are or in the plural: "sessionId", "refresh_token_expiry",
+// "user.passwords". The words of a name are split at "_", "-", "." and at
+// changes of case ("sessionId", "PINCode").
+const std::vector<std::string_view> kSecretWords = {
+    "password", "passwd", "passphrase", "passcode", "pwd",     "token", "secret", "verifier", "authorization",
+    "cookie",   "session", "credential", "idfa",     "pin",     "code",  "pass",
+};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -115,13 +123,124 @@ bool isSecretKey(std::string_view key) {
 }
 
 // The plural of a secret key's name ("tokens", "access_tokens", "pins",
-// "passes"): its items are secrets, though a number under it is a count.
-bool isSecretPlural(std::string_view key) {
+// "passes"); `singular` is the name without its plural ending.
+bool isSecretPlural(std::string_view key, std::string_view* singular = nullptr) {
   if (key.size() < 2 || lowerAscii(key.back()) != 's') return false;
   std::string_view one = key.substr(0, key.size() - 1);
+  if (singular) *singular = one;
   if (isSecretKey(one)) return true;
   // "passes"
-  return one.size() > 1 && lowerAscii(one.back()) == 'e' && keyEndsWithWord(one.substr(0, one.size() - 1), "pass");
+  if (one.size() < 2 || lowerAscii(one.back()) != 'e') return false;
+  one.remove_suffix(1);
+  if (singular) *singular = one;
+  return keyEndsWithWord(one, "pass");
+}
+
+bool isUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
+
+// `word` (lower case) is `part` compared without case.
+bool sameWord(std::string_view part, std::string_view word) {
+  if (part.size() != word.size()) return false;
+  for (std::size_t i = 0; i < part.size(); ++i)
+    if (lowerAscii(part[i]) != word[i]) return false;
+  return true;
+}
+
+// The secret word `part` is, as it is or (`plural`) in the plural; empty
+// when none.
+std::string_view secretWord(std::string_view part, bool& plural) {
+  plural = false;
+  if (part.size() < 3) return {};
+  const char first = lowerAscii(part[0]);
+  for (std::string_view word : kSecretWords) {
+    if (word[0] != first) continue;
+    plural = false;
+    if (sameWord(part, word)) return word;
+    plural = true;
+    if (part.size() == word.size() + 1 && lowerAscii(part.back()) == 's' && sameWord(part.substr(0, word.size()), word))
+      return word;
+    // "passes"
+    if (part.size() == word.size() + 2 && word.back() == 's' && sameWord(part.substr(word.size()), "es") &&
+        sameWord(part.substr(0, word.size()), word))
+      return word;
+  }
+  plural = false;
+  return {};
+}
+
+// The secret words among the words of a key's name (split at "_", "-", "."
+// and at changes of case: "sessionId", "PINCode", "oauth2Token").
+struct SecretWords {
+  bool any = false;
+  // The name's last word, when it is a secret word, and whether it stands
+  // in the plural.
+  std::string_view last;
+  bool lastPlural = false;
+};
+
+SecretWords secretWordsIn(std::string_view key) {
+  SecretWords found;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= key.size(); ++i) {
+    bool ends = i == key.size();
+    bool separator = false;
+    if (!ends) {
+      const char c = key[i];
+      separator = c == '_' || c == '-' || c == '.';
+      ends = separator || (isUpperAscii(c) && (isLowerOrDigit(key[i - 1]) ||
+                                               (isUpperAscii(key[i - 1]) && i + 1 < key.size() &&
+                                                key[i + 1] >= 'a' && key[i + 1] <= 'z')));
+    }
+    if (!ends) continue;
+    if (i > start) {
+      bool plural = false;
+      const std::string_view word = secretWord(key.substr(start, i - start), plural);
+      found.any = found.any || !word.empty();
+      found.last = word;
+      found.lastPlural = plural;
+    }
+    start = separator ? i + 1 : i;
+  }
+  return found;
+}
+
+// What a key's name says of the values under it.
+struct KeySecrecy {
+  bool secret = false;
+  // A plain number under it stays readable: an error's number under "code",
+  // a count under a plural ("tokens=1"), or what a name says about a secret
+  // rather than the secret itself ("token_count=3", "pin_length=4").
+  bool keepsNumbers = false;
+  // An array of numbers under it stays readable ("codes": error numbers).
+  bool keepsNumberLists = false;
+  // The name counts secrets or tells something about one ("tokens",
+  // "token_count", "pin_length") rather than naming the secret: a number
+  // followed by a blank is all of its value ("token_count=3 tokens seen").
+  bool aboutSecrets = false;
+};
+
+// By the name's ending: a secret name, or its plural.
+KeySecrecy keySecrecyByEnding(std::string_view key) {
+  if (isSecretKey(key)) return {true, keyEndsWithWord(key, kNumberKeepingWord), false, false};
+  std::string_view singular;
+  if (isSecretPlural(key, &singular)) return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
+  return {};
+}
+
+// By the words of the name: a secret word among them is the secret itself
+// when it ends the name ("PINCode"), a count when that word is a plural,
+// and what the name says about a secret when other words follow it
+// ("sessionId").
+KeySecrecy keySecrecyByWords(std::string_view key) {
+  const SecretWords words = secretWordsIn(key);
+  if (!words.any) return {};
+  if (!words.last.empty() && !words.lastPlural) return {true, words.last == kNumberKeepingWord, false, false};
+  return {true, true, words.lastPlural && words.last == kNumberKeepingWord, true};
+}
+
+KeySecrecy keySecrecy(std::string_view key) {
+  const KeySecrecy byEnding = keySecrecyByEnding(key);
+  return byEnding.secret ? byEnding : keySecrecyByWords(key);
 }
 
 // Header-like keys whose value is the rest of the line ("Authorization:
@@ -251,8 +370,11 @@ private:
     while (j < n_ && isKeyChar(t_[j])) ++j;
     while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
     const std::string_view name = t_.substr(i, j - i);
-    const bool secret = isSecretKey(name);
-    if (!secret && !isSecretPlural(name)) {
+    // Names are split into words only where a separator follows: most
+    // words of a line are no keys.
+    KeySecrecy secrecy = keySecrecyByEnding(name);
+    if (!secrecy.secret && separatorFollows(j)) secrecy = keySecrecyByWords(name);
+    if (!secrecy.secret) {
       out_.append(name);
       return j;
     }
@@ -260,8 +382,6 @@ private:
     // An array parameter ("token[]=S") holds items of the key.
     const std::size_t index = arrayIndexEnd(p);
     if (index) p = index;
-    // Under a plural name only items are secret: an array or an object.
-    const bool onlyItems = !secret && !index;
     // The key's closing quote, which tells how deep in strings it stands.
     int level = 0;
     if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
@@ -280,13 +400,14 @@ private:
     const bool wholeLine = colon && takesRestOfLine(name);
     std::size_t v = p + (escapedEquals ? escapedEquals : 1);
     while (v < n_ && isBlank(t_[v])) ++v;  // the value starts on the separator's line
-    // ... or, for a header with nothing after its ":", on the next one.
-    if (colon) v = nextLineValue(v);
+    // ... or, for a header with nothing after its ":", on the next one,
+    // unless that line is a secret key's own pair ("pin:\ntoken[]=S").
+    if (colon) {
+      const std::size_t next = nextLineValue(v);
+      if (next == v || !secretPairStartsAt(next)) v = next;
+    }
     std::string redacted;
-    const std::size_t end = value(v, level, wholeLine, escapedEquals > 0, onlyItems,
-                                  keyEndsWithWord(onlyItems ? name.substr(0, name.size() - 1) : name,
-                                                  kNumberKeepingWord),
-                                  redacted);
+    const std::size_t end = value(v, level, wholeLine, escapedEquals > 0, secrecy, redacted);
     if (end == std::string_view::npos) {
       out_.append(t_.substr(i, (index ? index : j) - i));
       return index ? index : j;
@@ -319,24 +440,51 @@ private:
     return k;
   }
 
+  // A secret key's "key=", "key:", "key[]=" or "key%3D" starts at `i`, the
+  // key in quotes (escaped or not) or bare, a line break allowed before its
+  // separator, as the scan reads a key.
+  bool secretPairStartsAt(std::size_t i) const {
+    if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
+    if (i >= n_ || !isWordChar(t_[i])) return false;
+    std::size_t j = i;
+    while (j < n_ && isKeyChar(t_[j])) ++j;
+    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
+    return keySecrecy(t_.substr(i, j - i)).secret && separatorFollows(j);
+  }
+
+  // A key ending at `j` is followed by its separator: ":", "=" or an escaped
+  // "=", after an array parameter's brackets, the key's closing quote and
+  // blanks or line breaks.
+  bool separatorFollows(std::size_t j) const {
+    if (const std::size_t index = arrayIndexEnd(j)) j = index;
+    if (const std::size_t r = backslashesFrom(j); j + r < n_ && isQuote(t_[j + r])) j += r + 1;
+    j = skipSpaceBeforeSeparator(j);
+    return j < n_ && (t_[j] == ':' || t_[j] == '=' || escapedCharAt(t_, j, "3D"));
+  }
+
   // The value at `v`: its redacted form in `out` and its end, or npos when
   // there is nothing to hide (no value, a JSON null or truth value, a
-  // number under a key that keeps numbers, anything but items where
-  // `onlyItems`). An escaped value (after "%3D") ends at an escaped "&" too.
-  std::size_t value(std::size_t v, int level, bool wholeLine, bool escaped, bool onlyItems, bool keepsNumbers,
+  // number or a list of numbers under a key that keeps them). An escaped
+  // value (after "%3D") ends at an escaped "&" too.
+  std::size_t value(std::size_t v, int level, bool wholeLine, bool escaped, const KeySecrecy& secrecy,
                     std::string& out) const {
     if (v >= n_) return std::string_view::npos;
     if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) {
-      if (keepsNumbers && onlyItems && numbersOnly(v)) return std::string_view::npos;
+      if (secrecy.keepsNumberLists && numbersOnly(v)) return std::string_view::npos;
       return bracketedValue(v, level, out);
     }
-    if (onlyItems) return std::string_view::npos;
     if (const std::size_t r = backslashesFrom(v); !wholeLine && v + r < n_ && isQuote(t_[v + r]))
       return quotedValue(v, r, out);
-    const std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v, escaped);
+    std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v, escaped);
     if (end == v) return std::string_view::npos;
+    if (secrecy.aboutSecrets && !wholeLine) {
+      std::size_t k = v;
+      while (k < end && !isBlank(t_[k])) ++k;
+      if (k < end && isPlainNumber(t_.substr(v, k - v))) end = k;
+    }
     const std::string_view text = t_.substr(v, end - v);
-    if (!wholeLine && (text == "null" || text == "true" || text == "false" || (keepsNumbers && isPlainNumber(text)))) {
+    if (!wholeLine &&
+        (text == "null" || text == "true" || text == "false" || (secrecy.keepsNumbers && isPlainNumber(text)))) {
       out.append(text);
       return end;
     }

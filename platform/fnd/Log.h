@@ -37,19 +37,25 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 //   line break or one of & , ; : ) ] }; "S3\"CR3T" is one value), one of
 //   & , ; ) ] } (an escaped "&" after an escaped "="), or the blank before
 //   another pair (so blanks in a value are hidden too); a ":" with nothing
-//   after it on its line takes the next line's value ("password:\nS"); an
-//   "Authorization:" or "Cookie:" header loses its whole line; JSON's null,
-//   true and false stay;
-// - under the plural of a secret key's name ("tokens", "pins") an array or
-//   object value is hidden, a count stays ("tokens=1"), and so do numbers
-//   under "codes".
+//   after it on its line takes the next line's value ("password:\nS"),
+//   unless that line is a secret key's own pair ("pin:\ntoken[]=S", whose
+//   value is hidden as that key's); an "Authorization:" or "Cookie:" header
+//   loses its whole line; JSON's null, true and false stay;
+// - under the plural of a secret key's name ("tokens", "pins") a count
+//   stays ("tokens=1"), and so do numbers under "codes"; any other value is
+//   hidden.
 // A key is secret when it ends with one of secretKeyNameEndings() (compared
 // without case, "-" and "." read as "_": "fb_access_token", "oauth2_token",
 // "userPassword", "X-Api-Key", "DWVineKey"), ends with "pin", "code" or
 // "pass" as a word of its own ("pin", "user_code", "authCode"; a number
-// under a "code" stays readable: it is an error's), or holds one of
+// under a "code" stays readable: it is an error's), holds one of
 // secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>", the key with
-// "-" or "." in it): these cover every item the application keeps in its
+// "-" or "." in it), or when one of the words of its name (split at "_",
+// "-", "." and at changes of case) is a secret word (password, token,
+// secret, session, credential, cookie, pin, code, pass, ...) or its plural
+// ("sessionId", "refresh_tokens", "user.passwords"; a plain number under a
+// name whose secret word has others after it stays readable:
+// "token_count=3"): these cover every item the application keeps in its
 // secret store and every key under which a reply or a request carries a
 // credential, a session or credentials. A key right after a percent escape
 // ("%26pin") is read without the escape's digits. E-mail addresses anywhere

@@ -68,10 +68,16 @@ nlohmann::json feedEntry(const DWTweet& tweet) {
   return entry;
 }
 
-// A changed copy of the same tweet: the same id and the same media, whatever
-// its counts and flags say.
+// A changed copy of the same tweet: the same id and the same feed entry (its
+// texts, author, picture and media), whatever its counts and flags say.
 bool sameTweet(const DWTweet& a, const DWTweet& b) {
-  return a.tweetID() && !a.tweetID()->empty() && a.tweetID() == b.tweetID() && a.firstMedia() == b.firstMedia();
+  if (!a.tweetID() || a.tweetID()->empty() || a.tweetID() != b.tweetID()) return false;
+  nlohmann::json entryA = feedEntry(a), entryB = feedEntry(b);
+  for (const char* flag : {"isLiked", "isUserReTweeted"}) {
+    entryA.erase(flag);
+    entryB.erase(flag);
+  }
+  return entryA == entryB;
 }
 
 }  // namespace

@@ -67,6 +67,16 @@ bool isOwn(const std::optional<std::string>& authorID) {
   return !me.empty() && authorID && *authorID == me;
 }
 
+// The same reply, as the backend's pages and this row list them: by its id,
+// or, for replies without one, by what they hold (author, text, time and
+// picture).
+bool sameReply(const DWReply& a, const DWReply& b) {
+  if (a.replyID() || b.replyID()) return a.replyID() && b.replyID() && *a.replyID() == *b.replyID();
+  return a.message() == b.message() && a.userID() == b.userID() && a.userFirstName() == b.userFirstName() &&
+         a.userLastName() == b.userLastName() && a.createdDate() == b.createdDate() &&
+         a.userThumb() == b.userThumb() && a.userThumbImage() == b.userThumbImage();
+}
+
 std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const char* colour) {
   auto label = ui::make<ui::Label>();
   label->setFont(font);
@@ -399,7 +409,8 @@ void DWCommentViewCell::toggleDeleteReplyButton(ui::Control* sender) {
 // The next page of replies: the first "More" asks for page 1, which takes
 // the place of the latest replies that came with the comment; later ones ask
 // for the page holding the reply after those shown and add the replies not
-// shown yet (a reply posted or deleted here moves the backend's pages). The
+// shown yet (a reply posted or deleted here moves the backend's pages; a
+// reply without an id is told by what it holds). The
 // reply's total becomes the comment's count; a page shorter than asked for,
 // or one that brings no reply not already shown (a backend that ignores the
 // page asked for), means every reply is shown, so "More" goes.
@@ -425,9 +436,7 @@ void DWCommentViewCell::toggleMoreButton(ui::Control*) {
                                                           const std::vector<std::shared_ptr<DWReply>>& replies) {
         const std::vector<std::shared_ptr<DWReply>> shown = listOfReplyInfoFromComment(*comment);
         auto among = [](const std::vector<std::shared_ptr<DWReply>>& list, const std::shared_ptr<DWReply>& reply) {
-          return reply->replyID() && std::any_of(list.begin(), list.end(), [&](const auto& r) {
-                   return r && r->replyID() == reply->replyID();
-                 });
+          return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r && sameReply(*r, *reply); });
         };
         bool broughtNew = false;
         std::vector<std::shared_ptr<DWReply>> list;

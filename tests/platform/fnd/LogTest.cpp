@@ -132,6 +132,25 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"password:\nS\nnext", "password:\n<redacted>\nnext"},
       {"Authorization: \r\n  OAuth oauth_token=\"T\"\nnext", "Authorization: \r\n  <redacted>\nnext"},
       {R"({"note":"password:\nS"})", R"({"note":"password:\n<redacted>"})"},
+      // ... unless the next line is a secret key's pair of its own, whose
+      // value it hides as its own.
+      {"pin:\ntoken[]=S", "pin:\ntoken[]=<redacted>"},
+      {"Cookie:\n\"password\"\n: \"S\"", "Cookie:\n\"password\"\n: \"<redacted>\""},
+      {"token:\npassword\n: S", "token:\npassword\n: <redacted>"},
+      {"Authorization:\r\n  access_token=S&x=1", "Authorization:\r\n  access_token=<redacted>&x=1"},
+      {R"({"note":"pin:\npassword=S"})", R"({"note":"pin:\npassword=<redacted>"})"},
+      {"password:\ntokens=S", "password:\ntokens=<redacted>"},
+      // Names made of words, one of them a secret word or its plural.
+      {"sessionId=S", "sessionId=<redacted>"},
+      {"refreshToken=S", "refreshToken=<redacted>"},
+      {"tokens=S", "tokens=<redacted>"},
+      {"passwords=S", "passwords=<redacted>"},
+      {R"({"secrets":"S"})", R"({"secrets":"<redacted>"})"},
+      {R"({"session_id":"S","session-key":"T","user.passwords":"U"})",
+       R"({"session_id":"<redacted>","session-key":"<redacted>","user.passwords":"<redacted>"})"},
+      {"tokenExpiry=S PINCode=AB12 pinCodes=S2", "tokenExpiry=<redacted> PINCode=<redacted> pinCodes=<redacted>"},
+      {R"({"secrets":"none","tokens":"S","sessionIds":["S"]})",
+       R"({"secrets":"<redacted>","tokens":"<redacted>","sessionIds":[<redacted>]})"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
@@ -147,8 +166,12 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       "spin=3 bypass=1 barcode=4006381333931 zipcode: 27954 passport: none",
       "The code is ready; pass the token to the next step",
       "tokens=1 tokenizer: 2",
-      R"({"tokens":12,"codes":[190,200],"secrets":"none"})",
+      R"({"tokens":12,"codes":[190,200],"secrets":3})",
       "token_count=3 tokens[0] session started, credentials checked",
+      // Words that only hold a secret word's letters, and numbers about a
+      // secret rather than the secret itself.
+      "codec=h264 passenger=Ann compass: north pinned=top tokenizer=bpe sessionless=yes",
+      R"({"pin_length":4,"sessionCount":2,"passwordAge":30,"error_codes":[190]})",
       "a%3Db%26c%3Dd 100%25 %5Bx%5D=1",
       "status:\n200",
   };

@@ -452,6 +452,71 @@ TEST_F(DWTweetDetailViewControllerTest, TheRowCarriesOneFeedItemRecordOfTheTweet
   EXPECT_FALSE(other->mySocialItem()->firstMedia());
 }
 
+// A copy of the same tweet that differs in anything its record is made of
+// gets a record of its own, and the row shows what the copy holds; a copy
+// that differs only in its counts and flags keeps the record.
+TEST_F(DWTweetDetailViewControllerTest, AChangedCopyOfTheTweetKeepsItsRecordOnlyWhenItsContentIsTheSame) {
+  auto png = gfx::Image::make(40, 20, gfx::Color::redColor())->pngData();
+  for (const char* path : {"/old.png", "/new.png", "/ann.png", "/ann2.png"})
+    server.setReply(path, devserver::Reply::text(std::string(png->begin(), png->end()), 200, "image/png"));
+  auto author = [&](const char* name, const char* screenName, const char* path) {
+    return json{{"user", name}, {"user_screen_name", screenName}, {"profile_thumbnail", server.baseURL() + path}};
+  };
+  auto picture = [&](const char* path) {
+    return json{{"media",
+                 {{{"mediaType", "PICTURE"},
+                   {"fullImage", server.baseURL() + path},
+                   {"fullImageSize", {{"width", 40}, {"height", 20}}}}}},
+                {"user", author("tide", "tide", "/ann.png")}};
+  };
+  struct Case {
+    const char* name;
+    json change;
+    bool sameRecord;
+  };
+  const std::vector<Case> cases = {
+      {"a new picture", {{"media", picture("/new.png")["media"]}}, false},
+      {"a new author's picture", {{"user", author("tide", "tide", "/ann2.png")}}, false},
+      {"a new author's name", {{"user", author("Tide", "tide2", "/ann.png")}}, false},
+      {"a new text", {{"description", "Low tide at six"}}, false},
+      {"a new title", {{"title", "Tides"}}, false},
+      {"a new time", {{"createdAt", "2026-12-13T10:00:00"}}, false},
+      {"counts and flags only",
+       {{"isLiked", true}, {"isUserReTweeted", true}, {"stats", {{"reTweets", 5}, {"favourites", "10"}}}},
+       true},
+  };
+  const json before = tweetEntry(picture("/old.png"));
+  show(DWTweet(before));
+  auto table = screen->tableView();
+  auto askedRow = [&] {
+    return std::dynamic_pointer_cast<DWTweetDetailViewCell>(screen->tableViewCellForRowAtIndexPath(*table, {0, 0}));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->setContent(DWTweet(before));
+    auto row = askedRow();
+    ASSERT_TRUE(row && row->mySocialItem());
+    const auto item = row->mySocialItem();
+    json after = before;
+    after.update(c.change);
+    const DWTweet copy(after);
+    screen->setContent(copy);
+    auto again = askedRow();
+    ASSERT_TRUE(again && again->mySocialItem());
+    EXPECT_EQ(again->mySocialItem() == item, c.sameRecord);
+    // The record holds the copy's content, whichever record it is.
+    const auto& shown = *again->mySocialItem();
+    EXPECT_EQ(shown.socDescription(), copy.tweetDescription().value_or(""));
+    EXPECT_EQ(shown.title(), copy.title().value_or(""));
+    EXPECT_EQ(shown.createDate(), copy.createdAt().value_or(""));
+    EXPECT_EQ(shown.userName(), copy.userName().value_or(""));
+    EXPECT_EQ(shown.profileThumbnail(), copy.userThumbnail().value_or(""));
+    EXPECT_EQ(shown.isLiked(), copy.isLiked());
+    ASSERT_TRUE(shown.firstMedia() && copy.firstMedia());
+    EXPECT_EQ(shown.firstMedia()->fullImage, copy.firstMedia()->fullImage.value_or(""));
+  }
+}
+
 // The feed opens the detail with a copy of the tapped tweet.
 TEST_F(DWTweetDetailViewControllerTest, TheFeedPushesTheDetailOfATappedTweet) {
   auto feedScreen = ui::make<DWTwitterViewController>();

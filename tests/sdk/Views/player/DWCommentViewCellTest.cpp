@@ -66,8 +66,11 @@ protected:
       if (all.empty())
         for (int i = 0; i < backendReplies; ++i) all.push_back(replyEntry(i));
       nlohmann::json replies = nlohmann::json::array();
-      for (int i = first; i < static_cast<int>(all.size()) && i < first + perPage; ++i)
-        replies.push_back(all[static_cast<std::size_t>(i)]);
+      for (int i = first; i < static_cast<int>(all.size()) && i < first + perPage; ++i) {
+        nlohmann::json entry = all[static_cast<std::size_t>(i)];
+        if (withoutIDs) entry.erase("id");
+        replies.push_back(std::move(entry));
+      }
       nlohmann::json reply = {{"status", "SUCCESS"}, {"replies", replies}};
       if (sendsTotal) reply["total"] = all.size();
       return Reply::json(reply);
@@ -111,16 +114,19 @@ protected:
     cell->configureCommmentCellWithData(data);
     cell->layoutIfNeeded();
   }
-  static std::vector<std::string> shownIDs(const std::shared_ptr<DWCommentViewCell>& cell) {
-    std::vector<std::string> ids;
-    for (const auto& v : cell->replyViews())
-      if (auto label = std::dynamic_pointer_cast<ui::Label>(v->viewWithTag(DWCommentViewCell::kReplyIDTag)))
-        ids.push_back(label->text());
-    return ids;
+  // The replies shown, by their id, or by their text when they have none.
+  static std::vector<std::string> shownReplies(const std::shared_ptr<DWCommentViewCell>& cell) {
+    std::vector<std::string> shown;
+    for (const auto& v : cell->replyViews()) {
+      auto id = std::dynamic_pointer_cast<ui::Label>(v->viewWithTag(DWCommentViewCell::kReplyIDTag));
+      auto message = std::dynamic_pointer_cast<ui::Label>(v->viewWithTag(DWCommentViewCell::kReplyMessageTag));
+      shown.push_back(id && !id->text().empty() ? id->text() : message ? message->text() : std::string());
+    }
+    return shown;
   }
-  static std::vector<std::string> replyRange(int from, int to) {
+  static std::vector<std::string> replyRange(int from, int to, bool byText = false) {
     std::vector<std::string> ids;
-    for (int i = from; i < to; ++i) ids.push_back("r" + std::to_string(i));
+    for (int i = from; i < to; ++i) ids.push_back((byText ? "reply " : "r") + std::to_string(i));
     return ids;
   }
 
@@ -131,6 +137,8 @@ protected:
   bool sendsTotal = true;
   // The backend sends its first page whatever page is asked for.
   bool ignoresPage = false;
+  // The backend's replies carry no "id".
+  bool withoutIDs = false;
   std::vector<nlohmann::json> backend;
 };
 
@@ -168,6 +176,7 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
     bool sendsTotal;
     std::vector<std::size_t> shownAfterTaps;
     bool ignoresPage = false;
+    bool withoutIDs = false;
   };
   const std::vector<Case> cases = {
       {"twelve, the reply's total", {{"totalReplies", 12}}, 12, true, {10, 12}},
@@ -181,6 +190,10 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
       {"the page asked for ignored, with the total", {{"totalReplies", 25}}, 25, true, {10, 10}, true},
       {"the page ignored, the two latest first",
        {{"totalReplies", 25}, {"latestReplies", {replyEntry(0), replyEntry(1)}}}, 25, false, {10, 10}, true},
+      // Replies without an id are told apart by what they hold.
+      {"twelve without ids", {{"totalReplies", 12}}, 12, true, {10, 12}, false, true},
+      {"the page ignored, without ids, no total", {{"totalReplies", 25}}, 25, false, {10, 10}, true, true},
+      {"the page ignored, without ids, with the total", {{"totalReplies", 25}}, 25, true, {10, 10}, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +201,7 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
     backendReplies = c.backendReplies;
     sendsTotal = c.sendsTotal;
     ignoresPage = c.ignoresPage;
+    withoutIDs = c.withoutIDs;
     auto data = comment(c.comment);
     auto cell = show(data);
     for (std::size_t tap = 0; tap < c.shownAfterTaps.size(); ++tap) {
@@ -197,7 +211,8 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
       EXPECT_EQ(requests.back().param("pn"), std::to_string(tap + 1));
       EXPECT_EQ(requests.back().param("rpp"), "10");
       EXPECT_EQ(requests.back().param("comment_id"), "c1");
-      EXPECT_EQ(shownIDs(cell), replyRange(0, static_cast<int>(c.shownAfterTaps[tap]))) << "tap " << tap + 1;
+      EXPECT_EQ(shownReplies(cell), replyRange(0, static_cast<int>(c.shownAfterTaps[tap]), c.withoutIDs))
+          << "tap " << tap + 1;
     }
     // Every reply shows: "More" goes, and the count is what shows.
     EXPECT_TRUE(cell->moreBtn()->isHidden());
@@ -208,21 +223,31 @@ TEST_F(DWCommentViewCellTest, MoreAsksForTheNextPageUntilEveryReplyShows) {
 }
 
 // A reply posted here moves the backend's pages by one: the next page
-// repeats none of those shown.
+// repeats none of those shown, whether the replies carry ids or not.
 TEST_F(DWCommentViewCellTest, MoreAfterAReplyPostedHereRepeatsNone) {
   for (int i = 0; i < 12; ++i) backend.push_back(replyEntry(i));
   backend.insert(backend.begin(), replyEntry(99));
-  auto data = comment({{"totalReplies", 13}});
-  std::vector<std::shared_ptr<DWReply>> shown{DWReply::initWithEntry(replyEntry(99))};
-  for (int i = 0; i < 10; ++i) shown.push_back(DWReply::initWithEntry(replyEntry(i)));
-  data->setDisplayedReplies(shown);
-  auto cell = show(data);
-  tapMore(cell, data);
-  EXPECT_EQ(server.requestsForPath(kRepliesPath).at(0).param("pn"), "2");
-  auto expected = std::vector<std::string>{"r99"};
-  for (const auto& id : replyRange(0, 12)) expected.push_back(id);
-  EXPECT_EQ(shownIDs(cell), expected);
-  EXPECT_TRUE(cell->moreBtn()->isHidden());
+  for (const bool ids : {true, false}) {
+    SCOPED_TRACE(ids ? "with ids" : "without ids");
+    server.clearRequests();
+    withoutIDs = !ids;
+    auto entry = [&](int i) {
+      auto e = replyEntry(i);
+      if (!ids) e.erase("id");
+      return e;
+    };
+    auto data = comment({{"totalReplies", 13}});
+    std::vector<std::shared_ptr<DWReply>> shown{DWReply::initWithEntry(entry(99))};
+    for (int i = 0; i < 10; ++i) shown.push_back(DWReply::initWithEntry(entry(i)));
+    data->setDisplayedReplies(shown);
+    auto cell = show(data);
+    tapMore(cell, data);
+    EXPECT_EQ(server.requestsForPath(kRepliesPath).at(0).param("pn"), "2");
+    auto expected = replyRange(99, 100, !ids);
+    for (const auto& id : replyRange(0, 12, !ids)) expected.push_back(id);
+    EXPECT_EQ(shownReplies(cell), expected);
+    EXPECT_TRUE(cell->moreBtn()->isHidden());
+  }
 }
 
 // While its request runs "More" takes no second tap.
