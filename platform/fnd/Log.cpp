@@ -176,6 +176,8 @@ struct SecretWords {
   // in the plural.
   std::string_view last;
   bool lastPlural = false;
+  // The name ends in "id" or "ids" ("sessionId"): it names the secret.
+  bool endsWithId = false;
 };
 
 SecretWords secretWordsIn(std::string_view key) {
@@ -198,6 +200,8 @@ SecretWords secretWordsIn(std::string_view key) {
       found.any = found.any || !word.empty();
       found.last = word;
       found.lastPlural = plural;
+      const std::string_view part = key.substr(start, i - start);
+      found.endsWithId = sameWord(part, "id") || sameWord(part, "ids");
     }
     start = separator ? i + 1 : i;
   }
@@ -229,11 +233,13 @@ KeySecrecy keySecrecyByEnding(std::string_view key) {
 
 // By the words of the name: a secret word among them is the secret itself
 // when it ends the name ("PINCode"), a count when that word is a plural,
-// and what the name says about a secret when other words follow it
-// ("sessionId").
+// what the name says about a secret when other words follow it
+// ("token_count", "pin_length"), and the secret itself again when the name
+// ends in its id ("sessionId", "session_ids": an id may well be a number).
 KeySecrecy keySecrecyByWords(std::string_view key) {
   const SecretWords words = secretWordsIn(key);
   if (!words.any) return {};
+  if (words.endsWithId) return {true, false, false, false};
   if (!words.last.empty() && !words.lastPlural) return {true, words.last == kNumberKeepingWord, false, false};
   return {true, true, words.lastPlural && words.last == kNumberKeepingWord, true};
 }

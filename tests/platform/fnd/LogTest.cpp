@@ -151,6 +151,9 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"tokenExpiry=S PINCode=AB12 pinCodes=S2", "tokenExpiry=<redacted> PINCode=<redacted> pinCodes=<redacted>"},
       {R"({"secrets":"none","tokens":"S","sessionIds":["S"]})",
        R"({"secrets":"<redacted>","tokens":"<redacted>","sessionIds":[<redacted>]})"},
+      // An id is the secret it names, a number as much as a text.
+      {"sessionId=804112&x=1", "sessionId=<redacted>&x=1"},
+      {R"({"session_id":77,"sessionIds":[1,2]})", R"({"session_id":<redacted>,"sessionIds":[<redacted>]})"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
