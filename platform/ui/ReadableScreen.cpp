@@ -584,6 +584,13 @@ ScreenReading readScreen(const std::shared_ptr<Window>& window) {
       d.buttons.push_back(readableText(sheet->buttonTitleAtIndex(i)));
     out.dialogs.push_back(std::move(d));
   }
+  // An alert or action sheet on top takes every key but those for an
+  // alert's own field: the keyboard under it takes no typing.
+  if (!out.dialogs.empty()) {
+    const auto alert = journal->topAlert();
+    out.keyboardShown = out.keyboardShown && alert && alert->alertViewStyle() != AlertViewStyle::Default &&
+                        journal->visibleActionSheets().empty();
+  }
   return out;
 }
 

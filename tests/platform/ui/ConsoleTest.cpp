@@ -800,12 +800,16 @@ TEST_F(ConsoleTest, AnAlertTakesEveryKeyButThoseForItsOwnField) {
   for (const std::string line : {"type x@y", "clear", "type \\b"})
     EXPECT_EQ(run({line}), "Home> " + line + "\nerror: the alert \"Error\" is up: tap one of its buttons: [OK]\n");
   EXPECT_EQ(field->text(), "sea");
+  // Nor does the screen offer the typing the alert refuses.
+  EXPECT_EQ(run({"wait 0.1"}).find("(keyboard up"), std::string::npos);
   run({"tap OK", "type s"});
   EXPECT_EQ(field->text(), "seas");
+  EXPECT_NE(run({"wait 0.1"}).find("(keyboard up: type TEXT)"), std::string::npos);
 
   auto ask = ui::AlertView::make("Your name", "", std::string("Cancel"), {"Save"}, {});
   ask->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
   ask->show();
+  EXPECT_NE(run({"wait 0.1"}).find("(keyboard up: type TEXT)"), std::string::npos);
   const std::string typed = run({"type Robin"});
   EXPECT_EQ(typed.find("error:"), std::string::npos) << typed;
   EXPECT_EQ(ask->textFieldAtIndex(0)->text(), "Robin");
