@@ -104,17 +104,7 @@ void DWPrerollView::show() {
 // ---- parts
 
 std::shared_ptr<ui::Button> DWPrerollView::playButton() {
-  if (!playButton_) {
-    auto image = DWIOGetImageFromBundle("play.png");
-    playButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    playButton_->setImage(image, ui::ControlState::Normal);
-    const gfx::Size size = image ? image->size() : gfx::Size(0, 0);
-    playButton_->setFrame(gfx::Rect(0, 0, size.width, size.height));
-    playButton_->addTarget(this, [this](ui::Control&) { resumePlayback(); }, ui::ControlEvents::TouchUpInside);
-    playButton_->setAlpha(0);
-    playButton_->setUserInteractionEnabled(false);
-    addSubview(playButton_);
-  }
+  if (!playButton_) playButton_ = makePlayButton([this] { resumePlayback(); });
   return playButton_;
 }
 

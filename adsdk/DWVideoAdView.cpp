@@ -504,3 +504,16 @@ void DWVideoAdView::drawRect(ui::GraphicsContext& ctx, const gfx::Rect& rect) {
   registerForNotifications();
   addTapGestureRecognizer();
 }
+
+std::shared_ptr<ui::Button> DWVideoAdView::makePlayButton(std::function<void()> resume) {
+  auto image = DWIOGetImageFromBundle("play.png");
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setImage(image, ui::ControlState::Normal);
+  const gfx::Size size = image ? image->size() : gfx::Size(0, 0);
+  button->setFrame(gfx::Rect(0, 0, size.width, size.height));
+  button->addTarget(this, [resume = std::move(resume)](ui::Control&) { resume(); }, ui::ControlEvents::TouchUpInside);
+  button->setAlpha(0);
+  button->setUserInteractionEnabled(false);
+  addSubview(button);
+  return button;
+}

@@ -12,6 +12,7 @@
 //
 // Each part is made on first use by its accessor. While the play clock runs
 // it holds the view; stopping the clock lets go.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,9 @@ public:
   // Nothing on this host says when the person comes back from that
   // address, so a subclass offers its own way to go on.
   virtual void pausedForClickThrough() {}
+  // A play button of the bundle's "play.png", laid on this view hidden and
+  // not taking touches until shown; its tap plays the ad on (`resume`).
+  std::shared_ptr<ui::Button> makePlayButton(std::function<void()> resume);
 
   // ---- playback and clock
   void startTimer();
