@@ -75,6 +75,9 @@ public:
   void quit();
 
   std::size_t pendingTaskCount() const;
+  // When the earliest pending task falls due, on the loop's clock (a task
+  // posted with post() is due at once); infinity when none is pending.
+  double nextDue() const;
   // Drops every pending task (part of resetProcessState()).
   void clear();
 
@@ -87,7 +90,6 @@ private:
     Task task;
   };
   bool popDue(double now, Entry& out);
-  double nextDue() const;  // infinity when none
   bool readyLocked() const;  // a task is due now (mutex_ held)
 
   mutable std::mutex mutex_;

@@ -27,7 +27,9 @@
 // printed as one line, "opened outside: ADDRESS", before the answer.
 //
 // Commands run one after another on the main loop: each step waits until the
-// application has settled (no work in flight, no animation running and the
+// application has settled (no work in flight, no animation or screen
+// transition running, no page loading, no task of the main loop due within
+// kQuietTime, and the
 // screen unchanged for kQuietTime) or kSettleLimit has passed. In TEXT a
 // quote that starts a word keeps spaces up to the same quote ending a word
 // ("Top 10"); anywhere else it is a letter (tap The pier's story). A bad line answers with one line
