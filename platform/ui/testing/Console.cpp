@@ -597,8 +597,10 @@ bool screenBusy(const std::shared_ptr<Window>& window) {
 
 // A task of the main loop falls due within the quiet time: the next step of
 // what a tap began, an alert closing by itself. The screen is not settled
-// before it has run.
-bool taskDueSoon() { return fnd::RunLoop::main().nextDue() <= now() + Console::kQuietTime; }
+// before it has run. A repeating timer's next tick is not such a step: it
+// comes back as long as the timer runs (a player's clock, a carousel), and
+// what a tick changes on the screen counts as a change like any other.
+bool taskDueSoon() { return fnd::RunLoop::main().nextDue(false) <= now() + Console::kQuietTime; }
 
 }  // namespace
 

@@ -366,6 +366,21 @@ TEST_F(ConsoleTest, TheAnswerWaitsForATransitionAPageLoadAndATaskDueWithinTheQui
   }
 }
 
+// A repeating timer (a player's clock, a carousel) ticks as long as it runs:
+// its next tick does not hold the answer, only what a tick changes on the
+// screen does. Waiting for every tick due within the quiet time held an
+// answer for the whole settle limit under a timer ticking every 0.25 s.
+TEST_F(ConsoleTest, ARepeatingTimersNextTickDoesNotHoldTheAnswer) {
+  int ticks = 0;
+  auto timer = fnd::Timer::scheduled(0.25, true, [&](fnd::Timer&) { ++ticks; });
+  const double started = clock->monotonic();
+  const std::string answer = run({"tap Like 1"});
+  EXPECT_EQ(answer.rfind("Home> tap Like 1\n== Home ==\n", 0), 0u) << answer;
+  EXPECT_LT(clock->monotonic() - started, 1);
+  EXPECT_GT(ticks, 0);
+  timer->invalidate();
+}
+
 TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
   int ticks = 0;
   auto timer =
