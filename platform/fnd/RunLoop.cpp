@@ -23,13 +23,17 @@ RunLoop& RunLoop::main() {
 
 TaskId RunLoop::post(Task task) { return postAfter(0, std::move(task)); }
 
-TaskId RunLoop::postAfter(double seconds, Task task) {
+TaskId RunLoop::postAfter(double seconds, Task task) { return schedule(seconds, std::move(task), false); }
+
+TaskId RunLoop::postTickAfter(double seconds, Task task) { return schedule(seconds, std::move(task), true); }
+
+TaskId RunLoop::schedule(double seconds, Task task, bool tick) {
   std::lock_guard lock(mutex_);
   double due = clock_->monotonic() + (std::isfinite(seconds) && seconds > 0 ? seconds : 0);
   auto seq = ++seq_;
   TaskId id = seq;
   auto key = std::make_pair(due, seq);
-  queue_.emplace(key, Entry{due, seq, id, std::move(task)});
+  queue_.emplace(key, Entry{due, seq, id, std::move(task), tick});
   index_.emplace(id, key);
   cv_.notify_all();
   return id;
@@ -102,10 +106,11 @@ bool RunLoop::popDue(double now, Entry& out) {
   return true;
 }
 
-double RunLoop::nextDue() const {
+double RunLoop::nextDue(bool ticks) const {
   std::lock_guard lock(mutex_);
-  if (queue_.empty()) return std::numeric_limits<double>::infinity();
-  return queue_.begin()->first.first;
+  for (const auto& [key, entry] : queue_)
+    if (ticks || !entry.tick) return key.first;
+  return std::numeric_limits<double>::infinity();
 }
 
 bool RunLoop::readyLocked() const {
@@ -247,7 +252,7 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback 
 void Timer::schedule() {
   auto self = shared_from_this();
   // The run loop keeps the timer alive until it fires or is invalidated.
-  pending_ = RunLoop::main().postAfter(interval_, [self] {
+  auto fire = [self] {
     self->pending_ = 0;
     if (!self->valid_) return;
     if (self->repeats_) self->schedule();
@@ -256,7 +261,11 @@ void Timer::schedule() {
       auto cb = self->callback_;
       cb(*self);
     }
-  });
+  };
+  // A repeating timer's firings are ticks: they come back for as long as it
+  // runs.
+  pending_ = repeats_ ? RunLoop::main().postTickAfter(interval_, std::move(fire))
+                      : RunLoop::main().postAfter(interval_, std::move(fire));
 }
 
 void Timer::fire() {

@@ -30,6 +30,9 @@ public:
   TaskId post(Task task);
   // Thread-safe. Runs the task once the clock has moved `seconds` forward.
   TaskId postAfter(double seconds, Task task);
+  // Thread-safe. As postAfter, for the next tick of a repeating timer: work
+  // that comes back as long as the timer runs, never work that ends.
+  TaskId postTickAfter(double seconds, Task task);
   // Thread-safe. A task not yet run is dropped.
   void cancel(TaskId id);
 
@@ -75,6 +78,10 @@ public:
   void quit();
 
   std::size_t pendingTaskCount() const;
+  // When the earliest pending task falls due, on the loop's clock (a task
+  // posted with post() is due at once); infinity when none is pending.
+  // Without `ticks`, the next ticks of repeating timers are left out.
+  double nextDue(bool ticks = true) const;
   // Drops every pending task (part of resetProcessState()).
   void clear();
 
@@ -85,9 +92,10 @@ private:
     std::uint64_t seq;
     TaskId id;
     Task task;
+    bool tick = false;  // a repeating timer's next tick
   };
+  TaskId schedule(double seconds, Task task, bool tick);
   bool popDue(double now, Entry& out);
-  double nextDue() const;  // infinity when none
   bool readyLocked() const;  // a task is due now (mutex_ held)
 
   mutable std::mutex mutex_;

@@ -269,6 +269,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
       if (auto d = self->delegate()) d->navigationControllerDidShowViewController(*self, *to, animated);
   };
   if (animated) {
+    noteTransitionBegun();
     pendingFinish_ = finish;
     pendingTask_ = fnd::RunLoop::main().postAfter(kTransitionDuration, [weakSelf] {
       if (auto self = weakSelf.lock()) {

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "fnd/Device.h"
+#include "fnd/ProcessState.h"
 #include "fnd/Log.h"
 #include "fnd/Text.h"
 #include "ui/Application.h"
@@ -15,6 +16,13 @@
 #include "ui/Window.h"
 
 namespace ui {
+
+namespace {
+struct TransitionState {
+  double runUntil = 0;  // when the last animated transition begun so far ends (monotonic)
+};
+std::shared_ptr<TransitionState> transitionState() { return fnd::shared<TransitionState>(); }
+}  // namespace
 
 ViewController::ViewController() = default;
 
@@ -106,11 +114,20 @@ void ViewController::endAppearanceTransition() {
 }
 
 void ViewController::runTransition(bool animated, std::function<void()> finish) {
-  if (animated && View::areAnimationsEnabled())
+  if (animated && View::areAnimationsEnabled()) {
+    noteTransitionBegun();
     fnd::RunLoop::main().postAfter(kTransitionDuration, std::move(finish));
-  else
+  } else {
     finish();
+  }
 }
+
+void ViewController::noteTransitionBegun() {
+  auto state = transitionState();
+  state->runUntil = std::max(state->runUntil, fnd::RunLoop::main().clock()->monotonic() + kTransitionDuration);
+}
+
+double ViewController::transitionsRunUntil() { return transitionState()->runUntil; }
 
 // ---------------------------------------------------------------- title and bars
 

@@ -37,6 +37,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   friend class ViewControllerTestPeer;
 public:
   static constexpr double kTransitionDuration = 0.35;
+  // When the last animated transition begun so far (a presentation, a
+  // dismissal, a navigation controller's push, pop or new stack) ends, on the
+  // main loop's monotonic clock (0 before any): until then the screen coming
+  // or going is still in the window, and the one under it takes no touch.
+  static double transitionsRunUntil();
 
   ViewController();
   virtual ~ViewController();
@@ -153,6 +158,8 @@ protected:
   virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return children_; }
   // Runs `finish` at once, or after the transition time when animated.
   static void runTransition(bool animated, std::function<void()> finish);
+  // An animated transition begins now (kTransitionDuration long).
+  static void noteTransitionBegun();
 
 private:
   friend class Window;

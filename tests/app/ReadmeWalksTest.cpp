@@ -9,10 +9,9 @@
 // second line. Each walk runs on a fresh demo
 // channel launched in this process. Every command line ("<where>> <command>")
 // is typed at the prompt it shows, and the lines below it up to the next
-// command are its answer: the answer's first line must be the page's
-// first, and the others must follow in the page's order. A line "..."
-// stands for lines left out, and a line ending in "..." for a line that
-// starts with what comes before it.
+// command are its answer: every line the console printed, in its order.
+// Only a line "..." stands for lines left out (none, one or more), and a
+// line ending in "..." for one line that starts with what comes before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,28 +136,44 @@ std::vector<std::string> linesOf(const std::string& text) {
   return out;
 }
 
-// Empty when the answer holds the page's lines as described above, else
-// what is wrong.
+// Empty when the answer is the page's lines, else what is wrong. Every line
+// of the answer is on the page, in its order, but where a line "..." stands
+// for lines left out (none, one or more); a line ending in "..." stands for
+// one line that starts with what comes before it.
 std::string compare(const std::vector<std::string>& expected, const std::string& answer) {
   const auto actual = linesOf(answer);
-  std::size_t at = 0;
-  bool first = true;
-  for (const auto& want : expected) {
-    if (want == "...") {
-      first = false;
-      continue;
+  // The lines matched as "..." stand for them: the earliest way through,
+  // going back to the last "..." to let it stand for one more line where
+  // the next line differs.
+  std::size_t want = 0, at = 0;
+  std::optional<std::pair<std::size_t, std::size_t>> gap;  // the last "..." and the line it stands up to
+  std::size_t furthest = 0, furthestAt = 0;                // for the message
+  while (at < actual.size()) {
+    if (want < expected.size() && expected[want] == "...") {
+      gap = std::make_pair(want++, at);
+    } else if (want < expected.size() && lineMatches(expected[want], actual[at])) {
+      ++want;
+      ++at;
+    } else if (gap) {
+      want = gap->first + 1;
+      at = ++gap->second;
+    } else {
+      break;
     }
-    if (first) {
-      if (actual.empty() || !lineMatches(want, actual[0])) return "the answer does not begin with \"" + want + "\"";
-      at = 1;
-      first = false;
-      continue;
+    if (want > furthest || (want == furthest && at > furthestAt)) {
+      furthest = want;
+      furthestAt = at;
     }
-    while (at < actual.size() && !lineMatches(want, actual[at])) ++at;
-    if (at == actual.size()) return "the answer lacks \"" + want + "\" (or it comes too early)";
-    ++at;
   }
-  return {};
+  while (want < expected.size() && expected[want] == "...") ++want;
+  if (want == expected.size() && at == actual.size()) return {};
+  if (furthest < expected.size() && expected[furthest] == "...") ++furthest;
+  if (furthest < expected.size()) {
+    const std::string there = furthestAt < actual.size() ? "\"" + actual[furthestAt] + "\"" : "nothing more";
+    return "the answer has " + there + " where the page shows \"" + expected[furthest] + "\"";
+  }
+  return "the answer goes on with \"" + actual[std::min(furthestAt, actual.size() - 1)] +
+         "\", which the page leaves out without a \"...\" line";
 }
 
 // The day the walks were taken: the demo's videos and posts carry fixed
@@ -183,6 +198,39 @@ std::vector<Walk> allWalks() {
   for (const auto& page : pagesWithWalks())
     for (auto& walk : walksOf(page)) walks.push_back(std::move(walk));
   return walks;
+}
+
+// The comparison itself: a page's answer holds every line the console
+// printed; only a "..." line may stand for lines left out.
+TEST(ReadmeWalks, TheAnswerIsEveryLineOfThePageButWhereDotsStandForLinesLeftOut) {
+  const std::string answer = "== Home ==\nWelcome\n[Log In]\nplayer: playing 0:03 / 0:06\n[Menu_button]\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"== Home ==", "Welcome", "[Log In]", "player: playing 0:03 / 0:06", "[Menu_button]"}, ""},
+      {{"== Home ==", "...", "[Menu_button]"}, ""},
+      {{"== Home ==", "...", "Welcome", "...", "[Menu_button]"}, ""},
+      {{"...", "[Log In]", "..."}, ""},
+      {{"..."}, ""},
+      {{"== Home ==", "Welcome", "[Log In]", "player: playing ...", "[Menu_button]"}, ""},
+      // A line left out without "..." (the walk at DEMO.md line 33 once left
+      // out two so, and passed).
+      {{"== Home ==", "Welcome", "player: playing 0:03 / 0:06", "[Menu_button]"},
+       "the answer has \"[Log In]\" where the page shows \"player: playing 0:03 / 0:06\""},
+      {{"Welcome", "..."}, "the answer has \"== Home ==\" where the page shows \"Welcome\""},
+      {{"== Home ==", "...", "[Log In]"},
+       "the answer goes on with \"player: playing 0:03 / 0:06\", which the page leaves out without a \"...\" line"},
+      {{"== Home ==", "...", "[Log In]", "Welcome", "..."}, "the answer has \"player: playing 0:03 / 0:06\" where the page shows \"Welcome\""},
+      {{"== Home ==", "...", "player: paused ...", "..."}, "the answer has nothing more where the page shows \"player: paused ...\""},
+      {{"== Home ==", "Welcome", "[Log In]", "player: playing 0:03 / 0:06", "[Menu_button]", "(more below: scroll down)"},
+       "the answer has nothing more where the page shows \"(more below: scroll down)\""},
+  };
+  for (const auto& [page, wrong] : cases) {
+    std::string shown;
+    for (const auto& line : page) shown += line + " / ";
+    EXPECT_EQ(compare(page, answer), wrong) << shown;
+  }
+  EXPECT_EQ(compare({}, ""), "");
+  EXPECT_EQ(compare({}, "error: tap what?\n"),
+            "the answer goes on with \"error: tap what?\", which the page leaves out without a \"...\" line");
 }
 
 TEST(ReadmeWalks, TheReadmeShowsAWalk) {

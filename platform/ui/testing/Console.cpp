@@ -600,6 +600,37 @@ void Console::finishCommand(const std::string& text) {
   runNext();
 }
 
+namespace {
+
+// A page still loading in a web view of the window (its text, its links
+// and what its screen does once it has loaded are still to come).
+bool pageLoading(const std::shared_ptr<View>& view) {
+  if (!view) return false;
+  if (const auto* web = dynamic_cast<const WebView*>(view.get()); web && web->isLoading()) return true;
+  return std::any_of(view->subviews().begin(), view->subviews().end(),
+                     [](const std::shared_ptr<View>& sub) { return pageLoading(sub); });
+}
+
+// What still changes the screen, or what takes touches on it, although the
+// screen may look the same meanwhile: work in flight (a transfer, a
+// worker's task), an animation running (controls fading in take touches
+// only once they are in), a screen still coming or going (the one under it
+// takes touches only then), a page loading.
+bool screenBusy(const std::shared_ptr<Window>& window) {
+  const double t = now();
+  return fnd::RunLoop::main().workInFlight() > 0 || t < View::animationsRunUntil() ||
+         t < ViewController::transitionsRunUntil() || pageLoading(window);
+}
+
+// A task of the main loop falls due within the quiet time: the next step of
+// what a tap began, an alert closing by itself. The screen is not settled
+// before it has run. A repeating timer's next tick is not such a step: it
+// comes back as long as the timer runs (a player's clock, a carousel), and
+// what a tick changes on the screen counts as a change like any other.
+bool taskDueSoon() { return fnd::RunLoop::main().nextDue(false) <= now() + Console::kQuietTime; }
+
+}  // namespace
+
 void Console::settle(std::function<void()> then) {
   auto settling = std::make_shared<Settling>();
   settling->started = now();
@@ -607,17 +638,17 @@ void Console::settle(std::function<void()> then) {
   fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
 }
 
-// Settled: no work in flight and the same screen (the full dump, controller
-// states included) over kQuietTime; or kSettleLimit has passed.
+// Settled: the same screen (the full dump, controller states included) over
+// kQuietTime with nothing busy (screenBusy), and no task due within
+// kQuietTime; or kSettleLimit has passed.
 void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
   const auto w = window();
   std::string screen = w ? screenDump(w) : std::string();
-  // Running animations count as change: what they show takes touches (or
-  // stops) only once they end.
-  const bool busy = fnd::RunLoop::main().workInFlight() > 0 || now() < View::animationsRunUntil();
+  const bool busy = screenBusy(w);
   settling->quietSamples = !busy && screen == settling->last ? settling->quietSamples + 1 : 0;
   settling->last = std::move(screen);
-  if (settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9 || now() - settling->started >= kSettleLimit) {
+  const bool quiet = settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9;
+  if ((quiet && !taskDueSoon()) || now() - settling->started >= kSettleLimit) {
     auto then = std::move(settling->then);
     then();
     return;

@@ -29,7 +29,9 @@
 // printed as one line, "opened outside: ADDRESS", before the answer.
 //
 // Commands run one after another on the main loop: each step waits until the
-// application has settled (no work in flight, no animation running and the
+// application has settled (no work in flight, no animation or screen
+// transition running, no page loading, no task of the main loop due within
+// kQuietTime, and the
 // screen unchanged for kQuietTime) or kSettleLimit has passed. In TEXT a
 // quote counts only where it opens the whole text and the same quote closes
 // it ("Top 10", 'The players' lounge'); any other quote is a letter, as typed

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -68,6 +69,31 @@ TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated) {
   advance(10);
   EXPECT_EQ(fired, 3);
   EXPECT_FALSE(timer->isValid());
+}
+
+// The next due time, with or without the ticks of repeating timers: a
+// one-shot timer and a posted task are work that ends, a repeating timer's
+// next firing is a tick.
+TEST_F(RunLoopTest, NextDueNamesTheEarliestTaskAndCanLeaveOutRepeatingTimersTicks) {
+  auto& loop = fnd::RunLoop::main();
+  const double start = clock->monotonic();
+  EXPECT_EQ(loop.nextDue(), std::numeric_limits<double>::infinity());
+  auto ticker = fnd::Timer::scheduled(0.5, true, [](fnd::Timer&) {});
+  EXPECT_DOUBLE_EQ(loop.nextDue() - start, 0.5);
+  EXPECT_EQ(loop.nextDue(false), std::numeric_limits<double>::infinity());
+  auto once = fnd::Timer::scheduled(2, false, [](fnd::Timer&) {});
+  loop.postAfter(1, [] {});
+  EXPECT_DOUBLE_EQ(loop.nextDue(false) - start, 1);
+  advance(1.2);  // the ticker came back twice
+  EXPECT_DOUBLE_EQ(loop.nextDue() - start, 1.5);
+  EXPECT_DOUBLE_EQ(loop.nextDue(false) - start, 2);
+  loop.post([] {});
+  EXPECT_DOUBLE_EQ(loop.nextDue(false) - start, 1.2);
+  runUntilIdle();
+  once->invalidate();
+  ticker->invalidate();
+  EXPECT_EQ(loop.nextDue(false), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(loop.nextDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(RunLoopTest, OneShotTimerFireNowRunsOnceAndInvalidates) {

@@ -3,7 +3,9 @@
 // host's commands, waiting, quitting and the idle watch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "KitViews.h"
 #include "fnd/Text.h"
@@ -26,6 +28,7 @@
 #include "ui/TextView.h"
 #include "ui/OpenOutside.h"
 #include "ui/ViewController.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 #include "ui/testing/Console.h"
 
@@ -306,6 +309,78 @@ TEST_F(ConsoleTest, TheAnswerWaitsForWorkInFlight) {
   }));
   const std::string loaded = run({"tap Load"});
   EXPECT_NE(loaded.find("\nloaded\n"), std::string::npos) << loaded;
+}
+
+// What a tap began may still be pending when the screen has looked the same
+// for the quiet time: a screen still leaving (the login sheet after its
+// reply), a page still loading (a custom fetcher counts as nothing in
+// flight), a task due within the quiet time. Each begins here just before
+// the answer would come (as a reply from outside does), and the answer waits
+// for it. It once came while they were pending, showing the sheet that was
+// leaving, the page still loading, the text before the timer changed it.
+TEST_F(ConsoleTest, TheAnswerWaitsForATransitionAPageLoadAndATaskDueWithinTheQuietTime) {
+  auto sheet = screen("Sheet");
+  sheet->view()->addSubview(button("Like", Rect(10, 120, 60, 30), [this] { log.push_back("like on the sheet"); }));
+  auto web = ui::make<ui::WebView>(Rect(0, 240, 320, 200));
+  std::function<void(std::string, std::string)> deliver;
+  web->setPageFetcher([&deliver](const ui::WebRequest&, auto done, auto) { deliver = done; });
+  struct Case {
+    const char* pending;
+    std::function<void()> prepare, begin;
+    std::string shows, hides;
+  };
+  const std::vector<Case> cases = {
+      {"a screen leaving", [&] { home->presentViewController(sheet, false); },
+       [&] { sheet->dismissViewControllerAnimated(true); }, "== Home ==", "== Sheet =="},
+      {"a page loading", [&] { home->view()->addSubview(web); },
+       [&] { web->loadRequest(ui::WebRequest("http://127.0.0.1/tides")); }, "Tide tables for the week",
+       "(loading the page)"},
+      {"a task due within the quiet time", [] {},
+       [&] { fnd::RunLoop::main().postAfter(Console::kQuietTime, [&] { status->setText("changed later"); }); },
+       "changed later", "\nidle\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pending);
+    c.prepare();
+    runUntilIdle();
+    out.clear();
+    const double started = clock->monotonic();
+    console->enqueue("tap Like 1");
+    // Three samples taken, the screen unchanged: the next one would answer.
+    advance(Console::kQuietTime + Console::kSampleInterval - 0.02);
+    ASSERT_FALSE(console->isIdle()) << out;
+    c.begin();
+    // The page comes a second after the tap, from outside the main loop's
+    // timers.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          if (deliver && clock->monotonic() - started >= 1) {
+            std::exchange(deliver, nullptr)("http://127.0.0.1/tides",
+                                             "<html><body><p>Tide tables for the week</p></body></html>");
+          }
+          return console->isIdle();
+        },
+        30))
+        << out;
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+    EXPECT_EQ(out.find(c.hides), std::string::npos) << out;
+    EXPECT_LT(clock->monotonic() - started, 3) << out;
+  }
+}
+
+// A repeating timer (a player's clock, a carousel) ticks as long as it runs:
+// its next tick does not hold the answer, only what a tick changes on the
+// screen does. Waiting for every tick due within the quiet time held an
+// answer for the whole settle limit under a timer ticking every 0.25 s.
+TEST_F(ConsoleTest, ARepeatingTimersNextTickDoesNotHoldTheAnswer) {
+  int ticks = 0;
+  auto timer = fnd::Timer::scheduled(0.25, true, [&](fnd::Timer&) { ++ticks; });
+  const double started = clock->monotonic();
+  const std::string answer = run({"tap Like 1"});
+  EXPECT_EQ(answer.rfind("Home> tap Like 1\n== Home ==\n", 0), 0u) << answer;
+  EXPECT_LT(clock->monotonic() - started, 1);
+  EXPECT_GT(ticks, 0);
+  timer->invalidate();
 }
 
 TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
