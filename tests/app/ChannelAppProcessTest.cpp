@@ -46,6 +46,21 @@ protected:
   }
   std::string dataDir() { return (dir.path() / "data").string(); }
 
+  // A backend that accepts the start's first request and never answers it.
+  static std::shared_ptr<devserver::HeldReplies> keepSilent(devserver::StubServer& silent) {
+    silent.setAppKey("a1b2c3d4e5f6a7b8c9d0");
+    silent.setReply("/analytics/metric/log/register_noid", devserver::Reply::text("never", 200));
+    return silent.holdReplies("/analytics/metric/log/register_noid");
+  }
+  // The Info settings of an application whose services are `silent`.
+  std::string writeSilentBackendInfo(const devserver::StubServer& silent) {
+    return writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
+                      {"DWAppBundleId", "77"},
+                      {"DWBuilderProductionHost", silent.baseURL()},
+                      {"DWAnalyticsProductionHost", silent.baseURL()},
+                      {"DWNetworkStatus", "wifi"}});
+  }
+
   testing_support::TempDir dir;
 };
 
@@ -417,14 +432,8 @@ TEST_F(ChannelAppProcessTest, AfterASignUpAndAProfilePhotoTheDataFolderIsItsOwne
 TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {
   devserver::StubServer silent;
   ASSERT_TRUE(silent.start());
-  silent.setAppKey("a1b2c3d4e5f6a7b8c9d0");
-  silent.setReply("/analytics/metric/log/register_noid", devserver::Reply::text("never", 200));
-  auto held = silent.holdReplies("/analytics/metric/log/register_noid");  // until the server stops
-  auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
-                         {"DWAppBundleId", "77"},
-                         {"DWBuilderProductionHost", silent.baseURL()},
-                         {"DWAnalyticsProductionHost", silent.baseURL()},
-                         {"DWNetworkStatus", "wifi"}});
+  auto held = keepSilent(silent);  // until the server stops
+  const auto info = writeSilentBackendInfo(silent);
   auto r = runChannelApp({"--info", info, "--data", dataDir(), "--until-launched", "--timeout", "2"}, 60);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("not launched after 2 seconds"), std::string::npos) << r.err;
@@ -437,14 +446,8 @@ TEST_F(ChannelAppProcessTest, ASilentBackendEndsInTheTimeout) {
 TEST_F(ChannelAppProcessTest, ASilentBackendLeavesTheSplashSayingWhatTheLaunchWaitsFor) {
   devserver::StubServer silent;
   ASSERT_TRUE(silent.start());
-  silent.setAppKey("a1b2c3d4e5f6a7b8c9d0");
-  silent.setReply("/analytics/metric/log/register_noid", devserver::Reply::text("never", 200));
-  auto held = silent.holdReplies("/analytics/metric/log/register_noid");  // until the server stops
-  auto info = writeInfo({{"DWAppBundleKey", "a1b2c3d4e5f6a7b8c9d0"},
-                         {"DWAppBundleId", "77"},
-                         {"DWBuilderProductionHost", silent.baseURL()},
-                         {"DWAnalyticsProductionHost", silent.baseURL()},
-                         {"DWNetworkStatus", "wifi"}});
+  auto held = keepSilent(silent);  // until the server stops
+  const auto info = writeSilentBackendInfo(silent);
   auto r = runChannelApp({"--info", info, "--data", dataDir(), "--timeout", "2"}, 60, nullptr,
                          std::string("wait 0.5\nquit\n"));
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

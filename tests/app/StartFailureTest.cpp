@@ -367,6 +367,23 @@ TEST_F(LaunchTest, FailedStartBeforeOkStillRetriesAtTheNextActivation) {
 // comes first (once: the others find nothing left to fetch).
 enum class Trigger { Ok, Network, Activation };
 
+// What the user or the system does that starts a failed step again: the
+// alert's "OK", a Wi-Fi report, or the application coming back.
+void retryBy(Trigger trigger, TargetReachability& reachability) {
+  switch (trigger) {
+    case Trigger::Ok:
+      ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
+      break;
+    case Trigger::Activation:
+      ui::testing::ApplicationDriver::enterBackground();
+      ui::testing::ApplicationDriver::becomeActive();
+      break;
+    case Trigger::Network:
+      report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
+      break;
+  }
+}
+
 struct FetchFailure {
   const char* name;
   bool home;
@@ -401,18 +418,7 @@ TEST_P(ConfigurationFailureTest, AlertsOnceAndFetchesAgain) {
   } else {
     setBuildInfo(json::object());
   }
-  switch (p.retry) {
-    case Trigger::Ok:
-      ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
-      break;
-    case Trigger::Activation:
-      ui::testing::ApplicationDriver::enterBackground();
-      ui::testing::ApplicationDriver::becomeActive();
-      break;
-    case Trigger::Network:
-      report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
-      break;
-  }
+  ASSERT_NO_FATAL_FAILURE(retryBy(p.retry, reachability));
   ASSERT_TRUE(waitForMenu());
   EXPECT_FALSE(DriftWellBuilderSDKTestPeer::configurationRetryPending(*sdk()));
   EXPECT_EQ(requests(builder("api/get_build_info")), 2u);
@@ -576,18 +582,7 @@ TEST_P(MenuGroupsFailureTest, OneAlertAndTheGroupsAskedAgain) {
   }
 
   server.setJSONReply(builder("groups/get"), groupsReply());
-  switch (p.retry) {
-    case Trigger::Ok:
-      ASSERT_TRUE(ui::testing::tapAlertButton("OK"));
-      break;
-    case Trigger::Activation:
-      ui::testing::ApplicationDriver::enterBackground();
-      ui::testing::ApplicationDriver::becomeActive();
-      break;
-    case Trigger::Network:
-      report(reachability, ReachabilityTarget::LocalWiFi, ReachabilityStatus::ReachableViaWiFi);
-      break;
-  }
+  ASSERT_NO_FATAL_FAILURE(retryBy(p.retry, reachability));
   ASSERT_TRUE(waitForMenu());
   ASSERT_TRUE(settle());
   EXPECT_EQ(requests(builder("groups/get")), asked + 1);
