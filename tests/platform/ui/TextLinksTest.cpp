@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/URL.h"
 #include "support/PlatformTest.h"
 #include "ui/OpenOutside.h"
 
@@ -45,9 +46,38 @@ TEST_F(TextLinksTest, AnAddressEndsWhereTheSentenceTakesOver) {
       {"https://tide.example/x\u2026and more", {{"https://tide.example/x", "https://tide.example/x"}}},
       {"https://tide.example/x\u3002\u6b21\u3078", {{"https://tide.example/x", "https://tide.example/x"}}},
       {"https://tide.example/x\u3000next", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\uff01\u8c22\u8c22", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\uff0c\u7136\u540e", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"\u00abhttps://tide.example/x\u00bb", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"\u2018https://tide.example/x\u2019.", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\u2013", {{"https://tide.example/x", "https://tide.example/x"}}},
       // Letters beyond ASCII are the address's own.
       {"https://tide.example/Hafenstra\u00dfe.",
        {{"https://tide.example/Hafenstra\u00dfe", "https://tide.example/Hafenstra\u00dfe"}}},
+      // So is punctuation inside it: only at its end is it the sentence's.
+      {"see https://en.tidewater.example/wiki/Bose\u2013Einstein_condensate today",
+       {{"https://en.tidewater.example/wiki/Bose\u2013Einstein_condensate",
+         "https://en.tidewater.example/wiki/Bose\u2013Einstein_condensate"}}},
+      {"https://ca.tidewater.example/wiki/Col\u00b7lecci\u00f3.",
+       {{"https://ca.tidewater.example/wiki/Col\u00b7lecci\u00f3", "https://ca.tidewater.example/wiki/Col\u00b7lecci\u00f3"}}},
+      {"https://fr.tidewater.example/wiki/L\u2019\u00cele-d\u2019Yeu is an island",
+       {{"https://fr.tidewater.example/wiki/L\u2019\u00cele-d\u2019Yeu",
+         "https://fr.tidewater.example/wiki/L\u2019\u00cele-d\u2019Yeu"}}},
+      {"https://es.tidewater.example/wiki/\u00bfQui\u00e9n_es?",
+       {{"https://es.tidewater.example/wiki/\u00bfQui\u00e9n_es", "https://es.tidewater.example/wiki/\u00bfQui\u00e9n_es"}}},
+      {"https://ja.tidewater.example/wiki/\u6771\u4eac\u30fb\u5927\u962a\u3002",
+       {{"https://ja.tidewater.example/wiki/\u6771\u4eac\u30fb\u5927\u962a",
+         "https://ja.tidewater.example/wiki/\u6771\u4eac\u30fb\u5927\u962a"}}},
+      // A "]" that closes a "[" of the address, a "'" that closes one opened
+      // in it, are its own.
+      {"https://tidewater.example/list[1]", {{"https://tidewater.example/list[1]", "https://tidewater.example/list[1]"}}},
+      {"[see https://tidewater.example/list[1]].",
+       {{"https://tidewater.example/list[1]", "https://tidewater.example/list[1]"}}},
+      {"[https://tide.example/x]", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tidewater.example/?x=1&y='2'",
+       {{"https://tidewater.example/?x=1&y='2'", "https://tidewater.example/?x=1&y='2'"}}},
+      {"'https://tide.example/x'", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x?y='2'')", {{"https://tide.example/x?y='2'", "https://tide.example/x?y='2'"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
@@ -122,6 +152,32 @@ TEST_F(TextLinksTest, TelephoneNumbersButNoYearsOrTimes) {
     for (const auto& link : ui::detectTextLinks(row.text, Types::PhoneNumber)) urls.push_back(link.url);
     EXPECT_EQ(urls, row.urls) << row.text;
   }
+}
+
+// An address is a link up to the length its opener takes, however long,
+// and the addresses after it are too; a longer one is none and holds its
+// text, and the finder goes on after it.
+TEST_F(TextLinksTest, ALongAddressIsALinkAndSoIsTheNext) {
+  const std::string site = "https://tide.example/";
+  const auto address = [&](std::size_t length) { return site + std::string(length - site.size(), 'a'); };
+  const std::string next = "https://tide.example/next";
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {address(4000) + " and " + next, {{address(4000), address(4000)}, {next, next}}},
+      {address(4000) + "). Then " + next + ".", {{address(4000), address(4000)}, {next, next}}},
+      {"(" + address(4000) + "/x_(y)) " + next, {{address(4000) + "/x_(y)", address(4000) + "/x_(y)"}, {next, next}}},
+      {address(net::kMaxURLLength) + " " + next,
+       {{address(net::kMaxURLLength), address(net::kMaxURLLength)}, {next, next}}},
+      {address(net::kMaxURLLength + 1) + " " + next, {{next, next}}},
+      {address(net::kMaxURLLength + 1) + "/0161-496-0000 " + next, {{next, next}}},
+      {"www.tide.example/" + std::string(net::kMaxURLLength - 24, 'a') + " " + next,
+       {{"www.tide.example/" + std::string(net::kMaxURLLength - 24, 'a'),
+         "http://www.tide.example/" + std::string(net::kMaxURLLength - 24, 'a')},
+        {next, next}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text.substr(0, 80);
 }
 
 }  // namespace
