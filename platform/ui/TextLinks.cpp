@@ -108,15 +108,42 @@ const fnd::Regex& mailPattern() {
 }
 
 // Digits with blanks, "-" and parentheses, not inside a word or a longer
-// number (a time "10:30 - 11:45" gives none). A year range ("2019-2020",
-// "2019-20") or a date ("2019-05-17") is matched first, as what it is, so
-// that no telephone number is made of it; only group 1 is a number to dial.
+// number (a time "10:30 - 11:45" gives none), from an opening parenthesis
+// when one closes after the first digits ("(0161) 496 0000"). What only
+// looks like one is matched first, as what it is, so that no telephone
+// number is made of it: a year range or a run of years ("2019-2020",
+// "2019-20", "1998-1999-2000"), a date with the year first or last
+// ("2019-05-17", "17-05-2019", "05-17-2019", "17 05 2019"), an ISBN (ten or
+// thirteen digits in groups, the last its check digit alone:
+// "978-3-16-148410-0", "0-8044-2957-X"). Only group 1 is a number to dial.
+// Every form is bounded or taken with no way back but the number, which
+// gives back only as far as the last place in its run a number may end:
+// the search stays linear in the text (bench/TextLinksBench.cpp).
 const fnd::Regex& phonePattern() {
-  static const fnd::Regex pattern(
-      R"((?<![\w+])(?<![0-9][-:.,/]))"
-      R"((?:(?:1[0-9]|20)[0-9]{2}(?: ?- ?(?:(?:1[0-9]|20)[0-9]{2}|[0-9]{2})|-[0-9]{2}-[0-9]{2}))"
-      R"(|(\+?[0-9][0-9\- ()]{5,}[0-9])))"
-      R"((?![\w+])(?![-:.,/][0-9]))");
+  static const fnd::Regex pattern = [] {
+    const std::string year = "(?:1[0-9]|20)[0-9]{2}";
+    const std::string day = "(?:0?[1-9]|[12][0-9]|3[01])", month = "(?:0?[1-9]|1[0-2])";
+    const auto date = [&](const std::string& separator) {
+      return "(?:" + day + separator + month + "|" + month + separator + day + ")" + separator + year;
+    };
+    // Ten digits (the first three of thirteen before them), the last the
+    // check digit, in four groups.
+    const auto isbn = [](const std::string& s) {
+      return "(?:97[89]" + s + ")?(?=(?:[0-9]" + s + "?){9}[0-9X](?!" + s + "?[0-9]))" + "[0-9]{1,5}" + s +
+             "[0-9]{1,7}" + s + "[0-9]{1,7}" + s + "[0-9X](?!" + s + "[0-9])";
+    };
+    return fnd::Regex(R"((?<![\w+])(?<![0-9][-:.,/])(?:)" +
+                      // years
+                      year + "(?:-" + year + ")++" +
+                      "|" + year + "(?: ?- ?(?:" + year + "|[0-9]{2})|-[0-9]{2}-[0-9]{2})" +
+                      // dates with the day or the month first
+                      "|" + date("-") + "|" + date(" ") +
+                      // ISBNs
+                      "|" + isbn("-") + "|" + isbn(" ") +
+                      // a number
+                      R"(|(\+?(?:\((?=[0-9]{1,6}\)[ -]?[0-9]))?[0-9][0-9\- ()]{5,}[0-9])))" +
+                      R"((?![\w+])(?![-:.,/][0-9]))");
+  }();
   return pattern;
 }
 

@@ -127,12 +127,12 @@ TEST_F(TextLinksTest, EveryLinkPassesTheCheckItsTapMakes) {
   }
 }
 
-// Year ranges, dates and times are not numbers to dial; numbers written as
-// people write them are.
+// Year ranges, dates, times and book numbers are not numbers to dial;
+// numbers written as people write them are, with their parentheses.
 TEST_F(TextLinksTest, TelephoneNumbersButNoYearsOrTimes) {
   const struct {
     std::string text;
-    std::vector<std::string> urls;
+    std::vector<Shown> links;
   } rows[] = {
       {"the 2019-2020 season", {}},
       {"the 2019-20 season", {}},
@@ -141,17 +141,28 @@ TEST_F(TextLinksTest, TelephoneNumbersButNoYearsOrTimes) {
       {"open 10:30 - 11:45 daily", {}},
       {"at 10:30 2019", {}},
       {"pi is 3.14159 26535", {}},
-      {"call +44 20 7946 0958 today", {"tel:+442079460958"}},
-      {"call 0161 496 0000 at 10:30", {"tel:01614960000"}},
-      {"Tel:0161 496 0000", {"tel:01614960000"}},
-      {"call 555-0100", {"tel:5550100"}},
-      {"call 1-800-555-0199 in 2019-2020", {"tel:18005550199"}},
+      {"on 17-05-2019 at noon", {}},
+      {"on 05-17-2019 at noon", {}},
+      {"on 17 05 2019 at noon", {}},
+      {"on 1-5-2019", {}},
+      {"the 1998-1999-2000 seasons", {}},
+      {"ISBN 978-3-16-148410-0", {}},
+      {"ISBN 978 3 16 148410 0", {}},
+      {"ISBN 0-8044-2957-X", {}},
+      {"ISBN 0-306-40615-2.", {}},
+      {"call +44 20 7946 0958 today", {{"+44 20 7946 0958", "tel:+442079460958"}}},
+      {"call 0161 496 0000 at 10:30", {{"0161 496 0000", "tel:01614960000"}}},
+      {"Tel:0161 496 0000", {{"0161 496 0000", "tel:01614960000"}}},
+      {"call 555-0100", {{"555-0100", "tel:5550100"}}},
+      {"call 1-800-555-0199 in 2019-2020", {{"1-800-555-0199", "tel:18005550199"}}},
+      {"call (0161) 496 0000", {{"(0161) 496 0000", "tel:01614960000"}}},
+      {"call (555) 555-0100.", {{"(555) 555-0100", "tel:5555550100"}}},
+      {"call +44 (0)20 7946 0958", {{"+44 (0)20 7946 0958", "tel:+4402079460958"}}},
+      {"(call 0161 496 0000)", {{"0161 496 0000", "tel:01614960000"}}},
+      {"call 020 7946 0958 (office)", {{"020 7946 0958", "tel:02079460958"}}},
+      {"call 1-800-555-0199 or 978-3-16-148410-0", {{"1-800-555-0199", "tel:18005550199"}}},
   };
-  for (const auto& row : rows) {
-    std::vector<std::string> urls;
-    for (const auto& link : ui::detectTextLinks(row.text, Types::PhoneNumber)) urls.push_back(link.url);
-    EXPECT_EQ(urls, row.urls) << row.text;
-  }
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::PhoneNumber), row.links) << row.text;
 }
 
 // An address is a link up to the length its opener takes, however long,
