@@ -11,8 +11,10 @@ std::string DWIOLoggableText(const std::string& text) {
   const std::string identifier = fnd::Device::current().advertisingIdentifier;
   std::string out = fnd::replaceOccurrences(text, identifier, "<advertising identifier>");
   out = fnd::replaceOccurrences(out, fnd::percentEscapeQuery(identifier), "<advertising identifier>");
-  // An address, with its "@" as it is or escaped once or twice.
-  static const fnd::Regex email("[A-Za-z0-9._%+-]+(?:@|%40|%2540)[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*",
+  // An address, with its "@" as it is or escaped once or twice. The host's
+  // labels are taken with no way back (nothing after them could make them
+  // give any back), so a host of any length uses no stack.
+  static const fnd::Regex email("[A-Za-z0-9._%+-]+(?:@|%40|%2540)[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)*+",
                                 fnd::Regex::kCaseInsensitive);
   return email.replaceAll(out, "<e-mail>");
 }

@@ -22,6 +22,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "fnd/Log.h"
 #include "fnd/ProcessState.h"
 
 namespace fnd {
@@ -180,15 +181,41 @@ Regex::Regex(std::string_view pattern, unsigned options) : pattern_(pattern), op
 
 Regex::~Regex() = default;
 
-std::optional<RegexMatch> Regex::firstMatch(std::string_view text, std::size_t start) const {
-  if (!code_ || start > text.size()) return std::nullopt;
+namespace {
+
+// A search PCRE2 could not finish: logged with the pattern and the text's
+// length (the text may hold anything), and handed back as the error. The
+// log searches with no Regex; a report that would start inside another (a
+// future log helper that did) is kept out of the log.
+std::string matchingError(const std::string& pattern, int code, std::size_t textLength) {
+  PCRE2_UCHAR buffer[256];
+  if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0) buffer[0] = 0;
+  std::string error = std::string(reinterpret_cast<const char*>(buffer)) + " (" + std::to_string(code) + ")";
+  thread_local bool reporting = false;
+  if (!reporting) {
+    reporting = true;
+    logLine("Regex::firstMatch", __LINE__,
+            "the search for /" + pattern + "/ in a text of " + std::to_string(textLength) +
+                " bytes stopped: " + error + "; it was not searched to its end");
+    reporting = false;
+  }
+  return error;
+}
+
+}  // namespace
+
+RegexSearch Regex::firstMatch(std::string_view text, std::size_t start) const {
+  if (!code_ || start > text.size()) return {};
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code_->code, nullptr));
-  if (!data) return std::nullopt;
+  if (!data) return RegexSearch::failure(matchingError(pattern_, PCRE2_ERROR_NOMEMORY, text.size()));
   static const char kEmpty[] = "";
   const char* subject = text.data() ? text.data() : kEmpty;
   int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), start, 0, data.get(),
                        nullptr);
-  if (rc <= 0) return std::nullopt;
+  if (rc == PCRE2_ERROR_NOMATCH) return {};
+  // 0 would say the match data holds too few pairs, which a pattern's own
+  // match data never does: every other outcome is an error.
+  if (rc <= 0) return RegexSearch::failure(matchingError(pattern_, rc, text.size()));
   PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   RegexMatch match;
   match.groupRanges.resize(groups_ + 1);
@@ -204,14 +231,17 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text, std::size_t s
   return match;
 }
 
-std::vector<RegexMatch> Regex::allMatches(std::string_view text, std::size_t start) const {
-  std::vector<RegexMatch> out;
+RegexMatches Regex::allMatches(std::string_view text, std::size_t start) const {
+  RegexMatches out;
   size_t pos = start;
   while (pos <= text.size()) {
     auto m = firstMatch(text, pos);
-    if (!m) break;
+    if (!m) {
+      out.error_ = m.error();
+      break;
+    }
     TextRange r = m->range();
-    out.push_back(std::move(*m));
+    out.matches_.push_back(std::move(*m));
     if (r.length > 0) {
       pos = r.end();
     } else {

@@ -83,6 +83,62 @@ struct RegexMatch {
   }
 };
 
+// What a search found: a match, or none; or, when PCRE2 could not finish it
+// (a limit of the engine reached: the JIT's stack, the match or depth
+// limit, memory), the error that stopped it, and then no match. Reads as
+// the optional match it holds (`if (auto m = regex.firstMatch(text))
+// use(m->text());`), so that a caller that uses a match alone stays as short
+// as with an optional; a caller that must not take "could not tell" for
+// "none" asks failed(). Every such error is logged where it happens (the
+// pattern, PCRE2's message and the text's length, never the text), so none
+// passes for "no match" in silence.
+class RegexSearch {
+public:
+  RegexSearch() = default;
+  RegexSearch(RegexMatch match) : match_(std::move(match)) {}  // a found match reads as one
+  static RegexSearch failure(std::string error) {
+    RegexSearch search;
+    search.error_ = std::move(error);
+    return search;
+  }
+
+  bool has_value() const { return match_.has_value(); }
+  explicit operator bool() const { return match_.has_value(); }
+  const RegexMatch& operator*() const { return *match_; }
+  RegexMatch& operator*() { return *match_; }
+  const RegexMatch* operator->() const { return &*match_; }
+  RegexMatch* operator->() { return &*match_; }
+
+  // True when the search stopped at an error (then there is no match).
+  bool failed() const { return !error_.empty(); }
+  // PCRE2's message and code ("JIT stack limit reached (-46)"), or "".
+  const std::string& error() const { return error_; }
+
+private:
+  std::optional<RegexMatch> match_;
+  std::string error_;
+};
+
+// Every match of a search, left to right; when an error stopped the search
+// (see RegexSearch), the matches before it and the error.
+class RegexMatches {
+public:
+  using const_iterator = std::vector<RegexMatch>::const_iterator;
+  const_iterator begin() const { return matches_.begin(); }
+  const_iterator end() const { return matches_.end(); }
+  std::size_t size() const { return matches_.size(); }
+  bool empty() const { return matches_.empty(); }
+  const RegexMatch& operator[](std::size_t i) const { return matches_[i]; }
+
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+private:
+  friend class Regex;
+  std::vector<RegexMatch> matches_;
+  std::string error_;
+};
+
 class Regex {
   friend class RegexTestPeer;
 public:
@@ -106,17 +162,22 @@ public:
   unsigned options() const { return options_; }
 
   // The first match at or after byte offset `start` (a character boundary).
-  // nullopt when there is none, the pattern is invalid, or `start` is past the
-  // end. Invalid UTF-8 in the text never matches but does not fail.
-  std::optional<RegexMatch> firstMatch(std::string_view text, std::size_t start = 0) const;
+  // None when there is none, the pattern is invalid, or `start` is past the
+  // end; an error when the engine could not finish (logged, see
+  // RegexSearch). Invalid UTF-8 in the text never matches but does not fail.
+  RegexSearch firstMatch(std::string_view text, std::size_t start = 0) const;
   // Every match from `start`, left to right, not overlapping. After an empty
-  // match the search goes on one character later.
-  std::vector<RegexMatch> allMatches(std::string_view text, std::size_t start = 0) const;
+  // match the search goes on one character later. An error ends the search
+  // (logged, see RegexMatches).
+  RegexMatches allMatches(std::string_view text, std::size_t start = 0) const;
+  // Whether the text holds a match; false (and logged) at an error.
   bool matches(std::string_view text) const { return firstMatch(text).has_value(); }
 
   // Replaces every match with the template: "$n" stands for group n (as many
   // digits as still name an existing group; an unmatched or unknown group
   // gives ""), "\" takes the next character literally ("\$" is a dollar).
+  // An error (logged) ends the replacing: the text after the last match
+  // found before it stays as it is.
   std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
 
 private:

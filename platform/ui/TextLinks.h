@@ -33,10 +33,12 @@ struct TextLink {
 };
 
 // What every detector type finds in a text, left to right: web addresses
-// ("http://", "https://", "www."), e-mail addresses (as "mailto:") and
-// telephone numbers (as "tel:"). A link is made only of an address that
-// passes net::checkOutsideAddress for its scheme, the check made before it
-// is opened; text that reads as an address and fails it is no link, and no
+// ("http://", "https://", "www.", up to a blank or the punctuation of the
+// sentence around them), e-mail addresses (as "mailto:") and telephone
+// numbers (as "tel:"; no year, date or ISBN). A link is made only of an
+// address that passes net::checkOutsideAddress for its scheme, the check
+// made before it is opened, so an address is a link up to that check's
+// length; text that reads as an address and fails it is no link, and no
 // other link is carved out of it.
 std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types);
 

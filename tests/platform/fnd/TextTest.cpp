@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fnd/Log.h"
 #include "fnd/ProcessState.h"
 #include "fnd/Text.h"
 #include "fnd/testing/TextTestPeer.h"
@@ -181,6 +182,50 @@ TEST_F(TextTest, InvalidRegex) {
     EXPECT_TRUE(bad.allMatches("abc").empty());
     EXPECT_EQ(bad.replaceAll("abc", "x"), "abc");
   }
+}
+
+// A search the engine cannot finish (its JIT stack or its match limit
+// reached) is an error, told apart from "no match" and logged: the matches
+// before it stay, and nothing after it is taken for none.
+TEST_F(TextTest, RegexErrorIsNoNoMatch) {
+  const struct {
+    std::string pattern;
+    std::string text;
+  } rows[] = {
+      {"x|(?:a|bc)+$", "x " + std::string(1 << 20, 'a') + "b"},
+      {"x|\\b(?:a+)+$", "x " + std::string(30, 'a') + "!"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    const fnd::Regex regex(row.pattern);
+    ASSERT_TRUE(regex.isValid());
+    fnd::clearLogJournal();
+    const auto first = regex.firstMatch(row.text);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first.failed());
+    EXPECT_EQ(first->text(), "x");
+
+    const auto after = regex.firstMatch(row.text, 1);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(after.failed());
+    EXPECT_FALSE(after.error().empty());
+    EXPECT_FALSE(regex.matches(std::string_view(row.text).substr(1)));
+
+    const auto all = regex.allMatches(row.text);
+    EXPECT_TRUE(all.failed());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].text(), "x");
+    EXPECT_EQ(regex.replaceAll(row.text, "y"), "y" + row.text.substr(1));
+
+    const std::string log = fnd::logJournal();
+    EXPECT_NE(log.find("/" + row.pattern + "/ in a text of " + std::to_string(row.text.size() - 1) + " bytes stopped"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("aaaa"), std::string::npos);  // never the text
+  }
+  // No match is no error.
+  EXPECT_FALSE(fnd::Regex("z").firstMatch("abc").failed());
+  EXPECT_FALSE(fnd::Regex("z").allMatches("abc").failed());
 }
 
 // --- Dates --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/URL.h"
 #include "support/PlatformTest.h"
 #include "ui/OpenOutside.h"
 
@@ -45,9 +46,38 @@ TEST_F(TextLinksTest, AnAddressEndsWhereTheSentenceTakesOver) {
       {"https://tide.example/x\u2026and more", {{"https://tide.example/x", "https://tide.example/x"}}},
       {"https://tide.example/x\u3002\u6b21\u3078", {{"https://tide.example/x", "https://tide.example/x"}}},
       {"https://tide.example/x\u3000next", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\uff01\u8c22\u8c22", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\uff0c\u7136\u540e", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"\u00abhttps://tide.example/x\u00bb", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"\u2018https://tide.example/x\u2019.", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x\u2013", {{"https://tide.example/x", "https://tide.example/x"}}},
       // Letters beyond ASCII are the address's own.
       {"https://tide.example/Hafenstra\u00dfe.",
        {{"https://tide.example/Hafenstra\u00dfe", "https://tide.example/Hafenstra\u00dfe"}}},
+      // So is punctuation inside it: only at its end is it the sentence's.
+      {"see https://en.tidewater.example/wiki/Bose\u2013Einstein_condensate today",
+       {{"https://en.tidewater.example/wiki/Bose\u2013Einstein_condensate",
+         "https://en.tidewater.example/wiki/Bose\u2013Einstein_condensate"}}},
+      {"https://ca.tidewater.example/wiki/Col\u00b7lecci\u00f3.",
+       {{"https://ca.tidewater.example/wiki/Col\u00b7lecci\u00f3", "https://ca.tidewater.example/wiki/Col\u00b7lecci\u00f3"}}},
+      {"https://fr.tidewater.example/wiki/L\u2019\u00cele-d\u2019Yeu is an island",
+       {{"https://fr.tidewater.example/wiki/L\u2019\u00cele-d\u2019Yeu",
+         "https://fr.tidewater.example/wiki/L\u2019\u00cele-d\u2019Yeu"}}},
+      {"https://es.tidewater.example/wiki/\u00bfQui\u00e9n_es?",
+       {{"https://es.tidewater.example/wiki/\u00bfQui\u00e9n_es", "https://es.tidewater.example/wiki/\u00bfQui\u00e9n_es"}}},
+      {"https://ja.tidewater.example/wiki/\u6771\u4eac\u30fb\u5927\u962a\u3002",
+       {{"https://ja.tidewater.example/wiki/\u6771\u4eac\u30fb\u5927\u962a",
+         "https://ja.tidewater.example/wiki/\u6771\u4eac\u30fb\u5927\u962a"}}},
+      // A "]" that closes a "[" of the address, a "'" that closes one opened
+      // in it, are its own.
+      {"https://tidewater.example/list[1]", {{"https://tidewater.example/list[1]", "https://tidewater.example/list[1]"}}},
+      {"[see https://tidewater.example/list[1]].",
+       {{"https://tidewater.example/list[1]", "https://tidewater.example/list[1]"}}},
+      {"[https://tide.example/x]", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tidewater.example/?x=1&y='2'",
+       {{"https://tidewater.example/?x=1&y='2'", "https://tidewater.example/?x=1&y='2'"}}},
+      {"'https://tide.example/x'", {{"https://tide.example/x", "https://tide.example/x"}}},
+      {"https://tide.example/x?y='2'')", {{"https://tide.example/x?y='2'", "https://tide.example/x?y='2'"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
@@ -97,12 +127,12 @@ TEST_F(TextLinksTest, EveryLinkPassesTheCheckItsTapMakes) {
   }
 }
 
-// Year ranges, dates and times are not numbers to dial; numbers written as
-// people write them are.
+// Year ranges, dates, times and book numbers are not numbers to dial;
+// numbers written as people write them are, with their parentheses.
 TEST_F(TextLinksTest, TelephoneNumbersButNoYearsOrTimes) {
   const struct {
     std::string text;
-    std::vector<std::string> urls;
+    std::vector<Shown> links;
   } rows[] = {
       {"the 2019-2020 season", {}},
       {"the 2019-20 season", {}},
@@ -111,17 +141,54 @@ TEST_F(TextLinksTest, TelephoneNumbersButNoYearsOrTimes) {
       {"open 10:30 - 11:45 daily", {}},
       {"at 10:30 2019", {}},
       {"pi is 3.14159 26535", {}},
-      {"call +44 20 7946 0958 today", {"tel:+442079460958"}},
-      {"call 0161 496 0000 at 10:30", {"tel:01614960000"}},
-      {"Tel:0161 496 0000", {"tel:01614960000"}},
-      {"call 555-0100", {"tel:5550100"}},
-      {"call 1-800-555-0199 in 2019-2020", {"tel:18005550199"}},
+      {"on 17-05-2019 at noon", {}},
+      {"on 05-17-2019 at noon", {}},
+      {"on 17 05 2019 at noon", {}},
+      {"on 1-5-2019", {}},
+      {"the 1998-1999-2000 seasons", {}},
+      {"ISBN 978-3-16-148410-0", {}},
+      {"ISBN 978 3 16 148410 0", {}},
+      {"ISBN 0-8044-2957-X", {}},
+      {"ISBN 0-306-40615-2.", {}},
+      {"call +44 20 7946 0958 today", {{"+44 20 7946 0958", "tel:+442079460958"}}},
+      {"call 0161 496 0000 at 10:30", {{"0161 496 0000", "tel:01614960000"}}},
+      {"Tel:0161 496 0000", {{"0161 496 0000", "tel:01614960000"}}},
+      {"call 555-0100", {{"555-0100", "tel:5550100"}}},
+      {"call 1-800-555-0199 in 2019-2020", {{"1-800-555-0199", "tel:18005550199"}}},
+      {"call (0161) 496 0000", {{"(0161) 496 0000", "tel:01614960000"}}},
+      {"call (555) 555-0100.", {{"(555) 555-0100", "tel:5555550100"}}},
+      {"call +44 (0)20 7946 0958", {{"+44 (0)20 7946 0958", "tel:+4402079460958"}}},
+      {"(call 0161 496 0000)", {{"0161 496 0000", "tel:01614960000"}}},
+      {"call 020 7946 0958 (office)", {{"020 7946 0958", "tel:02079460958"}}},
+      {"call 1-800-555-0199 or 978-3-16-148410-0", {{"1-800-555-0199", "tel:18005550199"}}},
   };
-  for (const auto& row : rows) {
-    std::vector<std::string> urls;
-    for (const auto& link : ui::detectTextLinks(row.text, Types::PhoneNumber)) urls.push_back(link.url);
-    EXPECT_EQ(urls, row.urls) << row.text;
-  }
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::PhoneNumber), row.links) << row.text;
+}
+
+// An address is a link up to the length its opener takes, however long,
+// and the addresses after it are too; a longer one is none and holds its
+// text, and the finder goes on after it.
+TEST_F(TextLinksTest, ALongAddressIsALinkAndSoIsTheNext) {
+  const std::string site = "https://tide.example/";
+  const auto address = [&](std::size_t length) { return site + std::string(length - site.size(), 'a'); };
+  const std::string next = "https://tide.example/next";
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {address(4000) + " and " + next, {{address(4000), address(4000)}, {next, next}}},
+      {address(4000) + "). Then " + next + ".", {{address(4000), address(4000)}, {next, next}}},
+      {"(" + address(4000) + "/x_(y)) " + next, {{address(4000) + "/x_(y)", address(4000) + "/x_(y)"}, {next, next}}},
+      {address(net::kMaxURLLength) + " " + next,
+       {{address(net::kMaxURLLength), address(net::kMaxURLLength)}, {next, next}}},
+      {address(net::kMaxURLLength + 1) + " " + next, {{next, next}}},
+      {address(net::kMaxURLLength + 1) + "/0161-496-0000 " + next, {{next, next}}},
+      {"www.tide.example/" + std::string(net::kMaxURLLength - 24, 'a') + " " + next,
+       {{"www.tide.example/" + std::string(net::kMaxURLLength - 24, 'a'),
+         "http://www.tide.example/" + std::string(net::kMaxURLLength - 24, 'a')},
+        {next, next}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text.substr(0, 80);
 }
 
 }  // namespace

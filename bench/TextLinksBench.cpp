@@ -1,0 +1,71 @@
+// Cost of finding the links in a text: every description, tweet, post and
+// comment a screen shows is searched when it is laid out, and the text is
+// whatever the outside world wrote. The worst inputs known to the finder's
+// patterns and to the trimming of an address's end, beside plain prose, at
+// 1, 8 and 64 KiB: linear when the bytes per second stay flat as the text
+// grows.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+
+#include "ui/TextLinks.h"
+
+namespace {
+
+std::string repeated(const std::string& unit, std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += unit;
+  return text;
+}
+
+struct Input {
+  const char* name;
+  std::string (*make)(std::size_t size);
+};
+
+const Input kInputs[] = {
+    // Prose with an address, a mail address and a number in each sentence.
+    {"prose",
+     [](std::size_t size) {
+       return repeated("Tides at https://tide.example/tables_(2019), crew@tide.example or 0161 496 0000. ", size);
+     }},
+    // One address as long as the text.
+    {"long_address", [](std::size_t size) { return "https://tide.example/" + std::string(size, 'a'); }},
+    // An address whose end is all closing parentheses, brackets or quotes.
+    {"closing_parentheses", [](std::size_t size) { return "https://tide.example/x" + std::string(size, ')'); }},
+    {"closing_quotes", [](std::size_t size) { return "https://tide.example/x" + repeated("'", size); }},
+    // An address whose end is all punctuation beyond ASCII.
+    {"closing_dashes", [](std::size_t size) { return "https://tide.example/x" + repeated("\u2013", size); }},
+    // Runs of punctuation alone.
+    {"full_stops", [](std::size_t size) { return std::string(size, '.'); }},
+    {"ellipses", [](std::size_t size) { return repeated("\u2026", size); }},
+    // Address starts, each inside the one before.
+    {"address_starts", [](std::size_t size) { return repeated("www.", size); }},
+    {"scheme_starts", [](std::size_t size) { return repeated("https://", size); }},
+    // A local part with no host: every place a mail address could start.
+    {"mail_local_part", [](std::size_t size) { return std::string(size, 'a') + "@"; }},
+    // Digits, blanks, hyphens and parentheses that never end a number.
+    {"digits_and_blanks", [](std::size_t size) { return repeated("1 ", size) + "x"; }},
+    {"digits_and_hyphens", [](std::size_t size) { return repeated("1 -", size) + "1x"; }},
+    {"parentheses", [](std::size_t size) { return repeated("(1", size) + "x"; }},
+    {"open_parentheses", [](std::size_t size) { return std::string(size, '(') + "0161) 496 0000"; }},
+    {"area_codes", [](std::size_t size) { return repeated("(0161)", size) + "x"; }},
+    {"digits", [](std::size_t size) { return std::string(size, '7') + "x"; }},
+    // Years: a run, and ranges that each start a run.
+    {"years", [](std::size_t size) { return repeated("2019-", size) + "2019x"; }},
+    {"year_ranges", [](std::size_t size) { return repeated("2019 - ", size) + "2019-5"; }},
+};
+
+void BM_DetectTextLinks(benchmark::State& state) {
+  const Input& input = kInputs[state.range(0)];
+  const std::string text = input.make(static_cast<std::size_t>(state.range(1)));
+  state.SetLabel(input.name);
+  for (auto _ : state) benchmark::DoNotOptimize(ui::detectTextLinks(text, ui::DataDetectorTypes::All));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DetectTextLinks)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kInputs) - 1, 1), {1 << 10, 8 << 10, 64 << 10}})
+    ->ArgNames({"input", "bytes"});
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "adsdk/DWIOLogging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/PlatformTest.h"
+
+namespace {
+
+class DWIOLoggingTest : public testing_support::PlatformTest {};
+
+// An e-mail address becomes "<e-mail>" with its "@" as it is or escaped,
+// and with a host of any length.
+TEST_F(DWIOLoggingTest, EveryMailAddressIsHidden) {
+  std::string longHost;
+  while (longHost.size() < 8000) longHost += "a.";
+  const struct {
+    std::string text;
+    std::string logged;
+  } rows[] = {
+      {"mail crew@tide.example now", "mail <e-mail> now"},
+      {"to=crew%40tide.example&x=1", "to=<e-mail>&x=1"},
+      {"to=crew%2540tide.example", "to=<e-mail>"},
+      {"mail crew@" + longHost + "example now", "mail <e-mail> now"},
+      {"mail crew@" + longHost + "example or crew@tide.example", "mail <e-mail> or <e-mail>"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(DWIOLoggableText(row.text), row.logged) << row.text.substr(0, 60);
+}
+
+}  // namespace
