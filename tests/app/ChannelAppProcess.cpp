@@ -1,7 +1,9 @@
 #include "ChannelAppProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -28,12 +30,15 @@ std::string channelAppPath() {
   return ec ? std::string("channel-app") : (self.parent_path().parent_path() / "channel-app").string();
 }
 
-}  // namespace
+// A user and group the child takes before it starts the executable.
+struct Identity {
+  uid_t user;
+  gid_t group;
+};
 
-ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
-                            const InterruptWhen& interruptWhen, const std::optional<std::string>& input,
-                            const std::vector<std::string>& environment, const std::string& inputFile,
-                            bool keepInputOpen) {
+ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, const InterruptWhen& interruptWhen,
+                  const std::optional<std::string>& input, const std::vector<std::string>& environment,
+                  const std::string& inputFile, bool keepInputOpen, const std::optional<Identity>& identity) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -55,6 +60,8 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
     dup2(in, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
+    if (identity && (setgroups(0, nullptr) != 0 || setgid(identity->group) != 0 || setuid(identity->user) != 0))
+      _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -110,6 +117,29 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
   if (input && keepInputOpen) close(inPipe[1]);
   if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+}  // namespace
+
+ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
+                            const InterruptWhen& interruptWhen, const std::optional<std::string>& input,
+                            const std::vector<std::string>& environment, const std::string& inputFile,
+                            bool keepInputOpen) {
+  return run(args, deadlineSeconds, interruptWhen, input, environment, inputFile, keepInputOpen, std::nullopt);
+}
+
+ProcessResult runChannelAppAsOrdinaryUser(const std::vector<std::string>& args, double deadlineSeconds) {
+  std::optional<Identity> identity;
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) {
+      ProcessResult result;
+      result.err = "there is no user \"nobody\" to run as";
+      return result;
+    }
+    identity = Identity{nobody->pw_uid, nobody->pw_gid};
+  }
+  return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, identity);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -33,6 +33,13 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
                             const std::vector<std::string>& environment = {}, const std::string& inputFile = {},
                             bool keepInputOpen = false);
 
+// The same run (standard input /dev/null) as an ordinary user, for whom
+// another user's folder is closed: when this process is root, whom folder
+// permissions do not bind, the child takes the user "nobody" and its group
+// before it starts the executable (exit code 126 when it cannot); else it
+// runs as this process's user.
+ProcessResult runChannelAppAsOrdinaryUser(const std::vector<std::string>& args, double deadlineSeconds);
+
 std::vector<std::string> lines(const std::string& text);
 
 // A loopback port with nothing listening on it.

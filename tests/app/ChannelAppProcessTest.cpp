@@ -548,6 +548,52 @@ TEST_F(ChannelAppProcessTest, InfoProblemsAreNamedAtOnce) {
   }
 }
 
+// A data folder the user cannot write in (another user's), or that is no
+// folder, stops the start with one line naming it and the system's reason,
+// before any request: every save would fail. Run as an ordinary user, since
+// folder permissions do not bind root.
+TEST_F(ChannelAppProcessTest, ADataFolderThatTakesNoFileStopsTheStartSayingWhy) {
+  namespace fs = std::filesystem;
+  devserver::StubServer silent;
+  ASSERT_TRUE(silent.start());
+  auto held = keepSilent(silent);  // until the server stops
+  const auto info = writeSilentBackendInfo(silent);
+  // The user ("nobody" when this test runs as root) reaches the folders and
+  // reads the Info file, and cannot write in `closed`.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(info, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  const fs::path closed = dir.path() / "closed";
+  ASSERT_TRUE(fs::create_directory(closed));
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const fs::path file = dir.path() / "file";
+  std::ofstream(file) << "a file";
+  struct Row {
+    const char* name;
+    fs::path data;
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {"another user's folder", closed, "Permission denied"},
+      {"a folder under a regular file", file / "data", "Not a directory"},
+      {"a regular file", file, "Not a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    silent.clearRequests();
+    auto r = app_process::runChannelAppAsOrdinaryUser(
+        {"--info", info, "--data", row.data.string(), "--until-launched", "--timeout", "5"}, 60);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "channel-app: cannot use the data folder \"" + row.data.string() + "\": " + row.reason + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(silent.requestCount(), 0u);
+    EXPECT_TRUE(fs::is_empty(closed));
+  }
+  silent.stop();
+}
+
 // The executable maps the runtime alone at start: `--help` loads none of the
 // application's libraries (they come with its module, and no media library
 // with them: see the launches above).
