@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,9 +61,14 @@ ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, 
     dup2(in, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    if (identity && (setgroups(0, nullptr) != 0 || setgid(identity->group) != 0 || setuid(identity->user) != 0))
+    // What went wrong is said in the child's output: it only execs.
+    auto say = [](const char* text) { [[maybe_unused]] auto n = write(STDERR_FILENO, text, strlen(text)); };
+    if (identity && (setgroups(0, nullptr) != 0 || setgid(identity->group) != 0 || setuid(identity->user) != 0)) {
+      say("the test cannot take the user \"nobody\"\n");
       _exit(126);
+    }
     execve(argv[0], argv.data(), envp.data());
+    if (identity) say("\"nobody\" cannot start the executable: every folder above it must be open to every user\n");
     _exit(127);
   }
   close(outPipe[1]);
