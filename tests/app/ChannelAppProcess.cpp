@@ -1,10 +1,10 @@
 #include "ChannelAppProcess.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pwd.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -31,15 +31,9 @@ std::string channelAppPath() {
   return ec ? std::string("channel-app") : (self.parent_path().parent_path() / "channel-app").string();
 }
 
-// A user and group the child takes before it starts the executable.
-struct Identity {
-  uid_t user;
-  gid_t group;
-};
-
 ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, const InterruptWhen& interruptWhen,
                   const std::optional<std::string>& input, const std::vector<std::string>& environment,
-                  const std::string& inputFile, bool keepInputOpen, const std::optional<Identity>& identity) {
+                  const std::string& inputFile, bool keepInputOpen, bool boundByPermissions) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -63,12 +57,17 @@ ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, 
     dup2(errPipe[1], STDERR_FILENO);
     // What went wrong is said in the child's output: it only execs.
     auto say = [](const char* text) { [[maybe_unused]] auto n = write(STDERR_FILENO, text, strlen(text)); };
-    if (identity && (setgroups(0, nullptr) != 0 || setgid(identity->group) != 0 || setuid(identity->user) != 0)) {
-      say("the test cannot take the user \"nobody\"\n");
-      _exit(126);
+    // Root keeps its user (it still reaches the checkout wherever that is)
+    // but gives up what lets it pass over file permissions, for itself and
+    // for what it starts.
+    if (boundByPermissions && ::geteuid() == 0) {
+      for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) {
+          say("the test cannot drop root's power over file permissions\n");
+          _exit(126);
+        }
     }
     execve(argv[0], argv.data(), envp.data());
-    if (identity) say("\"nobody\" cannot start the executable: every folder above it must be open to every user\n");
     _exit(127);
   }
   close(outPipe[1]);
@@ -131,21 +130,11 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
                             const InterruptWhen& interruptWhen, const std::optional<std::string>& input,
                             const std::vector<std::string>& environment, const std::string& inputFile,
                             bool keepInputOpen) {
-  return run(args, deadlineSeconds, interruptWhen, input, environment, inputFile, keepInputOpen, std::nullopt);
+  return run(args, deadlineSeconds, interruptWhen, input, environment, inputFile, keepInputOpen, false);
 }
 
-ProcessResult runChannelAppAsOrdinaryUser(const std::vector<std::string>& args, double deadlineSeconds) {
-  std::optional<Identity> identity;
-  if (::geteuid() == 0) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) {
-      ProcessResult result;
-      result.err = "there is no user \"nobody\" to run as";
-      return result;
-    }
-    identity = Identity{nobody->pw_uid, nobody->pw_gid};
-  }
-  return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, identity);
+ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& args, double deadlineSeconds) {
+  return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, true);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -550,24 +552,23 @@ TEST_F(ChannelAppProcessTest, InfoProblemsAreNamedAtOnce) {
 
 // A data folder the user cannot write in (another user's), or that is no
 // folder, stops the start with one line naming it and the system's reason,
-// before any request: every save would fail. Run as an ordinary user, since
-// folder permissions do not bind root.
+// before any request: every save would fail. The run is bound by file
+// permissions, which do not bind root otherwise.
 TEST_F(ChannelAppProcessTest, ADataFolderThatTakesNoFileStopsTheStartSayingWhy) {
   namespace fs = std::filesystem;
   devserver::StubServer silent;
   ASSERT_TRUE(silent.start());
   auto held = keepSilent(silent);  // until the server stops
   const auto info = writeSilentBackendInfo(silent);
-  // The user ("nobody" when this test runs as root) reaches the folders and
-  // reads the Info file, and cannot write in `closed`.
-  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(info, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
+  // Another user's folder, open to read: when this test runs as root it is
+  // given to "nobody" (whose it is matters only to root).
   const fs::path closed = dir.path() / "closed";
   ASSERT_TRUE(fs::create_directory(closed));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(closed.c_str(), 65534, 65534), 0) << std::strerror(errno);
+  }
   const fs::path file = dir.path() / "file";
   std::ofstream(file) << "a file";
   struct Row {
@@ -583,7 +584,7 @@ TEST_F(ChannelAppProcessTest, ADataFolderThatTakesNoFileStopsTheStartSayingWhy) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     silent.clearRequests();
-    auto r = app_process::runChannelAppAsOrdinaryUser(
+    auto r = app_process::runChannelAppBoundByPermissions(
         {"--info", info, "--data", row.data.string(), "--until-launched", "--timeout", "5"}, 60);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err, "channel-app: cannot use the data folder \"" + row.data.string() + "\": " + row.reason + "\n");
