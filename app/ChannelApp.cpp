@@ -94,6 +94,23 @@ std::optional<std::filesystem::path> makeTemporaryDataFolder() {
   return std::filesystem::path(buffer.data());
 }
 
+// Why the application cannot keep its files in `dir`, in the system's words;
+// nothing when it can. The folder is made when missing, its owner's alone
+// (0700, whatever the umask; one an older run left is narrowed at its first
+// use, fnd/Paths.h), and a file is made in it and removed again: only a
+// write tells, since permissions do not bind root and a read-only file
+// system shows in none of them.
+std::optional<std::string> dataFolderProblem(const std::filesystem::path& dir) {
+  const auto reason = [] { return std::error_code(errno, std::generic_category()).message(); };
+  if (!fnd::makeOwnerOnlyFolder(dir)) return reason();
+  std::string probe = (dir / ".channel-app-write-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return reason();
+  ::close(fd);
+  if (::unlink(probe.c_str()) != 0) return reason();
+  return std::nullopt;
+}
+
 // The demo backend, from its module beside this one (app/DemoBackendModule.h);
 // null, with the reason on standard error, when it cannot be loaded.
 std::unique_ptr<DemoBackendHandle> loadDemoBackend() {
@@ -175,10 +192,10 @@ private:
       removeDataDir_ = true;
     } else {
       dataDir_ = std::filesystem::absolute(options_.dataDir);
-      // Made its owner's alone (0700, whatever the umask); one an older run
-      // left is narrowed at its first use (fnd/Paths.h).
-      if (!fnd::makeOwnerOnlyFolder(dataDir_)) {
-        std::cerr << "channel-app: cannot use the data folder " << dataDir_ << "\n";
+      // Every save goes there: a folder that takes no file stops the start,
+      // before any request, rather than each save failing into the log.
+      if (const auto problem = dataFolderProblem(dataDir_)) {
+        std::cerr << "channel-app: cannot use the data folder " << dataDir_ << ": " << *problem << "\n";
         return false;
       }
     }

@@ -84,19 +84,27 @@ bool isSharedFolder(const std::filesystem::path& p) {
 }  // namespace
 
 bool makeOwnerOnlyFolder(const std::filesystem::path& dir) {
-  if (dir.empty()) return false;
+  if (dir.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   std::filesystem::path partial;
+  int failure = 0;
   for (const auto& part : dir) {
     partial /= part;
     if (::mkdir(partial.c_str(), kOwnerOnlyFolderMode) == 0) {
       // Made now: its mode is exactly the owner's, whatever the umask took.
       ::chmod(partial.c_str(), kOwnerOnlyFolderMode);
     } else if (errno != EEXIST) {
+      failure = errno;
       break;
     }
   }
   std::error_code ec;
-  return std::filesystem::is_directory(dir, ec);
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  // Why not: the folder that could not be made, else what stands there.
+  errno = failure ? failure : ec ? ec.value() : ENOTDIR;
+  return false;
 }
 
 void narrowToOwner(const std::filesystem::path& path, bool below) {

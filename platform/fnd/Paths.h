@@ -33,7 +33,7 @@ struct Paths {
 
 // Makes the folder and every missing folder above it, each 0700 whatever the
 // umask (a folder that is there already is left as it is). True when `dir`
-// is a folder in the end.
+// is a folder in the end; when not, errno says why.
 bool makeOwnerOnlyFolder(const std::filesystem::path& dir);
 
 // Takes every group and other permission off `path` (a file or a folder)

@@ -144,7 +144,13 @@ std::optional<fnd::Error> exchangeOnce(const URLRequest& request, const std::ato
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  // A host the loopback check accepts is reached directly, never by a proxy
+  // the environment names; every other host by the proxy, if one is named.
+  // One rule, the check's: libcurl's own bypass list would read
+  // "localhost." as "localhost", which the transfer asks the name server for.
+  const auto target = URL::parse(*address);
+  if (target && isLoopbackHost(target->host)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   long timeoutMs = request.timeoutInterval > 0 ? static_cast<long>(request.timeoutInterval * 1000) : 60000;
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);

@@ -372,13 +372,13 @@ bool sameOrigin(const URL& a, const URL& b) {
 bool isLoopbackHost(std::string_view host) {
   std::string h = lower(host);
   if (!h.empty() && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-  if (h == "localhost" || h == "::1" || h == "localhost.") return true;
+  if (h == "localhost" || h == "::1") return true;
   // Names under "localhost" are the loopback address too: the transfer
-  // resolves them so itself, never asking a name server.
-  std::string_view name = h;
-  if (name.ends_with('.')) name.remove_suffix(1);
+  // resolves them so itself, never asking a name server. Written with a
+  // closing dot ("localhost.", "www.localhost.") a name is an absolute one,
+  // which the transfer does ask the name server for: it is not loopback.
   constexpr std::string_view kUnderLocalhost = ".localhost";
-  if (name.size() > kUnderLocalhost.size() && name.ends_with(kUnderLocalhost)) return true;
+  if (h.size() > kUnderLocalhost.size() && h.ends_with(kUnderLocalhost)) return true;
   if (h.rfind("127.", 0) == 0) {
     // dotted IPv4 in 127.0.0.0/8
     int parts = 1;

@@ -57,7 +57,8 @@ bool isSpecialScheme(std::string_view scheme);
 
 // True for 127.0.0.0/8, ::1, "localhost" and the names under it
 // ("api.tidewater.localhost"), which the transfer resolves to the loopback
-// address itself.
+// address itself. A name written with a closing dot ("localhost.") is not:
+// the transfer asks the name server for it.
 bool isLoopbackHost(std::string_view host);
 
 // The two addresses have one origin: the same scheme, host and port (the

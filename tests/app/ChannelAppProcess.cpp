@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,12 +31,9 @@ std::string channelAppPath() {
   return ec ? std::string("channel-app") : (self.parent_path().parent_path() / "channel-app").string();
 }
 
-}  // namespace
-
-ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
-                            const InterruptWhen& interruptWhen, const std::optional<std::string>& input,
-                            const std::vector<std::string>& environment, const std::string& inputFile,
-                            bool keepInputOpen) {
+ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, const InterruptWhen& interruptWhen,
+                  const std::optional<std::string>& input, const std::vector<std::string>& environment,
+                  const std::string& inputFile, bool keepInputOpen, bool boundByPermissions) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -55,6 +55,18 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
     dup2(in, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
+    // What went wrong is said in the child's output: it only execs.
+    auto say = [](const char* text) { [[maybe_unused]] auto n = write(STDERR_FILENO, text, strlen(text)); };
+    // Root keeps its user (it still reaches the checkout wherever that is)
+    // but gives up what lets it pass over file permissions, for itself and
+    // for what it starts.
+    if (boundByPermissions && ::geteuid() == 0) {
+      for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) {
+          say("the test cannot drop root's power over file permissions\n");
+          _exit(126);
+        }
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -110,6 +122,19 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
   if (input && keepInputOpen) close(inPipe[1]);
   if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+}  // namespace
+
+ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlineSeconds,
+                            const InterruptWhen& interruptWhen, const std::optional<std::string>& input,
+                            const std::vector<std::string>& environment, const std::string& inputFile,
+                            bool keepInputOpen) {
+  return run(args, deadlineSeconds, interruptWhen, input, environment, inputFile, keepInputOpen, false);
+}
+
+ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& args, double deadlineSeconds) {
+  return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, true);
 }
 
 std::vector<std::string> lines(const std::string& text) {

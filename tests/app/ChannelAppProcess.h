@@ -33,6 +33,13 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
                             const std::vector<std::string>& environment = {}, const std::string& inputFile = {},
                             bool keepInputOpen = false);
 
+// The same run (standard input /dev/null) bound by file permissions as an
+// ordinary user is: when this process is root, the child keeps its user but
+// drops the powers to pass over permissions (CAP_DAC_OVERRIDE,
+// CAP_DAC_READ_SEARCH, CAP_FOWNER) before it starts the executable (exit
+// code 126 when it cannot); else it runs as this process's user.
+ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& args, double deadlineSeconds);
+
 std::vector<std::string> lines(const std::string& text);
 
 // A loopback port with nothing listening on it.

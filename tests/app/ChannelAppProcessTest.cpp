@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -546,6 +548,51 @@ TEST_F(ChannelAppProcessTest, InfoProblemsAreNamedAtOnce) {
     EXPECT_EQ(r.err.find("not launched after"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// A data folder the user cannot write in (another user's), or that is no
+// folder, stops the start with one line naming it and the system's reason,
+// before any request: every save would fail. The run is bound by file
+// permissions, which do not bind root otherwise.
+TEST_F(ChannelAppProcessTest, ADataFolderThatTakesNoFileStopsTheStartSayingWhy) {
+  namespace fs = std::filesystem;
+  devserver::StubServer silent;
+  ASSERT_TRUE(silent.start());
+  auto held = keepSilent(silent);  // until the server stops
+  const auto info = writeSilentBackendInfo(silent);
+  // Another user's folder, open to read: when this test runs as root it is
+  // given to "nobody" (whose it is matters only to root).
+  const fs::path closed = dir.path() / "closed";
+  ASSERT_TRUE(fs::create_directory(closed));
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(closed.c_str(), 65534, 65534), 0) << std::strerror(errno);
+  }
+  const fs::path file = dir.path() / "file";
+  std::ofstream(file) << "a file";
+  struct Row {
+    const char* name;
+    fs::path data;
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {"another user's folder", closed, "Permission denied"},
+      {"a folder under a regular file", file / "data", "Not a directory"},
+      {"a regular file", file, "Not a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    silent.clearRequests();
+    auto r = app_process::runChannelAppBoundByPermissions(
+        {"--info", info, "--data", row.data.string(), "--until-launched", "--timeout", "5"}, 60);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "channel-app: cannot use the data folder \"" + row.data.string() + "\": " + row.reason + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(silent.requestCount(), 0u);
+    EXPECT_TRUE(fs::is_empty(closed));
+  }
+  silent.stop();
 }
 
 // The executable maps the runtime alone at start: `--help` loads none of the

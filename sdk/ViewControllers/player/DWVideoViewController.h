@@ -165,6 +165,10 @@ public:
   bool isPreloadDisplayed() const { return session_.isWaitingForPreroll(); }
   bool didNavigateToNextOrPrevVideo() const { return session_.isSwitching(); }
   bool isApplicationWillEnterForeground() const { return session_.isComingToForeground(); }
+  // The back, like and share buttons stay off, whatever shows the overlay's
+  // top controls: while the backend is asked for the address with pre-roll
+  // ads on, and until the end of a pre-roll before the video.
+  bool backButtonIsLocked() const { return session_.controlsLocked(); }
   // The last play or pause came from the play button (until the back end
   // next reports playing or paused).
   bool playButtonWasTapped() const { return playButtonWasTapped_; }

@@ -125,16 +125,31 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->absoluteString(), "http://127.0.0.1:1234/");
   EXPECT_FALSE(net::URL::parse("not a url"));
-  EXPECT_TRUE(net::isLoopbackHost("127.0.0.1"));
-  EXPECT_TRUE(net::isLoopbackHost("localhost"));
-  EXPECT_TRUE(net::isLoopbackHost("::1"));
-  EXPECT_FALSE(net::isLoopbackHost("128.0.0.1"));
-  EXPECT_FALSE(net::isLoopbackHost("127.example.com"));
-  EXPECT_TRUE(net::isLoopbackHost("api.tidewater.localhost"));
-  EXPECT_TRUE(net::isLoopbackHost("www.localhost."));
-  EXPECT_FALSE(net::isLoopbackHost(".localhost"));
-  EXPECT_FALSE(net::isLoopbackHost("evillocalhost"));
-  EXPECT_FALSE(net::isLoopbackHost("localhost.example"));
+  struct LoopbackCase {
+    const char* host;
+    bool loopback;
+  };
+  for (const LoopbackCase& c : {
+           LoopbackCase{"127.0.0.1", true},
+           {"localhost", true},
+           {"::1", true},
+           {"[::1]", true},
+           {"127.0.0.2", true},
+           {"128.0.0.1", false},
+           {"127.example.com", false},
+           {"api.tidewater.localhost", true},
+           {"WWW.Localhost", true},
+           // A closing dot makes the name absolute: the transfer asks the
+           // name server for it.
+           {"localhost.", false},
+           {"www.localhost.", false},
+           {"api.tidewater.localhost.", false},
+           {"LOCALHOST.", false},
+           {".localhost", false},
+           {"evillocalhost", false},
+           {"localhost.example", false},
+       })
+    EXPECT_EQ(net::isLoopbackHost(c.host), c.loopback) << c.host;
 }
 
 // `text` parses with the host `host` (nullopt: refused), and what it prints

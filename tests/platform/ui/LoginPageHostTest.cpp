@@ -24,6 +24,8 @@ TEST_F(LoginPageHostTest, OnlyHttpsOrALoopbackHostServesALoginPage) {
            {"http://localhost:1234/", "http://localhost:1234"},
            {"http://[::1]:1234", "http://[::1]:1234"},
            {"http://api.tidewater.localhost:1234", "http://api.tidewater.localhost:1234"},
+           {"http://localhost.:1234", ""},
+           {"http://www.tidewater.localhost.:8080/", ""},
            {"http://www.facebook.example", ""},
            {"http://10.0.0.7", ""},
            {"http://127.0.0.1.example", ""},
@@ -105,6 +107,9 @@ TEST_F(LoginPageHostTest, TheSiteIsTheRegistrableDomain) {
            {"http://api.tidewater.localhost:8080", "http://www.tidewater.localhost:8080/", true},
            {"http://api.tidewater.localhost:8080", "http://tidewater.localhost.elsewhere.localhost:8080/", false},
            {"http://api.tidewater.localhost:8080", "http://elsewhere.localhost:8080/", false},
+           // An absolute name (a closing dot) goes to the name server.
+           {"http://api.tidewater.localhost:8080", "http://www.tidewater.localhost.:8080/", false},
+           {"http://api.tidewater.localhost:8080", "http://api.tidewater.localhost.:8080/", false},
        }) {
     const auto host = ui::LoginPageHost::fromAddress(c.host);
     ASSERT_TRUE(host) << c.host;

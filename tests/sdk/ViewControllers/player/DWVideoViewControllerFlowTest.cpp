@@ -716,32 +716,37 @@ TEST_F(DWVideoViewControllerFlowTest, ThePrerollGateNeedsPrerollAdsOnAndTheCount
   }
 }
 
-// While the backend names the address with pre-roll ads on, the back and
-// share buttons stay off and the side menu cannot be dragged open, even when
-// the controls show; the backend's answer, or its refusal, gives them back.
-// With pre-roll ads off nothing is locked.
+// While the backend names the address with pre-roll ads on, the back button
+// is locked (the screen says so by backButtonIsLocked): the back and share
+// buttons stay off and the side menu cannot be dragged open, even when the
+// controls show; the backend's answer without a pre-roll due, or its
+// refusal, gives them back, and with a pre-roll due its end does. With
+// pre-roll ads off nothing is locked.
 TEST_F(DWVideoViewControllerFlowTest, TheBackButtonIsLockedWhileTheAddressResolves) {
   struct Row {
     const char* name;
     bool prerollAds;
     bool answered;
+    bool prerollDue;
   };
   const Row rows[] = {
-      {"pre-roll ads on, the backend answers", true, true},
-      {"pre-roll ads on, the backend refuses", true, false},
-      {"pre-roll ads off", false, true},
+      {"pre-roll ads on, the backend answers", true, true, false},
+      {"pre-roll ads on, the backend refuses", true, false, false},
+      {"pre-roll ads off", false, true, false},
+      {"pre-roll ads on, the backend answers, a pre-roll due", true, true, true},
   };
   int n = 0;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     config()->setArePrerollAdsEnabled(r.prerollAds);
-    config()->setDwioAdFrequencyPreroll(1000);  // no pre-roll falls due
+    config()->setDwioAdFrequencyPreroll(r.prerollDue ? 0 : 1000);  // 1000: no pre-roll falls due
     if (r.answered) backendAnswers(media_url("resolved.mp4"));
     else backendRefuses();
     auto held = server.holdReplies(kGenerate);
     posted.clear();
     auto p = open(resolvedVideo("dailymotion", "dm" + std::to_string(++n)));
     ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+    EXPECT_EQ(p->backButtonIsLocked(), r.prerollAds);
     EXPECT_EQ(postedCount(kDWNotificationDisableMenu), r.prerollAds ? 1u : 0u);
     // The controls show (and their animation ends) while the address is asked for.
     p->setTopControlsVisible(true);
@@ -752,6 +757,19 @@ TEST_F(DWVideoViewControllerFlowTest, TheBackButtonIsLockedWhileTheAddressResolv
     posted.clear();
     held->open();
     idle();
+    if (r.prerollDue) {
+      // Still locked through the pre-roll, whatever shows the controls.
+      EXPECT_TRUE(p->backButtonIsLocked());
+      EXPECT_TRUE(p->isWaitingForPrerollToComplete());
+      p->setTopControlsVisible(true);
+      advance(0.5);
+      EXPECT_FALSE(p->customBackButton()->isEnabled());
+      EXPECT_FALSE(p->controlShare()->isEnabled());
+      posted.clear();
+      endPreroll();
+      idle();
+    }
+    EXPECT_FALSE(p->backButtonIsLocked());
     EXPECT_TRUE(p->customBackButton()->isEnabled());
     EXPECT_TRUE(p->controlShare()->isEnabled());
     if (r.prerollAds) {
