@@ -75,10 +75,10 @@ std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::functio
   };
 }
 
-std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure,
-                                                                    std::function<bool()> toldBefore) {
+std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(
+    std::function<void(const fnd::Error&)> failure, std::function<bool(const fnd::Error&)> toldBefore) {
   return [failure = std::move(failure), toldBefore = std::move(toldBefore)](const fnd::Error& error) {
-    if (DWIsConnectionFailure(error) && !(toldBefore && toldBefore())) DWShowConnectionErrorAlert();
+    if (DWIsConnectionFailure(error) && !(toldBefore && toldBefore(error))) DWShowConnectionErrorAlert();
     if (failure) failure(error);
   };
 }

@@ -44,7 +44,8 @@ void DWShowConnectionErrorAlert(std::function<void()> dismissed = nullptr, const
 // with nothing to do on failure passes nullptr and still gets the alert.
 std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure);
 // The same for a page request of a paged list: no alert when `toldBefore`
-// (asked before `failure` runs) says the same page failed before and the
-// user was told then (DWPageRequests::failsAgain).
-std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(std::function<void(const fnd::Error&)> failure,
-                                                                    std::function<bool()> toldBefore);
+// (asked with the error before `failure` runs) says the same page failed
+// the same way before and the user was told then
+// (DWPageRequests::failsAgain).
+std::function<void(const fnd::Error&)> DWAlertingConnectionFailures(
+    std::function<void(const fnd::Error&)> failure, std::function<bool(const fnd::Error&)> toldBefore);

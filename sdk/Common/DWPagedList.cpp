@@ -6,6 +6,14 @@
 #include <string>
 
 #include "fnd/Json.h"
+#include "sdk/Common/DWConnectionFailure.h"
+
+bool DWFailuresToldAlike(const fnd::Error& a, const fnd::Error& b) {
+  const bool connection = DWIsConnectionFailure(a);
+  if (connection != DWIsConnectionFailure(b)) return false;
+  return connection ||
+         (a.domain == b.domain && a.code == b.code && a.localizedDescription == b.localizedDescription);
+}
 
 DWPageTicket DWPageRequests::begin(long page, bool refresh) {
   DWPageTicket ticket{++serial_, page, refresh, page <= 1 ? std::string() : cursor_};
@@ -57,16 +65,16 @@ bool DWPageRequests::finish(const DWPageTicket& ticket, bool succeeded, std::opt
   return true;
 }
 
-bool DWPageRequests::finishFailed(const DWPageTicket& ticket, bool itemsShown) {
+bool DWPageRequests::finishFailed(const DWPageTicket& ticket, bool itemsShown, const fnd::Error& error) {
   if (!finish(ticket, false, std::nullopt)) return false;
   if (itemsShown) awaitsRetry_ = true;
-  if (ticket.page > 1) failed_.emplace(ticket.page, ticket.cursor);
+  if (ticket.page > 1) failed_ = FailedPage{ticket.page, ticket.cursor, error};
   return true;
 }
 
-bool DWPageRequests::failsAgain(const DWPageTicket& ticket) const {
-  return isCurrent(ticket) && ticket.page > 1 && failed_ && failed_->first == ticket.page &&
-         failed_->second == ticket.cursor;
+bool DWPageRequests::failsAgain(const DWPageTicket& ticket, const fnd::Error& error) const {
+  return isCurrent(ticket) && ticket.page > 1 && failed_ && failed_->page == ticket.page &&
+         failed_->cursor == ticket.cursor && DWFailuresToldAlike(failed_->error, error);
 }
 
 bool DWPageRequests::finishFeedPage(const DWPageTicket& ticket, std::string nextCursor, bool ended) {

@@ -25,9 +25,15 @@
 // (beginRefresh, beginReload). A layout pass, a scroll from code or a list
 // merely staying at its end asks nothing, so an offline list sends one
 // request per drag.
-// While the same page keeps failing the user is told once: failsAgain(ticket)
-// says, before fail(ticket), that the failure repeats the last one (the
-// screen then shows no alert; DWAlertingConnectionFailures takes the check).
+// While the same page keeps failing the same way the user is told once:
+// failsAgain(ticket, error) says, before fail(ticket, error), that the
+// failure repeats the last one (the screen then shows no alert;
+// DWAlertingConnectionFailures takes the check). Two failures are the same
+// when the user is told the same of them (DWFailuresToldAlike): any two
+// connection failures (the "Connection Error" alert, whatever the transfer
+// said), or else the same error domain, code and text (a refusal in the
+// backend's words). A different failure of the same page is told, and
+// becomes the one a later failure is compared with.
 //
 // Feeds page by a cursor instead of a page number: the reply names where the
 // next page starts ("before" = the last reply's "minId", Instagram's
@@ -45,10 +51,11 @@
 //     receiveFeedPage(ticket, records, reply cursor, ended), which page 1
 //     makes the whole list and a later page appends to; a false return (the
 //     screen was left, or a newer load started) means: touch nothing;
-//   - on a failure: fail(ticket): items, cursor and end stay as they were;
-//     the same page is asked for again at the end of the list after the
-//     user's next drag (userDragged()), after tryAgain() or a reload; no
-//     alert when failsAgain(ticket) said the same page failed before;
+//   - on a failure: fail(ticket, error): items, cursor and end stay as they
+//     were; the same page is asked for again at the end of the list after
+//     the user's next drag (userDragged()), after tryAgain() or a reload; no
+//     alert when failsAgain(ticket, error) said the same page failed the
+//     same way before;
 //   - when the user starts to drag the list: userDragged();
 //   - on leaving: release(), which drops the reply of a running request.
 // Feeds paging by offset use pagesLoaded() or count() for the offset.
@@ -66,7 +73,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fnd/Error.h"
 #include "gfx/Geometry.h"
+
+// Whether the user is told the same of both failures: any two connection
+// failures (DWIsConnectionFailure) alike, anything else when its domain,
+// code and text are the same.
+bool DWFailuresToldAlike(const fnd::Error& a, const fnd::Error& b);
 
 // One request of a paged list.
 struct DWPageTicket {
@@ -109,10 +122,12 @@ public:
   // The user starts to drag the list: the next end of the list asks for a
   // failed page again.
   void userDragged() { awaitsRetry_ = false; }
-  // Whether the ticket's failure would repeat the last one: the ticket is
-  // current and asks for the same later page (number and cursor) that
-  // failed last, with no page received since. The user was told then.
-  bool failsAgain(const DWPageTicket& ticket) const;
+  // Whether the ticket's failure with `error` would repeat the last one:
+  // the ticket is current and asks for the same later page (number and
+  // cursor) that failed last, in the same way (see above), with no page
+  // received since. The user was told then. A failure with no error of its
+  // own (nothing could be sent) passes none.
+  bool failsAgain(const DWPageTicket& ticket, const fnd::Error& error = {}) const;
 
   // The next page (pages loaded + 1, from the feed's cursor); nothing while
   // a request runs, once the feed has ended, or while a failed page waits
@@ -146,7 +161,7 @@ protected:
   bool finishAtEnd(const DWPageTicket& ticket);
   // Ends the ticket's failed request; with items shown the list then waits
   // for the user (awaitsRetry).
-  bool finishFailed(const DWPageTicket& ticket, bool itemsShown);
+  bool finishFailed(const DWPageTicket& ticket, bool itemsShown, const fnd::Error& error);
   void forget();
 
 private:
@@ -158,9 +173,14 @@ private:
   std::string cursor_;
   bool ended_ = false;
   bool awaitsRetry_ = false;
-  // The later page that failed last (its number and cursor), until a page
-  // arrives.
-  std::optional<std::pair<long, std::string>> failed_;
+  // The later page that failed last (its number and cursor) and how, until
+  // a page arrives.
+  struct FailedPage {
+    long page = 0;
+    std::string cursor;
+    fnd::Error error;
+  };
+  std::optional<FailedPage> failed_;
 };
 
 template <class T>
@@ -201,8 +221,11 @@ public:
 
   // A failed request: the items, pages and cursor stay; with items shown, no
   // next page is asked for until the user drags the list, taps "Try again"
-  // or the list reloads. False for a stale ticket.
-  bool fail(const DWPageTicket& ticket) { return finishFailed(ticket, !items_.empty()); }
+  // or the list reloads. `error` is what failed (none when nothing could be
+  // sent), for failsAgain. False for a stale ticket.
+  bool fail(const DWPageTicket& ticket, const fnd::Error& error = {}) {
+    return finishFailed(ticket, !items_.empty(), error);
+  }
   // A reply with nothing in it that ends the list: the items and the pages
   // loaded stay (the empty page is not counted), and nothing more is asked
   // for (beginNextPage, hasNextFeedPage) until a reload. False for a stale

@@ -292,16 +292,16 @@ void DWChannelViewController::loadVideos() {
   auto client = DWBuilderClient::sharedClient();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto page = [weak] { return std::static_pointer_cast<DWChannelViewController>(weak.lock()); };
-  // While the same page keeps failing the user is told once.
-  auto toldBefore = [page, ticket = *ticket] {
+  // While the same page keeps failing the same way the user is told once.
+  auto toldBefore = [page, ticket = *ticket](const fnd::Error& error) {
     auto self = page();
-    return self && self->list_.failsAgain(ticket);
+    return self && self->list_.failsAgain(ticket, error);
   };
   auto failure = [page, toldBefore, ticket = *ticket](const fnd::Error& error) {
     auto self = page();
     if (!self) return;
-    const bool told = toldBefore();
-    if (!self->list_.fail(ticket)) return;
+    const bool told = toldBefore(error);
+    if (!self->list_.fail(ticket, error)) return;
     self->hideLoadingViews();
     if (ticket.refresh) self->stopRefresh();
     if (!told && error.code == 0 && error.localizedDescription == "No Entry Found")

@@ -106,9 +106,9 @@ void DWHomeViewController::requestRecentVideos(const DWPageTicket& ticket) {
             auto home = weak.lock();
             if (home) home->recentVideosFailed(ticket, error);
           },
-          [weak, ticket] {
+          [weak, ticket](const fnd::Error& error) {
             auto home = weak.lock();
-            return home && home->videos_.failsAgain(ticket);
+            return home && home->videos_.failsAgain(ticket, error);
           }));
 }
 
@@ -125,9 +125,9 @@ void DWHomeViewController::recentVideosReceived(const DWPageTicket& ticket, DWHo
 }
 
 void DWHomeViewController::recentVideosFailed(const DWPageTicket& ticket, const fnd::Error& error) {
-  // While the same page keeps failing the user is told once.
-  const bool told = videos_.failsAgain(ticket);
-  if (!videos_.fail(ticket)) return;
+  // While the same page keeps failing the same way the user is told once.
+  const bool told = videos_.failsAgain(ticket, error);
+  if (!videos_.fail(ticket, error)) return;
   showLoading(false);
   showLoadingMore(false);
   if (refreshing()) stopRefresh();

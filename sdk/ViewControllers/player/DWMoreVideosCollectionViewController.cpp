@@ -116,13 +116,13 @@ void DWMoreVideosCollectionViewController::loadVideos() {
     return;
   }
   std::weak_ptr<DWMoreVideosCollectionViewController> weak = self();
-  auto failure = [weak, ticket = *ticket](const fnd::Error&) {
-    if (auto s = weak.lock()) s->pageFailed(ticket);
+  auto failure = [weak, ticket = *ticket](const fnd::Error& error) {
+    if (auto s = weak.lock()) s->pageFailed(ticket, error);
   };
-  // While the same page keeps failing the user is told once.
-  auto toldBefore = [weak, ticket = *ticket] {
+  // While the same page keeps failing the same way the user is told once.
+  auto toldBefore = [weak, ticket = *ticket](const fnd::Error& error) {
     auto s = weak.lock();
-    return s && s->list_.failsAgain(ticket);
+    return s && s->list_.failsAgain(ticket, error);
   };
   // The featured and latest videos come as backend entries under "data".
   auto entries = [weak, ticket = *ticket](const nlohmann::json& reply) {
@@ -167,7 +167,9 @@ void DWMoreVideosCollectionViewController::pageReceived(const DWPageTicket& tick
 
 // No message of its own; with videos shown, the page is asked for again at
 // the end of the grid once the user drags it.
-void DWMoreVideosCollectionViewController::pageFailed(const DWPageTicket& ticket) { list_.fail(ticket); }
+void DWMoreVideosCollectionViewController::pageFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  list_.fail(ticket, error);
+}
 
 void DWMoreVideosCollectionViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
   if (&scrollView != collectionView_.get()) return;

@@ -11,7 +11,7 @@
 // the 320:175 picture plus room for the title. A failed page shows no message
 // and is asked for again when the user next drags the grid to its end (not
 // at once, nor by a layout pass); its connection alert shows once while the
-// same page keeps failing.
+// same page keeps failing the same way.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,7 +83,8 @@ private:
   // `total`: the number of videos the source holds, when its reply said.
   void pageReceived(const DWPageTicket& ticket, std::vector<std::shared_ptr<DWVideo>> page,
                     std::optional<long long> total);
-  void pageFailed(const DWPageTicket& ticket);
+  // `error`: what failed (none when nothing could be sent).
+  void pageFailed(const DWPageTicket& ticket, const fnd::Error& error = {});
 
   DWPagedList<DWVideo> list_;
   std::shared_ptr<DWChannel> channel_;

@@ -225,12 +225,12 @@ void DWVideoCommentsViewController::requestPage(const DWPageTicket& ticket, unsi
         if (auto s = weak.lock()) s->pageReceived(ticket, total, comments);
       },
       DWAlertingConnectionFailures(
-          [weak, ticket](const fnd::Error&) {
-            if (auto s = weak.lock()) s->pageFailed(ticket);
+          [weak, ticket](const fnd::Error& error) {
+            if (auto s = weak.lock()) s->pageFailed(ticket, error);
           },
-          [weak, ticket] {
+          [weak, ticket](const fnd::Error& error) {
             auto s = weak.lock();
-            return s && s->list_.failsAgain(ticket);
+            return s && s->list_.failsAgain(ticket, error);
           }));
 }
 
@@ -251,10 +251,10 @@ void DWVideoCommentsViewController::pageReceived(const DWPageTicket& ticket, lon
   if (first) hideLoadingAndReloadData();
 }
 
-void DWVideoCommentsViewController::pageFailed(const DWPageTicket& ticket) {
-  // While the same page keeps failing the user is told once.
-  const bool told = list_.failsAgain(ticket);
-  if (!list_.fail(ticket)) return;
+void DWVideoCommentsViewController::pageFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  // While the same page keeps failing the same way the user is told once.
+  const bool told = list_.failsAgain(ticket, error);
+  if (!list_.fail(ticket, error)) return;
   if (!told)
     ui::AlertView::make("Error", "Could not connect to the network. Please try again (Error Code 2)",
                         std::string("OK"))

@@ -18,8 +18,8 @@
 // the comments shown for a later one). A later page is asked for again when
 // "Try again" is tapped, when the user next drags the list to its end, or
 // when the list is loaded again; never by a layout pass or a list that
-// merely stays at its end, and while the same page keeps failing its alert
-// shows once.
+// merely stays at its end, and while the same page keeps failing the same
+// way its alert shows once.
 //
 // The new-comment bar: the player places it at the bottom of its comments
 // page; while a comment is typed it moves into the player's view above the
@@ -158,7 +158,8 @@ private:
   void requestNextPage();
   void requestPage(const DWPageTicket& ticket, unsigned long page);
   void pageReceived(const DWPageTicket& ticket, long total, std::vector<std::shared_ptr<DWComment>> page);
-  void pageFailed(const DWPageTicket& ticket);
+  // `error`: what failed (none when nothing could be sent).
+  void pageFailed(const DWPageTicket& ticket, const fnd::Error& error = {});
   bool hasMoreComments() const;
   // Asks for the next page when the end of the list is in sight.
   void checkListEnd();

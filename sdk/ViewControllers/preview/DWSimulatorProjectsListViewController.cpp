@@ -201,16 +201,16 @@ void DWSimulatorProjectsListViewController::loadContent() {
         if (auto s = weak.lock()) s->projectsArrived(t, projectsOf(reply), totalOf(reply));
       },
       DWAlertingConnectionFailures(
-          [weak, t = *ticket](const fnd::Error&) {
+          [weak, t = *ticket](const fnd::Error& error) {
             auto s = weak.lock();
             if (!s) return;
             // No message: the next pull tries again, and so does the end of
             // the list once the user drags it.
-            if (s->projects_.fail(t)) s->stopLoading();
+            if (s->projects_.fail(t, error)) s->stopLoading();
           },
-          [weak, t = *ticket] {
+          [weak, t = *ticket](const fnd::Error& error) {
             auto s = weak.lock();
-            return s && s->projects_.failsAgain(t);
+            return s && s->projects_.failsAgain(t, error);
           }));
 }
 
@@ -438,9 +438,9 @@ void DWSimulatorProjectsListViewController::loadSearchProjects() {
           [weak, t = *ticket](const fnd::Error& error) {
             if (auto s = weak.lock()) s->searchFailed(t, error);
           },
-          [weak, t = *ticket] {
+          [weak, t = *ticket](const fnd::Error& error) {
             auto s = weak.lock();
-            return s && s->searchProjects_.failsAgain(t);
+            return s && s->searchProjects_.failsAgain(t, error);
           }));
 }
 
@@ -466,9 +466,9 @@ void DWSimulatorProjectsListViewController::searchArrived(const DWPageTicket& ti
 }
 
 void DWSimulatorProjectsListViewController::searchFailed(const DWPageTicket& ticket, const fnd::Error& error) {
-  // While the same page keeps failing the user is told once.
-  const bool told = searchProjects_.failsAgain(ticket);
-  if (!searchProjects_.fail(ticket)) return;
+  // While the same page keeps failing the same way the user is told once.
+  const bool told = searchProjects_.failsAgain(ticket, error);
+  if (!searchProjects_.fail(ticket, error)) return;
   if (told) {
     searchEnded();
     return;

@@ -91,7 +91,7 @@ void DWFacebookDetailViewController::loadComments() {
   auto screen = [weak] { return std::static_pointer_cast<DWFacebookDetailViewController>(weak.lock()); };
   auto failure = [screen, ticket = *ticket](const fnd::Error& error) {
     DWLog("%s", error.localizedDescription.c_str());
-    if (auto s = screen()) s->endCommentsRequest(ticket, false);
+    if (auto s = screen()) s->endCommentsRequest(ticket, error);
   };
   if (!client) return failure(fnd::Error{});
   const std::string postID = si_->postId().value_or("");
@@ -118,14 +118,14 @@ void DWFacebookDetailViewController::loadComments() {
         if (ended) return;
         s->tableView()->reloadData();
       },
-      DWAlertingConnectionFailures(failure, [screen, ticket = *ticket] {
+      DWAlertingConnectionFailures(failure, [screen, ticket = *ticket](const fnd::Error& error) {
         auto s = screen();
-        return s && s->comments_.failsAgain(ticket);
+        return s && s->comments_.failsAgain(ticket, error);
       }));
 }
 
-void DWFacebookDetailViewController::endCommentsRequest(const DWPageTicket& ticket, bool) {
-  if (!comments_.fail(ticket)) return;
+void DWFacebookDetailViewController::endCommentsRequest(const DWPageTicket& ticket, const fnd::Error& error) {
+  if (!comments_.fail(ticket, error)) return;
   loadedComments_ = true;
   showLoading(false);
   showLoadingMore(false);

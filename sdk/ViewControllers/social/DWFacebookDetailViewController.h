@@ -79,7 +79,8 @@ public:
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
 private:
-  void endCommentsRequest(const DWPageTicket& ticket, bool succeeded);
+  // `error`: what failed (none when nothing could be sent).
+  void endCommentsRequest(const DWPageTicket& ticket, const fnd::Error& error = {});
 
   std::shared_ptr<DWSocialItem> si_;
   std::shared_ptr<gfx::Image> image_;

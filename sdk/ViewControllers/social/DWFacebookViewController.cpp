@@ -167,8 +167,8 @@ void DWFacebookViewController::loadFeedInfo() {
       DWAlertingConnectionFailures(failure));
 }
 
-void DWFacebookViewController::endFailedLoad(const DWPageTicket& ticket) {
-  if (!list_.fail(ticket)) return;
+void DWFacebookViewController::endFailedLoad(const DWPageTicket& ticket, const fnd::Error& error) {
+  if (!list_.fail(ticket, error)) return;
   hideLoadingViews();
   if (refreshing()) stopRefresh();
 }
@@ -196,7 +196,7 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
   auto failure = [screen, ticket, withCredentials](const fnd::Error& error) {
     auto s = screen();
     if (!s || !s->list_.isCurrent(ticket)) return;
-    s->endFailedLoad(ticket);
+    s->endFailedLoad(ticket, error);
     s->setRefreshing(false);
     if (error.localizedDescription == "Not Found" && withCredentials) {
       s->showLoading(true);
@@ -225,9 +225,9 @@ void DWFacebookViewController::sendContent(const DWPageTicket& ticket, int limit
         for (const auto& entry : entries) posts.push_back(DWSocialItem::initWithInfoDict(entry));
         s->loadSocialItems(ticket, std::move(posts), cursor.value_or(""), completion);
       },
-      DWAlertingConnectionFailures(failure, [screen, ticket] {
+      DWAlertingConnectionFailures(failure, [screen, ticket](const fnd::Error& error) {
         auto s = screen();
-        return s && s->list_.failsAgain(ticket);
+        return s && s->list_.failsAgain(ticket, error);
       }));
 }
 

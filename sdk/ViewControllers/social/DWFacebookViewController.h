@@ -145,7 +145,8 @@ private:
                        Completion completion);
   void showPage(const DWPageTicket& ticket, DWPagedList<DWSocialItem>::Items items, std::string cursor,
                 Completion completion);
-  void endFailedLoad(const DWPageTicket& ticket);
+  // `error`: what failed (none when nothing could be sent).
+  void endFailedLoad(const DWPageTicket& ticket, const fnd::Error& error = {});
   void hideLoadingViews();
   void loadRowImages(const std::shared_ptr<DWFacebookPostCell>& cell, const std::shared_ptr<DWSocialItem>& post);
   void reloadVisibleRows();

@@ -58,7 +58,7 @@ void DWInstagramDetailViewController::viewDidAppear(bool animated) {
   DWConfigManager::sharedManager()->dwioInterstitialIncrementViewCount();
   setGoToDetails(false);
   // A request that failed is asked for again as the page comes back.
-  if (si_ && (!loadedComments_ || commentsFailed_)) loadComments();
+  if (si_ && (!loadedComments_ || commentsFailure_)) loadComments();
 }
 
 void DWInstagramDetailViewController::viewDidDisappear(bool animated) {
@@ -71,8 +71,8 @@ void DWInstagramDetailViewController::loadComments() {
   showLoading(true);
   loading_ = true;
   waitsForUser_ = false;
-  // While the request keeps failing the user is told once.
-  const bool failedBefore = commentsFailed_;
+  // While the request keeps failing the same way the user is told once.
+  std::optional<fnd::Error> failedBefore = commentsFailure_;
   std::weak_ptr<DWInstagramDetailViewController> weak =
       std::static_pointer_cast<DWInstagramDetailViewController>(shared_from_this());
   auto ended = [weak] {
@@ -88,7 +88,7 @@ void DWInstagramDetailViewController::loadComments() {
       [ended](const nlohmann::json& reply) {
         auto self = ended();
         if (!self) return;
-        self->commentsFailed_ = false;
+        self->commentsFailure_.reset();
         if (!fnd::jsonHas(reply, "count")) return;
         // The newest comment first.
         std::vector<DWFeedComment> comments;
@@ -104,13 +104,15 @@ void DWInstagramDetailViewController::loadComments() {
         });
       },
       DWAlertingConnectionFailures(
-          [ended](const fnd::Error&) {
+          [ended](const fnd::Error& error) {
             auto self = ended();
             if (!self) return;
-            self->commentsFailed_ = true;
+            self->commentsFailure_ = error;
             self->waitsForUser_ = true;
           },
-          [failedBefore] { return failedBefore; }));
+          [failedBefore = std::move(failedBefore)](const fnd::Error& error) {
+            return failedBefore && DWFailuresToldAlike(*failedBefore, error);
+          }));
 }
 
 void DWInstagramDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

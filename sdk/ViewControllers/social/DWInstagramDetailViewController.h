@@ -4,8 +4,10 @@
 // reversed, one page only. The post row's like and comment buttons act as on
 // the feed; its video plays over the page.
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "fnd/Error.h"
 #include "fnd/NotificationCenter.h"
 #include "gfx/Image.h"
 #include "media/MoviePlayerController.h"
@@ -69,9 +71,10 @@ private:
   std::vector<DWFeedComment> commentsArray_;
   bool loading_ = false;
   bool loadedComments_ = false;
-  // The last comments request failed (until one succeeds): asked for again
-  // at the next appearance, and a failure again is not told again.
-  bool commentsFailed_ = false;
+  // How the last comments request failed (until one succeeds): asked for
+  // again at the next appearance, and the same failure again
+  // (DWFailuresToldAlike) is not told again.
+  std::optional<fnd::Error> commentsFailure_;
   // A request failed: the end of the page asks nothing until the user drags
   // the list.
   bool waitsForUser_ = false;

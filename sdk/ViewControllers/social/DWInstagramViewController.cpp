@@ -210,14 +210,14 @@ void DWInstagramViewController::loadPage(const DWPageTicket& ticket) {
         self->endLoading();
       },
       DWAlertingConnectionFailures(
-          [weak, ticket](const fnd::Error&) {
+          [weak, ticket](const fnd::Error& error) {
             auto self = weak.lock();
-            if (!self || !self->list_.fail(ticket)) return;
+            if (!self || !self->list_.fail(ticket, error)) return;
             self->endLoading();
           },
-          [weak, ticket] {
+          [weak, ticket](const fnd::Error& error) {
             auto self = weak.lock();
-            return self && self->list_.failsAgain(ticket);
+            return self && self->list_.failsAgain(ticket, error);
           }));
 }
 

@@ -206,14 +206,14 @@ void DWTumblrViewController::loadContent(bool reload) {
         s->loadSocialItems(t, std::move(posts), reload);
       },
       DWAlertingConnectionFailures(
-          [weak, t](const fnd::Error&) {
+          [weak, t](const fnd::Error& error) {
             auto s = weak.lock();
-            if (!s || !s->list_.fail(t)) return;
+            if (!s || !s->list_.fail(t, error)) return;
             s->endLoading();
           },
-          [weak, t] {
+          [weak, t](const fnd::Error& error) {
             auto s = weak.lock();
-            return s && s->list_.failsAgain(t);
+            return s && s->list_.failsAgain(t, error);
           }));
 }
 

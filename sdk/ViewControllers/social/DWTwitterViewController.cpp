@@ -148,12 +148,12 @@ void DWTwitterViewController::loadContentAfterId(const DWPageTicket& ticket) {
         if (auto s = weak.lock()) s->pageArrived(ticket, DWReplyItems<Tweet>(reply), cursorOf(reply));
       },
       DWAlertingConnectionFailures(
-          [weak, ticket](const fnd::Error&) {
-            if (auto s = weak.lock()) s->pageFailed(ticket);
+          [weak, ticket](const fnd::Error& error) {
+            if (auto s = weak.lock()) s->pageFailed(ticket, error);
           },
-          [weak, ticket] {
+          [weak, ticket](const fnd::Error& error) {
             auto s = weak.lock();
-            return s && s->content_.failsAgain(ticket);
+            return s && s->content_.failsAgain(ticket, error);
           }));
 }
 
@@ -186,8 +186,8 @@ void DWTwitterViewController::pageArrived(const DWPageTicket& ticket, Tweets::It
   }
 }
 
-void DWTwitterViewController::pageFailed(const DWPageTicket& ticket) {
-  if (!content_.fail(ticket)) return;
+void DWTwitterViewController::pageFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  if (!content_.fail(ticket, error)) return;
   hideLoadingIndicators();
   if (ticket.refresh) stopRefresh();
 }

@@ -121,7 +121,8 @@ private:
   std::shared_ptr<DWTwitterViewController> self();
   // A page of tweets and the reply's cursor (none: no page after this one).
   void pageArrived(const DWPageTicket& ticket, Tweets::Items page, const std::optional<std::string>& cursor);
-  void pageFailed(const DWPageTicket& ticket);
+  // `error`: what failed (none when nothing could be sent).
+  void pageFailed(const DWPageTicket& ticket, const fnd::Error& error = {});
   void hideLoadingIndicators();
   void checkEndOfList();
   void cleanUp();

@@ -169,12 +169,12 @@ void DWVineViewController::requestPage(const DWPageTicket& ticket, std::function
         if (auto screen = weak.lock()) screen->pageReceived(ticket, DWReplyItems<DWVinePost>(reply), completion);
       },
       DWAlertingConnectionFailures(
-          [weak, ticket](const fnd::Error&) {
-            if (auto screen = weak.lock()) screen->pageFailed(ticket);
+          [weak, ticket](const fnd::Error& error) {
+            if (auto screen = weak.lock()) screen->pageFailed(ticket, error);
           },
-          [weak, ticket] {
+          [weak, ticket](const fnd::Error& error) {
             auto screen = weak.lock();
-            return screen && screen->socialItems_.failsAgain(ticket);
+            return screen && screen->socialItems_.failsAgain(ticket, error);
           }));
 }
 
@@ -200,8 +200,8 @@ bool DWVineViewController::loadSocialItems(const DWPageTicket& ticket, DWPagedLi
   return true;
 }
 
-void DWVineViewController::pageFailed(const DWPageTicket& ticket) {
-  if (!socialItems_.fail(ticket)) return;
+void DWVineViewController::pageFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  if (!socialItems_.fail(ticket, error)) return;
   endLoading();
 }
 

@@ -152,7 +152,8 @@ private:
   void requestPage(const DWPageTicket& ticket, std::function<void()> completion);
   void pageReceived(const DWPageTicket& ticket, DWPagedList<DWVinePost>::Items page,
                     const std::function<void()>& completion);
-  void pageFailed(const DWPageTicket& ticket);
+  // `error`: what failed (none when nothing could be sent).
+  void pageFailed(const DWPageTicket& ticket, const fnd::Error& error = {});
   // A page's posts into the list (an empty page after the first ends the
   // feed), the list reloaded, the loading ended and the callback run; false
   // for a reply no longer wanted.

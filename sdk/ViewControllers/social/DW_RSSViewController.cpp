@@ -125,12 +125,12 @@ void DW_RSSViewController::loadContent() {
         if (auto screen = weak.lock()) screen->pageReceived(sent, reply);
       },
       DWAlertingConnectionFailures(
-          [weak, sent](const fnd::Error&) {
-            if (auto screen = weak.lock()) screen->pageFailed(sent);
+          [weak, sent](const fnd::Error& error) {
+            if (auto screen = weak.lock()) screen->pageFailed(sent, error);
           },
-          [weak, sent] {
+          [weak, sent](const fnd::Error& error) {
             auto screen = weak.lock();
-            return screen && screen->rssItems_.failsAgain(sent);
+            return screen && screen->rssItems_.failsAgain(sent, error);
           }));
 }
 
@@ -196,8 +196,8 @@ void DW_RSSViewController::loadRSSItems(const DWPageTicket& ticket, DWPagedList<
   });
 }
 
-void DW_RSSViewController::pageFailed(const DWPageTicket& ticket) {
-  if (!rssItems_.fail(ticket)) return;
+void DW_RSSViewController::pageFailed(const DWPageTicket& ticket, const fnd::Error& error) {
+  if (!rssItems_.fail(ticket, error)) return;
   endLoading();
   if (refreshing()) stopRefresh();
 }

@@ -104,7 +104,8 @@ private:
   }
   void pageReceived(const DWPageTicket& ticket, const DWRSSContent& reply);
   void loadRSSItems(const DWPageTicket& ticket, DWPagedList<DW_RSSItem>::Items feedItems);
-  void pageFailed(const DWPageTicket& ticket);
+  // `error`: what failed (none when nothing could be sent).
+  void pageFailed(const DWPageTicket& ticket, const fnd::Error& error = {});
   void endLoading();
   // loadContent, with the loading view `show` once a request is on its way
   // (a request refused at once has ended already).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/Common/DWConnectionFailure.h"
+
 namespace {
 
 struct Item {
@@ -199,9 +201,61 @@ TEST(DWPagedListTest, AFailedPageWaitsForTryAgainOrAReload) {
   }
 }
 
+// Failures as the backend client hands them over.
+enum class Failure { Transfer, OtherTransfer, Offline, NoEntry, Busy, NothingSent };
+
+fnd::Error errorOf(Failure failure) {
+  switch (failure) {
+    case Failure::Transfer:
+      return DWMarkedAsConnectionFailure(fnd::Error("NSURLErrorDomain", -1004, "Could not connect to the server."));
+    case Failure::OtherTransfer:
+      return DWMarkedAsConnectionFailure(fnd::Error("NSURLErrorDomain", -1001, "The request timed out."));
+    case Failure::Offline:
+      return DWMarkedAsConnectionFailure(
+          fnd::Error("com.rodidiv.builderapierror", 3, "Please reconnect to the internet to use this application."));
+    case Failure::NoEntry:
+      return fnd::Error("com.rodidiv.builderapierror", 0, "No Entry Found");
+    case Failure::Busy:
+      return fnd::Error("com.rodidiv.builderapierror", 0, "Busy");
+    case Failure::NothingSent:
+      break;
+  }
+  return fnd::Error{};
+}
+
+// The user is told the same of every connection failure ("Connection
+// Error"), and of other failures when their domain, code and text agree.
+TEST(DWPagedListTest, FailuresAreToldAlikeWhenTheUserIsToldTheSame) {
+  struct Case {
+    const char* name;
+    fnd::Error a, b;
+    bool alike;
+  };
+  const fnd::Error refusal("com.rodidiv.builderapierror", 0, "No Entry Found");
+  const Case cases[] = {
+      {"the same transfer failure", errorOf(Failure::Transfer), errorOf(Failure::Transfer), true},
+      {"another transfer failure", errorOf(Failure::Transfer), errorOf(Failure::OtherTransfer), true},
+      {"offline and a transfer failure", errorOf(Failure::Offline), errorOf(Failure::Transfer), true},
+      {"the same refusal", refusal, errorOf(Failure::NoEntry), true},
+      {"a refusal in other words", refusal, errorOf(Failure::Busy), false},
+      {"a refusal and a transfer failure", refusal, errorOf(Failure::Transfer), false},
+      {"a transfer failure and a refusal", errorOf(Failure::Transfer), refusal, false},
+      {"the same words, another code", refusal, fnd::Error("com.rodidiv.builderapierror", 2, "No Entry Found"), false},
+      {"the same words, another domain", refusal, fnd::Error("other", 0, "No Entry Found"), false},
+      {"the refusal's fields, marked as a connection failure", refusal, DWMarkedAsConnectionFailure(refusal), false},
+      {"nothing sent, twice", fnd::Error{}, fnd::Error{}, true},
+      {"nothing sent and a refusal", fnd::Error{}, refusal, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DWFailuresToldAlike(c.a, c.b), c.alike) << c.name;
+    EXPECT_EQ(DWFailuresToldAlike(c.b, c.a), c.alike) << c.name << ", the other way round";
+  }
+}
+
 // The user's drag ends the wait: the next end of the list asks for the
-// failed page again. A failure of the same later page, with nothing received
-// since, repeats the last one (the user was told then); page 1 never does.
+// failed page again. A failure of the same later page, the same way and with
+// nothing received since, repeats the last one (the user was told then); a
+// different failure of that page does not, and page 1 never does.
 TEST(DWPagedListTest, ADragAsksForTheFailedPageAgainAndARepeatedFailureIsToldOnce) {
   enum Op { Next, Receive, Fail, Drag, Refresh, Release };
   struct Step {
@@ -213,6 +267,8 @@ TEST(DWPagedListTest, ADragAsksForTheFailedPageAgainAndARepeatedFailureIsToldOnc
     bool repeats;
     // Afterwards.
     bool waits;
+    // Fail: how.
+    Failure failure = Failure::Transfer;
   };
   const Step steps[] = {
       {"page 1", Next, 1, false, false},
@@ -242,6 +298,38 @@ TEST(DWPagedListTest, ADragAsksForTheFailedPageAgainAndARepeatedFailureIsToldOnc
       {"arrives", Receive, 0, false, false},
       {"page 2", Next, 2, false, false},
       {"fails: told again after leaving", Fail, 0, false, true},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"refused: another failure, told", Fail, 0, false, true, Failure::NoEntry},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"refused the same way: told before", Fail, 0, true, true, Failure::NoEntry},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"refused in other words: told", Fail, 0, false, true, Failure::Busy},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"a transfer failure after the refusal: told", Fail, 0, false, true, Failure::Transfer},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"another transfer failure, the same Connection Error: told before", Fail, 0, true, true,
+       Failure::OtherTransfer},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"offline: told before", Fail, 0, true, true, Failure::Offline},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"nothing could be sent: told", Fail, 0, false, true, Failure::NothingSent},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"nothing could be sent again: told before", Fail, 0, true, true, Failure::NothingSent},
+      {"a drag", Drag, 0, false, false},
+      {"page 2 again", Next, 2, false, false},
+      {"arrives", Receive, 0, false, false},
+      {"a pull asks for page 1", Refresh, 1, false, false},
+      {"arrives", Receive, 0, false, false},
+      {"page 2 after the pull", Next, 2, false, false},
+      {"fails as before it arrived: told again", Fail, 0, false, true, Failure::NothingSent},
   };
   List list;
   std::optional<DWPageTicket> running;
@@ -261,9 +349,9 @@ TEST(DWPagedListTest, ADragAsksForTheFailedPageAgainAndARepeatedFailureIsToldOnc
         break;
       case Fail:
         ASSERT_TRUE(running);
-        EXPECT_EQ(list.failsAgain(*running), s.repeats);
-        EXPECT_TRUE(list.fail(*running));
-        EXPECT_FALSE(list.failsAgain(*running)) << "a ticket that ended is no longer asked about";
+        EXPECT_EQ(list.failsAgain(*running, errorOf(s.failure)), s.repeats);
+        EXPECT_TRUE(list.fail(*running, errorOf(s.failure)));
+        EXPECT_FALSE(list.failsAgain(*running, errorOf(s.failure))) << "a ticket that ended is no longer asked about";
         break;
       case Drag:
         list.userDragged();

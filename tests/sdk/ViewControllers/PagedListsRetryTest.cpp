@@ -2,12 +2,14 @@
 // nothing more on its own (a layout pass, a scroll from code or a list that
 // stays at its end send nothing), the user's next drag to the end asks for
 // the same page again, and once it arrives the list shows it. While the same
-// page keeps failing the user is told once.
+// page keeps failing the same way the user is told once; a different failure
+// of that page is told.
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,7 +59,18 @@ struct Shown {
   std::function<std::string()> lastShown;
 };
 
-class PagedListsRetryTest;
+class PagedListTest;
+
+// What a screen tells of the backend's refusal of a page (beside the
+// "Connection Error" every list tells of a failed transfer).
+enum class Refusals {
+  // Nothing.
+  Untold,
+  // Only "No Entry Found", as its warning that the channel has no video.
+  NoEntryWarning,
+  // Every refusal (in its own words or as its error).
+  Told,
+};
 
 struct PagedScreen {
   std::string name;
@@ -68,9 +81,10 @@ struct PagedScreen {
   int perPage = 10;
   std::function<json(int page, int perPage)> reply;
   // The screen shown with its first page in.
-  std::function<Shown(PagedListsRetryTest&)> open;
+  std::function<Shown(PagedListTest&)> open;
   // Page 2 takes the place of page 1 (the project search).
   bool replaces = false;
+  Refusals refusals = Refusals::Untold;
 };
 
 std::ostream& operator<<(std::ostream& out, const PagedScreen& screen) { return out << screen.name; }
@@ -129,19 +143,38 @@ std::string lastOf(const std::vector<std::shared_ptr<Item>>& items, Id id) {
   return items.empty() ? std::string() : id(*items.back());
 }
 
-class PagedListsRetryTest : public testing_support::BackendTest, public ::testing::WithParamInterface<PagedScreen> {
+// How page 2 fails: a failed transfer (the server unavailable, or another
+// server error), or the backend's refusal in its words.
+enum class PageFailure { None, Unavailable, ServerError, NoEntry, Busy };
+
+class PagedListTest : public testing_support::BackendTest {
 public:
+  virtual const PagedScreen& screen() const = 0;
+
   void SetUp() override {
     BackendTest::SetUp();
     auto phone = fnd::DeviceProfile::phone();
     phone.screenBounds = {320, 480};
     fnd::Device::setCurrent(phone);
     media::ScriptedMedia::install();
-    const PagedScreen& screen = GetParam();
-    server.setHandler(screen.path, [this, reply = screen.reply, pageOf = screen.pageOf,
-                                    perPage = screen.perPage](const RecordedRequest& r) {
+    const PagedScreen& paged = screen();
+    server.setHandler(paged.path, [this, reply = paged.reply, pageOf = paged.pageOf,
+                                   perPage = paged.perPage](const RecordedRequest& r) {
       const int page = pageOf(r);
-      if (page == 2 && failing) return devserver::Reply::json(json::object(), 503);
+      if (page == 2) {
+        switch (failure.load()) {
+          case PageFailure::None:
+            break;
+          case PageFailure::Unavailable:
+            return devserver::Reply::json(json::object(), 503);
+          case PageFailure::ServerError:
+            return devserver::Reply::json(json::object(), 500);
+          case PageFailure::NoEntry:
+            return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "No Entry Found"}});
+          case PageFailure::Busy:
+            return devserver::Reply::json({{"status", "ERROR"}, {"error_details", "Busy"}});
+        }
+      }
       return devserver::Reply::json(reply(page, perPage));
     });
     server.setJSONReply(std::string(kBuilder) + "social/getInfo",
@@ -173,7 +206,7 @@ public:
   // The pages asked for so far, in order.
   std::vector<int> pagesAsked() const {
     std::vector<int> out;
-    for (const auto& r : server.requestsForPath(GetParam().path)) out.push_back(GetParam().pageOf(r));
+    for (const auto& r : server.requestsForPath(screen().path)) out.push_back(screen().pageOf(r));
     return out;
   }
   // A finger drags the list to a little past its end and lets go.
@@ -196,15 +229,20 @@ public:
       if (!ui::testing::tapButton(alert, 0)) break;
   }
 
-  std::atomic<bool> failing{false};
+  std::atomic<PageFailure> failure{PageFailure::None};
   std::unique_ptr<testing_support::ScreenHarness> harness;
   // What a screen needs kept alive beside the harness (a list inside a plain screen).
   std::shared_ptr<void> kept;
 };
 
+class PagedListsRetryTest : public PagedListTest, public ::testing::WithParamInterface<PagedScreen> {
+public:
+  const PagedScreen& screen() const override { return GetParam(); }
+};
+
 // ---- the screens
 
-Shown openChannelPage(PagedListsRetryTest& t) {
+Shown openChannelPage(PagedListTest& t) {
   auto page = ui::make<DWChannelViewController>();
   page->setChannel(channel("7", "News"));
   t.present(page);
@@ -213,7 +251,7 @@ Shown openChannelPage(PagedListsRetryTest& t) {
           [page] { return lastOf(page->videos(), [](const DWVideo& v) { return v.videoID().value_or(""); }); }};
 }
 
-Shown openHomeRecentVideos(PagedListsRetryTest& t) {
+Shown openHomeRecentVideos(PagedListTest& t) {
   t.stubServer().setJSONReply(std::string(kBuilder) + "api/get_home", {{"status", "SUCCESS"}, {"children", json::array()}});
   // The carousel has videos of its own (else it shows the recent ones).
   t.stubServer().setJSONReply(std::string(kBuilder) + "api/get_featured_videos",
@@ -228,7 +266,7 @@ Shown openHomeRecentVideos(PagedListsRetryTest& t) {
           [home] { return lastOf(home->videos(), [](const DWVideo& v) { return v.videoID().value_or(""); }); }};
 }
 
-Shown openMoreVideos(PagedListsRetryTest& t) {
+Shown openMoreVideos(PagedListTest& t) {
   auto root = ui::make<ui::ViewController>();
   t.present(root);
   auto list = DWMoreVideosCollectionViewController::initWithLayoutRect(gfx::Rect(0, 0, 320, 200));
@@ -242,7 +280,7 @@ Shown openMoreVideos(PagedListsRetryTest& t) {
           [list] { return lastOf(list->videos(), [](const DWVideo& v) { return v.videoID().value_or(""); }); }};
 }
 
-Shown openComments(PagedListsRetryTest& t) {
+Shown openComments(PagedListTest& t) {
   auto screen = ui::make<DWVideoCommentsViewController>();
   t.present(screen);
   auto video = std::make_shared<DWVideo>();
@@ -268,7 +306,7 @@ json projectPage(int page, int perPage) {
   return {{"status", "SUCCESS"}, {"projects", list}, {"total", 3 * perPage}};
 }
 
-std::shared_ptr<DWSimulatorProjectsListViewController> openProjectList(PagedListsRetryTest& t) {
+std::shared_ptr<DWSimulatorProjectsListViewController> openProjectList(PagedListTest& t) {
   DWConfigManager::sharedManager()->setSimulatorAccessToken(std::string("TOKEN-1"));
   auto screen = ui::make<DWSimulatorProjectsListViewController>();
   t.present(screen);
@@ -279,7 +317,7 @@ std::string lastProject(const DWSimulatorProjectsListViewController::Projects& p
   return lastOf(projects.items(), [](const DWSimulatorProject& p) { return p.name(); });
 }
 
-Shown openProjects(PagedListsRetryTest& t) {
+Shown openProjects(PagedListTest& t) {
   auto screen = openProjectList(t);
   screen->loadContent();
   t.pump();
@@ -287,7 +325,7 @@ Shown openProjects(PagedListsRetryTest& t) {
           [screen] { return lastProject(screen->projects()); }};
 }
 
-Shown openProjectSearch(PagedListsRetryTest& t) {
+Shown openProjectSearch(PagedListTest& t) {
   auto screen = openProjectList(t);
   screen->showSearchView();
   t.wait(DWSimulatorProjectsListViewController::kSearchAnimationDuration);
@@ -307,7 +345,7 @@ std::shared_ptr<Screen> feedOf(const std::string& id) {
 
 std::string postIdOf(const DWSocialItem& post) { return post.postId().value_or(""); }
 
-Shown openFacebookFeed(PagedListsRetryTest& t) {
+Shown openFacebookFeed(PagedListTest& t) {
   auto feed = feedOf<DWFacebookViewController>("301");
   t.present(feed);
   t.pump();
@@ -315,7 +353,7 @@ Shown openFacebookFeed(PagedListsRetryTest& t) {
           [feed] { return lastOf(feed->socialItems().items(), postIdOf); }};
 }
 
-Shown openFacebookPostComments(PagedListsRetryTest& t) {
+Shown openFacebookPostComments(PagedListTest& t) {
   auto detail = ui::make<DWFacebookDetailViewController>();
   detail->setSi(DWSocialItem::initWithInfoDict(postEntry(0, "FACEBOOK")));
   detail->setFeedId("301");
@@ -336,7 +374,7 @@ json feedCommentPage(int page, int perPage) {
   return {{"status", "SUCCESS"}, {"count", perPage}, {"result", result}};
 }
 
-Shown openTwitterFeed(PagedListsRetryTest& t) {
+Shown openTwitterFeed(PagedListTest& t) {
   auto feed = feedOf<DWTwitterViewController>("77");
   t.present(feed);
   t.pump();
@@ -345,7 +383,7 @@ Shown openTwitterFeed(PagedListsRetryTest& t) {
           }};
 }
 
-Shown openInstagramFeed(PagedListsRetryTest& t) {
+Shown openInstagramFeed(PagedListTest& t) {
   auto feed = feedOf<DWInstagramViewController>("ig7");
   t.present(feed);
   t.pump();
@@ -353,7 +391,7 @@ Shown openInstagramFeed(PagedListsRetryTest& t) {
           [feed] { return lastOf(feed->socialItems().items(), postIdOf); }};
 }
 
-Shown openTumblrFeed(PagedListsRetryTest& t) {
+Shown openTumblrFeed(PagedListTest& t) {
   auto feed = feedOf<DWTumblrViewController>("tb9");
   feed->setNeedReload(true);
   t.present(feed);
@@ -374,7 +412,7 @@ json vinePage(int page, int perPage) {
   return {{"status", "SUCCESS"}, {"result", result}};
 }
 
-Shown openVineFeed(PagedListsRetryTest& t) {
+Shown openVineFeed(PagedListTest& t) {
   auto feed = feedOf<DWVineViewController>("78");
   t.present(feed);
   t.pump();
@@ -394,7 +432,7 @@ json rssPage(int page, int perPage) {
   return {{"status", "SUCCESS"}, {"content", content}};
 }
 
-Shown openRSSFeed(PagedListsRetryTest& t) {
+Shown openRSSFeed(PagedListTest& t) {
   auto feed = feedOf<DW_RSSViewController>("55");
   t.present(feed);
   t.pump();
@@ -409,17 +447,21 @@ json cursorPage(int page, int perPage, const std::string& type, const char* curs
 
 const std::vector<PagedScreen> kScreens = {
     {"ChannelPage", std::string(kBuilder) + "api/get_channelvideos",
-     [](const RecordedRequest& r) { return pageOfParam(r, "p"); }, 24, videoPage, openChannelPage},
+     [](const RecordedRequest& r) { return pageOfParam(r, "p"); }, 24, videoPage, openChannelPage, false,
+     Refusals::NoEntryWarning},
     {"HomeRecentVideos", std::string(kBuilder) + "api/get_recent_videos",
-     [](const RecordedRequest& r) { return pageOfParam(r, "p"); }, 10, videoPage, openHomeRecentVideos},
+     [](const RecordedRequest& r) { return pageOfParam(r, "p"); }, 10, videoPage, openHomeRecentVideos, false,
+     Refusals::NoEntryWarning},
     {"MoreVideos", std::string(kBuilder) + "api/get_channelvideos",
      [](const RecordedRequest& r) { return pageOfParam(r, "p"); }, 10, videoPage, openMoreVideos},
     {"VideoComments", std::string(kBuilder) + "user/comment/list",
-     [](const RecordedRequest& r) { return pageOfParam(r, "pn"); }, 10, commentPage, openComments},
+     [](const RecordedRequest& r) { return pageOfParam(r, "pn"); }, 10, commentPage, openComments, false,
+     Refusals::Told},
     {"PreviewProjects", std::string(kBuilder) + "clientadmin/getProjectsPaginated",
      [](const RecordedRequest& r) { return pageOfParam(r, "pn"); }, 20, projectPage, openProjects},
     {"PreviewProjectSearch", std::string(kBuilder) + "clientadmin/searchProjects",
-     [](const RecordedRequest& r) { return pageOfParam(r, "pn"); }, 20, projectPage, openProjectSearch, true},
+     [](const RecordedRequest& r) { return pageOfParam(r, "pn"); }, 20, projectPage, openProjectSearch, true,
+     Refusals::Told},
     {"FacebookFeed", std::string(kBuilder) + "social/getContent", pageOfCursor, 10,
      [](int page, int perPage) { return cursorPage(page, perPage, "FACEBOOK", "minId"); }, openFacebookFeed},
     {"FacebookPostComments", std::string(kBuilder) + "social/getComments",
@@ -447,7 +489,7 @@ TEST_P(PagedListsRetryTest, AFailedPageIsAskedForAgainAtTheUsersNextEndAndToldOn
   dismissAlerts();
 
   // Page 2 fails: the user is told.
-  failing = true;
+  failure = PageFailure::Unavailable;
   const std::size_t before = alertCount();
   dragToEnd(*shown.list);
   pump();
@@ -474,7 +516,7 @@ TEST_P(PagedListsRetryTest, AFailedPageIsAskedForAgainAtTheUsersNextEndAndToldOn
   EXPECT_FALSE(ui::AlertJournal::shared()->topAlert());
 
   // The next end asks once more; the page arrives and the list shows it.
-  failing = false;
+  failure = PageFailure::None;
   dragToEnd(*shown.list);
   pump();
   EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 2, 2}));
@@ -485,5 +527,97 @@ TEST_P(PagedListsRetryTest, AFailedPageIsAskedForAgainAtTheUsersNextEndAndToldOn
 
 INSTANTIATE_TEST_SUITE_P(EveryPagedList, PagedListsRetryTest, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<PagedScreen>& info) { return info.param.name; });
+
+// Two failures of page 2 in a row, the second at the user's next end.
+struct FailurePair {
+  const char* name;
+  PageFailure first;
+  PageFailure second;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailurePair& pair) { return out << pair.name; }
+
+bool isTransferFailure(PageFailure f) { return f == PageFailure::Unavailable || f == PageFailure::ServerError; }
+
+// Whether the screen tells the user of the failure at all.
+bool tells(const PagedScreen& screen, PageFailure f) {
+  if (isTransferFailure(f)) return true;
+  switch (screen.refusals) {
+    case Refusals::Untold:
+      return false;
+    case Refusals::NoEntryWarning:
+      return f == PageFailure::NoEntry;
+    case Refusals::Told:
+      return true;
+  }
+  return false;
+}
+
+// Whether the second failure of a pair is told: a failure the screen tells,
+// unless the user was told the same of the first (every failed transfer is
+// the same "Connection Error").
+bool secondIsTold(const PagedScreen& screen, const FailurePair& pair) {
+  const bool same =
+      pair.first == pair.second || (isTransferFailure(pair.first) && isTransferFailure(pair.second));
+  return !same && tells(screen, pair.second);
+}
+
+const std::vector<FailurePair> kFailurePairs = {
+    {"SameTransferFailure", PageFailure::Unavailable, PageFailure::Unavailable},
+    {"AnotherTransferFailure", PageFailure::Unavailable, PageFailure::ServerError},
+    {"RefusalAfterTransferFailure", PageFailure::Unavailable, PageFailure::NoEntry},
+    {"TransferFailureAfterRefusal", PageFailure::NoEntry, PageFailure::Unavailable},
+    {"SameRefusal", PageFailure::NoEntry, PageFailure::NoEntry},
+    {"RefusalInOtherWords", PageFailure::NoEntry, PageFailure::Busy},
+    {"NoEntryAfterAnotherRefusal", PageFailure::Busy, PageFailure::NoEntry},
+};
+
+class PagedListsFailuresTest : public PagedListTest,
+                               public ::testing::WithParamInterface<std::tuple<PagedScreen, FailurePair>> {
+public:
+  const PagedScreen& screen() const override { return std::get<0>(GetParam()); }
+  const FailurePair& pair() const { return std::get<1>(GetParam()); }
+};
+
+// Page 2 fails one way, and at the user's next end fails again: the same
+// failure is not told again, a different one is; the next end after that
+// still asks for the page, and it shows once it arrives.
+TEST_P(PagedListsFailuresTest, ADifferentFailureOfTheSamePageIsToldAndTheSameIsNot) {
+  const PagedScreen& paged = screen();
+  const Shown shown = paged.open(*this);
+  ASSERT_TRUE(shown.list);
+  ASSERT_EQ(shown.count(), static_cast<std::size_t>(paged.perPage));
+  dismissAlerts();
+
+  failure = pair().first;
+  const std::size_t before = alertCount();
+  dragToEnd(*shown.list);
+  pump();
+  EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(alertCount() > before, tells(paged, pair().first)) << "the first failure";
+  dismissAlerts();
+
+  failure = pair().second;
+  const std::size_t told = alertCount();
+  dragToEnd(*shown.list);
+  pump();
+  EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(shown.count(), static_cast<std::size_t>(paged.perPage));
+  EXPECT_EQ(alertCount() > told, secondIsTold(paged, pair())) << "the second failure";
+  dismissAlerts();
+
+  failure = PageFailure::None;
+  dragToEnd(*shown.list);
+  pump();
+  EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 2, 2}));
+  EXPECT_EQ(shown.count(), static_cast<std::size_t>(paged.replaces ? paged.perPage : 2 * paged.perPage));
+  EXPECT_EQ(shown.lastShown(), itemID(2 * paged.perPage - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPagedList, PagedListsFailuresTest,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kFailurePairs)),
+                         [](const ::testing::TestParamInfo<std::tuple<PagedScreen, FailurePair>>& info) {
+                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace paged_lists_retry_test

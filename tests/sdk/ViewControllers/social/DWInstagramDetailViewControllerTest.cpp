@@ -169,6 +169,47 @@ TEST_F(DWInstagramDetailViewControllerTest, AFailedRequestWaitsForADragOrThePage
   EXPECT_EQ(page->commentsArray().size(), 3u);
 }
 
+// Failing again the same way, the request is not told again; failing
+// another way, it is: a failed transfer after the backend's refusal shows
+// "Connection Error" again (the page tells no refusal of its own).
+TEST_F(DWInstagramDetailViewControllerTest, ADifferentFailureOfTheCommentsIsToldAndTheSameIsNot) {
+  struct Step {
+    const char* name;
+    Reply reply;
+    bool told;
+  };
+  const Step steps[] = {
+      {"a failed transfer: told", Reply::text("down", 500), true},
+      {"the same again: not told", Reply::text("down", 500), false},
+      {"another failed transfer, the same Connection Error: not told", Reply::text("busy", 503), false},
+      {"the backend's refusal: nothing to tell", Reply::json({{"status", "ERROR"}, {"error_details", "Busy"}}), false},
+      {"a failed transfer after the refusal: told", Reply::text("down", 500), true},
+  };
+  bool shown = false;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    server.setHandler(kCommentsPath, [reply = step.reply](const devserver::RecordedRequest&) { return reply; });
+    const auto before = ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size();
+    const auto asked = commentRequests();
+    if (!shown) {
+      show();
+      shown = true;
+    } else {
+      // The user's drag to the end asks again.
+      auto table = page->tableView();
+      table->setContentOffset({0, 0});
+      table->layoutIfNeeded();
+      table->beginDragging();
+      table->dragBy({0, table->maximumContentOffset().y + 1 - table->contentOffset().y});
+      table->endDragging({0, 0});
+      wait();
+    }
+    EXPECT_EQ(commentRequests(), asked + 1);
+    EXPECT_EQ(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).size() > before, step.told);
+    while (auto alert = ui::AlertJournal::shared()->topAlert()) ASSERT_TRUE(ui::testing::tapButton(alert, 0));
+  }
+}
+
 TEST_F(DWInstagramDetailViewControllerTest, CommentRows) {
   fnd::Device::setCurrent(fnd::DeviceProfile::phone());
   const double width = DWPostRowScreenWidth() - 80;

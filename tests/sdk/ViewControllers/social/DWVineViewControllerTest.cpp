@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/BannerView.h"
+#include "sdk/Common/DWSDKValues.h"
 #include "sdk/Managers/DWConfigManager.h"
 #include "sdk/ViewControllers/social/VineFeedFixture.h"
 #include "ui/testing/AlertViewTestPeer.h"
@@ -157,6 +158,34 @@ TEST_F(VineFeedTest, NothingToAskForShowsNoLoadingView) {
   EXPECT_FALSE(feed->loading());
   EXPECT_FALSE(feed->refreshing());
   EXPECT_TRUE(contentRequests().empty());
+}
+
+// With posts shown and then its channel or the backend client gone, the
+// next end of the list has nothing it could ask: no loading view stays, no
+// request is left running and nothing is sent.
+TEST_F(VineFeedTest, WithItsChannelOrClientGoneTheNextEndShowsNoLoadingViewAndStartsNothing) {
+  servePage(1, 0, 3);
+  servePage(2, 3, 3);
+  for (const bool channelGone : {true, false}) {
+    SCOPED_TRACE(channelGone ? "the channel gone" : "the client gone");
+    server.clearRequests();
+    DWSetDriftWellSDKAppKey(testing_support::kTestAppKey);
+    feed = ui::make<DWVineViewController>();
+    feed->setChannel(channel);
+    show();
+    ASSERT_EQ(table()->numberOfRowsInSection(1), 3);
+    ASSERT_FALSE(feed->loading());
+    if (channelGone) feed->setChannel(nullptr);
+    else DWSetDriftWellSDKAppKey("");
+    scrollTo(0);
+    scrollToEnd();
+    settleAll();
+    EXPECT_FALSE(feed->loadingView());
+    EXPECT_FALSE(feed->showingMore());
+    EXPECT_FALSE(feed->loading());
+    EXPECT_EQ(table()->numberOfRowsInSection(1), 3);
+    EXPECT_EQ(requestedPages(), (std::vector<std::string>{"1"}));
+  }
 }
 
 // A failed page is not skipped, so no post is lost, nor asked for at every

@@ -250,6 +250,44 @@ TEST_F(DWCommentViewCellTest, MoreAfterAReplyPostedHereRepeatsNone) {
   }
 }
 
+// Replies without an id are told apart by all they hold: two by the same
+// author with the same text at different times, or at the same time by two
+// authors, are two replies, and "More" shows both.
+TEST_F(DWCommentViewCellTest, RepliesWithoutIDsThatDifferInTimeOrAuthorBothShow) {
+  struct Case {
+    const char* name;
+    // What the second reply has that the first has not.
+    nlohmann::json differs;
+  };
+  const Case cases[] = {
+      {"the same author and text at another time", {{"createdTime", "2026-12-12T11:30:00"}}},
+      {"the same text and time by another author", {{"userId", "u8"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    withoutIDs = true;
+    {
+      // Reply 11, on the second page, says what reply 3 said.
+      std::lock_guard<std::mutex> lock(backendMutex);
+      backend.clear();
+      for (int i = 0; i < 12; ++i) backend.push_back(replyEntry(i));
+      backend[3]["createdTime"] = "2026-12-12T10:00:00";
+      backend[11] = backend[3];
+      backend[11].update(c.differs);
+    }
+    auto data = comment({{"totalReplies", 12}});
+    auto cell = show(data);
+    tapMore(cell, data);
+    tapMore(cell, data);
+    auto expected = replyRange(0, 12, true);
+    expected[11] = "reply 3";
+    EXPECT_EQ(shownReplies(cell), expected);
+    EXPECT_TRUE(cell->moreBtn()->isHidden());
+    EXPECT_EQ(data->totalReplies(), 12.0);
+  }
+}
+
 // While its request runs "More" takes no second tap.
 TEST_F(DWCommentViewCellTest, MoreWaitsForItsReplyBeforeAskingAgain) {
   auto data = comment({{"totalReplies", 12}});
