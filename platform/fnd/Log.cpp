@@ -300,10 +300,36 @@ bool isPlainNumber(std::string_view v) {
 // One pass over a text, left to right: every "key", "key=value", "key:
 // value", "key = value" (the key in quotes, escaped quotes or none, a line
 // break allowed before the separator) whose key is secret has its value
-// replaced. Each character is looked at a bounded number of times.
+// replaced.
+//
+// Linear in the text's length. The scan only moves forward, and a value it
+// hides is passed whole. What it reads ahead of itself it reads a bounded
+// number of times: a word as a key, again as the key of a pair that may end
+// the value before it or start the next line's value, and once more when
+// the scan reaches it; an array parameter's brackets up to 40 characters;
+// a run of backslashes after the word before it. The blanks, line breaks
+// and written-out line breaks and tabs between a key and its separator are
+// the one stretch that holds words of its own (the "n" of each "\n" written
+// out is a word, and each word looks for a separator after it): they are
+// crossed in one step through spaceEnd_, made in one pass backwards, so
+// that such a run is not walked again for each word in it.
 class Redactor {
 public:
-  explicit Redactor(std::string_view text) : t_(text), n_(text.size()) { out_.reserve(n_); }
+  explicit Redactor(std::string_view text) : t_(text), n_(text.size()), spaceEnd_(n_ + 1) {
+    out_.reserve(n_);
+    spaceEnd_[n_] = n_;
+    std::size_t pastBackslashes = n_;  // the first position at or after `i` holding no backslash
+    for (std::size_t i = n_; i-- > 0;) {
+      const char c = t_[i];
+      if (c != '\\') pastBackslashes = i;
+      if (isSpace(c))
+        spaceEnd_[i] = spaceEnd_[i + 1];
+      else if (c == '\\' && pastBackslashes < n_ && isWrittenOutSpace(t_[pastBackslashes]))
+        spaceEnd_[i] = spaceEnd_[pastBackslashes + 1];
+      else
+        spaceEnd_[i] = i;
+    }
+  }
 
   std::string run() {
     std::size_t i = 0;
@@ -319,28 +345,24 @@ public:
   }
 
 private:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  // The letter of a line break or tab written out in a string ("\n", "\t").
+  static bool isWrittenOutSpace(char c) { return c == 'n' || c == 'r' || c == 't'; }
+
   std::size_t backslashesFrom(std::size_t i) const {
     std::size_t r = 0;
     while (i + r < n_ && t_[i + r] == '\\') ++r;
     return r;
   }
 
-  // Past blanks, line breaks and escaped line breaks and tabs ("\n" written
-  // out in a string) between a key and its separator.
-  std::size_t skipSpaceBeforeSeparator(std::size_t i) const {
-    while (i < n_) {
-      if (isSpace(t_[i])) {
-        ++i;
-        continue;
-      }
-      const std::size_t r = backslashesFrom(i);
-      if (r > 0 && i + r < n_ && (t_[i + r] == 'n' || t_[i + r] == 'r' || t_[i + r] == 't')) {
-        i += r + 1;
-        continue;
-      }
-      break;
-    }
-    return i;
+  // The end of a key's name starting at `i`: word characters, "." and "-",
+  // not ending in "." or "-".
+  std::size_t keyEnd(std::size_t i) const {
+    std::size_t j = i;
+    while (j < n_ && isKeyChar(t_[j])) ++j;
+    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
+    return j;
   }
 
   // The hex digits of a percent escape that `i` stands in ("%23key" is
@@ -363,6 +385,32 @@ private:
     return close ? k + close : 0;
   }
 
+  // What follows a key's name that ends at `j`.
+  struct Pair {
+    // The end of the key as written back when nothing is hidden: past an
+    // array parameter's brackets.
+    std::size_t named = 0;
+    // Its ":", "=" or escaped "=" ("%3D"); npos when none follows.
+    std::size_t separator = npos;
+    // How deep in strings the key stands, by its closing quote.
+    int level = 0;
+  };
+
+  Pair pairAfter(std::size_t j) const {
+    Pair pair;
+    std::size_t p = j;
+    // An array parameter ("token[]=S") holds items of the key.
+    if (const std::size_t index = arrayIndexEnd(p)) p = index;
+    pair.named = p;
+    if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
+      pair.level = quoteLevel(r);
+      p += r + 1;
+    }
+    p = spaceEnd_[p];
+    if (p < n_ && (t_[p] == ':' || t_[p] == '=' || escapedCharAt(t_, p, "3D"))) pair.separator = p;
+    return pair;
+  }
+
   // The key starting at `i`, its value redacted when it is secret; returns
   // where the scan goes on.
   std::size_t key(std::size_t i) {
@@ -372,36 +420,25 @@ private:
       i += digits;
       if (i >= n_ || !isWordChar(t_[i])) return i;
     }
-    std::size_t j = i;
-    while (j < n_ && isKeyChar(t_[j])) ++j;
-    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
+    const std::size_t j = keyEnd(i);
     const std::string_view name = t_.substr(i, j - i);
+    const Pair pair = pairAfter(j);
     // Names are split into words only where a separator follows: most
     // words of a line are no keys.
     KeySecrecy secrecy = keySecrecyByEnding(name);
-    if (!secrecy.secret && separatorFollows(j)) secrecy = keySecrecyByWords(name);
+    if (!secrecy.secret && pair.separator != npos) secrecy = keySecrecyByWords(name);
     if (!secrecy.secret) {
       out_.append(name);
       return j;
     }
-    std::size_t p = j;
-    // An array parameter ("token[]=S") holds items of the key.
-    const std::size_t index = arrayIndexEnd(p);
-    if (index) p = index;
-    // The key's closing quote, which tells how deep in strings it stands.
-    int level = 0;
-    if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
-      level = quoteLevel(r);
-      p += r + 1;
+    if (pair.separator == npos) {
+      out_.append(t_.substr(i, pair.named - i));
+      return pair.named;
     }
-    p = skipSpaceBeforeSeparator(p);
     // The separator: ":", "=", or "=" escaped in a parameter's value
     // ("...%23access_token%3DS"), whose value then ends at an escaped "&" too.
+    const std::size_t p = pair.separator;
     const std::size_t escapedEquals = escapedCharAt(t_, p, "3D");
-    if (p >= n_ || (t_[p] != ':' && t_[p] != '=' && escapedEquals == 0)) {
-      out_.append(t_.substr(i, (index ? index : j) - i));
-      return index ? index : j;
-    }
     const bool colon = t_[p] == ':';
     const bool wholeLine = colon && takesRestOfLine(name);
     std::size_t v = p + (escapedEquals ? escapedEquals : 1);
@@ -413,10 +450,10 @@ private:
       if (next == v || !secretPairStartsAt(next)) v = next;
     }
     std::string redacted;
-    const std::size_t end = value(v, level, wholeLine, escapedEquals > 0, secrecy, redacted);
-    if (end == std::string_view::npos) {
-      out_.append(t_.substr(i, (index ? index : j) - i));
-      return index ? index : j;
+    const std::size_t end = value(v, pair, wholeLine, escapedEquals > 0, secrecy, redacted);
+    if (end == npos) {
+      out_.append(t_.substr(i, pair.named - i));
+      return pair.named;
     }
     out_.append(t_.substr(i, v - i));
     out_ += redacted;
@@ -452,37 +489,25 @@ private:
   bool secretPairStartsAt(std::size_t i) const {
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
     if (i >= n_ || !isWordChar(t_[i])) return false;
-    std::size_t j = i;
-    while (j < n_ && isKeyChar(t_[j])) ++j;
-    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
-    return keySecrecy(t_.substr(i, j - i)).secret && separatorFollows(j);
-  }
-
-  // A key ending at `j` is followed by its separator: ":", "=" or an escaped
-  // "=", after an array parameter's brackets, the key's closing quote and
-  // blanks or line breaks.
-  bool separatorFollows(std::size_t j) const {
-    if (const std::size_t index = arrayIndexEnd(j)) j = index;
-    if (const std::size_t r = backslashesFrom(j); j + r < n_ && isQuote(t_[j + r])) j += r + 1;
-    j = skipSpaceBeforeSeparator(j);
-    return j < n_ && (t_[j] == ':' || t_[j] == '=' || escapedCharAt(t_, j, "3D"));
+    const std::size_t j = keyEnd(i);
+    return keySecrecy(t_.substr(i, j - i)).secret && pairAfter(j).separator != npos;
   }
 
   // The value at `v`: its redacted form in `out` and its end, or npos when
   // there is nothing to hide (no value, a JSON null or truth value, a
   // number or a list of numbers under a key that keeps them). An escaped
   // value (after "%3D") ends at an escaped "&" too.
-  std::size_t value(std::size_t v, int level, bool wholeLine, bool escaped, const KeySecrecy& secrecy,
+  std::size_t value(std::size_t v, const Pair& pair, bool wholeLine, bool escaped, const KeySecrecy& secrecy,
                     std::string& out) const {
-    if (v >= n_) return std::string_view::npos;
+    if (v >= n_) return npos;
     if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) {
-      if (secrecy.keepsNumberLists && numbersOnly(v)) return std::string_view::npos;
-      return bracketedValue(v, level, out);
+      if (secrecy.keepsNumberLists && numbersOnly(v)) return npos;
+      return bracketedValue(v, pair.level, out);
     }
     if (const std::size_t r = backslashesFrom(v); !wholeLine && v + r < n_ && isQuote(t_[v + r]))
       return quotedValue(v, r, out);
     std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v, escaped);
-    if (end == v) return std::string_view::npos;
+    if (end == v) return npos;
     if (secrecy.aboutSecrets && !wholeLine) {
       std::size_t k = v;
       while (k < end && !isBlank(t_[k])) ++k;
@@ -627,6 +652,10 @@ private:
 
   std::string_view t_;
   std::size_t n_;
+  // spaceEnd_[i]: where the blanks, line breaks and line breaks and tabs
+  // written out ("\n", "\t", any number of backslashes before the letter)
+  // that start at `i` end; `i` itself when none does.
+  std::vector<std::size_t> spaceEnd_;
   std::string out_;
 };
 

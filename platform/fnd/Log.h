@@ -61,7 +61,7 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // ("%26pin") is read without the escape's digits. E-mail addresses anywhere
 // in the text, their at sign as it is or escaped ("%40", "%2540"), become
 // "<e-mail>" (one the end of the text cuts short too). Linear in the text's
-// length.
+// length, whatever it holds.
 std::string redactSecrets(std::string_view text);
 const std::vector<std::string_view>& secretKeyNameEndings();
 const std::vector<std::string_view>& secretKeyNamePrefixes();
