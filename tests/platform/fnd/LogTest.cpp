@@ -151,9 +151,15 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"tokenExpiry=S PINCode=AB12 pinCodes=S2", "tokenExpiry=<redacted> PINCode=<redacted> pinCodes=<redacted>"},
       {R"({"secrets":"none","tokens":"S","sessionIds":["S"]})",
        R"({"secrets":"<redacted>","tokens":"<redacted>","sessionIds":[<redacted>]})"},
-      // An id is the secret it names, a number as much as a text.
+      // An id is the secret it names, a number as much as a text, also its
+      // ids in the plural.
       {"sessionId=804112&x=1", "sessionId=<redacted>&x=1"},
       {R"({"session_id":77,"sessionIds":[1,2]})", R"({"session_id":<redacted>,"sessionIds":[<redacted>]})"},
+      {"sessionIds=804112", "sessionIds=<redacted>"},
+      {R"({"session_ids":77})", R"({"session_ids":<redacted>})"},
+      // The line after a bare ":" is its value when it only looks like a key
+      // ("token_8c1f" has no separator after it).
+      {"password:\ntoken_8c1f", "password:\n<redacted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
