@@ -39,8 +39,8 @@ constexpr std::string_view kMaskedEmail = "<e-mail>";
 // secret.
 const std::vector<std::string_view> kSecretKeyEndings = {
     // passwords, tokens and secrets of every kind
-    "password", "passwd", "passphrase", "passcode", "pwd", "token", "secret", "accesstokens", "tokeninformation",
-    "verifier",
+    "password", "passwd", "passphrase", "passcode", "pwd", "token", "secret", "secretkey", "accesstokens",
+    "tokeninformation", "verifier",
     // keys that sign or open an account: the builder's login key and access
     // signature, the application, API and preview keys, the Vine user key
     "loginkey", "login_key", "accesskey", "access_key", "appkey", "app_key", "apikey", "api_key", "bundlekey",
@@ -50,8 +50,9 @@ const std::vector<std::string_view> kSecretKeyEndings = {
     "advertising_identifier", "advertiseridentifier", "advertiser_identifier", "idfa",
     // header fields
     "authorization", "cookie",
-    // what opens an account as a whole: a session, a set of credentials
-    "session", "credential", "credentials",
+    // what opens an account as a whole: a session (and its id written as one
+    // word: "jsessionid"), a set of credentials
+    "session", "sessionid", "credential", "credentials",
 };
 // Short names that are secret only as a word of their own at the key's end:
 // the whole key, after "_" ("user_pin"), or a capitalised word after a small
@@ -74,6 +75,10 @@ const std::vector<std::string_view> kSecretWords = {
     "password", "passwd", "passphrase", "passcode", "pwd",     "token", "secret", "verifier", "authorization",
     "cookie",   "session", "credential", "idfa",     "pin",     "code",  "pass",
 };
+// Words that, as the last word of a name holding a secret word, say what the
+// name tells about the secret rather than name it: a plain number under
+// "token_count", "pin_length" or "passwordAge" stays readable.
+const std::vector<std::string_view> kAboutWords = {"count", "length", "age"};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -171,13 +176,14 @@ std::string_view secretWord(std::string_view part, bool& plural) {
 // The secret words among the words of a key's name (split at "_", "-", "."
 // and at changes of case: "sessionId", "PINCode", "oauth2Token").
 struct SecretWords {
-  bool any = false;
+  // How many of the name's words are secret words.
+  int count = 0;
   // The name's last word, when it is a secret word, and whether it stands
   // in the plural.
   std::string_view last;
   bool lastPlural = false;
-  // The name ends in "id" or "ids" ("sessionId"): it names the secret.
-  bool endsWithId = false;
+  // The name's last word is one of kAboutWords ("token_count").
+  bool endsAbout = false;
 };
 
 SecretWords secretWordsIn(std::string_view key) {
@@ -195,13 +201,14 @@ SecretWords secretWordsIn(std::string_view key) {
     }
     if (!ends) continue;
     if (i > start) {
+      const std::string_view part = key.substr(start, i - start);
       bool plural = false;
-      const std::string_view word = secretWord(key.substr(start, i - start), plural);
-      found.any = found.any || !word.empty();
+      const std::string_view word = secretWord(part, plural);
+      if (!word.empty()) ++found.count;
       found.last = word;
       found.lastPlural = plural;
-      const std::string_view part = key.substr(start, i - start);
-      found.endsWithId = sameWord(part, "id") || sameWord(part, "ids");
+      found.endsAbout = std::any_of(kAboutWords.begin(), kAboutWords.end(),
+                                    [&](std::string_view about) { return sameWord(part, about); });
     }
     start = separator ? i + 1 : i;
   }
@@ -214,6 +221,8 @@ struct KeySecrecy {
   // A plain number under it stays readable: an error's number under "code",
   // a count under a plural ("tokens=1"), or what a name says about a secret
   // rather than the secret itself ("token_count=3", "pin_length=4").
+  // Under any other secret name a number is as secret as a text
+  // ("PINCode=123456", "sessionKey=98765").
   bool keepsNumbers = false;
   // An array of numbers under it stays readable ("codes": error numbers).
   bool keepsNumberLists = false;
@@ -223,25 +232,45 @@ struct KeySecrecy {
   bool aboutSecrets = false;
 };
 
-// By the name's ending: a secret name, or its plural.
-KeySecrecy keySecrecyByEnding(std::string_view key) {
-  if (isSecretKey(key)) return {true, keyEndsWithWord(key, kNumberKeepingWord), false, false};
-  std::string_view singular;
-  if (isSecretPlural(key, &singular)) return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
-  return {};
+// A name without the digits it ends with: they number a secret ("password2",
+// "token1") and make no other name of it.
+std::string_view withoutTrailingDigits(std::string_view key) {
+  std::size_t end = key.size();
+  while (end > 0 && key[end - 1] >= '0' && key[end - 1] <= '9') --end;
+  return end > 0 ? key.substr(0, end) : key;
 }
 
-// By the words of the name: a secret word among them is the secret itself
-// when it ends the name ("PINCode"), a count when that word is a plural,
-// what the name says about a secret when other words follow it
-// ("token_count", "pin_length"), and the secret itself again when the name
-// ends in its id ("sessionId", "session_ids": an id may well be a number).
+// By the name's ending, digits after it left out: a secret name, or its
+// plural.
+KeySecrecy keySecrecyByEnding(std::string_view key) {
+  key = withoutTrailingDigits(key);
+  if (isSecretKey(key)) {
+    // A number under a "code" is an error's, unless another secret word
+    // says what the code opens ("pin_code").
+    const bool errorNumber = keyEndsWithWord(key, kNumberKeepingWord) && secretWordsIn(key).count < 2;
+    return {true, errorNumber, false, false};
+  }
+  std::string_view singular;
+  if (!isSecretPlural(key, &singular)) return {};
+  // Ids in the plural ("sessionIds") are ids; other plurals count secrets.
+  if (keyEndsWith(singular, "id")) return {true, false, false, false};
+  return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
+}
+
+// By the words of the name: a secret word among them makes it secret. A
+// number under it stays readable only when the name counts secrets (its
+// last word a secret word in the plural: "refresh_tokens"), tells something
+// about one (its last word one of kAboutWords: "token_count", "pin_length")
+// or holds an error's code (its only secret word a last "code"); any other
+// name with a secret word names the secret, whose number is hidden
+// ("PINCode", "pinNumber", "tokenValue", "sessionKey", "session_ids").
 KeySecrecy keySecrecyByWords(std::string_view key) {
   const SecretWords words = secretWordsIn(key);
-  if (!words.any) return {};
-  if (words.endsWithId) return {true, false, false, false};
-  if (!words.last.empty() && !words.lastPlural) return {true, words.last == kNumberKeepingWord, false, false};
-  return {true, true, words.lastPlural && words.last == kNumberKeepingWord, true};
+  if (words.count == 0) return {};
+  if (!words.last.empty() && words.lastPlural) return {true, true, words.last == kNumberKeepingWord, true};
+  if (!words.last.empty()) return {true, words.last == kNumberKeepingWord && words.count == 1, false, false};
+  if (words.endsAbout) return {true, true, false, true};
+  return {true, false, false, false};
 }
 
 KeySecrecy keySecrecy(std::string_view key) {
@@ -385,27 +414,43 @@ private:
     return close ? k + close : 0;
   }
 
-  // What follows a key's name that ends at `j`.
+  // The end of the bracket that closes a form field's name, the key from
+  // `i` to `j` standing in brackets as they are or escaped
+  // ("user[password]=S", "login%5Bpasswd%5D=S"); 0 when it does not.
+  std::size_t fieldNameCloseEnd(std::size_t i, std::size_t j) const {
+    if (i > 0 && t_[i - 1] == '[') return j < n_ && t_[j] == ']' ? j + 1 : 0;
+    const bool escapedOpen =
+        (i >= 3 && escapedCharAt(t_, i - 3, "5B") == 3) || (i >= 5 && escapedCharAt(t_, i - 5, "5B") == 5);
+    if (!escapedOpen) return 0;
+    const std::size_t close = escapedCharAt(t_, j, "5D");
+    return close ? j + close : 0;
+  }
+
+  // What follows a key's name from `i` to `j`.
   struct Pair {
-    // The end of the key as written back when nothing is hidden: past an
-    // array parameter's brackets.
-    std::size_t named = 0;
+    // Past the key's closing quote: where the blanks and line breaks before
+    // its separator start.
+    std::size_t spaceFrom = 0;
     // Its ":", "=" or escaped "=" ("%3D"); npos when none follows.
     std::size_t separator = npos;
-    // How deep in strings the key stands, by its closing quote.
+    // How deep in strings the key stands, by its closing quote, and that
+    // quote (0 for a bare key).
     int level = 0;
+    char quote = 0;
   };
 
-  Pair pairAfter(std::size_t j) const {
+  Pair pairAfter(std::size_t i, std::size_t j) const {
     Pair pair;
     std::size_t p = j;
+    if (const std::size_t close = fieldNameCloseEnd(i, j)) p = close;
     // An array parameter ("token[]=S") holds items of the key.
     if (const std::size_t index = arrayIndexEnd(p)) p = index;
-    pair.named = p;
     if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
       pair.level = quoteLevel(r);
+      pair.quote = t_[p + r];
       p += r + 1;
     }
+    pair.spaceFrom = p;
     p = spaceEnd_[p];
     if (p < n_ && (t_[p] == ':' || t_[p] == '=' || escapedCharAt(t_, p, "3D"))) pair.separator = p;
     return pair;
@@ -422,18 +467,17 @@ private:
     }
     const std::size_t j = keyEnd(i);
     const std::string_view name = t_.substr(i, j - i);
-    const Pair pair = pairAfter(j);
+    const Pair pair = pairAfter(i, j);
     // Names are split into words only where a separator follows: most
     // words of a line are no keys.
     KeySecrecy secrecy = keySecrecyByEnding(name);
     if (!secrecy.secret && pair.separator != npos) secrecy = keySecrecyByWords(name);
-    if (!secrecy.secret) {
+    // A key that hides nothing gives the scan back right after its name:
+    // an escaped bracket after it ("%5D") ends in a letter or digit, which
+    // would keep the next word from being read as a key.
+    if (!secrecy.secret || pair.separator == npos) {
       out_.append(name);
       return j;
-    }
-    if (pair.separator == npos) {
-      out_.append(t_.substr(i, pair.named - i));
-      return pair.named;
     }
     // The separator: ":", "=", or "=" escaped in a parameter's value
     // ("...%23access_token%3DS"), whose value then ends at an escaped "&" too.
@@ -452,8 +496,8 @@ private:
     std::string redacted;
     const std::size_t end = value(v, pair, wholeLine, escapedEquals > 0, secrecy, redacted);
     if (end == npos) {
-      out_.append(t_.substr(i, pair.named - i));
-      return pair.named;
+      out_.append(name);
+      return j;
     }
     out_.append(t_.substr(i, v - i));
     out_ += redacted;
@@ -490,7 +534,25 @@ private:
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
     if (i >= n_ || !isWordChar(t_[i])) return false;
     const std::size_t j = keyEnd(i);
-    return keySecrecy(t_.substr(i, j - i)).secret && pairAfter(j).separator != npos;
+    return pairAfter(i, j).separator != npos && keySecrecy(t_.substr(i, j - i)).secret;
+  }
+
+  // A secret key starts at `i` (in quotes, escaped or not, or bare) and
+  // ends its line: blanks and a line break (as it is or written out) stand
+  // between it and its separator ("x password\n: S"). A value that holds
+  // words before it ends there, and the key keeps its own value.
+  bool secretKeyEndsLineAt(std::size_t i) const {
+    if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
+    if (i >= n_ || !isWordChar(t_[i])) return false;
+    const std::size_t j = keyEnd(i);
+    const Pair pair = pairAfter(i, j);
+    if (pair.separator == npos) return false;
+    std::size_t b = pair.spaceFrom;
+    while (b < pair.separator && isBlank(t_[b])) ++b;
+    if (b == pair.separator) return false;
+    const std::size_t r = backslashesFrom(b);
+    const bool lineBreak = isLineBreak(t_[b]) || (r > 0 && b + r < n_ && (t_[b + r] == 'n' || t_[b + r] == 'r'));
+    return lineBreak && keySecrecy(t_.substr(i, j - i)).secret;
   }
 
   // The value at `v`: its redacted form in `out` and its end, or npos when
@@ -502,11 +564,11 @@ private:
     if (v >= n_) return npos;
     if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) {
       if (secrecy.keepsNumberLists && numbersOnly(v)) return npos;
-      return bracketedValue(v, pair.level, out);
+      return bracketedValue(v, pair, out);
     }
     if (const std::size_t r = backslashesFrom(v); !wholeLine && v + r < n_ && isQuote(t_[v + r]))
       return quotedValue(v, r, out);
-    std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v, escaped);
+    std::size_t end = wholeLine ? lineValueEnd(v) : plainValueEnd(v, escaped);
     if (end == v) return npos;
     if (secrecy.aboutSecrets && !wholeLine) {
       std::size_t k = v;
@@ -544,9 +606,12 @@ private:
     return n_;
   }
 
-  // A JSON array or object: up to the bracket that closes it (brackets in
-  // its strings do not count), or the end of the enclosing string.
-  std::size_t bracketedValue(std::size_t v, int level, std::string& out) const {
+  // A JSON array or object under the key of `pair`: up to the bracket that
+  // closes it (brackets in its strings do not count), or the end of the
+  // string that holds the JSON the key stands in (a quote like the key's,
+  // less deep in strings: "{\"pin\":[1 x='S'" is no such end).
+  std::size_t bracketedValue(std::size_t v, const Pair& pair, std::string& out) const {
+    const int level = pair.level;
     out += t_[v];
     out += kRedacted;
     std::size_t depth = 0, run = 0;
@@ -555,7 +620,7 @@ private:
       const char c = t_[i];
       if (isQuote(c)) {
         const int at = quoteLevel(run);
-        if (at < level) return i - run;  // the string holding this JSON ends
+        if (at < level && c == pair.quote) return i - run;  // the string holding this JSON ends
         if (!inString && at == level) inString = c;
         else if (inString == c && at <= level) inString = 0;
       } else if (!inString && (c == '[' || c == '{')) {
@@ -596,6 +661,34 @@ private:
     return e;
   }
 
+  // A header's value from `v`: the rest of its line, but for a secret key
+  // that ends the line after other words (its separator on a later one:
+  // "Cookie:\nx password\n: S"), which keeps its own value, and the blanks
+  // before it.
+  std::size_t lineValueEnd(std::size_t v) const {
+    const std::size_t e = lineEnd(v);
+    // The line's last key, read back from its end as the scan reads it
+    // forward: past blanks and a closing quote, over the name's characters,
+    // from the first word character.
+    std::size_t k = e;
+    while (k > v && isBlank(t_[k - 1])) --k;
+    if (k > v && isQuote(t_[k - 1])) {
+      --k;
+      while (k > v && t_[k - 1] == '\\') --k;
+    }
+    const std::size_t nameEnd = k;
+    while (k > v && isKeyChar(t_[k - 1])) --k;
+    while (k < nameEnd && !isWordChar(t_[k])) ++k;
+    if (k == nameEnd) return e;
+    if (k > v && isQuote(t_[k - 1])) {
+      --k;
+      while (k > v && t_[k - 1] == '\\') --k;
+    }
+    if (k == v || !secretKeyEndsLineAt(k)) return e;
+    while (k > v && isBlank(t_[k - 1])) --k;
+    return k;
+  }
+
   static bool endsPlainValue(char c) {
     return isLineBreak(c) || isQuote(c) || c == '\\' || std::string_view("&,;)]}").find(c) != std::string_view::npos;
   }
@@ -617,9 +710,11 @@ private:
 
   // A value without quotes: up to a line break (as it is or written out in
   // a string), a quote that closes the string the value stands in, one of
-  // & , ; ) ] } (escaped "&" too after an escaped separator), or the blank
-  // before another pair; a value may hold blanks ("password: two words")
-  // and quotes of its own, escaped or not ("token: S3\"CR3T").
+  // & , ; ) ] } (escaped "&" too after an escaped separator), the blank
+  // before another pair, or the blank before a secret key after the value's
+  // first word that ends the line (its separator on a later one: "token:\nx
+  // password\n: S"); a value may hold blanks ("password: two words") and
+  // quotes of its own, escaped or not ("token: S3\"CR3T").
   std::size_t plainValueEnd(std::size_t v, bool escaped) const {
     std::size_t e = v;
     while (e < n_) {
@@ -641,7 +736,7 @@ private:
       if (isBlank(c)) {
         std::size_t k = e;
         while (k < n_ && isBlank(t_[k])) ++k;
-        if (k >= n_ || endsPlainValue(t_[k]) || pairStartsAt(k)) break;
+        if (k >= n_ || endsPlainValue(t_[k]) || pairStartsAt(k) || secretKeyEndsLineAt(k)) break;
         e = k;
         continue;
       }
