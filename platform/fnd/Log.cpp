@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <unordered_set>
 
 #include "fnd/Text.h"
 
@@ -313,6 +315,29 @@ int quoteLevel(std::size_t backslashes) {
   return level;
 }
 
+// The system's reason for a failure (strerror's text: "Permission denied",
+// "No space left on device") is never a secret, whatever key it stands
+// under: a failed write of ".../secrets.json" logs why it failed, the file's
+// name read as a key ("cannot replace .../secrets.json: Permission denied").
+bool isSystemReason(std::string_view text) {
+  struct Reasons {
+    std::unordered_set<std::string> texts;
+    std::size_t longest = 0;
+  };
+  // Never destroyed: a worker thread may still log while the process exits.
+  static const Reasons* reasons = [] {
+    auto* r = new Reasons;
+    for (int error = 1; error < 256; ++error) {
+      std::string reason = std::generic_category().message(error);
+      if (reason.rfind("Unknown error", 0) == 0) continue;
+      r->longest = std::max(r->longest, reason.size());
+      r->texts.insert(std::move(reason));
+    }
+    return r;
+  }();
+  return text.size() <= reasons->longest && reasons->texts.contains(std::string(text));
+}
+
 bool isPlainNumber(std::string_view v) {
   std::size_t i = 0;
   if (i < v.size() && v[i] == '-') ++i;
@@ -576,8 +601,8 @@ private:
       if (k < end && isPlainNumber(t_.substr(v, k - v))) end = k;
     }
     const std::string_view text = t_.substr(v, end - v);
-    if (!wholeLine &&
-        (text == "null" || text == "true" || text == "false" || (secrecy.keepsNumbers && isPlainNumber(text)))) {
+    if (!wholeLine && (text == "null" || text == "true" || text == "false" ||
+                       (secrecy.keepsNumbers && isPlainNumber(text)) || isSystemReason(text))) {
       out.append(text);
       return end;
     }

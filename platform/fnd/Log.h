@@ -70,10 +70,12 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // "sessionIds") it is hidden. These cover every item the application keeps
 // in its secret store and every key under which a reply or a request
 // carries a credential, a session or credentials. A key right after a
-// percent escape ("%26pin") is read without the escape's digits. E-mail
-// addresses anywhere in the text, their at sign as it is or escaped ("%40",
-// "%2540"), become "<e-mail>" (one the end of the text cuts short too).
-// Linear in the text's length, whatever it holds.
+// percent escape ("%26pin") is read without the escape's digits. The
+// system's reason for a failure (strerror's text) stays readable under any
+// key ("cannot replace /data/Library/secrets.json: Permission denied"
+// stays whole). E-mail addresses anywhere in the text, their at sign
+// as it is or escaped ("%40", "%2540"), become "<e-mail>" (one the end of
+// the text cuts short too). Linear in the text's length, whatever it holds.
 std::string redactSecrets(std::string_view text);
 const std::vector<std::string_view>& secretKeyNameEndings();
 const std::vector<std::string_view>& secretKeyNamePrefixes();

@@ -179,6 +179,9 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"sessionid=S3CR3T&SESSIONID=S3CR3T&jsessionid=S3CR3T",
        "sessionid=<redacted>&SESSIONID=<redacted>&jsessionid=<redacted>"},
       {"secretkey=S3CR3T password2=S3CR3T token1=S3CR3T", "secretkey=<redacted> password2=<redacted> token1=<redacted>"},
+      // Under a file's name that reads as a secret key, what is not the
+      // system's reason for a failure stays hidden.
+      {"cannot replace /data/Library/secrets.json: S3CR3T", "cannot replace /data/Library/secrets.json: <redacted>"},
       // A form field's name in brackets, as it is or escaped.
       {"user[password]=S3CR3T&x=1", "user[password]=<redacted>&x=1"},
       {"user[pinNumber]=1234", "user[pinNumber]=<redacted>"},
@@ -216,6 +219,10 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       "status:\n200",
       // A count, a length and an error's code under a name with a secret word.
       "token_count=3 pin_length=4 error_code=500 user_code=7",
+      // The system's reason for a failure, under a file's name that reads
+      // as a secret key.
+      "cannot create /data/Library/secrets.json.tmp-41-1: Permission denied",
+      "cannot replace /data/Library/secrets.json: Permission denied",
   };
   for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
 }
