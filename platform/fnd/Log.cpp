@@ -209,8 +209,8 @@ SecretWords secretWordsIn(std::string_view key) {
       if (!word.empty()) ++found.count;
       found.last = word;
       found.lastPlural = plural;
-      found.endsAbout = std::any_of(kAboutWords.begin(), kAboutWords.end(),
-                                    [&](std::string_view about) { return sameWord(part, about); });
+      found.endsAbout = i == key.size() && std::any_of(kAboutWords.begin(), kAboutWords.end(),
+                                                       [&](std::string_view about) { return sameWord(part, about); });
     }
     start = separator ? i + 1 : i;
   }
@@ -237,6 +237,7 @@ struct KeySecrecy {
 // A name without the digits it ends with: they number a secret ("password2",
 // "token1") and make no other name of it.
 std::string_view withoutTrailingDigits(std::string_view key) {
+  if (key.empty() || key.back() < '0' || key.back() > '9') return key;
   std::size_t end = key.size();
   while (end > 0 && key[end - 1] >= '0' && key[end - 1] <= '9') --end;
   return end > 0 ? key.substr(0, end) : key;
@@ -362,28 +363,16 @@ bool isPlainNumber(std::string_view v) {
 // the value before it or start the next line's value, and once more when
 // the scan reaches it; an array parameter's brackets up to 40 characters;
 // a run of backslashes after the word before it. The blanks, line breaks
-// and written-out line breaks and tabs between a key and its separator are
-// the one stretch that holds words of its own (the "n" of each "\n" written
-// out is a word, and each word looks for a separator after it): they are
-// crossed in one step through spaceEnd_, made in one pass backwards, so
-// that such a run is not walked again for each word in it.
+// and written-out line breaks and tabs between a key and its separator
+// (spaceEnd()) hold no word as long as none is written out, so each run of
+// them is crossed from the one word before it; a run with line breaks or
+// tabs written out holds words of its own (the "n" of each "\n" is a word,
+// and each word looks for a separator after it), so the first time one is
+// met, where each run ends is found for every position in one pass
+// backwards (spaceEnd_), and no run is walked again for each word in it.
 class Redactor {
 public:
-  explicit Redactor(std::string_view text) : t_(text), n_(text.size()), spaceEnd_(n_ + 1) {
-    out_.reserve(n_);
-    spaceEnd_[n_] = n_;
-    std::size_t pastBackslashes = n_;  // the first position at or after `i` holding no backslash
-    for (std::size_t i = n_; i-- > 0;) {
-      const char c = t_[i];
-      if (c != '\\') pastBackslashes = i;
-      if (isSpace(c))
-        spaceEnd_[i] = spaceEnd_[i + 1];
-      else if (c == '\\' && pastBackslashes < n_ && isWrittenOutSpace(t_[pastBackslashes]))
-        spaceEnd_[i] = spaceEnd_[pastBackslashes + 1];
-      else
-        spaceEnd_[i] = i;
-    }
-  }
+  explicit Redactor(std::string_view text) : t_(text), n_(text.size()) { out_.reserve(n_); }
 
   std::string run() {
     std::size_t i = 0;
@@ -403,6 +392,32 @@ private:
 
   // The letter of a line break or tab written out in a string ("\n", "\t").
   static bool isWrittenOutSpace(char c) { return c == 'n' || c == 'r' || c == 't'; }
+
+  // Where the blanks, line breaks and line breaks and tabs written out in a
+  // string ("\n", "\t", any number of backslashes before the letter) that
+  // start at `p` end; `p` itself when none does.
+  std::size_t spaceEnd(std::size_t p) const {
+    if (!spaceEnd_.empty()) return spaceEnd_[p];
+    std::size_t e = p;
+    while (e < n_ && isSpace(t_[e])) ++e;
+    if (e == n_ || t_[e] != '\\') return e;
+    const std::size_t r = backslashesFrom(e);
+    if (e + r >= n_ || !isWrittenOutSpace(t_[e + r])) return e;
+    spaceEnd_.resize(n_ + 1);
+    spaceEnd_[n_] = n_;
+    std::size_t pastBackslashes = n_;  // the first position at or after `i` holding no backslash
+    for (std::size_t i = n_; i-- > 0;) {
+      const char c = t_[i];
+      if (c != '\\') pastBackslashes = i;
+      if (isSpace(c))
+        spaceEnd_[i] = spaceEnd_[i + 1];
+      else if (c == '\\' && pastBackslashes < n_ && isWrittenOutSpace(t_[pastBackslashes]))
+        spaceEnd_[i] = spaceEnd_[pastBackslashes + 1];
+      else
+        spaceEnd_[i] = i;
+    }
+    return spaceEnd_[p];
+  }
 
   std::size_t backslashesFrom(std::size_t i) const {
     std::size_t r = 0;
@@ -443,7 +458,8 @@ private:
   // `i` to `j` standing in brackets as they are or escaped
   // ("user[password]=S", "login%5Bpasswd%5D=S"); 0 when it does not.
   std::size_t fieldNameCloseEnd(std::size_t i, std::size_t j) const {
-    if (i > 0 && t_[i - 1] == '[') return j < n_ && t_[j] == ']' ? j + 1 : 0;
+    if (j >= n_ || (t_[j] != ']' && t_[j] != '%')) return 0;
+    if (i > 0 && t_[i - 1] == '[') return t_[j] == ']' ? j + 1 : 0;
     const bool escapedOpen =
         (i >= 3 && escapedCharAt(t_, i - 3, "5B") == 3) || (i >= 5 && escapedCharAt(t_, i - 5, "5B") == 5);
     if (!escapedOpen) return 0;
@@ -476,7 +492,7 @@ private:
       p += r + 1;
     }
     pair.spaceFrom = p;
-    p = spaceEnd_[p];
+    p = spaceEnd(p);
     if (p < n_ && (t_[p] == ':' || t_[p] == '=' || escapedCharAt(t_, p, "3D"))) pair.separator = p;
     return pair;
   }
@@ -772,10 +788,9 @@ private:
 
   std::string_view t_;
   std::size_t n_;
-  // spaceEnd_[i]: where the blanks, line breaks and line breaks and tabs
-  // written out ("\n", "\t", any number of backslashes before the letter)
-  // that start at `i` end; `i` itself when none does.
-  std::vector<std::size_t> spaceEnd_;
+  // spaceEnd(i) for every position, made the first time a line break or tab
+  // written out is met; empty before.
+  mutable std::vector<std::size_t> spaceEnd_;
   std::string out_;
 };
 
