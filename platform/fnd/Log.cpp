@@ -443,12 +443,13 @@ private:
   }
 
   // The end of an array parameter's brackets at `p` ("[]", "[0]", "%5B%5D"),
-  // or 0 when there are none.
+  // or of a form field's name in brackets ("[user.passwords]"), or 0 when
+  // there are none.
   std::size_t arrayIndexEnd(std::size_t p) const {
     std::size_t open = p < n_ && t_[p] == '[' ? 1 : escapedCharAt(t_, p, "5B");
     if (open == 0) return 0;
     std::size_t k = p + open;
-    while (k < n_ && k - p < 40 && isWordChar(t_[k])) ++k;
+    while (k < n_ && k - p < 40 && isKeyChar(t_[k])) ++k;
     if (open == 1) return k < n_ && t_[k] == ']' ? k + 1 : 0;
     const std::size_t close = escapedCharAt(t_, k, "5D");
     return close ? k + close : 0;
@@ -570,12 +571,20 @@ private:
 
   // A secret key's "key=", "key:", "key[]=" or "key%3D" starts at `i`, the
   // key in quotes (escaped or not) or bare, a line break allowed before its
-  // separator, as the scan reads a key.
+  // separator, as the scan reads a key; or a pair whose form field's name
+  // in brackets is a secret key's.
   bool secretPairStartsAt(std::size_t i) const {
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
     if (i >= n_ || !isWordChar(t_[i])) return false;
     const std::size_t j = keyEnd(i);
-    return pairAfter(i, j).separator != npos && keySecrecy(t_.substr(i, j - i)).secret;
+    if (pairAfter(i, j).separator != npos && keySecrecy(t_.substr(i, j - i)).secret) return true;
+    // ... or a secret form field's name in brackets after it ("user[password]=S").
+    const std::size_t open = j < n_ && t_[j] == '[' ? 1 : escapedCharAt(t_, j, "5B");
+    const std::size_t field = j + open;
+    if (open == 0 || field >= n_ || !isWordChar(t_[field])) return false;
+    const std::size_t fieldEnd = keyEnd(field);
+    return fieldNameCloseEnd(field, fieldEnd) != 0 && pairAfter(field, fieldEnd).separator != npos &&
+           keySecrecy(t_.substr(field, fieldEnd - field)).secret;
   }
 
   // A secret key starts at `i` (in quotes, escaped or not, or bare) and

@@ -46,9 +46,10 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 //   nothing after it on its line takes the next line's value
 //   ("password:\nS", also when that value only looks like a key:
 //   "password:\ntoken_8c1f"), unless that line is a secret key's own pair
-//   ("pin:\ntoken[]=S", whose value is hidden as that key's); an
-//   "Authorization:" or "Cookie:" header loses its whole line, up to such a
-//   secret key at its end; JSON's null, true and false stay;
+//   ("pin:\ntoken[]=S", "pin:\nuser[password]=S", whose value is hidden as
+//   that key's); an "Authorization:" or "Cookie:" header loses its whole
+//   line, up to such a secret key at its end; JSON's null, true and false
+//   stay;
 // - under the plural of a secret key's name ("tokens", "pins") a count
 //   stays ("tokens=1"), and so do numbers under "codes"; ids in the plural
 //   ("sessionIds") are hidden; any other value is hidden.

@@ -185,6 +185,8 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       // A form field's name in brackets, as it is or escaped.
       {"user[password]=S3CR3T&x=1", "user[password]=<redacted>&x=1"},
       {"user[pinNumber]=1234", "user[pinNumber]=<redacted>"},
+      {"token:\nuser[user.passwords]=S3CR3T&x=1", "token:\nuser[user.passwords]=<redacted>&x=1"},
+      {"password=x user[user.passwords]=S3CR3T", "password=<redacted> user[user.passwords]=<redacted>"},
       {"Test login page: an address outside the site facebook.example is not followed: "
        "https://evil.example/steal?login%5Bpasswd%5D=S3CR3T&x=1",
        "Test login page: an address outside the site facebook.example is not followed: "
