@@ -3,6 +3,9 @@
 // the main loop at each line.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "fnd/Log.h"
@@ -33,5 +36,57 @@ void BM_RedactLogLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(line.size()));
 }
 BENCHMARK(BM_RedactLogLine)->DenseRange(0, 2)->ArgNames({"plain0_request1_reply2"});
+
+// The worst texts a reply or a user can hand the redaction, each repeated to
+// the length asked for, beside a plain line of the same length. Every form
+// once made some step look at the rest of a run again for each of its words
+// or brackets; each must cost about what the plain line costs.
+struct WorstForm {
+  const char* name;
+  const char* unit;  // repeated to the length (after `head`)
+  const char* head;
+};
+const WorstForm kWorstForms[] = {
+    {"plain line", "playing 1000 at 0:00 of 4:18, 12 comments, continuous play on; ", ""},
+    // Line breaks and tabs written out in a string: each "n" and "t" is a word.
+    {"written-out line breaks", "\\n", "x"},
+    {"written-out tabs", "\\t", "x"},
+    {"written-out breaks between blanks", " \\r\\n\t", "x"},
+    // Brackets: deep, never closed, under a secret key or none, in escaped quotes.
+    {"deep brackets", "[{", "n="},
+    {"deep brackets under a secret key", "[{", "{\"token\":"},
+    {"unclosed array in escaped quotes", "1 x='y' ", "{\\\"pin\\\":["},
+    {"numbers under a code list", "1,", "{\"codes\":["},
+    // Long keys: one word, words by case, a secret word at each step.
+    {"one long key", "a", "x "},
+    {"long key of words", "tokenCount", "x "},
+    {"long key of dots and dashes", ".-", "a"},
+    // Keys whose separator or value is looked for further on.
+    {"bare keys on every line", "pin:\\n", ""},
+    {"secret keys before a line break", "x password\n", "token:\n"},
+    {"blanks in a value", "a ", "password="},
+    {"backslashes", "\\\\", "token"},
+    {"quotes", "a\"", ""},
+    {"at signs", "a@", ""},
+};
+
+std::string worstText(const WorstForm& form, std::size_t length) {
+  std::string text = form.head;
+  const std::string unit = form.unit;
+  while (text.size() + unit.size() <= length) text += unit;
+  return text;
+}
+
+void BM_RedactWorstForm(benchmark::State& state) {
+  const WorstForm& form = kWorstForms[state.range(0)];
+  const std::string text = worstText(form, static_cast<std::size_t>(state.range(1)) << 10);
+  for (auto _ : state) benchmark::DoNotOptimize(fnd::redactSecrets(text));
+  state.SetLabel(form.name);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RedactWorstForm)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kWorstForms) - 1, 1), {8, 64}})
+    ->ArgNames({"form", "KiB"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

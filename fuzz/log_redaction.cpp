@@ -11,9 +11,11 @@
 // value, an array parameter, a plural name over an array, an escaped "="
 // (also inside another parameter's value), the value on the line after a
 // header's ":", a secret key's own pair on the line after a ":" with nothing
-// after it, an e-mail address with its at sign escaped), under names made
-// of words (one of them a secret word or its plural), with the input's own
-// text on the lines
+// after it, a secret key later on that line with its separator on the next,
+// a form field's name in brackets, an array left open in escaped quotes, an
+// e-mail address with its at sign escaped), under names made of words (one
+// of them a secret word or its plural) or written as one word, and a number
+// under a name that names a secret, with the input's own text on the lines
 // before and after it, is gone from the output. The first two bytes of the
 // input choose the key and the form; the first run also tries every key in
 // every form once.
@@ -38,12 +40,16 @@ using nlohmann::json;
 
 // Stands for the secret: nothing the redaction writes can make it.
 const std::string kSecret = "Zq7S3kr1t";
+// A secret that is a number (a PIN, a session id).
+const std::string kNumberSecret = "80411273";
 
 struct Planted {
   std::string key;
   // The value stored under it: the secret itself, or (the preview owner's
   // credentials, kept under the build id) a JSON item holding it.
   std::string value;
+  // What must not reach the log.
+  std::string secret = kSecret;
 };
 
 std::vector<Planted> plantedSecrets() {
@@ -67,13 +73,22 @@ std::vector<Planted> plantedSecrets() {
   for (const char* key : {"sessionId", "refreshToken", "tokens", "passwords", "secrets", "session_id", "tokenExpiry",
                           "user.passwords", "PINCode"})
     out.push_back({key, kSecret});
+  // Names written as one word, or with a digit after the secret's name.
+  for (const char* key : {"sessionid", "JSESSIONID", "secretkey", "password2", "token1"}) out.push_back({key, kSecret});
+  // A number under a name that names a secret.
+  for (const char* key : {"PINCode", "pinNumber", "pin_value", "tokenValue", "sessionKey", "sessionIds", "session_ids",
+                          "pin_code", "sessionid", "password2"})
+    out.push_back({key, kNumberSecret, kNumberSecret});
   return out;
 }
 
 using Form = std::function<std::string(const std::string& key, const std::string& value)>;
 
-// The plural of a key's name ("tokens" is its own).
-std::string plural(const std::string& key) { return !key.empty() && key.back() == 's' ? key : key + "s"; }
+// The plural of a key's name ("tokens" is its own, and so is a name with a
+// number after it: "token1").
+std::string plural(const std::string& key) {
+  return !key.empty() && (key.back() == 's' || (key.back() >= '0' && key.back() <= '9')) ? key : key + "s";
+}
 
 std::vector<Form> forms() {
   return {
@@ -120,6 +135,16 @@ std::vector<Form> forms() {
       [](const std::string& k, const std::string& v) { return "pin:\n" + k + "[]=" + v; },
       [](const std::string& k, const std::string& v) { return "Cookie:\n\"" + k + "\"\n: " + json(v).dump(); },
       [](const std::string& k, const std::string& v) { return "token:\n" + k + "\n: " + v; },
+      // ... and later on that line.
+      [](const std::string& k, const std::string& v) { return "Cookie:\nx " + k + "\n: " + v; },
+      [](const std::string& k, const std::string& v) { return "token:\nx " + k + "\n: " + v; },
+      // A form field's name in brackets, as it is or escaped.
+      [](const std::string& k, const std::string& v) { return "user[" + k + "]=" + v + "&x=1"; },
+      [](const std::string& k, const std::string& v) { return "next=/a?login%5B" + k + "%5D=" + v + "&x=1"; },
+      // After an array left open under a key in escaped quotes.
+      [](const std::string& k, const std::string& v) { return "{\\\"pin\\\":[1 " + k + "='" + v + "' x"; },
+      // A value that is a JSON number.
+      [](const std::string& k, const std::string& v) { return "{\"" + k + "\":" + v + ",\"n\":1}"; },
       // The secret as an e-mail address's name, its at sign escaped or not.
       [](const std::string& k, const std::string&) { return k + " of " + kSecret + "@mail.example.com"; },
       [](const std::string& k, const std::string&) { return k + "=" + kSecret + "%40mail.example.com"; },
@@ -136,8 +161,9 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 // The planted secret is gone; what the input's own text held may stay.
 void requireHidden(const Planted& planted, const Form& form, std::string_view before, std::string_view after) {
   const std::string line = std::string(before) + "\n" + form(planted.key, planted.value) + "\n" + std::string(after);
-  const std::size_t own = occurrences(before, kSecret) + occurrences(after, kSecret);
-  fuzz::require(occurrences(fnd::redactSecrets(line), kSecret) <= own, "a planted secret never reaches the log");
+  const std::string& secret = planted.secret;
+  const std::size_t own = occurrences(before, secret) + occurrences(after, secret);
+  fuzz::require(occurrences(fnd::redactSecrets(line), secret) <= own, "a planted secret never reaches the log");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <unordered_set>
 
 #include "fnd/Text.h"
 
@@ -39,8 +41,8 @@ constexpr std::string_view kMaskedEmail = "<e-mail>";
 // secret.
 const std::vector<std::string_view> kSecretKeyEndings = {
     // passwords, tokens and secrets of every kind
-    "password", "passwd", "passphrase", "passcode", "pwd", "token", "secret", "accesstokens", "tokeninformation",
-    "verifier",
+    "password", "passwd", "passphrase", "passcode", "pwd", "token", "secret", "secretkey", "accesstokens",
+    "tokeninformation", "verifier",
     // keys that sign or open an account: the builder's login key and access
     // signature, the application, API and preview keys, the Vine user key
     "loginkey", "login_key", "accesskey", "access_key", "appkey", "app_key", "apikey", "api_key", "bundlekey",
@@ -50,8 +52,9 @@ const std::vector<std::string_view> kSecretKeyEndings = {
     "advertising_identifier", "advertiseridentifier", "advertiser_identifier", "idfa",
     // header fields
     "authorization", "cookie",
-    // what opens an account as a whole: a session, a set of credentials
-    "session", "credential", "credentials",
+    // what opens an account as a whole: a session (and its id written as one
+    // word: "jsessionid"), a set of credentials
+    "session", "sessionid", "credential", "credentials",
 };
 // Short names that are secret only as a word of their own at the key's end:
 // the whole key, after "_" ("user_pin"), or a capitalised word after a small
@@ -74,6 +77,10 @@ const std::vector<std::string_view> kSecretWords = {
     "password", "passwd", "passphrase", "passcode", "pwd",     "token", "secret", "verifier", "authorization",
     "cookie",   "session", "credential", "idfa",     "pin",     "code",  "pass",
 };
+// Words that, as the last word of a name holding a secret word, say what the
+// name tells about the secret rather than name it: a plain number under
+// "token_count", "pin_length" or "passwordAge" stays readable.
+const std::vector<std::string_view> kAboutWords = {"count", "length", "age"};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -171,13 +178,14 @@ std::string_view secretWord(std::string_view part, bool& plural) {
 // The secret words among the words of a key's name (split at "_", "-", "."
 // and at changes of case: "sessionId", "PINCode", "oauth2Token").
 struct SecretWords {
-  bool any = false;
+  // How many of the name's words are secret words.
+  int count = 0;
   // The name's last word, when it is a secret word, and whether it stands
   // in the plural.
   std::string_view last;
   bool lastPlural = false;
-  // The name ends in "id" or "ids" ("sessionId"): it names the secret.
-  bool endsWithId = false;
+  // The name's last word is one of kAboutWords ("token_count").
+  bool endsAbout = false;
 };
 
 SecretWords secretWordsIn(std::string_view key) {
@@ -195,13 +203,14 @@ SecretWords secretWordsIn(std::string_view key) {
     }
     if (!ends) continue;
     if (i > start) {
+      const std::string_view part = key.substr(start, i - start);
       bool plural = false;
-      const std::string_view word = secretWord(key.substr(start, i - start), plural);
-      found.any = found.any || !word.empty();
+      const std::string_view word = secretWord(part, plural);
+      if (!word.empty()) ++found.count;
       found.last = word;
       found.lastPlural = plural;
-      const std::string_view part = key.substr(start, i - start);
-      found.endsWithId = sameWord(part, "id") || sameWord(part, "ids");
+      found.endsAbout = i == key.size() && std::any_of(kAboutWords.begin(), kAboutWords.end(),
+                                                       [&](std::string_view about) { return sameWord(part, about); });
     }
     start = separator ? i + 1 : i;
   }
@@ -214,6 +223,8 @@ struct KeySecrecy {
   // A plain number under it stays readable: an error's number under "code",
   // a count under a plural ("tokens=1"), or what a name says about a secret
   // rather than the secret itself ("token_count=3", "pin_length=4").
+  // Under any other secret name a number is as secret as a text
+  // ("PINCode=123456", "sessionKey=98765").
   bool keepsNumbers = false;
   // An array of numbers under it stays readable ("codes": error numbers).
   bool keepsNumberLists = false;
@@ -223,25 +234,46 @@ struct KeySecrecy {
   bool aboutSecrets = false;
 };
 
-// By the name's ending: a secret name, or its plural.
-KeySecrecy keySecrecyByEnding(std::string_view key) {
-  if (isSecretKey(key)) return {true, keyEndsWithWord(key, kNumberKeepingWord), false, false};
-  std::string_view singular;
-  if (isSecretPlural(key, &singular)) return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
-  return {};
+// A name without the digits it ends with: they number a secret ("password2",
+// "token1") and make no other name of it.
+std::string_view withoutTrailingDigits(std::string_view key) {
+  if (key.empty() || key.back() < '0' || key.back() > '9') return key;
+  std::size_t end = key.size();
+  while (end > 0 && key[end - 1] >= '0' && key[end - 1] <= '9') --end;
+  return end > 0 ? key.substr(0, end) : key;
 }
 
-// By the words of the name: a secret word among them is the secret itself
-// when it ends the name ("PINCode"), a count when that word is a plural,
-// what the name says about a secret when other words follow it
-// ("token_count", "pin_length"), and the secret itself again when the name
-// ends in its id ("sessionId", "session_ids": an id may well be a number).
+// By the name's ending, digits after it left out: a secret name, or its
+// plural.
+KeySecrecy keySecrecyByEnding(std::string_view key) {
+  key = withoutTrailingDigits(key);
+  if (isSecretKey(key)) {
+    // A number under a "code" is an error's, unless another secret word
+    // says what the code opens ("pin_code").
+    const bool errorNumber = keyEndsWithWord(key, kNumberKeepingWord) && secretWordsIn(key).count < 2;
+    return {true, errorNumber, false, false};
+  }
+  std::string_view singular;
+  if (!isSecretPlural(key, &singular)) return {};
+  // Ids in the plural ("sessionIds") are ids; other plurals count secrets.
+  if (keyEndsWith(singular, "id")) return {true, false, false, false};
+  return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
+}
+
+// By the words of the name: a secret word among them makes it secret. A
+// number under it stays readable only when the name counts secrets (its
+// last word a secret word in the plural: "refresh_tokens"), tells something
+// about one (its last word one of kAboutWords: "token_count", "pin_length")
+// or holds an error's code (its only secret word a last "code"); any other
+// name with a secret word names the secret, whose number is hidden
+// ("PINCode", "pinNumber", "tokenValue", "sessionKey", "session_ids").
 KeySecrecy keySecrecyByWords(std::string_view key) {
   const SecretWords words = secretWordsIn(key);
-  if (!words.any) return {};
-  if (words.endsWithId) return {true, false, false, false};
-  if (!words.last.empty() && !words.lastPlural) return {true, words.last == kNumberKeepingWord, false, false};
-  return {true, true, words.lastPlural && words.last == kNumberKeepingWord, true};
+  if (words.count == 0) return {};
+  if (!words.last.empty() && words.lastPlural) return {true, true, words.last == kNumberKeepingWord, true};
+  if (!words.last.empty()) return {true, words.last == kNumberKeepingWord && words.count == 1, false, false};
+  if (words.endsAbout) return {true, true, false, true};
+  return {true, false, false, false};
 }
 
 KeySecrecy keySecrecy(std::string_view key) {
@@ -284,6 +316,29 @@ int quoteLevel(std::size_t backslashes) {
   return level;
 }
 
+// The system's reason for a failure (strerror's text: "Permission denied",
+// "No space left on device") is never a secret, whatever key it stands
+// under: a failed write of ".../secrets.json" logs why it failed, the file's
+// name read as a key ("cannot replace .../secrets.json: Permission denied").
+bool isSystemReason(std::string_view text) {
+  struct Reasons {
+    std::unordered_set<std::string> texts;
+    std::size_t longest = 0;
+  };
+  // Never destroyed: a worker thread may still log while the process exits.
+  static const Reasons* reasons = [] {
+    auto* r = new Reasons;
+    for (int error = 1; error < 256; ++error) {
+      std::string reason = std::generic_category().message(error);
+      if (reason.rfind("Unknown error", 0) == 0) continue;
+      r->longest = std::max(r->longest, reason.size());
+      r->texts.insert(std::move(reason));
+    }
+    return r;
+  }();
+  return text.size() <= reasons->longest && reasons->texts.contains(std::string(text));
+}
+
 bool isPlainNumber(std::string_view v) {
   std::size_t i = 0;
   if (i < v.size() && v[i] == '-') ++i;
@@ -300,7 +355,21 @@ bool isPlainNumber(std::string_view v) {
 // One pass over a text, left to right: every "key", "key=value", "key:
 // value", "key = value" (the key in quotes, escaped quotes or none, a line
 // break allowed before the separator) whose key is secret has its value
-// replaced. Each character is looked at a bounded number of times.
+// replaced.
+//
+// Linear in the text's length. The scan only moves forward, and a value it
+// hides is passed whole. What it reads ahead of itself it reads a bounded
+// number of times: a word as a key, again as the key of a pair that may end
+// the value before it or start the next line's value, and once more when
+// the scan reaches it; an array parameter's brackets up to 40 characters;
+// a run of backslashes after the word before it. The blanks, line breaks
+// and written-out line breaks and tabs between a key and its separator
+// (spaceEnd()) hold no word as long as none is written out, so each run of
+// them is crossed from the one word before it; a run with line breaks or
+// tabs written out holds words of its own (the "n" of each "\n" is a word,
+// and each word looks for a separator after it), so the first time one is
+// met, where each run ends is found for every position in one pass
+// backwards (spaceEnd_), and no run is walked again for each word in it.
 class Redactor {
 public:
   explicit Redactor(std::string_view text) : t_(text), n_(text.size()) { out_.reserve(n_); }
@@ -319,28 +388,50 @@ public:
   }
 
 private:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  // The letter of a line break or tab written out in a string ("\n", "\t").
+  static bool isWrittenOutSpace(char c) { return c == 'n' || c == 'r' || c == 't'; }
+
+  // Where the blanks, line breaks and line breaks and tabs written out in a
+  // string ("\n", "\t", any number of backslashes before the letter) that
+  // start at `p` end; `p` itself when none does.
+  std::size_t spaceEnd(std::size_t p) const {
+    if (!spaceEnd_.empty()) return spaceEnd_[p];
+    std::size_t e = p;
+    while (e < n_ && isSpace(t_[e])) ++e;
+    if (e == n_ || t_[e] != '\\') return e;
+    const std::size_t r = backslashesFrom(e);
+    if (e + r >= n_ || !isWrittenOutSpace(t_[e + r])) return e;
+    spaceEnd_.resize(n_ + 1);
+    spaceEnd_[n_] = n_;
+    std::size_t pastBackslashes = n_;  // the first position at or after `i` holding no backslash
+    for (std::size_t i = n_; i-- > 0;) {
+      const char c = t_[i];
+      if (c != '\\') pastBackslashes = i;
+      if (isSpace(c))
+        spaceEnd_[i] = spaceEnd_[i + 1];
+      else if (c == '\\' && pastBackslashes < n_ && isWrittenOutSpace(t_[pastBackslashes]))
+        spaceEnd_[i] = spaceEnd_[pastBackslashes + 1];
+      else
+        spaceEnd_[i] = i;
+    }
+    return spaceEnd_[p];
+  }
+
   std::size_t backslashesFrom(std::size_t i) const {
     std::size_t r = 0;
     while (i + r < n_ && t_[i + r] == '\\') ++r;
     return r;
   }
 
-  // Past blanks, line breaks and escaped line breaks and tabs ("\n" written
-  // out in a string) between a key and its separator.
-  std::size_t skipSpaceBeforeSeparator(std::size_t i) const {
-    while (i < n_) {
-      if (isSpace(t_[i])) {
-        ++i;
-        continue;
-      }
-      const std::size_t r = backslashesFrom(i);
-      if (r > 0 && i + r < n_ && (t_[i + r] == 'n' || t_[i + r] == 'r' || t_[i + r] == 't')) {
-        i += r + 1;
-        continue;
-      }
-      break;
-    }
-    return i;
+  // The end of a key's name starting at `i`: word characters, "." and "-",
+  // not ending in "." or "-".
+  std::size_t keyEnd(std::size_t i) const {
+    std::size_t j = i;
+    while (j < n_ && isKeyChar(t_[j])) ++j;
+    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
+    return j;
   }
 
   // The hex digits of a percent escape that `i` stands in ("%23key" is
@@ -352,15 +443,59 @@ private:
   }
 
   // The end of an array parameter's brackets at `p` ("[]", "[0]", "%5B%5D"),
-  // or 0 when there are none.
+  // or of a form field's name in brackets ("[user.passwords]"), or 0 when
+  // there are none.
   std::size_t arrayIndexEnd(std::size_t p) const {
     std::size_t open = p < n_ && t_[p] == '[' ? 1 : escapedCharAt(t_, p, "5B");
     if (open == 0) return 0;
     std::size_t k = p + open;
-    while (k < n_ && k - p < 40 && isWordChar(t_[k])) ++k;
+    while (k < n_ && k - p < 40 && isKeyChar(t_[k])) ++k;
     if (open == 1) return k < n_ && t_[k] == ']' ? k + 1 : 0;
     const std::size_t close = escapedCharAt(t_, k, "5D");
     return close ? k + close : 0;
+  }
+
+  // The end of the bracket that closes a form field's name, the key from
+  // `i` to `j` standing in brackets as they are or escaped
+  // ("user[password]=S", "login%5Bpasswd%5D=S"); 0 when it does not.
+  std::size_t fieldNameCloseEnd(std::size_t i, std::size_t j) const {
+    if (j >= n_ || (t_[j] != ']' && t_[j] != '%')) return 0;
+    if (i > 0 && t_[i - 1] == '[') return t_[j] == ']' ? j + 1 : 0;
+    const bool escapedOpen =
+        (i >= 3 && escapedCharAt(t_, i - 3, "5B") == 3) || (i >= 5 && escapedCharAt(t_, i - 5, "5B") == 5);
+    if (!escapedOpen) return 0;
+    const std::size_t close = escapedCharAt(t_, j, "5D");
+    return close ? j + close : 0;
+  }
+
+  // What follows a key's name from `i` to `j`.
+  struct Pair {
+    // Past the key's closing quote: where the blanks and line breaks before
+    // its separator start.
+    std::size_t spaceFrom = 0;
+    // Its ":", "=" or escaped "=" ("%3D"); npos when none follows.
+    std::size_t separator = npos;
+    // How deep in strings the key stands, by its closing quote, and that
+    // quote (0 for a bare key).
+    int level = 0;
+    char quote = 0;
+  };
+
+  Pair pairAfter(std::size_t i, std::size_t j) const {
+    Pair pair;
+    std::size_t p = j;
+    if (const std::size_t close = fieldNameCloseEnd(i, j)) p = close;
+    // An array parameter ("token[]=S") holds items of the key.
+    if (const std::size_t index = arrayIndexEnd(p)) p = index;
+    if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
+      pair.level = quoteLevel(r);
+      pair.quote = t_[p + r];
+      p += r + 1;
+    }
+    pair.spaceFrom = p;
+    p = spaceEnd(p);
+    if (p < n_ && (t_[p] == ':' || t_[p] == '=' || escapedCharAt(t_, p, "3D"))) pair.separator = p;
+    return pair;
   }
 
   // The key starting at `i`, its value redacted when it is secret; returns
@@ -372,36 +507,24 @@ private:
       i += digits;
       if (i >= n_ || !isWordChar(t_[i])) return i;
     }
-    std::size_t j = i;
-    while (j < n_ && isKeyChar(t_[j])) ++j;
-    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
+    const std::size_t j = keyEnd(i);
     const std::string_view name = t_.substr(i, j - i);
+    const Pair pair = pairAfter(i, j);
     // Names are split into words only where a separator follows: most
     // words of a line are no keys.
     KeySecrecy secrecy = keySecrecyByEnding(name);
-    if (!secrecy.secret && separatorFollows(j)) secrecy = keySecrecyByWords(name);
-    if (!secrecy.secret) {
+    if (!secrecy.secret && pair.separator != npos) secrecy = keySecrecyByWords(name);
+    // A key that hides nothing gives the scan back right after its name:
+    // an escaped bracket after it ("%5D") ends in a letter or digit, which
+    // would keep the next word from being read as a key.
+    if (!secrecy.secret || pair.separator == npos) {
       out_.append(name);
       return j;
     }
-    std::size_t p = j;
-    // An array parameter ("token[]=S") holds items of the key.
-    const std::size_t index = arrayIndexEnd(p);
-    if (index) p = index;
-    // The key's closing quote, which tells how deep in strings it stands.
-    int level = 0;
-    if (const std::size_t r = backslashesFrom(p); p + r < n_ && isQuote(t_[p + r])) {
-      level = quoteLevel(r);
-      p += r + 1;
-    }
-    p = skipSpaceBeforeSeparator(p);
     // The separator: ":", "=", or "=" escaped in a parameter's value
     // ("...%23access_token%3DS"), whose value then ends at an escaped "&" too.
+    const std::size_t p = pair.separator;
     const std::size_t escapedEquals = escapedCharAt(t_, p, "3D");
-    if (p >= n_ || (t_[p] != ':' && t_[p] != '=' && escapedEquals == 0)) {
-      out_.append(t_.substr(i, (index ? index : j) - i));
-      return index ? index : j;
-    }
     const bool colon = t_[p] == ':';
     const bool wholeLine = colon && takesRestOfLine(name);
     std::size_t v = p + (escapedEquals ? escapedEquals : 1);
@@ -413,10 +536,10 @@ private:
       if (next == v || !secretPairStartsAt(next)) v = next;
     }
     std::string redacted;
-    const std::size_t end = value(v, level, wholeLine, escapedEquals > 0, secrecy, redacted);
-    if (end == std::string_view::npos) {
-      out_.append(t_.substr(i, (index ? index : j) - i));
-      return index ? index : j;
+    const std::size_t end = value(v, pair, wholeLine, escapedEquals > 0, secrecy, redacted);
+    if (end == npos) {
+      out_.append(name);
+      return j;
     }
     out_.append(t_.substr(i, v - i));
     out_ += redacted;
@@ -448,49 +571,63 @@ private:
 
   // A secret key's "key=", "key:", "key[]=" or "key%3D" starts at `i`, the
   // key in quotes (escaped or not) or bare, a line break allowed before its
-  // separator, as the scan reads a key.
+  // separator, as the scan reads a key; or a pair whose form field's name
+  // in brackets is a secret key's.
   bool secretPairStartsAt(std::size_t i) const {
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
     if (i >= n_ || !isWordChar(t_[i])) return false;
-    std::size_t j = i;
-    while (j < n_ && isKeyChar(t_[j])) ++j;
-    while (j > i + 1 && (t_[j - 1] == '.' || t_[j - 1] == '-')) --j;
-    return keySecrecy(t_.substr(i, j - i)).secret && separatorFollows(j);
+    const std::size_t j = keyEnd(i);
+    if (pairAfter(i, j).separator != npos && keySecrecy(t_.substr(i, j - i)).secret) return true;
+    // ... or a secret form field's name in brackets after it ("user[password]=S").
+    const std::size_t open = j < n_ && t_[j] == '[' ? 1 : escapedCharAt(t_, j, "5B");
+    const std::size_t field = j + open;
+    if (open == 0 || field >= n_ || !isWordChar(t_[field])) return false;
+    const std::size_t fieldEnd = keyEnd(field);
+    return fieldNameCloseEnd(field, fieldEnd) != 0 && pairAfter(field, fieldEnd).separator != npos &&
+           keySecrecy(t_.substr(field, fieldEnd - field)).secret;
   }
 
-  // A key ending at `j` is followed by its separator: ":", "=" or an escaped
-  // "=", after an array parameter's brackets, the key's closing quote and
-  // blanks or line breaks.
-  bool separatorFollows(std::size_t j) const {
-    if (const std::size_t index = arrayIndexEnd(j)) j = index;
-    if (const std::size_t r = backslashesFrom(j); j + r < n_ && isQuote(t_[j + r])) j += r + 1;
-    j = skipSpaceBeforeSeparator(j);
-    return j < n_ && (t_[j] == ':' || t_[j] == '=' || escapedCharAt(t_, j, "3D"));
+  // A secret key starts at `i` (in quotes, escaped or not, or bare) and
+  // ends its line: blanks and a line break (as it is or written out) stand
+  // between it and its separator ("x password\n: S"). A value that holds
+  // words before it ends there, and the key keeps its own value.
+  bool secretKeyEndsLineAt(std::size_t i) const {
+    if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
+    if (i >= n_ || !isWordChar(t_[i])) return false;
+    const std::size_t j = keyEnd(i);
+    const Pair pair = pairAfter(i, j);
+    if (pair.separator == npos) return false;
+    std::size_t b = pair.spaceFrom;
+    while (b < pair.separator && isBlank(t_[b])) ++b;
+    if (b == pair.separator) return false;
+    const std::size_t r = backslashesFrom(b);
+    const bool lineBreak = isLineBreak(t_[b]) || (r > 0 && b + r < n_ && (t_[b + r] == 'n' || t_[b + r] == 'r'));
+    return lineBreak && keySecrecy(t_.substr(i, j - i)).secret;
   }
 
   // The value at `v`: its redacted form in `out` and its end, or npos when
   // there is nothing to hide (no value, a JSON null or truth value, a
   // number or a list of numbers under a key that keeps them). An escaped
   // value (after "%3D") ends at an escaped "&" too.
-  std::size_t value(std::size_t v, int level, bool wholeLine, bool escaped, const KeySecrecy& secrecy,
+  std::size_t value(std::size_t v, const Pair& pair, bool wholeLine, bool escaped, const KeySecrecy& secrecy,
                     std::string& out) const {
-    if (v >= n_) return std::string_view::npos;
+    if (v >= n_) return npos;
     if (!wholeLine && (t_[v] == '[' || t_[v] == '{')) {
-      if (secrecy.keepsNumberLists && numbersOnly(v)) return std::string_view::npos;
-      return bracketedValue(v, level, out);
+      if (secrecy.keepsNumberLists && numbersOnly(v)) return npos;
+      return bracketedValue(v, pair, out);
     }
     if (const std::size_t r = backslashesFrom(v); !wholeLine && v + r < n_ && isQuote(t_[v + r]))
       return quotedValue(v, r, out);
-    std::size_t end = wholeLine ? lineEnd(v) : plainValueEnd(v, escaped);
-    if (end == v) return std::string_view::npos;
+    std::size_t end = wholeLine ? lineValueEnd(v) : plainValueEnd(v, escaped);
+    if (end == v) return npos;
     if (secrecy.aboutSecrets && !wholeLine) {
       std::size_t k = v;
       while (k < end && !isBlank(t_[k])) ++k;
       if (k < end && isPlainNumber(t_.substr(v, k - v))) end = k;
     }
     const std::string_view text = t_.substr(v, end - v);
-    if (!wholeLine &&
-        (text == "null" || text == "true" || text == "false" || (secrecy.keepsNumbers && isPlainNumber(text)))) {
+    if (!wholeLine && (text == "null" || text == "true" || text == "false" ||
+                       (secrecy.keepsNumbers && isPlainNumber(text)) || isSystemReason(text))) {
       out.append(text);
       return end;
     }
@@ -519,9 +656,12 @@ private:
     return n_;
   }
 
-  // A JSON array or object: up to the bracket that closes it (brackets in
-  // its strings do not count), or the end of the enclosing string.
-  std::size_t bracketedValue(std::size_t v, int level, std::string& out) const {
+  // A JSON array or object under the key of `pair`: up to the bracket that
+  // closes it (brackets in its strings do not count), or the end of the
+  // string that holds the JSON the key stands in (a quote like the key's,
+  // less deep in strings: "{\"pin\":[1 x='S'" is no such end).
+  std::size_t bracketedValue(std::size_t v, const Pair& pair, std::string& out) const {
+    const int level = pair.level;
     out += t_[v];
     out += kRedacted;
     std::size_t depth = 0, run = 0;
@@ -530,7 +670,7 @@ private:
       const char c = t_[i];
       if (isQuote(c)) {
         const int at = quoteLevel(run);
-        if (at < level) return i - run;  // the string holding this JSON ends
+        if (at < level && c == pair.quote) return i - run;  // the string holding this JSON ends
         if (!inString && at == level) inString = c;
         else if (inString == c && at <= level) inString = 0;
       } else if (!inString && (c == '[' || c == '{')) {
@@ -571,6 +711,34 @@ private:
     return e;
   }
 
+  // A header's value from `v`: the rest of its line, but for a secret key
+  // that ends the line after other words (its separator on a later one:
+  // "Cookie:\nx password\n: S"), which keeps its own value, and the blanks
+  // before it.
+  std::size_t lineValueEnd(std::size_t v) const {
+    const std::size_t e = lineEnd(v);
+    // The line's last key, read back from its end as the scan reads it
+    // forward: past blanks and a closing quote, over the name's characters,
+    // from the first word character.
+    std::size_t k = e;
+    while (k > v && isBlank(t_[k - 1])) --k;
+    if (k > v && isQuote(t_[k - 1])) {
+      --k;
+      while (k > v && t_[k - 1] == '\\') --k;
+    }
+    const std::size_t nameEnd = k;
+    while (k > v && isKeyChar(t_[k - 1])) --k;
+    while (k < nameEnd && !isWordChar(t_[k])) ++k;
+    if (k == nameEnd) return e;
+    if (k > v && isQuote(t_[k - 1])) {
+      --k;
+      while (k > v && t_[k - 1] == '\\') --k;
+    }
+    if (k == v || !secretKeyEndsLineAt(k)) return e;
+    while (k > v && isBlank(t_[k - 1])) --k;
+    return k;
+  }
+
   static bool endsPlainValue(char c) {
     return isLineBreak(c) || isQuote(c) || c == '\\' || std::string_view("&,;)]}").find(c) != std::string_view::npos;
   }
@@ -592,9 +760,11 @@ private:
 
   // A value without quotes: up to a line break (as it is or written out in
   // a string), a quote that closes the string the value stands in, one of
-  // & , ; ) ] } (escaped "&" too after an escaped separator), or the blank
-  // before another pair; a value may hold blanks ("password: two words")
-  // and quotes of its own, escaped or not ("token: S3\"CR3T").
+  // & , ; ) ] } (escaped "&" too after an escaped separator), the blank
+  // before another pair, or the blank before a secret key after the value's
+  // first word that ends the line (its separator on a later one: "token:\nx
+  // password\n: S"); a value may hold blanks ("password: two words") and
+  // quotes of its own, escaped or not ("token: S3\"CR3T").
   std::size_t plainValueEnd(std::size_t v, bool escaped) const {
     std::size_t e = v;
     while (e < n_) {
@@ -616,7 +786,7 @@ private:
       if (isBlank(c)) {
         std::size_t k = e;
         while (k < n_ && isBlank(t_[k])) ++k;
-        if (k >= n_ || endsPlainValue(t_[k]) || pairStartsAt(k)) break;
+        if (k >= n_ || endsPlainValue(t_[k]) || pairStartsAt(k) || secretKeyEndsLineAt(k)) break;
         e = k;
         continue;
       }
@@ -627,6 +797,9 @@ private:
 
   std::string_view t_;
   std::size_t n_;
+  // spaceEnd(i) for every position, made the first time a line break or tab
+  // written out is met; empty before.
+  mutable std::vector<std::size_t> spaceEnd_;
   std::string out_;
 };
 

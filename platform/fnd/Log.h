@@ -28,40 +28,55 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // - the key bare, in quotes or in escaped quotes (JSON kept in a string,
 //   "{\"password\":\"S\"}", as deep as it goes), with blanks or a line
 //   break (also one written out, "\n") before its ":" or "=", as an array
-//   parameter ("token[]=S", "token%5B0%5D=S"), or with its "=" escaped in
-//   another parameter's value ("redirect_uri=x%23access_token%3DS%26y");
+//   parameter ("token[]=S", "token%5B0%5D=S"), as a form field's name in
+//   brackets ("user[password]=S", "login%5Bpasswd%5D=S"), or with its "="
+//   escaped in another parameter's value
+//   ("redirect_uri=x%23access_token%3DS%26y");
 // - a quoted value loses what stands between its quotes (to the end of its
 //   line when it is not closed there), an array or object value everything
-//   between its brackets, a bare value everything up to a line break, a
-//   quote that closes the string it stands in (one followed by a blank, a
-//   line break or one of & , ; : ) ] }; "S3\"CR3T" is one value), one of
-//   & , ; ) ] } (an escaped "&" after an escaped "="), or the blank before
-//   another pair (so blanks in a value are hidden too); a ":" with nothing
-//   after it on its line takes the next line's value ("password:\nS"),
-//   unless that line is a secret key's own pair ("pin:\ntoken[]=S", whose
-//   value is hidden as that key's); an "Authorization:" or "Cookie:" header
-//   loses its whole line; JSON's null, true and false stay;
+//   between its brackets (to the end of the string holding the JSON when it
+//   is not closed there: a quote like the key's, less deep in strings), a
+//   bare value everything up to a line break, a quote that closes the
+//   string it stands in (one followed by a blank, a line break or one of
+//   & , ; : ) ] }; "S3\"CR3T" is one value), one of & , ; ) ] } (an escaped
+//   "&" after an escaped "="), or the blank before another pair (so blanks
+//   in a value are hidden too) or before a secret key after its first word
+//   that ends the line, its separator on a later one ("token: x
+//   password\n: S" hides "x" and, as the password's, "S"); a ":" with
+//   nothing after it on its line takes the next line's value
+//   ("password:\nS", also when that value only looks like a key:
+//   "password:\ntoken_8c1f"), unless that line is a secret key's own pair
+//   ("pin:\ntoken[]=S", "pin:\nuser[password]=S", whose value is hidden as
+//   that key's); an "Authorization:" or "Cookie:" header loses its whole
+//   line, up to such a secret key at its end; JSON's null, true and false
+//   stay;
 // - under the plural of a secret key's name ("tokens", "pins") a count
-//   stays ("tokens=1"), and so do numbers under "codes"; any other value is
-//   hidden.
-// A key is secret when it ends with one of secretKeyNameEndings() (compared
-// without case, "-" and "." read as "_": "fb_access_token", "oauth2_token",
-// "userPassword", "X-Api-Key", "DWVineKey"), ends with "pin", "code" or
-// "pass" as a word of its own ("pin", "user_code", "authCode"; a number
-// under a "code" stays readable: it is an error's), holds one of
-// secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>", the key with
-// "-" or "." in it), or when one of the words of its name (split at "_",
-// "-", "." and at changes of case) is a secret word (password, token,
-// secret, session, credential, cookie, pin, code, pass, ...) or its plural
-// ("sessionId", "refresh_tokens", "user.passwords"; a plain number under a
-// name whose secret word has others after it stays readable:
-// "token_count=3"): these cover every item the application keeps in its
-// secret store and every key under which a reply or a request carries a
-// credential, a session or credentials. A key right after a percent escape
-// ("%26pin") is read without the escape's digits. E-mail addresses anywhere
-// in the text, their at sign as it is or escaped ("%40", "%2540"), become
-// "<e-mail>" (one the end of the text cuts short too). Linear in the text's
-// length.
+//   stays ("tokens=1"), and so do numbers under "codes"; ids in the plural
+//   ("sessionIds") are hidden; any other value is hidden.
+// A key is secret when it ends with one of secretKeyNameEndings(), digits
+// after it left out (compared without case, "-" and "." read as "_":
+// "fb_access_token", "oauth2_token", "userPassword", "X-Api-Key",
+// "DWVineKey", "jsessionid", "password2"), ends with "pin", "code" or "pass"
+// as a word of its own ("pin", "user_code", "authCode"; a number under a
+// "code" stays readable: it is an error's, unless another secret word says
+// what the code opens: "pin_code"), holds one of secretKeyNamePrefixes()
+// ("SavedAccessHTTPBody_<app key>", the key with "-" or "." in it), or when
+// one of the words of its name (split at "_", "-", "." and at changes of
+// case) is a secret word (password, token, secret, session, credential,
+// cookie, pin, code, pass, ...) or its plural ("sessionId",
+// "refresh_tokens", "user.passwords"). A plain number under a name made of
+// words stays readable only when the name counts secrets or says what it
+// tells about one ("secrets=3", "token_count=3", "pin_length=4",
+// "passwordAge=30"); under any other ("PINCode", "pinNumber", "sessionKey",
+// "sessionIds") it is hidden. These cover every item the application keeps
+// in its secret store and every key under which a reply or a request
+// carries a credential, a session or credentials. A key right after a
+// percent escape ("%26pin") is read without the escape's digits. The
+// system's reason for a failure (strerror's text) stays readable under any
+// key ("cannot replace /data/Library/secrets.json: Permission denied"
+// stays whole). E-mail addresses anywhere in the text, their at sign
+// as it is or escaped ("%40", "%2540"), become "<e-mail>" (one the end of
+// the text cuts short too). Linear in the text's length, whatever it holds.
 std::string redactSecrets(std::string_view text);
 const std::vector<std::string_view>& secretKeyNameEndings();
 const std::vector<std::string_view>& secretKeyNamePrefixes();

@@ -151,9 +151,51 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"tokenExpiry=S PINCode=AB12 pinCodes=S2", "tokenExpiry=<redacted> PINCode=<redacted> pinCodes=<redacted>"},
       {R"({"secrets":"none","tokens":"S","sessionIds":["S"]})",
        R"({"secrets":"<redacted>","tokens":"<redacted>","sessionIds":[<redacted>]})"},
-      // An id is the secret it names, a number as much as a text.
+      // An id is the secret it names, a number as much as a text, also its
+      // ids in the plural.
       {"sessionId=804112&x=1", "sessionId=<redacted>&x=1"},
       {R"({"session_id":77,"sessionIds":[1,2]})", R"({"session_id":<redacted>,"sessionIds":[<redacted>]})"},
+      {"sessionIds=804112", "sessionIds=<redacted>"},
+      {R"({"session_ids":77})", R"({"session_ids":<redacted>})"},
+      // The line after a bare ":" is its value when it only looks like a key
+      // ("token_8c1f" has no separator after it).
+      {"password:\ntoken_8c1f", "password:\n<redacted>"},
+      // A secret key later on that line, its separator on the line after,
+      // keeps its own value; the words before it are the first key's.
+      {"Cookie:\nx password\n: S3CR3T", "Cookie:\n<redacted> password\n: <redacted>"},
+      {"token:\nx password\n: S3CR3T", "token:\n<redacted> password\n: <redacted>"},
+      {"Authorization:\r\n  OAuth x \"pwd\"\r\n: S3CR3T", "Authorization:\r\n  <redacted> \"pwd\"\r\n: <redacted>"},
+      {"token: x y secret\n= S3CR3T", "token: <redacted> secret\n= <redacted>"},
+      // An array left open under a key in escaped quotes runs on past a
+      // quote of another kind.
+      {R"({\"pin\":[1 pwd='S3CR3T' x)", R"({\"pin\":[<redacted>)"},
+      {R"({"request":"{\"pin\":[1 pwd='S3CR3T' x","n":1})", R"({"request":"{\"pin\":[<redacted>","n":1})"},
+      // A number under a name that names a secret ("PINCode", "sessionKey")
+      // is as secret as a text.
+      {"PINCode=123456 pinNumber=1234 pin_value=1234", "PINCode=<redacted> pinNumber=<redacted> pin_value=<redacted>"},
+      {R"({"tokenValue":123456,"sessionKey":98765,"pin_code":4321})",
+       R"({"tokenValue":<redacted>,"sessionKey":<redacted>,"pin_code":<redacted>})"},
+      // Names written as one word, and with a digit after the secret's name.
+      {"sessionid=S3CR3T&SESSIONID=S3CR3T&jsessionid=S3CR3T",
+       "sessionid=<redacted>&SESSIONID=<redacted>&jsessionid=<redacted>"},
+      {"secretkey=S3CR3T password2=S3CR3T token1=S3CR3T", "secretkey=<redacted> password2=<redacted> token1=<redacted>"},
+      // Under a file's name that reads as a secret key, what is not the
+      // system's reason for a failure stays hidden.
+      {"cannot replace /data/Library/secrets.json: S3CR3T", "cannot replace /data/Library/secrets.json: <redacted>"},
+      // A form field's name in brackets, as it is or escaped.
+      {"user[password]=S3CR3T&x=1", "user[password]=<redacted>&x=1"},
+      {"user[pinNumber]=1234", "user[pinNumber]=<redacted>"},
+      {"token:\nuser[user.passwords]=S3CR3T&x=1", "token:\nuser[user.passwords]=<redacted>&x=1"},
+      {"password=x user[user.passwords]=S3CR3T", "password=<redacted> user[user.passwords]=<redacted>"},
+      {"Test login page: an address outside the site facebook.example is not followed: "
+       "https://evil.example/steal?login%5Bpasswd%5D=S3CR3T&x=1",
+       "Test login page: an address outside the site facebook.example is not followed: "
+       "https://evil.example/steal?login%5Bpasswd%5D=<redacted>&x=1"},
+      {"next=%2Fa%3Flogin%255Bpasswd%255D%3DS3CR3T", "next=%2Fa%3Flogin%255Bpasswd%255D%3D<redacted>"},
+      // A key right after such a name, or after an array parameter's
+      // brackets, escaped and with no value of their own.
+      {"user%5Bpassword%5DCookie: S3CR3T", "user%5Bpassword%5DCookie: <redacted>"},
+      {"token%5B0%5Dpassword=S3CR3T", "token%5B0%5Dpassword=<redacted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
@@ -177,6 +219,12 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       R"({"pin_length":4,"sessionCount":2,"passwordAge":30,"error_codes":[190]})",
       "a%3Db%26c%3Dd 100%25 %5Bx%5D=1",
       "status:\n200",
+      // A count, a length and an error's code under a name with a secret word.
+      "token_count=3 pin_length=4 error_code=500 user_code=7",
+      // The system's reason for a failure, under a file's name that reads
+      // as a secret key.
+      "cannot create /data/Library/secrets.json.tmp-41-1: Permission denied",
+      "cannot replace /data/Library/secrets.json: Permission denied",
   };
   for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
 }

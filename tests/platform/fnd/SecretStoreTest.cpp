@@ -115,4 +115,22 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideWithoutLoggingItsContents) {
   EXPECT_EQ(fnd::logJournal().find("leaked-if-logged"), std::string::npos);
 }
 
+// A failed write names the file and the system's reason, and never what was
+// being written: the file's name holds "secrets", yet it is no key whose
+// value the log hides.
+TEST_F(SecretStoreTest, AFailedWriteLogsTheReasonAndNotTheItems) {
+  // Where the store's folder should be stands a plain file: nothing can be
+  // made in it, not even by a user who may write anywhere.
+  const auto blocker = fnd::Paths::library() / "not-a-folder";
+  std::ofstream(blocker) << "x";
+  SecretStore store(blocker / "secrets.json");
+  fnd::clearLogJournal();
+  EXPECT_FALSE(store.set("kFacebookToken", "S3CR3T-token"));
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("cannot create " + (blocker / "secrets.json.tmp-").string()), std::string::npos) << log;
+  EXPECT_NE(log.find(": Not a directory\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
+  EXPECT_EQ(log.find("<redacted>"), std::string::npos) << log;
+}
+
 }  // namespace
