@@ -383,7 +383,8 @@ void Console::addBuiltIns() {
              [this](const std::string& a, Step& s) { tap(a, s); });
   addCommand("swipe", "swipe [left|right|up|down]", "a quick flick that way (left when not said)",
              [this](const std::string& a, Step& s) { swipe(a, s, false); });
-  addCommand("scroll", "scroll [down|up|left|right]", "drag the largest list most of a page (down when not said)",
+  addCommand("scroll", "scroll [down|up|left|right]",
+             "drag the largest list most of a page (down when not said; a list that fits bounces back)",
              [this](const std::string& a, Step& s) { swipe(a, s, true); });
   addCommand("back", "back", "the back button or \"Go Back\" (without one on a pushed screen: the back swipe)",
              [this](const std::string&, Step& s) { back(s); });
@@ -876,6 +877,15 @@ void Console::swipe(const std::string& argument, Step& step, bool scroll) {
       target = &s;
       break;
     }
+  // With nothing that scrolls that way, a scroll drags a list that fits, as
+  // a finger can (it bounces back): the drag is what the list acts on (a
+  // page that failed is asked for again).
+  if (scroll && !target)
+    for (const auto& s : reading.scrollViews)
+      if (vertical ? s.dragsDown : s.dragsAcross) {
+        target = &s;
+        break;
+      }
   if (scroll && !target)
     return step.fail(std::string("nothing on the screen scrolls ") + (vertical ? "up or down" : "sideways"));
   const gfx::Rect area = target ? target->frame : window->bounds();

@@ -3,6 +3,7 @@
 // host's commands, waiting, quitting and the idle watch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -196,6 +197,72 @@ TEST_F(ConsoleTest, ScrollDragsTheListAndSwipeFlicksSideways) {
   EXPECT_GT(strip->contentOffset().x, 100);
   run({"swipe right"});
   EXPECT_LT(strip->contentOffset().x, 100);
+}
+
+struct ShortList : ui::TableViewDataSource, ui::TableViewDelegate {
+  long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 3; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tv, ui::IndexPath ip) override {
+    auto cell = tv.dequeueReusableCellWithIdentifierForIndexPath("Cell", ip);
+    cell->textLabel()->setText("Short " + std::to_string(ip.row));
+    return cell;
+  }
+  void scrollViewWillBeginDragging(ui::ScrollView& s) override { drags.push_back("begin at " + at(s)); }
+  void scrollViewDidEndDragging(ui::ScrollView& s, bool) override { drags.push_back("end at " + at(s)); }
+  static std::string at(ui::ScrollView& s) { return std::to_string(std::lround(s.contentOffset().y)); }
+  std::vector<std::string> drags;
+};
+
+// A list whose rows fit is dragged by \`scroll\` as a finger drags it: the
+// list bounces (a table does, up and down), its delegate hears the drag begin
+// and end, and the list settles back. \`scroll\` once refused it ("nothing
+// on the screen scrolls"). A list that scrolls is still the one dragged, and
+// what a finger cannot drag (a view whose content fits and that does not
+// bounce, a table sideways) is still refused.
+TEST_F(ConsoleTest, ScrollDragsAListThatFitsAsAFingerDoes) {
+  auto rows = std::make_shared<ShortList>();
+  auto table = ui::make<ui::TableView>(Rect(0, 240, 320, 240));
+  table->setDataSource(rows);
+  table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
+  home->view()->addSubview(table);
+  auto fits = ui::make<ui::ScrollView>(Rect(0, 64, 320, 10));
+  fits->setContentSize({320, 10});
+  home->view()->addSubview(fits);
+  table->reloadData();
+  runUntilIdle();
+  ASSERT_LT(table->contentSize().height, table->bounds().height());
+
+  struct Case {
+    std::string command;
+    std::vector<std::string> drags;  // begin and end, at the offset then
+  };
+  for (const auto& c : std::vector<Case>{{"scroll", {"begin at 0", "end at 168"}},
+                                         {"scroll down", {"begin at 0", "end at 168"}},
+                                         {"scroll up", {"begin at 0", "end at -168"}}}) {
+    SCOPED_TRACE(c.command);
+    rows->drags.clear();
+    const std::string answer = run({c.command});
+    EXPECT_EQ(answer.rfind("Home> " + c.command + "\n== Home ==\n", 0), 0u) << answer;
+    EXPECT_NE(answer.find("- Short 2\n"), std::string::npos) << answer;
+    EXPECT_EQ(rows->drags, c.drags);
+    EXPECT_EQ(table->contentOffset().y, 0) << "the list settles back";
+  }
+  EXPECT_EQ(run({"scroll left"}), "Home> scroll left\nerror: nothing on the screen scrolls sideways\n");
+
+  // Without the table, nothing on the screen takes a drag up or down.
+  table->removeFromSuperview();
+  EXPECT_EQ(run({"scroll"}), "Home> scroll\nerror: nothing on the screen scrolls up or down\n");
+
+  // A list that scrolls is the one dragged, though a larger one only fits.
+  home->view()->addSubview(table);
+  auto numbers = std::make_shared<Numbers>();
+  auto longer = ui::make<ui::TableView>(Rect(0, 300, 320, 100));
+  longer->setDataSource(numbers);
+  home->view()->addSubview(longer);
+  longer->reloadData();
+  rows->drags.clear();
+  run({"scroll"});
+  EXPECT_GT(longer->contentOffset().y, 20);
+  EXPECT_TRUE(rows->drags.empty());
 }
 
 TEST_F(ConsoleTest, AnAlertTakesEveryTap) {
