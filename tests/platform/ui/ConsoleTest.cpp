@@ -798,7 +798,9 @@ TEST_F(ConsoleTest, ATapOnWhatTakesNoTapSaysWhatIsThere) {
 // closes it; any other quote is a letter of the text as typed. Quotes once
 // counted around words: "tap Rock 'n' roll" read "Rock n roll" and "tap 'The
 // players' lounge'" read "The players lounge'". An opening quote never
-// closed is an error. Every command that takes one text reads it so.
+// closed is an error, and so is text after the closing quote, which the
+// error names (it once said the quote was never closed). Every command that
+// takes one text reads it so.
 TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError) {
   std::vector<std::string> tapped;
   for (const auto& [title, y] : std::vector<std::pair<std::string, double>>{{"The pier's story", 240},
@@ -832,9 +834,23 @@ TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError)
        "error: the quote \" before \"Top 10\" is never closed: end the text with \" or leave the quote out"},
       {"tap 'Tis the season", "",
        "error: the quote ' before \"Tis the season\" is never closed: end the text with ' or leave the quote out"},
+      {"tap \"", "", "error: the quote \" is never closed: end the text with \" or leave the quote out"},
+      {"tap ''", "", "error: tap what? say tap TEXT, tap TEXT N or tap X Y"},
       {"tap 'The players' lounge", "",
-       "error: the quote ' before \"The players' lounge\" is never closed: end the text with ' or leave the quote "
-       "out"},
+       "error: the quote ' closes after \"The players\", but the text goes on: \"lounge\"; end the text with ' or "
+       "leave the quotes out"},
+      {"tap \"He said \"hi\" there", "",
+       "error: the quote \" closes after \"He said \"hi\", but the text goes on: \"there\"; end the text with \" or "
+       "leave the quotes out"},
+      {"tap \"Top  10\" of them", "",
+       "error: the quote \" closes after \"Top  10\", but the text goes on: \"of them\"; end the text with \" or "
+       "leave the quotes out"},
+      {"tap \"Top  10\" 0", "",
+       "error: the quote \" closes after \"Top  10\", and the 0 after it is no N: N counts from 1 (tap \"Top  10\" 1 "
+       "is the first)"},
+      {"tap 'Top  10'2", "",
+       "error: the quote ' closes after \"Top  10\", but the text goes on: \"2\"; end the text with ' or leave the "
+       "quotes out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -867,8 +883,29 @@ TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError)
     EXPECT_EQ(field->text(), text);
   }
   EXPECT_EQ(log, (std::vector<std::string>{"return", "return"}));
-  EXPECT_EQ(run({"type 'Tis"}), "Home> type 'Tis\nerror: the quote ' before \"Tis\" is never closed: end the text "
-                                "with ' or leave the quote out\n");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"type 'Tis", "error: the quote ' before \"Tis\" is never closed: end the text with ' or leave the quote out"},
+      {"type \"", "error: the quote \" is never closed: end the text with \" or leave the quote out"},
+      {"type \"part\" of it",
+       "error: the quote \" closes after \"part\", but the text goes on: \"of it\"; end the text with \" or leave the "
+       "quotes out"},
+      {"type \"part\" of it\\n",
+       "error: the quote \" closes after \"part\", but the text goes on: \"of it\\n\"; end the text with \" or leave "
+       "the quotes out"},
+      {"wait 1 \"Top  10\" 2",
+       "error: the quote \" closes after \"Top  10\", but the text goes on: \"2\"; end the text with \" or leave the "
+       "quotes out"},
+      {"pick 'Male' or Female",
+       "error: the quote ' closes after \"Male\", but the text goes on: \"or Female\"; end the text with ' or leave "
+       "the quotes out"},
+  };
+  for (const auto& [line, error] : refused) {
+    SCOPED_TRACE(line);
+    field->setText("");
+    field->becomeFirstResponder();
+    EXPECT_EQ(run({line}), "Home> " + line + "\n" + error + "\n");
+    EXPECT_EQ(field->text(), "");
+  }
   EXPECT_EQ(run({"wait 1 'The players' lounge'"}).find("error:"), std::string::npos);
 }
 
