@@ -237,7 +237,10 @@ private:
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
         scroll && !visible.isEmpty() && scroll->isScrollEnabled() && !std::dynamic_pointer_cast<TextView>(view)) {
       const gfx::Point low = scroll->minimumContentOffset(), high = scroll->maximumContentOffset();
-      scrollCandidates_.push_back({{view, visible, high.x - low.x > 1, high.y - low.y > 1}, index});
+      const bool across = high.x - low.x > 1, down = high.y - low.y > 1;
+      scrollCandidates_.push_back({{view, visible, across, down, across || scroll->alwaysBounceHorizontal(),
+                                    down || scroll->alwaysBounceVertical()},
+                                   index});
     }
 
     const gfx::Rect inner = view->clipsToBounds() ? visible : clip;

@@ -90,6 +90,9 @@ struct ScreenScrollView {
   std::shared_ptr<View> view;
   gfx::Rect frame;                    // visible part, window coordinates
   bool across = false, down = false;  // its content is wider / taller than it
+  // A finger can drag it that way: it scrolls so, or it bounces so even
+  // when its content fits (a table, up and down).
+  bool dragsAcross = false, dragsDown = false;
 };
 
 // An alert or action sheet on top of the window.

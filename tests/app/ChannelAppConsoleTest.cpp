@@ -368,6 +368,33 @@ TEST_F(ChannelAppConsoleTest, DoneLeavesAnInstagramVideoMidPlay) {
   EXPECT_EQ(run("wait 6").find("player:"), std::string::npos) << "a stopped video stays away";
 }
 
+// A post's page whose comments failed holds only the post, which fits the
+// screen: \`scroll\` drags it as a finger does (the list bounces back), and
+// the drag to its end asks for the comments again. \`scroll\` once refused
+// such a page ("nothing on the screen scrolls"), and only \`swipe up\` asked.
+TEST_F(ChannelAppConsoleTest, ScrollDragsAPostPageThatFitsAndAsksForItsFailedCommentsAgain) {
+  const std::string path = "/dwbbuilder/client/social/getComments";
+  const auto comments = demo.server().handlerFor(path);
+  ASSERT_TRUE(comments);
+  demo.server().setHandler(path, [](const devserver::RecordedRequest&) { return devserver::Reply::text("down", 500); });
+  run("select 1006");
+  run("scroll");
+  const std::string failed = run("tap DWInstagramMore");
+  EXPECT_NE(failed.find("-- alert: Connection Error --"), std::string::npos) << failed;
+  const std::string post = run("tap OK");
+  EXPECT_NE(post.find("First light over the harbour wall."), std::string::npos) << post;
+  EXPECT_EQ(post.find("(more below"), std::string::npos) << "the post fits the screen: " << post;
+  EXPECT_EQ(demo.server().requestsForPath(path).size(), 1u);
+
+  demo.server().setHandler(path, comments);
+  const std::string dragged = run("scroll");
+  EXPECT_EQ(dragged.find("error:"), std::string::npos) << dragged;
+  EXPECT_EQ(demo.server().requestsForPath(path).size(), 2u);
+  EXPECT_NE(dragged.find("(more below: scroll down)"), std::string::npos) << "the comments came: " << dragged;
+  const std::string read = run("scroll");
+  EXPECT_NE(read.find("Beautiful light!"), std::string::npos) << read;
+}
+
 // The Vine login's "Error" over its form takes every key: typing once
 // filled the e-mail field behind it.
 TEST_F(ChannelAppConsoleTest, TheVineLoginsErrorTakesTheTypingMeantForTheFormBehindIt) {

@@ -306,12 +306,13 @@ TEST_P(CurtainLineTest, NamesTheServiceTheLaunchWaitsFor) {
   launch();
   showWhatTheLaunchWaitsFor(sdk()->curtain());
   ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
-  runUntil([] { return false; }, 1);
-  const std::string waits = ui::readableScreen(delegate->window());
-  EXPECT_NE(waits.find("\nsplash: the launch waits for the " + row.service + " at " + server.baseURL() +
-                       " to answer\n"),
-            std::string::npos)
-      << waits;
+  const std::string line =
+      "\nsplash: the launch waits for the " + row.service + " at " + server.baseURL() + " to answer\n";
+  std::string waits;
+  EXPECT_TRUE(runUntil([&] {
+    waits = ui::readableScreen(delegate->window());
+    return waits.find(line) != std::string::npos;
+  })) << waits;
   EXPECT_EQ(waits.find("Settings"), std::string::npos) << waits;  // the curtain covers the rest
   held->open();
   ASSERT_TRUE(waitForMenu());

@@ -70,14 +70,25 @@ bool isQuote(char c) { return c == '"' || c == '\''; }
 // counts only where it opens the whole text and the same quote closes it,
 // and is taken off then ("Top 10", 'The players' lounge'). Every other quote
 // is kept as typed (Rock 'n' roll, The pier's story). A text that opens with
-// a quote and does not end with it is an error (`error` says which).
-std::string oneText(const std::string& argument, std::string& error) {
+// a quote and does not end with it is an error, which `error` says: the
+// quote is never closed, or text goes on after its last closing quote
+// ("part" of it); `after` is that text then, else empty.
+std::string oneText(const std::string& argument, std::string& error, std::string* after = nullptr) {
   const std::string s = trim(argument);
   if (s.empty() || !isQuote(s.front())) return s;
   const char quote = s.front();
   if (s.size() >= 2 && s.back() == quote) return s.substr(1, s.size() - 2);
-  error = std::string("the quote ") + quote + " before \"" + s.substr(1) + "\" is never closed: end the text with " +
-          quote + " or leave the quote out";
+  const std::string q(1, quote);
+  const auto closing = s.rfind(quote);
+  if (closing == 0) {
+    error = "the quote " + q + (s.size() > 1 ? " before \"" + s.substr(1) + "\"" : std::string()) +
+            " is never closed: end the text with " + q + " or leave the quote out";
+    return {};
+  }
+  const std::string rest = trim(s.substr(closing + 1));
+  error = "the quote " + q + " closes after \"" + s.substr(1, closing - 1) + "\", but the text goes on: \"" + rest +
+          "\"; end the text with " + q + " or leave the quotes out";
+  if (after) *after = rest;
   return {};
 }
 
@@ -383,7 +394,8 @@ void Console::addBuiltIns() {
              [this](const std::string& a, Step& s) { tap(a, s); });
   addCommand("swipe", "swipe [left|right|up|down]", "a quick flick that way (left when not said)",
              [this](const std::string& a, Step& s) { swipe(a, s, false); });
-  addCommand("scroll", "scroll [down|up|left|right]", "drag the largest list most of a page (down when not said)",
+  addCommand("scroll", "scroll [down|up|left|right]",
+             "drag the largest list most of a page (down when not said; a list that fits bounces back)",
              [this](const std::string& a, Step& s) { swipe(a, s, true); });
   addCommand("back", "back", "the back button or \"Go Back\" (without one on a pushed screen: the back swipe)",
              [this](const std::string&, Step& s) { back(s); });
@@ -760,8 +772,12 @@ void Console::tap(const std::string& argument, Step& step) {
     text = rest.substr(1, rest.size() - 2);
     index = *ordinal(last);
   } else {
-    std::string unclosed;
-    text = oneText(a, unclosed);
+    std::string unclosed, after;
+    text = oneText(a, unclosed, &after);
+    // "Top 10" 0: after the closing quote a 0 where an N would stand.
+    if (!after.empty() && after == last && last.find_first_not_of('0') == std::string::npos)
+      return step.fail("the quote " + rest.substr(0, 1) + " closes after " + rest + ", and the " + last +
+                       " after it is no N: N counts from 1 (tap " + rest + " 1 is the first)");
     if (!unclosed.empty()) return step.fail(unclosed);
     if (!quoted && ordinal(last)) shorter = rest;
   }
@@ -876,6 +892,15 @@ void Console::swipe(const std::string& argument, Step& step, bool scroll) {
       target = &s;
       break;
     }
+  // With nothing that scrolls that way, a scroll drags a list that fits, as
+  // a finger can (it bounces back): the drag is what the list acts on (a
+  // page that failed is asked for again).
+  if (scroll && !target)
+    for (const auto& s : reading.scrollViews)
+      if (vertical ? s.dragsDown : s.dragsAcross) {
+        target = &s;
+        break;
+      }
   if (scroll && !target)
     return step.fail(std::string("nothing on the screen scrolls ") + (vertical ? "up or down" : "sideways"));
   const gfx::Rect area = target ? target->frame : window->bounds();

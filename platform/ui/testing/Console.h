@@ -12,7 +12,9 @@
 //                   the tap, or what took it changed nothing on the screen, the
 //                   answer says what it met
 //   swipe [DIR]     a quick flick (left, right, up, down; left when not said)
-//   scroll [DIR]    a drag of most of a page on the largest scroll view (down, up)
+//   scroll [DIR]    a drag of most of a page on the largest scroll view that
+//                   scrolls that way (down, up), else on one a finger can drag
+//                   though it fits (a list, which bounces back)
 //   back            the back button (or a screen's own "Go Back"); without
 //                   one on a pushed screen, the back swipe from the left edge
 //   type TEXT       into the first responder ("\n" at the end: the return key;

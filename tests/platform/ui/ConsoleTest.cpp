@@ -3,6 +3,7 @@
 // host's commands, waiting, quitting and the idle watch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -196,6 +197,72 @@ TEST_F(ConsoleTest, ScrollDragsTheListAndSwipeFlicksSideways) {
   EXPECT_GT(strip->contentOffset().x, 100);
   run({"swipe right"});
   EXPECT_LT(strip->contentOffset().x, 100);
+}
+
+struct ShortList : ui::TableViewDataSource, ui::TableViewDelegate {
+  long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return 3; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tv, ui::IndexPath ip) override {
+    auto cell = tv.dequeueReusableCellWithIdentifierForIndexPath("Cell", ip);
+    cell->textLabel()->setText("Short " + std::to_string(ip.row));
+    return cell;
+  }
+  void scrollViewWillBeginDragging(ui::ScrollView& s) override { drags.push_back("begin at " + at(s)); }
+  void scrollViewDidEndDragging(ui::ScrollView& s, bool) override { drags.push_back("end at " + at(s)); }
+  static std::string at(ui::ScrollView& s) { return std::to_string(std::lround(s.contentOffset().y)); }
+  std::vector<std::string> drags;
+};
+
+// A list whose rows fit is dragged by \`scroll\` as a finger drags it: the
+// list bounces (a table does, up and down), its delegate hears the drag begin
+// and end, and the list settles back. \`scroll\` once refused it ("nothing
+// on the screen scrolls"). A list that scrolls is still the one dragged, and
+// what a finger cannot drag (a view whose content fits and that does not
+// bounce, a table sideways) is still refused.
+TEST_F(ConsoleTest, ScrollDragsAListThatFitsAsAFingerDoes) {
+  auto rows = std::make_shared<ShortList>();
+  auto table = ui::make<ui::TableView>(Rect(0, 240, 320, 240));
+  table->setDataSource(rows);
+  table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
+  home->view()->addSubview(table);
+  auto fits = ui::make<ui::ScrollView>(Rect(0, 64, 320, 10));
+  fits->setContentSize({320, 10});
+  home->view()->addSubview(fits);
+  table->reloadData();
+  runUntilIdle();
+  ASSERT_LT(table->contentSize().height, table->bounds().height());
+
+  struct Case {
+    std::string command;
+    std::vector<std::string> drags;  // begin and end, at the offset then
+  };
+  for (const auto& c : std::vector<Case>{{"scroll", {"begin at 0", "end at 168"}},
+                                         {"scroll down", {"begin at 0", "end at 168"}},
+                                         {"scroll up", {"begin at 0", "end at -168"}}}) {
+    SCOPED_TRACE(c.command);
+    rows->drags.clear();
+    const std::string answer = run({c.command});
+    EXPECT_EQ(answer.rfind("Home> " + c.command + "\n== Home ==\n", 0), 0u) << answer;
+    EXPECT_NE(answer.find("- Short 2\n"), std::string::npos) << answer;
+    EXPECT_EQ(rows->drags, c.drags);
+    EXPECT_EQ(table->contentOffset().y, 0) << "the list settles back";
+  }
+  EXPECT_EQ(run({"scroll left"}), "Home> scroll left\nerror: nothing on the screen scrolls sideways\n");
+
+  // Without the table, nothing on the screen takes a drag up or down.
+  table->removeFromSuperview();
+  EXPECT_EQ(run({"scroll"}), "Home> scroll\nerror: nothing on the screen scrolls up or down\n");
+
+  // A list that scrolls is the one dragged, though a larger one only fits.
+  home->view()->addSubview(table);
+  auto numbers = std::make_shared<Numbers>();
+  auto longer = ui::make<ui::TableView>(Rect(0, 300, 320, 100));
+  longer->setDataSource(numbers);
+  home->view()->addSubview(longer);
+  longer->reloadData();
+  rows->drags.clear();
+  run({"scroll"});
+  EXPECT_GT(longer->contentOffset().y, 20);
+  EXPECT_TRUE(rows->drags.empty());
 }
 
 TEST_F(ConsoleTest, AnAlertTakesEveryTap) {
@@ -731,7 +798,9 @@ TEST_F(ConsoleTest, ATapOnWhatTakesNoTapSaysWhatIsThere) {
 // closes it; any other quote is a letter of the text as typed. Quotes once
 // counted around words: "tap Rock 'n' roll" read "Rock n roll" and "tap 'The
 // players' lounge'" read "The players lounge'". An opening quote never
-// closed is an error. Every command that takes one text reads it so.
+// closed is an error, and so is text after the closing quote, which the
+// error names (it once said the quote was never closed). Every command that
+// takes one text reads it so.
 TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError) {
   std::vector<std::string> tapped;
   for (const auto& [title, y] : std::vector<std::pair<std::string, double>>{{"The pier's story", 240},
@@ -765,9 +834,23 @@ TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError)
        "error: the quote \" before \"Top 10\" is never closed: end the text with \" or leave the quote out"},
       {"tap 'Tis the season", "",
        "error: the quote ' before \"Tis the season\" is never closed: end the text with ' or leave the quote out"},
+      {"tap \"", "", "error: the quote \" is never closed: end the text with \" or leave the quote out"},
+      {"tap ''", "", "error: tap what? say tap TEXT, tap TEXT N or tap X Y"},
       {"tap 'The players' lounge", "",
-       "error: the quote ' before \"The players' lounge\" is never closed: end the text with ' or leave the quote "
-       "out"},
+       "error: the quote ' closes after \"The players\", but the text goes on: \"lounge\"; end the text with ' or "
+       "leave the quotes out"},
+      {"tap \"He said \"hi\" there", "",
+       "error: the quote \" closes after \"He said \"hi\", but the text goes on: \"there\"; end the text with \" or "
+       "leave the quotes out"},
+      {"tap \"Top  10\" of them", "",
+       "error: the quote \" closes after \"Top  10\", but the text goes on: \"of them\"; end the text with \" or "
+       "leave the quotes out"},
+      {"tap \"Top  10\" 0", "",
+       "error: the quote \" closes after \"Top  10\", and the 0 after it is no N: N counts from 1 (tap \"Top  10\" 1 "
+       "is the first)"},
+      {"tap 'Top  10'2", "",
+       "error: the quote ' closes after \"Top  10\", but the text goes on: \"2\"; end the text with ' or leave the "
+       "quotes out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -800,8 +883,29 @@ TEST_F(ConsoleTest, AQuoteCountsOnlyAroundTheWholeTextAndAnUnclosedOneIsAnError)
     EXPECT_EQ(field->text(), text);
   }
   EXPECT_EQ(log, (std::vector<std::string>{"return", "return"}));
-  EXPECT_EQ(run({"type 'Tis"}), "Home> type 'Tis\nerror: the quote ' before \"Tis\" is never closed: end the text "
-                                "with ' or leave the quote out\n");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"type 'Tis", "error: the quote ' before \"Tis\" is never closed: end the text with ' or leave the quote out"},
+      {"type \"", "error: the quote \" is never closed: end the text with \" or leave the quote out"},
+      {"type \"part\" of it",
+       "error: the quote \" closes after \"part\", but the text goes on: \"of it\"; end the text with \" or leave the "
+       "quotes out"},
+      {"type \"part\" of it\\n",
+       "error: the quote \" closes after \"part\", but the text goes on: \"of it\\n\"; end the text with \" or leave "
+       "the quotes out"},
+      {"wait 1 \"Top  10\" 2",
+       "error: the quote \" closes after \"Top  10\", but the text goes on: \"2\"; end the text with \" or leave the "
+       "quotes out"},
+      {"pick 'Male' or Female",
+       "error: the quote ' closes after \"Male\", but the text goes on: \"or Female\"; end the text with ' or leave "
+       "the quotes out"},
+  };
+  for (const auto& [line, error] : refused) {
+    SCOPED_TRACE(line);
+    field->setText("");
+    field->becomeFirstResponder();
+    EXPECT_EQ(run({line}), "Home> " + line + "\n" + error + "\n");
+    EXPECT_EQ(field->text(), "");
+  }
   EXPECT_EQ(run({"wait 1 'The players' lounge'"}).find("error:"), std::string::npos);
 }
 
