@@ -9,18 +9,23 @@
 
 #include "KitViews.h"
 #include "fnd/Text.h"
+#include "gfx/Image.h"
+#include "support/GifWriter.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/AnimatedImageView.h"
 #include "ui/Application.h"
 #include "ui/AttributedLabel.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PickerView.h"
+#include "ui/ScreenDump.h"
 #include "ui/ScrollView.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
@@ -541,6 +546,47 @@ TEST_F(ConsoleTest, WaitNamesAnAlertThatClosedByItselfAndWaitsForOneStillUp) {
     EXPECT_EQ(answer.find("-- alert --"), std::string::npos) << answer;
     EXPECT_GE(clock->monotonic() - started, c.from);
     EXPECT_LT(clock->monotonic() - started, c.to);
+  }
+}
+
+// A screen that animates (an animated picture's frames, an image view's
+// animation) is answered once it has settled: each next frame is a tick,
+// not a step the answer waits for, and the dump tells the picture, not the
+// frame in sight. Each once held every answer to the settle limit.
+TEST_F(ConsoleTest, AScreenThatAnimatesIsAnsweredOnceSettled) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<ui::View>()> make;
+  } cases[] = {
+      {"a GIF",
+       [] {
+         auto view = ui::make<ui::AnimatedImageView>(Rect(10, 240, 40, 30));
+         view->setAnimatedImage(gfx::Image::imageWithData(testing_support::writePlainGif(40, 30, 4, 10)));
+         return view;
+       }},
+      {"an image view's animation",
+       [] {
+         auto view = ui::make<ui::ImageView>(Rect(10, 240, 40, 30));
+         view->setAnimationImages({gfx::Image::make(40, 30, gfx::Color::redColor()),
+                                   gfx::Image::make(40, 30, gfx::Color::greenColor())});
+         view->setAnimationDuration(0.2);
+         view->startAnimating();
+         return view;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = c.make();
+    home->view()->addSubview(view);
+    const std::string before = ui::screenDump(window);
+    advance(0.35);
+    EXPECT_EQ(ui::screenDump(window), before);
+    const double started = clock->monotonic();
+    const std::string answer = run({"tap Like 1"});
+    EXPECT_EQ(answer.rfind("Home> tap Like 1\n== Home ==\n", 0), 0u) << answer;
+    EXPECT_LT(clock->monotonic() - started, 1);
+    EXPECT_EQ(log.back(), "like 1");
+    view->removeFromSuperview();
   }
 }
 
