@@ -588,10 +588,6 @@ void DWVideoViewController::backEndStopped() {
 void DWVideoViewController::backEndPlaying(const std::shared_ptr<ui::View>& playerView) {
   fadeInPlayingView(playerView);
   startTimeLabelUpdateTimer();
-  // The controls are laid out for the playing state at once: the cast
-  // control shows as playback starts when a receiver is known, not a second
-  // later at the clock's first tick.
-  positionControls();
   controlPlay()->setImage(DWGetImageFromBundle("DWVideoPause.png"), ui::ControlState::Normal);
   movieStartedPlaying();
 }

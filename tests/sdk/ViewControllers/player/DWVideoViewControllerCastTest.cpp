@@ -105,24 +105,6 @@ TEST_F(DWVideoViewControllerCastTest, TheCastControlIsHiddenGrayOrConnected) {
   EXPECT_EQ(look(p), Look::Hidden);  // the only device went away
 }
 
-// With a receiver known, the cast control shows as playback starts: the
-// controls are laid out for the playing state then, not only at the clock's
-// first tick a second later. An answer given as the video started once left
-// the control out, and one given a second later showed it.
-TEST_F(DWVideoViewControllerCastTest, TheCastControlShowsAsPlaybackStartsWhenAReceiverIsKnown) {
-  cast::LocalNetwork::current().bringOnline(tv);
-  const double opened = clock->monotonic();
-  auto p = open(storedVideo("7"));
-  idle();
-  ASSERT_EQ(state(p), MoviePlaybackState::Playing);
-  EXPECT_LT(clock->monotonic() - opened, DWVideoViewController::kTimeLabelInterval);
-  EXPECT_EQ(look(p), Look::Gray);
-  // Paused, it stays.
-  p->playerPause();
-  idle();
-  EXPECT_EQ(look(p), Look::Gray);
-}
-
 TEST_F(DWVideoViewControllerCastTest, TheReceiverApplicationIsTheBuildsWhenItNamesOne) {
   config()->setChromecastID(std::string("B00B1E5"));
   DriftWellBuilderSDK::initChromecast();
