@@ -659,7 +659,10 @@ bool closingAlertUp() {
 // screen may look the same meanwhile: work in flight (a transfer, a
 // worker's task), an animation running (controls fading in take touches
 // only once they are in), a screen still coming or going (the one under it
-// takes touches only then), a page loading, an alert that closes by itself.
+// takes touches only then), a page loading, an alert that closes by itself,
+// a clock just started that has not ticked yet (its first tick belongs to
+// the screen it starts with: a player's clock lays out its controls, the
+// cast control among them, on either clock whatever the start took).
 // Each as an answer at the limit names it; none when nothing is busy.
 std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
   const double t = now();
@@ -669,6 +672,7 @@ std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
   if (t < ViewController::transitionsRunUntil()) busy.push_back("a screen coming or going");
   if (pageLoading(window)) busy.push_back("a page loading");
   if (closingAlertUp()) busy.push_back("an alert that closes by itself");
+  if (fnd::RunLoop::main().firstTickPending(Console::kClockInterval)) busy.push_back("a clock's first tick");
   return busy;
 }
 

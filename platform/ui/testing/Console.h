@@ -31,11 +31,15 @@
 // Commands run one after another on the main loop: each step waits until the
 // application has settled (no work in flight, no animation or screen
 // transition running, no page loading, no alert up that closes by itself
-// (ui::AlertView::closeByItselfAfter), no task of the main loop due within
-// kQuietTime, and the screen unchanged for kQuietTime) or kSettleLimit has
-// passed; an answer at the limit says first, in a line "(answered at the 10
-// s limit, still waiting for: ...)", what it still waited for. The next ticks of repeating timers (a
-// player's clock, an animated picture's frames) are not waited for. An
+// (ui::AlertView::closeByItselfAfter), no clock started that ticks at least
+// every kClockInterval and has not ticked yet, no task of the main loop due
+// within kQuietTime, and the screen unchanged for kQuietTime) or
+// kSettleLimit has passed; an answer at the limit says first, in a line
+// "(answered at the 10 s limit, still waiting for: ...)", what it still
+// waited for. A clock's first tick is part of the screen it starts with (a
+// player's clock lays out its controls), whatever the time the start took;
+// the next ticks of repeating timers (a player's clock, an animated
+// picture's frames) are not waited for. An
 // answer showing the screen ends with each alert that closed by itself since
 // the command began, once, as "-- alert (closed by itself): TITLE --" and
 // its message, whether or not the screen settled while it was up; `wait`
@@ -67,6 +71,7 @@ public:
   static constexpr double kSampleInterval = 0.1;
   static constexpr double kQuietTime = 0.3;
   static constexpr double kSettleLimit = 10;
+  static constexpr double kClockInterval = 1;
   static constexpr double kIdleSampleInterval = 0.5;
   static constexpr double kMaxWait = 3600;
 

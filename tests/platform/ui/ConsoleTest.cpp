@@ -388,6 +388,29 @@ TEST_F(ConsoleTest, ARepeatingTimersNextTickDoesNotHoldTheAnswer) {
   timer->invalidate();
 }
 
+// A clock a tap starts that ticks at least every second (a player's clock)
+// has ticked once before the answer: what its first tick shows belongs to
+// the screen it starts with, however long the start took on a real clock.
+// A slower clock's first tick is not waited for. The answer once came
+// before the first tick on the test's clock and after it on a busy real one.
+TEST_F(ConsoleTest, AClocksFirstTickIsPartOfTheScreenItStartsWith) {
+  std::shared_ptr<fnd::Timer> clockTimer;
+  double interval = 0;
+  home->view()->addSubview(button("Start", Rect(10, 240, 100, 30), [&] {
+    clockTimer = fnd::Timer::scheduled(interval, true, [this](fnd::Timer&) { status->setText("ticked"); });
+  }));
+  const std::vector<std::pair<double, std::string>> cases = {{0.5, "ticked"}, {1, "ticked"}, {2, "idle"}};
+  for (const auto& [seconds, shown] : cases) {
+    SCOPED_TRACE(seconds);
+    interval = seconds;
+    status->setText("idle");
+    const std::string answer = run({"tap Start"});
+    EXPECT_NE(answer.find("\n" + shown + "\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+    clockTimer->invalidate();
+  }
+}
+
 TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
   int ticks = 0;
   auto timer =
