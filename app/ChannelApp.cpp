@@ -33,12 +33,12 @@
 #include "app/ChannelAppConsole.h"
 #include "app/ChannelAppModule.h"
 #include "app/DemoBackendModule.h"
+#include "app/DemoCasting.h"
 #include "app/DemoWalk.h"
 #include "app/DWAppDelegate.h"
 #include "app/LaunchWaitLine.h"
 #include "app/DemoPreviewWalk.h"
 #include "app/DemoTour.h"
-#include "cast/Receiver.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/AtomicFile.h"
 #include "fnd/Bundle.h"
@@ -218,10 +218,7 @@ private:
       return false;
     }
     infoFile_ = file;
-    // The demo's host starts casting, and a receiver stands in the living room.
-    DriftWellBuilderSDK::initChromecast();
-    cast::LocalNetwork::current().bringOnline(
-        std::make_shared<cast::Receiver>(cast::Device{"demo-tv", kDemoReceiverName, "127.0.0.1"}));
+    startDemoCasting();
     // The photo library of the image picker holds one picture to choose.
     const auto photos = ui::ImagePickerController::photoLibraryDirectory();
     fnd::makeOwnerOnlyFolder(photos);
@@ -485,7 +482,6 @@ private:
   std::unique_ptr<DemoTour> tour_;
   static constexpr double kTourStepSeconds = 4;
   static constexpr const char* kDemoPhotoName = "tidewater.png";
-  static constexpr const char* kDemoReceiverName = "Living Room TV";
   std::unique_ptr<DemoWalk> accountWalk_;
   std::unique_ptr<DemoWalk> guestWalk_;
   std::shared_ptr<ui::testing::Console> console_;

@@ -25,15 +25,18 @@ TaskId RunLoop::post(Task task) { return postAfter(0, std::move(task)); }
 
 TaskId RunLoop::postAfter(double seconds, Task task) { return schedule(seconds, std::move(task), false); }
 
-TaskId RunLoop::postTickAfter(double seconds, Task task) { return schedule(seconds, std::move(task), true); }
+TaskId RunLoop::postTickAfter(double seconds, Task task, bool first) {
+  return schedule(seconds, std::move(task), true, first);
+}
 
-TaskId RunLoop::schedule(double seconds, Task task, bool tick) {
+TaskId RunLoop::schedule(double seconds, Task task, bool tick, bool firstTick) {
   std::lock_guard lock(mutex_);
-  double due = clock_->monotonic() + (std::isfinite(seconds) && seconds > 0 ? seconds : 0);
+  const double delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+  double due = clock_->monotonic() + delay;
   auto seq = ++seq_;
   TaskId id = seq;
   auto key = std::make_pair(due, seq);
-  queue_.emplace(key, Entry{due, seq, id, std::move(task), tick});
+  queue_.emplace(key, Entry{due, seq, id, std::move(task), tick, firstTick ? delay : 0});
   index_.emplace(id, key);
   cv_.notify_all();
   return id;
@@ -111,6 +114,14 @@ double RunLoop::nextDue(bool ticks) const {
   for (const auto& [key, entry] : queue_)
     if (ticks || !entry.tick) return key.first;
   return std::numeric_limits<double>::infinity();
+}
+
+bool RunLoop::firstTickPending(double interval) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(queue_.begin(), queue_.end(), [interval](const auto& item) {
+    const Entry& entry = item.second;
+    return entry.firstTickAfter > 0 && entry.firstTickAfter <= interval;
+  });
 }
 
 bool RunLoop::readyLocked() const {
@@ -255,6 +266,7 @@ void Timer::schedule() {
   auto fire = [self] {
     self->pending_ = 0;
     if (!self->valid_) return;
+    self->ticked_ = true;
     if (self->repeats_) self->schedule();
     else self->valid_ = false;
     if (self->callback_) {
@@ -264,7 +276,7 @@ void Timer::schedule() {
   };
   // A repeating timer's firings are ticks: they come back for as long as it
   // runs.
-  pending_ = repeats_ ? RunLoop::main().postTickAfter(interval_, std::move(fire))
+  pending_ = repeats_ ? RunLoop::main().postTickAfter(interval_, std::move(fire), !ticked_)
                       : RunLoop::main().postAfter(interval_, std::move(fire));
 }
 

@@ -31,8 +31,9 @@ public:
   // Thread-safe. Runs the task once the clock has moved `seconds` forward.
   TaskId postAfter(double seconds, Task task);
   // Thread-safe. As postAfter, for the next tick of a repeating timer: work
-  // that comes back as long as the timer runs, never work that ends.
-  TaskId postTickAfter(double seconds, Task task);
+  // that comes back as long as the timer runs, never work that ends. `first`:
+  // the timer's first tick, `seconds` after it started.
+  TaskId postTickAfter(double seconds, Task task, bool first = false);
   // Thread-safe. A task not yet run is dropped.
   void cancel(TaskId id);
 
@@ -82,6 +83,9 @@ public:
   // posted with post() is due at once); infinity when none is pending.
   // Without `ticks`, the next ticks of repeating timers are left out.
   double nextDue(bool ticks = true) const;
+  // A repeating timer that ticks at least every `interval` seconds has been
+  // started and has not ticked yet (a player's clock, just begun).
+  bool firstTickPending(double interval) const;
   // Drops every pending task (part of resetProcessState()).
   void clear();
 
@@ -93,8 +97,9 @@ private:
     TaskId id;
     Task task;
     bool tick = false;  // a repeating timer's next tick
+    double firstTickAfter = 0;  // its first: the timer's interval
   };
-  TaskId schedule(double seconds, Task task, bool tick);
+  TaskId schedule(double seconds, Task task, bool tick, bool firstTick = false);
   bool popDue(double now, Entry& out);
   bool readyLocked() const;  // a task is due now (mutex_ held)
 
@@ -141,6 +146,7 @@ private:
   bool repeats_;
   Callback callback_;
   bool valid_ = true;
+  bool ticked_ = false;
   TaskId pending_ = 0;
 };
 

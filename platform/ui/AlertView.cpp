@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fnd/ProcessState.h"
+#include "fnd/RunLoop.h"
 #include "ui/ActionSheet.h"
 #include "ui/TextField.h"
 
@@ -67,6 +68,16 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool) {
   if (auto d = delegate()) d->alertViewDidDismissWithButtonIndex(*this, index);
 }
 
+void AlertView::closeByItselfAfter(double seconds, std::function<void(AlertView&)> close) {
+  closesByItself_ = true;
+  fnd::RunLoop::main().postAfter(std::max(0.0, seconds), [alert = shared_from_this(), close = std::move(close)] {
+    if (close)
+      close(*alert);
+    else
+      alert->dismissWithClickedButtonIndex(0, true);
+  });
+}
+
 bool AlertView::clickButton(long index) {
   if (!visible_ || !buttons_.contains(index)) return false;
   auto self = shared_from_this();
@@ -121,7 +132,14 @@ std::vector<std::shared_ptr<ActionSheet>> AlertJournal::visibleActionSheets() co
 
 std::shared_ptr<ActionSheet> AlertJournal::topActionSheet() const { return newestVisible(sheets_); }
 
+std::vector<std::shared_ptr<AlertView>> AlertJournal::alertsShownSince(std::uint64_t mark) const {
+  std::vector<std::shared_ptr<AlertView>> out;
+  for (auto it = alerts_.rbegin(); it != alerts_.rend() && (*it)->showing_ > mark; ++it) out.insert(out.begin(), *it);
+  return out;
+}
+
 void AlertJournal::recordShown(const std::shared_ptr<AlertView>& a) {
+  a->showing_ = ++showings_;
   moveToEnd(alerts_, a);
   if (alertShown_) {
     auto handler = alertShown_;

@@ -7,6 +7,10 @@
 // it is visible; a tap on a button (tests make one with ui/testing/Dialogs.h)
 // calls the delegate's clickedButtonAtIndex and the handler, then dismisses
 // it; dismissWithClickedButtonIndex() dismisses without the click callback.
+// An alert that closes by itself (a confirmation shown for a moment) is
+// closed through closeByItselfAfter(), which marks it so for its readers.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,12 +86,20 @@ public:
   bool isVisible() const { return visible_; }
   // Dismisses without the click callback (will/did dismiss are called).
   void dismissWithClickedButtonIndex(long index, bool animated);
+  // The alert closes by itself: `seconds` from now (on the main loop's
+  // clock) `close` runs, which takes it away; without one it is dismissed
+  // with index 0. From now on it reads as an alert that goes by itself
+  // (closesByItself), not one that waits for a tap. Callable from any
+  // thread; the alert is kept alive until `close` has run.
+  void closeByItselfAfter(double seconds, std::function<void(AlertView&)> close = {});
+  bool closesByItself() const { return closesByItself_; }
 
   // "Title — Message [Cancel] [OK]"
   std::string describe() const;
 
 private:
   friend class testing::DialogInput;
+  friend class AlertJournal;
   // A user's tap on a button: click callbacks, then the dismissal. False when
   // the alert is not visible or the index is out of range.
   bool clickButton(long index);
@@ -103,6 +115,8 @@ private:
   long cancelIndex_ = -1;
   bool visible_ = false;
   long dismissedIndex_ = -1;
+  std::atomic<bool> closesByItself_ = false;
+  std::uint64_t showing_ = 0;  // the journal's count of showings at its last one
 };
 
 // The alerts and action sheets shown in this process (cleared with the
@@ -116,6 +130,13 @@ public:
   std::vector<std::shared_ptr<AlertView>> visibleAlerts() const;
   // The newest visible alert, or null.
   std::shared_ptr<AlertView> topAlert() const;
+
+  // A mark of the alerts shown so far (every showing counts), for
+  // alertsShownSince().
+  std::uint64_t alertShowings() const { return showings_; }
+  // The alerts shown after the mark was taken, in the order of their last
+  // showing (one shown twice is there once).
+  std::vector<std::shared_ptr<AlertView>> alertsShownSince(std::uint64_t mark) const;
 
   std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets() const;
   std::shared_ptr<ActionSheet> topActionSheet() const;
@@ -133,6 +154,7 @@ private:
   std::function<void(const std::shared_ptr<AlertView>&)> alertShown_;
   std::vector<std::shared_ptr<AlertView>> alerts_;
   std::vector<std::shared_ptr<ActionSheet>> sheets_;
+  std::uint64_t showings_ = 0;
 };
 
 }  // namespace ui

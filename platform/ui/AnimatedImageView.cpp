@@ -40,7 +40,9 @@ void AnimatedImageView::schedule() {
   const auto& delays = animated_->frameDurations();
   const double delay = frame_ < delays.size() ? delays[frame_] : 0.1;
   std::weak_ptr<View> weak = weak_from_this();
-  pending_ = fnd::RunLoop::main().postAfter(delay, [weak] {
+  // Each next frame is a tick: the animation comes back as long as the view
+  // is in its window, and never ends by itself.
+  pending_ = fnd::RunLoop::main().postTickAfter(delay, [weak] {
     auto self = std::static_pointer_cast<AnimatedImageView>(weak.lock());
     if (!self) return;
     self->pending_ = 0;
@@ -62,8 +64,9 @@ void AnimatedImageView::advanceFrame() {
 
 std::string AnimatedImageView::dumpDescription() const {
   std::string out = ImageView::dumpDescription();
-  if (animated_)
-    out += " animated frame " + std::to_string(frame_ + 1) + "/" + std::to_string(animated_->images().size());
+  // The picture, not the frame in sight: the dump is the same whatever the
+  // moment it is taken.
+  if (animated_) out += " animated, " + std::to_string(animated_->images().size()) + " frames";
   return out;
 }
 

@@ -3,7 +3,8 @@
 // delays come from the decoder) and shows still ones as any image view does.
 //
 // The frames change on the main loop's clock, each after its own delay, in
-// a loop without end, while the view is in a window; taken out of its window
+// a loop without end (each next frame a tick, as a repeating timer's:
+// fnd::RunLoop::postTickAfter), while the view is in a window; taken out of its window
 // the view holds its frame and goes on from it when it comes back. A new
 // picture (animated or still) starts from its first frame.
 #include <memory>

@@ -81,7 +81,9 @@ std::string ImageView::dumpDescription() const {
   if (!img) return {};
   std::ostringstream os;
   os << "image " << img->size().width << "x" << img->size().height;
-  if (isAnimating()) os << " animating frame " << frame_;
+  // The animation, not the frame in sight: the dump is the same whatever
+  // the moment it is taken.
+  if (isAnimating()) os << " animating " << animationImages_.size() << " frames";
   return os.str();
 }
 

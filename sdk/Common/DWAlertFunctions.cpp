@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fnd/ProcessState.h"
-#include "fnd/RunLoop.h"
 #include "ui/AlertView.h"
 
 namespace {
@@ -23,11 +22,11 @@ ConnectionErrorAlert& connectionErrorAlert() { return *fnd::shared<ConnectionErr
 
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds) {
   if (!alert) return 0;
-  fnd::RunLoop::main().postAfter(std::max(0.0f, delaySeconds), [alert] {
-    std::shared_ptr<ui::AlertViewDelegate> delegate = alert->delegate();
-    alert->setDelegate({});
-    alert->dismissWithClickedButtonIndex(0, true);
-    if (delegate) delegate->alertViewClickedButtonAtIndex(*alert, 0);
+  alert->closeByItselfAfter(std::max(0.0f, delaySeconds), [](ui::AlertView& shown) {
+    std::shared_ptr<ui::AlertViewDelegate> delegate = shown.delegate();
+    shown.setDelegate({});
+    shown.dismissWithClickedButtonIndex(0, true);
+    if (delegate) delegate->alertViewClickedButtonAtIndex(shown, 0);
   });
   return 0;
 }

@@ -14,8 +14,9 @@ class AlertView;
 // For an alert already shown: after `delaySeconds`, on the main loop, clears
 // the alert's delegate, dismisses the alert as if button 0 were pressed
 // (animated) and then tells the former delegate that button 0 was clicked.
-// Returns at once (always 0). Callable from any thread; the alert is kept
-// alive until the dismissal has run.
+// The alert reads as one that closes by itself meanwhile
+// (ui::AlertView::closeByItselfAfter). Returns at once (always 0). Callable
+// from any thread; the alert is kept alive until the dismissal has run.
 int showAlertAndDismiss(const std::shared_ptr<ui::AlertView>& alert, float delaySeconds);
 
 // Shows a new alert without buttons and dismisses it after `delaySeconds`.

@@ -190,8 +190,8 @@ void DW_QXSlideOutNavigationController::completeMenu() {
             c->switchToControllerTagged(kDWMenuTagHome);
             auto alert = ui::AlertView::make("Signed Out", "You have been successfully signed out");
             alert->show();
-            fnd::RunLoop::main().postAfter(kSignedOutAlertSeconds,
-                                           [alert] { alert->dismissWithClickedButtonIndex(-1, true); });
+            alert->closeByItselfAfter(kSignedOutAlertSeconds,
+                                      [](ui::AlertView& shown) { shown.dismissWithClickedButtonIndex(-1, true); });
           },
           kDWMenuTagSignOut, "Sign Out", tintedBundleIcon("DWMenuSignOut.png"), false);
     } else {

@@ -1,13 +1,15 @@
 #pragma once
-// The demo channel launched in this process on the virtual clock, with the
-// terminal console a person types into: the side menu's commands added,
-// commands run one at a time and answered with the screen.
+// The demo channel launched in this process on the virtual clock, with its
+// host's cast receiver (app/DemoCasting.h) and the terminal console a person
+// types into: the side menu's commands added, commands run one at a time and
+// answered with the screen.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/ChannelAppConsole.h"
+#include "app/DemoCasting.h"
 #include "app/DWAppDelegate.h"
 #include "devserver/DemoBackend.h"
 #include "fnd/Bundle.h"
@@ -30,6 +32,7 @@ protected:
     PlatformTest::SetUp();
     beforeLaunch();
     ASSERT_TRUE(demo.start());
+    startDemoCasting();
     fnd::Bundle::setMainInfo(demo.infoDictionary());
     fnd::Device::setCurrent(fnd::DeviceProfile::phone());
     ui::Application::shared()->setDelegate(delegate);

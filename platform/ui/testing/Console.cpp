@@ -23,6 +23,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
+#include "ui/PlainText.h"
 #include "ui/ScreenDump.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
@@ -206,6 +207,22 @@ long dialogButton(const ScreenDialog& dialog, const std::string& text) {
 }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// "10 s", "0.3 s".
+std::string secondsText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", value);
+  return text;
+}
+
+// The line before an answer that waited out kSettleLimit: what it still
+// waited for ("a page loading, the screen changing").
+std::string limitReached(const std::vector<std::string>& waitedFor) {
+  std::string what;
+  for (std::size_t i = 0; i < waitedFor.size(); ++i)
+    what += (i == 0 ? "" : i + 1 == waitedFor.size() ? " and " : ", ") + waitedFor[i];
+  return "(answered at the " + secondsText(Console::kSettleLimit) + " limit, still waiting for: " + what + ")\n";
+}
 
 // The navigation stack on top of the screen that holds a pushed screen (more
 // than its root), or null.
@@ -522,6 +539,7 @@ void Console::runNext() {
     if (line.empty() || line.front() == '#') continue;
     running_ = true;
     ++idleGeneration_;
+    alertMark_ = AlertJournal::shared()->alertShowings();
     if (echo) print(prompt() + line + "\n");
     run(line);
     return;
@@ -579,7 +597,10 @@ void Console::carryOn(Step& step) {
     return;
   }
   if (step.wait_ > 0) {
-    fnd::RunLoop::main().postAfter(step.wait_, guarded([](Console& c) { c.answerScreen(); }));
+    fnd::RunLoop::main().postAfter(step.wait_,
+                                   guarded([deadline = now() + step.wait_ + kSettleLimit](Console& c) {
+                                     c.answerOnceAlertsClosed(deadline);
+                                   }));
     return;
   }
   settle(guarded([](Console& c) { c.answerScreen(); }));
@@ -587,7 +608,22 @@ void Console::carryOn(Step& step) {
 
 void Console::answerScreen() {
   lastShown_ = idleSignature();
-  finishCommand(screenText());
+  finishCommand(answerText());
+}
+
+std::string Console::answerText() const { return screenText() + closedAlerts(); }
+
+// The alerts shown since the command began that closed by themselves, each
+// once, as the screen showed them (without buttons), oldest first.
+std::string Console::closedAlerts() const {
+  std::string out;
+  for (const auto& alert : AlertJournal::shared()->alertsShownSince(alertMark_)) {
+    if (!alert->closesByItself() || alert->isVisible()) continue;
+    const std::string title = readableText(alert->title());
+    out += "-- alert (closed by itself)" + (title.empty() ? "" : ": " + title) + " --\n";
+    if (const std::string message = readableText(alert->message()); !message.empty()) out += message + "\n";
+  }
+  return out;
 }
 
 std::string Console::openedOutside() {
@@ -623,15 +659,33 @@ bool pageLoading(const std::shared_ptr<View>& view) {
                      [](const std::shared_ptr<View>& sub) { return pageLoading(sub); });
 }
 
+// An alert that closes by itself is up: the answer comes once it has gone
+// (and names it), however long the screen stays the same under it.
+bool closingAlertUp() {
+  const auto alerts = AlertJournal::shared()->visibleAlerts();
+  return std::any_of(alerts.begin(), alerts.end(),
+                     [](const std::shared_ptr<AlertView>& alert) { return alert->closesByItself(); });
+}
+
 // What still changes the screen, or what takes touches on it, although the
 // screen may look the same meanwhile: work in flight (a transfer, a
 // worker's task), an animation running (controls fading in take touches
 // only once they are in), a screen still coming or going (the one under it
-// takes touches only then), a page loading.
-bool screenBusy(const std::shared_ptr<Window>& window) {
+// takes touches only then), a page loading, an alert that closes by itself,
+// a clock just started that has not ticked yet (its first tick belongs to
+// the screen it starts with: a player's clock lays out its controls, the
+// cast control among them, on either clock whatever the start took).
+// Each as an answer at the limit names it; none when nothing is busy.
+std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
   const double t = now();
-  return fnd::RunLoop::main().workInFlight() > 0 || t < View::animationsRunUntil() ||
-         t < ViewController::transitionsRunUntil() || pageLoading(window);
+  std::vector<std::string> busy;
+  if (fnd::RunLoop::main().workInFlight() > 0) busy.push_back("work in flight (a transfer, a worker's task)");
+  if (t < View::animationsRunUntil()) busy.push_back("an animation running");
+  if (t < ViewController::transitionsRunUntil()) busy.push_back("a screen coming or going");
+  if (pageLoading(window)) busy.push_back("a page loading");
+  if (closingAlertUp()) busy.push_back("an alert that closes by itself");
+  if (fnd::RunLoop::main().firstTickPending(Console::kClockInterval)) busy.push_back("a clock's first tick");
+  return busy;
 }
 
 // A task of the main loop falls due within the quiet time: the next step of
@@ -652,15 +706,28 @@ void Console::settle(std::function<void()> then) {
 
 // Settled: the same screen (the full dump, controller states included) over
 // kQuietTime with nothing busy (screenBusy), and no task due within
-// kQuietTime; or kSettleLimit has passed.
+// kQuietTime; or kSettleLimit has passed, and a line before the answer says
+// what it still waited for.
 void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
   const auto w = window();
   std::string screen = w ? screenDump(w) : std::string();
-  const bool busy = screenBusy(w);
-  settling->quietSamples = !busy && screen == settling->last ? settling->quietSamples + 1 : 0;
+  auto busy = screenBusy(w);
+  const bool changed = screen != settling->last;
+  settling->quietSamples = busy.empty() && !changed ? settling->quietSamples + 1 : 0;
   settling->last = std::move(screen);
   const bool quiet = settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9;
-  if ((quiet && !taskDueSoon()) || now() - settling->started >= kSettleLimit) {
+  const bool due = taskDueSoon();
+  if (quiet && !due) {
+    auto then = std::move(settling->then);
+    then();
+    return;
+  }
+  if (changed) busy.push_back("the screen changing");
+  if (due) busy.push_back("a task of the main loop due within " + secondsText(kQuietTime));
+  if (busy.empty()) busy.push_back("the screen staying the same for " + secondsText(kQuietTime));
+  if (now() - settling->started >= kSettleLimit) {
+    // The answer says what it waited for.
+    note_ += limitReached(busy);
     auto then = std::move(settling->then);
     then();
     return;
@@ -668,10 +735,23 @@ void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
   fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
 }
 
+// After `wait SECONDS`: the answer comes once every alert that closes by
+// itself has gone (or at the deadline).
+void Console::answerOnceAlertsClosed(double deadline) {
+  if (!closingAlertUp()) return answerScreen();
+  if (now() >= deadline) {
+    note_ += limitReached({"an alert that closes by itself"});
+    return answerScreen();
+  }
+  fnd::RunLoop::main().postAfter(kSampleInterval,
+                                 guarded([deadline](Console& c) { c.answerOnceAlertsClosed(deadline); }));
+}
+
 // Waiting for a text: the screen is read every kSampleInterval until it
-// shows the text (then answered once settled) or the time is up.
+// shows the text, or an alert that closed by itself since the command began
+// showed it (then answered once settled), or the time is up.
 void Console::watchFor(const std::string& text, double deadline, double seconds) {
-  if (fold(screenText()).find(fold(text)) != std::string::npos)
+  if (fold(answerText()).find(fold(text)) != std::string::npos)
     return settle(guarded([](Console& c) { c.answerScreen(); }));
   if (now() >= deadline) {
     char limit[32];
@@ -870,10 +950,10 @@ void Console::tapPointAt(gfx::Point point, const std::string& said, const Screen
   step.then([this, said, metText, before, opened](Step& next) {
     const std::string after = idleSignature();
     if (after == before && ApplicationTestPeer::openedURLs(*Application::shared()).size() == opened)
-      note_ = "(the tap at " + said + (metText.empty() ? " changed nothing" : " met " + metText + ": nothing changed") +
-              ")\n";
+      note_ += "(the tap at " + said + (metText.empty() ? " changed nothing" : " met " + metText + ": nothing changed") +
+               ")\n";
     lastShown_ = after;
-    next.answer(screenText());
+    next.answer(answerText());
   });
 }
 

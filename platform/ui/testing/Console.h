@@ -32,9 +32,20 @@
 //
 // Commands run one after another on the main loop: each step waits until the
 // application has settled (no work in flight, no animation or screen
-// transition running, no page loading, no task of the main loop due within
-// kQuietTime, and the
-// screen unchanged for kQuietTime) or kSettleLimit has passed. In TEXT a
+// transition running, no page loading, no alert up that closes by itself
+// (ui::AlertView::closeByItselfAfter), no clock started that ticks at least
+// every kClockInterval and has not ticked yet, no task of the main loop due
+// within kQuietTime, and the screen unchanged for kQuietTime) or
+// kSettleLimit has passed; an answer at the limit says first, in a line
+// "(answered at the 10 s limit, still waiting for: ...)", what it still
+// waited for. A clock's first tick is part of the screen it starts with (a
+// player's clock lays out its controls), whatever the time the start took;
+// the next ticks of repeating timers (a player's clock, an animated
+// picture's frames) are not waited for. An
+// answer showing the screen ends with each alert that closed by itself since
+// the command began, once, as "-- alert (closed by itself): TITLE --" and
+// its message, whether or not the screen settled while it was up; `wait`
+// too answers only once such an alert has gone. In TEXT a
 // quote counts only where it opens the whole text and the same quote closes
 // it ("Top 10", 'The players' lounge'); any other quote is a letter, as typed
 // (tap Rock 'n' roll). An alert or action sheet on top takes every tap and
@@ -62,6 +73,7 @@ public:
   static constexpr double kSampleInterval = 0.1;
   static constexpr double kQuietTime = 0.3;
   static constexpr double kSettleLimit = 10;
+  static constexpr double kClockInterval = 1;
   static constexpr double kIdleSampleInterval = 0.5;
   static constexpr double kMaxWait = 3600;
 
@@ -171,6 +183,11 @@ private:
   void sampleSettling(const std::shared_ptr<Settling>& settling);
   void watchFor(const std::string& text, double deadline, double seconds);
   void answerScreen();
+  void answerOnceAlertsClosed(double deadline);
+  // The readable screen with the host's notes, then the alerts that closed
+  // by themselves since the command began.
+  std::string answerText() const;
+  std::string closedAlerts() const;
   void becomeIdle();
   void sampleIdle(std::uint64_t generation);
   std::string idleSignature() const;
@@ -207,6 +224,8 @@ private:
   bool interactive_ = false;
   bool watches_ = false;
   std::uint64_t idleGeneration_ = 0;
+  // The alert journal's mark when the command running began.
+  std::uint64_t alertMark_ = 0;
   std::size_t openedTold_ = 0;
   // A line told before the command's answer (what a tap at a point met).
   std::string note_;

@@ -88,12 +88,11 @@ void DWTumblrViewController::tokenExpired() {
   fnd::RunLoop::main().post([weak] {
     auto s = weak.lock();
     if (!s) return;
-    s->initTokenExpiredAlertView()->show();
-    fnd::RunLoop::main().postAfter(kTokenExpiredAlertSeconds, [weak] {
-      auto s = weak.lock();
-      if (!s) return;
-      s->tokenExpiredAlertView_->dismissWithClickedButtonIndex(0, true);
-      s->loginToTumblr();
+    const auto alert = s->initTokenExpiredAlertView();
+    alert->show();
+    alert->closeByItselfAfter(kTokenExpiredAlertSeconds, [weak](ui::AlertView& shown) {
+      shown.dismissWithClickedButtonIndex(0, true);
+      if (auto s = weak.lock()) s->loginToTumblr();
     });
   });
 }

@@ -96,6 +96,30 @@ TEST_F(RunLoopTest, NextDueNamesTheEarliestTaskAndCanLeaveOutRepeatingTimersTick
   EXPECT_EQ(loop.nextDue(), std::numeric_limits<double>::infinity());
 }
 
+TEST_F(RunLoopTest, AClocksFirstTickIsPendingUntilItHasTickedOnce) {
+  auto& loop = fnd::RunLoop::main();
+  EXPECT_FALSE(loop.firstTickPending(1));
+  auto once = fnd::Timer::scheduled(0.5, false, [](fnd::Timer&) {});
+  auto slow = fnd::Timer::scheduled(5, true, [](fnd::Timer&) {});
+  EXPECT_FALSE(loop.firstTickPending(1));  // a one-shot timer and a slower clock
+  auto clockTimer = fnd::Timer::scheduled(1, true, [](fnd::Timer&) {});
+  EXPECT_TRUE(loop.firstTickPending(1));
+  EXPECT_FALSE(loop.firstTickPending(0.5));
+  advance(0.9);
+  EXPECT_TRUE(loop.firstTickPending(1));
+  advance(0.1);  // it ticked: its next ticks are not first ones
+  EXPECT_FALSE(loop.firstTickPending(1));
+  advance(2);
+  EXPECT_FALSE(loop.firstTickPending(1));
+  auto stopped = fnd::Timer::scheduled(0.25, true, [](fnd::Timer&) {});
+  stopped->invalidate();
+  EXPECT_FALSE(loop.firstTickPending(1));
+  EXPECT_TRUE(loop.firstTickPending(5));  // the slow clock has not ticked yet
+  clockTimer->invalidate();
+  slow->invalidate();
+  once->invalidate();
+}
+
 TEST_F(RunLoopTest, OneShotTimerFireNowRunsOnceAndInvalidates) {
   int fired = 0;
   auto timer = fnd::Timer::scheduled(5, false, [&](fnd::Timer&) { ++fired; });

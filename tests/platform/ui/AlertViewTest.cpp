@@ -77,6 +77,58 @@ TEST_F(AlertViewTest, ButtonlessAlertDismissedByCodeGetsNoClick) {
   EXPECT_TRUE(ui::AlertJournalTestPeer::alerts(*ui::AlertJournal::shared()).empty());
 }
 
+// An alert that closes by itself reads so from the moment it is marked,
+// and goes at its time: dismissed with index 0, or as its own closing says.
+TEST_F(AlertViewTest, AnAlertThatClosesByItselfReadsSoAndGoesAtItsTime) {
+  auto delegate = std::make_shared<Recorder>();
+  auto plain = std::make_shared<ui::AlertView>("Logged In", "You have logged in with Instagram", delegate);
+  plain->show();
+  EXPECT_FALSE(plain->closesByItself());
+  plain->closeByItselfAfter(1);
+  EXPECT_TRUE(plain->closesByItself());
+  std::vector<std::string> closed;
+  auto own = ui::AlertView::make("Signed Out", "You have been successfully signed out");
+  own->show();
+  own->closeByItselfAfter(1.5, [&](ui::AlertView& alert) {
+    closed.push_back(alert.title());
+    alert.dismissWithClickedButtonIndex(-1, true);
+  });
+  advance(0.99);
+  EXPECT_TRUE(plain->isVisible());
+  EXPECT_TRUE(delegate->calls.empty());
+  advance(0.01);
+  EXPECT_FALSE(plain->isVisible());
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willDismiss 0", "didDismiss 0"}));
+  EXPECT_TRUE(own->isVisible());
+  advance(0.5);
+  EXPECT_FALSE(own->isVisible());
+  EXPECT_EQ(ui::AlertViewTestPeer::dismissedButtonIndex(*own), -1);
+  EXPECT_EQ(closed, std::vector<std::string>{"Signed Out"});
+  EXPECT_TRUE(own->closesByItself());
+}
+
+// A reader takes a mark of the showings and later finds the alerts shown
+// since, in the order of their last showing, each once.
+TEST_F(AlertViewTest, TheJournalTellsTheAlertsShownSinceAMark) {
+  auto& journal = *ui::AlertJournal::shared();
+  auto before = ui::AlertView::make("Before", "");
+  before->show();
+  const auto mark = journal.alertShowings();
+  EXPECT_TRUE(journal.alertsShownSince(mark).empty());
+  auto first = ui::AlertView::make("First", "");
+  auto second = ui::AlertView::make("Second", "");
+  first->show();
+  second->show();
+  first->dismissWithClickedButtonIndex(0, false);
+  EXPECT_EQ(journal.alertsShownSince(mark), (std::vector<std::shared_ptr<ui::AlertView>>{first, second}));
+  first->show();
+  EXPECT_EQ(journal.alertsShownSince(mark), (std::vector<std::shared_ptr<ui::AlertView>>{second, first}));
+  before->dismissWithClickedButtonIndex(0, false);
+  before->show();
+  EXPECT_EQ(journal.alertsShownSince(mark), (std::vector<std::shared_ptr<ui::AlertView>>{second, first, before}));
+  EXPECT_EQ(journal.alertsShownSince(journal.alertShowings()).size(), 0u);
+}
+
 TEST_F(AlertViewTest, TextInputStyles) {
   auto alert = ui::AlertView::make("Log in", "");
   alert->setAlertViewStyle(ui::AlertViewStyle::LoginAndPasswordInput);

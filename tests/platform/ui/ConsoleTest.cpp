@@ -10,18 +10,23 @@
 
 #include "KitViews.h"
 #include "fnd/Text.h"
+#include "gfx/Image.h"
+#include "support/GifWriter.h"
 #include "support/PlatformTest.h"
 #include "ui/AlertView.h"
+#include "ui/AnimatedImageView.h"
 #include "ui/Application.h"
 #include "ui/AttributedLabel.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/PickerView.h"
+#include "ui/ScreenDump.h"
 #include "ui/ScrollView.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
@@ -450,6 +455,29 @@ TEST_F(ConsoleTest, ARepeatingTimersNextTickDoesNotHoldTheAnswer) {
   timer->invalidate();
 }
 
+// A clock a tap starts that ticks at least every second (a player's clock)
+// has ticked once before the answer: what its first tick shows belongs to
+// the screen it starts with, however long the start took on a real clock.
+// A slower clock's first tick is not waited for. The answer once came
+// before the first tick on the test's clock and after it on a busy real one.
+TEST_F(ConsoleTest, AClocksFirstTickIsPartOfTheScreenItStartsWith) {
+  std::shared_ptr<fnd::Timer> clockTimer;
+  double interval = 0;
+  home->view()->addSubview(button("Start", Rect(10, 240, 100, 30), [&] {
+    clockTimer = fnd::Timer::scheduled(interval, true, [this](fnd::Timer&) { status->setText("ticked"); });
+  }));
+  const std::vector<std::pair<double, std::string>> cases = {{0.5, "ticked"}, {1, "ticked"}, {2, "idle"}};
+  for (const auto& [seconds, shown] : cases) {
+    SCOPED_TRACE(seconds);
+    interval = seconds;
+    status->setText("idle");
+    const std::string answer = run({"tap Start"});
+    EXPECT_NE(answer.find("\n" + shown + "\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+    clockTimer->invalidate();
+  }
+}
+
 TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
   int ticks = 0;
   auto timer =
@@ -460,6 +488,196 @@ TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
   EXPECT_GE(clock->monotonic() - started, Console::kSettleLimit);
   EXPECT_LT(clock->monotonic() - started, Console::kSettleLimit + 1);
   timer->invalidate();
+}
+
+// An answer that waits out the limit says first what it still waited for:
+// work in flight, a page loading, a task due within the quiet time, the
+// screen changing, an alert that closes by itself. It once said nothing,
+// as if the screen had settled.
+TEST_F(ConsoleTest, AnAnswerAtTheLimitSaysWhatItWaitedFor) {
+  auto web = ui::make<ui::WebView>(Rect(0, 240, 320, 200));
+  web->setPageFetcher([](const ui::WebRequest&, auto, auto) {});  // the page never comes
+  bool stop = false;
+  std::function<void()> dueAgain = [&] {
+    if (!stop) fnd::RunLoop::main().postAfter(0.2, dueAgain);
+  };
+  std::shared_ptr<fnd::Timer> ticking;
+  std::shared_ptr<ui::AlertView> lasting;
+  struct Case {
+    const char* held;
+    std::function<void()> begin, end;
+  };
+  const std::vector<Case> cases = {
+      {"work in flight (a transfer, a worker's task)", [] { fnd::RunLoop::main().beginWork(); },
+       [] { fnd::RunLoop::main().endWork(); }},
+      {"a page loading",
+       [&] {
+         home->view()->addSubview(web);
+         web->loadRequest(ui::WebRequest("http://127.0.0.1/tides"));
+       },
+       [&] { web->removeFromSuperview(); }},
+      {"a task of the main loop due within 0.3 s",
+       [&] {
+         stop = false;
+         dueAgain();
+       },
+       [&] { stop = true; }},
+      {"the screen changing",
+       [&] {
+         ticking = fnd::Timer::scheduled(0.05, true, [this, ticks = std::make_shared<int>(0)](fnd::Timer&) {
+           status->setText("tick " + std::to_string(++*ticks));
+         });
+       },
+       [&] {
+         ticking->invalidate();
+         status->setText("idle");
+       }},
+      {"an alert that closes by itself",
+       [&] {
+         lasting = ui::AlertView::make("Saved", "");
+         lasting->show();
+         lasting->closeByItselfAfter(2 * Console::kSettleLimit);
+       },
+       [&] { lasting->dismissWithClickedButtonIndex(0, false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    c.begin();
+    out.clear();
+    const double started = clock->monotonic();
+    console->enqueue(c.held == std::string("an alert that closes by itself") ? "wait 0.1" : "tap Like 1");
+    for (int i = 0; i < 200 && !console->isIdle(); ++i) advance(Console::kSampleInterval);
+    EXPECT_TRUE(console->isIdle());
+    EXPECT_GE(clock->monotonic() - started, Console::kSettleLimit);
+    const auto firstLine = out.find('\n');
+    ASSERT_NE(firstLine, std::string::npos) << out;
+    EXPECT_EQ(out.substr(firstLine + 1)
+                  .rfind("(answered at the 10 s limit, still waiting for: " + std::string(c.held) + ")\n== Home ==\n", 0),
+              0u)
+        << out;
+    c.end();
+    runUntilIdle();
+    // A screen that settles says nothing of the kind.
+    EXPECT_EQ(run({"tap Like 2"}).find("(answered at the"), std::string::npos);
+  }
+}
+
+// What comes and goes by itself while a command runs: an alert that closes
+// by itself (a confirmation shown for a second) is waited for, and the
+// answer names it once, after the screen, whether or not the screen settled
+// while it was up. Here the screen goes on changing for a while after the
+// alert comes (as a screen still leaving, or a slow machine, keeps it from
+// settling): the answer once showed the alert up when the screen settled
+// before it closed, and left it out when it did not.
+TEST_F(ConsoleTest, AnAlertThatClosesByItselfIsNamedOnceHoweverLongTheScreenChangedUnderIt) {
+  double changing = 0;
+  std::function<void(int)> change = [&](int step) {
+    if (step * 0.1 >= changing - 1e-9) return status->setText("signed in");
+    status->setText(step % 2 ? "signing in." : "signing in..");
+    fnd::RunLoop::main().postAfter(0.1, [&change, step] { change(step + 1); });
+  };
+  home->view()->addSubview(button("Authorize", Rect(200, 120, 100, 30), [&] {
+    auto alert = ui::AlertView::make("Logged In", "You have logged in with Instagram");
+    alert->show();
+    alert->closeByItselfAfter(1);
+    change(0);
+  }));
+  const std::string named = "-- alert (closed by itself): Logged In --\nYou have logged in with Instagram\n";
+  std::vector<std::string> answers;
+  for (const double seconds : {0.0, 0.3, 0.6, 0.9, 1.4}) {
+    SCOPED_TRACE(seconds);
+    changing = seconds;
+    status->setText("idle");
+    runUntilIdle();
+    const double started = clock->monotonic();
+    const std::string answer = run({"tap Authorize"});
+    EXPECT_GE(clock->monotonic() - started, 1);
+    ASSERT_GE(answer.size(), named.size()) << answer;
+    EXPECT_EQ(answer.substr(answer.size() - named.size()), named) << answer;
+    EXPECT_EQ(answer.find("Logged In"), answer.rfind("Logged In")) << answer;
+    EXPECT_NE(answer.find("\nsigned in\n"), std::string::npos) << answer;
+    answers.push_back(answer);
+    // Named once: the next answer leaves it out.
+    EXPECT_EQ(run({"wait 0.1"}).find("Logged In"), std::string::npos);
+  }
+  for (const auto& answer : answers) EXPECT_EQ(answer, answers.front());
+}
+
+// `wait` answers only once an alert that closes by itself has gone, and
+// names it as every answer does; a text waited for may be in such an alert.
+// The answer once showed the alert up, or left it out, by the moment it
+// came.
+TEST_F(ConsoleTest, WaitNamesAnAlertThatClosedByItselfAndWaitsForOneStillUp) {
+  auto showAt = [](double at, double closing, const std::string& message) {
+    fnd::RunLoop::main().postAfter(at, [closing, message] {
+      auto alert = ui::AlertView::make("", message);
+      alert->show();
+      alert->closeByItselfAfter(closing);
+    });
+  };
+  const struct {
+    const char* command;
+    double shownAt;
+    const char* message;
+    double from, to;  // when the answer comes, after the command began
+  } cases[] = {
+      {"wait 2", 0.5, "Tweet Successful", 2, 2.1},
+      {"wait 2", 1.5, "Tweet Successful", 2.25, 2.4},
+      {"wait 5 \"favorites SUCCESSFUL\"", 1, "Add to Favorites Successful", 1.75, 2.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" shown at ") + std::to_string(c.shownAt));
+    showAt(c.shownAt, 0.75, c.message);
+    const double started = clock->monotonic();
+    const std::string answer = run({c.command});
+    const std::string named = "-- alert (closed by itself) --\n" + std::string(c.message) + "\n";
+    ASSERT_GE(answer.size(), named.size()) << answer;
+    EXPECT_EQ(answer.substr(answer.size() - named.size()), named) << answer;
+    EXPECT_EQ(answer.find("-- alert --"), std::string::npos) << answer;
+    EXPECT_GE(clock->monotonic() - started, c.from);
+    EXPECT_LT(clock->monotonic() - started, c.to);
+  }
+}
+
+// A screen that animates (an animated picture's frames, an image view's
+// animation) is answered once it has settled: each next frame is a tick,
+// not a step the answer waits for, and the dump tells the picture, not the
+// frame in sight. Each once held every answer to the settle limit.
+TEST_F(ConsoleTest, AScreenThatAnimatesIsAnsweredOnceSettled) {
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<ui::View>()> make;
+  } cases[] = {
+      {"a GIF",
+       [] {
+         auto view = ui::make<ui::AnimatedImageView>(Rect(10, 240, 40, 30));
+         view->setAnimatedImage(gfx::Image::imageWithData(testing_support::writePlainGif(40, 30, 4, 10)));
+         return view;
+       }},
+      {"an image view's animation",
+       [] {
+         auto view = ui::make<ui::ImageView>(Rect(10, 240, 40, 30));
+         view->setAnimationImages({gfx::Image::make(40, 30, gfx::Color::redColor()),
+                                   gfx::Image::make(40, 30, gfx::Color::greenColor())});
+         view->setAnimationDuration(0.2);
+         view->startAnimating();
+         return view;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = c.make();
+    home->view()->addSubview(view);
+    const std::string before = ui::screenDump(window);
+    advance(0.35);
+    EXPECT_EQ(ui::screenDump(window), before);
+    const double started = clock->monotonic();
+    const std::string answer = run({"tap Like 1"});
+    EXPECT_EQ(answer.rfind("Home> tap Like 1\n== Home ==\n", 0), 0u) << answer;
+    EXPECT_LT(clock->monotonic() - started, 1);
+    EXPECT_EQ(log.back(), "like 1");
+    view->removeFromSuperview();
+  }
 }
 
 TEST_F(ConsoleTest, WaitLetsTheApplicationRunOn) {

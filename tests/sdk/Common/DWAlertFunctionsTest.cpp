@@ -29,6 +29,8 @@ TEST_F(DWAlertFunctionsTest, DismissesAfterTheDelayAndTellsTheFormerDelegate) {
   alert.reset();  // kept alive by the pending dismissal
 
   auto shown = ui::AlertJournalTestPeer::lastAlert(*ui::AlertJournal::shared());
+  // Meanwhile it reads as an alert that goes by itself.
+  EXPECT_TRUE(shown->closesByItself());
   advance(1.4);
   EXPECT_TRUE(shown->isVisible());
   EXPECT_TRUE(delegate->clicks.empty());
@@ -43,7 +45,9 @@ TEST_F(DWAlertFunctionsTest, DismissesAfterTheDelayAndTellsTheFormerDelegate) {
 TEST_F(DWAlertFunctionsTest, AlertWithoutDelegateOrButtonsJustGoes) {
   auto alert = ui::AlertView::make("Done", "");
   alert->show();
+  EXPECT_FALSE(alert->closesByItself());
   showAlertAndDismiss(alert, 0.75f);
+  EXPECT_TRUE(alert->closesByItself());
   advance(0.75);
   EXPECT_FALSE(alert->isVisible());
   EXPECT_EQ(showAlertAndDismiss(nullptr, 1), 0);

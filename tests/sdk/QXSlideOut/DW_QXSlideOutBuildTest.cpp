@@ -261,6 +261,7 @@ TEST_F(DW_QXSlideOutBuildTest, SignOutLogsOutRebuildsSelectsHomeAndShowsTheAlert
   ASSERT_TRUE(alerts->topAlert());
   EXPECT_EQ(alerts->topAlert()->title(), "Signed Out");
   EXPECT_EQ(alerts->topAlert()->message(), "You have been successfully signed out");
+  EXPECT_TRUE(alerts->topAlert()->closesByItself());
   advance(1.4);
   EXPECT_TRUE(alerts->topAlert());
   advance(0.2);

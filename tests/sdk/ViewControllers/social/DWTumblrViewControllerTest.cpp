@@ -448,6 +448,8 @@ TEST_F(DWTumblrViewControllerTest, AnExpiredTokenLogsOutTellsTheUserAndOpensTheL
   feed->actionLikePost(*cell->likeButton());
   ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
   EXPECT_EQ(alertText(), "Error / Your Tumblr auth token is expired. You need to login to Tumblr again.");
+  // It goes by itself: a reader (the console) waits for it to go, not for a tap.
+  EXPECT_TRUE(feed->tokenExpiredAlertView()->closesByItself());
   EXPECT_FALSE(DWConfigManager::sharedManager()->tumblrIsAuthenticated());
   EXPECT_TRUE(feed->isLikeNeeded());
   advance(2);
