@@ -237,13 +237,15 @@ private:
     // below it: one that takes no file (a full disk, a folder an earlier run
     // left to another user) stops the start, before any request, rather
     // than each save failing into a log that may be on the same disk.
-    const std::filesystem::path folders[] = {fnd::Paths::dataDirectory(), fnd::Paths::documents(),
-                                             fnd::Paths::library(), fnd::Paths::caches(),
-                                             fnd::Paths::temporary()};
-    for (const auto& folder : folders) {
+    // Each is made (fnd/Paths.h) only once the one before it has taken a file.
+    using Folder = std::filesystem::path (*)();
+    const Folder folders[] = {&fnd::Paths::dataDirectory, &fnd::Paths::documents, &fnd::Paths::library,
+                              &fnd::Paths::caches, &fnd::Paths::temporary};
+    for (const Folder& made : folders) {
+      const std::filesystem::path folder = made();
       if (const auto problem = folderTakesNoFile(folder)) {
         std::cerr << "channel-app: cannot use the data folder " << dataDir_;
-        if (&folder != &folders[0]) std::cerr << ": cannot write in " << folder;
+        if (&made != &folders[0]) std::cerr << ": cannot write in " << folder;
         std::cerr << ": " << *problem << "\n";
         return false;
       }
