@@ -870,10 +870,14 @@ std::string maskEmailAddresses(std::string_view text) {
   return out;
 }
 
-// The log file's state, guarded by logMutex(): where it is, why its last
-// line could not be written (0: it was), and whether a failure has been
-// said on standard error since it last took a line.
-std::filesystem::path gLogPath;
+// The log file's state, guarded by logMutex(): where it is (never
+// destroyed, as the mutex), why its last line could not be written (0: it
+// was), and whether a failure has been said on standard error since it last
+// took a line.
+std::string& logPath() {
+  static auto* p = new std::string;
+  return *p;
+}
 int gLogFileError = 0;
 bool gFailureSaidOnStderr = false;
 
@@ -928,7 +932,7 @@ void writeLine(const char* function, int line, const char* prefix, std::string_v
   if (failure && gSink == &writeToLogFile && gLogFileError != 0 && !gFailureSaidOnStderr) {
     gFailureSaidOnStderr = true;
     std::fprintf(stderr, "%s (said here once: the log %s cannot be written: %s)\n", text.c_str(),
-                 terminalSafeText(gLogPath.string()).c_str(), std::generic_category().message(gLogFileError).c_str());
+                 terminalSafeText(logPath()).c_str(), std::generic_category().message(gLogFileError).c_str());
   }
 }
 
@@ -987,7 +991,7 @@ bool logToFile(const std::filesystem::path& path) {
   std::lock_guard lock(logMutex());
   if (gLogFile) std::fclose(gLogFile);
   gLogFile = file;
-  gLogPath = path;
+  logPath() = path.string();
   gLogFileError = 0;
   gFailureSaidOnStderr = false;
   gSink = &writeToLogFile;
