@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -44,6 +46,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
 #include "fnd/Device.h"
+#include "fnd/Json.h"
 #include "fnd/LineReader.h"
 #include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
@@ -94,21 +97,57 @@ std::optional<std::filesystem::path> makeTemporaryDataFolder() {
   return std::filesystem::path(buffer.data());
 }
 
-// Why the application cannot keep its files in `dir`, in the system's words;
-// nothing when it can. The folder is made when missing, its owner's alone
-// (0700, whatever the umask; one an older run left is narrowed at its first
-// use, fnd/Paths.h), and a file is made in it and removed again: only a
-// write tells, since permissions do not bind root and a read-only file
-// system shows in none of them.
-std::optional<std::string> dataFolderProblem(const std::filesystem::path& dir) {
-  const auto reason = [] { return std::error_code(errno, std::generic_category()).message(); };
-  if (!fnd::makeOwnerOnlyFolder(dir)) return reason();
+// Why `dir`, one of the folders the application saves in, takes no file, in
+// the system's words; nothing when it does. The folder is made when missing,
+// its owner's alone (0700, whatever the umask; one an older run left is
+// narrowed at its first use, fnd/Paths.h), and a file of kProbeBytes is
+// written in it, flushed to the disk and removed again. Only a write tells,
+// since permissions do not bind root and a read-only file system shows in
+// none of them; and only a write that needs a block tells a full disk: an
+// empty file needs none. The bytes vary, since some file systems keep zeros
+// as a hole and compress a repeated byte to nothing.
+constexpr std::size_t kProbeBytes = 4096;
+
+std::optional<std::string> folderTakesNoFile(const std::filesystem::path& dir) {
+  const auto reason = [](int error) { return std::error_code(error, std::generic_category()).message(); };
+  if (!fnd::makeOwnerOnlyFolder(dir)) return reason(errno);
   std::string probe = (dir / ".channel-app-write-XXXXXX").string();
   const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return reason();
-  ::close(fd);
-  if (::unlink(probe.c_str()) != 0) return reason();
+  if (fd < 0) return reason(errno);
+  std::string bytes(kProbeBytes, '\0');
+  std::minstd_rand next;
+  for (char& byte : bytes) byte = static_cast<char>(next() >> 8);
+  int failure = 0;
+  for (std::size_t at = 0; at < bytes.size() && !failure;) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n > 0) at += static_cast<std::size_t>(n);
+    else if (n == 0 || errno != EINTR) failure = n == 0 ? EIO : errno;
+  }
+  if (!failure && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && !failure) failure = errno;
+  if (::unlink(probe.c_str()) != 0 && !failure) failure = errno;
+  if (failure) return reason(failure);
   return std::nullopt;
+}
+
+// Whether the demo may write its Info dictionary (the JSON text `info`) to
+// `file`: nothing is there, or a JSON object that names the same
+// application with the same app key, as the demo wrote on an earlier run.
+bool isMissingOrDemoInfo(const std::filesystem::path& file, const std::string& info) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (ec || !std::filesystem::is_regular_file(status)) return false;
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) return false;
+  const auto found = fnd::parseJson(text);
+  const auto demo = fnd::parseJson(info);
+  if (!found || !found->is_object() || !demo || !demo->is_object()) return false;
+  for (const char* key : {"CFBundleIdentifier", "DWAppBundleKey"}) {
+    if (!demo->contains(key) || !found->contains(key) || found->at(key) != demo->at(key)) return false;
+  }
+  return true;
 }
 
 // The demo backend, from its module beside this one (app/DemoBackendModule.h);
@@ -192,14 +231,25 @@ private:
       removeDataDir_ = true;
     } else {
       dataDir_ = std::filesystem::absolute(options_.dataDir);
-      // Every save goes there: a folder that takes no file stops the start,
-      // before any request, rather than each save failing into the log.
-      if (const auto problem = dataFolderProblem(dataDir_)) {
-        std::cerr << "channel-app: cannot use the data folder " << dataDir_ << ": " << *problem << "\n";
+    }
+    fnd::Paths::setDataDirectory(dataDir_);
+    // Every save goes to the data folder or to a folder of the application's
+    // below it: one that takes no file (a full disk, a folder an earlier run
+    // left to another user) stops the start, before any request, rather
+    // than each save failing into a log that may be on the same disk.
+    // Each is made (fnd/Paths.h) only once the one before it has taken a file.
+    using Folder = std::filesystem::path (*)();
+    const Folder folders[] = {&fnd::Paths::dataDirectory, &fnd::Paths::documents, &fnd::Paths::library,
+                              &fnd::Paths::caches, &fnd::Paths::temporary};
+    for (const Folder& made : folders) {
+      const std::filesystem::path folder = made();
+      if (const auto problem = folderTakesNoFile(folder)) {
+        std::cerr << "channel-app: cannot use the data folder " << dataDir_;
+        if (&made != &folders[0]) std::cerr << ": cannot write in " << folder;
+        std::cerr << ": " << *problem << "\n";
         return false;
       }
     }
-    fnd::Paths::setDataDirectory(dataDir_);
     return true;
   }
 
@@ -211,9 +261,16 @@ private:
       std::cerr << "channel-app: the demo backend could not start\n";
       return false;
     }
-    // It names the app key and the preview key: its owner's alone.
-    const auto file = dataDir_ / "Info.json";
-    if (!fnd::AtomicFile::write(file, demo_->infoDictionaryJSON() + "\n", fnd::kOwnerOnlyFileMode)) {
+    // It names the app key and the preview key: its owner's alone. It is
+    // kept where only the application writes, never in place of a file of
+    // the user's (an Info dictionary for --info may be in the data folder).
+    const std::string info = demo_->infoDictionaryJSON();
+    const auto file = fnd::Paths::library() / "Info.json";
+    if (!isMissingOrDemoInfo(file, info)) {
+      std::cerr << "channel-app: " << file << " is not an Info dictionary the demo wrote; it is left as it is\n";
+      return false;
+    }
+    if (!fnd::AtomicFile::write(file, info + "\n", fnd::kOwnerOnlyFileMode)) {
       std::cerr << "channel-app: cannot write " << file << "\n";
       return false;
     }

@@ -71,14 +71,14 @@ bool AtomicFile::write(const std::filesystem::path& file, const std::string& con
       dir / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" + std::to_string(++gCounter));
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) {
-    DWLog("cannot create %s: %s", temporary.c_str(), std::strerror(errno));
+    DWLogFailure("cannot create %s: %s", temporary.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
   const int writeErrno = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
-    DWLog("cannot write %s: %s", temporary.c_str(), std::strerror(writeErrno));
+    DWLogFailure("cannot write %s: %s", temporary.c_str(), std::strerror(writeErrno));
     ::unlink(temporary.c_str());
     return false;
   }
@@ -89,13 +89,13 @@ bool AtomicFile::write(const std::filesystem::path& file, const std::string& con
     hook = gHook;
   }
   if (hook && !hook(temporary)) {
-    DWLog("write of %s stopped before rename", file.c_str());
+    DWLogFailure("write of %s stopped before rename", file.c_str());
     ::unlink(temporary.c_str());
     return false;
   }
 
   if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    DWLog("cannot replace %s: %s", file.c_str(), std::strerror(errno));
+    DWLogFailure("cannot replace %s: %s", file.c_str(), std::strerror(errno));
     ::unlink(temporary.c_str());
     return false;
   }
@@ -105,7 +105,7 @@ bool AtomicFile::write(const std::filesystem::path& file, const std::string& con
 
 bool AtomicFile::remove(const std::filesystem::path& file) {
   if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
-    DWLog("cannot remove %s: %s", file.c_str(), std::strerror(errno));
+    DWLogFailure("cannot remove %s: %s", file.c_str(), std::strerror(errno));
     return false;
   }
   syncDirectory(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
@@ -162,8 +162,8 @@ AtomicFile::LoadResult AtomicFile::loadJsonObject(const std::filesystem::path& f
     }
     break;
   }
-  DWLog("%s %s and cannot be set aside (%s); it is left untouched", file.c_str(), problem.c_str(),
-        std::strerror(errno));
+  DWLogFailure("%s %s and cannot be set aside (%s); it is left untouched", file.c_str(), problem.c_str(),
+               std::strerror(errno));
   return LoadResult::Unusable;
 }
 

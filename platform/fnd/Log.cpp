@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -869,12 +870,29 @@ std::string maskEmailAddresses(std::string_view text) {
   return out;
 }
 
+// The log file's state, guarded by logMutex(): where it is (never
+// destroyed, as the mutex), why its last line could not be written (0: it
+// was), and whether a failure has been said on standard error since it last
+// took a line.
+std::string& logPath() {
+  static auto* p = new std::string;
+  return *p;
+}
+int gLogFileError = 0;
+bool gFailureSaidOnStderr = false;
+
 void writeToLogFile(const std::string& line) {
-  // Called with logMutex() held.
+  // Called with logMutex() held. The file is unbuffered: a line is written
+  // whole or fails now, and none waits in a buffer for a later one.
   if (!gLogFile) return;
-  std::fputs(line.c_str(), gLogFile);
-  if (line.empty() || line.back() != '\n') std::fputc('\n', gLogFile);
-  std::fflush(gLogFile);
+  const std::string text = line.empty() || line.back() != '\n' ? line + '\n' : line;
+  if (std::fputs(text.c_str(), gLogFile) >= 0) {
+    gLogFileError = 0;
+    gFailureSaidOnStderr = false;
+    return;
+  }
+  gLogFileError = errno ? errno : EIO;
+  std::clearerr(gLogFile);
 }
 
 }  // namespace
@@ -895,8 +913,13 @@ std::size_t cutPoint(std::string_view text, std::size_t limit) {
   return keep;
 }
 
-// `message` is the start of a message of `totalSize` bytes.
-void writeLine(const char* function, int line, const char* prefix, std::string_view message, std::size_t totalSize) {
+// `message` is the start of a message of `totalSize` bytes. A `failure`
+// (a save that failed) the log file cannot take is said on standard error
+// instead, once until the file takes a line again: the person running the
+// application learns that its saves fail when the log cannot tell them, and
+// a save tried again and again does not fill the terminal.
+void writeLine(const char* function, int line, const char* prefix, std::string_view message, std::size_t totalSize,
+               bool failure = false) {
   const std::size_t keep = cutPoint(message, kLogMessageLimit);
   std::string text = std::string(function ? function : "?") + " [Line " + std::to_string(line) + "] " +
                      (prefix ? prefix : "") + terminalSafeText(redactSecrets(message.substr(0, keep)));
@@ -906,6 +929,22 @@ void writeLine(const char* function, int line, const char* prefix, std::string_v
   if (j.size() < kJournalLimit) j += text + "\n";
   if (gSink) gSink(text);
   else std::fprintf(stderr, "%s\n", text.c_str());
+  if (failure && gSink == &writeToLogFile && gLogFileError != 0 && !gFailureSaidOnStderr) {
+    gFailureSaidOnStderr = true;
+    std::fprintf(stderr, "%s (said here once: the log %s cannot be written: %s)\n", text.c_str(),
+                 terminalSafeText(logPath()).c_str(), std::generic_category().message(gLogFileError).c_str());
+  }
+}
+
+void formatLine(const char* function, int line, const char* prefix, bool failure, const char* format,
+                va_list args) {
+  // Formatting stops a little past the limit: a reply body of any size costs
+  // no more than that.
+  char buffer[kLogMessageLimit + 8];
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (n < 0) return;
+  const std::size_t total = static_cast<std::size_t>(n);
+  writeLine(function, line, prefix, std::string_view(buffer, std::min(total, sizeof buffer - 1)), total, failure);
 }
 
 }  // namespace
@@ -915,16 +954,17 @@ void logLine(const char* function, int line, std::string_view message, const cha
 }
 
 void logFormat(const char* function, int line, const char* prefix, const char* format, ...) {
-  // Formatting stops a little past the limit: a reply body of any size costs
-  // no more than that.
-  char buffer[kLogMessageLimit + 8];
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  formatLine(function, line, prefix, false, format, args);
   va_end(args);
-  if (n < 0) return;
-  const std::size_t total = static_cast<std::size_t>(n);
-  writeLine(function, line, prefix, std::string_view(buffer, std::min(total, sizeof buffer - 1)), total);
+}
+
+void logFailureFormat(const char* function, int line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  formatLine(function, line, "", true, format, args);
+  va_end(args);
 }
 
 void setLogSink(LogSink sink) {
@@ -943,13 +983,17 @@ bool logToFile(const std::filesystem::path& path) {
     return false;
   }
   FILE* file = ::fdopen(fd, "a");
-  if (!file) {
-    ::close(fd);
+  if (!file || std::setvbuf(file, nullptr, _IONBF, 0) != 0) {
+    if (file) std::fclose(file);
+    else ::close(fd);
     return false;
   }
   std::lock_guard lock(logMutex());
   if (gLogFile) std::fclose(gLogFile);
   gLogFile = file;
+  logPath() = path.string();
+  gLogFileError = 0;
+  gFailureSaidOnStderr = false;
   gSink = &writeToLogFile;
   return true;
 }

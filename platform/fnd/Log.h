@@ -87,6 +87,13 @@ const std::vector<std::string_view>& secretKeyNamePrefixes();
 // log stays where it was, when the file cannot be opened.
 bool logToFile(const std::filesystem::path& path);
 
+// Logs a failure the person running the application must learn of, a save
+// that failed (DWLogFailure), as logFormat() does. When the log file cannot
+// take it (the disk that failed the save is full too), the line goes to
+// standard error instead, with the log file's reason: once, until the log
+// file takes a line again.
+void logFailureFormat(const char* function, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 // Tests capture the log instead of standard error.
 using LogSink = void (*)(const std::string& line);
 void setLogSink(LogSink sink);
@@ -98,3 +105,4 @@ void clearLogJournal();
 
 #define DWLog(...) ::fnd::logFormat(__func__, __LINE__, "", __VA_ARGS__)
 #define DWIOLog(...) ::fnd::logFormat(__func__, __LINE__, "DWIOSSDK: ", __VA_ARGS__)
+#define DWLogFailure(...) ::fnd::logFailureFormat(__func__, __LINE__, __VA_ARGS__)

@@ -91,7 +91,7 @@ bool SearchableIndex::open() const {
   }
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    DWLog("search index: cannot open %s", file_.c_str());
+    DWLogFailure("search index: cannot open %s", file_.c_str());
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
@@ -101,7 +101,7 @@ bool SearchableIndex::open() const {
       "CREATE TABLE IF NOT EXISTS items (unique_id TEXT PRIMARY KEY, domain_id TEXT, content_type TEXT, "
       "title TEXT, content_description TEXT, keywords TEXT, thumbnail BLOB)";
   if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    DWLog("search index: cannot create the table: %s", sqlite3_errmsg(db_));
+    DWLogFailure("search index: cannot create the table: %s", sqlite3_errmsg(db_));
     sqlite3_close(db_);
     db_ = nullptr;
     return false;

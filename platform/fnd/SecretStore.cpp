@@ -41,7 +41,7 @@ void SecretStore::loadLocked() const {
 
 bool SecretStore::saveLocked() {
   if (readOnly_) {
-    DWLog("%s is kept as found; the change stays in memory", file_.c_str());
+    DWLogFailure("%s is kept as found; the change stays in memory", file_.c_str());
     return false;
   }
   return AtomicFile::write(file_, jsonText(items_), kOwnerOnly);

@@ -189,7 +189,7 @@ void UserDefaults::loadLocked() const {
 
 bool UserDefaults::saveLocked() {
   if (readOnly_) {
-    DWLog("%s is kept as found; changes stay in memory", file_.c_str());
+    DWLogFailure("%s is kept as found; changes stay in memory", file_.c_str());
     dirty_ = true;
     return false;
   }
@@ -355,7 +355,7 @@ void UserDefaults::removePersistentDomain() {
   loadLocked();
   values_ = nlohmann::json::object();
   if (readOnly_) {
-    DWLog("%s is kept as found; the domain is cleared in memory only", file_.c_str());
+    DWLogFailure("%s is kept as found; the domain is cleared in memory only", file_.c_str());
     dirty_ = true;
     return;
   }

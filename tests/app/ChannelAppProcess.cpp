@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -33,7 +36,8 @@ std::string channelAppPath() {
 
 ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, const InterruptWhen& interruptWhen,
                   const std::optional<std::string>& input, const std::vector<std::string>& environment,
-                  const std::string& inputFile, bool keepInputOpen, bool boundByPermissions) {
+                  const std::string& inputFile, bool keepInputOpen, bool boundByPermissions,
+                  const std::string& fullDiskAt = {}) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -49,6 +53,12 @@ ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, 
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // A small file system of the child's own, filled up: what it needs is put
+  // together before fork too.
+  const std::string dataOnTheFullDisk = fullDiskAt + "/data", filler = fullDiskAt + "/filler";
+  const std::string uidMap = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1";
+  const std::string gidMap = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1";
+  const std::string fill(64 * 1024, 'x');
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = input ? inPipe[0] : open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY);
@@ -66,6 +76,39 @@ ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, 
           say("the test cannot drop root's power over file permissions\n");
           _exit(126);
         }
+    }
+    if (!fullDiskAt.empty()) {
+      auto writeFile = [](const char* file, const std::string& text) {
+        const int fd = open(file, O_WRONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0) close(fd);
+        return ok;
+      };
+      // Root mounts in a mount namespace of its own; another user in a user
+      // namespace of its own too, where it keeps its user and group.
+      const bool root = ::geteuid() == 0;
+      const bool inNamespace =
+          root ? unshare(CLONE_NEWNS) == 0
+               : unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeFile("/proc/self/setgroups", "deny") &&
+                     writeFile("/proc/self/uid_map", uidMap) && writeFile("/proc/self/gid_map", gidMap);
+      if (!inNamespace || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", fullDiskAt.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") != 0) {
+        say("the test cannot mount a small file system: ");
+        say(strerror(errno));
+        say("\n");
+        _exit(125);
+      }
+      // The data folder an earlier run made, then every block taken.
+      const int fd = mkdir(dataOnTheFullDisk.c_str(), 0700) == 0
+                         ? open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                         : -1;
+      while (fd >= 0 && write(fd, fill.data(), fill.size()) > 0) {
+      }
+      if (fd < 0 || errno != ENOSPC) {
+        say("the test cannot fill its small file system\n");
+        _exit(125);
+      }
+      close(fd);
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -135,6 +178,11 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
 
 ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& args, double deadlineSeconds) {
   return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, true);
+}
+
+ProcessResult runChannelAppOnAFullDisk(const std::vector<std::string>& args, double deadlineSeconds,
+                                       const std::string& mountPoint) {
+  return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, false, mountPoint);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -40,6 +40,15 @@ ProcessResult runChannelApp(const std::vector<std::string>& args, double deadlin
 // code 126 when it cannot); else it runs as this process's user.
 ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& args, double deadlineSeconds);
 
+// The same run (standard input /dev/null) with the folder `mountPoint`
+// holding, for the child alone, a small file system with every block taken
+// and one folder, "data", made before it filled up. The child mounts it in
+// a mount namespace of its own (in a user namespace too when this process is
+// not root, keeping its user) before it starts the executable; exit code 125,
+// with the reason on standard error, when it cannot.
+ProcessResult runChannelAppOnAFullDisk(const std::vector<std::string>& args, double deadlineSeconds,
+                                       const std::string& mountPoint);
+
 std::vector<std::string> lines(const std::string& text);
 
 // A loopback port with nothing listening on it.

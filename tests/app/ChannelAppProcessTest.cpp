@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -390,7 +391,7 @@ TEST_F(ChannelAppProcessTest, OkAfterFailedGroupsWithoutAHomePageListsTheChannel
 
 // With the usual umask (022) the data folder and everything in it were
 // readable by every local user: the defaults with the user's e-mail and
-// profile, the user's photo, the demo's Info.json with its app key. After a
+// profile, the user's photo, the demo's Info dictionary with its app key. After a
 // launch with a sign-up, a login and a profile photo, under a umask that
 // lets everyone write, every folder there is 0700 and every file 0600, and
 // what an older run left there has been narrowed.
@@ -416,7 +417,7 @@ TEST_F(ChannelAppProcessTest, AfterASignUpAndAProfilePhotoTheDataFolderIsItsOwne
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("-- alert: Check Your Email --"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("> tap tidewater.png\n== Profile =="), std::string::npos) << r.out;
-  for (const fs::path& file : {data / "Documents" / "userPhoto.png", data / "Info.json", data / "channel-app.log",
+  for (const fs::path& file : {data / "Documents" / "userPhoto.png", data / "Library" / "Info.json", data / "channel-app.log",
                                data / "Library" / "Preferences" / "defaults.json", data / "Library" / "secrets.json",
                                data / "Photos" / "tidewater.png"})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
@@ -578,6 +579,7 @@ TEST_F(ChannelAppProcessTest, ADataFolderThatTakesNoFileStopsTheStartSayingWhy) 
   };
   const std::vector<Row> rows = {
       {"another user's folder", closed, "Permission denied"},
+      {"a folder in another user's folder", closed / "data", "Permission denied"},
       {"a folder under a regular file", file / "data", "Not a directory"},
       {"a regular file", file, "Not a directory"},
   };
@@ -593,6 +595,116 @@ TEST_F(ChannelAppProcessTest, ADataFolderThatTakesNoFileStopsTheStartSayingWhy) 
     EXPECT_TRUE(fs::is_empty(closed));
   }
   silent.stop();
+}
+
+// A folder of the application's below the data folder that takes no file
+// (one an earlier run left to another user, or a file in its place) saved
+// nothing: the start's probe looked only at the data folder itself. Each
+// stops the start with one line naming it and the system's reason, before
+// any request.
+TEST_F(ChannelAppProcessTest, AFolderOfTheApplicationsThatTakesNoFileStopsTheStartNamingIt) {
+  namespace fs = std::filesystem;
+  devserver::StubServer silent;
+  ASSERT_TRUE(silent.start());
+  auto held = keepSilent(silent);  // until the server stops
+  const auto info = writeSilentBackendInfo(silent);
+  struct Row {
+    const char* folder;
+    bool aFile;  // a regular file in its place, else another user's folder open to read
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {"Library", false, "Permission denied"},  {"Documents", false, "Permission denied"},
+      {"Library/Caches", false, "Permission denied"}, {"tmp", false, "Permission denied"},
+      {"Library", true, "Not a directory"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.folder) + (row.aFile ? " (a file)" : ""));
+    const fs::path data = dir.path() / ("data-" + std::to_string(++n));
+    const fs::path folder = data / row.folder;
+    fs::create_directories(folder.parent_path());
+    if (row.aFile) {
+      std::ofstream(folder) << "a file";
+    } else {
+      ASSERT_TRUE(fs::create_directory(folder));
+      ::chmod(folder.c_str(), 0555);
+      // Whose it is matters only to root.
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0) << std::strerror(errno);
+      }
+    }
+    silent.clearRequests();
+    auto r = app_process::runChannelAppBoundByPermissions(
+        {"--info", info, "--data", data.string(), "--until-launched", "--timeout", "5"}, 60);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "channel-app: cannot use the data folder \"" + data.string() + "\": cannot write in \"" +
+                         folder.string() + "\": " + row.reason + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(silent.requestCount(), 0u);
+    if (!row.aFile) {
+      EXPECT_TRUE(fs::is_empty(folder));
+    }
+  }
+  silent.stop();
+}
+
+// On a full disk (a small file system with every block taken) the empty file
+// of the start's probe still fitted: the application launched and every save
+// failed into a log on the same disk. The probe now writes a block, and the
+// start stops with one line naming the data folder and the system's reason.
+TEST_F(ChannelAppProcessTest, AFullDiskStopsTheStartSayingSo) {
+  namespace fs = std::filesystem;
+  devserver::StubServer silent;
+  ASSERT_TRUE(silent.start());
+  auto held = keepSilent(silent);  // until the server stops
+  const auto info = writeSilentBackendInfo(silent);
+  const fs::path disk = dir.path() / "disk";
+  ASSERT_TRUE(fs::create_directory(disk));
+  const fs::path data = disk / "data";
+  auto r = app_process::runChannelAppOnAFullDisk(
+      {"--info", info, "--data", data.string(), "--until-launched", "--timeout", "5"}, 60, disk.string());
+  if (r.exitCode == 125 && r.err.rfind("the test cannot mount", 0) == 0) GTEST_SKIP() << r.err;
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, "channel-app: cannot use the data folder \"" + data.string() + "\": No space left on device\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(silent.requestCount(), 0u);
+  silent.stop();
+}
+
+// `--demo --data DIR` wrote its Info dictionary to DIR/Info.json, replacing
+// without a word the Info file a user kept there for --info. The demo keeps
+// it under Library/, where only the application writes, replaces there only
+// the one it wrote on an earlier run, and leaves any other file as it is.
+TEST_F(ChannelAppProcessTest, TheDemoKeepsItsInfoDictionaryUnderLibraryAndReplacesNoFileItDidNotMake) {
+  namespace fs = std::filesystem;
+  auto contents = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const fs::path data = dataDir();
+  fs::create_directories(data);
+  const std::string users = R"({"DWAppBundleKey":"the user's own","DWAppBundleId":"12"})";
+  std::ofstream(data / "Info.json") << users;
+  const fs::path demoInfo = data / "Library" / "Info.json";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    auto r = runChannelApp({"--demo", "--data", data.string(), "--until-launched", "--timeout", "90"}, 150);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(contents(data / "Info.json"), users);
+    const auto written = nlohmann::json::parse(contents(demoInfo), nullptr, false);
+    ASSERT_TRUE(written.is_object()) << contents(demoInfo);
+    EXPECT_EQ(written.value("DWAppBundleKey", ""), devserver::DemoBackend::kAppKey);
+  }
+  // A file the demo did not write stands where it keeps its own.
+  const std::string other = R"({"DWAppBundleKey":"another","CFBundleIdentifier":"tv.tidewater.demo"})";
+  std::ofstream(demoInfo, std::ios::trunc) << other;
+  auto r = runChannelApp({"--demo", "--data", data.string(), "--until-launched", "--timeout", "90"}, 150);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, "channel-app: \"" + demoInfo.string() +
+                       "\" is not an Info dictionary the demo wrote; it is left as it is\n");
+  EXPECT_EQ(contents(demoInfo), other);
+  EXPECT_EQ(contents(data / "Info.json"), users);
 }
 
 // The executable maps the runtime alone at start: `--help` loads none of the

@@ -1,11 +1,18 @@
 #include "fnd/Paths.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <system_error>
 
 #include "fnd/AtomicFile.h"
 #include "fnd/CrashReporter.h"
@@ -111,6 +118,60 @@ TEST_F(OwnerOnlyFilesTest, WhatAnOlderRunLeftIsNarrowed) {
   fnd::Paths::documents();
   EXPECT_EQ(modeOf(shared), 01777u);
   EXPECT_EQ(modeOf(shared / "Documents"), 0700u);
+}
+
+// Runs `body` in a child process bound by file permissions as an ordinary
+// user is: root keeps its user but gives up the powers to pass over them
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER). What `body` returns
+// is the child's exit code; 126 when the powers cannot be given up.
+int exitCodeBoundByPermissions(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0) {
+      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+      if (::syscall(SYS_capget, &header, data) != 0) ::_exit(126);
+      for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+      if (::syscall(SYS_capset, &header, data) != 0) ::_exit(126);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A folder that cannot be made says why in errno: the reason of the folder
+// that failed on the way, not merely that the folder is not there. Bound by
+// file permissions (which otherwise do not bind root), in a child process.
+TEST(PathsTest, AFolderThatCannotBeMadeSaysWhy) {
+  const testing_support::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const fs::path closed = dir.path() / "closed";  // takes no folder: read and search only
+  ASSERT_TRUE(fs::create_directory(closed));
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path file = dir.path() / "file";
+  std::ofstream(file) << "a file";
+  struct Case {
+    const char* name;
+    fs::path folder;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"its parent takes no folder", closed / "data", "Permission denied"},
+      {"a folder above it takes no folder", closed / "a" / "b" / "data", "Permission denied"},
+      {"a regular file above it", file / "data", "Not a directory"},
+      {"a regular file in its place", file, "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int code = exitCodeBoundByPermissions([&] { return fnd::makeOwnerOnlyFolder(c.folder) ? 0 : errno; });
+    ASSERT_NE(code, 126) << "the test cannot give up root's power over file permissions";
+    ASSERT_GT(code, 0);
+    EXPECT_EQ(std::generic_category().message(code), c.reason);
+  }
+  fs::permissions(closed, fs::perms::owner_all);
 }
 
 }  // namespace
