@@ -235,7 +235,7 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
       ++others;
     }
     if (g.digits.size() == 1 && !g.parenthesized) {
-      const bool countryOrTrunk = (i == 0 && !plus && groups.size() > 2) || (i == 1 && plus);
+      const bool countryOrTrunk = (i == 0 && (plus || groups.size() > 2)) || (i == 1 && plus);
       if (!countryOrTrunk || i + 1 == groups.size()) return false;
     }
   }
