@@ -118,8 +118,9 @@ const fnd::Regex& mailPattern() {
 // 0000", it starts) and not going on from another number ("10:30", "3.5").
 // The pattern takes every group that follows, with no way back, so that a
 // number is read whole and no tail of it is ever one (readsAsNumber() then
-// tells whether it is a number to dial); one that starts glued to a word
-// ("abc0161 496 0000") is taken, with no group, for the same reason. Group 1
+// tells whether it is a number to dial): one that starts glued to a word
+// ("abc0161 496 0000", "x+(0161) 496 0000") is taken, with no group, and so
+// is the rest of one whose "(" could not start it. Group 1
 // is the run of groups. Each character is looked at a bounded number of
 // times: the search stays linear in the text (bench/TextLinksBench.cpp).
 const fnd::Regex& phonePattern() {
@@ -127,8 +128,8 @@ const fnd::Regex& phonePattern() {
     const std::string noBlanks = R"(\p{Han}\p{Hiragana}\p{Katakana})";
     const std::string areaCode = R"(\([0-9]{1,6}\))";
     const std::string run = R"((?:\+[0-9]++|)" + areaCode + R"(|[0-9]++))" +  //
-                            R"((?:[ ./-]?)" + areaCode + R"(|[ ./-][0-9]++|(?<=\))[0-9]++)*+)";
-    return fnd::Regex("[^\\W\\d" + noBlanks + "]" + run +  // glued to a word
+                            R"((?:[ ./-]?)" + areaCode + R"(|[ ./-][0-9]++|(?<=\))[0-9]++|\)[ -]?[0-9]++)*+)";
+    return fnd::Regex("[^\\W\\d" + noBlanks + "]\\+?" + run +  // glued to a word
                       "|(?<![0-9][-:.,/])(?<![^\\W" + noBlanks + "]|\\+)(" + run + ")");
   }();
   return pattern;
@@ -162,6 +163,8 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     if (run[i] == '(') {
       group.parenthesized = true;
       ++i;
+    } else if (run[i] == ')') {
+      return false;  // closes what opened before the run: its start is not the number's
     }
     const std::size_t first = i;
     while (i < run.size() && run[i] >= '0' && run[i] <= '9') ++i;

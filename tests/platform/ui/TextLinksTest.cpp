@@ -224,6 +224,7 @@ TEST_F(TextLinksTest, TheWholeNumberOrNone) {
       {"abc0161 496 0000", {}},
       {"Tel+44 20 7946 0958", {}},
       {"x(0161) 496 0000", {}},
+      {"x+(0161) 496 0000", {}},
       {"0161 496 0000@tidewater.example", {{"0000@tidewater.example", "mailto:0000@tidewater.example"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
