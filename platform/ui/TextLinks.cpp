@@ -118,19 +118,27 @@ const fnd::Regex& mailPattern() {
 // 0000", it starts) and not going on from another number ("10:30", "3.5").
 // The pattern takes every group that follows, with no way back, so that a
 // number is read whole and no tail of it is ever one (readsAsNumber() then
-// tells whether it is a number to dial): one that starts glued to a word
-// ("abc0161 496 0000", "x+(0161) 496 0000") is taken, with no group, and so
-// is the rest of one whose "(" could not start it. Group 1
+// tells whether it is a number to dial): one that starts glued to a word or
+// to a "+" not its own ("abc0161 496 0000", "x+(0161) 496 0000", "++44 20
+// 7946 0958") is taken, with no group, and so is the rest of one whose "("
+// could not start it. Group 1
 // is the run of groups. Each character is looked at a bounded number of
-// times: the search stays linear in the text (bench/TextLinksBench.cpp).
+// times: the search stays linear in the text (bench/TextLinksBench.cpp),
+// and it starts only at a digit, "+" or "(".
 const fnd::Regex& phonePattern() {
   static const fnd::Regex pattern = [] {
     const std::string noBlanks = R"(\p{Han}\p{Hiragana}\p{Katakana})";
     const std::string areaCode = R"(\([0-9]{1,6}\))";
     const std::string run = R"((?:\+[0-9]++|)" + areaCode + R"(|[0-9]++))" +  //
                             R"((?:[ ./-]?)" + areaCode + R"(|[ ./-][0-9]++|(?<=\))[0-9]++|\)[ -]?[0-9]++)*+)";
-    return fnd::Regex("[^\\W\\d" + noBlanks + "]\\+?" + run +  // glued to a word
-                      "|(?<![0-9][-:.,/])(?<![^\\W" + noBlanks + "]|\\+)(" + run + ")");
+    // Seven digits at least, each after the one before as the run may have
+    // it: a shorter run is no number, nor is any part of it, and is not
+    // taken (one look of a few characters at each of its digits).
+    const std::string open = R"(\((?=[0-9]{1,6}\)))";
+    const std::string sevenDigits = R"((?=\+?(?:)" + open + R"()?[0-9](?:(?:[ ./-]|[ ./-]?)" + open +
+                                    R"(|\)(?:[ -]|[ ./-]?)" + open + R"()?)?[0-9]){6}))";
+    return fnd::Regex("(?<![0-9])(?:(?<=[^\\W\\d" + noBlanks + "]|\\+)" + sevenDigits + "\\+?" + run +  // glued
+                      "|(?<![0-9][-:.,/])(?<![^\\W" + noBlanks + "]|\\+)" + sevenDigits + "(" + run + "))");
   }();
   return pattern;
 }
@@ -171,9 +179,10 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     group.digits = run.substr(first, i - first);
     if (group.parenthesized) ++i;
     digits += group.digits.size();
+    if (digits > 15) return false;
     groups.push_back(group);
   }
-  if (digits < 7 || digits > 15) return false;
+  if (digits < 7) return false;
 
   // What stands right before and after it: a letter or digit of a word
   // (a letter of a script written with no blanks is none: "电话"), a
@@ -254,9 +263,11 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     }
     if (shortGroups) return false;
   }
-  if (plus || parenthesized > 0) return true;
+  if (parenthesized > 0) return true;
 
-  // Dates, runs of years, amounts and lists.
+  // Dates and runs of years; lists and amounts grouped in thousands but
+  // after a "+" (a country's groups may look like them: "+34 912 345 678",
+  // "+886 912 345 678").
   if (groups.size() == 3 && groups[1].separator == groups[2].separator) {
     const auto& [a, b, c] = std::tie(groups[0].digits, groups[1].digits, groups[2].digits);
     if ((isYear(c) && ((isDay(a) && isMonth(b)) || (isMonth(a) && isDay(b)))) ||
@@ -268,8 +279,8 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     return false;
   if (groups.size() >= 3) {
     const std::size_t size = groups[1].digits.size();
-    const bool thousands = groups[0].digits.size() <= 3 && groups[0].digits.front() != '0' && size == 3;
-    bool even = size >= 3 && groups[0].digits.size() == size;
+    const bool thousands = !plus && groups[0].digits.size() <= 3 && groups[0].digits.front() != '0' && size == 3;
+    bool even = !plus && size >= 3 && groups[0].digits.size() == size;
     bool grouped = thousands;
     for (std::size_t i = 1; i < groups.size(); ++i) {
       even = even && groups[i].digits.size() == size;

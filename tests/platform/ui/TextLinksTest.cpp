@@ -225,6 +225,7 @@ TEST_F(TextLinksTest, TheWholeNumberOrNone) {
       {"Tel+44 20 7946 0958", {}},
       {"x(0161) 496 0000", {}},
       {"x+(0161) 496 0000", {}},
+      {"call ++44 20 7946 0958", {}},
       {"0161 496 0000@tidewater.example", {{"0000@tidewater.example", "mailto:0000@tidewater.example"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
