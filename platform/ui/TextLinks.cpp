@@ -121,10 +121,9 @@ const fnd::Regex& mailPattern() {
 // tells whether it is a number to dial): one that starts glued to a word or
 // to a "+" not its own ("abc0161 496 0000", "x+(0161) 496 0000", "++44 20
 // 7946 0958") is taken, with no group, and so is the rest of one whose "("
-// could not start it. Group 1
-// is the run of groups. Each character is looked at a bounded number of
-// times: the search stays linear in the text (bench/TextLinksBench.cpp),
-// and it starts only at a digit, "+" or "(".
+// could not start it. Group 1 is the run of groups. Each character is
+// looked at a bounded number of times: the search stays linear in the text
+// (bench/TextLinksBench.cpp), and it starts only at a digit, "+" or "(".
 const fnd::Regex& phonePattern() {
   static const fnd::Regex pattern = [] {
     const std::string noBlanks = R"(\p{Han}\p{Hiragana}\p{Katakana})";
@@ -200,7 +199,7 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     return c;
   };
   const auto isWordCharacter = [](UChar32 c) {
-    // A letter or digit of a word, as the pattern's "\\w" reads one.
+    // A letter or digit of a word, as the pattern's "\w" reads one.
     if (c < 0 || !((U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) || c == '_')) return false;
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(c, &status);
@@ -385,7 +384,8 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
         const auto range = m.range();
         while (nextHeld < held.size() && held[nextHeld].end() <= range.location) ++nextHeld;
         if (nextHeld < held.size() && held[nextHeld].location < range.end()) {
-          // Inside an address: the search goes on after it.
+          // Inside an address, or holding part of one: no number, and the
+          // search goes on after it.
           if (held[nextHeld].location <= range.location) return held[nextHeld].end();
           return range.end();
         }
