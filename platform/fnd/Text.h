@@ -186,8 +186,8 @@ public:
   // gives ""), "\" takes the next character literally ("\$" is a dollar).
   // Where the engine could not finish a search (logged), the text it could
   // not search is hidden, not shown: from where the failed attempt began to
-  // the next white space, the stretch is replaced by the template (every
-  // group "") and the text after it is searched on. A mask so never lets
+  // the next blank, tab or line break, the stretch is replaced by the
+  // template (every group "") and the text after it is searched on. A mask so never lets
   // through what it could not read.
   std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
 
