@@ -55,6 +55,18 @@ const Input kInputs[] = {
     // Years: a run, and ranges that each start a run.
     {"years", [](std::size_t size) { return repeated("2019-", size) + "2019x"; }},
     {"year_ranges", [](std::size_t size) { return repeated("2019 - ", size) + "2019-5"; }},
+    // Groups of digits: one run of them all, runs glued to a word at their
+    // end or start, dotted runs, "/" and "+" at every place, numbers after
+    // a time and after a label with no blank.
+    {"grouped_digits", [](std::size_t size) { return repeated("1 000 ", size) + "000"; }},
+    {"grouped_digits_glued", [](std::size_t size) { return repeated("1 000 000x ", size); }},
+    {"words_and_digits", [](std::size_t size) { return repeated("a1 ", size) + "1x"; }},
+    {"dotted_digits", [](std::size_t size) { return repeated("1.", size) + "x"; }},
+    {"network_addresses", [](std::size_t size) { return repeated("192.168.0.1 ", size); }},
+    {"slashes", [](std::size_t size) { return repeated("030/", size) + "1"; }},
+    {"plus_signs", [](std::size_t size) { return repeated("+1 ", size) + "x"; }},
+    {"times_and_numbers", [](std::size_t size) { return repeated("10:30 0161 496 0000 ", size); }},
+    {"labels_and_numbers", [](std::size_t size) { return repeated("\u7535\u8bdd0161 496 0000", size); }},
 };
 
 void BM_DetectTextLinks(benchmark::State& state) {

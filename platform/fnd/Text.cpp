@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -135,10 +136,37 @@ std::string percentUnescapeLenient(std::string_view text) {
 
 struct Regex::Code {
   pcre2_code* code = nullptr;
-  ~Code() { pcre2_code_free(code); }
+  // The same pattern compiled to take an offset limit, made at the first
+  // failed search: only a search that failed is searched again with one
+  // (failurePlace), and the limit costs every search a little.
+  mutable std::once_flag limitedOnce;
+  mutable pcre2_code* limited = nullptr;
+  ~Code() {
+    pcre2_code_free(code);
+    pcre2_code_free(limited);
+  }
 };
 
 namespace {
+
+std::atomic<std::uint32_t> gMatchLimit{0};
+
+// A match context with the limits a test set and `offsetLimit` (none when
+// PCRE2_UNSET), or null when neither is set.
+struct MatchContextDeleter {
+  void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+using MatchContext = std::unique_ptr<pcre2_match_context, MatchContextDeleter>;
+
+MatchContext matchContext(PCRE2_SIZE offsetLimit) {
+  const std::uint32_t limit = gMatchLimit.load(std::memory_order_relaxed);
+  if (limit == 0 && offsetLimit == PCRE2_UNSET) return nullptr;
+  MatchContext context(pcre2_match_context_create(nullptr));
+  if (!context) return nullptr;
+  if (limit != 0) pcre2_set_match_limit(context.get(), limit);
+  if (offsetLimit != PCRE2_UNSET) pcre2_set_offset_limit(context.get(), offsetLimit);
+  return context;
+}
 
 struct MatchDataDeleter {
   void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
@@ -181,6 +209,15 @@ Regex::Regex(std::string_view pattern, unsigned options) : pattern_(pattern), op
 
 Regex::~Regex() = default;
 
+void Regex::setMatchLimit(std::uint32_t limit) {
+  static const bool registered = [] {
+    registerResetHandler([] { gMatchLimit.store(0); });
+    return true;
+  }();
+  (void)registered;
+  gMatchLimit.store(limit);
+}
+
 namespace {
 
 // A search PCRE2 could not finish: logged with the pattern and the text's
@@ -204,18 +241,64 @@ std::string matchingError(const std::string& pattern, int code, std::size_t text
 
 }  // namespace
 
+namespace {
+
+const char* subjectOf(std::string_view text) {
+  static const char kEmpty[] = "";
+  return text.data() ? text.data() : kEmpty;
+}
+
+}  // namespace
+
+bool Regex::failsWithin(std::string_view text, std::size_t start, std::size_t lastStart) const {
+  std::call_once(code_->limitedOnce, [&] {
+    uint32_t flags = 0;
+    pcre2_pattern_info(code_->code, PCRE2_INFO_ARGOPTIONS, &flags);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    code_->limited = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.c_str()), pattern_.size(),
+                                   flags | PCRE2_USE_OFFSET_LIMIT, &errorCode, &errorOffset, nullptr);
+    if (code_->limited) pcre2_jit_compile(code_->limited, PCRE2_JIT_COMPLETE);
+  });
+  if (!code_->limited) return true;
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+      pcre2_match_data_create_from_pattern(code_->limited, nullptr));
+  MatchContext context = matchContext(lastStart);
+  if (!data || !context) return true;
+  const int rc = pcre2_match(code_->limited, reinterpret_cast<PCRE2_SPTR>(subjectOf(text)), text.size(), start, 0,
+                             data.get(), context.get());
+  return rc < 0 && rc != PCRE2_ERROR_NOMATCH;
+}
+
+// Where the attempt that stopped a search from `start` began. The engine
+// gives up on one attempt at a time, and every attempt before it ended with
+// no match: a search that may start a match at `lastStart` at the latest
+// fails from that place on and not before it, so halving finds it.
+std::size_t Regex::failurePlace(std::string_view text, std::size_t start) const {
+  if (!failsWithin(text, start, text.size())) return start;
+  std::size_t low = start, high = text.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (failsWithin(text, start, middle)) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
 RegexSearch Regex::firstMatch(std::string_view text, std::size_t start) const {
   if (!code_ || start > text.size()) return {};
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code_->code, nullptr));
-  if (!data) return RegexSearch::failure(matchingError(pattern_, PCRE2_ERROR_NOMEMORY, text.size()));
-  static const char kEmpty[] = "";
-  const char* subject = text.data() ? text.data() : kEmpty;
-  int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject), text.size(), start, 0, data.get(),
-                       nullptr);
+  if (!data) return RegexSearch::failure(matchingError(pattern_, PCRE2_ERROR_NOMEMORY, text.size()), start);
+  const MatchContext context = matchContext(PCRE2_UNSET);
+  int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subjectOf(text)), text.size(), start, 0, data.get(),
+                       context.get());
   if (rc == PCRE2_ERROR_NOMATCH) return {};
   // 0 would say the match data holds too few pairs, which a pattern's own
   // match data never does: every other outcome is an error.
-  if (rc <= 0) return RegexSearch::failure(matchingError(pattern_, rc, text.size()));
+  if (rc <= 0) {
+    std::string error = matchingError(pattern_, rc, text.size());
+    return RegexSearch::failure(std::move(error), rc == PCRE2_ERROR_NOMEMORY ? start : failurePlace(text, start));
+  }
   PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   RegexMatch match;
   match.groupRanges.resize(groups_ + 1);
@@ -252,14 +335,18 @@ RegexMatches Regex::allMatches(std::string_view text, std::size_t start) const {
   return out;
 }
 
+namespace {
+
+bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 std::string Regex::replaceAll(std::string_view text, std::string_view tmpl) const {
-  auto matches = allMatches(text);
-  if (matches.empty()) return std::string(text);
+  if (!code_) return std::string(text);
   std::string out;
   size_t last = 0;
-  for (const auto& m : matches) {
-    TextRange r = m.range();
-    out.append(text.substr(last, r.location - last));
+  // The template with the groups of `m` (none: every group "").
+  const auto replace = [&](const RegexMatch* m) {
     for (size_t i = 0; i < tmpl.size(); ++i) {
       char c = tmpl[i];
       if (c == '\\' && i + 1 < tmpl.size()) {
@@ -270,14 +357,43 @@ std::string Regex::replaceAll(std::string_view text, std::string_view tmpl) cons
                number * 10 + static_cast<size_t>(tmpl[i + 1] - '0') <= groups_) {
           number = number * 10 + static_cast<size_t>(tmpl[++i] - '0');
         }
-        if (auto g = m.group(number)) out += *g;
+        if (m)
+          if (auto g = m->group(number)) out += *g;
       } else {
         out += c;
       }
     }
-    last = r.end();
+  };
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    auto m = firstMatch(text, pos);
+    if (m) {
+      const TextRange r = m->range();
+      out.append(text.substr(last, r.location - last));
+      replace(&*m);
+      last = r.end();
+      if (r.length > 0) {
+        pos = r.end();
+      } else {
+        if (r.location >= text.size()) break;
+        pos = r.location + utf8SequenceLength(static_cast<unsigned char>(text[r.location]));
+      }
+      continue;
+    }
+    if (!m.failed()) break;
+    // No match before the place the engine gave up at; the stretch from
+    // there to the next white space is hidden.
+    const size_t from = std::min(std::max(m.failedAt(), last), text.size());
+    size_t to = from;
+    if (to < text.size()) to += utf8SequenceLength(static_cast<unsigned char>(text[to]));
+    while (to < text.size() && !isAsciiWhiteSpace(text[to])) ++to;
+    to = std::min(to, text.size());
+    out.append(text.substr(last, from - last));
+    replace(nullptr);
+    last = pos = to;
+    if (to >= text.size()) break;
   }
-  out.append(text.substr(last));
+  out.append(text.substr(std::min(last, text.size())));
   return out;
 }
 

@@ -4,6 +4,7 @@
 // std::strings throughout; offsets and ranges are byte offsets into them.
 // Nothing here throws.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -89,16 +90,17 @@ struct RegexMatch {
 // the optional match it holds (`if (auto m = regex.firstMatch(text))
 // use(m->text());`), so that a caller that uses a match alone stays as short
 // as with an optional; a caller that must not take "could not tell" for
-// "none" asks failed(). Every such error is logged where it happens (the
-// pattern, PCRE2's message and the text's length, never the text), so none
-// passes for "no match" in silence.
+// "none" asks failed(), and one that searches on asks failedAt(). Every such
+// error is logged where it happens (the pattern, PCRE2's message and the
+// text's length, never the text), so none passes for "no match" in silence.
 class RegexSearch {
 public:
   RegexSearch() = default;
   RegexSearch(RegexMatch match) : match_(std::move(match)) {}  // a found match reads as one
-  static RegexSearch failure(std::string error) {
+  static RegexSearch failure(std::string error, std::size_t failedAt) {
     RegexSearch search;
     search.error_ = std::move(error);
+    search.failedAt_ = failedAt;
     return search;
   }
 
@@ -113,10 +115,16 @@ public:
   bool failed() const { return !error_.empty(); }
   // PCRE2's message and code ("JIT stack limit reached (-46)"), or "".
   const std::string& error() const { return error_; }
+  // After an error: the byte offset where the attempt the engine could not
+  // finish began. No match starts between the search's start and it; the
+  // text from there on is not searched (the search's start itself when the
+  // place is not known, as when memory ran out).
+  std::size_t failedAt() const { return failedAt_; }
 
 private:
   std::optional<RegexMatch> match_;
   std::string error_;
+  std::size_t failedAt_ = 0;
 };
 
 // Every match of a search, left to right; when an error stopped the search
@@ -176,12 +184,22 @@ public:
   // Replaces every match with the template: "$n" stands for group n (as many
   // digits as still name an existing group; an unmatched or unknown group
   // gives ""), "\" takes the next character literally ("\$" is a dollar).
-  // An error (logged) ends the replacing: the text after the last match
-  // found before it stays as it is.
+  // Where the engine could not finish a search (logged), the text it could
+  // not search is hidden, not shown: from where the failed attempt began to
+  // the next blank, tab or line break, the stretch is replaced by the
+  // template (every group "") and the text after it is searched on. A mask so never lets
+  // through what it could not read.
   std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
 
 private:
   struct Code;
+  // Whether the engine could not finish the search from `start` for a match
+  // that starts at `lastStart` at the latest (PCRE2's offset limit).
+  bool failsWithin(std::string_view text, std::size_t start, std::size_t lastStart) const;
+  std::size_t failurePlace(std::string_view text, std::size_t start) const;
+  // The engine's match limit in every search (0: PCRE2's own), for tests
+  // that make a search fail (RegexTestPeer).
+  static void setMatchLimit(std::uint32_t limit);
   std::string pattern_;
   unsigned options_ = 0;
   std::string error_;

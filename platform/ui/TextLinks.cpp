@@ -6,8 +6,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 #include "fnd/Text.h"
@@ -107,52 +111,231 @@ const fnd::Regex& mailPattern() {
   return pattern;
 }
 
-// Digits with blanks, "-" and parentheses, not inside a word or a longer
-// number (a time "10:30 - 11:45" gives none), from an opening parenthesis
-// when one closes after the first digits ("(0161) 496 0000"). What only
-// looks like one is matched first, as what it is, so that no telephone
-// number is made of it: a year range or a run of years ("2019-2020",
-// "2019-20", "1998-1999-2000"), a date with the year first or last
-// ("2019-05-17", "17-05-2019", "05-17-2019", "17 05 2019"), an ISBN (ten or
-// thirteen digits in groups, the last its check digit alone:
-// "978-3-16-148410-0", "0-8044-2957-X"). Only group 1 is a number to dial.
-// Every form is bounded or taken with no way back but the number, which
-// gives back only as far as the last place in its run a number may end:
-// the search stays linear in the text (bench/TextLinksBench.cpp).
+// A telephone number as written: digits in groups parted by one blank, "-",
+// "." or "/", with a leading "+" or an area code in parentheses
+// ("(0161) 496 0000", "+44 (0)20 7946 0958"), not inside a word (after a
+// letter of a script written with no blanks between words, "电话0161 496
+// 0000", it starts) and not going on from another number ("10:30", "3.5").
+// The pattern takes every group that follows, with no way back, so that a
+// number is read whole and no tail of it is ever one (readsAsNumber() then
+// tells whether it is a number to dial): one that starts glued to a word or
+// to a "+" not its own ("abc0161 496 0000", "x+(0161) 496 0000", "++44 20
+// 7946 0958") is taken, with no group, and so is the rest of one whose "("
+// could not start it. Group 1 is the run of groups. Each character is
+// looked at a bounded number of times: the search stays linear in the text
+// (bench/TextLinksBench.cpp), and it starts only at a digit, "+" or "(".
 const fnd::Regex& phonePattern() {
   static const fnd::Regex pattern = [] {
-    const std::string year = "(?:1[0-9]|20)[0-9]{2}";
-    const std::string day = "(?:0?[1-9]|[12][0-9]|3[01])", month = "(?:0?[1-9]|1[0-2])";
-    const auto date = [&](const std::string& separator) {
-      return "(?:" + day + separator + month + "|" + month + separator + day + ")" + separator + year;
-    };
-    // Ten digits (the first three of thirteen before them), the last the
-    // check digit, in four groups.
-    const auto isbn = [](const std::string& s) {
-      return "(?:97[89]" + s + ")?(?=(?:[0-9]" + s + "?){9}[0-9X](?!" + s + "?[0-9]))" + "[0-9]{1,5}" + s +
-             "[0-9]{1,7}" + s + "[0-9]{1,7}" + s + "[0-9X](?!" + s + "[0-9])";
-    };
-    return fnd::Regex(R"((?<![\w+])(?<![0-9][-:.,/])(?:)" +
-                      // years
-                      year + "(?:-" + year + ")++" +
-                      "|" + year + "(?: ?- ?(?:" + year + "|[0-9]{2})|-[0-9]{2}-[0-9]{2})" +
-                      // dates with the day or the month first
-                      "|" + date("-") + "|" + date(" ") +
-                      // ISBNs
-                      "|" + isbn("-") + "|" + isbn(" ") +
-                      // a number
-                      R"(|(\+?(?:\((?=[0-9]{1,6}\)[ -]?[0-9]))?[0-9][0-9\- ()]{5,}[0-9])))" +
-                      R"((?![\w+])(?![-:.,/][0-9]))");
+    const std::string noBlanks = R"(\p{Han}\p{Hiragana}\p{Katakana})";
+    const std::string areaCode = R"(\([0-9]{1,6}\))";
+    const std::string run = R"((?:\+[0-9]++|)" + areaCode + R"(|[0-9]++))" +  //
+                            R"((?:[ ./-]?)" + areaCode + R"(|[ ./-][0-9]++|(?<=\))[0-9]++|\)[ -]?[0-9]++)*+)";
+    // Seven digits at least, each after the one before as the run may have
+    // it: a shorter run is no number, nor is any part of it, and is not
+    // taken (one look of a few characters at each of its digits).
+    const std::string open = R"(\((?=[0-9]{1,6}\)))";
+    const std::string sevenDigits = R"((?=\+?(?:)" + open + R"()?[0-9](?:(?:[ ./-]|[ ./-]?)" + open +
+                                    R"(|\)(?:[ -]|[ ./-]?)" + open + R"()?)?[0-9]){6}))";
+    return fnd::Regex("(?<![0-9])(?:(?<=[^\\W\\d" + noBlanks + "]|\\+)" + sevenDigits + "\\+?" + run +  // glued
+                      "|(?<![0-9][-:.,/])(?<![^\\W" + noBlanks + "]|\\+)" + sevenDigits + "(" + run + "))");
   }();
   return pattern;
 }
 
+// Whether a run of digit groups the pattern found is a number to dial, read
+// whole, with the characters around it in `text`. Not one: fewer than 7 or
+// more than 15 digits; a number glued to a word, an amount's currency sign
+// or a number after it ("0161 496 0000abc", "£1 234 567", "10:30"); an
+// amount grouped in thousands or a list ("1 000 000", "101 102 103", "2001
+// 2002 2003"); a date or a run of years ("17 05 2019", "2019-05-17",
+// "2019-2020"); a decimal, a version or a network address ("3.14159 26535",
+// "10.0.19041.1", "192.168.0.1"), dots standing in a number only between
+// three groups or more ("555.555.0100"); a "/" but once after an area code
+// ("030/1234567"); groups of one digit but the first (a country or trunk
+// code, "1-800-555-0199") or after a "+" or in parentheses, so no ISBN
+// ("978-3-16-148410-0") and no list of single digits.
+bool readsAsNumber(std::string_view text, std::size_t location, std::size_t length) {
+  const std::string_view run = text.substr(location, length);
+  struct Group {
+    std::string_view digits;
+    char separator = 0;  // before it: ' ', '-', '.', '/', or 0
+    bool parenthesized = false;
+  };
+  std::vector<Group> groups;
+  const bool plus = run.front() == '+';
+  std::size_t digits = 0;
+  for (std::size_t i = plus ? 1 : 0; i < run.size();) {
+    Group group;
+    if (run[i] == ' ' || run[i] == '-' || run[i] == '.' || run[i] == '/') group.separator = run[i++];
+    if (run[i] == '(') {
+      group.parenthesized = true;
+      ++i;
+    } else if (run[i] == ')') {
+      return false;  // closes what opened before the run: its start is not the number's
+    }
+    const std::size_t first = i;
+    while (i < run.size() && run[i] >= '0' && run[i] <= '9') ++i;
+    group.digits = run.substr(first, i - first);
+    if (group.parenthesized) ++i;
+    digits += group.digits.size();
+    if (digits > 15) return false;
+    groups.push_back(group);
+  }
+  if (digits < 7) return false;
+
+  // What stands right before and after it: a letter or digit of a word
+  // (a letter of a script written with no blanks is none: "电话"), a
+  // currency sign, a number that goes on (":30", ",50", "-X").
+  const auto characterAt = [&](std::size_t at, bool before) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int32_t>(text.size());
+    auto i = static_cast<std::int32_t>(at);
+    UChar32 c = -1;
+    if (before) {
+      if (i > 0) U8_PREV(bytes, 0, i, c);
+    } else if (i < size) {
+      U8_NEXT(bytes, i, size, c);
+    }
+    return c;
+  };
+  const auto isWordCharacter = [](UChar32 c) {
+    // A letter or digit of a word, as the pattern's "\w" reads one.
+    if (c < 0 || !((U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) || c == '_')) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    return script != USCRIPT_HAN && script != USCRIPT_HIRAGANA && script != USCRIPT_KATAKANA;
+  };
+  const std::size_t end = location + length;
+  const UChar32 before = characterAt(location, true);
+  if (before >= 0 && u_charType(before) == U_CURRENCY_SYMBOL) return false;
+  UChar32 after = characterAt(end, false);
+  if (after >= 0 && (u_charType(after) == U_CURRENCY_SYMBOL || after == '+')) return false;
+  if (after == ':' || after == ',' || after == '-' || after == '/') {
+    const UChar32 next = characterAt(end + 1, false);
+    if ((after == ':' || after == ',') ? (next >= '0' && next <= '9') : isWordCharacter(next) || next == '+')
+      return false;
+  } else if (isWordCharacter(after)) {
+    return false;
+  }
+
+  const auto value = [](std::string_view d) {
+    int v = 0;
+    for (char c : d) v = v * 10 + (c - '0');
+    return v;
+  };
+  const auto isYear = [&](std::string_view d) { return d.size() == 4 && value(d) >= 1000 && value(d) <= 2099; };
+  const auto isDay = [&](std::string_view d) { return d.size() <= 2 && value(d) >= 1 && value(d) <= 31; };
+  const auto isMonth = [&](std::string_view d) { return d.size() <= 2 && value(d) >= 1 && value(d) <= 12; };
+
+  std::size_t parenthesized = 0, slashes = 0, dots = 0, others = 0;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const Group& g = groups[i];
+    if (g.parenthesized) {
+      // An area code first, or after a country code ("+1 (555)", "1 (800)",
+      // "+44 (0)20").
+      if (++parenthesized > 1 || (i > 1) || (i == 1 && !plus && groups[0].digits.size() != 1)) return false;
+    }
+    if (g.separator == '/') {
+      // "030/1234567": after an area code with its trunk "0".
+      if (++slashes > 1 || i != 1 || plus || groups[0].parenthesized || groups[0].digits.size() < 2 ||
+          groups[0].digits.front() != '0')
+        return false;
+    } else if (g.separator == '.') {
+      ++dots;
+    } else if (i > 0 && !(i == 1 && plus)) {
+      ++others;
+    }
+    if (g.digits.size() == 1 && !g.parenthesized) {
+      const bool countryOrTrunk = (i == 0 && (plus || groups.size() > 2)) || (i == 1 && plus);
+      if (!countryOrTrunk || i + 1 == groups.size()) return false;
+    }
+  }
+  if (groups.back().digits.size() < 2) return false;
+  if (dots > 0) {
+    // Only dots, between three groups or more, none of one digit but after
+    // a "+", and no network address's four short groups.
+    if (others > 0 || slashes > 0 || parenthesized > 0 || groups.size() < 3) return false;
+    bool shortGroups = groups.size() == 4;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (groups[i].digits.size() == 1 && !(i == 0 && plus)) return false;
+      if (groups[i].digits.size() > 3) shortGroups = false;
+    }
+    if (shortGroups) return false;
+  }
+  if (parenthesized > 0) return true;
+
+  // Dates and runs of years; lists and amounts grouped in thousands but
+  // after a "+" (a country's groups may look like them: "+34 912 345 678",
+  // "+886 912 345 678").
+  if (groups.size() == 3 && groups[1].separator == groups[2].separator) {
+    const auto& [a, b, c] = std::tie(groups[0].digits, groups[1].digits, groups[2].digits);
+    if ((isYear(c) && ((isDay(a) && isMonth(b)) || (isMonth(a) && isDay(b)))) ||
+        (isYear(a) && isMonth(b) && isDay(c)))
+      return false;
+  }
+  if (groups.size() >= 2 &&
+      std::all_of(groups.begin(), groups.end(), [&](const Group& g) { return isYear(g.digits); }))
+    return false;
+  if (groups.size() >= 3) {
+    const std::size_t size = groups[1].digits.size();
+    const bool thousands = !plus && groups[0].digits.size() <= 3 && groups[0].digits.front() != '0' && size == 3;
+    bool even = !plus && size >= 3 && groups[0].digits.size() == size;
+    bool grouped = thousands;
+    for (std::size_t i = 1; i < groups.size(); ++i) {
+      even = even && groups[i].digits.size() == size;
+      grouped = grouped && groups[i].digits.size() == 3;
+    }
+    if (even || grouped) return false;
+  }
+  return true;
+}
+
 // Hands every match of a pattern that never matches empty text to `take`,
 // left to right, one at a time: a text of many numbers keeps no list of
-// them all. A search that fails stops there (fnd::Regex logs it).
+// them all. `take` may name where the search goes on (past what a match
+// stands in); else it goes on at the match's end. Where the engine could
+// not finish a search (fnd::Regex logs it), the stretch it gave up on is
+// skipped, from where that attempt began to where `stretchEnd` says it
+// ends, and the search goes on after it: one text that defeats the engine
+// hides no link elsewhere, and no part of that stretch becomes one.
+template <typename Take, typename StretchEnd>
+void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take, StretchEnd stretchEnd) {
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    auto m = pattern.firstMatch(text, from);
+    if (m) {
+      if constexpr (std::is_void_v<decltype(take(*m))>) {
+        take(*m);
+        from = m->range().end();
+      } else {
+        const std::size_t next = take(*m);
+        from = next > m->range().location ? next : m->range().end();
+      }
+      continue;
+    }
+    if (!m.failed() || m.failedAt() >= text.size()) break;
+    from = std::max(stretchEnd(text, m.failedAt()), characterEnd(text, m.failedAt()));
+  }
+}
+
+// Where a stretch the engine gave up on ends: at the next blank or line
+// break (no web or mail address holds one).
+std::size_t wordEnd(const std::string& text, std::size_t at) {
+  while (at < text.size()) {
+    const std::size_t next = characterEnd(text, at);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::int32_t i = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+    if (c >= 0 && u_isUWhiteSpace(c)) break;
+    at = next;
+  }
+  return at;
+}
+
 template <typename Take>
 void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take) {
-  for (auto m = pattern.firstMatch(text); m; m = pattern.firstMatch(text, m->range().end())) take(*m);
+  eachMatch(pattern, text, take, wordEnd);
 }
 
 }  // namespace
@@ -180,18 +363,46 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     add(range.location, length, DataDetectorTypes::Link, 1,
         fnd::asciiLowercase(address).starts_with("www.") ? "http://" + address : address, {});
   });
-  eachMatch(phonePattern(), text, [&](const fnd::RegexMatch& m) {
-    const auto number = m.groupRange(1);
-    if (!number) return;
-    std::string digits;
-    for (char c : text.substr(number->location, number->length))
-      if (c == '+' || (c >= '0' && c <= '9')) digits += c;
-    add(number->location, number->length, DataDetectorTypes::PhoneNumber, 2, "tel:" + digits, {"tel"});
-  });
   // Left to right, what starts first holds its text: the web address
   // "www.tide.example" inside "info@www.tide.example" is part of the mail
   // address, and no mail address is carved out of "https://me@tide.example/"
   // (which opens nothing, having a user before its host).
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.link.location != b.link.location ? a.link.location < b.link.location : a.rank < b.rank;
+  });
+  // Numbers are read around the addresses that hold their text: the digits
+  // at an address's end are its own ("https://tide.example/2019 0161 496
+  // 0000" has a number after it), and a number an address takes part of
+  // ("0161 496 0000@tide.example") is none.
+  std::vector<fnd::TextRange> held;
+  for (const auto& f : found)
+    if (held.empty() || f.link.location >= held.back().end()) held.push_back({f.link.location, f.link.length});
+  std::size_t nextHeld = 0;
+  eachMatch(
+      phonePattern(), text,
+      [&](const fnd::RegexMatch& m) -> std::size_t {
+        const auto range = m.range();
+        while (nextHeld < held.size() && held[nextHeld].end() <= range.location) ++nextHeld;
+        if (nextHeld < held.size() && held[nextHeld].location < range.end()) {
+          // Inside an address, or holding part of one: no number, and the
+          // search goes on after it.
+          if (held[nextHeld].location <= range.location) return held[nextHeld].end();
+          return range.end();
+        }
+        const auto number = m.groupRange(1);
+        if (!number || !readsAsNumber(text, number->location, number->length)) return range.end();
+        std::string digits;
+        for (char c : text.substr(number->location, number->length))
+          if (c == '+' || (c >= '0' && c <= '9')) digits += c;
+        add(number->location, number->length, DataDetectorTypes::PhoneNumber, 2, "tel:" + digits, {"tel"});
+        return range.end();
+      },
+      // A stretch of digits and what parts them is skipped whole.
+      [](const std::string& s, std::size_t at) {
+        std::size_t end = characterEnd(s, at);
+        while (end < s.size() && std::string_view("0123456789 ()+./-").find(s[end]) != std::string_view::npos) ++end;
+        return end;
+      });
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.link.location != b.link.location ? a.link.location < b.link.location : a.rank < b.rank;
   });

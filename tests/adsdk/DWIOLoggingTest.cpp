@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fnd/testing/TextTestPeer.h"
 #include "support/PlatformTest.h"
 
 namespace {
@@ -26,6 +27,16 @@ TEST_F(DWIOLoggingTest, EveryMailAddressIsHidden) {
       {"mail crew@" + longHost + "example or crew@tide.example", "mail <e-mail> or <e-mail>"},
   };
   for (const auto& row : rows) EXPECT_EQ(DWIOLoggableText(row.text), row.logged) << row.text.substr(0, 60);
+}
+
+// An address the engine gives up on is hidden all the same, and so is every
+// address after it.
+TEST_F(DWIOLoggingTest, AnAddressTheSearchGivesUpOnIsHiddenToo) {
+  fnd::RegexTestPeer::setMatchLimit(1000);
+  std::string longHost;
+  while (longHost.size() < 8000) longHost += "a.";
+  EXPECT_EQ(DWIOLoggableText("mail crew@" + longHost + "example or crew@tide.example"), "mail <e-mail> or <e-mail>");
+  EXPECT_EQ(DWIOLoggableText("mail crew@tide.example or crew@" + longHost + "example"), "mail <e-mail> or <e-mail>");
 }
 
 }  // namespace

@@ -215,7 +215,9 @@ TEST_F(TextTest, RegexErrorIsNoNoMatch) {
     EXPECT_TRUE(all.failed());
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].text(), "x");
-    EXPECT_EQ(regex.replaceAll(row.text, "y"), "y" + row.text.substr(1));
+    EXPECT_EQ(after.failedAt(), 2u);
+    // What the engine could not read is hidden, not shown.
+    EXPECT_EQ(regex.replaceAll(row.text, "y"), "y y");
 
     const std::string log = fnd::logJournal();
     EXPECT_NE(log.find("/" + row.pattern + "/ in a text of " + std::to_string(row.text.size() - 1) + " bytes stopped"),
@@ -226,6 +228,31 @@ TEST_F(TextTest, RegexErrorIsNoNoMatch) {
   // No match is no error.
   EXPECT_FALSE(fnd::Regex("z").firstMatch("abc").failed());
   EXPECT_FALSE(fnd::Regex("z").allMatches("abc").failed());
+}
+
+// A search the engine gives up on tells where the attempt it could not
+// finish began; a replacement hides the stretch from there to the next blank
+// (the template with its groups empty) and replaces on after it.
+TEST_F(TextTest, AFailedSearchTellsWhereAndAMaskHidesThatStretch) {
+  fnd::RegexTestPeer::setMatchLimit(1000);
+  std::string labels;
+  while (labels.size() < 8000) labels += "e.";
+  const fnd::Regex mail("([a-z]+)@[a-z]+(?:\\.[a-z]+)*+");
+  const std::string text = "to a@b.c, d@" + labels + "f and g@h.i";
+  fnd::clearLogJournal();
+
+  EXPECT_EQ(mail.firstMatch(text)->text(), "a@b.c");
+  const auto failed = mail.firstMatch(text, 7);
+  EXPECT_TRUE(failed.failed());
+  EXPECT_EQ(failed.failedAt(), 10u);
+  EXPECT_EQ(mail.firstMatch(text, 10).failedAt(), 10u);
+  EXPECT_EQ(mail.firstMatch(text, 11)->text(), "g@h.i");
+  EXPECT_EQ(mail.replaceAll(text, "<$1>"), "to <a>, <> and <g>");
+  EXPECT_EQ(mail.replaceAll("d@" + labels, "<$1>"), "<>");
+  EXPECT_NE(fnd::logJournal().find("stopped"), std::string::npos);
+
+  fnd::RegexTestPeer::setMatchLimit(0);
+  EXPECT_EQ(mail.replaceAll(text, "<$1>"), "to <a>, <d> and <g>");
 }
 
 // --- Dates --------------------------------------------------------------------

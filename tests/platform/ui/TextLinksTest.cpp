@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fnd/testing/TextTestPeer.h"
 #include "net/URL.h"
 #include "support/PlatformTest.h"
 #include "ui/OpenOutside.h"
@@ -189,6 +190,60 @@ TEST_F(TextLinksTest, ALongAddressIsALinkAndSoIsTheNext) {
         {next, next}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text.substr(0, 80);
+}
+
+// A telephone number is read whole or not at all: after a label in a script
+// written with no blanks, right after an address that ends in digits, from
+// a five-digit area code's "(", with a "/" after its area code or dots
+// between its groups; an amount, a list, a date, a version or a network
+// address is none, nor is any part of one.
+TEST_F(TextLinksTest, TheWholeNumberOrNone) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"\u7535\u8bdd0161 496 0000", {{"0161 496 0000", "tel:01614960000"}}},
+      {"\u96fb\u8a71+44 20 7946 0958", {{"+44 20 7946 0958", "tel:+442079460958"}}},
+      {"\u96fb\u8a71 0161 496 0000\u307e\u3067", {{"0161 496 0000", "tel:01614960000"}}},
+      {"https://tidewater.example/2019 0161 496 0000",
+       {{"https://tidewater.example/2019", "https://tidewater.example/2019"}, {"0161 496 0000", "tel:01614960000"}}},
+      {"call (01632) 960 001", {{"(01632) 960 001", "tel:01632960001"}}},
+      {"call 030/1234567", {{"030/1234567", "tel:0301234567"}}},
+      {"call 555.555.0100.", {{"555.555.0100", "tel:5555550100"}}},
+      {"call +1 201-555-0123 or 8 (301) 123-45-67",
+       {{"+1 201-555-0123", "tel:+12015550123"}, {"8 (301) 123-45-67", "tel:83011234567"}}},
+      {"1 000 000", {}},
+      {"\u00a31 234 567", {}},
+      {"500 000 people", {}},
+      {"2001 2002 2003 2004", {}},
+      {"rooms 101 102 103", {}},
+      {"on 17-05-19", {}},
+      {"on 12.05.2019", {}},
+      {"version 1.2.3", {}},
+      {"host 192.168.0.1", {}},
+      {"abc0161 496 0000", {}},
+      {"Tel+44 20 7946 0958", {}},
+      {"x(0161) 496 0000", {}},
+      {"x+(0161) 496 0000", {}},
+      {"call ++44 20 7946 0958", {}},
+      {"0161 496 0000@tidewater.example", {{"0000@tidewater.example", "mailto:0000@tidewater.example"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// A search the engine gives up on (here: its match limit, reached on a run
+// of a thousand years) skips that run, and the numbers and addresses after
+// it are still found; no part of the run becomes a number.
+TEST_F(TextLinksTest, ASearchTheEngineGivesUpOnGoesOnAfterThatStretch) {
+  fnd::RegexTestPeer::setMatchLimit(500);
+  std::string years, numbers;
+  for (int i = 0; i < 1000; ++i) years += "2019-";
+  for (int i = 0; i < 300; ++i) numbers += "0161 496 0000 ";
+  const std::vector<Shown> after = {{"0161 496 0000", "tel:01614960000"},
+                                    {"https://tidewater.example/a", "https://tidewater.example/a"}};
+  EXPECT_EQ(shown(years + "x then call 0161 496 0000 or see https://tidewater.example/a", Types::All), after);
+  EXPECT_EQ(shown(numbers + "then call 0161 496 0000 or see https://tidewater.example/a", Types::All), after);
+  EXPECT_EQ(shown("call 0161 496 0000, " + numbers, Types::All), std::vector<Shown>{after[0]});
 }
 
 }  // namespace
