@@ -166,6 +166,8 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"token:\nx password\n: S3CR3T", "token:\n<redacted> password\n: <redacted>"},
       {"Authorization:\r\n  OAuth x \"pwd\"\r\n: S3CR3T", "Authorization:\r\n  <redacted> \"pwd\"\r\n: <redacted>"},
       {"token: x y secret\n= S3CR3T", "token: <redacted> secret\n= <redacted>"},
+      // ... also after a line break written out as "\r".
+      {R"({"note":"token: x password\r: S3CR3T"})", R"({"note":"token: <redacted> password\r: <redacted>"})"},
       // An array left open under a key in escaped quotes runs on past a
       // quote of another kind.
       {R"({\"pin\":[1 pwd='S3CR3T' x)", R"({\"pin\":[<redacted>)"},
@@ -179,6 +181,8 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"sessionid=S3CR3T&SESSIONID=S3CR3T&jsessionid=S3CR3T",
        "sessionid=<redacted>&SESSIONID=<redacted>&jsessionid=<redacted>"},
       {"secretkey=S3CR3T password2=S3CR3T token1=S3CR3T", "secretkey=<redacted> password2=<redacted> token1=<redacted>"},
+      // Every digit after the name, not only the last.
+      {"password12=S3CR3T token2024=S3CR3T", "password12=<redacted> token2024=<redacted>"},
       // Under a file's name that reads as a secret key, what is not the
       // system's reason for a failure stays hidden.
       {"cannot replace /data/Library/secrets.json: S3CR3T", "cannot replace /data/Library/secrets.json: <redacted>"},
@@ -225,6 +229,8 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       // as a secret key.
       "cannot create /data/Library/secrets.json.tmp-41-1: Permission denied",
       "cannot replace /data/Library/secrets.json: Permission denied",
+      // The first of the system's reasons too.
+      "cannot replace /data/Library/secrets.json: Operation not permitted",
   };
   for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
 }
