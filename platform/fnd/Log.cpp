@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -62,9 +63,17 @@ const std::vector<std::string_view> kSecretKeyEndings = {
 // secrets.
 const std::vector<std::string_view> kSecretKeyWords = {"pin", "code", "pass"};
 // Key names that hold a number as often as a secret (an error's "code" in a
-// reply): a value that is a plain number stays readable, any other is
+// reply): a value that is a plain number stays readable when the code is an
+// error's, a status's or a reply's (kErrorCodeWords), any other is
 // redacted.
 constexpr std::string_view kNumberKeepingWord = "code";
+// Words that, right before a last "code", say whose code it is: an error's,
+// a status's or a reply's ("error_code", "statusCode", "http_code",
+// "result_code"; "code" alone is one too). Under any other code
+// ("otp_code", "verificationCode", "userCode", "pin_code") a number is a
+// code the user types, a secret.
+const std::vector<std::string_view> kErrorCodeWords = {"error", "err", "status", "http", "result", "reply", "response",
+                                                       "exit"};
 // Names that a key may hold with anything around them (the Twitter access
 // body is kept under this name followed by the application key, which may
 // hold "-" and ".").
@@ -79,8 +88,23 @@ const std::vector<std::string_view> kSecretWords = {
 };
 // Words that, as the last word of a name holding a secret word, say what the
 // name tells about the secret rather than name it: a plain number under
-// "token_count", "pin_length" or "passwordAge" stays readable.
-const std::vector<std::string_view> kAboutWords = {"count", "length", "age"};
+// "token_count", "pin_length" or "passwordAge" stays readable, and so does
+// one under a name that tells a time, a duration or an expiry
+// ("session_timeout", "token_ttl", "password_expiry_days",
+// "session_duration_ms", "session_started_at", "tokenExpiry"), a count of
+// tries ("pin_attempts", "passwordRetries"), a position ("session_index")
+// or a version ("code_version"). "token_expires_in" ends in "in" after
+// "expires".
+const std::vector<std::string_view> kAboutWords = {
+    "count", "length", "age",
+    // time, duration, expiry
+    "time", "timeout", "ttl", "timestamp", "at", "duration", "ms", "millis", "seconds", "secs", "sec", "minutes",
+    "mins", "hours", "days", "expiry", "expires", "expiration",
+    // tries
+    "attempt", "attempts", "tries", "retries",
+    // position, version
+    "index", "position", "offset", "version",
+};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -186,11 +210,19 @@ struct SecretWords {
   bool lastPlural = false;
   // The name's last word is one of kAboutWords ("token_count").
   bool endsAbout = false;
+  // The name's last word is "code", alone or after one of kErrorCodeWords
+  // ("code", "error_code", "statusCode").
+  bool errorCode = false;
 };
+
+bool isOneOf(std::string_view part, const std::vector<std::string_view>& words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return sameWord(part, word); });
+}
 
 SecretWords secretWordsIn(std::string_view key) {
   SecretWords found;
   std::size_t start = 0;
+  std::string_view previous;  // the word before the last one read
   for (std::size_t i = 1; i <= key.size(); ++i) {
     bool ends = i == key.size();
     bool separator = false;
@@ -209,8 +241,11 @@ SecretWords secretWordsIn(std::string_view key) {
       if (!word.empty()) ++found.count;
       found.last = word;
       found.lastPlural = plural;
-      found.endsAbout = i == key.size() && std::any_of(kAboutWords.begin(), kAboutWords.end(),
-                                                       [&](std::string_view about) { return sameWord(part, about); });
+      const bool last = i == key.size();
+      const bool expiresIn = sameWord(part, "in") && (sameWord(previous, "expires") || sameWord(previous, "expire"));
+      found.endsAbout = last && (isOneOf(part, kAboutWords) || expiresIn);
+      found.errorCode = last && word == kNumberKeepingWord && (previous.empty() || isOneOf(previous, kErrorCodeWords));
+      previous = part;
     }
     start = separator ? i + 1 : i;
   }
@@ -234,6 +269,10 @@ struct KeySecrecy {
   bool aboutSecrets = false;
 };
 
+// `key` is an error's, a status's or a reply's code ("code", "error_code",
+// "statusCode"), whose number is no secret.
+bool isErrorCodeName(std::string_view key) { return secretWordsIn(key).errorCode; }
+
 // A name without the digits it ends with: they number a secret ("password2",
 // "token1") and make no other name of it.
 std::string_view withoutTrailingDigits(std::string_view key) {
@@ -248,30 +287,32 @@ std::string_view withoutTrailingDigits(std::string_view key) {
 KeySecrecy keySecrecyByEnding(std::string_view key) {
   key = withoutTrailingDigits(key);
   if (isSecretKey(key)) {
-    // A number under a "code" is an error's, unless another secret word
-    // says what the code opens ("pin_code").
-    const bool errorNumber = keyEndsWithWord(key, kNumberKeepingWord) && secretWordsIn(key).count < 2;
+    // A number under a "code" is an error's when the code is an error's, a
+    // status's or a reply's ("error_code"), not a code the user types
+    // ("otp_code", "pin_code").
+    const bool errorNumber = keyEndsWithWord(key, kNumberKeepingWord) && isErrorCodeName(key);
     return {true, errorNumber, false, false};
   }
   std::string_view singular;
   if (!isSecretPlural(key, &singular)) return {};
   // Ids in the plural ("sessionIds") are ids; other plurals count secrets.
   if (keyEndsWith(singular, "id")) return {true, false, false, false};
-  return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
+  return {true, true, keyEndsWithWord(singular, kNumberKeepingWord) && isErrorCodeName(singular), true};
 }
 
 // By the words of the name: a secret word among them makes it secret. A
 // number under it stays readable only when the name counts secrets (its
 // last word a secret word in the plural: "refresh_tokens"), tells something
-// about one (its last word one of kAboutWords: "token_count", "pin_length")
-// or holds an error's code (its only secret word a last "code"); any other
-// name with a secret word names the secret, whose number is hidden
-// ("PINCode", "pinNumber", "tokenValue", "sessionKey", "session_ids").
+// about one (its last word one of kAboutWords: "token_count", "pin_length",
+// "session_timeout") or holds an error's code (a last "code" after one of
+// kErrorCodeWords, or alone); any other name with a secret word names the
+// secret, whose number is hidden ("PINCode", "pinNumber", "tokenValue",
+// "sessionKey", "session_ids", "otp_code").
 KeySecrecy keySecrecyByWords(std::string_view key) {
   const SecretWords words = secretWordsIn(key);
   if (words.count == 0) return {};
-  if (!words.last.empty() && words.lastPlural) return {true, true, words.last == kNumberKeepingWord, true};
-  if (!words.last.empty()) return {true, words.last == kNumberKeepingWord && words.count == 1, false, false};
+  if (!words.last.empty() && words.lastPlural) return {true, true, words.errorCode, true};
+  if (!words.last.empty()) return {true, words.errorCode, false, false};
   if (words.endsAbout) return {true, true, false, true};
   return {true, false, false, false};
 }
@@ -507,6 +548,15 @@ private:
       i += digits;
       if (i >= n_ || !isWordChar(t_[i])) return i;
     }
+    // A key right after a line break or tab written out in a string ("\npin:
+    // S", "\tpin=S") starts past its letter, as one after a percent escape
+    // starts past its digits; a secret key that only begins with such a
+    // letter ("C:\token=S") is read whole.
+    if (i > 0 && t_[i - 1] == '\\' && isWrittenOutSpace(t_[i]) && i + 1 < n_ && isWordChar(t_[i + 1]) &&
+        keySecrecy(t_.substr(i + 1, keyEnd(i + 1) - i - 1)).secret) {
+      out_ += t_[i];
+      ++i;
+    }
     const std::size_t j = keyEnd(i);
     const std::string_view name = t_.substr(i, j - i);
     const Pair pair = pairAfter(i, j);
@@ -569,40 +619,79 @@ private:
     return k;
   }
 
-  // A secret key's "key=", "key:", "key[]=" or "key%3D" starts at `i`, the
-  // key in quotes (escaped or not) or bare, a line break allowed before its
-  // separator, as the scan reads a key; or a pair whose form field's name
-  // in brackets is a secret key's.
-  bool secretPairStartsAt(std::size_t i) const {
+  // The pair of a secret key's "key=", "key:", "key[]=" or "key%3D" that
+  // starts at `i`, the key in quotes (escaped or not) or bare, a line break
+  // allowed before its separator, as the scan reads a key; or of a pair
+  // whose form field's name in brackets is a secret key's
+  // ("user[password]=S"). Its separator is npos when there is none.
+  Pair secretPairAt(std::size_t i) const {
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
-    if (i >= n_ || !isWordChar(t_[i])) return false;
+    if (i >= n_ || !isWordChar(t_[i])) return {};
     const std::size_t j = keyEnd(i);
-    if (pairAfter(i, j).separator != npos && keySecrecy(t_.substr(i, j - i)).secret) return true;
+    if (const Pair pair = pairAfter(i, j); pair.separator != npos && keySecrecy(t_.substr(i, j - i)).secret)
+      return pair;
     // ... or a secret form field's name in brackets after it ("user[password]=S").
     const std::size_t open = j < n_ && t_[j] == '[' ? 1 : escapedCharAt(t_, j, "5B");
     const std::size_t field = j + open;
-    if (open == 0 || field >= n_ || !isWordChar(t_[field])) return false;
+    if (open == 0 || field >= n_ || !isWordChar(t_[field])) return {};
     const std::size_t fieldEnd = keyEnd(field);
-    return fieldNameCloseEnd(field, fieldEnd) != 0 && pairAfter(field, fieldEnd).separator != npos &&
-           keySecrecy(t_.substr(field, fieldEnd - field)).secret;
+    if (fieldNameCloseEnd(field, fieldEnd) == 0) return {};
+    if (const Pair pair = pairAfter(field, fieldEnd);
+        pair.separator != npos && keySecrecy(t_.substr(field, fieldEnd - field)).secret)
+      return pair;
+    return {};
   }
 
-  // A secret key starts at `i` (in quotes, escaped or not, or bare) and
-  // ends its line: blanks and a line break (as it is or written out) stand
-  // between it and its separator ("x password\n: S"). A value that holds
-  // words before it ends there, and the key keeps its own value.
+  bool secretPairStartsAt(std::size_t i) const { return secretPairAt(i).separator != npos; }
+
+  // A line break, as it is or written out ("\n", "\r"), stands among the
+  // blanks and line breaks from `from` to `to`.
+  bool lineBreakIn(std::size_t from, std::size_t to) const {
+    for (std::size_t b = from; b < to; ++b) {
+      if (isLineBreak(t_[b])) return true;
+      if (const std::size_t r = backslashesFrom(b); r > 0) {
+        if (b + r < n_ && (t_[b + r] == 'n' || t_[b + r] == 'r')) return true;
+        b += r;
+      }
+    }
+    return false;
+  }
+
+  // A secret key's pair starts at `i` (as secretPairAt() reads one) and
+  // ends its line: a line break (as it is or written out) stands between
+  // the key and its separator ("x password\n: S", "x password\t\n: S"). A
+  // value that holds words before it ends there, and the key keeps its own
+  // value.
   bool secretKeyEndsLineAt(std::size_t i) const {
-    if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
-    if (i >= n_ || !isWordChar(t_[i])) return false;
-    const std::size_t j = keyEnd(i);
-    const Pair pair = pairAfter(i, j);
+    const Pair pair = secretPairAt(i);
+    return pair.separator != npos && lineBreakIn(pair.spaceFrom, pair.separator);
+  }
+
+  // A secret key's pair starts at `i` whose value runs on past the line: its
+  // separator on a later line, a ":" with nothing after it on its line (the
+  // value is the next line's), or an array or object. A value that holds
+  // the rest of a line ends before it.
+  bool secretPairRunsOnAt(std::size_t i) const {
+    const Pair pair = secretPairAt(i);
     if (pair.separator == npos) return false;
-    std::size_t b = pair.spaceFrom;
-    while (b < pair.separator && isBlank(t_[b])) ++b;
-    if (b == pair.separator) return false;
-    const std::size_t r = backslashesFrom(b);
-    const bool lineBreak = isLineBreak(t_[b]) || (r > 0 && b + r < n_ && (t_[b + r] == 'n' || t_[b + r] == 'r'));
-    return lineBreak && keySecrecy(t_.substr(i, j - i)).secret;
+    if (lineBreakIn(pair.spaceFrom, pair.separator)) return true;
+    const std::size_t escapedEquals = escapedCharAt(t_, pair.separator, "3D");
+    std::size_t v = pair.separator + (escapedEquals ? escapedEquals : 1);
+    while (v < n_ && isBlank(t_[v])) ++v;
+    if (v < n_ && (t_[v] == '[' || t_[v] == '{')) return true;
+    return t_[pair.separator] == ':' && nextLineValue(v) != v;
+  }
+
+  // A key in quotes (escaped or not) whose own separator follows starts at
+  // `i`, after what cannot end a word ("{\"access_token\":"). A value that
+  // holds words before it ends there.
+  bool quotedPairStartsAt(std::size_t i) const {
+    if (i > 0 && isWordChar(t_[i - 1])) return false;
+    const std::size_t r = backslashesFrom(i);
+    const std::size_t k = i + r + 1;
+    if (k >= n_ || !isQuote(t_[i + r]) || !isWordChar(t_[k])) return false;
+    const Pair pair = pairAfter(k, keyEnd(k));
+    return pair.quote != 0 && pair.separator != npos;
   }
 
   // The value at `v`: its redacted form in `out` and its end, or npos when
@@ -659,18 +748,28 @@ private:
   // A JSON array or object under the key of `pair`: up to the bracket that
   // closes it (brackets in its strings do not count), or the end of the
   // string that holds the JSON the key stands in (a quote like the key's,
-  // less deep in strings: "{\"pin\":[1 x='S'" is no such end).
+  // less deep in strings: "{\"pin\":[1 x='S'" is no such end, and nor are
+  // such quotes around a value, the first after a separator: "{\"pin\":[1
+  // x="S" y").
   std::size_t bracketedValue(std::size_t v, const Pair& pair, std::string& out) const {
     const int level = pair.level;
     out += t_[v];
     out += kRedacted;
     std::size_t depth = 0, run = 0;
     char inString = 0;
+    bool inLessDeepValue = false;
     for (std::size_t i = v; i < n_; ++i) {
       const char c = t_[i];
       if (isQuote(c)) {
         const int at = quoteLevel(run);
-        if (at < level && c == pair.quote) return i - run;  // the string holding this JSON ends
+        if (at < level && c == pair.quote) {
+          if (inLessDeepValue || followsSeparator(i - run, v)) {
+            inLessDeepValue = !inLessDeepValue;
+            run = 0;
+            continue;
+          }
+          return i - run;  // the string holding this JSON ends
+        }
         if (!inString && at == level) inString = c;
         else if (inString == c && at <= level) inString = 0;
       } else if (!inString && (c == '[' || c == '{')) {
@@ -684,6 +783,15 @@ private:
       run = c == '\\' ? run + 1 : 0;
     }
     return n_;
+  }
+
+  // The text before `i`, blanks and line breaks left out, ends with a ":",
+  // a "=" or an escaped "=" ("%3D"), not before `from`.
+  bool followsSeparator(std::size_t i, std::size_t from) const {
+    while (i > from && isSpace(t_[i - 1])) --i;
+    if (i == from) return false;
+    if (t_[i - 1] == ':' || t_[i - 1] == '=') return true;
+    return i >= from + 3 && escapedCharAt(t_, i - 3, "3D") == 3;
   }
 
   // A JSON array at `v` holding numbers only ("[190,200]"): error codes.
@@ -711,32 +819,31 @@ private:
     return e;
   }
 
-  // A header's value from `v`: the rest of its line, but for a secret key
-  // that ends the line after other words (its separator on a later one:
-  // "Cookie:\nx password\n: S"), which keeps its own value, and the blanks
-  // before it.
+  // A header's value from `v`: the rest of its line, but for a secret key's
+  // pair on it whose value runs on past the line (secretPairRunsOnAt():
+  // "Cookie:\nx password\n: S", "Cookie: x password:\nS"), which keeps its
+  // own value, and the blanks before it. The line's words are read as the
+  // scan reads keys, each name once.
   std::size_t lineValueEnd(std::size_t v) const {
     const std::size_t e = lineEnd(v);
-    // The line's last key, read back from its end as the scan reads it
-    // forward: past blanks and a closing quote, over the name's characters,
-    // from the first word character.
-    std::size_t k = e;
-    while (k > v && isBlank(t_[k - 1])) --k;
-    if (k > v && isQuote(t_[k - 1])) {
-      --k;
-      while (k > v && t_[k - 1] == '\\') --k;
+    std::size_t k = v;
+    while (k < e) {
+      if (!isWordChar(t_[k]) || (k > v && isWordChar(t_[k - 1]))) {
+        ++k;
+        continue;
+      }
+      if (secretPairRunsOnAt(k)) {
+        // From its opening quote, and the blanks before that.
+        if (k > v && isQuote(t_[k - 1])) {
+          --k;
+          while (k > v && t_[k - 1] == '\\') --k;
+        }
+        while (k > v && isBlank(t_[k - 1])) --k;
+        return k;
+      }
+      k = keyEnd(k);
     }
-    const std::size_t nameEnd = k;
-    while (k > v && isKeyChar(t_[k - 1])) --k;
-    while (k < nameEnd && !isWordChar(t_[k])) ++k;
-    if (k == nameEnd) return e;
-    if (k > v && isQuote(t_[k - 1])) {
-      --k;
-      while (k > v && t_[k - 1] == '\\') --k;
-    }
-    if (k == v || !secretKeyEndsLineAt(k)) return e;
-    while (k > v && isBlank(t_[k - 1])) --k;
-    return k;
+    return e;
   }
 
   static bool endsPlainValue(char c) {
@@ -766,10 +873,14 @@ private:
   // password\n: S"); a value may hold blanks ("password: two words") and
   // quotes of its own, escaped or not ("token: S3\"CR3T").
   std::size_t plainValueEnd(std::size_t v, bool escaped) const {
+    // A secret key's own pair whose value runs on past the line keeps it
+    // ("token: password:\nS").
+    if (secretPairRunsOnAt(v)) return v;
     std::size_t e = v;
     while (e < n_) {
       const char c = t_[e];
       if (c == '\\' || isQuote(c)) {
+        if (e > v && quotedPairStartsAt(e)) break;
         const std::size_t r = backslashesFrom(e);
         const std::size_t at = e + r;
         if (at >= n_) {
@@ -802,6 +913,61 @@ private:
   mutable std::vector<std::size_t> spaceEnd_;
   std::string out_;
 };
+
+// The end of "//" at `i`, each slash as it is or escaped in a string
+// ("\/\/"); 0 when there is none.
+std::size_t doubleSlashEnd(std::string_view text, std::size_t i) {
+  for (int slash = 0; slash < 2; ++slash) {
+    while (i < text.size() && text[i] == '\\') ++i;
+    if (i >= text.size() || text[i] != '/') return 0;
+    ++i;
+  }
+  return i;
+}
+
+// What ends an address's authority (its user info, host and port): the
+// path, the query or the fragment, a backslash (a slash escaped in a
+// string, or one a browser reads as a slash), a blank or a line break, a
+// quote or an angle bracket around the address.
+bool endsAuthority(char c) {
+  return c == '/' || c == '?' || c == '#' || c == '\\' || isSpace(c) || isQuote(c) || c == '<' || c == '>' ||
+         static_cast<unsigned char>(c) < 0x20;
+}
+
+// Every address's user info ("scheme://user:password@host", the slashes as
+// they are or escaped in a string) loses its password, whatever the scheme
+// and the host ("http://alice:S@intranet/", "redis://:S@cache:6379"); the
+// user's name stays. The user info ends at the authority's last "@" (one in
+// the password is that password's: "alice:p@S@host"). Each character is
+// looked at a bounded number of times: the scan goes on past each
+// authority it reads.
+std::string hideAddressPasswords(std::string text) {
+  if (text.find("/") == std::string::npos) return text;
+  std::string out;
+  std::size_t copied = 0, i = 0;
+  while ((i = text.find(':', i)) != std::string::npos) {
+    const std::size_t from = doubleSlashEnd(text, i + 1);
+    // A scheme before the ":" ("http", "redis", "postgres").
+    if (from == 0 || i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = from, at = std::string::npos, colon = std::string::npos;
+    for (; end < text.size() && !endsAuthority(text[end]); ++end) {
+      if (text[end] == '@') at = end;
+      if (text[end] == ':' && colon == std::string::npos) colon = end;
+    }
+    if (at != std::string::npos && colon != std::string::npos && colon + 1 < at) {
+      out.append(text, copied, colon + 1 - copied);
+      out += kRedacted;
+      copied = at;
+    }
+    i = end;
+  }
+  if (copied == 0) return text;
+  out.append(text, copied);
+  return out;
+}
 
 bool isEmailLocalChar(char c) {
   return isWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-';
@@ -882,7 +1048,9 @@ void writeToLogFile(const std::string& line) {
 const std::vector<std::string_view>& secretKeyNameEndings() { return kSecretKeyEndings; }
 const std::vector<std::string_view>& secretKeyNamePrefixes() { return kSecretKeyPrefixes; }
 
-std::string redactSecrets(std::string_view text) { return maskEmailAddresses(Redactor(text).run()); }
+std::string redactSecrets(std::string_view text) {
+  return maskEmailAddresses(hideAddressPasswords(Redactor(text).run()));
+}
 
 namespace {
 
