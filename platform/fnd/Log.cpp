@@ -273,12 +273,14 @@ struct KeySecrecy {
 // "statusCode"), whose number is no secret.
 bool isErrorCodeName(std::string_view key) { return secretWordsIn(key).errorCode; }
 
-// A name without the digits it ends with: they number a secret ("password2",
-// "token1") and make no other name of it.
+// A name without the digits it ends with, and a "_", "-" or "." before
+// them: they number a secret ("password2", "token1", "api_key_2") and make
+// no other name of it.
 std::string_view withoutTrailingDigits(std::string_view key) {
   if (key.empty() || key.back() < '0' || key.back() > '9') return key;
   std::size_t end = key.size();
   while (end > 0 && key[end - 1] >= '0' && key[end - 1] <= '9') --end;
+  if (end > 1 && (key[end - 1] == '_' || key[end - 1] == '-' || key[end - 1] == '.')) --end;
   return end > 0 ? key.substr(0, end) : key;
 }
 
@@ -460,6 +462,21 @@ private:
     return spaceEnd_[p];
   }
 
+  // Where the blanks and tabs written out in a string ("\t") that start at
+  // `p` end.
+  std::size_t blanksEnd(std::size_t p) const {
+    while (p < n_) {
+      if (isBlank(t_[p])) {
+        ++p;
+        continue;
+      }
+      const std::size_t r = backslashesFrom(p);
+      if (r == 0 || p + r >= n_ || t_[p + r] != 't') break;
+      p += r + 1;
+    }
+    return p;
+  }
+
   std::size_t backslashesFrom(std::size_t i) const {
     std::size_t r = 0;
     while (i + r < n_ && t_[i + r] == '\\') ++r;
@@ -578,7 +595,7 @@ private:
     const bool colon = t_[p] == ':';
     const bool wholeLine = colon && takesRestOfLine(name);
     std::size_t v = p + (escapedEquals ? escapedEquals : 1);
-    while (v < n_ && isBlank(t_[v])) ++v;  // the value starts on the separator's line
+    v = blanksEnd(v);  // the value starts on the separator's line
     // ... or, for a header with nothing after its ":", on the next one,
     // unless that line is a secret key's own pair ("pin:\ntoken[]=S").
     if (colon) {
@@ -615,8 +632,7 @@ private:
       }
     }
     if (k == v) return v;
-    while (k < n_ && isBlank(t_[k])) ++k;
-    return k;
+    return blanksEnd(k);
   }
 
   // The pair of a secret key's "key=", "key:", "key[]=" or "key%3D" that
@@ -627,6 +643,10 @@ private:
   Pair secretPairAt(std::size_t i) const {
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
     if (i >= n_ || !isWordChar(t_[i])) return {};
+    // Past the letter of a line break or tab written out ("\tpin=S"), as
+    // key() reads it.
+    if (i > 0 && t_[i - 1] == '\\' && isWrittenOutSpace(t_[i]) && i + 1 < n_ && isWordChar(t_[i + 1]))
+      if (const Pair pair = secretPairAt(i + 1); pair.separator != npos) return pair;
     const std::size_t j = keyEnd(i);
     if (const Pair pair = pairAfter(i, j); pair.separator != npos && keySecrecy(t_.substr(i, j - i)).secret)
       return pair;
@@ -676,8 +696,7 @@ private:
     if (pair.separator == npos) return false;
     if (lineBreakIn(pair.spaceFrom, pair.separator)) return true;
     const std::size_t escapedEquals = escapedCharAt(t_, pair.separator, "3D");
-    std::size_t v = pair.separator + (escapedEquals ? escapedEquals : 1);
-    while (v < n_ && isBlank(t_[v])) ++v;
+    const std::size_t v = blanksEnd(pair.separator + (escapedEquals ? escapedEquals : 1));
     if (v < n_ && (t_[v] == '[' || t_[v] == '{')) return true;
     return t_[pair.separator] == ':' && nextLineValue(v) != v;
   }
@@ -686,7 +705,7 @@ private:
   // `i`, after what cannot end a word ("{\"access_token\":"). A value that
   // holds words before it ends there.
   bool quotedPairStartsAt(std::size_t i) const {
-    if (i > 0 && isWordChar(t_[i - 1])) return false;
+    if (i > 0 && isWordChar(t_[i - 1]) && !(i > 1 && t_[i - 2] == '\\' && isWrittenOutSpace(t_[i - 1]))) return false;
     const std::size_t r = backslashesFrom(i);
     const std::size_t k = i + r + 1;
     if (k >= n_ || !isQuote(t_[i + r]) || !isWordChar(t_[k])) return false;
@@ -730,27 +749,62 @@ private:
   std::size_t quotedValue(std::size_t v, std::size_t r, std::string& out) const {
     const char quote = t_[v + r];
     const int level = quoteLevel(r);
+    // A line break of the text the quotes stand in, written out as deep as
+    // they are or less ("\n" around \"S\"; "\\n" inside it is the value's).
+    const std::size_t lineBreakBackslashes = level == 0 ? 0 : std::size_t{1} << std::min(level - 1, 30);
     out.append(t_.substr(v, r + 1));
     out += kRedacted;
-    std::size_t run = 0;
-    for (std::size_t i = v + r + 1; i < n_; ++i) {
+    std::size_t run = 0, i = v + r + 1;
+    for (; i < n_; ++i) {
       const char c = t_[i];
-      if (c == quote && quoteLevel(run) <= level) {
+      // The closing quote is followed by what follows one ("\"S\"}"); one
+      // followed by a word is the opening quote of another value after a
+      // value left open ("\"S; x=\"T\"").
+      if (c == quote && quoteLevel(run) <= level && (i + 1 >= n_ || followsClosingQuote(t_[i + 1]))) {
         out.append(t_.substr(i - run, run + 1));
         return i + 1;
       }
-      if (isLineBreak(c)) return i;
+      // A key in quotes as deep or less, with its own separator: the value
+      // was left open before it ("\"S, \"pin\": T").
+      if (isQuote(c) && quoteLevel(run) <= level && quotedPairStartsAt(i - run)) {
+        i -= run;
+        while (i > v + r + 1 && isBlank(t_[i - 1])) --i;
+        return i;
+      }
+      if (isLineBreak(c)) break;
+      if (run > 0 && run <= lineBreakBackslashes && (c == 'n' || c == 'r')) {
+        i -= run;
+        break;
+      }
       run = c == '\\' ? run + 1 : 0;
     }
-    return n_;
+    // Not closed on its line: the value ends there, or before a secret
+    // key's pair on that line whose value runs on past it ("\"x password:\nS").
+    for (std::size_t k = v + r + 1; k < i;) {
+      if (!isWordChar(t_[k]) || isWordChar(t_[k - 1])) {
+        ++k;
+        continue;
+      }
+      if (secretPairRunsOnAt(k)) {
+        if (isQuote(t_[k - 1])) {
+          --k;
+          while (k > v + r + 1 && t_[k - 1] == '\\') --k;
+        }
+        while (k > v + r + 1 && isBlank(t_[k - 1])) --k;
+        return k;
+      }
+      k = keyEnd(k);
+    }
+    return i;
   }
 
   // A JSON array or object under the key of `pair`: up to the bracket that
   // closes it (brackets in its strings do not count), or the end of the
-  // string that holds the JSON the key stands in (a quote like the key's,
-  // less deep in strings: "{\"pin\":[1 x='S'" is no such end, and nor are
-  // such quotes around a value, the first after a separator: "{\"pin\":[1
-  // x="S" y").
+  // string that holds the JSON the key stands in: a quote like the key's,
+  // less deep in strings, followed by a comma, a closing bracket or the
+  // end of the line ("{\"pin\":[1 x='S'" holds no such end, and nor do
+  // such quotes around a string, the first after a separator, a bracket or
+  // a comma: "{\"pin\":[1 x="S" y", "\"pin\":["x","S"]").
   std::size_t bracketedValue(std::size_t v, const Pair& pair, std::string& out) const {
     const int level = pair.level;
     out += t_[v];
@@ -763,18 +817,27 @@ private:
       if (isQuote(c)) {
         const int at = quoteLevel(run);
         if (at < level && c == pair.quote) {
-          if (inLessDeepValue || followsSeparator(i - run, v)) {
-            inLessDeepValue = !inLessDeepValue;
-            run = 0;
-            continue;
+          const bool opens = opensString(i - run, v);
+          if (!opens && !inLessDeepValue && (i + 1 >= n_ || isLineBreak(t_[i + 1]) || t_[i + 1] == ',' ||
+                                             t_[i + 1] == '}' || t_[i + 1] == ']')) {
+            // ... unless it closes a key, its separator after it ("\"pin\"\n: S").
+            const std::size_t after = spaceEnd(i + 1);
+            if (after >= n_ || (t_[after] != ':' && t_[after] != '=' && !escapedCharAt(t_, after, "3D")))
+              return i - run;  // the string holding this JSON ends
           }
-          return i - run;  // the string holding this JSON ends
+          inLessDeepValue = opens;
+          run = 0;
+          continue;
         }
         if (!inString && at == level) inString = c;
         else if (inString == c && at <= level) inString = 0;
-      } else if (!inString && (c == '[' || c == '{')) {
+      } else if (isLineBreak(c)) {
+        // No string holds a line break: one left open ends there.
+        inString = 0;
+        inLessDeepValue = false;
+      } else if (!inString && !inLessDeepValue && (c == '[' || c == '{')) {
         ++depth;
-      } else if (!inString && (c == ']' || c == '}')) {
+      } else if (!inString && !inLessDeepValue && (c == ']' || c == '}')) {
         if (--depth == 0) {
           out += c;
           return i + 1;
@@ -785,13 +848,24 @@ private:
     return n_;
   }
 
-  // The text before `i`, blanks and line breaks left out, ends with a ":",
-  // a "=" or an escaped "=" ("%3D"), not before `from`.
-  bool followsSeparator(std::size_t i, std::size_t from) const {
-    while (i > from && isSpace(t_[i - 1])) --i;
+  // A quote at `i` opens a string rather than closes one: the text before
+  // it (from `from` on), blanks and line breaks (also written out: "\t")
+  // left out, ends with a separator (":", "=", "%3D", "%253D"), an opening
+  // bracket or a comma.
+  bool opensString(std::size_t i, std::size_t from) const {
+    while (i > from) {
+      if (isSpace(t_[i - 1])) {
+        --i;
+      } else if (i >= from + 2 && t_[i - 2] == '\\' && isWrittenOutSpace(t_[i - 1])) {
+        i -= 2;
+        while (i > from && t_[i - 1] == '\\') --i;
+      } else {
+        break;
+      }
+    }
     if (i == from) return false;
-    if (t_[i - 1] == ':' || t_[i - 1] == '=') return true;
-    return i >= from + 3 && escapedCharAt(t_, i - 3, "3D") == 3;
+    if (std::string_view(":=[{(,").find(t_[i - 1]) != std::string_view::npos) return true;
+    return (i >= from + 3 && escapedCharAt(t_, i - 3, "3D") == 3) || (i >= from + 5 && escapedCharAt(t_, i - 5, "3D") == 5);
   }
 
   // A JSON array at `v` holding numbers only ("[190,200]"): error codes.
@@ -868,10 +942,13 @@ private:
   // A value without quotes: up to a line break (as it is or written out in
   // a string), a quote that closes the string the value stands in, one of
   // & , ; ) ] } (escaped "&" too after an escaped separator), the blank
-  // before another pair, or the blank before a secret key after the value's
+  // before another pair, the blank before a secret key after the value's
   // first word that ends the line (its separator on a later one: "token:\nx
-  // password\n: S"); a value may hold blanks ("password: two words") and
-  // quotes of its own, escaped or not ("token: S3\"CR3T").
+  // password\n: S"), a key in quotes with its own separator after the
+  // value's first word ("HTTP 200 {\"access_token\":"), or a secret key's
+  // pair after punctuation ("x {pin = S"); a value may hold blanks
+  // ("password: two words") and quotes of its own, escaped or not ("token:
+  // S3\"CR3T").
   std::size_t plainValueEnd(std::size_t v, bool escaped) const {
     // A secret key's own pair whose value runs on past the line keeps it
     // ("token: password:\nS").
@@ -894,6 +971,13 @@ private:
       }
       if (endsPlainValue(c)) break;
       if (escaped && escapedCharAt(t_, e, "26")) break;
+      // A secret key's own pair after punctuation ("x {pin = S", "x
+      // (token\n: S"); another word is passed whole.
+      if (isWordChar(c) && e > v && !isWordChar(t_[e - 1])) {
+        if (secretPairStartsAt(e)) break;
+        e = keyEnd(e);
+        continue;
+      }
       if (isBlank(c)) {
         std::size_t k = e;
         while (k < n_ && isBlank(t_[k])) ++k;
