@@ -135,12 +135,12 @@ std::string valueText(const Key& key, Choices& choose) {
     case 4: return quote(0, '\'') + s + quote(0, '\'');
     case 5: return quote(1) + s + quote(1);
     case 6: return quote(2) + s + quote(2);
-    // Left open: a line cut short ends there.
-    case 7: return quote(0) + s + "\n";
-    case 8: return quote(1) + s + "\n";
+    // Left open.
+    case 7: return quote(0) + s;
+    case 8: return quote(1) + s;
     case 9: return "[\"x\",\"" + s + "\"]";
     case 10: return "{\"v\":\"" + s + "\"}";
-    case 11: return "[1, \"" + s + "\n";
+    case 11: return "[1, \"" + s;
     case 12: return s + "\"x";
     case 13: return quote(0) + "x " + s + quote(0);
     default: return "[" + quote(1) + s + quote(1) + "]";

@@ -701,6 +701,18 @@ private:
     return t_[pair.separator] == ':' && nextLineValue(v) != v;
   }
 
+  // A secret key's pair starts at `i` whose value opens with a quote as
+  // deep in strings as `level` or less, or with a bracket and such a quote.
+  bool secretPairQuotedAt(std::size_t i, int level) const {
+    const Pair pair = secretPairAt(i);
+    if (pair.separator == npos) return false;
+    const std::size_t escapedEquals = escapedCharAt(t_, pair.separator, "3D");
+    std::size_t v = blanksEnd(pair.separator + (escapedEquals ? escapedEquals : 1));
+    if (v < n_ && (t_[v] == '[' || t_[v] == '{')) v = blanksEnd(v + 1);
+    const std::size_t r = backslashesFrom(v);
+    return v + r < n_ && isQuote(t_[v + r]) && quoteLevel(r) <= level;
+  }
+
   // A key in quotes (escaped or not) whose own separator follows starts at
   // `i`, after what cannot end a word ("{\"access_token\":"). A value that
   // holds words before it ends there.
@@ -775,6 +787,18 @@ private:
       if (run > 0 && run <= lineBreakBackslashes && (c == 'n' || c == 'r')) {
         i -= run;
         break;
+      }
+      // A secret key's pair whose value opens with a quote as deep or less
+      // ("\"S; pin: [\"T\"]"): no such quote stands inside a string, so
+      // the value was left open before the key.
+      if (isWordChar(c) && !isWordChar(t_[i - 1])) {
+        if (secretPairQuotedAt(i, level)) {
+          while (i > v + r + 1 && isBlank(t_[i - 1])) --i;
+          return i;
+        }
+        i = keyEnd(i) - 1;
+        run = 0;
+        continue;
       }
       run = c == '\\' ? run + 1 : 0;
     }
