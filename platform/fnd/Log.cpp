@@ -702,13 +702,14 @@ private:
   }
 
   // A secret key's pair starts at `i` whose value opens with a quote as
-  // deep in strings as `level` or less, or with a bracket and such a quote.
+  // deep in strings as `level` or less, or with a bracket and such a quote
+  // (blanks and line breaks, also written out, before either).
   bool secretPairQuotedAt(std::size_t i, int level) const {
     const Pair pair = secretPairAt(i);
     if (pair.separator == npos) return false;
     const std::size_t escapedEquals = escapedCharAt(t_, pair.separator, "3D");
-    std::size_t v = blanksEnd(pair.separator + (escapedEquals ? escapedEquals : 1));
-    if (v < n_ && (t_[v] == '[' || t_[v] == '{')) v = blanksEnd(v + 1);
+    std::size_t v = spaceEnd(pair.separator + (escapedEquals ? escapedEquals : 1));
+    if (v < n_ && (t_[v] == '[' || t_[v] == '{')) v = spaceEnd(v + 1);
     const std::size_t r = backslashesFrom(v);
     return v + r < n_ && isQuote(t_[v + r]) && quoteLevel(r) <= level;
   }
@@ -995,8 +996,8 @@ private:
       }
       if (endsPlainValue(c)) break;
       if (escaped && escapedCharAt(t_, e, "26")) break;
-      // A secret key's own pair after punctuation ("x {pin = S", "x
-      // (token\n: S"); another word is passed whole.
+      // A secret key's own pair after punctuation or a blank ("x {pin = S",
+      // "x (token\n: S", "x pin\t= S"); another word is passed whole.
       if (isWordChar(c) && e > v && !isWordChar(t_[e - 1])) {
         if (secretPairStartsAt(e)) break;
         e = keyEnd(e);
