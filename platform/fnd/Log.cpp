@@ -404,15 +404,19 @@ bool isPlainNumber(std::string_view v) {
 // hides is passed whole. What it reads ahead of itself it reads a bounded
 // number of times: a word as a key, again as the key of a pair that may end
 // the value before it or start the next line's value, and once more when
-// the scan reaches it; an array parameter's brackets up to 40 characters;
-// a run of backslashes after the word before it. The blanks, line breaks
-// and written-out line breaks and tabs between a key and its separator
-// (spaceEnd()) hold no word as long as none is written out, so each run of
-// them is crossed from the one word before it; a run with line breaks or
-// tabs written out holds words of its own (the "n" of each "\n" is a word,
-// and each word looks for a separator after it), so the first time one is
-// met, where each run ends is found for every position in one pass
-// backwards (spaceEnd_), and no run is walked again for each word in it.
+// the scan reaches it (a value's words are read as keys where they start,
+// each name passed whole, and a quoted value left open on its line is read
+// once more for a secret key's pair whose value runs on past it); an array
+// parameter's brackets up to 40 characters; a run of backslashes after the
+// word before it, and the blanks and written-out tabs before a quote. The
+// blanks, line breaks and written-out line breaks and tabs between a key
+// and its separator (spaceEnd()) hold no word as long as none is written
+// out, so each run of them is crossed from the one word before it; a run
+// with line breaks or tabs written out holds words of its own (the "n" of
+// each "\n" is a word, and each word looks for a separator after it), so
+// the first time one is met, where each run ends is found for every
+// position in one pass backwards (spaceEnd_), and no run is walked again
+// for each word in it.
 class Redactor {
 public:
   explicit Redactor(std::string_view text) : t_(text), n_(text.size()) { out_.reserve(n_); }
@@ -890,7 +894,8 @@ private:
     }
     if (i == from) return false;
     if (std::string_view(":=[{(,").find(t_[i - 1]) != std::string_view::npos) return true;
-    return (i >= from + 3 && escapedCharAt(t_, i - 3, "3D") == 3) || (i >= from + 5 && escapedCharAt(t_, i - 5, "3D") == 5);
+    return (i >= from + 3 && escapedCharAt(t_, i - 3, "3D") == 3) ||
+           (i >= from + 5 && escapedCharAt(t_, i - 5, "3D") == 5);
   }
 
   // A JSON array at `v` holding numbers only ("[190,200]"): error codes.
