@@ -96,13 +96,14 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-const char* const kBeforeKey[] = {"", " ", "\n", "\r\n", "\\n", "\\t", "\\r", "\\\\n", "&", ", ", "{", "[", "(", "; "};
+const char* const kBeforeKey[] = {"",  " ", "\t", "\n", "\r", "\r\n", "\\n", "\\t", "\\r", "\\\\n",
+                                  "&", ", ", "{",  "[",  "(",  "; "};
 const char* const kOthersBefore[] = {
     "", "user=ann ", "\"n\":1,", "x ", "Cookie: a=1\n", "token_count=3 ", "status: 200 ", "GET /a?x=1&",
     "note: ", "{\"a\":\"b\",", "token:\n", "Reply to POST /oauth/token:\nHTTP 200 {", "pin:\nx ", "Cookie:\nx ",
     "token=a Cookie\n: b ", "{\\\"pin\\\":[1 ", "{\"pin\":[1 ", "Authorization: OAuth x ",
 };
-const char* const kBetween[] = {"", " ", "\n", "\r\n", "\t", "\\n", "\\t", "\\r", "\\r\\n", " \n ", "\\t\\n"};
+const char* const kBetween[] = {"", " ", "\n", "\r", "\r\n", "\t", "\\n", "\\t", "\\r", "\\r\\n", " \n ", "\\t\\n"};
 const char* const kSeparators[] = {"=", ":", "%3D", "%253D", " = ", ": "};
 // After any separator.
 const char* const kAfterAny[] = {"", " ", "\t", "\\t"};
