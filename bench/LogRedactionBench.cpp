@@ -68,6 +68,18 @@ const WorstForm kWorstForms[] = {
     {"backslashes", "\\\\", "token"},
     {"quotes", "a\"", ""},
     {"at signs", "a@", ""},
+    // Values that end before a key: a quoted one left open, a bare one
+    // before keys in quotes or after punctuation, a header's line before a
+    // key whose value runs on; an array left open holding strings.
+    {"quoted values left open before keys", "\"x pin: ", "token="},
+    {"keys in quotes in a value", "{\"a\" ", "token: x "},
+    {"keys after punctuation in a value", "(pin ", "token: x "},
+    {"header before keys that run on", "x pin:[ ", "Cookie: "},
+    {"array left open holding strings", "\"x\", ", "{\\\"pin\\\":["},
+    // Keys after a written-out tab; addresses and what starts one.
+    {"keys after written-out tabs", "\\tpin ", "x"},
+    {"addresses with user info", "http://u:p@h/ ", ""},
+    {"scheme separators", "a://", ""},
 };
 
 std::string worstText(const WorstForm& form, std::size_t length) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -63,9 +64,17 @@ const std::vector<std::string_view> kSecretKeyEndings = {
 // secrets.
 const std::vector<std::string_view> kSecretKeyWords = {"pin", "code", "pass"};
 // Key names that hold a number as often as a secret (an error's "code" in a
-// reply): a value that is a plain number stays readable, any other is
+// reply): a value that is a plain number stays readable when the code is an
+// error's, a status's or a reply's (kErrorCodeWords), any other is
 // redacted.
 constexpr std::string_view kNumberKeepingWord = "code";
+// Words that, right before a last "code", say whose code it is: an error's,
+// a status's or a reply's ("error_code", "statusCode", "http_code",
+// "result_code"; "code" alone is one too). Under any other code
+// ("otp_code", "verificationCode", "userCode", "pin_code") a number is a
+// code the user types, a secret.
+const std::vector<std::string_view> kErrorCodeWords = {"error", "err", "status", "http", "result", "reply", "response",
+                                                       "exit"};
 // Names that a key may hold with anything around them (the Twitter access
 // body is kept under this name followed by the application key, which may
 // hold "-" and ".").
@@ -80,8 +89,23 @@ const std::vector<std::string_view> kSecretWords = {
 };
 // Words that, as the last word of a name holding a secret word, say what the
 // name tells about the secret rather than name it: a plain number under
-// "token_count", "pin_length" or "passwordAge" stays readable.
-const std::vector<std::string_view> kAboutWords = {"count", "length", "age"};
+// "token_count", "pin_length" or "passwordAge" stays readable, and so does
+// one under a name that tells a time, a duration or an expiry
+// ("session_timeout", "token_ttl", "password_expiry_days",
+// "session_duration_ms", "session_started_at", "tokenExpiry"), a count of
+// tries ("pin_attempts", "passwordRetries"), a position ("session_index")
+// or a version ("code_version"). "token_expires_in" ends in "in" after
+// "expires".
+const std::vector<std::string_view> kAboutWords = {
+    "count", "length", "age",
+    // time, duration, expiry
+    "time", "timeout", "ttl", "timestamp", "at", "duration", "ms", "millis", "seconds", "secs", "sec", "minutes",
+    "mins", "hours", "days", "expiry", "expires", "expiration",
+    // tries
+    "attempt", "attempts", "tries", "retries",
+    // position, version
+    "index", "position", "offset", "version",
+};
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -187,11 +211,19 @@ struct SecretWords {
   bool lastPlural = false;
   // The name's last word is one of kAboutWords ("token_count").
   bool endsAbout = false;
+  // The name's last word is "code", alone or after one of kErrorCodeWords
+  // ("code", "error_code", "statusCode").
+  bool errorCode = false;
 };
+
+bool isOneOf(std::string_view part, const std::vector<std::string_view>& words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return sameWord(part, word); });
+}
 
 SecretWords secretWordsIn(std::string_view key) {
   SecretWords found;
   std::size_t start = 0;
+  std::string_view previous;  // the word before the last one read
   for (std::size_t i = 1; i <= key.size(); ++i) {
     bool ends = i == key.size();
     bool separator = false;
@@ -210,8 +242,11 @@ SecretWords secretWordsIn(std::string_view key) {
       if (!word.empty()) ++found.count;
       found.last = word;
       found.lastPlural = plural;
-      found.endsAbout = i == key.size() && std::any_of(kAboutWords.begin(), kAboutWords.end(),
-                                                       [&](std::string_view about) { return sameWord(part, about); });
+      const bool last = i == key.size();
+      const bool expiresIn = sameWord(part, "in") && (sameWord(previous, "expires") || sameWord(previous, "expire"));
+      found.endsAbout = last && (isOneOf(part, kAboutWords) || expiresIn);
+      found.errorCode = last && word == kNumberKeepingWord && (previous.empty() || isOneOf(previous, kErrorCodeWords));
+      previous = part;
     }
     start = separator ? i + 1 : i;
   }
@@ -235,12 +270,18 @@ struct KeySecrecy {
   bool aboutSecrets = false;
 };
 
-// A name without the digits it ends with: they number a secret ("password2",
-// "token1") and make no other name of it.
+// `key` is an error's, a status's or a reply's code ("code", "error_code",
+// "statusCode"), whose number is no secret.
+bool isErrorCodeName(std::string_view key) { return secretWordsIn(key).errorCode; }
+
+// A name without the digits it ends with, and a "_", "-" or "." before
+// them: they number a secret ("password2", "token1", "api_key_2") and make
+// no other name of it.
 std::string_view withoutTrailingDigits(std::string_view key) {
   if (key.empty() || key.back() < '0' || key.back() > '9') return key;
   std::size_t end = key.size();
   while (end > 0 && key[end - 1] >= '0' && key[end - 1] <= '9') --end;
+  if (end > 1 && (key[end - 1] == '_' || key[end - 1] == '-' || key[end - 1] == '.')) --end;
   return end > 0 ? key.substr(0, end) : key;
 }
 
@@ -249,30 +290,32 @@ std::string_view withoutTrailingDigits(std::string_view key) {
 KeySecrecy keySecrecyByEnding(std::string_view key) {
   key = withoutTrailingDigits(key);
   if (isSecretKey(key)) {
-    // A number under a "code" is an error's, unless another secret word
-    // says what the code opens ("pin_code").
-    const bool errorNumber = keyEndsWithWord(key, kNumberKeepingWord) && secretWordsIn(key).count < 2;
+    // A number under a "code" is an error's when the code is an error's, a
+    // status's or a reply's ("error_code"), not a code the user types
+    // ("otp_code", "pin_code").
+    const bool errorNumber = keyEndsWithWord(key, kNumberKeepingWord) && isErrorCodeName(key);
     return {true, errorNumber, false, false};
   }
   std::string_view singular;
   if (!isSecretPlural(key, &singular)) return {};
   // Ids in the plural ("sessionIds") are ids; other plurals count secrets.
   if (keyEndsWith(singular, "id")) return {true, false, false, false};
-  return {true, true, keyEndsWithWord(singular, kNumberKeepingWord), true};
+  return {true, true, keyEndsWithWord(singular, kNumberKeepingWord) && isErrorCodeName(singular), true};
 }
 
 // By the words of the name: a secret word among them makes it secret. A
 // number under it stays readable only when the name counts secrets (its
 // last word a secret word in the plural: "refresh_tokens"), tells something
-// about one (its last word one of kAboutWords: "token_count", "pin_length")
-// or holds an error's code (its only secret word a last "code"); any other
-// name with a secret word names the secret, whose number is hidden
-// ("PINCode", "pinNumber", "tokenValue", "sessionKey", "session_ids").
+// about one (its last word one of kAboutWords: "token_count", "pin_length",
+// "session_timeout") or holds an error's code (a last "code" after one of
+// kErrorCodeWords, or alone); any other name with a secret word names the
+// secret, whose number is hidden ("PINCode", "pinNumber", "tokenValue",
+// "sessionKey", "session_ids", "otp_code").
 KeySecrecy keySecrecyByWords(std::string_view key) {
   const SecretWords words = secretWordsIn(key);
   if (words.count == 0) return {};
-  if (!words.last.empty() && words.lastPlural) return {true, true, words.last == kNumberKeepingWord, true};
-  if (!words.last.empty()) return {true, words.last == kNumberKeepingWord && words.count == 1, false, false};
+  if (!words.last.empty() && words.lastPlural) return {true, true, words.errorCode, true};
+  if (!words.last.empty()) return {true, words.errorCode, false, false};
   if (words.endsAbout) return {true, true, false, true};
   return {true, false, false, false};
 }
@@ -362,15 +405,19 @@ bool isPlainNumber(std::string_view v) {
 // hides is passed whole. What it reads ahead of itself it reads a bounded
 // number of times: a word as a key, again as the key of a pair that may end
 // the value before it or start the next line's value, and once more when
-// the scan reaches it; an array parameter's brackets up to 40 characters;
-// a run of backslashes after the word before it. The blanks, line breaks
-// and written-out line breaks and tabs between a key and its separator
-// (spaceEnd()) hold no word as long as none is written out, so each run of
-// them is crossed from the one word before it; a run with line breaks or
-// tabs written out holds words of its own (the "n" of each "\n" is a word,
-// and each word looks for a separator after it), so the first time one is
-// met, where each run ends is found for every position in one pass
-// backwards (spaceEnd_), and no run is walked again for each word in it.
+// the scan reaches it (a value's words are read as keys where they start,
+// each name passed whole, and a quoted value left open on its line is read
+// once more for a secret key's pair whose value runs on past it); an array
+// parameter's brackets up to 40 characters; a run of backslashes after the
+// word before it, and the blanks and written-out tabs before a quote. The
+// blanks, line breaks and written-out line breaks and tabs between a key
+// and its separator (spaceEnd()) hold no word as long as none is written
+// out, so each run of them is crossed from the one word before it; a run
+// with line breaks or tabs written out holds words of its own (the "n" of
+// each "\n" is a word, and each word looks for a separator after it), so
+// the first time one is met, where each run ends is found for every
+// position in one pass backwards (spaceEnd_), and no run is walked again
+// for each word in it.
 class Redactor {
 public:
   explicit Redactor(std::string_view text) : t_(text), n_(text.size()) { out_.reserve(n_); }
@@ -418,6 +465,21 @@ private:
         spaceEnd_[i] = i;
     }
     return spaceEnd_[p];
+  }
+
+  // Where the blanks and tabs written out in a string ("\t") that start at
+  // `p` end.
+  std::size_t blanksEnd(std::size_t p) const {
+    while (p < n_) {
+      if (isBlank(t_[p])) {
+        ++p;
+        continue;
+      }
+      const std::size_t r = backslashesFrom(p);
+      if (r == 0 || p + r >= n_ || t_[p + r] != 't') break;
+      p += r + 1;
+    }
+    return p;
   }
 
   std::size_t backslashesFrom(std::size_t i) const {
@@ -508,6 +570,15 @@ private:
       i += digits;
       if (i >= n_ || !isWordChar(t_[i])) return i;
     }
+    // A key right after a line break or tab written out in a string ("\npin:
+    // S", "\tpin=S") starts past its letter, as one after a percent escape
+    // starts past its digits; a secret key that only begins with such a
+    // letter ("C:\token=S") is read whole.
+    if (i > 0 && t_[i - 1] == '\\' && isWrittenOutSpace(t_[i]) && i + 1 < n_ && isWordChar(t_[i + 1]) &&
+        keySecrecy(t_.substr(i + 1, keyEnd(i + 1) - i - 1)).secret) {
+      out_ += t_[i];
+      ++i;
+    }
     const std::size_t j = keyEnd(i);
     const std::string_view name = t_.substr(i, j - i);
     const Pair pair = pairAfter(i, j);
@@ -529,7 +600,7 @@ private:
     const bool colon = t_[p] == ':';
     const bool wholeLine = colon && takesRestOfLine(name);
     std::size_t v = p + (escapedEquals ? escapedEquals : 1);
-    while (v < n_ && isBlank(t_[v])) ++v;  // the value starts on the separator's line
+    v = blanksEnd(v);  // the value starts on the separator's line
     // ... or, for a header with nothing after its ":", on the next one,
     // unless that line is a secret key's own pair ("pin:\ntoken[]=S").
     if (colon) {
@@ -566,44 +637,98 @@ private:
       }
     }
     if (k == v) return v;
-    while (k < n_ && isBlank(t_[k])) ++k;
-    return k;
+    return blanksEnd(k);
   }
 
-  // A secret key's "key=", "key:", "key[]=" or "key%3D" starts at `i`, the
-  // key in quotes (escaped or not) or bare, a line break allowed before its
-  // separator, as the scan reads a key; or a pair whose form field's name
-  // in brackets is a secret key's.
-  bool secretPairStartsAt(std::size_t i) const {
+  // The pair of a secret key's "key=", "key:", "key[]=" or "key%3D" that
+  // starts at `i`, the key in quotes (escaped or not) or bare, a line break
+  // allowed before its separator, as the scan reads a key; or of a pair
+  // whose form field's name in brackets is a secret key's
+  // ("user[password]=S"). Its separator is npos when there is none.
+  Pair secretPairAt(std::size_t i) const {
     if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
-    if (i >= n_ || !isWordChar(t_[i])) return false;
+    if (i >= n_ || !isWordChar(t_[i])) return {};
+    // Past the letter of a line break or tab written out ("\tpin=S"), as
+    // key() reads it.
+    if (i > 0 && t_[i - 1] == '\\' && isWrittenOutSpace(t_[i]) && i + 1 < n_ && isWordChar(t_[i + 1]))
+      if (const Pair pair = secretPairAt(i + 1); pair.separator != npos) return pair;
     const std::size_t j = keyEnd(i);
-    if (pairAfter(i, j).separator != npos && keySecrecy(t_.substr(i, j - i)).secret) return true;
+    if (const Pair pair = pairAfter(i, j); pair.separator != npos && keySecrecy(t_.substr(i, j - i)).secret)
+      return pair;
     // ... or a secret form field's name in brackets after it ("user[password]=S").
     const std::size_t open = j < n_ && t_[j] == '[' ? 1 : escapedCharAt(t_, j, "5B");
     const std::size_t field = j + open;
-    if (open == 0 || field >= n_ || !isWordChar(t_[field])) return false;
+    if (open == 0 || field >= n_ || !isWordChar(t_[field])) return {};
     const std::size_t fieldEnd = keyEnd(field);
-    return fieldNameCloseEnd(field, fieldEnd) != 0 && pairAfter(field, fieldEnd).separator != npos &&
-           keySecrecy(t_.substr(field, fieldEnd - field)).secret;
+    if (fieldNameCloseEnd(field, fieldEnd) == 0) return {};
+    if (const Pair pair = pairAfter(field, fieldEnd);
+        pair.separator != npos && keySecrecy(t_.substr(field, fieldEnd - field)).secret)
+      return pair;
+    return {};
   }
 
-  // A secret key starts at `i` (in quotes, escaped or not, or bare) and
-  // ends its line: blanks and a line break (as it is or written out) stand
-  // between it and its separator ("x password\n: S"). A value that holds
-  // words before it ends there, and the key keeps its own value.
+  bool secretPairStartsAt(std::size_t i) const { return secretPairAt(i).separator != npos; }
+
+  // A line break, as it is or written out ("\n", "\r"), stands among the
+  // blanks and line breaks from `from` to `to`.
+  bool lineBreakIn(std::size_t from, std::size_t to) const {
+    for (std::size_t b = from; b < to; ++b) {
+      if (isLineBreak(t_[b])) return true;
+      if (const std::size_t r = backslashesFrom(b); r > 0) {
+        if (b + r < n_ && (t_[b + r] == 'n' || t_[b + r] == 'r')) return true;
+        b += r;
+      }
+    }
+    return false;
+  }
+
+  // A secret key's pair starts at `i` (as secretPairAt() reads one) and
+  // ends its line: a line break (as it is or written out) stands between
+  // the key and its separator ("x password\n: S", "x password\t\n: S"). A
+  // value that holds words before it ends there, and the key keeps its own
+  // value.
   bool secretKeyEndsLineAt(std::size_t i) const {
-    if (const std::size_t r = backslashesFrom(i); i + r < n_ && isQuote(t_[i + r])) i += r + 1;
-    if (i >= n_ || !isWordChar(t_[i])) return false;
-    const std::size_t j = keyEnd(i);
-    const Pair pair = pairAfter(i, j);
+    const Pair pair = secretPairAt(i);
+    return pair.separator != npos && lineBreakIn(pair.spaceFrom, pair.separator);
+  }
+
+  // A secret key's pair starts at `i` whose value runs on past the line: its
+  // separator on a later line, a ":" with nothing after it on its line (the
+  // value is the next line's), or an array or object. A value that holds
+  // the rest of a line ends before it.
+  bool secretPairRunsOnAt(std::size_t i) const {
+    const Pair pair = secretPairAt(i);
     if (pair.separator == npos) return false;
-    std::size_t b = pair.spaceFrom;
-    while (b < pair.separator && isBlank(t_[b])) ++b;
-    if (b == pair.separator) return false;
-    const std::size_t r = backslashesFrom(b);
-    const bool lineBreak = isLineBreak(t_[b]) || (r > 0 && b + r < n_ && (t_[b + r] == 'n' || t_[b + r] == 'r'));
-    return lineBreak && keySecrecy(t_.substr(i, j - i)).secret;
+    if (lineBreakIn(pair.spaceFrom, pair.separator)) return true;
+    const std::size_t escapedEquals = escapedCharAt(t_, pair.separator, "3D");
+    const std::size_t v = blanksEnd(pair.separator + (escapedEquals ? escapedEquals : 1));
+    if (v < n_ && (t_[v] == '[' || t_[v] == '{')) return true;
+    return t_[pair.separator] == ':' && nextLineValue(v) != v;
+  }
+
+  // A secret key's pair starts at `i` whose value opens with a quote as
+  // deep in strings as `level` or less, or with a bracket and such a quote
+  // (blanks and line breaks, also written out, before either).
+  bool secretPairQuotedAt(std::size_t i, int level) const {
+    const Pair pair = secretPairAt(i);
+    if (pair.separator == npos) return false;
+    const std::size_t escapedEquals = escapedCharAt(t_, pair.separator, "3D");
+    std::size_t v = spaceEnd(pair.separator + (escapedEquals ? escapedEquals : 1));
+    if (v < n_ && (t_[v] == '[' || t_[v] == '{')) v = spaceEnd(v + 1);
+    const std::size_t r = backslashesFrom(v);
+    return v + r < n_ && isQuote(t_[v + r]) && quoteLevel(r) <= level;
+  }
+
+  // A key in quotes (escaped or not) whose own separator follows starts at
+  // `i`, after what cannot end a word ("{\"access_token\":"). A value that
+  // holds words before it ends there.
+  bool quotedPairStartsAt(std::size_t i) const {
+    if (i > 0 && isWordChar(t_[i - 1]) && !(i > 1 && t_[i - 2] == '\\' && isWrittenOutSpace(t_[i - 1]))) return false;
+    const std::size_t r = backslashesFrom(i);
+    const std::size_t k = i + r + 1;
+    if (k >= n_ || !isQuote(t_[i + r]) || !isWordChar(t_[k])) return false;
+    const Pair pair = pairAfter(k, keyEnd(k));
+    return pair.quote != 0 && pair.separator != npos;
   }
 
   // The value at `v`: its redacted form in `out` and its end, or npos when
@@ -642,41 +767,107 @@ private:
   std::size_t quotedValue(std::size_t v, std::size_t r, std::string& out) const {
     const char quote = t_[v + r];
     const int level = quoteLevel(r);
+    // A line break of the text the quotes stand in, written out as deep as
+    // they are or less ("\n" around \"S\"; "\\n" inside it is the value's).
+    const std::size_t lineBreakBackslashes = level == 0 ? 0 : std::size_t{1} << std::min(level - 1, 30);
     out.append(t_.substr(v, r + 1));
     out += kRedacted;
-    std::size_t run = 0;
-    for (std::size_t i = v + r + 1; i < n_; ++i) {
+    std::size_t run = 0, i = v + r + 1;
+    for (; i < n_; ++i) {
       const char c = t_[i];
-      if (c == quote && quoteLevel(run) <= level) {
+      // The closing quote is followed by what follows one ("\"S\"}"); one
+      // followed by a word is the opening quote of another value after a
+      // value left open ("\"S; x=\"T\"").
+      if (c == quote && quoteLevel(run) <= level && (i + 1 >= n_ || followsClosingQuote(t_[i + 1]))) {
         out.append(t_.substr(i - run, run + 1));
         return i + 1;
       }
-      if (isLineBreak(c)) return i;
+      // A key in quotes as deep or less, with its own separator: the value
+      // was left open before it ("\"S, \"pin\": T").
+      if (isQuote(c) && quoteLevel(run) <= level && quotedPairStartsAt(i - run)) {
+        i -= run;
+        while (i > v + r + 1 && isBlank(t_[i - 1])) --i;
+        return i;
+      }
+      if (isLineBreak(c)) break;
+      if (run > 0 && run <= lineBreakBackslashes && (c == 'n' || c == 'r')) {
+        i -= run;
+        break;
+      }
+      // A secret key's pair whose value opens with a quote as deep or less
+      // ("\"S; pin: [\"T\"]"): no such quote stands inside a string, so
+      // the value was left open before the key.
+      if (isWordChar(c) && !isWordChar(t_[i - 1])) {
+        if (secretPairQuotedAt(i, level)) {
+          while (i > v + r + 1 && isBlank(t_[i - 1])) --i;
+          return i;
+        }
+        i = keyEnd(i) - 1;
+        run = 0;
+        continue;
+      }
       run = c == '\\' ? run + 1 : 0;
     }
-    return n_;
+    // Not closed on its line: the value ends there, or before a secret
+    // key's pair on that line whose value runs on past it ("\"x password:\nS").
+    for (std::size_t k = v + r + 1; k < i;) {
+      if (!isWordChar(t_[k]) || isWordChar(t_[k - 1])) {
+        ++k;
+        continue;
+      }
+      if (secretPairRunsOnAt(k)) {
+        if (isQuote(t_[k - 1])) {
+          --k;
+          while (k > v + r + 1 && t_[k - 1] == '\\') --k;
+        }
+        while (k > v + r + 1 && isBlank(t_[k - 1])) --k;
+        return k;
+      }
+      k = keyEnd(k);
+    }
+    return i;
   }
 
   // A JSON array or object under the key of `pair`: up to the bracket that
   // closes it (brackets in its strings do not count), or the end of the
-  // string that holds the JSON the key stands in (a quote like the key's,
-  // less deep in strings: "{\"pin\":[1 x='S'" is no such end).
+  // string that holds the JSON the key stands in: a quote like the key's,
+  // less deep in strings, followed by a comma, a closing bracket or the
+  // end of the line ("{\"pin\":[1 x='S'" holds no such end, and nor do
+  // such quotes around a string, the first after a separator, a bracket or
+  // a comma: "{\"pin\":[1 x="S" y", "\"pin\":["x","S"]").
   std::size_t bracketedValue(std::size_t v, const Pair& pair, std::string& out) const {
     const int level = pair.level;
     out += t_[v];
     out += kRedacted;
     std::size_t depth = 0, run = 0;
     char inString = 0;
+    bool inLessDeepValue = false;
     for (std::size_t i = v; i < n_; ++i) {
       const char c = t_[i];
       if (isQuote(c)) {
         const int at = quoteLevel(run);
-        if (at < level && c == pair.quote) return i - run;  // the string holding this JSON ends
+        if (at < level && c == pair.quote) {
+          const bool opens = opensString(i - run, v);
+          if (!opens && !inLessDeepValue && (i + 1 >= n_ || isLineBreak(t_[i + 1]) || t_[i + 1] == ',' ||
+                                             t_[i + 1] == '}' || t_[i + 1] == ']')) {
+            // ... unless it closes a key, its separator after it ("\"pin\"\n: S").
+            const std::size_t after = spaceEnd(i + 1);
+            if (after >= n_ || (t_[after] != ':' && t_[after] != '=' && !escapedCharAt(t_, after, "3D")))
+              return i - run;  // the string holding this JSON ends
+          }
+          inLessDeepValue = opens;
+          run = 0;
+          continue;
+        }
         if (!inString && at == level) inString = c;
         else if (inString == c && at <= level) inString = 0;
-      } else if (!inString && (c == '[' || c == '{')) {
+      } else if (isLineBreak(c)) {
+        // No string holds a line break: one left open ends there.
+        inString = 0;
+        inLessDeepValue = false;
+      } else if (!inString && !inLessDeepValue && (c == '[' || c == '{')) {
         ++depth;
-      } else if (!inString && (c == ']' || c == '}')) {
+      } else if (!inString && !inLessDeepValue && (c == ']' || c == '}')) {
         if (--depth == 0) {
           out += c;
           return i + 1;
@@ -685,6 +876,27 @@ private:
       run = c == '\\' ? run + 1 : 0;
     }
     return n_;
+  }
+
+  // A quote at `i` opens a string rather than closes one: the text before
+  // it (from `from` on), blanks and line breaks (also written out: "\t")
+  // left out, ends with a separator (":", "=", "%3D", "%253D"), an opening
+  // bracket or a comma.
+  bool opensString(std::size_t i, std::size_t from) const {
+    while (i > from) {
+      if (isSpace(t_[i - 1])) {
+        --i;
+      } else if (i >= from + 2 && t_[i - 2] == '\\' && isWrittenOutSpace(t_[i - 1])) {
+        i -= 2;
+        while (i > from && t_[i - 1] == '\\') --i;
+      } else {
+        break;
+      }
+    }
+    if (i == from) return false;
+    if (std::string_view(":=[{(,").find(t_[i - 1]) != std::string_view::npos) return true;
+    return (i >= from + 3 && escapedCharAt(t_, i - 3, "3D") == 3) ||
+           (i >= from + 5 && escapedCharAt(t_, i - 5, "3D") == 5);
   }
 
   // A JSON array at `v` holding numbers only ("[190,200]"): error codes.
@@ -712,32 +924,31 @@ private:
     return e;
   }
 
-  // A header's value from `v`: the rest of its line, but for a secret key
-  // that ends the line after other words (its separator on a later one:
-  // "Cookie:\nx password\n: S"), which keeps its own value, and the blanks
-  // before it.
+  // A header's value from `v`: the rest of its line, but for a secret key's
+  // pair on it whose value runs on past the line (secretPairRunsOnAt():
+  // "Cookie:\nx password\n: S", "Cookie: x password:\nS"), which keeps its
+  // own value, and the blanks before it. The line's words are read as the
+  // scan reads keys, each name once.
   std::size_t lineValueEnd(std::size_t v) const {
     const std::size_t e = lineEnd(v);
-    // The line's last key, read back from its end as the scan reads it
-    // forward: past blanks and a closing quote, over the name's characters,
-    // from the first word character.
-    std::size_t k = e;
-    while (k > v && isBlank(t_[k - 1])) --k;
-    if (k > v && isQuote(t_[k - 1])) {
-      --k;
-      while (k > v && t_[k - 1] == '\\') --k;
+    std::size_t k = v;
+    while (k < e) {
+      if (!isWordChar(t_[k]) || (k > v && isWordChar(t_[k - 1]))) {
+        ++k;
+        continue;
+      }
+      if (secretPairRunsOnAt(k)) {
+        // From its opening quote, and the blanks before that.
+        if (k > v && isQuote(t_[k - 1])) {
+          --k;
+          while (k > v && t_[k - 1] == '\\') --k;
+        }
+        while (k > v && isBlank(t_[k - 1])) --k;
+        return k;
+      }
+      k = keyEnd(k);
     }
-    const std::size_t nameEnd = k;
-    while (k > v && isKeyChar(t_[k - 1])) --k;
-    while (k < nameEnd && !isWordChar(t_[k])) ++k;
-    if (k == nameEnd) return e;
-    if (k > v && isQuote(t_[k - 1])) {
-      --k;
-      while (k > v && t_[k - 1] == '\\') --k;
-    }
-    if (k == v || !secretKeyEndsLineAt(k)) return e;
-    while (k > v && isBlank(t_[k - 1])) --k;
-    return k;
+    return e;
   }
 
   static bool endsPlainValue(char c) {
@@ -762,15 +973,22 @@ private:
   // A value without quotes: up to a line break (as it is or written out in
   // a string), a quote that closes the string the value stands in, one of
   // & , ; ) ] } (escaped "&" too after an escaped separator), the blank
-  // before another pair, or the blank before a secret key after the value's
+  // before another pair, the blank before a secret key after the value's
   // first word that ends the line (its separator on a later one: "token:\nx
-  // password\n: S"); a value may hold blanks ("password: two words") and
-  // quotes of its own, escaped or not ("token: S3\"CR3T").
+  // password\n: S"), a key in quotes with its own separator after the
+  // value's first word ("HTTP 200 {\"access_token\":"), or a secret key's
+  // pair after punctuation ("x {pin = S"); a value may hold blanks
+  // ("password: two words") and quotes of its own, escaped or not ("token:
+  // S3\"CR3T").
   std::size_t plainValueEnd(std::size_t v, bool escaped) const {
+    // A secret key's own pair whose value runs on past the line keeps it
+    // ("token: password:\nS").
+    if (secretPairRunsOnAt(v)) return v;
     std::size_t e = v;
     while (e < n_) {
       const char c = t_[e];
       if (c == '\\' || isQuote(c)) {
+        if (e > v && quotedPairStartsAt(e)) break;
         const std::size_t r = backslashesFrom(e);
         const std::size_t at = e + r;
         if (at >= n_) {
@@ -784,6 +1002,13 @@ private:
       }
       if (endsPlainValue(c)) break;
       if (escaped && escapedCharAt(t_, e, "26")) break;
+      // A secret key's own pair after punctuation or a blank ("x {pin = S",
+      // "x (token\n: S", "x pin\t= S"); another word is passed whole.
+      if (isWordChar(c) && e > v && !isWordChar(t_[e - 1])) {
+        if (secretPairStartsAt(e)) break;
+        e = keyEnd(e);
+        continue;
+      }
       if (isBlank(c)) {
         std::size_t k = e;
         while (k < n_ && isBlank(t_[k])) ++k;
@@ -803,6 +1028,61 @@ private:
   mutable std::vector<std::size_t> spaceEnd_;
   std::string out_;
 };
+
+// The end of "//" at `i`, each slash as it is or escaped in a string
+// ("\/\/"); 0 when there is none.
+std::size_t doubleSlashEnd(std::string_view text, std::size_t i) {
+  for (int slash = 0; slash < 2; ++slash) {
+    while (i < text.size() && text[i] == '\\') ++i;
+    if (i >= text.size() || text[i] != '/') return 0;
+    ++i;
+  }
+  return i;
+}
+
+// What ends an address's authority (its user info, host and port): the
+// path, the query or the fragment, a backslash (a slash escaped in a
+// string, or one a browser reads as a slash), a blank or a line break, a
+// quote or an angle bracket around the address.
+bool endsAuthority(char c) {
+  return c == '/' || c == '?' || c == '#' || c == '\\' || isSpace(c) || isQuote(c) || c == '<' || c == '>' ||
+         static_cast<unsigned char>(c) < 0x20;
+}
+
+// Every address's user info ("scheme://user:password@host", the slashes as
+// they are or escaped in a string) loses its password, whatever the scheme
+// and the host ("http://alice:S@intranet/", "redis://:S@cache:6379"); the
+// user's name stays. The user info ends at the authority's last "@" (one in
+// the password is that password's: "alice:p@S@host"). Each character is
+// looked at a bounded number of times: the scan goes on past each
+// authority it reads.
+std::string hideAddressPasswords(std::string text) {
+  if (text.find("/") == std::string::npos) return text;
+  std::string out;
+  std::size_t copied = 0, i = 0;
+  while ((i = text.find(':', i)) != std::string::npos) {
+    const std::size_t from = doubleSlashEnd(text, i + 1);
+    // A scheme before the ":" ("http", "redis", "postgres").
+    if (from == 0 || i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = from, at = std::string::npos, colon = std::string::npos;
+    for (; end < text.size() && !endsAuthority(text[end]); ++end) {
+      if (text[end] == '@') at = end;
+      if (text[end] == ':' && colon == std::string::npos) colon = end;
+    }
+    if (at != std::string::npos && colon != std::string::npos && colon + 1 < at) {
+      out.append(text, copied, colon + 1 - copied);
+      out += kRedacted;
+      copied = at;
+    }
+    i = end;
+  }
+  if (copied == 0) return text;
+  out.append(text, copied);
+  return out;
+}
 
 bool isEmailLocalChar(char c) {
   return isWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-';
@@ -900,7 +1180,9 @@ void writeToLogFile(const std::string& line) {
 const std::vector<std::string_view>& secretKeyNameEndings() { return kSecretKeyEndings; }
 const std::vector<std::string_view>& secretKeyNamePrefixes() { return kSecretKeyPrefixes; }
 
-std::string redactSecrets(std::string_view text) { return maskEmailAddresses(Redactor(text).run()); }
+std::string redactSecrets(std::string_view text) {
+  return maskEmailAddresses(hideAddressPasswords(Redactor(text).run()));
+}
 
 namespace {
 

@@ -166,6 +166,8 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"token:\nx password\n: S3CR3T", "token:\n<redacted> password\n: <redacted>"},
       {"Authorization:\r\n  OAuth x \"pwd\"\r\n: S3CR3T", "Authorization:\r\n  <redacted> \"pwd\"\r\n: <redacted>"},
       {"token: x y secret\n= S3CR3T", "token: <redacted> secret\n= <redacted>"},
+      // ... also after a line break written out as "\r".
+      {R"({"note":"token: x password\r: S3CR3T"})", R"({"note":"token: <redacted> password\r: <redacted>"})"},
       // An array left open under a key in escaped quotes runs on past a
       // quote of another kind.
       {R"({\"pin\":[1 pwd='S3CR3T' x)", R"({\"pin\":[<redacted>)"},
@@ -179,6 +181,8 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"sessionid=S3CR3T&SESSIONID=S3CR3T&jsessionid=S3CR3T",
        "sessionid=<redacted>&SESSIONID=<redacted>&jsessionid=<redacted>"},
       {"secretkey=S3CR3T password2=S3CR3T token1=S3CR3T", "secretkey=<redacted> password2=<redacted> token1=<redacted>"},
+      // Every digit after the name, not only the last.
+      {"password12=S3CR3T token2024=S3CR3T", "password12=<redacted> token2024=<redacted>"},
       // Under a file's name that reads as a secret key, what is not the
       // system's reason for a failure stays hidden.
       {"cannot replace /data/Library/secrets.json: S3CR3T", "cannot replace /data/Library/secrets.json: <redacted>"},
@@ -196,6 +200,50 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       // brackets, escaped and with no value of their own.
       {"user%5Bpassword%5DCookie: S3CR3T", "user%5Bpassword%5DCookie: <redacted>"},
       {"token%5B0%5Dpassword=S3CR3T", "token%5B0%5Dpassword=<redacted>"},
+      // The password of an address's user info, whatever the host and the
+      // scheme; the user's name stays.
+      {"http://alice:S3CR3T@intranet/x http://alice:S3CR3T@localhost:8080/x",
+       "http://alice:<redacted>@intranet/x http://alice:<redacted>@localhost:8080/x"},
+      {"http://alice:p%40S3CR3T@[::1]/x redis://:S3CR3T@cache:6379/0 postgres://u:S3CR3T@db:5432/x",
+       "http://alice:<redacted>@[::1]/x redis://:<redacted>@cache:6379/0 postgres://u:<redacted>@db:5432/x"},
+      {"HTTP_PROXY=http://u:S3CR3T@proxy:3128", "HTTP_PROXY=http://u:<redacted>@proxy:3128"},
+      {"refused to open an address outside the application (user info before the host): "
+       "https://alice:S3CR3T@tidewater.example/x",
+       "refused to open an address outside the application (user info before the host): "
+       "https://alice:<redacted>@tidewater.example/x"},
+      {R"({"proxy":"http:\/\/u:S3CR3T@proxy:3128\/"})", R"({"proxy":"http:\/\/u:<redacted>@proxy:3128\/"})"},
+      // A value taken from the next line ends before a key of that line that
+      // has its own separator, quoted or not.
+      {"Reply to POST /oauth/token:\nHTTP 200 {\"access_token\":\"S3CR3T\",\"expires_in\":3600}",
+       "Reply to POST /oauth/token:\n<redacted>\"access_token\":\"<redacted>\",\"expires_in\":3600}"},
+      {"Refreshing session:\nreply {\"session\":{\"id\":\"S3CR3T\"}}",
+       "Refreshing session:\n<redacted>\"session\":{<redacted>}}"},
+      {"pin:\nx {\"api_key\":\"S3CR3T\",\"n\":1}", "pin:\n<redacted>\"api_key\":\"<redacted>\",\"n\":1}"},
+      {"Cookie:\nx password:\nS3CR3T", "Cookie:\n<redacted> password:\n<redacted>"},
+      {"Cookie:\nx user[password]\n: S3CR3T", "Cookie:\n<redacted> user[password]\n: <redacted>"},
+      {"token=a Cookie\n: b password:\nS3CR3T", "token=<redacted> Cookie\n: <redacted> password:\n<redacted>"},
+      // ... and so does a value on the key's own line before a quoted key.
+      {R"(token: HTTP 200 {"access_token":"S3CR3T"})", R"(token: <redacted>"access_token":"<redacted>"})"},
+      // A key right after a line break or a tab written out in a string.
+      {R"({"note":"line one\npin: S3CR3T"})", R"({"note":"line one\npin: <redacted>"})"},
+      {R"({"body":"a\tpin=S3CR3T"})", R"({"body":"a\tpin=<redacted>"})"},
+      {R"({"body":"user=alice\nsession_id: S3CR3T"})", R"({"body":"user=alice\nsession_id: <redacted>"})"},
+      {R"({"body":"x\npin_code: 80411273"})", R"({"body":"x\npin_code: <redacted>"})"},
+      {R"({"request":"POST /login HTTP/1.1\r\nHost: a\r\n\r\npin=S3CR3T&user=alice"})",
+       R"({"request":"POST /login HTTP/1.1\r\nHost: a\r\n\r\npin=<redacted>&user=alice"})"},
+      // ... and a secret key written as if it began with one ("\token").
+      {R"(C:\token=S3CR3T)", R"(C:\token=<redacted>)"},
+      // An array left open under a key in escaped quotes, the next value in
+      // quotes of the text's own, one level deeper too.
+      {R"({\"pin\":[1 pwd="S3CR3T" x)", R"({\"pin\":[<redacted>)"},
+      {R"({\\\"pin\\\":[1 pwd=\"S3CR3T\" x)", R"({\\\"pin\\\":[<redacted>)"},
+      // A one-time code is a secret: only a code that names an error, a
+      // status or a reply keeps its number readable.
+      {R"({"verificationCode":80411273,"otp_code":80411273,"sms_code":80411273,"auth_code":80411273})",
+       R"({"verificationCode":<redacted>,"otp_code":<redacted>,"sms_code":<redacted>,"auth_code":<redacted>})"},
+      {R"({"access_code":80411273,"one_time_code":80411273,"securityCode":80411273,"userCode":80411273})",
+       R"({"access_code":<redacted>,"one_time_code":<redacted>,"securityCode":<redacted>,"userCode":<redacted>})"},
+      {"user_code=7 otp_codes=[80411273]", "user_code=<redacted> otp_codes=[<redacted>]"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
@@ -219,12 +267,20 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       R"({"pin_length":4,"sessionCount":2,"passwordAge":30,"error_codes":[190]})",
       "a%3Db%26c%3Dd 100%25 %5Bx%5D=1",
       "status:\n200",
-      // A count, a length and an error's code under a name with a secret word.
-      "token_count=3 pin_length=4 error_code=500 user_code=7",
+      // A count, a length and an error's, a status's or a reply's code under
+      // a name with a secret word.
+      "token_count=3 pin_length=4 error_code=500 statusCode=200 code=401 http_code=404 result_code=0",
+      // What a name with a secret word tells of its time, duration, expiry,
+      // tries, position or version.
+      "session_timeout=3600 sessionTimeout: 30 token_expires_in=3600 token_ttl=3600 password_expiry_days=90",
+      R"({"session_duration_ms":1234,"session_index":3,"session_started_at":1700000000,"code_version":2})",
+      "pin_attempts=3 passwordRetries: 2 tokenExpiry=1700000000",
       // The system's reason for a failure, under a file's name that reads
       // as a secret key.
       "cannot create /data/Library/secrets.json.tmp-41-1: Permission denied",
       "cannot replace /data/Library/secrets.json: Permission denied",
+      // The first of the system's reasons too.
+      "cannot replace /data/Library/secrets.json: Operation not permitted",
   };
   for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
 }

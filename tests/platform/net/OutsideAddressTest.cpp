@@ -124,6 +124,13 @@ TEST_F(OutsideAddressTest, ARefusedAddressOpensNothingAndIsLoggedSafely) {
   fnd::clearLogJournal();
   EXPECT_FALSE(ui::openOutsideAddress("javascript:x?password=hunter2"));
   EXPECT_EQ(fnd::logJournal().find("hunter2"), std::string::npos);
+  // A password in the user info, whatever the host and the scheme.
+  for (const char* address : {"http://alice:hunter2@intranet/x", "http://alice:hunter2@localhost:8080/x",
+                              "http://alice:p%40hunter2@[::1]/x", "redis://:hunter2@cache:6379/0"}) {
+    fnd::clearLogJournal();
+    EXPECT_FALSE(ui::openOutsideAddress(address));
+    EXPECT_EQ(fnd::logJournal().find("hunter2"), std::string::npos) << fnd::logJournal();
+  }
 
   EXPECT_TRUE(ui::openOutsideAddress("https://good.example/a"));
   EXPECT_FALSE(ui::openOutsideAddress("tel:5550100"));
