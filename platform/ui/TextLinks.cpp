@@ -149,16 +149,17 @@ const fnd::Regex& webPattern() {
 // and digits of any script, "._%+-", an apostrophe between them:
 // "o'brien"), "@" and a host with a "." in it; a local part with letters
 // beyond ASCII passes no check and so is no link, and no shorter address is
-// carved out of it. Group 1 is what stands before the host of an address
+// carved out of it. Group 1 is what stands before the "@" of an address
 // with a scheme other than the web's ("git+ssh://iano@git.tide.example"):
-// no mail address. Possessive runs from the start of a word: linear.
+// no mail address. Possessive runs from the start of a word only (the
+// lookahead first lets the engine skip what starts none): linear.
 const fnd::Regex& mailPattern() {
   static const fnd::Regex pattern = [] {
     const std::string local = R"([\p{L}\p{M}\p{N}._%+\-])", apostrophe = R"(['\x{2019}])";
     const std::string host = R"([\p{L}\p{M}\p{N}\-])";
-    return fnd::Regex("(?<!" + local + ")(?<!" + local + apostrophe + ")" +
-                          R"((?:((?!https?:)[A-Z][A-Z0-9+.\-]*+://[^\s/?#@<>"\p{C}]*+@)[\p{L}\p{M}\p{N}_.\-]*+)" +
-                          "|" + local + "++(?:" + apostrophe + local + "++)*+@" + host + R"(++(?:\.)" + host + "++)++)",
+    return fnd::Regex("(?=" + local + ")(?<!" + local + ")(?<!" + local + apostrophe + ")" +
+                          R"((?:((?!https?:)[A-Z][A-Z0-9+.\-]*+://[^\s/?#@<>"\p{C}]*+)|)" + local + "++(?:" +
+                          apostrophe + local + "++)*+)@" + host + R"(++(?:\.)" + host + "++)++",
                       fnd::Regex::kCaseInsensitive);
   }();
   return pattern;
