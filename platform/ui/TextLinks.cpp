@@ -110,22 +110,23 @@ struct Found {
   int rank = 0;  // of those starting at one place, the lowest is taken
 };
 
-// A web address: "http://" or "https://" (with what stands before an "@",
-// which makes it no link) and a host, or "www." and a host, then a port and
-// a path from "/", "?" or "#" on. A host is letters and digits of any
-// script, ".", "-" and "_": any other mark after it ends the address
-// ("tidewater.example—it"). A path is letters, digits and the punctuation
-// of ASCII but '"', "<", ">" and "`", with "(...)" and "[...]" in it
-// (nested once) when they close: a ")" or "]" that closes what opened before
-// the address ends it ("[text](https://tide.example/)"), an unclosed "(" or
-// "[" stays. Punctuation and symbols beyond ASCII end it, with or without a
-// blank after them ("—", "•", "«", "؟", "।", "、", an emoji), but for the
-// few that stand inside words between letters: "–" and the hyphens
+// A web address: "http://", "https://" or "www.", the user, host and port
+// (letters and digits of any script and the punctuation of ASCII an address
+// holds), then a path from "/", "?" or "#" on. Punctuation and symbols
+// beyond ASCII end it, with or without a blank after them ("—", "•", "«",
+// "؟", "।", "、", an emoji), and so do '"', "<", ">" and "`"; in the path the
+// few that stand inside words between letters do not: "–" and the hyphens
 // ("Bose–Einstein"), "·" ("Col·lecció"), "’" ("L’Île-d’Yeu"), "・"
-// ("東京・大阪"), and "¿" before a word ("¿Quién"). At its end the address's
-// punctuation is the sentence's (trimmedLinkLength). Every run is possessive
-// and a "(" or "[" that does not close is given up at once, so the search
-// stays linear in the text (bench/TextLinksBench.cpp).
+// ("東京・大阪"), and "¿" before a word ("¿Quién"). A mark right after the
+// host always ends it ("tidewater.example—it", "tidewater.example’s"). A
+// "(...)" or "[...]" in the path is the address's when it closes (nested
+// once); a ")" or "]" that closes what opened before the address ends it
+// ("[text](https://tide.example/)"), and an unclosed "(" or "[" stays. At
+// its end the address's punctuation is the sentence's (trimmedLinkLength).
+// What it holds past its host that no address holds ("%40", ":port" that is
+// no number) makes it no link, and no other link is carved out of it. Every
+// run is possessive and a "(" or "[" that does not close is given up at
+// once: the search stays linear in the text (bench/TextLinksBench.cpp).
 const fnd::Regex& webPattern() {
   static const fnd::Regex pattern = [] {
     const std::string word = R"(\p{L}\p{M}\p{N})";
@@ -136,10 +137,9 @@ const fnd::Regex& webPattern() {
       return R"(\((?:)" + content + R"()*+\)|\[(?:)" + content + R"()*+\])";
     };
     const std::string path = "(?:" + inside + "|" + closed(inside + "|" + closed(inside)) + R"(|[(\[])*+)";
-    const std::string host = "[" + word + R"(_.\-]++)";
-    const std::string user = R"((?:[^\s/?#@<>"\p{C}]*+@)?)";
-    return fnd::Regex(R"((?:https?://)" + user + R"((?:\[[0-9A-F:.]++\]|)" + host + R"()|www\.)" + host +
-                          R"()(?::[0-9]++)?+(?:[/?#])" + path + ")?+",
+    // The user, host and port: "[...]" only around an IPv6 address.
+    const std::string authority = "(?:[" + word + R"(!$%&'*+,\-.:;=@\\^_{|}~]++|\[[0-9A-F:.]++\])++)";
+    return fnd::Regex(R"((?:https?://|www\.))" + authority + "(?:[/?#]" + path + ")?+",
                       fnd::Regex::kCaseInsensitive);
   }();
   return pattern;
@@ -147,7 +147,8 @@ const fnd::Regex& webPattern() {
 
 // A mail address, whole: the local part from where a word starts (letters
 // and digits of any script, "._%+-", an apostrophe between them:
-// "o'brien"), "@" and a host with a "." in it; a local part with letters
+// "o'brien"), "@" and a host with a "." in it ("-" only inside its names:
+// the one after it is the sentence's); a local part with letters
 // beyond ASCII passes no check and so is no link, and no shorter address is
 // carved out of it. Group 1 is what stands before the "@" of an address
 // with a scheme other than the web's ("git+ssh://iano@git.tide.example"):
@@ -156,10 +157,15 @@ const fnd::Regex& webPattern() {
 const fnd::Regex& mailPattern() {
   static const fnd::Regex pattern = [] {
     const std::string local = R"([\p{L}\p{M}\p{N}._%+\-])", apostrophe = R"(['\x{2019}])";
-    const std::string host = R"([\p{L}\p{M}\p{N}\-])";
-    return fnd::Regex("(?=" + local + ")(?<!" + local + ")(?<!" + local + apostrophe + ")" +
+    // What starts a local part: no mark, which belongs to what is before it
+    // (the variation selector of an emoji, an accent).
+    const std::string first = R"([\p{L}\p{N}._%+\-])";
+    // A name of the host: letters and digits, "-" only between them.
+    const std::string label = R"([\p{L}\p{M}\p{N}]++(?:-++[\p{L}\p{M}\p{N}]++)*+)";
+    return fnd::Regex("(?=" + first + ")(?<!" + first + "|" + first + R"(\p{M}|)" + first + R"(\p{M}{2}|)" + first +
+                          R"(\p{M}{3})(?<!)" + local + apostrophe + ")" +
                           R"((?:((?!https?:)[A-Z][A-Z0-9+.\-]*+://[^\s/?#@<>"\p{C}]*+)|)" + local + "++(?:" +
-                          apostrophe + local + "++)*+)@" + host + R"(++(?:\.)" + host + "++)++",
+                          apostrophe + local + "++)*+)@" + label + R"((?:\.)" + label + ")++",
                       fnd::Regex::kCaseInsensitive);
   }();
   return pattern;

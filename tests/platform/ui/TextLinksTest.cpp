@@ -303,6 +303,8 @@ TEST_F(TextLinksTest, AMailAddressIsWholeOrNone) {
       {"mailto:" + crew, {{crew, "mailto:" + crew}}},
       {"_" + crew + "_", {{crew, "mailto:" + crew}}},
       {crew + "\u2014next", {{crew, "mailto:" + crew}}},
+      {"mail " + crew + "- or call", {{crew, "mailto:" + crew}}},
+      {"\u2764\ufe0f" + crew, {{crew, "mailto:" + crew}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
