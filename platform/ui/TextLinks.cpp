@@ -110,36 +110,39 @@ struct Found {
   int rank = 0;  // of those starting at one place, the lowest is taken
 };
 
-// A web address: "http://", "https://" or "www.", the user, host and port
-// (letters and digits of any script and the punctuation of ASCII an address
-// holds), then a path from "/", "?" or "#" on. Punctuation and symbols
-// beyond ASCII end it, with or without a blank after them ("—", "•", "«",
-// "؟", "।", "、", an emoji), and so do '"', "<", ">" and "`"; in the path the
+// A web address: "http://" or "https://" (with what stands before an "@",
+// which makes it no link) and a host, or "www." and a host, then a port and
+// a path from "/", "?" or "#" on. A host is letters and digits of any
+// script, ".", "-" and "_" (a name of a real host may hold it): any other
+// mark right after it ends the address ("tidewater.example—it",
+// "tidewater.example’s", "tidewater.example**"). In the path, punctuation
+// and symbols beyond ASCII end it, with or without a blank after them ("—",
+// "•", "«", "؟", "।", "、", an emoji), and so do '"', "<", ">" and "`"; the
 // few that stand inside words between letters do not: "–" and the hyphens
-// ("Bose–Einstein"), "·" ("Col·lecció"), "’" ("L’Île-d’Yeu"), "・"
-// ("東京・大阪"), and "¿" before a word ("¿Quién"). A mark right after the
-// host always ends it ("tidewater.example—it", "tidewater.example’s"). A
-// "(...)" or "[...]" in the path is the address's when it closes (nested
+// "‐", "‑", "֊", "־" ("Bose–Einstein"), "·" ("Col·lecció"), "’"
+// ("L’Île-d’Yeu"), "・" ("東京・大阪"), and "¿" before a word ("¿Quién").
+// A "(...)" or "[...]" in the path is the address's when it closes (nested
 // once); a ")" or "]" that closes what opened before the address ends it
 // ("[text](https://tide.example/)"), and an unclosed "(" or "[" stays. At
 // its end the address's punctuation is the sentence's (trimmedLinkLength).
-// What it holds past its host that no address holds ("%40", ":port" that is
-// no number) makes it no link, and no other link is carved out of it. Every
-// run is possessive and a "(" or "[" that does not close is given up at
-// once: the search stays linear in the text (bench/TextLinksBench.cpp).
+// Every run is possessive and a "(" or "[" that does not close is given up
+// at once: the search stays linear in the text (bench/TextLinksBench.cpp).
 const fnd::Regex& webPattern() {
   static const fnd::Regex pattern = [] {
     const std::string word = R"(\p{L}\p{M}\p{N})";
-    const std::string inside = "(?:[" + word + R"(!#$%&'*+,\-./:;=?@\\^_{|}~]++)" +
-                               "|(?<=[" + word + R"(])[\x{00B7}\x{2010}\x{2011}\x{2013}\x{2019}\x{30FB}](?=[)" + word +
-                               "])" + "|(?<=[" + word + R"(/_=+\-])\x{00BF}(?=[)" + word + "]))";
+    const std::string between = R"([\x{00B7}\x{058A}\x{05BE}\x{2010}\x{2011}\x{2013}\x{2019}\x{30FB}])";
+    const std::string inside = "(?:[" + word + R"(!#$%&'*+,\-./:;=?@\\^_{|}~]++)" + "|(?<=[" + word + "])" + between +
+                               "(?=[" + word + "])" + "|(?<=[" + word + R"(/_=+\-])\x{00BF}(?=[)" + word + "]))";
     const auto closed = [](const std::string& content) {
       return R"(\((?:)" + content + R"()*+\)|\[(?:)" + content + R"()*+\])";
     };
     const std::string path = "(?:" + inside + "|" + closed(inside + "|" + closed(inside)) + R"(|[(\[])*+)";
-    // The user, host and port: "[...]" only around an IPv6 address.
-    const std::string authority = "(?:[" + word + R"(!$%&'*+,\-.:;=@\\^_{|}~]++|\[[0-9A-F:.]++\])++)";
-    return fnd::Regex(R"((?:https?://|www\.))" + authority + "(?:[/?#]" + path + ")?+",
+    const std::string host = "[" + word + R"(_.\-]++)";
+    // What stands before an "@" after "http://" holds no "/": a search for
+    // it goes no further than the next address.
+    const std::string user = R"((?:[^\s/?#@\\<>"\p{C}]*+@)?)";
+    return fnd::Regex(R"((?:https?://)" + user + R"((?:\[[0-9A-F:.]++\]|)" + host + R"()|www\.)" + host +
+                          R"()(?::[0-9]++)?+(?:[/?#])" + path + ")?+",
                       fnd::Regex::kCaseInsensitive);
   }();
   return pattern;

@@ -216,6 +216,8 @@ TEST_F(TextLinksTest, AMarkThatPartsWordsEndsTheAddress) {
       {"https://tidewater.example\u2013it", {{"https://tidewater.example", "https://tidewater.example"}}},
       {"https://tidewater.example\u2019s page", {{"https://tidewater.example", "https://tidewater.example"}}},
       {"www.tidewater.example\u00b7next", {{"www.tidewater.example", "http://www.tidewater.example"}}},
+      {"**https://tidewater.example**.next", {{"https://tidewater.example", "https://tidewater.example"}}},
+      {"https://tidewater.example{next}", {{"https://tidewater.example", "https://tidewater.example"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
   // Each mark, glued to the next word, alone and after the sentence's own
