@@ -151,12 +151,12 @@ const fnd::Regex& webPattern() {
 // A mail address, whole: the local part from where a word starts (letters
 // and digits of any script, "._%+-", an apostrophe between them:
 // "o'brien"), "@" and a host with a "." in it ("-" only inside its names:
-// the one after it is the sentence's); a local part with letters
-// beyond ASCII passes no check and so is no link, and no shorter address is
-// carved out of it. Group 1 is what stands before the "@" of an address
-// with a scheme other than the web's ("git+ssh://iano@git.tide.example"):
-// no mail address. Possessive runs from the start of a word only (the
-// lookahead first lets the engine skip what starts none): linear.
+// one after it is the sentence's). A local part with letters beyond ASCII
+// passes no check and so is no link, and no shorter address is carved out
+// of it. Group 1 is what stands before the "@" of an address with a scheme
+// other than the web's ("git+ssh://iano@git.tide.example"): no mail
+// address. Possessive runs from the start of a word only (the lookahead
+// first lets the engine skip what starts none): linear.
 const fnd::Regex& mailPattern() {
   static const fnd::Regex pattern = [] {
     const std::string local = R"([\p{L}\p{M}\p{N}._%+\-])", apostrophe = R"(['\x{2019}])";
