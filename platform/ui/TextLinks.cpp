@@ -156,7 +156,8 @@ const fnd::Regex& webPattern() {
 // of it. Group 1 is what stands before the "@" of an address with a scheme
 // other than the web's ("git+ssh://iano@git.tide.example"): no mail
 // address. Possessive runs from the start of a word only (the lookahead
-// first lets the engine skip what starts none): linear.
+// first lets the engine pass what starts none, and a run that is no
+// address is not searched again from inside it): linear.
 const fnd::Regex& mailPattern() {
   static const fnd::Regex pattern = [] {
     const std::string local = R"([\p{L}\p{M}\p{N}._%+\-])", apostrophe = R"(['\x{2019}])";
@@ -168,7 +169,7 @@ const fnd::Regex& mailPattern() {
     return fnd::Regex("(?=" + first + ")(?<!" + first + "|" + first + R"(\p{M}|)" + first + R"(\p{M}{2}|)" + first +
                           R"(\p{M}{3})(?<!)" + local + apostrophe + ")" +
                           R"((?:((?!https?:)[A-Z][A-Z0-9+.\-]*+://[^\s/?#@<>"\p{C}]*+)|)" + local + "++(?:" +
-                          apostrophe + local + "++)*+)@" + label + R"((?:\.)" + label + ")++",
+                          apostrophe + local + "++)*+)(*SKIP)@" + label + R"((?:\.)" + label + ")++",
                       fnd::Regex::kCaseInsensitive);
   }();
   return pattern;
