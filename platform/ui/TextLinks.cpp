@@ -1,6 +1,7 @@
 #include "ui/TextLinks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -248,11 +249,18 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     // What stands before the host of "ssh://user@host" holds its text: no
     // mail address is made of its user.
     if (m.groupRange(1)) return add(range.location, range.length, DataDetectorTypes::Link, 0, "", {});
-    // "_crew@tide.example_": the marks of markup around it are not its own.
+    // "_crew@tide.example_": the marks of markup around it are not its own,
+    // as long as what is left starts a local part ("_'x@..." is not "'x").
     std::size_t marks = 0;
     while (marks < range.length && text[range.location + marks] == '_' &&
            range.end() + marks < text.size() && text[range.end() + marks] == '_')
       ++marks;
+    const auto startsLocalPart = [&](std::size_t at) {
+      const auto c = static_cast<unsigned char>(text[at]);
+      if (c >= 0x80) return (categoryAfter(text, at) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+      return std::isalnum(c) || std::string_view("._%+-").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    while (marks > 0 && !startsLocalPart(range.location + marks)) --marks;
     range.location += marks;
     range.length -= marks;
     const std::string address = text.substr(range.location, range.length);

@@ -304,6 +304,7 @@ TEST_F(TextLinksTest, AMailAddressIsWholeOrNone) {
       {"'" + crew + "'", {{crew, "mailto:" + crew}}},
       {"mailto:" + crew, {{crew, "mailto:" + crew}}},
       {"_" + crew + "_", {{crew, "mailto:" + crew}}},
+      {"__'x@tidewater.example__", {{"_'x@tidewater.example", "mailto:_'x@tidewater.example"}}},
       {crew + "\u2014next", {{crew, "mailto:" + crew}}},
       {"mail " + crew + "- or call", {{crew, "mailto:" + crew}}},
       {"\u2764\ufe0f" + crew, {{crew, "mailto:" + crew}}},
