@@ -37,6 +37,25 @@ const Input kInputs[] = {
     {"closing_quotes", [](std::size_t size) { return "https://tide.example/x" + repeated("'", size); }},
     // An address whose end is all punctuation beyond ASCII.
     {"closing_dashes", [](std::size_t size) { return "https://tide.example/x" + repeated("\u2013", size); }},
+    // An address whose end is all marks that end it, and addresses parted
+    // by them with no blank.
+    {"closing_marks", [](std::size_t size) { return "https://tide.example/x" + repeated("\u2014", size); }},
+    {"parted_addresses", [](std::size_t size) { return repeated("https://tide.example/x\u2022", size); }},
+    // A path of parentheses and brackets that never close, or close one
+    // level too deep.
+    {"open_path_parentheses", [](std::size_t size) { return "https://tide.example/" + std::string(size, '('); }},
+    {"unclosed_groups", [](std::size_t size) { return "https://tide.example/" + repeated("(a(b)[c]", size); }},
+    {"deep_groups", [](std::size_t size) { return "https://tide.example/" + repeated("((a[b", size); }},
+    {"closing_parentheses_inside", [](std::size_t size) { return repeated("https://tide.example/x)", size); }},
+    // Markup marks around an address that never close it; apostrophes.
+    {"markup", [](std::size_t size) { return repeated("*_~", size) + "https://tide.example/x" + repeated("~_*_", size); }},
+    {"apostrophes", [](std::size_t size) { return "https://tide.example/" + repeated("it's'", size); }},
+    // What could stand before an "@" of an address's user, with no "@".
+    {"user_info", [](std::size_t size) { return repeated("https://www.a!", size); }},
+    // Mail: local parts with apostrophes, schemes with no address after them.
+    {"mail_apostrophes", [](std::size_t size) { return repeated("a'", size) + "@"; }},
+    {"mail_schemes", [](std::size_t size) { return repeated("git+ssh://a", size); }},
+    {"mail_hosts", [](std::size_t size) { return repeated("a@b", size); }},
     // Runs of punctuation alone.
     {"full_stops", [](std::size_t size) { return std::string(size, '.'); }},
     {"ellipses", [](std::size_t size) { return repeated("\u2026", size); }},

@@ -56,8 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(fnd::isValidUtf8(logged), "the logged address is UTF-8");
   for (char c : logged) fuzz::require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "the logged address is one line");
 
-  for (const auto& link : ui::AttributedLabel::detectLinks(std::string(input), ui::DataDetectorTypes::All))
+  const std::string text(input);
+  std::size_t end = 0;
+  for (const auto& link : ui::AttributedLabel::detectLinks(text, ui::DataDetectorTypes::All)) {
     fuzz::require(net::checkOutsideAddress(link.url, {"mailto", "tel"}).passed(),
                   "every link found in a text can be opened");
+    fuzz::require(link.location >= end && link.location + link.length <= text.size(),
+                  "links lie in the text, left to right, none inside another");
+    end = link.location + link.length;
+    const std::string shown = text.substr(link.location, link.length);
+    fuzz::require(fnd::isValidUtf8(shown), "a link is whole characters");
+    if (link.url.starts_with("mailto:"))
+      fuzz::require(link.url == "mailto:" + shown, "a mail link mails the address as it is shown");
+    // An address found alone is the same link: where it ends depends on
+    // nothing the text around it took away.
+    if (link.type == ui::DataDetectorTypes::Link) {
+      const auto alone = ui::AttributedLabel::detectLinks(shown, ui::DataDetectorTypes::Link);
+      fuzz::require(alone.size() == 1 && alone[0].location == 0 && alone[0].length == shown.size() &&
+                        alone[0].url == link.url,
+                    "an address found alone is the same link");
+    }
+  }
   return 0;
 }

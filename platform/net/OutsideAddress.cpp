@@ -63,9 +63,9 @@ bool isPhoneNumber(std::string_view number) {
 }
 
 // One mail address, as the text detector finds them: a local part of
-// letters, digits and "._%+-", an "@" and a host of letters, digits, "."
-// and "-" that the URL parser reads as it stands; no query, no second
-// address.
+// letters, digits and "._%+-'" ("o'brien"), an "@" and a host of letters,
+// digits, "." and "-" that the URL parser reads as it stands; no query, no
+// second address.
 bool isMailAddress(std::string_view mail) {
   const std::size_t at = mail.find('@');
   if (at == 0 || at == std::string_view::npos) return false;
@@ -75,7 +75,7 @@ bool isMailAddress(std::string_view mail) {
       return isLetter(c) || (c >= '0' && c <= '9') || others.find(c) != std::string_view::npos;
     });
   };
-  if (!madeOf(local, "._%+-") || !madeOf(host, ".-")) return false;
+  if (!madeOf(local, "._%+-'") || !madeOf(host, ".-")) return false;
   const auto url = URL::parse("http://" + std::string(host) + "/");
   return url && !url->host.empty() && fnd::asciiLowercase(host) == url->host;
 }

@@ -1,6 +1,7 @@
 #include "ui/TextLinks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -21,21 +22,51 @@ namespace ui {
 
 namespace {
 
+// The general category of the character that ends at `end` (before) or
+// starts at `at` (after) in `text`, as a mask (U_GC_L_MASK, ...); 0 when there
+// is none.
+std::uint32_t categoryBefore(std::string_view text, std::size_t end) {
+  if (end == 0) return 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto i = static_cast<std::int32_t>(end);
+  UChar32 c = 0;
+  U8_PREV(bytes, 0, i, c);
+  return c < 0 ? 0 : U_GET_GC_MASK(c);
+}
+
+std::uint32_t categoryAfter(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto i = static_cast<std::int32_t>(at);
+  UChar32 c = 0;
+  U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+  return c < 0 ? 0 : U_GET_GC_MASK(c);
+}
+
+constexpr std::uint32_t kWordCharacter = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+
 // Where an address found by webPattern() ends: the punctuation at its end
-// is the sentence's (".", "!", a closing quote, "…" or any other beyond
-// ASCII, a possessive "’s"), but a ")" or "]" that closes a "(" or "[" of
-// the address, and a "'" that closes one opened in it ("?y='2'"), are the
-// address's own. One pass to count, then one step per character dropped.
-std::size_t trimmedLinkLength(std::string_view link) {
-  // Parentheses and brackets opened and not closed (below 0: more closed),
-  // and the quotes in all.
-  std::ptrdiff_t parentheses = 0, brackets = 0, quotes = 0;
-  for (char c : link) {
-    parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
-    brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
-    quotes += c == '\'' ? 1 : 0;
+// is the sentence's (".", "!", "?", a possessive "’s"), and so are the marks
+// of markup the address stands in ("**", "_", "~~": the same marks right
+// before it). A ")" or "]" is the address's own (the pattern takes only
+// those that close a "(" or "[" of the address), and a "'" is when it closes
+// a quote opened in the address ("?y='2'"); an apostrophe between letters or
+// digits ("it's") opens and closes nothing, so the "'" after "it's" closes a
+// quote opened before the address. `before` is the text before the address.
+// One pass to count, then one step per character dropped.
+std::size_t trimmedLinkLength(std::string_view link, std::string_view before) {
+  std::ptrdiff_t quotes = 0;
+  for (std::size_t i = 0; i < link.size(); ++i) {
+    if (link[i] != '\'') continue;
+    const bool apostrophe = (categoryBefore(link, i) & kWordCharacter) && (categoryAfter(link, i + 1) & kWordCharacter);
+    quotes += apostrophe ? 0 : 1;
   }
   constexpr std::string_view kPossessive = "\u2019s";
+  const auto isMarkup = [](char c) { return c == '*' || c == '_' || c == '~'; };
+  // The marks right before the address not yet closed at its end.
+  std::size_t markup = 0;
+  while (markup < before.size() && isMarkup(before[before.size() - 1 - markup])) ++markup;
+  before = before.substr(before.size() - markup);
   std::size_t length = link.size();
   while (length > 0) {
     const std::string_view kept = link.substr(0, length);
@@ -44,26 +75,21 @@ std::size_t trimmedLinkLength(std::string_view link) {
       continue;
     }
     const char last = kept.back();
-    if (static_cast<unsigned char>(last) >= 0x80) {
-      // The pattern takes well-formed UTF-8 only: a character of 2 to 4 bytes.
-      std::size_t at = length - 1;
-      while (at > 0 && at + 4 > length && (static_cast<unsigned char>(link[at]) & 0xC0) == 0x80) --at;
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(link.data() + at);
-      std::int32_t i = 0;
-      const auto size = static_cast<std::int32_t>(length - at);
-      UChar32 c = 0;
-      U8_NEXT(bytes, i, size, c);
-      if (c < 0 || !u_ispunct(c)) break;
-      length = at;
+    if (isMarkup(last)) {
+      // The marks at the end close those before the address when they are
+      // the same in mirror order ("**_" ... "_**"); what is left of either
+      // side is the address's own ("_" in ".../a_**").
+      std::size_t run = 1;
+      while (run < length && isMarkup(kept[length - 1 - run])) ++run;
+      const std::size_t closing = std::min(run, markup);
+      for (std::size_t i = 0; i < closing; ++i)
+        if (kept[length - closing + i] != before[markup - 1 - i]) return length;
+      if (closing == 0) break;
+      markup -= closing;
+      length -= closing;
       continue;
     }
-    if (last == ')') {
-      if (parentheses >= 0) break;
-      ++parentheses;
-    } else if (last == ']') {
-      if (brackets >= 0) break;
-      ++brackets;
-    } else if (last == '\'') {
+    if (last == '\'') {
       if (quotes % 2 == 0) break;
       --quotes;
     } else if (std::string_view(".,;:!?}").find(last) == std::string_view::npos) {
@@ -89,26 +115,77 @@ struct Found {
   int rank = 0;  // of those starting at one place, the lowest is taken
 };
 
-// A web address: "http://", "https://" or "www.", then every character up
-// to a blank, a control character, '"', "<" or ">", or to punctuation that
-// only ever stands in the sentence around an address: "…", a closing double
-// quote, and the punctuation of ideographic and fullwidth forms ("。", "，",
-// "！", "「", ...), after which Chinese or Japanese text goes on with no
-// blank. Any other punctuation stands inside an address ("Bose–Einstein",
-// "L’Île-d’Yeu", "東京・大阪"); at its end it is the sentence's
-// (trimmedLinkLength). One possessive run of one class: no backtracking, no
-// stack, whatever the address's length.
+// A web address: "http://" or "https://" (with what stands before an "@",
+// which makes it no link) and a host, or "www." and a host, then a port and
+// a path from "/", "?" or "#" on. A host is letters and digits of any
+// script, ".", "-" and "_" (a name of a real host may hold it): any other
+// mark right after it ends the address ("tidewater.example—it",
+// "tidewater.example’s", "tidewater.example**"). In the path, punctuation
+// and symbols beyond ASCII end it, with or without a blank after them ("—",
+// "•", "«", "؟", "।", "、", an emoji), and so do '"', "<", ">" and "`"; the
+// few that stand inside words between letters do not: "–" and the hyphens
+// "‐", "‑", "֊", "־" ("Bose–Einstein"), "·" ("Col·lecció"), "’"
+// ("L’Île-d’Yeu"), "・" ("東京・大阪"), and "¿" before a word ("¿Quién").
+// A "(...)" or "[...]" in the path is the address's when it closes (nested
+// once); a ")" or "]" that closes what opened before the address ends it
+// ("[text](https://tide.example/)"), and an unclosed "(" or "[" stays. At
+// its end the address's punctuation is the sentence's (trimmedLinkLength).
+// Every run is possessive and a "(" or "[" that does not close is given up
+// at once: the search stays linear in the text (bench/TextLinksBench.cpp).
 const fnd::Regex& webPattern() {
-  static const fnd::Regex pattern(R"((?:https?://|www\.))"
-                                  R"([^"<>\p{Z}\p{C}\x{2026}\x{201D}\x{3001}-\x{3003}\x{3008}-\x{3011})"
-                                  R"(\x{3014}-\x{301F}\x{FF01}-\x{FF0F}\x{FF1A}-\x{FF20}\x{FF3B}-\x{FF40}\x{FF5B}-\x{FF64}]++)",
-                                  fnd::Regex::kCaseInsensitive);
+  static const fnd::Regex pattern = [] {
+    const std::string word = R"(\p{L}\p{M}\p{N})";
+    const std::string between = R"([\x{00B7}\x{058A}\x{05BE}\x{2010}\x{2011}\x{2013}\x{2019}\x{30FB}])";
+    const std::string inside = "(?:[" + word + R"(!#$%&'*+,\-./:;=?@\\^_{|}~]++)" + "|(?<=[" + word + "])" + between +
+                               "(?=[" + word + "])" + "|(?<=[" + word + R"(/_=+\-])\x{00BF}(?=[)" + word + "]))";
+    const auto closed = [](const std::string& content) {
+      return R"(\((?:)" + content + R"()*+\)|\[(?:)" + content + R"()*+\])";
+    };
+    const std::string path = "(?:" + inside + "|" + closed(inside + "|" + closed(inside)) + R"(|[(\[])*+)";
+    const std::string host = "[" + word + R"(_.\-]++)";
+    // What stands before an "@" after "http://" holds no "/": a search for
+    // it goes no further than the next address.
+    const std::string user = R"((?:[^\s/?#@\\<>"\p{C}]*+@)?)";
+    return fnd::Regex(R"((?:https?://)" + user + R"((?:\[[0-9A-F:.]++\]|)" + host + R"()|www\.)" + host +
+                          R"()(?::[0-9]++)?+(?:[/?#])" + path + ")?+",
+                      fnd::Regex::kCaseInsensitive);
+  }();
   return pattern;
 }
 
+// A mail address, whole: the local part from where a word starts (letters
+// and digits of any script, "._%+-", an apostrophe between them:
+// "o'brien"), "@" and a host with a "." in it ("-" only inside its names:
+// one after it is the sentence's). A local part with letters beyond ASCII
+// passes no check and so is no link, and no shorter address is carved out
+// of it. Group 1 is what stands before the "@" of an address with a scheme
+// other than the web's ("git+ssh://iano@git.tide.example"): no mail
+// address. Possessive runs from the start of a word only (the lookahead
+// first lets the engine pass what starts none, and a run that is no
+// address is not searched again from inside it): linear.
 const fnd::Regex& mailPattern() {
-  static const fnd::Regex pattern(R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", fnd::Regex::kCaseInsensitive);
+  static const fnd::Regex pattern = [] {
+    const std::string local = R"([\p{L}\p{M}\p{N}._%+\-])", apostrophe = R"(['\x{2019}])";
+    // What starts a local part: no mark, which belongs to what is before it
+    // (the variation selector of an emoji, an accent).
+    const std::string first = R"([\p{L}\p{N}._%+\-])";
+    // A name of the host: letters and digits, "-" only between them.
+    const std::string label = R"([\p{L}\p{M}\p{N}]++(?:-++[\p{L}\p{M}\p{N}]++)*+)";
+    return fnd::Regex("(?=" + first + ")(?<!" + first + "|" + first + R"(\p{M}|)" + first + R"(\p{M}{2}|)" + first +
+                          R"(\p{M}{3})(?<!)" + local + apostrophe + ")" +
+                          R"((?:((?!https?:)[A-Z][A-Z0-9+.\-]*+://[^\s/?#@<>"\p{C}]*+)|)" + local + "++(?:" +
+                          apostrophe + local + "++)*+)(*SKIP)@" + label + R"((?:\.)" + label + ")++",
+                      fnd::Regex::kCaseInsensitive);
+  }();
   return pattern;
+}
+
+// Whether a mail address's host ends in a name of the top level: two
+// letters or more, or a name in Punycode ("xn--p1ai").
+bool hasTopLevelName(std::string_view address) {
+  const std::string name = fnd::asciiLowercase(address.substr(address.rfind('.') + 1));
+  if (name.starts_with("xn--")) return name.size() > 4;
+  return name.size() >= 2 && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 // A telephone number as written: digits in groups parted by one blank, "-",
@@ -351,13 +428,32 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
   // A mail address is taken before a web address at the same place
   // ("www.crew@tide.example"), and both before a number.
   eachMatch(mailPattern(), text, [&](const fnd::RegexMatch& m) {
-    const auto range = m.range();
-    add(range.location, range.length, DataDetectorTypes::Link, 0, "mailto:" + text.substr(range.location, range.length),
+    auto range = m.range();
+    // What stands before the host of "ssh://user@host" holds its text: no
+    // mail address is made of its user.
+    if (m.groupRange(1)) return add(range.location, range.length, DataDetectorTypes::Link, 0, "", {});
+    // "_crew@tide.example_": the marks of markup around it are not its own,
+    // as long as what is left starts a local part ("_'x@..." is not "'x").
+    std::size_t marks = 0;
+    while (marks < range.length && text[range.location + marks] == '_' &&
+           range.end() + marks < text.size() && text[range.end() + marks] == '_')
+      ++marks;
+    const auto startsLocalPart = [&](std::size_t at) {
+      const auto c = static_cast<unsigned char>(text[at]);
+      if (c >= 0x80) return (categoryAfter(text, at) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+      return std::isalnum(c) || std::string_view("._%+-").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    while (marks > 0 && !startsLocalPart(range.location + marks)) --marks;
+    range.location += marks;
+    range.length -= marks;
+    const std::string address = text.substr(range.location, range.length);
+    add(range.location, range.length, DataDetectorTypes::Link, 0, hasTopLevelName(address) ? "mailto:" + address : "",
         {"mailto"});
   });
   eachMatch(webPattern(), text, [&](const fnd::RegexMatch& m) {
     const auto range = m.range();
-    const std::size_t length = trimmedLinkLength(std::string_view(text).substr(range.location, range.length));
+    const std::string_view before = std::string_view(text).substr(0, range.location);
+    const std::size_t length = trimmedLinkLength(std::string_view(text).substr(range.location, range.length), before);
     const std::string address = text.substr(range.location, length);
     // "www." at the end of a sentence is no address ("www" opens nothing).
     add(range.location, length, DataDetectorTypes::Link, 1,

@@ -33,13 +33,14 @@ struct TextLink {
 };
 
 // What every detector type finds in a text, left to right: web addresses
-// ("http://", "https://", "www.", up to a blank or the punctuation of the
-// sentence around them), e-mail addresses (as "mailto:") and telephone
-// numbers (as "tel:"; no year, date or ISBN). A link is made only of an
-// address that passes net::checkOutsideAddress for its scheme, the check
-// made before it is opened, so an address is a link up to that check's
-// length; text that reads as an address and fails it is no link, and no
-// other link is carved out of it.
+// ("http://", "https://", "www.", up to a blank, a mark that parts words or
+// the punctuation and markup of the sentence around them), e-mail addresses
+// (as "mailto:", whole or not at all) and telephone numbers (as "tel:"; no
+// year, date or ISBN). A link is made only of an address that passes
+// net::checkOutsideAddress for its scheme, the check made before it is
+// opened, so an address is a link up to that check's length; text that
+// reads as an address and fails it is no link, and no other link is carved
+// out of it.
 std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types);
 
 // A text as it is shown: its lines (as wrapping made them) from the top of

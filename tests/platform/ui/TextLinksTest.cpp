@@ -246,4 +246,125 @@ TEST_F(TextLinksTest, ASearchTheEngineGivesUpOnGoesOnAfterThatStretch) {
   EXPECT_EQ(shown("call 0161 496 0000, " + numbers, Types::All), std::vector<Shown>{after[0]});
 }
 
+// A mark that parts words ends an address, with or without a blank after
+// it, also after the sentence's own punctuation; right after the host any
+// mark does. The marks that stand inside words stay (see above).
+TEST_F(TextLinksTest, AMarkThatPartsWordsEndsTheAddress) {
+  const std::string page = "https://tidewater.example/page";
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"Read it at https://tidewater.example\u2014it is long.",
+       {{"https://tidewater.example", "https://tidewater.example"}}},
+      {"Read it (https://tidewater.example/report)\u2014it is long.",
+       {{"https://tidewater.example/report", "https://tidewater.example/report"}}},
+      {"Links: https://tidewater.example/a\u2022https://tidewater.example/b",
+       {{"https://tidewater.example/a", "https://tidewater.example/a"},
+        {"https://tidewater.example/b", "https://tidewater.example/b"}}},
+      {"\u201ehttps://tidewater.example/seite\u201csagte er",
+       {{"https://tidewater.example/seite", "https://tidewater.example/seite"}}},
+      {"\u00abhttps://tidewater.example/page\u00bb,puis", {{page, page}}},
+      {"\u0631\u0627\u0628\u0637 https://tidewater.example/page\u061f\u0646\u0639\u0645", {{page, page}}},
+      {"https://tidewater.example/a\u3001\u6b21", {{"https://tidewater.example/a", "https://tidewater.example/a"}}},
+      {"\u201chttps://tidewater.example/a\u201dsaid", {{"https://tidewater.example/a", "https://tidewater.example/a"}}},
+      {"https://tidewater.example\u2013it", {{"https://tidewater.example", "https://tidewater.example"}}},
+      {"https://tidewater.example\u2019s page", {{"https://tidewater.example", "https://tidewater.example"}}},
+      {"www.tidewater.example\u00b7next", {{"www.tidewater.example", "http://www.tidewater.example"}}},
+      {"**https://tidewater.example**.next", {{"https://tidewater.example", "https://tidewater.example"}}},
+      {"https://tidewater.example{next}", {{"https://tidewater.example", "https://tidewater.example"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+  // Each mark, glued to the next word, alone and after the sentence's own
+  // punctuation; and right after the host.
+  for (const std::string mark : {"\u2014", "\u2015", "\u2022", "\u201c", "\u201e", "\u00ab", "\u00bb", "\u2039",
+                                 "\u203a", "\u00a7", "\u00b6", "\u00a1", "\u0964", "\u203b", "\u061f", "\u3001"}) {
+    for (const std::string punctuation : {"", ")", "'", "?", "!", ",", "]", ".", ";", ":"}) {
+      const std::string text = "see " + page + punctuation + mark + "next one";
+      EXPECT_EQ(shown(text, Types::All), (std::vector<Shown>{{page, page}})) << text;
+    }
+    const std::string text = "see https://tidewater.example" + mark + "next";
+    EXPECT_EQ(shown(text, Types::All),
+              (std::vector<Shown>{{"https://tidewater.example", "https://tidewater.example"}}))
+        << text;
+  }
+}
+
+// A "'" that closes a quote opened before the address is the sentence's;
+// an apostrophe in a word opens and closes nothing.
+TEST_F(TextLinksTest, AQuoteThatClosedBeforeTheAddressEndsIt) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"'see https://tidewater.example/it's'",
+       {{"https://tidewater.example/it's", "https://tidewater.example/it's"}}},
+      {"'https://tidewater.example/rock'n'roll'",
+       {{"https://tidewater.example/rock'n'roll", "https://tidewater.example/rock'n'roll"}}},
+      {"'see https://tidewater.example/?q='tide''.",
+       {{"https://tidewater.example/?q='tide'", "https://tidewater.example/?q='tide'"}}},
+      {"https://tidewater.example/the_'90s", {{"https://tidewater.example/the_'90s", "https://tidewater.example/the_'90s"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// Markup around an address: what closes before the address opened ends
+// it, and the marks around it are not its own. A link written as
+// "[address](address)" gives both, each opening what it shows.
+TEST_F(TextLinksTest, MarkupAroundAnAddressIsNotItsOwn) {
+  const std::string a = "https://tidewater.example/a";
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"[www.tidewater.example](https://www.tidewater.example/)",
+       {{"www.tidewater.example", "http://www.tidewater.example"},
+        {"https://www.tidewater.example/", "https://www.tidewater.example/"}}},
+      {"[![badge](https://tidewater.example/b.svg)](https://tidewater.example/ci)",
+       {{"https://tidewater.example/b.svg", "https://tidewater.example/b.svg"},
+        {"https://tidewater.example/ci", "https://tidewater.example/ci"}}},
+      {"[TAP](https://tidewater.example/)-compliant", {{"https://tidewater.example/", "https://tidewater.example/"}}},
+      {"(see [the tables](https://tidewater.example/t_(2019)))",
+       {{"https://tidewater.example/t_(2019)", "https://tidewater.example/t_(2019)"}}},
+      {"**" + a + "**", {{a, a}}},
+      {"`" + a + "`", {{a, a}}},
+      {"~~" + a + "~~", {{a, a}}},
+      {"_" + a + "_", {{a, a}}},
+      {"**_" + a + "_**.", {{a, a}}},
+      {a + "\U0001F389", {{a, a}}},
+      {"https://tidewater.example\U0001F30A", {{"https://tidewater.example", "https://tidewater.example"}}},
+      // Marks with none of them before the address are its own.
+      {a + "_", {{a + "_", a + "_"}}},
+      {"**" + a + "_**", {{a + "_", a + "_"}}},
+      {a + "_(b)**x", {{a + "_(b)**x", a + "_(b)**x"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// A mail link is the whole address as written, or there is none: never a
+// shorter address, and never the user of an address with a scheme.
+TEST_F(TextLinksTest, AMailAddressIsWholeOrNone) {
+  const std::string crew = "crew@tidewater.example";
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"mail o'brien@tidewater.example", {{"o'brien@tidewater.example", "mailto:o'brien@tidewater.example"}}},
+      {"mail vi\u0441s@tidewater.example", {}},
+      {"mail o\u2019brien@tidewater.example", {}},
+      {"mail crew@tidewater.ex\u00e4mple", {}},
+      {"git+ssh://iano@git.tidewater.example/", {}},
+      {"ssh://iano@www.tidewater.example", {}},
+      {"ftp://iano:secret@tidewater.example/", {}},
+      {"'" + crew + "'", {{crew, "mailto:" + crew}}},
+      {"mailto:" + crew, {{crew, "mailto:" + crew}}},
+      {"_" + crew + "_", {{crew, "mailto:" + crew}}},
+      {"__'x@tidewater.example__", {{"_'x@tidewater.example", "mailto:_'x@tidewater.example"}}},
+      {crew + "\u2014next", {{crew, "mailto:" + crew}}},
+      {"mail " + crew + "- or call", {{crew, "mailto:" + crew}}},
+      {"\u2764\ufe0f" + crew, {{crew, "mailto:" + crew}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
 }  // namespace
