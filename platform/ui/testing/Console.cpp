@@ -387,10 +387,38 @@ std::string untakenText(const UntakenTap& untaken) {
 
 }  // namespace
 
+namespace {
+
+// The wait of one answer for clocks' first ticks (clocks that tick at least
+// every kClockInterval). A clock ticks within its interval of its start, so
+// an answer waits from the moment it first finds a first tick pending, and
+// while none of the pending ones has had its whole interval since: one
+// still pending after that was started again before it ticked (and may be
+// again and again) and holds the answer no longer. An answer thus never
+// waits longer for a clock's first tick than that clock's interval.
+class FirstTickWait {
+public:
+  bool waiting(double t) {
+    auto& loop = fnd::RunLoop::main();
+    if (!loop.firstTickPending(Console::kClockInterval)) {
+      since_ = -1;
+      return false;
+    }
+    if (since_ < 0) since_ = t;
+    return !loop.firstTickPending(t - since_);
+  }
+
+private:
+  double since_ = -1;  // when first ticks were found pending, continuously since
+};
+
+}  // namespace
+
 struct Console::Settling {
   double started = 0;
   int quietSamples = 0;
   std::string last;
+  FirstTickWait firstTicks;
   std::function<void()> then;
 };
 
@@ -597,9 +625,11 @@ void Console::carryOn(Step& step) {
     return;
   }
   if (step.wait_ > 0) {
+    auto waiting = std::make_shared<Settling>();
+    waiting->started = now();
     fnd::RunLoop::main().postAfter(step.wait_,
-                                   guarded([deadline = now() + step.wait_ + kSettleLimit](Console& c) {
-                                     c.answerOnceAlertsClosed(deadline);
+                                   guarded([waiting, deadline = now() + step.wait_ + kSettleLimit](Console& c) {
+                                     c.answerAfterWait(waiting, deadline);
                                    }));
     return;
   }
@@ -676,7 +706,7 @@ bool closingAlertUp() {
 // the screen it starts with: a player's clock lays out its controls, the
 // cast control among them, on either clock whatever the start took).
 // Each as an answer at the limit names it; none when nothing is busy.
-std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
+std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window, FirstTickWait& firstTicks) {
   const double t = now();
   std::vector<std::string> busy;
   if (fnd::RunLoop::main().workInFlight() > 0) busy.push_back("work in flight (a transfer, a worker's task)");
@@ -684,7 +714,7 @@ std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
   if (t < ViewController::transitionsRunUntil()) busy.push_back("a screen coming or going");
   if (pageLoading(window)) busy.push_back("a page loading");
   if (closingAlertUp()) busy.push_back("an alert that closes by itself");
-  if (fnd::RunLoop::main().firstTickPending(Console::kClockInterval)) busy.push_back("a clock's first tick");
+  if (firstTicks.waiting(t)) busy.push_back("a clock's first tick");
   return busy;
 }
 
@@ -711,7 +741,7 @@ void Console::settle(std::function<void()> then) {
 void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
   const auto w = window();
   std::string screen = w ? screenDump(w) : std::string();
-  auto busy = screenBusy(w);
+  auto busy = screenBusy(w, settling->firstTicks);
   const bool changed = screen != settling->last;
   settling->quietSamples = busy.empty() && !changed ? settling->quietSamples + 1 : 0;
   settling->last = std::move(screen);
@@ -736,15 +766,28 @@ void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
 }
 
 // After `wait SECONDS`: the answer comes once every alert that closes by
-// itself has gone (or at the deadline).
-void Console::answerOnceAlertsClosed(double deadline) {
-  if (!closingAlertUp()) return answerScreen();
-  if (now() >= deadline) {
-    note_ += limitReached({"an alert that closes by itself"});
+// itself has gone and a clock just started has ticked once, as what a
+// screen shows as it opens is in every answer (FirstTickWait), or at the
+// deadline.
+void Console::answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline) {
+  std::vector<std::string> busy;
+  if (closingAlertUp()) busy.push_back("an alert that closes by itself");
+  if (waiting->firstTicks.waiting(now())) busy.push_back("a clock's first tick");
+  auto& loop = fnd::RunLoop::main();
+  if (busy.empty()) {
+    // A tick already due (this look came late, on a busy machine) runs
+    // before the answer: one more look once it has.
+    if (loop.nextDue() <= now()) {
+      loop.post(guarded([waiting, deadline](Console& c) { c.answerAfterWait(waiting, deadline); }));
+      return;
+    }
     return answerScreen();
   }
-  fnd::RunLoop::main().postAfter(kSampleInterval,
-                                 guarded([deadline](Console& c) { c.answerOnceAlertsClosed(deadline); }));
+  if (now() >= deadline) {
+    note_ += limitReached(busy);
+    return answerScreen();
+  }
+  loop.postAfter(kSampleInterval, guarded([waiting, deadline](Console& c) { c.answerAfterWait(waiting, deadline); }));
 }
 
 // Waiting for a text: the screen is read every kSampleInterval until it
