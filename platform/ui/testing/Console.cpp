@@ -385,10 +385,6 @@ std::string untakenText(const UntakenTap& untaken) {
   return shown + " is plain text: it takes no tap";
 }
 
-}  // namespace
-
-namespace {
-
 // The wait of one answer for clocks' first ticks (clocks that tick at least
 // every kClockInterval). A clock ticks within its interval of its start, so
 // an answer waits from the moment it first finds a first tick pending, and
@@ -626,7 +622,6 @@ void Console::carryOn(Step& step) {
   }
   if (step.wait_ > 0) {
     auto waiting = std::make_shared<Settling>();
-    waiting->started = now();
     fnd::RunLoop::main().postAfter(step.wait_,
                                    guarded([waiting, deadline = now() + step.wait_ + kSettleLimit](Console& c) {
                                      c.answerAfterWait(waiting, deadline);
@@ -769,16 +764,16 @@ void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
 // itself has gone and a clock just started has ticked once, as what a
 // screen shows as it opens is in every answer (FirstTickWait), or at the
 // deadline.
-void Console::answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline) {
+void Console::answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline, bool lookedAgain) {
   std::vector<std::string> busy;
   if (closingAlertUp()) busy.push_back("an alert that closes by itself");
   if (waiting->firstTicks.waiting(now())) busy.push_back("a clock's first tick");
   auto& loop = fnd::RunLoop::main();
   if (busy.empty()) {
-    // A tick already due (this look came late, on a busy machine) runs
-    // before the answer: one more look once it has.
-    if (loop.nextDue() <= now()) {
-      loop.post(guarded([waiting, deadline](Console& c) { c.answerAfterWait(waiting, deadline); }));
+    // A first tick already due (this look came late, on a busy machine)
+    // runs before the answer: one more look once it has.
+    if (!lookedAgain && loop.firstTickPending(kClockInterval) && loop.nextDue() <= now()) {
+      loop.post(guarded([waiting, deadline](Console& c) { c.answerAfterWait(waiting, deadline, true); }));
       return;
     }
     return answerScreen();

@@ -186,7 +186,7 @@ private:
   void sampleSettling(const std::shared_ptr<Settling>& settling);
   void watchFor(const std::string& text, double deadline, double seconds);
   void answerScreen();
-  void answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline);
+  void answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline, bool lookedAgain = false);
   // The readable screen with the host's notes, then the alerts that closed
   // by themselves since the command began.
   std::string answerText() const;
