@@ -412,7 +412,7 @@ private:
 
 struct Console::Settling {
   double started = 0;
-  int quietSamples = 0;
+  double quietSince = 0;  // the screen the same, with nothing busy, since then
   std::string last;
   FirstTickWait firstTicks;
   std::function<void()> then;
@@ -724,7 +724,7 @@ bool taskDueSoon() { return fnd::RunLoop::main().nextDue(false) <= now() + Conso
 
 void Console::settle(std::function<void()> then) {
   auto settling = std::make_shared<Settling>();
-  settling->started = now();
+  settling->started = settling->quietSince = now();
   settling->then = std::move(then);
   fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
 }
@@ -732,15 +732,18 @@ void Console::settle(std::function<void()> then) {
 // Settled: the same screen (the full dump, controller states included) over
 // kQuietTime with nothing busy (screenBusy), and no task due within
 // kQuietTime; or kSettleLimit has passed, and a line before the answer says
-// what it still waited for.
+// what it still waited for. The quiet time is the clock's, not a count of
+// looks: on a busy machine the looks come late, and a few of them could
+// outlast what a player's clock leaves unchanged.
 void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
+  const double t = now();
   const auto w = window();
   std::string screen = w ? screenDump(w) : std::string();
   auto busy = screenBusy(w, settling->firstTicks);
   const bool changed = screen != settling->last;
-  settling->quietSamples = busy.empty() && !changed ? settling->quietSamples + 1 : 0;
+  if (!busy.empty() || changed) settling->quietSince = t;
   settling->last = std::move(screen);
-  const bool quiet = settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9;
+  const bool quiet = t - settling->quietSince >= kQuietTime - 1e-9;
   const bool due = taskDueSoon();
   if (quiet && !due) {
     auto then = std::move(settling->then);

@@ -530,6 +530,34 @@ TEST_F(ConsoleTest, WaitAnswersOnceAClockJustStartedHasTicked) {
   clockTimer->invalidate();
 }
 
+// A screen unchanged for the quiet time is settled however late the looks
+// at it come: on a machine with every core busy the main loop runs late,
+// and three looks in a row at the screen could take longer than a player's
+// clock leaves it unchanged. Such an answer once waited out the limit.
+TEST_F(ConsoleTest, AScreenUnchangedForTheQuietTimeIsSettledHoweverLateTheLooksAtItCome) {
+  int ticks = 0;
+  auto playerClock =
+      fnd::Timer::scheduled(1, true, [&](fnd::Timer&) { status->setText("tick " + std::to_string(++ticks)); });
+  advance(1);
+  // The main loop is slow: its tasks take 0.3 s each (a tick of work that
+  // comes back, which holds no answer by itself).
+  bool slow = true;
+  std::function<void()> busyLoop = [&] {
+    if (!slow) return;
+    clock->advanceBy(0.3);
+    fnd::RunLoop::main().postTickAfter(0.05, busyLoop);
+  };
+  fnd::RunLoop::main().post(busyLoop);
+  const double started = clock->monotonic();
+  const std::string answer = run({"tap Like 1"});
+  slow = false;
+  EXPECT_EQ(answer.rfind("Home> tap Like 1\n== Home ==\n", 0), 0u) << answer;
+  EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+  EXPECT_LT(clock->monotonic() - started, 3);
+  playerClock->invalidate();
+  runUntilIdle();
+}
+
 TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
   int ticks = 0;
   auto timer =
