@@ -385,12 +385,36 @@ std::string untakenText(const UntakenTap& untaken) {
   return shown + " is plain text: it takes no tap";
 }
 
+// The wait of one answer for clocks' first ticks (clocks that tick at least
+// every kClockInterval). A clock ticks within its interval of its start, so
+// an answer waits from the moment it first finds a first tick pending, and
+// while none of the pending ones has had its whole interval since: one
+// still pending after that was started again before it ticked (and may be
+// again and again) and holds the answer no longer. An answer thus never
+// waits longer for a clock's first tick than that clock's interval.
+class FirstTickWait {
+public:
+  bool waiting(double t) {
+    auto& loop = fnd::RunLoop::main();
+    if (!loop.firstTickPending(Console::kClockInterval)) {
+      since_ = -1;
+      return false;
+    }
+    if (since_ < 0) since_ = t;
+    return !loop.firstTickPending(t - since_);
+  }
+
+private:
+  double since_ = -1;  // when first ticks were found pending, continuously since
+};
+
 }  // namespace
 
 struct Console::Settling {
   double started = 0;
-  int quietSamples = 0;
+  double quietSince = 0;  // the screen the same, with nothing busy, since then
   std::string last;
+  FirstTickWait firstTicks;
   std::function<void()> then;
 };
 
@@ -597,9 +621,10 @@ void Console::carryOn(Step& step) {
     return;
   }
   if (step.wait_ > 0) {
+    auto waiting = std::make_shared<Settling>();
     fnd::RunLoop::main().postAfter(step.wait_,
-                                   guarded([deadline = now() + step.wait_ + kSettleLimit](Console& c) {
-                                     c.answerOnceAlertsClosed(deadline);
+                                   guarded([waiting, deadline = now() + step.wait_ + kSettleLimit](Console& c) {
+                                     c.answerAfterWait(waiting, deadline);
                                    }));
     return;
   }
@@ -676,7 +701,7 @@ bool closingAlertUp() {
 // the screen it starts with: a player's clock lays out its controls, the
 // cast control among them, on either clock whatever the start took).
 // Each as an answer at the limit names it; none when nothing is busy.
-std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
+std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window, FirstTickWait& firstTicks) {
   const double t = now();
   std::vector<std::string> busy;
   if (fnd::RunLoop::main().workInFlight() > 0) busy.push_back("work in flight (a transfer, a worker's task)");
@@ -684,7 +709,7 @@ std::vector<std::string> screenBusy(const std::shared_ptr<Window>& window) {
   if (t < ViewController::transitionsRunUntil()) busy.push_back("a screen coming or going");
   if (pageLoading(window)) busy.push_back("a page loading");
   if (closingAlertUp()) busy.push_back("an alert that closes by itself");
-  if (fnd::RunLoop::main().firstTickPending(Console::kClockInterval)) busy.push_back("a clock's first tick");
+  if (firstTicks.waiting(t)) busy.push_back("a clock's first tick");
   return busy;
 }
 
@@ -699,7 +724,7 @@ bool taskDueSoon() { return fnd::RunLoop::main().nextDue(false) <= now() + Conso
 
 void Console::settle(std::function<void()> then) {
   auto settling = std::make_shared<Settling>();
-  settling->started = now();
+  settling->started = settling->quietSince = now();
   settling->then = std::move(then);
   fnd::RunLoop::main().postAfter(kSampleInterval, guarded([settling](Console& c) { c.sampleSettling(settling); }));
 }
@@ -707,15 +732,18 @@ void Console::settle(std::function<void()> then) {
 // Settled: the same screen (the full dump, controller states included) over
 // kQuietTime with nothing busy (screenBusy), and no task due within
 // kQuietTime; or kSettleLimit has passed, and a line before the answer says
-// what it still waited for.
+// what it still waited for. The quiet time is the clock's, not a count of
+// looks: on a busy machine the looks come late, and a few of them could
+// outlast what a player's clock leaves unchanged.
 void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
+  const double t = now();
   const auto w = window();
   std::string screen = w ? screenDump(w) : std::string();
-  auto busy = screenBusy(w);
+  auto busy = screenBusy(w, settling->firstTicks);
   const bool changed = screen != settling->last;
-  settling->quietSamples = busy.empty() && !changed ? settling->quietSamples + 1 : 0;
+  if (!busy.empty() || changed) settling->quietSince = t;
   settling->last = std::move(screen);
-  const bool quiet = settling->quietSamples * kSampleInterval >= kQuietTime - 1e-9;
+  const bool quiet = t - settling->quietSince >= kQuietTime - 1e-9;
   const bool due = taskDueSoon();
   if (quiet && !due) {
     auto then = std::move(settling->then);
@@ -736,15 +764,28 @@ void Console::sampleSettling(const std::shared_ptr<Settling>& settling) {
 }
 
 // After `wait SECONDS`: the answer comes once every alert that closes by
-// itself has gone (or at the deadline).
-void Console::answerOnceAlertsClosed(double deadline) {
-  if (!closingAlertUp()) return answerScreen();
-  if (now() >= deadline) {
-    note_ += limitReached({"an alert that closes by itself"});
+// itself has gone and a clock just started has ticked once, as what a
+// screen shows as it opens is in every answer (FirstTickWait), or at the
+// deadline.
+void Console::answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline, bool lookedAgain) {
+  std::vector<std::string> busy;
+  if (closingAlertUp()) busy.push_back("an alert that closes by itself");
+  if (waiting->firstTicks.waiting(now())) busy.push_back("a clock's first tick");
+  auto& loop = fnd::RunLoop::main();
+  if (busy.empty()) {
+    // A first tick already due (this look came late, on a busy machine)
+    // runs before the answer: one more look once it has.
+    if (!lookedAgain && loop.firstTickPending(kClockInterval) && loop.nextDue() <= now()) {
+      loop.post(guarded([waiting, deadline](Console& c) { c.answerAfterWait(waiting, deadline, true); }));
+      return;
+    }
     return answerScreen();
   }
-  fnd::RunLoop::main().postAfter(kSampleInterval,
-                                 guarded([deadline](Console& c) { c.answerOnceAlertsClosed(deadline); }));
+  if (now() >= deadline) {
+    note_ += limitReached(busy);
+    return answerScreen();
+  }
+  loop.postAfter(kSampleInterval, guarded([waiting, deadline](Console& c) { c.answerAfterWait(waiting, deadline); }));
 }
 
 // Waiting for a text: the screen is read every kSampleInterval until it

@@ -40,12 +40,15 @@
 // "(answered at the 10 s limit, still waiting for: ...)", what it still
 // waited for. A clock's first tick is part of the screen it starts with (a
 // player's clock lays out its controls), whatever the time the start took;
-// the next ticks of repeating timers (a player's clock, an animated
-// picture's frames) are not waited for. An
+// an answer waits for it no longer than the clock's interval, so a clock
+// started again and again before it ticks holds no answer; the next ticks
+// of repeating timers (a player's clock, an animated picture's frames) are
+// not waited for. An
 // answer showing the screen ends with each alert that closed by itself since
 // the command began, once, as "-- alert (closed by itself): TITLE --" and
 // its message, whether or not the screen settled while it was up; `wait`
-// too answers only once such an alert has gone. In TEXT a
+// too answers only once such an alert has gone and a clock just started
+// has ticked once. In TEXT a
 // quote counts only where it opens the whole text and the same quote closes
 // it ("Top 10", 'The players' lounge'); any other quote is a letter, as typed
 // (tap Rock 'n' roll). An alert or action sheet on top takes every tap and
@@ -183,7 +186,7 @@ private:
   void sampleSettling(const std::shared_ptr<Settling>& settling);
   void watchFor(const std::string& text, double deadline, double seconds);
   void answerScreen();
-  void answerOnceAlertsClosed(double deadline);
+  void answerAfterWait(const std::shared_ptr<Settling>& waiting, double deadline, bool lookedAgain = false);
   // The readable screen with the host's notes, then the alerts that closed
   // by themselves since the command began.
   std::string answerText() const;

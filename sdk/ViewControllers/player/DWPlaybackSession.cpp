@@ -25,6 +25,15 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
     case Event::Prepare:
       return prepare(c);
 
+    case Event::WillAppear:
+      // The back button is unlocked; while the backend is still asked, the
+      // buttons stay off for a pre-roll due once it answers, else the
+      // overlay gives them back when it next shows (the side menu's drag
+      // comes back with the answer).
+      backButtonLocked_ = false;
+      heldForPreroll_ = phase_ == Phase::Resolving && locked_ && c.prerollDue;
+      return {};
+
     case Event::Appeared: {
       const bool wasCovered = covered_;
       covered_ = false;
@@ -54,6 +63,7 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
     case Event::Left: {
       Commands out;
       if (phase_ == Phase::Preroll) append(out, {Command::EndPrerollWait, Command::AbandonPreroll});
+      backButtonLocked_ = false;
       if (locked_) {
         locked_ = false;
         out.push_back(Command::UnlockControls);
@@ -67,6 +77,8 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
     case Event::VideoReplaced: {
       Commands out;
       if (phase_ == Phase::Preroll) append(out, {Command::EndPrerollWait, Command::AbandonPreroll});
+      // The outgoing video's answer from the backend no longer counts.
+      backButtonLocked_ = false;
       if (locked_) {
         locked_ = false;
         out.push_back(Command::UnlockControls);
@@ -86,12 +98,13 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
       hasAddress_ = true;
       Commands out{Command::CountPlay};
       if (c.prerollDue) {
+        // The back button stays as the backend's asking left it.
         phase_ = Phase::Preroll;
         locked_ = true;
         append(out, {Command::LockControls, Command::AskPreroll});
         return out;
       }
-      locked_ = false;
+      locked_ = backButtonLocked_ = false;
       out.push_back(Command::UnlockControls);
       append(out, startIfDue(c));
       return out;
@@ -99,7 +112,7 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
 
     case Event::AddressFailed: {
       if (phase_ != Phase::Resolving) return {};
-      locked_ = false;
+      locked_ = backButtonLocked_ = false;
       Commands out{Command::UnlockControls};
       append(out, fallBack(c));
       return out;
@@ -109,6 +122,7 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
       // Nothing to play and nothing to fall back to: the failure at once.
       if (phase_ != Phase::Resolving) return {};
       Commands out;
+      backButtonLocked_ = false;
       if (locked_) {
         locked_ = false;
         out.push_back(Command::UnlockControls);
@@ -146,7 +160,7 @@ DWPlaybackSession::Commands DWPlaybackSession::handle(Event event, const Context
       if (phase_ != Phase::Preroll) return {};
       Commands out{Command::EndPrerollWait};
       if (event == Event::PrerollTimedOut) out.push_back(Command::AbandonPreroll);
-      locked_ = false;
+      locked_ = backButtonLocked_ = false;
       out.push_back(Command::UnlockControls);
       append(out, afterPreroll(c));
       return out;
@@ -257,7 +271,7 @@ DWPlaybackSession::Commands DWPlaybackSession::prepare(const Context& c) {
   phase_ = Phase::Resolving;
   Commands out{Command::ShowSpinner};
   if (c.locksWhileResolving) {
-    locked_ = true;
+    locked_ = backButtonLocked_ = true;
     out.push_back(Command::LockControls);
   }
   // Last: a stored address resolves at once.
@@ -316,8 +330,13 @@ DWPlaybackSession::Commands DWPlaybackSession::endReport() {
   return {Command::ReportEnd};
 }
 
+bool DWPlaybackSession::controlsLocked() const {
+  return backButtonLocked_ || phase_ == Phase::Preroll || (heldForPreroll_ && phase_ == Phase::Resolving);
+}
+
 void DWPlaybackSession::resetForVideo() {
   phase_ = Phase::Idle;
+  heldForPreroll_ = false;
   fallbackUsed_ = hasAddress_ = startReported_ = endReported_ = false;
   userPaused_ = pauseRequested_ = resumeOnUncover_ = errorDuringPreroll_ = false;
 }
@@ -342,6 +361,7 @@ const char* DWPlaybackSession::name(Phase phase) {
 const char* DWPlaybackSession::name(Event event) {
   switch (event) {
     case Event::Prepare: return "Prepare";
+    case Event::WillAppear: return "WillAppear";
     case Event::Appeared: return "Appeared";
     case Event::Covered: return "Covered";
     case Event::Left: return "Left";

@@ -17,6 +17,13 @@
 //   locked until it ends, fails or times out) and the video then starts; with
 //   none, the video starts when autoplay is on or the screen was shown again
 //   after a cover, else it waits for the user;
+// - the back button is locked (backButtonLocked) from the start of a backend
+//   resolution with pre-roll ads on until the backend fails, names an
+//   address with no pre-roll due, or the pre-roll after it ends, or until
+//   the screen is about to come into view again; the back, like and share
+//   buttons stay off meanwhile and through every pre-roll, also when the
+//   screen comes into view while the backend is asked and a pre-roll is
+//   due once it answers;
 // - a screen covered by another screen or a sheet pauses what plays and
 //   resumes it, where it was, when it is uncovered, unless the video had
 //   ended or the user had paused it; a video that was waiting starts then;
@@ -49,6 +56,7 @@ public:
   enum class Event {
     // The screen.
     Prepare,        // the screen is about to play: the first time, resolution starts
+    WillAppear,     // about to come into view (each time)
     Appeared,       // in view (after a cover: shown again); then Prepare
     Covered,        // another screen or a sheet over it, or the user sent away to log in
     Left,           // gone for good (its back button, popped, dismissed)
@@ -107,7 +115,8 @@ public:
     // Prepare, Appeared, VideoReplaced: the address comes from the backend
     // while pre-roll ads are on (the controls stay locked meanwhile).
     bool locksWhileResolving = false;
-    // AddressResolved: a pre-roll is due.
+    // AddressResolved: a pre-roll is due; WillAppear: one is due once the
+    // address comes.
     bool prerollDue = false;
     // PlayerEnded: the continuous-play setting, the screen's channel, and
     // whether the information area shows (the movie player's end needs it).
@@ -127,7 +136,12 @@ public:
   // The state the screen reads.
   bool isCovered() const { return covered_; }
   bool hasLeft() const { return left_; }
-  bool controlsLocked() const { return locked_; }
+  // The back, like and share buttons stay off, whatever shows the overlay.
+  bool controlsLocked() const;
+  // The backend is asked for the address with pre-roll ads on, or the
+  // pre-roll after its answer is awaited, and the screen has not come into
+  // view again since the backend was asked (the controls are locked then).
+  bool backButtonLocked() const { return backButtonLocked_; }
   bool isWaitingForPreroll() const { return phase_ == Phase::Preroll; }
   bool hasFailed() const { return phase_ == Phase::Failed; }
   bool startReported() const { return startReported_; }
@@ -158,7 +172,12 @@ private:
   Phase phase_ = Phase::Idle;
   bool covered_ = false;
   bool left_ = false;
+  // The controls were locked (the buttons off, the side menu not draggable)
+  // and are not unlocked yet.
   bool locked_ = false;
+  bool backButtonLocked_ = false;
+  // Shown again while the backend was asked, with a pre-roll due once it answers.
+  bool heldForPreroll_ = false;
   bool startAsked_ = false;
   bool fallbackUsed_ = false;
   // An address to play came (resolved, stored or extracted).

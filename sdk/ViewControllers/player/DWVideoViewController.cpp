@@ -338,6 +338,7 @@ void DWVideoViewController::bringSunviewsControls() {
 }
 
 void DWVideoViewController::viewWillAppear(bool animated) {
+  send(DWPlaybackSession::Event::WillAppear);
   infoContainerView()->setAlpha(1);
   DWViewController::viewWillAppear(animated);
   layoutForDeviceOrientationOnAppearance();

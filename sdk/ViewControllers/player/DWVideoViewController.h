@@ -165,10 +165,11 @@ public:
   bool isPreloadDisplayed() const { return session_.isWaitingForPreroll(); }
   bool didNavigateToNextOrPrevVideo() const { return session_.isSwitching(); }
   bool isApplicationWillEnterForeground() const { return session_.isComingToForeground(); }
-  // The back, like and share buttons stay off, whatever shows the overlay's
-  // top controls: while the backend is asked for the address with pre-roll
-  // ads on, and until the end of a pre-roll before the video.
-  bool backButtonIsLocked() const { return session_.controlsLocked(); }
+  // The backend is asked for the address with pre-roll ads on, or the
+  // pre-roll after its answer is awaited; unlocked when the screen is about
+  // to appear. The back, like and share buttons stay off meanwhile, and
+  // through every pre-roll, whatever shows the overlay's top controls.
+  bool backButtonIsLocked() const { return session_.backButtonLocked(); }
   // The last play or pause came from the play button (until the back end
   // next reports playing or paused).
   bool playButtonWasTapped() const { return playButtonWasTapped_; }

@@ -478,6 +478,86 @@ TEST_F(ConsoleTest, AClocksFirstTickIsPartOfTheScreenItStartsWith) {
   }
 }
 
+// A clock started again before it ticks (each start a new first tick to
+// come) holds an answer no longer than its interval, however often it is
+// started, and `wait` likewise. Every answer once waited for it to the
+// settle limit.
+TEST_F(ConsoleTest, AClockStartedAgainBeforeItTicksHoldsAnAnswerNoLongerThanItsInterval) {
+  std::shared_ptr<fnd::Timer> clockTimer, restarts;
+  double interval = 0;
+  auto startClock = [&] {
+    if (clockTimer) clockTimer->invalidate();
+    clockTimer = fnd::Timer::scheduled(interval, true, [this](fnd::Timer&) { status->setText("ticked"); });
+  };
+  home->view()->addSubview(button("Start", Rect(10, 240, 100, 30), [&] {
+    startClock();
+    restarts = fnd::Timer::scheduled(interval * 0.6, true, [&](fnd::Timer&) { startClock(); });
+  }));
+  for (const double seconds : {0.25, 1.0}) {
+    SCOPED_TRACE(seconds);
+    interval = seconds;
+    status->setText("idle");
+    double started = clock->monotonic();
+    std::string answer = run({"tap Start"});
+    EXPECT_EQ(answer.rfind("Home> tap Start\n== Home ==\n", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\nidle\n"), std::string::npos) << answer;
+    EXPECT_LE(clock->monotonic() - started, seconds + Console::kQuietTime + 2 * Console::kSampleInterval + 1e-6);
+    started = clock->monotonic();
+    answer = run({"wait 2"});
+    EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+    EXPECT_GE(clock->monotonic() - started, 2);
+    EXPECT_LE(clock->monotonic() - started, 2 + seconds + Console::kSampleInterval + 1e-6);
+    restarts->invalidate();
+    clockTimer->invalidate();
+  }
+}
+
+// `wait` answers once a clock just started has ticked once, as every other
+// answer does: what its first tick lays out is in the answer, whatever the
+// moment the clock started. It once answered the moment the time was up.
+TEST_F(ConsoleTest, WaitAnswersOnceAClockJustStartedHasTicked) {
+  std::shared_ptr<fnd::Timer> clockTimer;
+  fnd::RunLoop::main().postAfter(1.9, [&] {
+    clockTimer = fnd::Timer::scheduled(1, true, [this](fnd::Timer&) { status->setText("ticked"); });
+  });
+  const double started = clock->monotonic();
+  const std::string answer = run({"wait 2"});
+  EXPECT_NE(answer.find("\nticked\n"), std::string::npos) << answer;
+  EXPECT_GE(clock->monotonic() - started, 2.9);
+  EXPECT_LT(clock->monotonic() - started, 2.9 + Console::kSampleInterval + 1e-6);
+  ASSERT_TRUE(clockTimer);
+  clockTimer->invalidate();
+}
+
+// A screen unchanged for the quiet time is settled however late the looks
+// at it come: on a machine with every core busy the main loop runs late,
+// and three looks in a row at the screen could take longer than a player's
+// clock leaves it unchanged. Such an answer once waited out the limit.
+TEST_F(ConsoleTest, AScreenUnchangedForTheQuietTimeIsSettledHoweverLateTheLooksAtItCome) {
+  int ticks = 0;
+  auto playerClock =
+      fnd::Timer::scheduled(1, true, [&](fnd::Timer&) { status->setText("tick " + std::to_string(++ticks)); });
+  advance(1);
+  // The main loop is slow: its tasks take 0.3 s each (a tick of work that
+  // comes back, which holds no answer by itself).
+  bool slow = true;
+  std::function<void()> busyLoop = [&] {
+    if (!slow) return;
+    clock->advanceBy(0.3);
+    fnd::RunLoop::main().postTickAfter(0.05, busyLoop);
+  };
+  fnd::RunLoop::main().post(busyLoop);
+  const double started = clock->monotonic();
+  const std::string answer = run({"tap Like 1"});
+  slow = false;
+  EXPECT_EQ(answer.rfind("Home> tap Like 1\n== Home ==\n", 0), 0u) << answer;
+  EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+  EXPECT_LT(clock->monotonic() - started, 3);
+  playerClock->invalidate();
+  runUntilIdle();
+}
+
 TEST_F(ConsoleTest, AScreenThatNeverSettlesIsAnsweredAfterTheLimit) {
   int ticks = 0;
   auto timer =

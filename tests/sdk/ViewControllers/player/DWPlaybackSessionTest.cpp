@@ -144,6 +144,51 @@ TEST(DWPlaybackSessionTest, ResolutionAndThePrerollGate) {
   EXPECT_EQ(text(s.handle(E::AddressResolved)), "CountPlay UnlockControls Play");
 }
 
+// The back button is locked only while the backend is asked with pre-roll
+// ads on, and through the pre-roll that follows its answer; coming into
+// view again unlocks it. The buttons also stay off through any pre-roll,
+// and, shown again while the backend is asked, for a pre-roll due once it
+// answers.
+TEST(DWPlaybackSessionTest, TheBackButtonLockAndTheButtons) {
+  Ctx due = locking();
+  due.prerollDue = true;
+  const std::vector<Step> asked = {{E::Appeared, locking()}};
+  const struct {
+    const char* name;
+    std::vector<Step> path;
+    bool backButtonLocked, buttonsOff;
+  } rows[] = {
+      {"the backend asked, pre-roll ads on", asked, true, true},
+      {"the backend asked, pre-roll ads off", {{E::Appeared}}, false, false},
+      {"its answer, no pre-roll due", {asked[0], {E::AddressResolved}}, false, false},
+      {"its answer, a pre-roll due", {asked[0], {E::AddressResolved, prerollDue()}}, true, true},
+      {"its failure", {asked[0], {E::AddressFailed}}, false, false},
+      {"the pre-roll's end", {asked[0], {E::AddressResolved, prerollDue()}, {E::PrerollEnded}}, false, false},
+      {"no pre-roll in time", {asked[0], {E::AddressResolved, prerollDue()}, {E::PrerollTimedOut}}, false, false},
+      {"a stored address's pre-roll", {{E::Appeared}, {E::AddressResolved, prerollDue()}}, false, true},
+      {"shown again while asked", {asked[0], {E::Covered}, {E::WillAppear}}, false, false},
+      {"shown again while asked, a pre-roll due", {asked[0], {E::Covered}, {E::WillAppear, due}}, false, true},
+      {"and its answer", {asked[0], {E::Covered}, {E::WillAppear, due}, {E::AddressResolved, prerollDue()}},
+       false, true},
+      {"shown again during the pre-roll",
+       {asked[0], {E::AddressResolved, prerollDue()}, {E::Covered}, {E::WillAppear}}, false, true},
+      {"another video replaces it while asked", {asked[0], {E::VideoReplaced}}, false, false},
+      {"the screen left while asked", {asked[0], {E::Left}}, false, false},
+  };
+  for (const auto& row : rows) {
+    Session s;
+    for (const auto& p : row.path) s.handle(p.event, p.context);
+    EXPECT_EQ(s.backButtonLocked(), row.backButtonLocked) << row.name;
+    EXPECT_EQ(s.controlsLocked(), row.buttonsOff) << row.name;
+  }
+  // Coming into view unlocks nothing else: the side menu's drag comes back
+  // with the answer.
+  Session s;
+  s.handle(E::Appeared, locking());
+  EXPECT_EQ(text(s.handle(E::WillAppear)), "");
+  EXPECT_EQ(text(s.handle(E::AddressResolved)), "CountPlay UnlockControls HideSpinner");
+}
+
 TEST(DWPlaybackSessionTest, TheBackEndsReports) {
   runTable({
       {"playing: the start is reported once", kStarting, {E::PlayerPlaying}, P::Playing,

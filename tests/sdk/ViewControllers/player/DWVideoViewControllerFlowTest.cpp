@@ -784,6 +784,92 @@ TEST_F(DWVideoViewControllerFlowTest, TheBackButtonIsLockedWhileTheAddressResolv
   }
 }
 
+// A pre-roll before a stored address's video keeps the back, like and share
+// buttons off, but the back button is not locked: only the backend's
+// asking locks it. The screen once said it was.
+TEST_F(DWVideoViewControllerFlowTest, APrerollBeforeAStoredAddressKeepsTheButtonsOffWithoutLockingTheBackButton) {
+  enablePreroll(0);
+  auto p = open(storedVideo("1"));
+  ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+  EXPECT_FALSE(p->backButtonIsLocked());
+  p->setTopControlsVisible(true);
+  advance(0.5);
+  EXPECT_FALSE(p->customBackButton()->isEnabled());
+  EXPECT_FALSE(p->controlShare()->isEnabled());
+  endPreroll();
+  idle();
+  EXPECT_FALSE(p->backButtonIsLocked());
+  EXPECT_TRUE(p->customBackButton()->isEnabled());
+  EXPECT_TRUE(p->controlShare()->isEnabled());
+  EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+}
+
+// The screen about to appear again (a screen it was covered by goes) unlocks
+// the back button. While the backend is still asked, the back and share
+// buttons then come back when the controls next show, unless a pre-roll is
+// due once the backend answers: then they stay off until its end. During
+// the pre-roll after the backend's answer they stay off too. The side
+// menu's drag comes back with the answer or the pre-roll's end. The back
+// button once stayed locked after the screen came back.
+TEST_F(DWVideoViewControllerFlowTest, AppearingAgainUnlocksTheBackButton) {
+  struct Row {
+    const char* name;
+    bool prerollDue;
+    bool coveredDuringPreroll;  // else while the backend is asked
+    bool buttonsWhileAsked;     // the buttons once the controls show, shown again while the backend is asked
+  };
+  const Row rows[] = {
+      {"shown again while the backend is asked", false, false, true},
+      {"shown again while the backend is asked, a pre-roll due", true, false, false},
+      {"shown again during the pre-roll after the backend's answer", true, true, false},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    enablePreroll(r.prerollDue ? 0 : 1000);  // 1000: no pre-roll falls due
+    backendAnswers(media_url("resolved.mp4"));
+    auto held = server.holdReplies(kGenerate);
+    auto p = open(resolvedVideo("dailymotion", "dm" + std::to_string(++n)));
+    ASSERT_TRUE(runUntil([&] { return held->heldCount() == 1; }));
+    ASSERT_TRUE(p->backButtonIsLocked());
+    if (r.coveredDuringPreroll) {
+      held->open();
+      idle();
+      ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+      EXPECT_TRUE(p->backButtonIsLocked());
+    }
+    uncover(cover(p));
+    EXPECT_FALSE(p->backButtonIsLocked());
+    posted.clear();
+    p->setTopControlsVisible(true);
+    advance(0.5);
+    EXPECT_EQ(p->customBackButton()->isEnabled(), r.buttonsWhileAsked);
+    EXPECT_EQ(p->controlShare()->isEnabled(), r.buttonsWhileAsked);
+    EXPECT_EQ(postedCount(kDWNotificationEnableMenu), 0u) << "the side menu's drag waits for the answer";
+    if (!r.coveredDuringPreroll) {
+      held->open();
+      idle();
+    }
+    if (r.prerollDue) {
+      ASSERT_TRUE(p->isWaitingForPrerollToComplete());
+      EXPECT_FALSE(p->backButtonIsLocked());
+      p->setTopControlsVisible(true);
+      advance(0.5);
+      EXPECT_FALSE(p->customBackButton()->isEnabled());
+      EXPECT_FALSE(p->controlShare()->isEnabled());
+      endPreroll();
+      idle();
+    }
+    EXPECT_FALSE(p->backButtonIsLocked());
+    EXPECT_TRUE(p->customBackButton()->isEnabled());
+    EXPECT_TRUE(p->controlShare()->isEnabled());
+    EXPECT_GE(postedCount(kDWNotificationEnableMenu), 1u);
+    EXPECT_EQ(state(p), MoviePlaybackState::Playing);
+    harness->pop();
+    idle();
+  }
+}
+
 // A video the system paused while the application was away goes on when it
 // becomes active again, unless another screen covers the player; a video
 // that has ended does not start again (above).

@@ -460,6 +460,28 @@ TEST_F(DWTumblrViewControllerTest, AnExpiredTokenLogsOutTellsTheUserAndOpensTheL
   EXPECT_FALSE(stub->isLiked("5000"));
 }
 
+// The feed released while its token-expiry alert is up (the user went to
+// another screen): the alert still closes by itself, and no login follows
+// for a feed that is gone. The alert once stayed up for good.
+TEST_F(DWTumblrViewControllerTest, TheTokenExpiryAlertClosesWhenItsFeedIsGoneFirst) {
+  logIn();
+  show();
+  stub->expireAccessTokens();
+  feed->actionLikePost(*footer(1)->likeButton());
+  ASSERT_TRUE(runUntil([&] { return feed->tokenExpiredAlertView() && feed->tokenExpiredAlertView()->isVisible(); }));
+  const auto shown = feed->tokenExpiredAlertView();
+  harness->menu->nav->setViewControllers({ui::make<ui::ViewController>()}, false);
+  runUntilIdle();
+  std::weak_ptr<DWTumblrViewController> released = feed;
+  feed.reset();
+  ASSERT_TRUE(released.expired()) << "the feed is held elsewhere";
+  EXPECT_TRUE(shown->isVisible());
+  advance(2);
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_TRUE(ui::AlertJournal::shared()->visibleAlerts().empty());
+  EXPECT_FALSE(harness->menu->presentedViewController());
+}
+
 TEST_F(DWTumblrViewControllerTest, ALikeRefusedOtherwiseChangesNothing) {
   logIn();
   show();
