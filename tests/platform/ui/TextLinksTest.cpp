@@ -226,6 +226,12 @@ TEST_F(TextLinksTest, TheWholeNumberOrNone) {
       {"x(0161) 496 0000", {}},
       {"x+(0161) 496 0000", {}},
       {"call ++44 20 7946 0958", {}},
+      // Seven digits at the least, fifteen at the most, and no "+" glued after.
+      {"call 0161-49", {}},
+      {"call 0161 496", {{"0161 496", "tel:0161496"}}},
+      {"card 4111 1111 1111 1111", {}},
+      {"call +1 (201) 555-0123-45678", {}},
+      {"call 0161 496 0000+ later", {}},
       {"0161 496 0000@tidewater.example", {{"0000@tidewater.example", "mailto:0000@tidewater.example"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
