@@ -22,24 +22,36 @@ namespace ui {
 
 namespace {
 
+// The character that ends at `end` in `text`, or that starts at `at`; a
+// negative value when there is none or its bytes are no UTF-8.
+UChar32 characterBefore(std::string_view text, std::size_t end) {
+  if (end == 0) return -1;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto i = static_cast<std::int32_t>(end);
+  UChar32 c = -1;
+  U8_PREV(bytes, 0, i, c);
+  return c;
+}
+
+UChar32 characterStartingAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return -1;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto i = static_cast<std::int32_t>(at);
+  UChar32 c = -1;
+  U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+  return c;
+}
+
 // The general category of the character that ends at `end` (before) or
 // starts at `at` (after) in `text`, as a mask (U_GC_L_MASK, ...); 0 when there
 // is none.
 std::uint32_t categoryBefore(std::string_view text, std::size_t end) {
-  if (end == 0) return 0;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto i = static_cast<std::int32_t>(end);
-  UChar32 c = 0;
-  U8_PREV(bytes, 0, i, c);
+  const UChar32 c = characterBefore(text, end);
   return c < 0 ? 0 : U_GET_GC_MASK(c);
 }
 
 std::uint32_t categoryAfter(std::string_view text, std::size_t at) {
-  if (at >= text.size()) return 0;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto i = static_cast<std::int32_t>(at);
-  UChar32 c = 0;
-  U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+  const UChar32 c = characterStartingAt(text, at);
   return c < 0 ? 0 : U_GET_GC_MASK(c);
 }
 
@@ -263,18 +275,6 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
   // What stands right before and after it: a letter or digit of a word
   // (a letter of a script written with no blanks is none: "电话"), a
   // currency sign, a number that goes on (":30", ",50", "-X").
-  const auto characterAt = [&](std::size_t at, bool before) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto size = static_cast<std::int32_t>(text.size());
-    auto i = static_cast<std::int32_t>(at);
-    UChar32 c = -1;
-    if (before) {
-      if (i > 0) U8_PREV(bytes, 0, i, c);
-    } else if (i < size) {
-      U8_NEXT(bytes, i, size, c);
-    }
-    return c;
-  };
   const auto isWordCharacter = [](UChar32 c) {
     // A letter or digit of a word, as the pattern's "\w" reads one.
     if (c < 0 || !((U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) || c == '_')) return false;
@@ -283,12 +283,12 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     return script != USCRIPT_HAN && script != USCRIPT_HIRAGANA && script != USCRIPT_KATAKANA;
   };
   const std::size_t end = location + length;
-  const UChar32 before = characterAt(location, true);
+  const UChar32 before = characterBefore(text, location);
   if (before >= 0 && u_charType(before) == U_CURRENCY_SYMBOL) return false;
-  UChar32 after = characterAt(end, false);
+  UChar32 after = characterStartingAt(text, end);
   if (after >= 0 && (u_charType(after) == U_CURRENCY_SYMBOL || after == '+')) return false;
   if (after == ':' || after == ',' || after == '-' || after == '/') {
-    const UChar32 next = characterAt(end + 1, false);
+    const UChar32 next = characterStartingAt(text, end + 1);
     if ((after == ':' || after == ',') ? (next >= '0' && next <= '9') : isWordCharacter(next) || next == '+')
       return false;
   } else if (isWordCharacter(after)) {
@@ -399,13 +399,9 @@ void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take, St
 // break (no web or mail address holds one).
 std::size_t wordEnd(const std::string& text, std::size_t at) {
   while (at < text.size()) {
-    const std::size_t next = characterEnd(text, at);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    std::int32_t i = static_cast<std::int32_t>(at);
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+    const UChar32 c = characterStartingAt(text, at);
     if (c >= 0 && u_isUWhiteSpace(c)) break;
-    at = next;
+    at = characterEnd(text, at);
   }
   return at;
 }
