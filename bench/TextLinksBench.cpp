@@ -2,8 +2,8 @@
 // comment a screen shows is searched when it is laid out, and the text is
 // whatever the outside world wrote. The worst inputs known to the finder's
 // patterns and to the trimming of an address's end, beside plain prose, at
-// 1, 8 and 64 KiB: linear when the bytes per second stay flat as the text
-// grows.
+// 1, 8 and 64 KiB and 4 MiB: linear when the bytes per second stay flat as
+// the text grows.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -86,6 +86,17 @@ const Input kInputs[] = {
     {"plus_signs", [](std::size_t size) { return repeated("+1 ", size) + "x"; }},
     {"times_and_numbers", [](std::size_t size) { return repeated("10:30 0161 496 0000 ", size); }},
     {"labels_and_numbers", [](std::size_t size) { return repeated("\u7535\u8bdd0161 496 0000", size); }},
+    // Mail addresses glued to letters of another script on both sides;
+    // hosts whose script changes; addresses glued after a ","; user info
+    // with marks beyond ASCII and no "@"; "www." inside words.
+    {"glued_mail", [](std::size_t size) { return repeated("\u8054\u7cfbinfo@tide.example\u8c22\u8c22", size); }},
+    {"host_scripts", [](std::size_t size) { return repeated("https://tide.example\u83b7\u53d6", size); }},
+    {"glued_addresses", [](std::size_t size) { return repeated("https://tide.example/a,", size); }},
+    {"user_marks", [](std::size_t size) { return repeated("http://a\uff0c", size); }},
+    {"words_with_www", [](std::size_t size) { return repeated("awww.", size); }},
+    // Years before numbers, and numbers glued after a ",".
+    {"years_and_numbers", [](std::size_t size) { return repeated("1914-1918 0161 496 0000 ", size); }},
+    {"glued_numbers", [](std::size_t size) { return repeated("0161 496 0000,", size); }},
 };
 
 void BM_DetectTextLinks(benchmark::State& state) {
@@ -96,7 +107,7 @@ void BM_DetectTextLinks(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DetectTextLinks)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kInputs) - 1, 1), {1 << 10, 8 << 10, 64 << 10}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kInputs) - 1, 1), {1 << 10, 8 << 10, 64 << 10, 4 << 20}})
     ->ArgNames({"input", "bytes"});
 
 }  // namespace

@@ -68,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(fnd::isValidUtf8(shown), "a link is whole characters");
     if (link.url.starts_with("mailto:"))
       fuzz::require(link.url == "mailto:" + shown, "a mail link mails the address as it is shown");
+    if (link.type == ui::DataDetectorTypes::PhoneNumber) {
+      std::string dialled = "tel:";
+      for (char c : shown)
+        if (c == '+' || (c >= '0' && c <= '9')) dialled += c;
+      fuzz::require(link.url == dialled, "a number dials the digits it shows");
+    }
     // An address found alone is the same link: where it ends depends on
     // nothing the text around it took away.
     if (link.type == ui::DataDetectorTypes::Link) {

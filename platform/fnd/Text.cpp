@@ -1,9 +1,12 @@
 #include "fnd/Text.h"
+#include "fnd/testing/TextTestPeer.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <map>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -136,35 +139,41 @@ std::string percentUnescapeLenient(std::string_view text) {
 
 struct Regex::Code {
   pcre2_code* code = nullptr;
-  // The same pattern compiled to take an offset limit, made at the first
-  // failed search: only a search that failed is searched again with one
-  // (failurePlace), and the limit costs every search a little.
-  mutable std::once_flag limitedOnce;
-  mutable pcre2_code* limited = nullptr;
+  // The same pattern with a callout before each attempt, made at the first
+  // failed search: only a search that failed is searched again with it
+  // (failurePlace), to learn where the attempt it gave up on began.
+  mutable std::once_flag tracedOnce;
+  mutable pcre2_code* traced = nullptr;
   ~Code() {
     pcre2_code_free(code);
-    pcre2_code_free(limited);
+    pcre2_code_free(traced);
   }
 };
 
 namespace {
 
 std::atomic<std::uint32_t> gMatchLimit{0};
+// The patterns the limit is for: those that hold this text ("" for all).
+std::mutex gLimitedMutex;
+std::string gLimitedPart;
+std::atomic<std::uint64_t> gSearches{0};
 
-// A match context with the limits a test set and `offsetLimit` (none when
-// PCRE2_UNSET), or null when neither is set.
+// A match context with the limit a test set for `pattern`, or null when
+// none is set.
 struct MatchContextDeleter {
   void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
 };
 using MatchContext = std::unique_ptr<pcre2_match_context, MatchContextDeleter>;
 
-MatchContext matchContext(PCRE2_SIZE offsetLimit) {
+MatchContext matchContext(const std::string& pattern) {
   const std::uint32_t limit = gMatchLimit.load(std::memory_order_relaxed);
-  if (limit == 0 && offsetLimit == PCRE2_UNSET) return nullptr;
+  if (limit == 0) return nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(gLimitedMutex);
+    if (pattern.find(gLimitedPart) == std::string::npos) return nullptr;
+  }
   MatchContext context(pcre2_match_context_create(nullptr));
-  if (!context) return nullptr;
-  if (limit != 0) pcre2_set_match_limit(context.get(), limit);
-  if (offsetLimit != PCRE2_UNSET) pcre2_set_offset_limit(context.get(), offsetLimit);
+  if (context) pcre2_set_match_limit(context.get(), limit);
   return context;
 }
 
@@ -211,12 +220,22 @@ Regex::~Regex() = default;
 
 void Regex::setMatchLimit(std::uint32_t limit) {
   static const bool registered = [] {
-    registerResetHandler([] { gMatchLimit.store(0); });
+    registerResetHandler([] { setMatchLimit(0); });
     return true;
   }();
   (void)registered;
+  const std::lock_guard<std::mutex> lock(gLimitedMutex);
+  gLimitedPart.clear();
   gMatchLimit.store(limit);
 }
+
+void RegexTestPeer::setMatchLimit(std::uint32_t limit, std::string_view patternPart) {
+  Regex::setMatchLimit(limit);
+  const std::lock_guard<std::mutex> lock(gLimitedMutex);
+  gLimitedPart = std::string(patternPart);
+}
+
+std::uint64_t Regex::searchesMade() { return gSearches.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -250,46 +269,64 @@ const char* subjectOf(std::string_view text) {
 
 }  // namespace
 
-bool Regex::failsWithin(std::string_view text, std::size_t start, std::size_t lastStart) const {
-  std::call_once(code_->limitedOnce, [&] {
-    uint32_t flags = 0;
-    pcre2_pattern_info(code_->code, PCRE2_INFO_ARGOPTIONS, &flags);
-    int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
-    code_->limited = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.c_str()), pattern_.size(),
-                                   flags | PCRE2_USE_OFFSET_LIMIT, &errorCode, &errorOffset, nullptr);
-    if (code_->limited) pcre2_jit_compile(code_->limited, PCRE2_JIT_COMPLETE);
-  });
-  if (!code_->limited) return true;
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
-      pcre2_match_data_create_from_pattern(code_->limited, nullptr));
-  MatchContext context = matchContext(lastStart);
-  if (!data || !context) return true;
-  const int rc = pcre2_match(code_->limited, reinterpret_cast<PCRE2_SPTR>(subjectOf(text)), text.size(), start, 0,
-                             data.get(), context.get());
-  return rc < 0 && rc != PCRE2_ERROR_NOMATCH;
+namespace {
+
+// The callout before each attempt: notes where it starts.
+int noteAttempt(pcre2_callout_block* block, void* data) {
+  *static_cast<std::size_t*>(data) = block->start_match;
+  return 0;
 }
 
-// Where the attempt that stopped a search from `start` began. The engine
-// gives up on one attempt at a time, and every attempt before it ended with
-// no match: a search that may start a match at `lastStart` at the latest
-// fails from that place on and not before it, so halving finds it.
+}  // namespace
+
+// The engine gives up on one attempt at a time, and every attempt before it
+// ended with no match: the same search again, with a callout that notes
+// where each attempt starts, fails in the same attempt, and the last start
+// noted is where it began. One search more, whatever the text's length.
 std::size_t Regex::failurePlace(std::string_view text, std::size_t start) const {
-  if (!failsWithin(text, start, text.size())) return start;
-  std::size_t low = start, high = text.size();
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (failsWithin(text, start, middle)) high = middle;
-    else low = middle + 1;
-  }
-  return low;
+  std::call_once(code_->tracedOnce, [&] {
+    uint32_t flags = 0;
+    pcre2_pattern_info(code_->code, PCRE2_INFO_ARGOPTIONS, &flags);
+    // Options a pattern may open with ("(*UTF)", "(*LIMIT_MATCH=9)") stay
+    // first; the rest is one group after the callout, each alternative too.
+    std::size_t head = 0;
+    while (pattern_.compare(head, 2, "(*") == 0) {
+      std::size_t i = head + 2;
+      while (i < pattern_.size() && (std::isupper(static_cast<unsigned char>(pattern_[i])) ||
+                                     std::isdigit(static_cast<unsigned char>(pattern_[i])) || pattern_[i] == '_' ||
+                                     pattern_[i] == '='))
+        ++i;
+      if (i >= pattern_.size() || pattern_[i] != ')') break;
+      head = i + 1;
+    }
+    const std::string traced = pattern_.substr(0, head) + "(?C1)(?:" + pattern_.substr(head) + ")";
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    code_->traced = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(traced.c_str()), traced.size(), flags, &errorCode,
+                                  &errorOffset, nullptr);
+    if (code_->traced) pcre2_jit_compile(code_->traced, PCRE2_JIT_COMPLETE);
+  });
+  if (!code_->traced) return start;
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+      pcre2_match_data_create_from_pattern(code_->traced, nullptr));
+  MatchContext context = matchContext(pattern_);
+  if (!context) context.reset(pcre2_match_context_create(nullptr));
+  if (!data || !context) return start;
+  std::size_t attempt = start;
+  pcre2_set_callout(context.get(), noteAttempt, &attempt);
+  gSearches.fetch_add(1, std::memory_order_relaxed);
+  const int rc = pcre2_match(code_->traced, reinterpret_cast<PCRE2_SPTR>(subjectOf(text)), text.size(), start, 0,
+                             data.get(), context.get());
+  // It fails as the search did; anything else says nothing of where.
+  return rc < 0 && rc != PCRE2_ERROR_NOMATCH ? std::max(attempt, start) : start;
 }
 
 RegexSearch Regex::firstMatch(std::string_view text, std::size_t start) const {
   if (!code_ || start > text.size()) return {};
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code_->code, nullptr));
   if (!data) return RegexSearch::failure(matchingError(pattern_, PCRE2_ERROR_NOMEMORY, text.size()), start);
-  const MatchContext context = matchContext(PCRE2_UNSET);
+  const MatchContext context = matchContext(pattern_);
+  gSearches.fetch_add(1, std::memory_order_relaxed);
   int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subjectOf(text)), text.size(), start, 0, data.get(),
                        context.get());
   if (rc == PCRE2_ERROR_NOMATCH) return {};

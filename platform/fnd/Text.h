@@ -193,13 +193,13 @@ public:
 
 private:
   struct Code;
-  // Whether the engine could not finish the search from `start` for a match
-  // that starts at `lastStart` at the latest (PCRE2's offset limit).
-  bool failsWithin(std::string_view text, std::size_t start, std::size_t lastStart) const;
+  // Where the attempt began that a search from `start` could not finish.
   std::size_t failurePlace(std::string_view text, std::size_t start) const;
   // The engine's match limit in every search (0: PCRE2's own), for tests
-  // that make a search fail (RegexTestPeer).
+  // that make a search fail, and how many searches the process has made,
+  // for tests that count what giving up costs (RegexTestPeer).
   static void setMatchLimit(std::uint32_t limit);
+  static std::uint64_t searchesMade();
   std::string pattern_;
   unsigned options_ = 0;
   std::string error_;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -56,6 +57,75 @@ std::uint32_t categoryAfter(std::string_view text, std::size_t at) {
 }
 
 constexpr std::uint32_t kWordCharacter = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+
+// The script a letter is written in, to tell where a word changes script:
+// Chinese, Japanese and Korean writing, which mix their scripts in one word,
+// count as one; a character that is no letter belongs to none (-1).
+int scriptOf(UChar32 c) {
+  if (c < 0 || !(U_GET_GC_MASK(c) & U_GC_L_MASK)) return -1;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(c, &status);
+  if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) return -1;
+  switch (script) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO: return USCRIPT_HAN;
+    default: return script;
+  }
+}
+
+// Where a host ends: where its last name changes script, the rest being
+// the sentence's ("tide.example获取", "tide.example로"), or changes case
+// as no name of the top level does, to a capital after a small letter or
+// to a small letter after two capitals ("tide.exampleDate", "TIDE.COMplan");
+// and in a mail address, whose host always has a name of the top level, at
+// a "-" in that last name, which holds none but in Punycode
+// ("tide.example-ra"). The host's length when it runs to its end.
+std::size_t hostLength(std::string_view host, bool topLevelName) {
+  const std::size_t dot = host.rfind('.');
+  const std::size_t last = dot == std::string_view::npos ? 0 : dot + 1;
+  if (topLevelName && dot != std::string_view::npos) {
+    const std::string lower = fnd::asciiLowercase(host.substr(last, 4));
+    const std::size_t hyphen = host.find('-', last);
+    if (lower != "xn--" && hyphen != std::string_view::npos) host = host.substr(0, hyphen);
+  }
+  int script = -1;
+  std::size_t capitals = 0;
+  for (std::size_t at = last; at < host.size();) {
+    const UChar32 c = characterStartingAt(host, at);
+    const int s = scriptOf(c);
+    if (s >= 0 && script >= 0 && s != script) return at;
+    if (s >= 0) script = s;
+    if (c >= 'A' && c <= 'Z') {
+      if (at > last && host[at - 1] >= 'a' && host[at - 1] <= 'z') return at;
+      ++capitals;
+    } else {
+      if (c >= 'a' && c <= 'z' && capitals >= 2) return at;
+      capitals = 0;
+    }
+    at += c < 0 ? 1 : static_cast<std::size_t>(U8_LENGTH(c));
+  }
+  return host.size();
+}
+
+// Where a mail address's local part starts: where its script starts, when
+// letters of another script are glued before it ("联系我们info@"). Letters
+// that look like Latin ones (Cyrillic, Greek) never part a word so: a word
+// of mixed letters ("vісs@") is one local part, which no check passes.
+std::size_t localPartStart(std::string_view local) {
+  std::size_t at = 0;
+  while (at < local.size() && static_cast<unsigned char>(local[at]) >= 0x80) {
+    const UChar32 c = characterStartingAt(local, at);
+    if (c < 0 || !(U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK))) return 0;
+    const int script = scriptOf(c);
+    if (script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK) return 0;
+    at += static_cast<std::size_t>(U8_LENGTH(c));
+  }
+  if (at == 0 || at == local.size() || !std::isalnum(static_cast<unsigned char>(local[at]))) return 0;
+  return at;
+}
 
 // Where an address found by webPattern() ends: the punctuation at its end
 // is the sentence's (".", "!", "?", a possessive "’s"), and so are the marks
@@ -148,17 +218,25 @@ const fnd::Regex& webPattern() {
   static const fnd::Regex pattern = [] {
     const std::string word = R"(\p{L}\p{M}\p{N})";
     const std::string between = R"([\x{00B7}\x{058A}\x{05BE}\x{2010}\x{2011}\x{2013}\x{2019}\x{30FB}])";
-    const std::string inside = "(?:[" + word + R"(!#$%&'*+,\-./:;=?@\\^_{|}~]++)" + "|(?<=[" + word + "])" + between +
-                               "(?=[" + word + "])" + "|(?<=[" + word + R"(/_=+\-])\x{00BF}(?=[)" + word + "]))";
+    // What starts another address glued after a "," or ";" or a kept mark.
+    const std::string nextAddress = R"((?!https?://|www\.))";
+    const std::string inside = "(?:[" + word + R"(!#$%&'*+\-./:=?@\\^_{|}~]++)" + "|[,;]" + nextAddress + "|(?<=[" +
+                               word + "_])" + between + "(?=[" + word + "_])" + nextAddress + "|(?<=[" + word +
+                               R"(/_=+\-])\x{00BF}(?=[)" + word + "]))";
     const auto closed = [](const std::string& content) {
       return R"(\((?:)" + content + R"()*+\)|\[(?:)" + content + R"()*+\])";
     };
     const std::string path = "(?:" + inside + "|" + closed(inside + "|" + closed(inside)) + R"(|[(\[])*+)";
     const std::string host = "[" + word + R"(_.\-]++)";
-    // What stands before an "@" after "http://" holds no "/": a search for
-    // it goes no further than the next address.
-    const std::string user = R"((?:[^\s/?#@\\<>"\p{C}]*+@)?)";
-    return fnd::Regex(R"((?:https?://)" + user + R"((?:\[[0-9A-F:.]++\]|)" + host + R"()|www\.)" + host +
+    // What stands before an "@" after "http://" holds no "/", no blank and
+    // no mark beyond ASCII: a search for it goes no further than the next
+    // address, nor past the sentence's own marks ("http://x，邮箱：y@z").
+    const std::string user = R"((?:(?:[^\s/?#@\\<>"\p{C}\x{80}-\x{10FFFF}]|[\p{L}\p{M}\p{N}])*+@)?)";
+    // "www." inside a word of a script written with blanks starts none
+    // ("mywww.tide.example"); after a letter of one written without them it
+    // does ("网址www.tide.example").
+    const std::string wordBefore = R"((?<![^\P{L}\p{Han}\p{Hiragana}\p{Katakana}]|[\p{M}\p{N}_]))";
+    return fnd::Regex(R"((?:https?://)" + user + R"((?:\[[0-9A-F:.]++\]|)" + host + ")|" + wordBefore + R"(www\.)" + host +
                           R"()(?::[0-9]++)?+(?:[/?#])" + path + ")?+",
                       fnd::Regex::kCaseInsensitive);
   }();
@@ -217,13 +295,13 @@ const fnd::Regex& phonePattern() {
   static const fnd::Regex pattern = [] {
     const std::string noBlanks = R"(\p{Han}\p{Hiragana}\p{Katakana})";
     const std::string areaCode = R"(\([0-9]{1,6}\))";
-    const std::string run = R"((?:\+[0-9]++|)" + areaCode + R"(|[0-9]++))" +  //
+    const std::string run = R"((?:\+[0-9]++|\(\+[0-9]{1,3}\)|)" + areaCode + R"(|[0-9]++))" +  //
                             R"((?:[ ./-]?)" + areaCode + R"(|[ ./-][0-9]++|(?<=\))[0-9]++|\)[ -]?[0-9]++)*+)";
     // Seven digits at least, each after the one before as the run may have
     // it: a shorter run is no number, nor is any part of it, and is not
     // taken (one look of a few characters at each of its digits).
     const std::string open = R"(\((?=[0-9]{1,6}\)))";
-    const std::string sevenDigits = R"((?=\+?(?:)" + open + R"()?[0-9](?:(?:[ ./-]|[ ./-]?)" + open +
+    const std::string sevenDigits = R"((?=(?:\(\+(?=[0-9]{1,3}\))|\+?(?:)" + open + R"()?)[0-9](?:(?:[ ./-]|[ ./-]?)" + open +
                                     R"(|\)(?:[ -]|[ ./-]?)" + open + R"()?)?[0-9]){6}))";
     return fnd::Regex("(?<![0-9])(?:(?<=[^\\W\\d" + noBlanks + "]|\\+)" + sevenDigits + "\\+?" + run +  // glued
                       "|(?<![0-9][-:.,/])(?<![^\\W" + noBlanks + "]|\\+)" + sevenDigits + "(" + run + "))");
@@ -251,9 +329,11 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     bool parenthesized = false;
   };
   std::vector<Group> groups;
-  const bool plus = run.front() == '+';
+  // A country code after a "+", or in parentheses with it ("(+44) 20").
+  const bool plusInParentheses = run.starts_with("(+");
+  const bool plus = run.front() == '+' || plusInParentheses;
   std::size_t digits = 0;
-  for (std::size_t i = plus ? 1 : 0; i < run.size();) {
+  for (std::size_t i = plusInParentheses ? 2 : plus ? 1 : 0; i < run.size();) {
     Group group;
     if (run[i] == ' ' || run[i] == '-' || run[i] == '.' || run[i] == '/') group.separator = run[i++];
     if (run[i] == '(') {
@@ -265,7 +345,7 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
     const std::size_t first = i;
     while (i < run.size() && run[i] >= '0' && run[i] <= '9') ++i;
     group.digits = run.substr(first, i - first);
-    if (group.parenthesized) ++i;
+    if (group.parenthesized || (plusInParentheses && groups.empty())) ++i;
     digits += group.digits.size();
     if (digits > 15) return false;
     groups.push_back(group);
@@ -285,6 +365,8 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
   const std::size_t end = location + length;
   const UChar32 before = characterBefore(text, location);
   if (before >= 0 && u_charType(before) == U_CURRENCY_SYMBOL) return false;
+  // An issue's number ("#1026829") or an id after its name ("CVE-2021-44228").
+  if (before == '#' || (before == '-' && (categoryBefore(text, location - 1) & U_GC_L_MASK))) return false;
   UChar32 after = characterStartingAt(text, end);
   if (after >= 0 && (u_charType(after) == U_CURRENCY_SYMBOL || after == '+')) return false;
   if (after == ':' || after == ',' || after == '-' || after == '/') {
@@ -330,8 +412,11 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
   if (groups.back().digits.size() < 2) return false;
   if (dots > 0) {
     // Only dots, between three groups or more, none of one digit but after
-    // a "+", and no network address's four short groups.
+    // a "+", three of them ending in a group of three digits or more
+    // ("52.227.19", "2014.07.32" are none), and no network address's four
+    // short groups.
     if (others > 0 || slashes > 0 || parenthesized > 0 || groups.size() < 3) return false;
+    if (groups.size() == 3 && groups[2].digits.size() < 3) return false;
     bool shortGroups = groups.size() == 4;
     for (std::size_t i = 0; i < groups.size(); ++i) {
       if (groups[i].digits.size() == 1 && !(i == 0 && plus)) return false;
@@ -350,13 +435,26 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
         (isYear(a) && isMonth(b) && isDay(c)))
       return false;
   }
+  // A date written as one run of eight digits ("20190512").
+  if (groups.size() == 1 && digits == 8) {
+    const std::string_view d = groups[0].digits;
+    if (d.substr(0, 4) >= "1900" && d.substr(0, 4) <= "2099" && isMonth(d.substr(4, 2)) && isDay(d.substr(6, 2)))
+      return false;
+  }
+  // A social security number ("123-45-6789").
+  if (groups.size() == 3 && groups[1].separator == '-' && groups[2].separator == '-' &&
+      groups[0].digits.size() == 3 && groups[1].digits.size() == 2 && groups[2].digits.size() == 4)
+    return false;
   if (groups.size() >= 2 &&
       std::all_of(groups.begin(), groups.end(), [&](const Group& g) { return isYear(g.digits); }))
     return false;
   if (groups.size() >= 3) {
     const std::size_t size = groups[1].digits.size();
     const bool thousands = !plus && groups[0].digits.size() <= 3 && groups[0].digits.front() != '0' && size == 3;
-    bool even = !plus && size >= 3 && groups[0].digits.size() == size;
+    // An amount: "1 000 000 ..." is none, whatever follows.
+    if (thousands && groups[1].digits == "000") return false;
+    // Groups of one size but a leading trunk "0" ("030 123 456").
+    bool even = !plus && size >= 3 && groups[0].digits.size() == size && groups[0].digits.front() != '0';
     bool grouped = thousands;
     for (std::size_t i = 1; i < groups.size(); ++i) {
       even = even && groups[i].digits.size() == size;
@@ -367,16 +465,56 @@ bool readsAsNumber(std::string_view text, std::size_t location, std::size_t leng
   return true;
 }
 
+// The number to dial in a run of digit groups, if any: the run whole, or
+// the groups after years written before it, from one with a trunk "0" or
+// in parentheses on ("© 1914-1918 0161 496 0000", "PIN 1234 020 7946
+// 0958", "(2019) 0161 496 0000"). A number never takes a group that reads
+// as something else: a run that opens with two years or more ("1914-1918
+// 116 123") is none whole.
+std::optional<fnd::TextRange> numberIn(std::string_view text, fnd::TextRange run) {
+  const std::string_view groups = text.substr(run.location, run.length);
+  std::size_t years = 0, at = 0;
+  for (;;) {
+    const bool parenthesized = groups[at] == '(';
+    std::size_t end = at + (parenthesized ? 1 : 0);
+    const std::size_t first = end;
+    while (end < groups.size() && groups[end] >= '0' && groups[end] <= '9') ++end;
+    const std::string_view year = groups.substr(first, end - first);
+    if (year.size() != 4 || year < "1000" || year > "2099") break;
+    if (parenthesized && (end == groups.size() || groups[end++] != ')')) break;
+    // A year and then another group, after a blank or "-".
+    if (end + 1 >= groups.size() || (groups[end] != ' ' && groups[end] != '-')) break;
+    ++years;
+    at = end + 1;
+  }
+  // The number after them stands apart, after a blank: "2019-05-17 01 23"
+  // is a date.
+  if (years > 0 && groups[at - 1] == ' ' && (groups[at] == '0' || groups[at] == '(')) {
+    const fnd::TextRange rest{run.location + at, run.length - at};
+    if (readsAsNumber(text, rest.location, rest.length)) return rest;
+    return std::nullopt;
+  }
+  if (years < 2 && readsAsNumber(text, run.location, run.length)) return run;
+  return std::nullopt;
+}
+
+// Where a stretch of digits and what parts them ends, from `at` on.
+std::size_t digitsEnd(const std::string& text, std::size_t at) {
+  while (at < text.size() && std::string_view("0123456789 ()+./-,:").find(text[at]) != std::string_view::npos) ++at;
+  return at;
+}
+
 // Hands every match of a pattern that never matches empty text to `take`,
 // left to right, one at a time: a text of many numbers keeps no list of
 // them all. `take` may name where the search goes on (past what a match
 // stands in); else it goes on at the match's end. Where the engine could
 // not finish a search (fnd::Regex logs it), the stretch it gave up on is
 // skipped, from where that attempt began to where `stretchEnd` says it
-// ends, and the search goes on after it: one text that defeats the engine
-// hides no link elsewhere, and no part of that stretch becomes one.
-template <typename Take, typename StretchEnd>
-void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take, StretchEnd stretchEnd) {
+// ends, handed to `gaveUp`, and the search goes on after it: one text that
+// defeats the engine hides no link elsewhere, and no part of that stretch
+// becomes one.
+template <typename Take, typename StretchEnd, typename GaveUp>
+void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take, StretchEnd stretchEnd, GaveUp gaveUp) {
   std::size_t from = 0;
   while (from <= text.size()) {
     auto m = pattern.firstMatch(text, from);
@@ -392,6 +530,7 @@ void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take, St
     }
     if (!m.failed() || m.failedAt() >= text.size()) break;
     from = std::max(stretchEnd(text, m.failedAt()), characterEnd(text, m.failedAt()));
+    gaveUp(m.failedAt(), from);
   }
 }
 
@@ -406,10 +545,6 @@ std::size_t wordEnd(const std::string& text, std::size_t at) {
   return at;
 }
 
-template <typename Take>
-void eachMatch(const fnd::Regex& pattern, const std::string& text, Take take) {
-  eachMatch(pattern, text, take, wordEnd);
-}
 
 }  // namespace
 
@@ -420,6 +555,14 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     if (length == 0) return;
     if (!net::checkOutsideAddress(url, schemes)) url.clear();
     found.push_back({{location, length, std::move(url), type}, rank});
+  };
+  // A stretch one detector gave up on holds its text from the others, as
+  // text that reads as an address and fails the check does: no shorter
+  // address and no number is carved out of what could not be read.
+  const auto hold = [&](int rank) {
+    return [&found, rank](std::size_t from, std::size_t to) {
+      found.push_back({{from, to - from, "", DataDetectorTypes::Link}, rank});
+    };
   };
   // A mail address is taken before a web address at the same place
   // ("www.crew@tide.example"), and both before a number.
@@ -442,19 +585,32 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     while (marks > 0 && !startsLocalPart(range.location + marks)) --marks;
     range.location += marks;
     range.length -= marks;
+    const std::string_view candidate = std::string_view(text).substr(range.location, range.length);
+    const std::size_t at = candidate.find('@');
+    const std::size_t start = localPartStart(candidate.substr(0, at));
+    range.location += start;
+    range.length = at - start + 1 + hostLength(candidate.substr(at + 1), true);
     const std::string address = text.substr(range.location, range.length);
     add(range.location, range.length, DataDetectorTypes::Link, 0, hasTopLevelName(address) ? "mailto:" + address : "",
         {"mailto"});
-  });
+  }, wordEnd, hold(0));
   eachMatch(webPattern(), text, [&](const fnd::RegexMatch& m) {
     const auto range = m.range();
     const std::string_view before = std::string_view(text).substr(0, range.location);
-    const std::size_t length = trimmedLinkLength(std::string_view(text).substr(range.location, range.length), before);
+    std::string_view link = std::string_view(text).substr(range.location, range.length);
+    // The host, after "http://" or "https://" (and no user: one makes no
+    // link) or from "www.", to a port, a path or the end.
+    const std::size_t scheme = link.find("://");
+    const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t hostEnd = std::min(link.find_first_of(":/?#[", hostStart), link.size());
+    const std::size_t cut = hostStart + hostLength(link.substr(hostStart, hostEnd - hostStart), false);
+    if (cut < hostEnd) link = link.substr(0, cut);
+    const std::size_t length = trimmedLinkLength(link, before);
     const std::string address = text.substr(range.location, length);
     // "www." at the end of a sentence is no address ("www" opens nothing).
     add(range.location, length, DataDetectorTypes::Link, 1,
         fnd::asciiLowercase(address).starts_with("www.") ? "http://" + address : address, {});
-  });
+  }, wordEnd, hold(1));
   // Left to right, what starts first holds its text: the web address
   // "www.tide.example" inside "info@www.tide.example" is part of the mail
   // address, and no mail address is carved out of "https://me@tide.example/"
@@ -476,13 +632,29 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
         const auto range = m.range();
         while (nextHeld < held.size() && held[nextHeld].end() <= range.location) ++nextHeld;
         if (nextHeld < held.size() && held[nextHeld].location < range.end()) {
-          // Inside an address, or holding part of one: no number, and the
-          // search goes on after it.
-          if (held[nextHeld].location <= range.location) return held[nextHeld].end();
-          return range.end();
+          // Inside an address, or holding part of one: no number. Where an
+          // address holds the run's head, no tail of it is one
+          // ("…/list,0161 496 0000", "www.0161 496 0000"); a number that
+          // starts afresh after a blank ("…/2019 0161 496 0000") is
+          // searched for after the address.
+          const fnd::TextRange address = held[nextHeld];
+          if (address.location > range.location) return range.end();
+          if (range.end() <= address.end()) return address.end();
+          const std::size_t at = address.end();
+          const bool afresh = text[at] == ' ' && std::string_view("0+(").find(text[at + 1]) != std::string_view::npos;
+          return afresh ? at : range.end();
         }
-        const auto number = m.groupRange(1);
-        if (!number || !readsAsNumber(text, number->location, number->length)) return range.end();
+        const auto run = m.groupRange(1);
+        const auto number = run ? numberIn(text, *run) : std::nullopt;
+        if (!number) {
+          // A run that goes on glued after a "," or ":" is whole or none:
+          // no tail of what follows is a number ("0000,0161 496 0001").
+          const std::size_t end = range.end();
+          if (end + 1 < text.size() && (text[end] == ',' || text[end] == ':') && text[end + 1] >= '0' &&
+              text[end + 1] <= '9')
+            return digitsEnd(text, end);
+          return end;
+        }
         std::string digits;
         for (char c : text.substr(number->location, number->length))
           if (c == '+' || (c >= '0' && c <= '9')) digits += c;
@@ -490,11 +662,8 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
         return range.end();
       },
       // A stretch of digits and what parts them is skipped whole.
-      [](const std::string& s, std::size_t at) {
-        std::size_t end = characterEnd(s, at);
-        while (end < s.size() && std::string_view("0123456789 ()+./-").find(s[end]) != std::string_view::npos) ++end;
-        return end;
-      });
+      [](const std::string& s, std::size_t at) { return digitsEnd(s, characterEnd(s, at)); },
+      [](std::size_t, std::size_t) {});
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.link.location != b.link.location ? a.link.location < b.link.location : a.rank < b.rank;
   });

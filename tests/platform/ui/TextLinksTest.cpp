@@ -373,4 +373,206 @@ TEST_F(TextLinksTest, AMailAddressIsWholeOrNone) {
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
 
+// A mail address glued to letters of another script starts where its own
+// script starts and ends where its host's last name changes script; a mark
+// beyond ASCII parts a web address from a mail address after it; a mark
+// kept inside a path stands between letters, digits or "_".
+TEST_F(TextLinksTest, AnAddressGluedToAnotherScriptOrMarkIsFound) {
+  const std::string site = "tidewater.example";
+  const auto mail = [](const std::string& a) { return Shown{a, "mailto:" + a}; };
+  const auto web = [](const std::string& a) { return Shown{a, a}; };
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"\u8054\u7cfb\u6211\u4eecinfo@" + site, {mail("info@" + site)}},
+      {"info@" + site + "\u8c22\u8c22", {mail("info@" + site)}},
+      {"apt@" + site + "\ub85c", {mail("apt@" + site)}},
+      {"bug-list@" + site + "\uc5d0", {mail("bug-list@" + site)}},
+      {"apt@" + site + "-ra", {mail("apt@" + site)}},
+      {"\u7f51\u5740\uff1ahttp://" + site + "\uff0c\u90ae\u7bb1\uff1ainfo@" + site,
+       {web("http://" + site), mail("info@" + site)}},
+      {"\u30db\u30fc\u30e0\u30da\u30fc\u30b8\uff1ahttps://" + site + "\uff08\u30e1\u30fc\u30eb\uff1ainfo@" + site +
+           "\uff09",
+       {web("https://" + site), mail("info@" + site)}},
+      {"[read more](http://" + site + ")\u3002(press@" + site + ")", {web("http://" + site), mail("press@" + site)}},
+      {"\u66f4\u591a\u4fe1\u606finfo@" + site + "\u8054\u7cfb\u6211\u4eec\u8be6\u60c5\u8bf7\u770bHTTPS://" + site +
+           "/wiki/x",
+       {mail("info@" + site), web("HTTPS://" + site + "/wiki/x")}},
+      {"https://" + site + "/wiki/Harbour_Tales:_Part_IV_\u2013_The_Long_Tide",
+       {web("https://" + site + "/wiki/Harbour_Tales:_Part_IV_\u2013_The_Long_Tide")}},
+      {"https://" + site + "/wiki/2019_\u2013_20", {web("https://" + site + "/wiki/2019_\u2013_20")}},
+      // Letters that look like Latin ones glued before it part no word; a
+      // word glued after the host is no part of its last name.
+      {"\u0430pple@" + site, {}},
+      {"\u8054\u7cfb\u6211\u4eeccrew@" + site + "Date: 1", {mail("crew@" + site)}},
+      {"JOHN.DOE@TIDEWATER.EXAMPLEplan", {mail("JOHN.DOE@TIDEWATER.EXAMPLE")}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// Numbers written with the country code in parentheses, with a trunk "0"
+// before groups of one size, or after years; a number never takes a group
+// that reads as something else, a year, a PIN, an amount.
+TEST_F(TextLinksTest, ANumberAfterYearsOrWithItsCountryCodeInParentheses) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"Tel: (+44) 20 7946 0958", {{"(+44) 20 7946 0958", "tel:+442079460958"}}},
+      {"call (+1) 201-555-0123", {{"(+1) 201-555-0123", "tel:+12015550123"}}},
+      {"call 030 123 456", {{"030 123 456", "tel:030123456"}}},
+      {"\u00a9 1914-1918 0161 496 0000", {{"0161 496 0000", "tel:01614960000"}}},
+      {"1998-1999-2000 0800 123 456", {{"0800 123 456", "tel:0800123456"}}},
+      {"PIN 1234 020 7946 0958", {{"020 7946 0958", "tel:02079460958"}}},
+      {"(2019) 0161 496 0000", {{"0161 496 0000", "tel:01614960000"}}},
+      {"Ausgabe 2019 030 1234567", {{"030 1234567", "tel:0301234567"}}},
+      {"1 000 000 555-0100", {}},
+      {"1998 -1999 03-1234-5678", {{"03-1234-5678", "tel:0312345678"}}},
+      {"2019-05-17 01 23 45 67 89", {}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// A number is whole or none next to another number or an address: where an
+// address holds the number's head, there is no number.
+TEST_F(TextLinksTest, NoTailOfANumberNextToAnAddressOrAnotherNumber) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"Tel. 0161 496 0000,0161 496 0001", {}},
+      {"see https://tidewater.example/watch?v=x;+44 20 7946 0958",
+       {{"https://tidewater.example/watch?v=x;+44", "https://tidewater.example/watch?v=x;+44"}}},
+      {"https://tidewater.example/list,0161 496 0000",
+       {{"https://tidewater.example/list,0161", "https://tidewater.example/list,0161"}}},
+      {"www.0161 496 0000", {}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// A web address's host ends where its last name changes script; a second
+// address glued after "," or ";" or a kept mark is its own; "www." inside
+// a word starts none.
+TEST_F(TextLinksTest, AHostEndsWhereItsScriptChangesAndTheNextAddressIsItsOwn) {
+  const std::string a = "https://tidewater.example/a", b = "https://lantern.example/b";
+  const auto web = [](const std::string& address) { return Shown{address, address}; };
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"\u8a73\u3057\u304f\u306fhttps://tidewater.example\u3092\u3054\u89a7\u304f\u3060\u3055\u3044",
+       {web("https://tidewater.example")}},
+      {"https://tidewater.example\u83b7\u53d6", {web("https://tidewater.example")}},
+      {"https://\u4f8b\u3048.\u30c6\u30b9\u30c8/", {web("https://\u4f8b\u3048.\u30c6\u30b9\u30c8/")}},
+      {"https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435/",
+       {web("https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435/")}},
+      {"https://\u0909\u0926\u093e\u0939\u0930\u0923.\u092a\u0930\u0940\u0915\u094d\u0937\u093e/",
+       {web("https://\u0909\u0926\u093e\u0939\u0930\u0923.\u092a\u0930\u0940\u0915\u094d\u0937\u093e/")}},
+      {a + "," + b, {web(a), web(b)}},
+      {a + ";" + b, {web(a), web(b)}},
+      {a + "\u2013" + b, {web(a), web(b)}},
+      {"https://tidewater.example/go?to=https://lantern.example/",
+       {web("https://tidewater.example/go?to=https://lantern.example/")}},
+      {"https://tidewater.example/web/2019/https://lantern.example/",
+       {web("https://tidewater.example/web/2019/https://lantern.example/")}},
+      {"mywww.tidewater.example", {}},
+      {"awww.so cute", {}},
+      {"\u7f51\u5740www.tidewater.example", {{"www.tidewater.example", "http://www.tidewater.example"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// Identity numbers, dates, ids and issue numbers in real text are no
+// numbers to dial; numbers that look a little like them still are.
+TEST_F(TextLinksTest, DatesIdsAndIssueNumbersAreNoNumbers) {
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"\u8bf7\u770bSSN 123-45-6789", {}},
+      {"1914-1918 116 123", {}},
+      {"on 2014.07.32", {}},
+      {"at 52.227.19", {}},
+      {"released 20190512 today", {}},
+      {"Closes: #1026829", {}},
+      {"CVE-2021-44228", {}},
+      {"call 555.555.0100", {{"555.555.0100", "tel:5555550100"}}},
+      {"call 01 23 45 67 89", {{"01 23 45 67 89", "tel:0123456789"}}},
+      {"call 12345678", {{"12345678", "tel:12345678"}}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// Each row stands where a rule of the finder would let a tap go elsewhere
+// if it were lost: the host's "_", a path's "~", the kept marks, what is
+// left out at an address's end, brackets two deep and unclosed ones, the
+// labels before a number, and what a number's groups may be.
+TEST_F(TextLinksTest, EachRuleOfTheFinderHolds) {
+  const auto web = [](const std::string& address) { return Shown{address, address}; };
+  const struct {
+    std::string text;
+    std::vector<Shown> links;
+  } rows[] = {
+      {"https://my_site.example/a", {web("https://my_site.example/a")}},
+      {"https://tidewater.example/~user/page.html", {web("https://tidewater.example/~user/page.html")}},
+      {"https://tidewater.example/wiki/non\u2011stop", {web("https://tidewater.example/wiki/non\u2011stop")}},
+      {"{see https://tidewater.example/a}", {web("https://tidewater.example/a")}},
+      {"https://tidewater.example/wiki/A_(b_(c))", {web("https://tidewater.example/wiki/A_(b_(c))")}},
+      {"https://tidewater.example/a(b", {web("https://tidewater.example/a(b")}},
+      {"https://tidewater.example/a[b", {web("https://tidewater.example/a[b")}},
+      {"\u30c6\u30eb0161 496 0000", {{"0161 496 0000", "tel:01614960000"}}},
+      {"call 555.5550100", {}},
+      {"host 10.100.200.255", {}},
+      {"call 555/1234567", {}},
+      {"on 31 12 2019", {}},
+      {"cost $12345678", {}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
+}
+
+// A stretch one detector gave up on is held from the others: no number and
+// no web address is carved out of what could not be read as an address.
+TEST_F(TextLinksTest, AStretchOneDetectorGaveUpOnIsHeldFromTheOthers) {
+  const auto urls = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (const auto& link : ui::detectTextLinks(text, Types::All)) out.push_back(link.url);
+    return out;
+  };
+  const struct {
+    std::string pattern;  // a part of the pattern whose search gives up
+    std::string text;
+    std::vector<std::string> urls;
+  } rows[] = {
+      {"https?://", "https://tidewater.example/2019 0161 496 0000", {"tel:01614960000"}},
+      {"(*SKIP)", "info@www.tidewater.example", {}},
+      {"(*SKIP)", "info@www.tidewater.example and www.lantern.example", {"http://www.lantern.example"}},
+  };
+  for (const auto& row : rows) {
+    fnd::RegexTestPeer::setMatchLimit(5, row.pattern);
+    EXPECT_EQ(urls(row.text), row.urls) << row.text;
+    fnd::RegexTestPeer::setMatchLimit(0);
+    EXPECT_NE(urls(row.text), row.urls) << row.text;
+  }
+}
+
+// Giving up costs a bounded number of searches, however long the stretch
+// the engine gave up on; what follows a stretch given up on is searched
+// after its end, never from inside it.
+TEST_F(TextLinksTest, GivingUpCostsABoundedNumberOfSearches) {
+  fnd::RegexTestPeer::setMatchLimit(500);
+  const auto searches = [](const std::string& unit, std::size_t size) {
+    std::string text = "https://tidewater.example/";
+    while (text.size() < size) text += unit;
+    const auto before = fnd::RegexTestPeer::searchesMade();
+    EXPECT_EQ(shown(text, Types::All), std::vector<Shown>{}) << unit;
+    return fnd::RegexTestPeer::searchesMade() - before;
+  };
+  EXPECT_EQ(searches("((a[b", 1 << 10), searches("((a[b", 64 << 10));
+  // No tail of a run of numbers the engine gave up on.
+  std::string years;
+  for (int i = 0; i < 1000; ++i) years += "2019 ";
+  EXPECT_EQ(shown(years + "0161 496 0000", Types::All), std::vector<Shown>{});
+}
+
 }  // namespace
