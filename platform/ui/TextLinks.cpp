@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <libpsl.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
@@ -93,21 +94,43 @@ std::size_t hostLength(std::string_view host, bool topLevelName) {
   }
   int script = -1;
   std::size_t capitals = 0;
+  // A name ends in no "-": one before the cut is the sentence's.
+  const auto cut = [&](std::size_t at) {
+    while (at > last && host[at - 1] == '-') --at;
+    return at;
+  };
   for (std::size_t at = last; at < host.size();) {
     const UChar32 c = characterStartingAt(host, at);
     const int s = scriptOf(c);
-    if (s >= 0 && script >= 0 && s != script) return at;
+    if (s >= 0 && script >= 0 && s != script) return cut(at);
     if (s >= 0) script = s;
     if (c >= 'A' && c <= 'Z') {
-      if (at > last && host[at - 1] >= 'a' && host[at - 1] <= 'z') return at;
+      if (at > last && host[at - 1] >= 'a' && host[at - 1] <= 'z') return cut(at);
       ++capitals;
     } else {
-      if (c >= 'a' && c <= 'z' && capitals >= 2) return at;
+      if (c >= 'a' && c <= 'z' && capitals >= 2) return cut(at);
       capitals = 0;
     }
     at += c < 0 ? 1 : static_cast<std::size_t>(U8_LENGTH(c));
   }
   return host.size();
+}
+
+// The length of the longest start of a host's last name, `name`, that is a
+// name of the top level (of the public suffix list, or one kept for
+// examples and tests), or 0: "comworth" gives 3, "example" 7.
+std::size_t topLevelNameLength(std::string_view name) {
+  static const psl_ctx_t* list = [] {
+    const psl_ctx_t* latest = psl_latest(nullptr);
+    return latest ? latest : psl_builtin();
+  }();
+  const std::string lower = fnd::asciiLowercase(name);
+  for (std::size_t length = lower.size(); length >= 2; --length) {
+    const std::string start = lower.substr(0, length);
+    if (start == "example" || start == "test" || start == "invalid" || start == "localhost") return length;
+    if (list && psl_is_public_suffix2(list, start.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE)) return length;
+  }
+  return 0;
 }
 
 // Where a mail address's local part starts: where its script starts, when
@@ -498,9 +521,17 @@ std::optional<fnd::TextRange> numberIn(std::string_view text, fnd::TextRange run
   return std::nullopt;
 }
 
-// Where a stretch of digits and what parts them ends, from `at` on.
-std::size_t digitsEnd(const std::string& text, std::size_t at) {
-  while (at < text.size() && std::string_view("0123456789 ()+./-,:").find(text[at]) != std::string_view::npos) ++at;
+// Where a run of digits glued after a "," or ":" ends, from `at` on: its
+// groups, parted by one mark or blank.
+std::size_t gluedRunEnd(const std::string& text, std::size_t at) {
+  while (at < text.size()) {
+    const char c = text[at];
+    const bool digitNext = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
+    if (!(c >= '0' && c <= '9') && !(std::string_view("()./-:,").find(c) != std::string_view::npos) &&
+        !(c == ' ' && digitNext))
+      break;
+    ++at;
+  }
   return at;
 }
 
@@ -588,13 +619,24 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     const std::string_view candidate = std::string_view(text).substr(range.location, range.length);
     const std::size_t at = candidate.find('@');
     const std::size_t start = localPartStart(candidate.substr(0, at));
+    std::string_view host = candidate.substr(at + 1);
+    host = host.substr(0, hostLength(host, true));
+    if (start > 0) {
+      // Glued to the words before it, it may be glued to those after it
+      // ("联系我们crew@tide.comworth"): its last name ends where the
+      // longest name of the top level it starts with does, or it is none.
+      const std::size_t last = host.rfind('.') + 1;
+      const std::size_t name = topLevelNameLength(host.substr(last));
+      host = host.substr(0, name == 0 ? host.size() : last + name);
+      if (name == 0) return add(range.location + start, at - start + 1 + host.size(), DataDetectorTypes::Link, 0, "", {});
+    }
     range.location += start;
-    range.length = at - start + 1 + hostLength(candidate.substr(at + 1), true);
+    range.length = at - start + 1 + host.size();
     const std::string address = text.substr(range.location, range.length);
     add(range.location, range.length, DataDetectorTypes::Link, 0, hasTopLevelName(address) ? "mailto:" + address : "",
         {"mailto"});
   }, wordEnd, hold(0));
-  eachMatch(webPattern(), text, [&](const fnd::RegexMatch& m) {
+  eachMatch(webPattern(), text, [&](const fnd::RegexMatch& m) -> std::size_t {
     const auto range = m.range();
     const std::string_view before = std::string_view(text).substr(0, range.location);
     std::string_view link = std::string_view(text).substr(range.location, range.length);
@@ -605,11 +647,24 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     const std::size_t hostEnd = std::min(link.find_first_of(":/?#[", hostStart), link.size());
     const std::size_t cut = hostStart + hostLength(link.substr(hostStart, hostEnd - hostStart), false);
     if (cut < hostEnd) link = link.substr(0, cut);
+    // A scheme glued after a letter or digit of the path starts another
+    // address ("…/The_Long_Tidehttps://…", "?ref=rsshttp://…"), which is
+    // searched for from there.
+    std::size_t next = range.end();
+    for (std::size_t at = link.find("://", hostEnd); at != std::string_view::npos; at = link.find("://", at + 3)) {
+      const std::string lower = fnd::asciiLowercase(link.substr(at - std::min<std::size_t>(at, 5), 5));
+      const std::size_t scheme = lower.ends_with("https") ? at - 5 : lower.ends_with("http") ? at - 4 : at;
+      if (scheme == at || !(categoryBefore(link, scheme) & (U_GC_L_MASK | U_GC_N_MASK))) continue;
+      link = link.substr(0, scheme);
+      next = range.location + scheme;
+      break;
+    }
     const std::size_t length = trimmedLinkLength(link, before);
     const std::string address = text.substr(range.location, length);
     // "www." at the end of a sentence is no address ("www" opens nothing).
     add(range.location, length, DataDetectorTypes::Link, 1,
         fnd::asciiLowercase(address).starts_with("www.") ? "http://" + address : address, {});
+    return next;
   }, wordEnd, hold(1));
   // Left to right, what starts first holds its text: the web address
   // "www.tide.example" inside "info@www.tide.example" is part of the mail
@@ -652,7 +707,7 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
           const std::size_t end = range.end();
           if (end + 1 < text.size() && (text[end] == ',' || text[end] == ':') && text[end + 1] >= '0' &&
               text[end + 1] <= '9')
-            return digitsEnd(text, end);
+            return gluedRunEnd(text, end);
           return end;
         }
         std::string digits;
@@ -662,7 +717,11 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
         return range.end();
       },
       // A stretch of digits and what parts them is skipped whole.
-      [](const std::string& s, std::size_t at) { return digitsEnd(s, characterEnd(s, at)); },
+      [](const std::string& s, std::size_t at) {
+        std::size_t end = characterEnd(s, at);
+        while (end < s.size() && std::string_view("0123456789 ()+./-").find(s[end]) != std::string_view::npos) ++end;
+        return end;
+      },
       [](std::size_t, std::size_t) {});
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.link.location != b.link.location ? a.link.location < b.link.location : a.rank < b.rank;

@@ -407,6 +407,8 @@ TEST_F(TextLinksTest, AnAddressGluedToAnotherScriptOrMarkIsFound) {
       {"\u0430pple@" + site, {}},
       {"\u8054\u7cfb\u6211\u4eeccrew@" + site + "Date: 1", {mail("crew@" + site)}},
       {"JOHN.DOE@TIDEWATER.EXAMPLEplan", {mail("JOHN.DOE@TIDEWATER.EXAMPLE")}},
+      {"\u8054\u7cfb\u6211\u4eeca_b@sub.tidewater.orgof of", {mail("a_b@sub.tidewater.org")}},
+      {"\u8054\u7cfb\u6211\u4eeca_b@sub.tidewater.qqzz of", {}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
@@ -430,6 +432,7 @@ TEST_F(TextLinksTest, ANumberAfterYearsOrWithItsCountryCodeInParentheses) {
       {"1 000 000 555-0100", {}},
       {"1998 -1999 03-1234-5678", {{"03-1234-5678", "tel:0312345678"}}},
       {"2019-05-17 01 23 45 67 89", {}},
+      {"12 2019 2020:03-1234-5678, +972-3-123-4567", {{"+972-3-123-4567", "tel:+97231234567"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
@@ -472,6 +475,10 @@ TEST_F(TextLinksTest, AHostEndsWhereItsScriptChangesAndTheNextAddressIsItsOwn) {
       {a + "," + b, {web(a), web(b)}},
       {a + ";" + b, {web(a), web(b)}},
       {a + "\u2013" + b, {web(a), web(b)}},
+      {a + "_Tidehttps://lantern.example/b", {web(a + "_Tide"), web(b)}},
+      {"https://tidewater.example/?ref=rsshttp://lantern.example/b",
+       {web("https://tidewater.example/?ref=rss"), web("http://lantern.example/b")}},
+      {"http://www.tidewater.example-\u0634\u0627\u0647\u062f", {{"http://www.tidewater.example", "http://www.tidewater.example"}}},
       {"https://tidewater.example/go?to=https://lantern.example/",
        {web("https://tidewater.example/go?to=https://lantern.example/")}},
       {"https://tidewater.example/web/2019/https://lantern.example/",
