@@ -85,7 +85,10 @@ int scriptOf(UChar32 c) {
 // a "-" in that last name, which holds none but in Punycode
 // ("tide.example-ra"). The host's length when it runs to its end.
 std::size_t hostLength(std::string_view host, bool topLevelName) {
-  const std::size_t dot = host.rfind('.');
+  // The last name is the last but the dots the sentence ends with.
+  std::size_t named = host.size();
+  while (named > 0 && host[named - 1] == '.') --named;
+  const std::size_t dot = named == 0 ? std::string_view::npos : host.rfind('.', named - 1);
   const std::size_t last = dot == std::string_view::npos ? 0 : dot + 1;
   if (topLevelName && dot != std::string_view::npos) {
     const std::string lower = fnd::asciiLowercase(host.substr(last, 4));
@@ -99,10 +102,21 @@ std::size_t hostLength(std::string_view host, bool topLevelName) {
     while (at > last && host[at - 1] == '-') --at;
     return at;
   };
-  for (std::size_t at = last; at < host.size();) {
+  // The rest of the name after `at` is written in `script` alone: a name of
+  // mixed letters ("gЋod") is no name and a word glued after it.
+  const auto allIn = [&](std::size_t at, int script) {
+    while (at < named) {
+      const UChar32 c = characterStartingAt(host, at);
+      const int s = scriptOf(c);
+      if (s >= 0 && s != script) return false;
+      at += c < 0 ? 1 : static_cast<std::size_t>(U8_LENGTH(c));
+    }
+    return true;
+  };
+  for (std::size_t at = last; at < named;) {
     const UChar32 c = characterStartingAt(host, at);
     const int s = scriptOf(c);
-    if (s >= 0 && script >= 0 && s != script) return cut(at);
+    if (s >= 0 && script >= 0 && s != script) return allIn(at, s) ? cut(at) : host.size();
     if (s >= 0) script = s;
     if (c >= 'A' && c <= 'Z') {
       if (at > last && host[at - 1] >= 'a' && host[at - 1] <= 'z') return cut(at);
