@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/TextLinks.h"
 
@@ -106,8 +108,15 @@ void BM_DetectTextLinks(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ui::detectTextLinks(text, ui::DataDetectorTypes::All));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+// 4 MiB in a release build, where the figures are read; the suite's brief
+// run of a debug build with the sanitizers stops at 64 KiB.
+#ifdef NDEBUG
+const std::vector<std::int64_t> kTextSizes = {1 << 10, 8 << 10, 64 << 10, 4 << 20};
+#else
+const std::vector<std::int64_t> kTextSizes = {1 << 10, 8 << 10, 64 << 10};
+#endif
 BENCHMARK(BM_DetectTextLinks)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kInputs) - 1, 1), {1 << 10, 8 << 10, 64 << 10, 4 << 20}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kInputs) - 1, 1), kTextSizes})
     ->ArgNames({"input", "bytes"});
 
 }  // namespace
