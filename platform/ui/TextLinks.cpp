@@ -659,10 +659,12 @@ std::vector<TextLink> detectTextLinks(const std::string& text, unsigned types) {
     const std::size_t scheme = link.find("://");
     const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
     const std::size_t hostEnd = std::min(link.find_first_of(":/?#[", hostStart), link.size());
-    // A user before the host makes no link, whatever the host.
-    const std::string_view authority = link.substr(hostStart, hostEnd - hostStart);
-    const std::size_t cut =
-        authority.find('@') == std::string_view::npos ? hostStart + hostLength(authority, false) : hostEnd;
+    // A user before the host (with a password after a ":") makes no link,
+    // whatever the host.
+    const std::string_view authority = link.substr(hostStart, link.find_first_of("/?#", hostStart) - hostStart);
+    const std::size_t cut = authority.find('@') == std::string_view::npos
+                                ? hostStart + hostLength(link.substr(hostStart, hostEnd - hostStart), false)
+                                : hostEnd;
     if (cut < hostEnd) link = link.substr(0, cut);
     // A scheme glued after a letter or digit of the path starts another
     // address ("…/The_Long_Tidehttps://…", "?ref=rsshttp://…"), which is

@@ -485,6 +485,7 @@ TEST_F(TextLinksTest, AHostEndsWhereItsScriptChangesAndTheNextAddressIsItsOwn) {
        {web("https://tidewater.example/web/2019/https://lantern.example/")}},
       // A user before the host makes no link, whatever the host's end.
       {"https://ww.y~xW@r\x12.example", {}},
+      {"https://tide\u0639\u0645:secret@lantern.example", {}},
       // A name of mixed letters is no name and a word glued after it.
       {"see https://g\u040bod.", {web("https://g\u040bod")}},
       {"mywww.tidewater.example", {}},
