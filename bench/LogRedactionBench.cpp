@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fnd/Log.h"
 
@@ -80,6 +81,24 @@ const WorstForm kWorstForms[] = {
     {"keys after written-out tabs", "\\tpin ", "x"},
     {"addresses with user info", "http://u:p@h/ ", ""},
     {"scheme separators", "a://", ""},
+    // A secret key's value that runs on: written-out tabs after it, a quote
+    // left open, a value that reads as a key with its separator on the next
+    // line, a value over a line of "=".
+    {"written-out tabs after a secret key", "\\t", "password: "},
+    {"a quote left open", "x ", "password: \""},
+    {"a quote left open before quotes", "x\" y ", "password=\""},
+    {"keys with a separator on the next line", "token\n: ", "password: "},
+    {"underlined values", "password: hunter2token\n=====\n", ""},
+    // Held values looked for in a line that holds none.
+    {"plain line with held values", "playing 1000 at 0:00 of 4:18, 12 comments, continuous play on; ", ""},
+};
+
+// The values held as secrets while the last form runs: as many as a signed-in
+// user's run holds.
+const char* const kHeldValues[] = {
+    "tidewater-demo-5f1c8e2a7b9d4c36", "3f2a9c7e-0b1d-4e5f-8a6b-7c8d9e0f1a2b", "EAAGm0PX4ZCpsBAKZBZC9dUr3",
+    "6253282-eWudHldSbIaelX7swmsiHImEL4KinwaGloHANdrY", "2EEfA6BG5ly3sR3XjE0IBSnlQu4ZrUzPiYTmrkVU",
+    "L8qq9PZyRg6ieKGEKhZolGC0vJWLw8iEJ88DRdyOg", "c0ffee-1234-login", "correct horse battery",
 };
 
 std::string worstText(const WorstForm& form, std::size_t length) {
@@ -90,14 +109,25 @@ std::string worstText(const WorstForm& form, std::size_t length) {
 }
 
 void BM_RedactWorstForm(benchmark::State& state) {
-  const WorstForm& form = kWorstForms[state.range(0)];
+  const auto index = static_cast<std::size_t>(state.range(0));
+  const WorstForm& form = kWorstForms[index];
   const std::string text = worstText(form, static_cast<std::size_t>(state.range(1)) << 10);
+  std::vector<fnd::HeldSecret> held;
+  if (index + 1 == std::size(kWorstForms))
+    for (const char* value : kHeldValues) held.emplace_back(value);
   for (auto _ : state) benchmark::DoNotOptimize(fnd::redactSecrets(text));
   state.SetLabel(form.name);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+// The suite runs each form at 8 and 64 KiB; a release build also at 1 and
+// 4 MiB, where each must stay under 30 ms per MiB.
+#ifdef NDEBUG
+const std::vector<int64_t> kWorstFormKiB = {8, 64, 1024, 4096};
+#else
+const std::vector<int64_t> kWorstFormKiB = {8, 64};
+#endif
 BENCHMARK(BM_RedactWorstForm)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kWorstForms) - 1, 1), {8, 64}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kWorstForms) - 1, 1), kWorstFormKiB})
     ->ArgNames({"form", "KiB"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -122,6 +122,7 @@ const char* sessionStateName(SessionState state) {
 
 Session::Session(std::vector<std::string> permissions) : requested_(std::move(permissions)) {
   token_ = loadCachedToken();
+  heldToken_.set(accessToken());
   if (token_) state_ = SessionState::CreatedTokenLoaded;
 }
 
@@ -226,6 +227,7 @@ void Session::openAnswered(const LoginResult& result) {
       data.declinedPermissions = result.declinedPermissions;
       data.expirationDate = expiryIn(result.expiresIn);
       token_ = std::move(data);
+      heldToken_.set(accessToken());
       saveToken();
       transition(SessionState::Open);
       return;
@@ -296,6 +298,7 @@ void Session::close() {
 void Session::closeAndClearTokenInformation() {
   fnd::SecretStore::shared()->remove(kTokenCacheKey);
   token_.reset();
+  heldToken_.clear();
   close();
 }
 
@@ -342,6 +345,7 @@ void Session::requestPermissions(LoginRequest::Kind kind, const std::vector<std:
       case LoginResult::Outcome::Granted: {
         auto& token = *session->token_;
         if (!result.accessToken.empty()) token.accessToken = result.accessToken;
+        session->heldToken_.set(token.accessToken);
         if (!(result.expiresIn <= 0)) token.expirationDate = expiryIn(result.expiresIn);
         for (const auto& p : result.grantedPermissions) {
           addUnique(token.permissions, p);

@@ -24,6 +24,7 @@
 #include "facebook/LoginProvider.h"
 #include "fnd/Clock.h"
 #include "fnd/Error.h"
+#include "fnd/Log.h"
 
 namespace fb {
 
@@ -134,6 +135,8 @@ private:
   std::vector<std::string> requested_;
   SessionState state_ = SessionState::Created;
   std::optional<AccessTokenData> token_;
+  // The token, held as a secret while the session has it.
+  fnd::HeldSecret heldToken_;
   StateHandler handler_;
   std::optional<Pending> pending_;
 };

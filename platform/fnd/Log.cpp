@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -64,17 +69,20 @@ const std::vector<std::string_view> kSecretKeyEndings = {
 // secrets.
 const std::vector<std::string_view> kSecretKeyWords = {"pin", "code", "pass"};
 // Key names that hold a number as often as a secret (an error's "code" in a
-// reply): a value that is a plain number stays readable when the code is an
-// error's, a status's or a reply's (kErrorCodeWords), any other is
+// reply): a value that is a plain number stays readable unless the name says
+// the code proves who someone is (kIdentityCodeWords), any other value is
 // redacted.
 constexpr std::string_view kNumberKeepingWord = "code";
-// Words that, right before a last "code", say whose code it is: an error's,
-// a status's or a reply's ("error_code", "statusCode", "http_code",
-// "result_code"; "code" alone is one too). Under any other code
-// ("otp_code", "verificationCode", "userCode", "pin_code") a number is a
-// code the user types, a secret.
-const std::vector<std::string_view> kErrorCodeWords = {"error", "err", "status", "http", "result", "reply", "response",
-                                                       "exit"};
+// The beginnings of words that, before a last "code", say it is a code that
+// proves who someone is, one a user types or a device shows
+// ("otp_code", "verificationCode", "smsCode", "one_time_code", "userCode",
+// "device_code"); a secret word does too ("pin_code", "passCode"). Under
+// any other code ("error_code", "country_code", "keyCode", "curl_code") a
+// number is no secret.
+const std::vector<std::string_view> kIdentityCodeWords = {
+    "otp",  "verif", "auth",  "sms",   "login", "confirm", "secur", "access",
+    "mfa",  "2fa",   "onetime", "reset", "activat", "pass",  "pin",   "user", "device",
+};
 // Names that a key may hold with anything around them (the Twitter access
 // body is kept under this name followed by the application key, which may
 // hold "-" and ".").
@@ -144,12 +152,40 @@ bool keyEndsWithWord(std::string_view key, std::string_view word) {
          (key[at] >= 'A' && key[at] <= 'Z' && isLowerOrDigit(before));
 }
 
+// The shortest name that may be secret ("pin", "pwd"): a secret ending,
+// secret word or word of a name is no shorter.
+constexpr std::size_t kShortestSecretName = 3;
+
+// kSecretKeyEndings and kSecretKeyWords by their last character: a key is
+// compared only with the names that end as it does (every word of a line is
+// looked at as a key).
+struct EndingsByLastChar {
+  std::vector<std::string_view> endings[128];
+  std::vector<std::string_view> words[128];
+};
+
+const EndingsByLastChar& endingsByLastChar() {
+  // Never destroyed: a worker thread may still log while the process exits.
+  static const EndingsByLastChar* table = [] {
+    auto* t = new EndingsByLastChar;
+    for (std::string_view ending : kSecretKeyEndings)
+      t->endings[static_cast<unsigned char>(ending.back()) & 127].push_back(ending);
+    for (std::string_view word : kSecretKeyWords) t->words[static_cast<unsigned char>(word.back()) & 127].push_back(word);
+    return t;
+  }();
+  return *table;
+}
+
 bool isSecretKey(std::string_view key) {
+  if (key.empty()) return false;
   for (std::string_view part : kSecretKeyPrefixes)
     if (keyContains(key, part)) return true;
-  for (std::string_view ending : kSecretKeyEndings)
+  const unsigned char last = static_cast<unsigned char>(keyNameChar(key.back()));
+  if (last >= 128) return false;
+  const EndingsByLastChar& table = endingsByLastChar();
+  for (std::string_view ending : table.endings[last])
     if (keyEndsWith(key, ending)) return true;
-  for (std::string_view word : kSecretKeyWords)
+  for (std::string_view word : table.words[last])
     if (keyEndsWithWord(key, word)) return true;
   return false;
 }
@@ -211,8 +247,8 @@ struct SecretWords {
   bool lastPlural = false;
   // The name's last word is one of kAboutWords ("token_count").
   bool endsAbout = false;
-  // The name's last word is "code", alone or after one of kErrorCodeWords
-  // ("code", "error_code", "statusCode").
+  // The name's last word is "code", alone or after words that say no code
+  // proving who someone is ("code", "error_code", "country_code").
   bool errorCode = false;
 };
 
@@ -220,11 +256,22 @@ bool isOneOf(std::string_view part, const std::vector<std::string_view>& words) 
   return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return sameWord(part, word); });
 }
 
+// `part` begins with one of kIdentityCodeWords, or is "one" ("one_time").
+bool provesIdentity(std::string_view part) {
+  if (sameWord(part, "one")) return true;
+  return std::any_of(kIdentityCodeWords.begin(), kIdentityCodeWords.end(), [&](std::string_view stem) {
+    return part.size() >= stem.size() && sameWord(part.substr(0, stem.size()), stem);
+  });
+}
+
 SecretWords secretWordsIn(std::string_view key) {
   SecretWords found;
+  // Separators before the first word start none ("_session_id").
   std::size_t start = 0;
+  while (start < key.size() && (key[start] == '_' || key[start] == '-' || key[start] == '.')) ++start;
   std::string_view previous;  // the word before the last one read
-  for (std::size_t i = 1; i <= key.size(); ++i) {
+  bool identity = false;      // a word before the last one says a code proves who someone is
+  for (std::size_t i = start + 1; i <= key.size(); ++i) {
     bool ends = i == key.size();
     bool separator = false;
     if (!ends) {
@@ -245,7 +292,8 @@ SecretWords secretWordsIn(std::string_view key) {
       const bool last = i == key.size();
       const bool expiresIn = sameWord(part, "in") && (sameWord(previous, "expires") || sameWord(previous, "expire"));
       found.endsAbout = last && (isOneOf(part, kAboutWords) || expiresIn);
-      found.errorCode = last && word == kNumberKeepingWord && (previous.empty() || isOneOf(previous, kErrorCodeWords));
+      found.errorCode = last && word == kNumberKeepingWord && !identity;
+      identity = identity || !word.empty() || provesIdentity(part);
       previous = part;
     }
     start = separator ? i + 1 : i;
@@ -438,6 +486,18 @@ public:
 private:
   static constexpr std::size_t npos = std::string_view::npos;
 
+  // keySecrecy(), the last name's kept: the same name is read again and
+  // again, as a key, as the key of a pair that may end a value, and at the
+  // start of the next line's value.
+  const KeySecrecy& secrecyOf(std::string_view name) const {
+    if (!secrecyKnown_ || name != lastName_) {
+      lastName_ = name;
+      lastSecrecy_ = keySecrecy(name);
+      secrecyKnown_ = true;
+    }
+    return lastSecrecy_;
+  }
+
   // The letter of a line break or tab written out in a string ("\n", "\t").
   static bool isWrittenOutSpace(char c) { return c == 'n' || c == 'r' || c == 't'; }
 
@@ -557,8 +617,54 @@ private:
     }
     pair.spaceFrom = p;
     p = spaceEnd(p);
-    if (p < n_ && (t_[p] == ':' || t_[p] == '=' || escapedCharAt(t_, p, "3D"))) pair.separator = p;
+    if (p < n_ && (t_[p] == ':' || t_[p] == '=' || escapedCharAt(t_, p, "3D")) && !underlineAt(pair.spaceFrom, p))
+      pair.separator = p;
     return pair;
+  }
+
+  // A line of "=" or ":" under a line stands at `p` ("password=S\n=====",
+  // "DB password: S\n====="): three or more of them and nothing but blanks
+  // after them on their line (or in the string they stand in), a line break (as it is or written out) among
+  // the blanks and line breaks from `from` to `p`. It separates no key
+  // from a value: the word above it is no key.
+  bool underlineAt(std::size_t from, std::size_t p) const {
+    const char c = t_[p];
+    if ((c != '=' && c != ':') || p + 2 >= n_ || t_[p + 1] != c || t_[p + 2] != c) return false;
+    if (underlineAt_ != p) {
+      underlineAt_ = p;
+      underlineBreak_ = underlineBreakBefore(p);
+    }
+    return underlineBreak_ != npos && underlineBreak_ >= from;
+  }
+
+  // For the run of one character at `p`: npos when anything but blanks
+  // follows it on its line; else where the last line break before it
+  // stands among the blanks and line breaks (as they are or written out)
+  // that end right before it, npos when there is none.
+  std::size_t underlineBreakBefore(std::size_t p) const {
+    std::size_t k = p;
+    while (k < n_ && t_[k] == t_[p]) ++k;
+    // ... to the end of its line, or of the string it stands in.
+    k = blanksEnd(k);
+    if (k < n_ && !isLineBreak(t_[k]) && !isQuote(t_[k])) {
+      const std::size_t r = backslashesFrom(k);
+      if (r == 0 || k + r >= n_ || (t_[k + r] != 'n' && t_[k + r] != 'r' && !isQuote(t_[k + r]))) return npos;
+    }
+    k = p;
+    while (k > 0) {
+      const char c = t_[k - 1];
+      if (isLineBreak(c)) return k - 1;
+      if (isSpace(c)) {
+        --k;
+      } else if (k >= 2 && t_[k - 2] == '\\' && isWrittenOutSpace(c)) {
+        if (c != 't') return k - 2;
+        k -= 2;
+        while (k > 0 && t_[k - 1] == '\\') --k;
+      } else {
+        return npos;
+      }
+    }
+    return npos;
   }
 
   // The key starting at `i`, its value redacted when it is secret; returns
@@ -575,24 +681,27 @@ private:
     // starts past its digits; a secret key that only begins with such a
     // letter ("C:\token=S") is read whole.
     if (i > 0 && t_[i - 1] == '\\' && isWrittenOutSpace(t_[i]) && i + 1 < n_ && isWordChar(t_[i + 1]) &&
-        keySecrecy(t_.substr(i + 1, keyEnd(i + 1) - i - 1)).secret) {
+        secrecyOf(t_.substr(i + 1, keyEnd(i + 1) - i - 1)).secret) {
       out_ += t_[i];
       ++i;
     }
     const std::size_t j = keyEnd(i);
     const std::string_view name = t_.substr(i, j - i);
-    const Pair pair = pairAfter(i, j);
-    // Names are split into words only where a separator follows: most
-    // words of a line are no keys.
-    KeySecrecy secrecy = keySecrecyByEnding(name);
-    if (!secrecy.secret && pair.separator != npos) secrecy = keySecrecyByWords(name);
-    // A key that hides nothing gives the scan back right after its name:
-    // an escaped bracket after it ("%5D") ends in a letter or digit, which
-    // would keep the next word from being read as a key.
-    if (!secrecy.secret || pair.separator == npos) {
+    // No secret name is shorter than kShortestSecretName.
+    if (name.size() < kShortestSecretName) {
       out_.append(name);
       return j;
     }
+    const Pair pair = pairAfter(i, j);
+    // Names are read only where a separator follows: most words of a line
+    // are no keys. A key that hides nothing gives the scan back right after
+    // its name: an escaped bracket after it ("%5D") ends in a letter or
+    // digit, which would keep the next word from being read as a key.
+    if (pair.separator == npos || !secrecyOf(name).secret) {
+      out_.append(name);
+      return j;
+    }
+    const KeySecrecy secrecy = secrecyOf(name);
     // The separator: ":", "=", or "=" escaped in a parameter's value
     // ("...%23access_token%3DS"), whose value then ends at an escaped "&" too.
     const std::size_t p = pair.separator;
@@ -653,8 +762,12 @@ private:
     if (i > 0 && t_[i - 1] == '\\' && isWrittenOutSpace(t_[i]) && i + 1 < n_ && isWordChar(t_[i + 1]))
       if (const Pair pair = secretPairAt(i + 1); pair.separator != npos) return pair;
     const std::size_t j = keyEnd(i);
-    if (const Pair pair = pairAfter(i, j); pair.separator != npos && keySecrecy(t_.substr(i, j - i)).secret)
-      return pair;
+    if (j - i >= kShortestSecretName) {
+      if (const Pair pair = pairAfter(i, j); pair.separator != npos && secrecyOf(t_.substr(i, j - i)).secret)
+        return pair;
+    } else if (j >= n_ || (t_[j] != '[' && t_[j] != '%')) {
+      return {};
+    }
     // ... or a secret form field's name in brackets after it ("user[password]=S").
     const std::size_t open = j < n_ && t_[j] == '[' ? 1 : escapedCharAt(t_, j, "5B");
     const std::size_t field = j + open;
@@ -662,7 +775,7 @@ private:
     const std::size_t fieldEnd = keyEnd(field);
     if (fieldNameCloseEnd(field, fieldEnd) == 0) return {};
     if (const Pair pair = pairAfter(field, fieldEnd);
-        pair.separator != npos && keySecrecy(t_.substr(field, fieldEnd - field)).secret)
+        pair.separator != npos && secrecyOf(t_.substr(field, fieldEnd - field)).secret)
       return pair;
     return {};
   }
@@ -952,7 +1065,12 @@ private:
   }
 
   static bool endsPlainValue(char c) {
-    return isLineBreak(c) || isQuote(c) || c == '\\' || std::string_view("&,;)]}").find(c) != std::string_view::npos;
+    switch (c) {
+      case '\n': case '\r': case '"': case '\'': case '\\': case '&': case ',': case ';': case ')': case ']': case '}':
+        return true;
+      default:
+        return false;
+    }
   }
 
   // What follows a quote that closes the string a bare value stands in
@@ -981,9 +1099,10 @@ private:
   // ("password: two words") and quotes of its own, escaped or not ("token:
   // S3\"CR3T").
   std::size_t plainValueEnd(std::size_t v, bool escaped) const {
-    // A secret key's own pair whose value runs on past the line keeps it
-    // ("token: password:\nS").
-    if (secretPairRunsOnAt(v)) return v;
+    // A secret key's own pair whose value runs on past the line or opens
+    // with a quote keeps it ("token: password:\nS", "token: password:
+    // \"S\"").
+    if (secretPairRunsOnAt(v) || secretPairQuotedAt(v, std::numeric_limits<int>::max())) return v;
     std::size_t e = v;
     while (e < n_) {
       const char c = t_[e];
@@ -1026,6 +1145,14 @@ private:
   // spaceEnd(i) for every position, made the first time a line break or tab
   // written out is met; empty before.
   mutable std::vector<std::size_t> spaceEnd_;
+  // The last underline looked at (underlineAt()), and where its line break
+  // stands.
+  mutable std::size_t underlineAt_ = npos;
+  mutable std::size_t underlineBreak_ = npos;
+  // The last name secrecyOf() read, and what it found.
+  mutable bool secrecyKnown_ = false;
+  mutable std::string_view lastName_;
+  mutable KeySecrecy lastSecrecy_;
   std::string out_;
 };
 
@@ -1175,13 +1302,127 @@ void writeToLogFile(const std::string& line) {
   std::clearerr(gLogFile);
 }
 
+// The values held as secrets (holdSecret()), each with its count of holds,
+// and the snapshot the log reads: the values, longest first, so that a value
+// holding another is hidden whole. Never destroyed: a worker thread may still
+// log while the process exits.
+struct HeldSecrets {
+  std::mutex mutex;
+  std::map<std::string, int, std::less<>> holds;
+  std::shared_ptr<const std::vector<std::string>> snapshot = std::make_shared<const std::vector<std::string>>();
+  std::atomic<bool> any{false};
+};
+
+HeldSecrets& heldSecrets() {
+  static auto* held = new HeldSecrets;
+  return *held;
+}
+
+// Called with the mutex held.
+void publishHeldSecrets(HeldSecrets& held) {
+  auto values = std::make_shared<std::vector<std::string>>();
+  values->reserve(held.holds.size());
+  for (const auto& [value, count] : held.holds) values->push_back(value);
+  std::stable_sort(values->begin(), values->end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  held.snapshot = std::move(values);
+  held.any.store(!held.holds.empty(), std::memory_order_release);
+}
+
+// `text` with every held value replaced by kRedacted; `text` itself when
+// none stands in it. Each value is looked for once over the text; where two
+// found values overlap, both are hidden as one.
+std::string hideHeldSecrets(std::string_view text) {
+  HeldSecrets& held = heldSecrets();
+  if (!held.any.load(std::memory_order_acquire)) return std::string(text);
+  std::shared_ptr<const std::vector<std::string>> values;
+  {
+    std::lock_guard lock(held.mutex);
+    values = held.snapshot;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  for (const std::string& value : *values) {
+    const std::boyer_moore_horspool_searcher searcher(value.begin(), value.end());
+    for (auto from = text.begin();;) {
+      const auto at = std::search(from, text.end(), searcher);
+      if (at == text.end()) break;
+      const auto start = static_cast<std::size_t>(at - text.begin());
+      found.emplace_back(start, start + value.size());
+      from = at + static_cast<std::ptrdiff_t>(value.size());
+    }
+  }
+  if (found.empty()) return std::string(text);
+  std::sort(found.begin(), found.end());
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k < found.size();) {
+    std::size_t end = found[k].second;
+    std::size_t next = k + 1;
+    while (next < found.size() && found[next].first < end) end = std::max(end, found[next++].second);
+    out.append(text.substr(copied, found[k].first - copied));
+    out += kRedacted;
+    copied = end;
+    k = next;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& secretKeyNameEndings() { return kSecretKeyEndings; }
 const std::vector<std::string_view>& secretKeyNamePrefixes() { return kSecretKeyPrefixes; }
 
+bool isSecretKeyName(std::string_view name) { return keySecrecy(name).secret; }
+
+void holdSecret(std::string_view value) {
+  if (value.size() < kMinHeldSecretLength) return;
+  HeldSecrets& held = heldSecrets();
+  std::lock_guard lock(held.mutex);
+  auto it = held.holds.find(value);
+  if (it != held.holds.end()) {
+    ++it->second;
+    return;
+  }
+  held.holds.emplace(std::string(value), 1);
+  publishHeldSecrets(held);
+}
+
+void releaseSecret(std::string_view value) {
+  if (value.size() < kMinHeldSecretLength) return;
+  HeldSecrets& held = heldSecrets();
+  std::lock_guard lock(held.mutex);
+  auto it = held.holds.find(value);
+  if (it == held.holds.end() || --it->second > 0) return;
+  held.holds.erase(it);
+  publishHeldSecrets(held);
+}
+
+HeldSecret& HeldSecret::operator=(HeldSecret&& other) noexcept {
+  if (this != &other) {
+    clear();
+    value_ = std::move(other.value_);
+    other.value_.clear();
+  }
+  return *this;
+}
+
+void HeldSecret::set(std::string value) {
+  // The new value is held before the old one is let go: a value set again
+  // is never shown in between.
+  holdSecret(value);
+  releaseSecret(value_);
+  value_ = std::move(value);
+}
+
+void HeldSecret::clear() {
+  releaseSecret(value_);
+  value_.clear();
+}
+
 std::string redactSecrets(std::string_view text) {
-  return maskEmailAddresses(hideAddressPasswords(Redactor(text).run()));
+  return maskEmailAddresses(hideAddressPasswords(Redactor(hideHeldSecrets(text)).run()));
 }
 
 namespace {

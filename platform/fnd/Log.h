@@ -50,7 +50,10 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 //   on a later one ("token: x password\n: S" hides "x" and, as the password's,
 //   "S"), or a key in quotes with its own separator after its first word
 //   ("token: HTTP 200 {\"access_token\":\"S\"}"); a secret key's own pair
-//   whose value runs on past the line keeps it ("token: password:\nS"); a ":"
+//   at the start of a value keeps its value when it runs on past the line
+//   or opens with a quote ("token: password:\nS", "token: password:
+//   \"S\""); a line of three or more "=" or ":" under a
+//   line ("password=S\n=====") separates no key from a value; a ":"
 //   with nothing after it on its line takes the next line's value
 //   ("password:\nS", also when that value only looks like a key:
 //   "password:\ntoken_8c1f"), unless that line is a secret key's own pair
@@ -70,13 +73,16 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // case, "-" and "." read as "_": "fb_access_token", "oauth2_token",
 // "userPassword", "X-Api-Key", "DWVineKey", "jsessionid", "password2",
 // "api_key_2"), ends with "pin", "code" or "pass" as a word of its own ("pin",
-// "user_code", "authCode"; a number under a "code" stays readable only when
-// the code is an error's, a status's or a reply's: "code" alone, "error_code",
-// "statusCode", "http_code", "result_code"; "otp_code", "verificationCode",
-// "userCode" and "pin_code" are codes a user types), holds one of
+// "user_code", "authCode"; a number under a "code" stays readable unless a
+// word before it says the code proves who someone is: otp, verification,
+// verify, auth, sms, login, confirm, security, access, mfa, 2fa, one time,
+// reset, activation, a user's or a device's code, or a secret word:
+// "otp_code", "verificationCode", "userCode" and "pin_code" are codes a user
+// types, "error_code", "country_code" and "keyCode" are not), holds one of
 // secretKeyNamePrefixes() ("SavedAccessHTTPBody_<app key>", the key with "-"
 // or "." in it), or when one of the words of its name (split at "_", "-", "."
-// and at changes of case) is a secret word (password, token, secret, session,
+// and at changes of case, separators before the first word left out:
+// "_session_id") is a secret word (password, token, secret, session,
 // credential, cookie, pin, code, pass, ...) or its plural ("sessionId",
 // "refresh_tokens", "user.passwords"). A plain number under a name made of
 // words stays readable only when the name counts secrets or says what it tells
@@ -98,9 +104,51 @@ void logFormat(const char* function, int line, const char* prefix, const char* f
 // E-mail addresses anywhere in the text, their at sign as it is or escaped
 // ("%40", "%2540"), become "<e-mail>" (one the end of the text cuts short
 // too). Linear in the text's length, whatever it holds.
+//
+// Every value the application holds as a secret (holdSecret(), HeldSecret)
+// is hidden too, wherever it stands and whatever the words around it.
 std::string redactSecrets(std::string_view text);
 const std::vector<std::string_view>& secretKeyNameEndings();
 const std::vector<std::string_view>& secretKeyNamePrefixes();
+// The name reads as a secret key's ("access_token", "oauth_token_secret",
+// "sessionId"), as redactSecrets() reads one.
+bool isSecretKeyName(std::string_view name);
+
+// Values the application holds as secrets: the items of its secret store and
+// the credentials it uses (access tokens and their secrets, the login key,
+// consumer secrets, the application and preview keys). While a value is held
+// the log hides it wherever it appears. Holds are counted: a value held twice
+// stays hidden until released twice. A value shorter than kMinHeldSecretLength
+// bytes is not held (it would hide ordinary words and numbers). Thread-safe;
+// the log reads a snapshot, so a line costs one short lock and one search per
+// held value.
+inline constexpr std::size_t kMinHeldSecretLength = 6;
+void holdSecret(std::string_view value);
+void releaseSecret(std::string_view value);
+
+// Holds one value for as long as it lives (a copy holds it again, a move
+// hands the hold over).
+class HeldSecret {
+public:
+  HeldSecret() = default;
+  explicit HeldSecret(std::string value) { set(std::move(value)); }
+  HeldSecret(const HeldSecret& other) : HeldSecret(other.value_) {}
+  HeldSecret(HeldSecret&& other) noexcept : value_(std::move(other.value_)) { other.value_.clear(); }
+  HeldSecret& operator=(const HeldSecret& other) {
+    if (this != &other) set(other.value_);
+    return *this;
+  }
+  HeldSecret& operator=(HeldSecret&& other) noexcept;
+  ~HeldSecret() { clear(); }
+
+  // Holds `value` in place of the one held before.
+  void set(std::string value);
+  void clear();
+  const std::string& value() const { return value_; }
+
+private:
+  std::string value_;
+};
 
 // Sends the log to the file at `path` (appended to; readable and writable by
 // its owner only, 0600, also when it existed with wider permissions; a

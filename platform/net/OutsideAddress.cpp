@@ -1,7 +1,11 @@
 #include "net/OutsideAddress.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "fnd/Text.h"
 
@@ -137,26 +141,122 @@ std::string describeOutsideAddressProblem(const OutsideAddressCheck& check, std:
   return "unknown";
 }
 
+namespace {
+
+// One mark of an address as a browser may read it: as it is, or
+// percent-escaped once or twice ("%40", "%2540") in another address's query;
+// `from` and `to` bound it in the text.
+struct Mark {
+  char c = 0;
+  std::size_t from = 0, to = 0;
+};
+
+char escapedMark(std::string_view text, std::size_t i, std::size_t& length) {
+  static constexpr std::string_view kMarks = ":/\\@?#";
+  static constexpr std::string_view kHex[] = {"3a", "2f", "5c", "40", "3f", "23"};
+  auto markAt = [&](std::size_t at) -> char {
+    if (at + 2 > text.size()) return 0;
+    const char hex[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(text[at]))),
+                         static_cast<char>(std::tolower(static_cast<unsigned char>(text[at + 1])))};
+    for (std::size_t k = 0; k < std::size(kHex); ++k)
+      if (std::string_view(hex, 2) == kHex[k]) return kMarks[k];
+    return 0;
+  };
+  if (text[i] != '%') return 0;
+  if (const char c = markAt(i + 1)) {
+    length = 3;
+    return c;
+  }
+  if (text.substr(i + 1, 2) == "25")
+    if (const char c = markAt(i + 3)) {
+      length = 5;
+      return c;
+    }
+  return 0;
+}
+
+bool isSchemeChar(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+
+// `address` with the user info of every address in it (its own, and one
+// percent-escaped in its query) replaced by "<redacted>": everything between
+// the scheme's ":" and its slashes, and the last "@" of the authority, which
+// ends at the first "/", "?" or "#". A control character, a blank or a
+// backslash in the user info ends nothing: a browser drops the first and
+// reads the others as part of it or refuses the address, which is logged.
+std::string withoutUserInfo(std::string_view address) {
+  std::vector<Mark> marks;
+  marks.reserve(address.size());
+  for (std::size_t i = 0; i < address.size();) {
+    std::size_t length = 1;
+    char c = escapedMark(address, i, length);
+    if (c == 0) c = address[i];
+    marks.push_back({c, i, i + length});
+    i += length;
+  }
+  const std::size_t m = marks.size();
+  // For each mark, where the authority that starts there ends, and the last
+  // "@" before each mark.
+  std::vector<std::size_t> authorityEnd(m + 1, m), lastAt(m + 1, std::string_view::npos);
+  for (std::size_t k = m; k-- > 0;) {
+    const char c = marks[k].c;
+    authorityEnd[k] = c == '/' || c == '?' || c == '#' ? k : authorityEnd[k + 1];
+  }
+  for (std::size_t k = 0; k < m; ++k) lastAt[k + 1] = marks[k].c == '@' ? k : lastAt[k];
+  std::vector<std::pair<std::size_t, std::size_t>> hidden;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (marks[k].c != ':') continue;
+    std::size_t start = k;
+    while (start > 0 && isSchemeChar(marks[start - 1].c)) --start;
+    if (start == k || !isLetter(marks[start].c)) continue;
+    std::size_t from = k + 1;
+    while (from < m && (marks[from].c == '/' || marks[from].c == '\\')) ++from;
+    // A special scheme's authority needs no "//" ("http:alice@host",
+    // "http:\\\\alice@host"); any other's does.
+    std::string scheme(address.substr(marks[start].from, marks[k].from - marks[start].from));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (from - (k + 1) < 2 && !isSpecialScheme(scheme)) continue;
+    const std::size_t at = lastAt[authorityEnd[from]];
+    if (at == std::string_view::npos || at < from) continue;
+    hidden.emplace_back(marks[from].from, marks[at].from);
+  }
+  if (hidden.empty()) return std::string(address);
+  std::string out;
+  std::size_t copied = 0;
+  for (const auto& [from, to] : hidden) {
+    if (to <= copied) continue;
+    out.append(address.substr(copied, std::max(from, copied) - copied));
+    if (from >= copied) out += "<redacted>";
+    copied = to;
+  }
+  out.append(address.substr(copied));
+  return out;
+}
+
+}  // namespace
+
 std::string loggableAddress(std::string_view address) {
+  // The user info goes before the address is cut or written out: a password
+  // past the cut, or one holding a control character, shows nowhere.
+  const std::string shown = withoutUserInfo(address);
   std::string out;
   std::size_t i = 0;
-  while (i < address.size() && out.size() < kMaxLoggedAddress) {
-    const std::size_t control = controlLength(address.substr(i));
-    const std::size_t length = characterLength(address.substr(i));
+  while (i < shown.size() && out.size() < kMaxLoggedAddress) {
+    const std::size_t control = controlLength(std::string_view(shown).substr(i));
+    const std::size_t length = characterLength(std::string_view(shown).substr(i));
     if (control > 0 || length == 0) {
       // Each byte of a control character, or a byte that is not UTF-8, by its value.
       for (std::size_t b = 0; b < std::max<std::size_t>(control, 1); ++b) {
         char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(address[i]));
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(shown[i]));
         out += escaped;
         ++i;
       }
       continue;
     }
-    out.append(address.substr(i, length));
+    out.append(shown, i, length);
     i += length;
   }
-  if (i < address.size()) out += "... (" + std::to_string(address.size()) + " bytes)";
+  if (i < shown.size()) out += "... (" + std::to_string(address.size()) + " bytes)";
   return out;
 }
 

@@ -9,7 +9,7 @@ namespace social {
 
 std::shared_ptr<TumblrClient> TumblrClient::sharedInstance() { return fnd::shared<TumblrClient>(); }
 
-#define TUMBLR_FIELD(Getter, Setter, field)                          \
+#define TUMBLR_FIELD(Getter, Setter, field, held)                    \
   std::optional<std::string> TumblrClient::Getter() const {          \
     std::lock_guard lock(mutex_);                                    \
     return field;                                                    \
@@ -17,11 +17,13 @@ std::shared_ptr<TumblrClient> TumblrClient::sharedInstance() { return fnd::share
   void TumblrClient::Setter(std::optional<std::string> value) {      \
     std::lock_guard lock(mutex_);                                    \
     field = std::move(value);                                        \
+    held                                                             \
   }
-TUMBLR_FIELD(OAuthConsumerKey, setOAuthConsumerKey, consumerKey_)
-TUMBLR_FIELD(OAuthConsumerSecret, setOAuthConsumerSecret, consumerSecret_)
-TUMBLR_FIELD(OAuthToken, setOAuthToken, token_)
-TUMBLR_FIELD(OAuthTokenSecret, setOAuthTokenSecret, tokenSecret_)
+TUMBLR_FIELD(OAuthConsumerKey, setOAuthConsumerKey, consumerKey_, )
+TUMBLR_FIELD(OAuthConsumerSecret, setOAuthConsumerSecret, consumerSecret_,
+             heldConsumerSecret_.set(consumerSecret_.value_or(""));)
+TUMBLR_FIELD(OAuthToken, setOAuthToken, token_, heldToken_.set(token_.value_or(""));)
+TUMBLR_FIELD(OAuthTokenSecret, setOAuthTokenSecret, tokenSecret_, heldTokenSecret_.set(tokenSecret_.value_or(""));)
 #undef TUMBLR_FIELD
 
 std::string TumblrClient::baseURL() const {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Error.h"
+#include "fnd/Log.h"
 
 namespace net {
 class OperationQueue;
@@ -87,6 +88,8 @@ private:
   std::optional<std::string> consumerSecret_;
   std::optional<std::string> token_;
   std::optional<std::string> tokenSecret_;
+  // The consumer secret, the token and its secret, held as secrets while set.
+  fnd::HeldSecret heldConsumerSecret_, heldToken_, heldTokenSecret_;
   std::optional<std::string> baseURL_;
   std::string callbackScheme_;
   AuthorizationHandler authorizationHandler_;

@@ -21,6 +21,7 @@ void TwitterClient::setConsumer(std::string key, std::string secret) {
   std::lock_guard lock(mutex_);
   consumerKey_ = std::move(key);
   consumerSecret_ = std::move(secret);
+  heldConsumerSecret_.set(*consumerSecret_);
 }
 
 std::optional<std::string> TwitterClient::consumerKey() const {
@@ -70,6 +71,8 @@ void TwitterClient::setAccessTokenFromBody(const std::string& body) {
   Token token = parseBody(body);
   std::lock_guard lock(mutex_);
   token_ = std::move(token);
+  heldToken_.set(token_.key);
+  heldTokenSecret_.set(token_.secret);
 }
 
 void TwitterClient::storeAccessTokenBody(const std::string& body) {
@@ -91,6 +94,8 @@ void TwitterClient::clearAccessToken() {
   if (delegate) delegate->storeAccessToken("");
   std::lock_guard lock(mutex_);
   token_ = {};
+  heldToken_.clear();
+  heldTokenSecret_.clear();
 }
 
 #define TWITTER_TOKEN_FIELD(Getter, field) \

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Error.h"
+#include "fnd/Log.h"
 #include "social/OAuth1.h"
 
 namespace net {
@@ -125,6 +126,8 @@ private:
   mutable std::mutex mutex_;
   std::optional<std::string> consumerKey_, consumerSecret_;
   Token token_;
+  // The consumer secret, the token and its secret, held as secrets while set.
+  fnd::HeldSecret heldConsumerSecret_, heldToken_, heldTokenSecret_;
   bool includeEntities_ = false;
   std::weak_ptr<TwitterAccessTokenDelegate> delegate_;
   std::shared_ptr<net::HTTPClient> http_;

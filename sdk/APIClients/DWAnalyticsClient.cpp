@@ -124,10 +124,13 @@ net::URLRequest DWAnalyticsClient::signedRequest(const std::string& path, const 
 DWAnalyticsClient::Operation DWAnalyticsClient::enqueueDWAnalyticsRequestOperationWithMethod(
     const std::string& /*method*/, const std::string& path, const nlohmann::json& parameters, DataSuccess success,
     Failure failure) {
+  // The reply to a session's start is the session's id, which every later
+  // request carries as "session_id": it is no more shown than there.
+  const bool replyIsSessionID = path == "session/start";
   auto op = HTTPRequestOperationWithRequest(
       signedRequest(path, parameters),
-      [success, failure](const net::OperationPtr& op, const nlohmann::json& reply) {
-        DWLog("Response string[%s]", op->responseString().c_str());
+      [success, failure, replyIsSessionID](const net::OperationPtr& op, const nlohmann::json& reply) {
+        DWLog("Response string[%s]", replyIsSessionID ? "<redacted>" : op->responseString().c_str());
         if (reply.is_binary()) {
           if (success) success(fnd::Data(reply.get_binary().begin(), reply.get_binary().end()));
         } else if (failure) {

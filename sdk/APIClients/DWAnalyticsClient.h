@@ -14,6 +14,7 @@
 
 #include "fnd/Data.h"
 #include "fnd/Error.h"
+#include "fnd/Log.h"
 #include "net/HTTPClient.h"
 
 inline constexpr const char* DWAnalyticsAPIErrorDomain = "com.rodidiv.analyticsapierror";
@@ -84,5 +85,7 @@ public:
 
 private:
   std::string appKey_;
+  // The application key, held as a secret while the client lives.
+  fnd::HeldSecret heldAppKey_{appKey_};
   std::string appBuildID_;
 };

@@ -12,6 +12,7 @@ net::URLRequest DWBuilderClient::requestSimulatorForMethod(const std::string& me
   net::URLRequest request = requestSimulatorWithMethod(method, "/dwbbuilder/client/" + path, p);
   auto key = fnd::Bundle::main()->infoString("DWPreviewKey");
   if (!key || key->empty()) DWLog("DWBuilderClient: the preview key setting \"DWPreviewKey\" is missing");
+  if (key && *key != heldPreviewKey_.value()) heldPreviewKey_.set(*key);
   request.url += "&access_key=" + DWBuilderSignature(key.value_or(""), request.query());
   return request;
 }

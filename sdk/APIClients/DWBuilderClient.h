@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fnd/Error.h"
+#include "fnd/Log.h"
 #include "fnd/RunLoop.h"
 #include "net/HTTPClient.h"
 #include "sdk/Common/DWConnectionFailure.h"
@@ -347,6 +348,10 @@ private:
   void ensureVineUserKey();
 
   std::string appKey_;
+  // The application key and the preview key last signed with, held as
+  // secrets while the client lives.
+  fnd::HeldSecret heldAppKey_{appKey_};
+  mutable fnd::HeldSecret heldPreviewKey_;
   std::string appBuildID_;
   std::optional<std::string> vineUserKey_;
   std::shared_ptr<fnd::Timer> fbCheckTimer_;

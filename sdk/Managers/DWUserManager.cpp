@@ -114,7 +114,7 @@ bool DWUserManager::isUserLoggedIn() const { return !IsEmpty(loginKey_); }
 void DWUserManager::loginSucceededWithId(const json& userId, const std::optional<std::string>& loginKey) {
   defaults()->setObject(kUserIdKey, userId);
   defaults()->synchronize();
-  loginKey_ = loginKey;
+  setLoginKey(loginKey);
   fnd::NotificationCenter::defaultCenter().post(kSetUserLoginKeyNotification);
 }
 
@@ -130,7 +130,7 @@ void DWUserManager::logout() {
   secrets()->remove(kVinePasswordKey);
   secrets()->remove(kTwitterPasswordKey);
   secrets()->remove(kTumblrPasswordKey);
-  loginKey_.reset();
+  setLoginKey(std::nullopt);
   defaults()->synchronize();
   // 3. The ad configuration as stored.
   auto config = DWConfigManager::sharedManager();

@@ -18,6 +18,7 @@
 
 #include "fnd/Clock.h"
 #include "fnd/Dictionary.h"
+#include "fnd/Log.h"
 #include "gfx/Image.h"
 #include "sdk/DataObjects/DWUserProfile.h"
 
@@ -76,7 +77,10 @@ public:
   // it; a failure leaves the stored profile as it was.
   void fetchUserProfileWithId(const nlohmann::json& userId, const std::string& loginKey);
   const std::optional<std::string>& loginKey() const { return loginKey_; }
-  void setLoginKey(std::optional<std::string> key) { loginKey_ = std::move(key); }
+  void setLoginKey(std::optional<std::string> key) {
+    loginKey_ = std::move(key);
+    heldLoginKey_.set(loginKey_.value_or(""));
+  }
 
   // --- User record ---------------------------------------------------------------
   std::string getId() const;
@@ -209,6 +213,8 @@ private:
   void migrateSecretsOutOfDefaults();
 
   std::optional<std::string> loginKey_;
+  // The login key, held as a secret while the user is logged in.
+  fnd::HeldSecret heldLoginKey_;
   std::shared_ptr<gfx::Image> facebookProfilePhoto_;
   bool isUIDisallowed_ = false;
   bool needToStayAtSettingsPage_ = false;

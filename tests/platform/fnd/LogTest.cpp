@@ -244,6 +244,41 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {R"({"access_code":80411273,"one_time_code":80411273,"securityCode":80411273,"userCode":80411273})",
        R"({"access_code":<redacted>,"one_time_code":<redacted>,"securityCode":<redacted>,"userCode":<redacted>})"},
       {"user_code=7 otp_codes=[80411273]", "user_code=<redacted> otp_codes=[<redacted>]"},
+      // Codes that prove who someone is, whatever the words around them.
+      {"confirmation_code=4321 mfa_code=4321 2fa_code=4321 reset_code=4321 activationCode=4321",
+       "confirmation_code=<redacted> mfa_code=<redacted> 2fa_code=<redacted> reset_code=<redacted> "
+       "activationCode=<redacted>"},
+      {"login_code=4321 verify_code=4321 pass_code=4321 device_code=4321 OneTimeCode=4321 session_code=4321",
+       "login_code=<redacted> verify_code=<redacted> pass_code=<redacted> device_code=<redacted> "
+       "OneTimeCode=<redacted> session_code=<redacted>"},
+      // A value that reads as a key with its separator under it, a line of
+      // "=" that underlines the line: the value is the value.
+      {"password=correcthorsebatterysecret\n==========", "password=<redacted>\n=========="},
+      {"DB password: hunter2token\n=====", "DB password: <redacted>\n====="},
+      {"password: hunter2token\r\n:::::\nnext", "password: <redacted>\r\n:::::\nnext"},
+      {R"({"note":"password: hunter2token\n===="})", R"({"note":"password: <redacted>\n===="})"},
+      // ... while a secret key whose separator is on the next line keeps its
+      // value.
+      {"token: password\n: S3CR3T", "token: password\n: <redacted>"},
+      // A secret key's own pair at the start of a value keeps its value.
+      {"token: password: \"S3CR3T\"", "token: password: \"<redacted>\""},
+      {"token: password: 'S3CR3T' x=1", "token: password: '<redacted>' x=1"},
+      {"token: password: [\"S3CR3T\"] x=1", "token: password: [<redacted>] x=1"},
+      // Names with a leading underscore.
+      {"_session_id=S3CR3T _token_value=S3CR3T _pin_number=4321",
+       "_session_id=<redacted> _token_value=<redacted> _pin_number=<redacted>"},
+      {R"({"__password":"S3CR3T"})", R"({"__password":"<redacted>"})"},
+      // A "-" before the digits that number a name.
+      {"api-key-2=S3CR3T", "api-key-2=<redacted>"},
+      {"X-Api-Key-2: S3CR3T", "X-Api-Key-2: <redacted>"},
+      // An array value runs on past its line.
+      {"Cookie: a=1 token=[\n\"S3CR3T\"\n]", "Cookie: <redacted> token=[<redacted>]"},
+      // A quote after a comma opens a string.
+      {R"({"pin":["a","b","S3CR3T"]})", R"({"pin":[<redacted>]})"},
+      // Only a quote followed by what follows one closes a quoted value.
+      {R"(password="S3"CR3T" user=ann)", R"(password="<redacted>" user=ann)"},
+      // The user info of an address ends at its last "@".
+      {"http://alice:S3@CR3T@intranet/x", "http://alice:<redacted>@intranet/x"},
   };
   for (const auto& c : cases) EXPECT_EQ(fnd::redactSecrets(c.in), c.out) << c.in;
 }
@@ -281,8 +316,88 @@ TEST_F(LogTest, OrdinaryWordsAndErrorNumbersStayReadable) {
       "cannot replace /data/Library/secrets.json: Permission denied",
       // The first of the system's reasons too.
       "cannot replace /data/Library/secrets.json: Operation not permitted",
+      // Codes that prove nothing of who someone is.
+      "country_code=44 area_code=161 zip_code=10115 postal_code=75001 key_code=13 keyCode=13 char_code=65",
+      "return_code=0 ret_code=1 curl_code=28 sqlite_code=5 grpc_code=14 reason_code=3 sub_code=2 signal_code=11",
+      R"({"exit_code":1,"replyCode":2,"response_code":200,"err_code":5})",
+      // A time under a secret word's name.
+      "session_timestamp=1700000000 tokenTimestamp: 1700000000",
+      // A line of "=" under a line that ends in a key's name.
+      "Tokens\n======\nsession\n=======",
   };
   for (const auto& text : readable) EXPECT_EQ(fnd::redactSecrets(text), text);
+}
+
+// A value the application holds as a secret is hidden wherever it stands in
+// a line, whatever the words around it, for as long as it is held.
+TEST_F(LogTest, AHeldValueIsHiddenWhereverItStands) {
+  struct HeldCase {
+    const char* value;
+    const char* line;
+    const char* shown;
+  };
+  const HeldCase cases[] = {
+      // The Graph's answer to a "me" request with the user's token.
+      {"EAAGm0PX4ZCpsBAKZBZC9dUr3", "Facebook me request failed: Malformed access token EAAGm0PX4ZCpsBAKZBZC9dUr3",
+       "Facebook me request failed: Malformed access token <redacted>"},
+      // A token's secret, a login key, a consumer secret, the application
+      // and preview keys, each in an ordinary sentence.
+      {"kAcSOqF21Fu85e7zjz7ZN2U4ZRhfV3WpwPAoE3Z7kBw", "signed with kAcSOqF21Fu85e7zjz7ZN2U4ZRhfV3WpwPAoE3Z7kBw today",
+       "signed with <redacted> today"},
+      {"c0ffee-1234-login", "welcome back (c0ffee-1234-login), 3 videos", "welcome back (<redacted>), 3 videos"},
+      {"L8qq9PZyRg6ieKGEKhZolGC0vJWLw8iEJ88DRdyOg", "consumer L8qq9PZyRg6ieKGEKhZolGC0vJWLw8iEJ88DRdyOg refused",
+       "consumer <redacted> refused"},
+      {"tidewater-demo-5f1c8e2a7b9d4c36", "building tidewater-demo-5f1c8e2a7b9d4c36/menu.json",
+       "building <redacted>/menu.json"},
+      {"3f2a9c7e-preview", "preview3f2a9c7e-previewx", "preview<redacted>x"},
+      // Twice on a line, and inside a word of a key that hides nothing.
+      {"S3CR3T-T0KEN", "a S3CR3T-T0KEN b S3CR3T-T0KEN", "a <redacted> b <redacted>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fnd::redactSecrets(c.line), c.line) << "before it is held: " << c.line;
+    {
+      const fnd::HeldSecret held(c.value);
+      EXPECT_EQ(fnd::redactSecrets(c.line), c.shown) << c.line;
+      DWLog("%s", c.line);
+      EXPECT_EQ(fnd::logJournal().find(c.value), std::string::npos) << fnd::logJournal();
+    }
+    EXPECT_EQ(fnd::redactSecrets(c.line), c.line) << "once it is let go: " << c.line;
+  }
+}
+
+// Holds are counted; a value is hidden whole where another held one stands
+// in it; a value too short to hide is not held.
+TEST_F(LogTest, HeldValuesAreCountedAndHiddenWhole) {
+  fnd::HeldSecret first("S3CR3T-T0KEN");
+  fnd::HeldSecret second(first);
+  first.clear();
+  EXPECT_EQ(fnd::redactSecrets("x S3CR3T-T0KEN"), "x <redacted>");
+  fnd::HeldSecret moved(std::move(second));
+  EXPECT_EQ(fnd::redactSecrets("x S3CR3T-T0KEN"), "x <redacted>");
+  second = std::move(moved);
+  EXPECT_EQ(fnd::redactSecrets("x S3CR3T-T0KEN"), "x <redacted>");
+  second.set("OTHER-T0KEN");
+  EXPECT_EQ(fnd::redactSecrets("x S3CR3T-T0KEN OTHER-T0KEN"), "x S3CR3T-T0KEN <redacted>");
+  second.clear();
+
+  {
+    const fnd::HeldSecret part("CR3T-T0K");
+    const fnd::HeldSecret whole("S3CR3T-T0KEN-2");
+    const fnd::HeldSecret overlapping("T0KEN-2-TAIL");
+    EXPECT_EQ(fnd::redactSecrets("a S3CR3T-T0KEN-2 b CR3T-T0K c S3CR3T-T0KEN-2-TAIL"),
+              "a <redacted> b <redacted> c <redacted>");
+  }
+
+  fnd::holdSecret("12345");
+  fnd::holdSecret("123456");
+  EXPECT_EQ(fnd::redactSecrets("12345 1234567"), "12345 <redacted>7");
+  fnd::holdSecret("123456");
+  fnd::releaseSecret("123456");
+  EXPECT_EQ(fnd::redactSecrets("123456"), "<redacted>");
+  fnd::releaseSecret("123456");
+  fnd::releaseSecret("12345");
+  EXPECT_EQ(fnd::redactSecrets("123456"), "123456");
+  fnd::releaseSecret("never held");
 }
 
 // A reply logged whole may carry a terminal's commands: the log shows them

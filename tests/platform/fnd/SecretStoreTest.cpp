@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "fnd/AtomicFile.h"
 #include "fnd/Log.h"
@@ -131,6 +132,57 @@ TEST_F(SecretStoreTest, AFailedWriteLogsTheReasonAndNotTheItems) {
   EXPECT_NE(log.find(": Not a directory\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
   EXPECT_EQ(log.find("<redacted>"), std::string::npos) << log;
+}
+
+// Every value the store keeps is hidden in the log, wherever it stands, from
+// when the store reads or takes it until it is removed or replaced; so are
+// the values under secret names in an item holding JSON or a form body.
+TEST_F(SecretStoreTest, ItsValuesAreHiddenInTheLogWhileItKeepsThem) {
+  struct Item {
+    const char* key;
+    const char* value;
+    std::vector<const char*> hidden;
+    std::vector<const char*> shown;
+  };
+  const Item items[] = {
+      {"DWUserPassword", "correct horse battery", {"correct horse battery"}, {}},
+      {"FBAccessTokenInformationKey", R"({"token":"EAAGm0PX4ZCpsBAKZBZC9dUr3","userID":"1000200030004","n":[1]})",
+       {"EAAGm0PX4ZCpsBAKZBZC9dUr3"}, {"1000200030004"}},
+      {"SavedAccessHTTPBody_app",
+       "oauth_token=6253282-eWudHldSbIaelX7swmsiHImEL4KinwaGloHANdrY&oauth_token_secret=2EEfA6BG5ly3sR3XjE0IBSnlQu4ZrUzPiYTmrkVU&"
+       "user_id=6253282&screen_name=twitterapi",
+       {"6253282-eWudHldSbIaelX7swmsiHImEL4KinwaGloHANdrY", "2EEfA6BG5ly3sR3XjE0IBSnlQu4ZrUzPiYTmrkVU"},
+       {"twitterapi"}},
+      {"DWTumblrAccessTokens", R"({"tokens":{"oauth_token":"tumblr-T0KEN-1","oauth_token_secret":"tumblr-S3CR3T-1"}})",
+       {"tumblr-T0KEN-1", "tumblr-S3CR3T-1"}, {}},
+  };
+  auto secrets = SecretStore::shared();
+  auto line = [](const char* value) { return std::string("the reply held ") + value + " and more"; };
+  for (const auto& item : items) {
+    for (const char* value : item.hidden) EXPECT_EQ(fnd::redactSecrets(line(value)), line(value)) << value;
+    ASSERT_TRUE(secrets->set(item.key, item.value));
+    for (const char* value : item.hidden)
+      EXPECT_EQ(fnd::redactSecrets(line(value)), "the reply held <redacted> and more") << value;
+    for (const char* value : item.shown) EXPECT_EQ(fnd::redactSecrets(line(value)), line(value)) << value;
+  }
+  // A store that reads the file holds what it finds there, until it is gone.
+  {
+    SecretStore again(secrets->path());
+    secrets->reset();
+    EXPECT_EQ(fnd::redactSecrets(line("correct horse battery")), line("correct horse battery"));
+    ASSERT_TRUE(SecretStore(secrets->path()).set("DWUserPassword", "correct horse battery"));
+    EXPECT_EQ(fnd::redactSecrets(line("correct horse battery")), line("correct horse battery"));
+    EXPECT_EQ(again.get("DWUserPassword"), "correct horse battery");
+    EXPECT_EQ(fnd::redactSecrets(line("correct horse battery")), "the reply held <redacted> and more");
+  }
+  EXPECT_EQ(fnd::redactSecrets(line("correct horse battery")), line("correct horse battery"));
+
+  // Replaced and removed values are shown again.
+  ASSERT_TRUE(secrets->set("DWUserPassword", "first password"));
+  ASSERT_TRUE(secrets->set("DWUserPassword", "second password"));
+  EXPECT_EQ(fnd::redactSecrets("first password, second password"), "first password, <redacted>");
+  ASSERT_TRUE(secrets->remove("DWUserPassword"));
+  EXPECT_EQ(fnd::redactSecrets("first password, second password"), "first password, second password");
 }
 
 }  // namespace

@@ -143,4 +143,55 @@ TEST_F(OutsideAddressTest, ARefusedAddressOpensNothingAndIsLoggedSafely) {
   EXPECT_FALSE(ui::mayOpenOutsideAddress("data:,x"));
 }
 
+// A refused address's user info shows nowhere in its log line: everything
+// between the scheme and the authority's last "@" is hidden before the
+// address is cut or written out, for every form the check refuses.
+TEST_F(OutsideAddressTest, ARefusedAddressShowsNoUserInfo) {
+  const std::string longPassword(230, 'P');
+  struct Shown {
+    std::string address;
+    std::string shown;
+  };
+  const Shown cases[] = {
+      // The "@" after the 200 bytes the address is cut to.
+      {"http://alice:" + longPassword + "@intranet/x", "http://<redacted>@intranet/x"},
+      // A control character in the user info.
+      {"http://alice:S3CR3T\t@intranet/x", "http://<redacted>@intranet/x"},
+      {"http://alice:S3CR3T\xC2\x85@intranet/x", "http://<redacted>@intranet/x"},
+      {"http://al\nice:S3CR3T@intranet/x", "http://<redacted>@intranet/x"},
+      // No "//" after the scheme, or other slashes.
+      {"http:alice:S3CR3T@intranet/x", "http:<redacted>@intranet/x"},
+      {"http:/alice:S3CR3T@intranet/x", "http:/<redacted>@intranet/x"},
+      {"http:\\\\alice:S3CR3T@intranet/x", "http:\\\\<redacted>@intranet/x"},
+      {"HTTPS:\\/alice:S3CR3T@intranet/x", "HTTPS:\\/<redacted>@intranet/x"},
+      // A percent-escaped address in the query, once or twice.
+      {"ftp://intranet/login?next=http%3A%2F%2Fu%3AS3CR3T%40intranet%2F",
+       "ftp://intranet/login?next=http%3A%2F%2F<redacted>%40intranet%2F"},
+      {"ftp://intranet/login?next=http%253A%252F%252Fu%253AS3CR3T%2540intranet%252F",
+       "ftp://intranet/login?next=http%253A%252F%252F<redacted>%2540intranet%252F"},
+      {"javascript:x?next=https:u:S3CR3T@intranet", "javascript:x?next=https:<redacted>@intranet"},
+      // A token as the user's name.
+      {"https://S3CR3T@intranet/", "https://<redacted>@intranet/"},
+      {"https://S3CR3T:x-oauth-basic@intranet/", "https://<redacted>@intranet/"},
+      // The authority's last "@", whatever its scheme.
+      {"redis://:S3@CR3T@cache:6379/0", "redis://<redacted>@cache:6379/0"},
+      {"evilapp://u:S3CR3T@x?y@z", "evilapp://<redacted>@x?y@z"},
+      // No user info: the address as it is.
+      {"mailto:ann@mail.example?body=x", "mailto:ann@mail.example?body=x"},
+      {"evilapp:u:x@host/", "evilapp:u:x@host/"},
+      {"https://host/a?at=12:30@noon", "https://host/a?at=12:30@noon"},
+      {"http://evil.example/x@y", "http://evil.example/x@y"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(net::loggableAddress(c.address), c.shown) << c.address;
+    if (net::checkOutsideAddress(c.address)) continue;  // an address the check passes is opened, not logged
+    fnd::clearLogJournal();
+    EXPECT_FALSE(ui::openOutsideAddress(c.address)) << c.address;
+    const std::string log = fnd::logJournal();
+    EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CR3T"), std::string::npos) << log;
+    EXPECT_EQ(log.find("PPPP"), std::string::npos) << log;
+  }
+}
+
 }  // namespace

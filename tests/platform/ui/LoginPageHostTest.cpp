@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fnd/Log.h"
 #include "support/PlatformTest.h"
 
@@ -78,6 +81,17 @@ TEST_F(LoginPageHostTest, OnlyHttpsAddressesOfItsSiteAreFollowed) {
       << log;
   EXPECT_EQ(log.find("S3CR3T"), std::string::npos);
   EXPECT_TRUE(host->mayFollow("Test login page", "https://www.facebook.example/dialog/oauth"));
+
+  // No user info of an address it does not follow shows.
+  for (const std::string& address : std::vector<std::string>{
+           "https://S3CR3T@evil.example/", "http:alice:S3CR3T@www.facebook.example/",
+        "https://alice:" + std::string(230, 'S') + "@evil.example/x", "https://alice:S3CR3T\t@evil.example/",
+        "https://evil.example/?next=https%3A%2F%2Fu%3AS3CR3T%40www.facebook.example%2F"}) {
+    fnd::clearLogJournal();
+    EXPECT_FALSE(host->mayFollow("Test login page", address));
+    EXPECT_EQ(fnd::logJournal().find("S3CR3T"), std::string::npos) << fnd::logJournal();
+    EXPECT_EQ(fnd::logJournal().find("SSSS"), std::string::npos) << fnd::logJournal();
+  }
 }
 
 // The site is the public-suffix list's registrable domain, not the last two

@@ -186,6 +186,29 @@ TEST_F(DWAnalyticsClientTest, RepliesAreText) {
   EXPECT_EQ(broken->error->domain, net::kURLErrorDomain);  // the HTTP error, unchanged
 }
 
+// The reply to a session's start is the session's id: the log shows it no
+// more than the later requests that carry it as "session_id".
+TEST_F(DWAnalyticsClientTest, TheSessionIDIsNotLogged) {
+  server.setReply(path("session/start"), Reply::text("5e55-10n-804112"));
+  server.setReply(path("session/end"), Reply::text("OK"));
+  server.setReply(path("log/register_noid"), Reply::text("unique-77"));
+  fnd::clearLogJournal();
+  auto start = outcome();
+  analytics()->startSessionWithUniqueID(std::string("u"), text(start), failed(start));
+  ASSERT_TRUE(runUntil([&] { return start->done; }));
+  ASSERT_EQ(start->value, "5e55-10n-804112");
+  auto end = outcome();
+  analytics()->endSessionWithSessionID(*start->value, std::string("u"), ok(end), failed(end));
+  auto registered = outcome();
+  analytics()->registerWithSuccess(text(registered), failed(registered));
+  ASSERT_TRUE(runUntil([&] { return end->done && registered->done; }));
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("Response string[<redacted>]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Response string[OK]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Response string[unique-77]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("804112"), std::string::npos) << log;
+}
+
 TEST_F(DWAnalyticsClientTest, FirstSessionStartIsNew) {
   server.setReply(path("session/start"), Reply::text("S-1"));
   for (const char* expected : {"true", "false", "false"}) {

@@ -7,6 +7,7 @@
 #include "facebook/Request.h"
 #include "facebook/Session.h"
 #include "fnd/Bundle.h"
+#include "fnd/Log.h"
 #include "fnd/NotificationCenter.h"
 #include "fnd/ProcessState.h"
 #include "fnd/UserDefaults.h"
@@ -270,6 +271,27 @@ TEST_F(DWUserManagerFacebookTest, FailedMeRequestStillRegistersWhatItHas) {
   EXPECT_FALSE(infos[0].contains("email"));
   EXPECT_EQ(infos[0]["sourceType"], "FACEBOOK");
   EXPECT_EQ(infos[0]["sourceToken"], "tok-1");
+}
+
+// Graph's answer to a "me" request with a token it cannot read quotes the
+// token: the log line of the failure shows no token, and neither does any
+// other line of the sign-in.
+TEST_F(DWUserManagerFacebookTest, AFailedMeRequestLogsNoToken) {
+  const std::string token = "EAAGm0PX4ZCpsBAKZBZC9dUr3";
+  graph.setReply("/me", Reply::json({{"error",
+                                      {{"message", "Malformed access token " + token},
+                                       {"type", "OAuthException"},
+                                       {"code", 190}}}},
+                                    400));
+  fnd::clearLogJournal();
+  script->push(LoginResult::granted(token, {"public_profile", "email"}, "10"));
+  auto heard = signIn();
+  waitFor([&] { return heard->total() > 0; });
+  ASSERT_EQ(heard->successes, 1);
+  ASSERT_EQ(registered().size(), 1u);
+  const std::string log = fnd::logJournal();
+  EXPECT_NE(log.find("Facebook me request failed: "), std::string::npos) << log;
+  EXPECT_EQ(log.find(token), std::string::npos) << log;
 }
 
 TEST_F(DWUserManagerFacebookTest, ClosedLoginReportsOnceWithAlertDecision) {
