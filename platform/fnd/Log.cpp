@@ -1215,8 +1215,7 @@ void writeLine(const char* function, int line, const char* prefix, std::string_v
   if (gSink) gSink(text);
   else std::fprintf(stderr, "%s\n", text.c_str());
   if (!failure || gSink != &writeToLogFile || failuresSaidOnStderr().size() >= kFailuresSaidLimit) return;
-  // Told apart by what follows the function and line.
-  if (!failuresSaidOnStderr().insert(text.substr(text.find("] ") + 2)).second) return;
+  if (!failuresSaidOnStderr().insert(text).second) return;
   if (gLogFileError == 0) std::fprintf(stderr, "%s\n", text.c_str());
   else
     std::fprintf(stderr, "%s (said here once: the log %s cannot be written: %s)\n", text.c_str(),

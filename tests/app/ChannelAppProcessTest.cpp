@@ -795,7 +795,7 @@ TEST_F(ChannelAppProcessTest, TheDataFolderKeepsTheModeOfWhatTheApplicationDidNo
     for (const Entry& e : row.found) {
       const fs::path p = data / e.path;
       ASSERT_EQ(::chmod(p.c_str(), e.mode), 0) << p;
-      if (e.anotherUsers && root) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+      ASSERT_TRUE(!e.anotherUsers || !root || ::chown(p.c_str(), 65534, 65534) == 0) << p;
     }
     const auto before = listing(data);
     auto r = runChannelApp({"--demo", "--data", data.string(), "--until-launched", "--timeout", "90"}, 150);
@@ -848,6 +848,14 @@ TEST_F(ChannelAppProcessTest, TheDemoRefusingAnInfoDictionaryChangesNothingBefor
     EXPECT_EQ(r.err, "channel-app: \"" + info.string() + "\" is not an Info dictionary the demo wrote; it is left as it is\n");
     EXPECT_EQ(listing(data), before);
   }
+  // Without --demo that file is nobody's concern: the start goes on.
+  const fs::path data = dir.path() / "refused-1";
+  auto r = runChannelApp({"--info", (dir.path() / "none.json").string(), "--data", data.string(), "--until-launched",
+                          "--timeout", "30"},
+                         120);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err.find("is not an Info dictionary the demo wrote"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_directory(data / "Documents"));
 }
 
 // The executable maps the runtime alone at start: `--help` loads none of the

@@ -94,6 +94,9 @@ TEST_F(FailedSaveTest, AFailedSaveIsSaidOnceOnStandardError) {
   std::string err;
   const int code = runInAChild(
       [&] {
+        // The log on standard error says a failure there itself, once.
+        fnd::setLogSink(nullptr);
+        DWLogFailure("a failure the log says itself");
         if (!fnd::logToFile(log)) return 2;
         // The log takes the failure: said on standard error too, once.
         fnd::AtomicFile::write(underAFile, "{}", fnd::kOwnerOnlyFileMode);
@@ -113,21 +116,25 @@ TEST_F(FailedSaveTest, AFailedSaveIsSaidOnceOnStandardError) {
         if (!limitFileSizes(fs::file_size(log))) return 5;
         fnd::AtomicFile::remove(dataDir);  // a folder: no file to remove
         fnd::AtomicFile::write(saved, contents, fnd::kOwnerOnlyFileMode);  // said already
+        // Failures that all differ fill the terminal no further than a
+        // bound: 256 told apart, then the log alone has them.
+        if (!limitFileSizes(RLIM_INFINITY)) return 6;
+        for (int i = 0; i < 300; ++i) DWLogFailure("failure %d", i);
         return 0;
       },
       err);
   ASSERT_EQ(code, 0) << err;
 
   const std::string note = " (said here once: the log " + log.string() + " cannot be written: File too large)";
-  const auto said = linesOf(err);
-  ASSERT_EQ(said.size(), 4u) << err;
-  const auto endsWith = [](const std::string& line, const std::string& end) {
-    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
-  };
-  EXPECT_TRUE(endsWith(said[0], "] cannot write " + underAFile.string() + ": Not a directory")) << said[0];
-  EXPECT_TRUE(endsWith(said[1], "] cannot write " + saved.string() + ": File too large")) << said[1];
-  EXPECT_TRUE(endsWith(said[2], "] cannot write " + secrets.string() + ": File too large" + note)) << said[2];
-  EXPECT_TRUE(endsWith(said[3], "] cannot remove " + dataDir.string() + ": Is a directory" + note)) << said[3];
+  auto said = linesOf(err);
+  ASSERT_EQ(said.size(), 1u + 256u) << err;
+  EXPECT_TRUE(said[0].ends_with("] a failure the log says itself")) << said[0];
+  said.erase(said.begin());
+  EXPECT_TRUE(said.back().ends_with("] failure 251")) << said.back();
+  EXPECT_TRUE(said[0].ends_with("] cannot write " + underAFile.string() + ": Not a directory")) << said[0];
+  EXPECT_TRUE(said[1].ends_with("] cannot write " + saved.string() + ": File too large")) << said[1];
+  EXPECT_TRUE(said[2].ends_with("] cannot write " + secrets.string() + ": File too large" + note)) << said[2];
+  EXPECT_TRUE(said[3].ends_with("] cannot remove " + dataDir.string() + ": Is a directory" + note)) << said[3];
 
   const std::string written = contentsOf(log);
   EXPECT_NE(written.find("] cannot write " + underAFile.string() + ": Not a directory\n"), std::string::npos)
@@ -136,6 +143,7 @@ TEST_F(FailedSaveTest, AFailedSaveIsSaidOnceOnStandardError) {
   EXPECT_NE(written.find("] the log takes lines again\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("an ordinary line"), std::string::npos) << written;
   EXPECT_EQ(written.find(secrets.string()), std::string::npos) << written;
+  EXPECT_NE(written.find("] failure 299\n"), std::string::npos);
   EXPECT_EQ(written.back(), '\n');
   EXPECT_FALSE(fs::exists(saved));
 }

@@ -15,6 +15,8 @@
 
 #include "fnd/AtomicFile.h"
 #include "fnd/CrashReporter.h"
+#include "fnd/Log.h"
+#include "fnd/SearchableIndex.h"
 #include "fnd/SecretStore.h"
 #include "fnd/UserDefaults.h"
 #include "support/PlatformTest.h"
@@ -168,7 +170,7 @@ TEST_F(OwnerOnlyFilesTest, OnlyAFileOfThisUsersIsNarrowed) {
     if (c.folder) fs::create_directory(p);
     else std::ofstream(p) << "x";
     ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
-    if (c.anotherUsers) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(!c.anotherUsers || ::chown(p.c_str(), 65534, 65534) == 0);
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(fnd::narrowOwnFile(fd), c.narrowed != c.mode);
@@ -180,10 +182,47 @@ TEST_F(OwnerOnlyFilesTest, OnlyAFileOfThisUsersIsNarrowed) {
     const fs::path secrets = dataDir / ("secrets-" + std::to_string(n) + ".json");
     std::ofstream(secrets) << R"({"kFacebookToken":"T"})";
     ASSERT_EQ(::chmod(secrets.c_str(), c.mode), 0);
-    if (c.anotherUsers) ASSERT_EQ(::chown(secrets.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(!c.anotherUsers || ::chown(secrets.c_str(), 65534, 65534) == 0);
     EXPECT_EQ(fnd::SecretStore(secrets).get("kFacebookToken").value_or(""), "T");
     EXPECT_EQ(modeOf(secrets), c.narrowed);
+
+    // So does the search index as it opens its database.
+    const fs::path index = dataDir / ("index-" + std::to_string(n) + ".sqlite");
+    std::ofstream(index).flush();
+    ASSERT_EQ(::chmod(index.c_str(), c.mode), 0);
+    ASSERT_TRUE(!c.anotherUsers || ::chown(index.c_str(), 65534, 65534) == 0);
+    EXPECT_EQ(fnd::SearchableIndex(index).count(), 0u);
+    EXPECT_EQ(modeOf(index), c.narrowed);
   }
+}
+
+// The log file is this user's alone: one found readable by all is narrowed,
+// but another user's keeps its mode, and anything but a regular file (a
+// pipe) is not taken as the log.
+TEST_F(OwnerOnlyFilesTest, TheLogFileIsNarrowedOnlyWhenItIsThisUsers) {
+  struct Case {
+    const char* name;
+    bool anotherUsers;
+    unsigned after;
+  };
+  for (const Case& c : {Case{"this user's", false, 0600}, Case{"another user's", true, 0644}}) {
+    SCOPED_TRACE(c.name);
+    if (c.anotherUsers && ::geteuid() != 0) continue;  // only root can give a file away
+    const fs::path log = dataDir / (std::string(c.name) + ".log");
+    std::ofstream(log) << "an earlier run\n";
+    ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
+    ASSERT_TRUE(!c.anotherUsers || ::chown(log.c_str(), 65534, 65534) == 0);
+    EXPECT_TRUE(fnd::logToFile(log));
+    fnd::setLogSink([](const std::string&) {});  // quiet again
+    EXPECT_EQ(modeOf(log), c.after);
+  }
+  const fs::path pipe = dataDir / "pipe.log";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(fnd::logToFile(pipe));
+  ::close(reader);
+  EXPECT_EQ(modeOf(pipe), 0644u);
 }
 
 // Runs `body` in a child process bound by file permissions as an ordinary
