@@ -196,6 +196,42 @@ TEST_F(OwnerOnlyFilesTest, OnlyAFileOfThisUsersIsNarrowed) {
   }
 }
 
+// With standard input closed, the first file a process opens gets its
+// descriptor, 0: the secret store and the search index still make and narrow
+// their files then. In a child process; its exit code counts the files left
+// with another mode.
+TEST_F(OwnerOnlyFilesTest, AFileOpenedWithStandardInputClosedIsNarrowedToo) {
+  const fs::path secrets = dataDir / "secrets.json";
+  const fs::path found = dataDir / "found.sqlite";
+  const fs::path made = dataDir / "made.sqlite";
+  std::ofstream(secrets) << R"({"kFacebookToken":"T"})";
+  std::ofstream(found).flush();
+  ::chmod(secrets.c_str(), 0644);
+  ::chmod(found.c_str(), 0644);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::umask(0277);  // a file made without its mode set would be 0400
+    int wrong = 0;
+    ::close(STDIN_FILENO);
+    fnd::SecretStore(secrets).get("kFacebookToken");
+    wrong += modeOf(secrets) != 0600u;
+    ::close(STDIN_FILENO);
+    fnd::SearchableIndex(found).count();
+    wrong += modeOf(found) != 0600u;
+    ::close(STDIN_FILENO);
+    fnd::SearchableIndex(made).count();
+    wrong += modeOf(made) != 0600u;
+    ::_exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(modeOf(secrets), 0600u);
+  EXPECT_EQ(modeOf(found), 0600u);
+  EXPECT_EQ(modeOf(made), 0600u);
+}
+
 // The log file is this user's alone: one found readable by all is narrowed,
 // but another user's keeps its mode, and anything but a regular file (a
 // pipe) is not taken as the log.
