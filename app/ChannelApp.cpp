@@ -45,6 +45,7 @@
 #include "fnd/AtomicFile.h"
 #include "fnd/Bundle.h"
 #include "fnd/Clock.h"
+#include "fnd/CrashReporter.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
 #include "fnd/LineReader.h"
@@ -52,7 +53,9 @@
 #include "fnd/NotificationCenter.h"
 #include "fnd/Paths.h"
 #include "fnd/RunLoop.h"
+#include "fnd/SearchableIndex.h"
 #include "fnd/Text.h"
+#include "fnd/UserDefaults.h"
 #include "sdk/APIClients/DWBuilderClient.h"
 #include "sdk/APIClients/DWStartProblems.h"
 #include "sdk/DriftWellBuilderSDK.h"
@@ -99,8 +102,8 @@ std::optional<std::filesystem::path> makeTemporaryDataFolder() {
 
 // Why `dir`, one of the folders the application saves in, takes no file, in
 // the system's words; nothing when it does. The folder is made when missing,
-// its owner's alone (0700, whatever the umask; one an older run left is
-// narrowed at its first use, fnd/Paths.h), and a file of kProbeBytes is
+// its owner's alone (0700, whatever the umask; one that is there keeps its
+// mode, fnd/Paths.h), and a file of kProbeBytes is
 // written in it, flushed to the disk and removed again. Only a write tells,
 // since permissions do not bind root and a read-only file system shows in
 // none of them; and only a write that needs a block tells a full disk: an
@@ -233,14 +236,26 @@ private:
       dataDir_ = std::filesystem::absolute(options_.dataDir);
     }
     fnd::Paths::setDataDirectory(dataDir_);
+    // The demo decides whether it may keep its Info dictionary before the
+    // data folder is touched: a refusal leaves it as it was.
+    if (options_.mode == ChannelAppCommandLine::Mode::Demo && !demoMayKeepItsInfo()) return false;
     // Every save goes to the data folder or to a folder of the application's
     // below it: one that takes no file (a full disk, a folder an earlier run
     // left to another user) stops the start, before any request, rather
     // than each save failing into a log that may be on the same disk.
     // Each is made (fnd/Paths.h) only once the one before it has taken a file.
     using Folder = std::filesystem::path (*)();
-    const Folder folders[] = {&fnd::Paths::dataDirectory, &fnd::Paths::documents, &fnd::Paths::library,
-                              &fnd::Paths::caches, &fnd::Paths::temporary};
+    const Folder folders[] = {
+        &fnd::Paths::dataDirectory,
+        &fnd::Paths::documents,
+        &fnd::Paths::library,
+        &fnd::Paths::caches,
+        [] { return fnd::UserDefaults::standard()->path().parent_path(); },
+        [] { return fnd::SearchableIndex::defaultSearchableIndex()->file().parent_path(); },
+        &fnd::Paths::temporary,
+        &ui::ImagePickerController::photoLibraryDirectory,
+        &fnd::CrashReporter::reportsDirectory,
+    };
     for (const Folder& made : folders) {
       const std::filesystem::path folder = made();
       if (const auto problem = folderTakesNoFile(folder)) {
@@ -253,9 +268,22 @@ private:
     return true;
   }
 
-  bool startDemo() {
+  // Whether the demo may write its Info dictionary to Library/Info.json,
+  // decided before anything is made or changed: nothing is there, or the one
+  // an earlier run of the demo wrote. Where nothing can be looked at yet (a
+  // folder on the way that is another user's, or a file in its place) the
+  // probe of the folders names the problem.
+  bool demoMayKeepItsInfo() {
     demo_ = loadDemoBackend();
     if (!demo_) return false;
+    const auto file = dataDir_ / "Library" / "Info.json";
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || isMissingOrDemoInfo(file, demo_->infoDictionaryJSON())) return true;
+    std::cerr << "channel-app: " << file << " is not an Info dictionary the demo wrote; it is left as it is\n";
+    return false;
+  }
+
+  bool startDemo() {
     demo_->setAdsEnabled(options_.ads);
     if (!demo_->start()) {
       std::cerr << "channel-app: the demo backend could not start\n";
@@ -279,7 +307,6 @@ private:
     // The photo library of the image picker holds one picture to choose.
     const auto photos = ui::ImagePickerController::photoLibraryDirectory();
     fnd::makeOwnerOnlyFolder(photos);
-    fnd::narrowToOwner(photos);
     fnd::AtomicFile::write(photos / kDemoPhotoName, demo_->logoPNG(), fnd::kOwnerOnlyFileMode);
     std::cerr << "channel-app: demo channel \"" << devserver::DemoBackend::kChannelName << "\" served at "
               << demo_->baseURL() << "\n"

@@ -70,15 +70,17 @@ bool AtomicFile::write(const std::filesystem::path& file, const std::string& con
   const std::filesystem::path temporary =
       dir / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" + std::to_string(++gCounter));
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  // A failure names the file saved, not its temporary copy: it is said once
+  // however often the save is tried (fnd/Log.h).
   if (fd < 0) {
-    DWLogFailure("cannot create %s: %s", temporary.c_str(), std::strerror(errno));
+    DWLogFailure("cannot write %s: %s", file.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
   const int writeErrno = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
-    DWLogFailure("cannot write %s: %s", temporary.c_str(), std::strerror(writeErrno));
+    DWLogFailure("cannot write %s: %s", file.c_str(), std::strerror(writeErrno));
     ::unlink(temporary.c_str());
     return false;
   }

@@ -109,9 +109,8 @@ void handleSignal(int sig) {
 
 void prepareDirectory() {
   auto dir = CrashReporter::reportsDirectory();
-  // The reports (and what an older run left) are the owner's alone.
+  // The reports are the owner's alone: the folder is made 0700, each report 0600.
   makeOwnerOnlyFolder(dir);
-  narrowToOwner(dir);
   std::string text = dir.string() + "/";
   if (text.size() < sizeof(gDirectory) - 64) {
     std::memcpy(gDirectory, text.c_str(), text.size() + 1);

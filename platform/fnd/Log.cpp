@@ -1279,14 +1279,18 @@ std::string maskEmailAddresses(std::string_view text) {
 
 // The log file's state, guarded by logMutex(): where it is (never
 // destroyed, as the mutex), why its last line could not be written (0: it
-// was), and whether a failure has been said on standard error since it last
-// took a line.
+// was), and the failures already said on standard error while it is the log.
 std::string& logPath() {
   static auto* p = new std::string;
   return *p;
 }
 int gLogFileError = 0;
-bool gFailureSaidOnStderr = false;
+std::unordered_set<std::string>& failuresSaidOnStderr() {
+  static auto* said = new std::unordered_set<std::string>;
+  return *said;
+}
+// Failures told apart on standard error; past them, only the log has them.
+constexpr std::size_t kFailuresSaidLimit = 256;
 
 void writeToLogFile(const std::string& line) {
   // Called with logMutex() held. The file is unbuffered: a line is written
@@ -1295,7 +1299,6 @@ void writeToLogFile(const std::string& line) {
   const std::string text = line.empty() || line.back() != '\n' ? line + '\n' : line;
   if (std::fputs(text.c_str(), gLogFile) >= 0) {
     gLogFileError = 0;
-    gFailureSaidOnStderr = false;
     return;
   }
   gLogFileError = errno ? errno : EIO;
@@ -1437,10 +1440,10 @@ std::size_t cutPoint(std::string_view text, std::size_t limit) {
 }
 
 // `message` is the start of a message of `totalSize` bytes. A `failure`
-// (a save that failed) the log file cannot take is said on standard error
-// instead, once until the file takes a line again: the person running the
-// application learns that its saves fail when the log cannot tell them, and
-// a save tried again and again does not fill the terminal.
+// (a save that failed) is said on standard error too when the log goes to a
+// file, each failure once (with the log file's reason when the file could
+// not take it either): the person running the application learns that its
+// saves fail, and a save tried again and again does not fill the terminal.
 void writeLine(const char* function, int line, const char* prefix, std::string_view message, std::size_t totalSize,
                bool failure = false) {
   const std::size_t keep = cutPoint(message, kLogMessageLimit);
@@ -1452,11 +1455,12 @@ void writeLine(const char* function, int line, const char* prefix, std::string_v
   if (j.size() < kJournalLimit) j += text + "\n";
   if (gSink) gSink(text);
   else std::fprintf(stderr, "%s\n", text.c_str());
-  if (failure && gSink == &writeToLogFile && gLogFileError != 0 && !gFailureSaidOnStderr) {
-    gFailureSaidOnStderr = true;
+  if (!failure || gSink != &writeToLogFile || failuresSaidOnStderr().size() >= kFailuresSaidLimit) return;
+  if (!failuresSaidOnStderr().insert(text).second) return;
+  if (gLogFileError == 0) std::fprintf(stderr, "%s\n", text.c_str());
+  else
     std::fprintf(stderr, "%s (said here once: the log %s cannot be written: %s)\n", text.c_str(),
                  terminalSafeText(logPath()).c_str(), std::generic_category().message(gLogFileError).c_str());
-  }
 }
 
 void formatLine(const char* function, int line, const char* prefix, bool failure, const char* format,
@@ -1500,8 +1504,10 @@ bool logToFile(const std::filesystem::path& path) {
   if (fd < 0) return false;
   struct stat status{};
   // A file that was there before keeps its lines but loses every group and
-  // world bit; only a plain file is written to.
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fchmod(fd, 0600) != 0) {
+  // world bit, unless it is another user's (fnd/Paths.h); only a plain file
+  // is written to.
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      (status.st_uid == ::geteuid() && ::fchmod(fd, 0600) != 0)) {
     ::close(fd);
     return false;
   }
@@ -1516,7 +1522,7 @@ bool logToFile(const std::filesystem::path& path) {
   gLogFile = file;
   logPath() = path.string();
   gLogFileError = 0;
-  gFailureSaidOnStderr = false;
+  failuresSaidOnStderr().clear();
   gSink = &writeToLogFile;
   return true;
 }

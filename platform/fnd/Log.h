@@ -151,16 +151,17 @@ private:
 };
 
 // Sends the log to the file at `path` (appended to; readable and writable by
-// its owner only, 0600, also when it existed with wider permissions; a
-// symbolic link is not followed) in place of standard error. False, and the
+// its owner only, 0600, also when it existed with wider permissions, unless
+// it is another user's file, which keeps its mode; a symbolic link is not
+// followed) in place of standard error. False, and the
 // log stays where it was, when the file cannot be opened.
 bool logToFile(const std::filesystem::path& path);
 
 // Logs a failure the person running the application must learn of, a save
-// that failed (DWLogFailure), as logFormat() does. When the log file cannot
-// take it (the disk that failed the save is full too), the line goes to
-// standard error instead, with the log file's reason: once, until the log
-// file takes a line again.
+// that failed (DWLogFailure), as logFormat() does. While the log goes to a
+// file, the line is said on standard error too, each failure (the same text)
+// once; when the log file cannot take it either (the disk that failed the
+// save is full too), with the log file's reason.
 void logFailureFormat(const char* function, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Tests capture the log instead of standard error.

@@ -1,6 +1,5 @@
 #include "fnd/Paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace fnd {
@@ -17,68 +15,11 @@ namespace {
 
 std::mutex gMutex;
 std::filesystem::path gData;
-// Folders narrowed in this process (cleared with a new data folder).
-std::set<std::filesystem::path> gNarrowed;
 
-// A folder deeper than this is not narrowed further: no data folder of the
-// application comes near it.
-constexpr int kMaxNarrowingDepth = 32;
-
-bool isDotOrDotDot(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
-
-// `name` in the folder `dirFd` (or a path, with AT_FDCWD): its permissions
-// narrowed, then, for a folder and with `below`, those of its entries. The
-// entry is opened without following a link and checked to be the file or
-// folder that was looked at.
-void narrowAt(int dirFd, const char* name, bool below, int depth) {
-  struct stat seen {};
-  if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) != 0) return;
-  const bool folder = S_ISDIR(seen.st_mode);
-  if (!folder && !S_ISREG(seen.st_mode)) return;
-  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
-                                           (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || status.st_ino != seen.st_ino || status.st_dev != seen.st_dev) {
-    ::close(fd);
-    return;
-  }
-  if ((status.st_mode & 077) != 0) ::fchmod(fd, status.st_mode & 0700);
-  if (!folder || !below || depth >= kMaxNarrowingDepth) {
-    ::close(fd);
-    return;
-  }
-  DIR* dir = ::fdopendir(fd);  // takes the descriptor
-  if (!dir) {
-    ::close(fd);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!isDotOrDotDot(entry->d_name)) narrowAt(::dirfd(dir), entry->d_name, true, depth + 1);
-  }
-  ::closedir(dir);
-}
-
-// Whether `p` is asked for the first time in this process (or since the
-// data folder last changed): only then is it narrowed.
-bool firstAskedFor(const std::filesystem::path& p) {
-  std::lock_guard lock(gMutex);
-  return gNarrowed.insert(p).second;
-}
-
-// The folder made, and narrowed the first time it is asked for.
-std::filesystem::path ensure(const std::filesystem::path& p, bool below) {
+// The folder made when missing; one that is there is left as it is.
+std::filesystem::path ensure(const std::filesystem::path& p) {
   makeOwnerOnlyFolder(p);
-  if (firstAskedFor(p)) narrowToOwner(p, below);
   return p;
-}
-
-// A folder others share (sticky, as /tmp is) or the root is not the
-// application's to narrow.
-bool isSharedFolder(const std::filesystem::path& p) {
-  struct stat status {};
-  if (::lstat(p.c_str(), &status) != 0) return true;
-  return !S_ISDIR(status.st_mode) || (status.st_mode & S_ISVTX) != 0 || p == p.root_path();
 }
 
 }  // namespace
@@ -107,14 +48,15 @@ bool makeOwnerOnlyFolder(const std::filesystem::path& dir) {
   return false;
 }
 
-void narrowToOwner(const std::filesystem::path& path, bool below) {
-  if (!path.empty()) narrowAt(AT_FDCWD, path.c_str(), below, 0);
+bool narrowOwnFile(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+         (status.st_mode & 077) != 0 && ::fchmod(fd, status.st_mode & 0700) == 0;
 }
 
 void Paths::setDataDirectory(const std::filesystem::path& dir) {
   std::lock_guard lock(gMutex);
   gData = dir;
-  gNarrowed.clear();
 }
 
 std::filesystem::path Paths::dataDirectory() {
@@ -127,15 +69,13 @@ std::filesystem::path Paths::dataDirectory() {
     }
     data = gData;
   }
-  makeOwnerOnlyFolder(data);
-  if (firstAskedFor(data) && !isSharedFolder(data)) narrowToOwner(data, false);
-  return data;
+  return ensure(data);
 }
 
-std::filesystem::path Paths::documents() { return ensure(dataDirectory() / "Documents", true); }
-std::filesystem::path Paths::library() { return ensure(dataDirectory() / "Library", true); }
-std::filesystem::path Paths::caches() { return ensure(library() / "Caches", true); }
-std::filesystem::path Paths::temporary() { return ensure(dataDirectory() / "tmp", true); }
+std::filesystem::path Paths::documents() { return ensure(dataDirectory() / "Documents"); }
+std::filesystem::path Paths::library() { return ensure(dataDirectory() / "Library"); }
+std::filesystem::path Paths::caches() { return ensure(library() / "Caches"); }
+std::filesystem::path Paths::temporary() { return ensure(dataDirectory() / "tmp"); }
 
 bool isContainedName(std::string_view name) {
   if (name.empty()) return false;

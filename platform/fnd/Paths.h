@@ -2,10 +2,11 @@
 // The application's folders. Everything the system keeps lives below one data
 // folder given at start (tests use a fresh temporary one).
 //
-// What lies there is its owner's alone, whatever the umask: folders are made
-// 0700 and files 0600 by every writer, and the first use of a folder in a
-// process narrows what an older run left in it (every group and other
-// permission taken off, below it too).
+// What the application makes there is its owner's alone, whatever the umask:
+// folders are made 0700 and files written 0600 by every writer. What it finds
+// there it did not make (the data folder given on the command line, a
+// user's own Documents/ when it is a home folder, a shared folder such as
+// /tmp, anyone's files) keeps its mode: the application never narrows it.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -18,13 +19,10 @@ inline constexpr mode_t kOwnerOnlyFileMode = 0600;
 
 struct Paths {
   static void setDataDirectory(const std::filesystem::path& dir);
-  // The data folder, made when missing. Its first use narrows the folder
-  // itself (not what it holds: a folder given on the command line may hold
-  // other things too), unless it is a shared folder (sticky, as /tmp is) or
-  // the file system's root.
+  // The data folder, made 0700 when missing; one that is there keeps its mode.
   static std::filesystem::path dataDirectory();
-  // The application's own folders: made when missing, and narrowed with
-  // everything below them at their first use.
+  // The application's folders: each made 0700 when missing; one that is
+  // there keeps its mode, as everything in it does.
   static std::filesystem::path documents();   // <data>/Documents
   static std::filesystem::path library();     // <data>/Library
   static std::filesystem::path caches();      // <data>/Library/Caches
@@ -36,10 +34,11 @@ struct Paths {
 // is a folder in the end; when not, errno says why.
 bool makeOwnerOnlyFolder(const std::filesystem::path& dir);
 
-// Takes every group and other permission off `path` (a file or a folder)
-// and, with `below`, off everything in a folder, however deep. A symbolic
-// link is neither followed nor changed; only files and folders are touched.
-void narrowToOwner(const std::filesystem::path& path, bool below = true);
+// Takes every group and other permission off the open file `fd`, a file the
+// application writes (its log, its secrets, its search index) found wider:
+// only a regular file of this process's user is touched; anyone else's, and
+// anything but a regular file, keeps its mode. True when it was narrowed now.
+bool narrowOwnFile(int fd);
 
 // A relative name that stays inside the folder it is looked up in: not empty,
 // not absolute and without a ".." part ("a/b.png" yes; "../x", "/x", "a/../b" no).

@@ -83,11 +83,15 @@ bool SearchableIndex::open() const {
   if (db_) return true;
   // The database (and the journals SQLite makes beside it with its mode) is
   // its owner's alone: made 0600 before SQLite opens it, narrowed if found
-  // wider.
+  // wider and this user's (fnd/Paths.h).
   makeOwnerOnlyFolder(file_.parent_path());
-  if (const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kOwnerOnlyFileMode); fd >= 0) {
+  if (const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnlyFileMode);
+      fd >= 0) {
     ::fchmod(fd, kOwnerOnlyFileMode);
     ::close(fd);
+  } else if (const int found = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); found >= 0) {
+    narrowOwnFile(found);
+    ::close(found);
   }
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {

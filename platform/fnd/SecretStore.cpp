@@ -1,6 +1,8 @@
 #include "fnd/SecretStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fnd/AtomicFile.h"
 #include "fnd/Json.h"
@@ -73,10 +75,11 @@ std::shared_ptr<SecretStore> SecretStore::shared() {
 void SecretStore::loadLocked() const {
   if (loaded_) return;
   loaded_ = true;
-  struct stat st {};
-  if (::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
-    DWLog("%s was readable by others; narrowing it to its owner", file_.c_str());
-    ::chmod(file_.c_str(), kOwnerOnly);
+  // The file of an older run, found readable by others, is narrowed; one of
+  // another user's keeps its mode (fnd/Paths.h).
+  if (const int fd = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+    if (narrowOwnFile(fd)) DWLog("%s was readable by others; narrowing it to its owner", file_.c_str());
+    ::close(fd);
   }
   nlohmann::json stored;
   const auto result = AtomicFile::loadJsonObject(file_, stored);

@@ -4,6 +4,7 @@
 #include "fnd/Bundle.h"
 #include "fnd/Device.h"
 #include "fnd/Json.h"
+#include "fnd/Log.h"
 #include "fnd/SearchableIndex.h"
 #include "fnd/RunLoop.h"
 #include "net/Fetch.h"
@@ -201,7 +202,11 @@ void DWBuilderClient::addVideosToSpotlight(const std::vector<std::shared_ptr<DWV
   auto index = fnd::SearchableIndex::defaultSearchableIndex();
   auto store = [batch, index] {
     fnd::BackgroundQueue::global().async([items = std::move(batch->items), index] {
-      index->indexSearchableItems(items, [](const std::optional<fnd::Error>&) {});
+      index->indexSearchableItems(items, [&index](const std::optional<fnd::Error>& error) {
+        if (error)
+          DWLogFailure("cannot update the search index %s: %s", index->file().c_str(),
+                       error->localizedDescription.c_str());
+      });
     });
   };
   batch->thumbnailsPending = thumbnails.size();

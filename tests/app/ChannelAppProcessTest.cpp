@@ -22,6 +22,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -393,8 +394,8 @@ TEST_F(ChannelAppProcessTest, OkAfterFailedGroupsWithoutAHomePageListsTheChannel
 // readable by every local user: the defaults with the user's e-mail and
 // profile, the user's photo, the demo's Info dictionary with its app key. After a
 // launch with a sign-up, a login and a profile photo, under a umask that
-// lets everyone write, every folder there is 0700 and every file 0600, and
-// what an older run left there has been narrowed.
+// lets everyone write, every folder the application made there is 0700 and
+// every file it wrote 0600; what it found there keeps its mode.
 TEST_F(ChannelAppProcessTest, AfterASignUpAndAProfilePhotoTheDataFolderIsItsOwnersAlone) {
   namespace fs = std::filesystem;
   const fs::path data = dataDir();
@@ -422,13 +423,22 @@ TEST_F(ChannelAppProcessTest, AfterASignUpAndAProfilePhotoTheDataFolderIsItsOwne
                                data / "Photos" / "tidewater.png"})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
 
+  // What it found keeps its mode; what it made or wrote (the defaults the
+  // older run left are written anew) is its owner's alone.
+  const std::map<fs::path, unsigned> found = {{data, 0777},
+                                              {data / "Documents", 0777},
+                                              {data / "Documents" / "old_banner.png", 0666},
+                                              {data / "Library", 0777},
+                                              {data / "Library" / "Preferences", 0777}};
   struct stat status {};
   ASSERT_EQ(::lstat(data.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  EXPECT_EQ(status.st_mode & 07777, 0777u);
   for (const auto& entry : fs::recursive_directory_iterator(data)) {
     ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
     if (S_ISLNK(status.st_mode)) continue;
-    EXPECT_EQ(status.st_mode & 07777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << entry.path();
+    const auto was = found.find(entry.path());
+    EXPECT_EQ(status.st_mode & 07777, was != found.end() ? was->second : S_ISDIR(status.st_mode) ? 0700u : 0600u)
+        << entry.path();
   }
 }
 
@@ -614,9 +624,19 @@ TEST_F(ChannelAppProcessTest, AFolderOfTheApplicationsThatTakesNoFileStopsTheSta
     std::string reason;
   };
   const std::vector<Row> rows = {
-      {"Library", false, "Permission denied"},  {"Documents", false, "Permission denied"},
-      {"Library/Caches", false, "Permission denied"}, {"tmp", false, "Permission denied"},
+      {"Library", false, "Permission denied"},
+      {"Documents", false, "Permission denied"},
+      {"Library/Caches", false, "Permission denied"},
+      {"tmp", false, "Permission denied"},
       {"Library", true, "Not a directory"},
+      // The settings, the search index, the photo library and the crash
+      // reports were saved in folders the probe did not look at.
+      {"Library/Preferences", false, "Permission denied"},
+      {"Library/SearchIndex", false, "Permission denied"},
+      {"Photos", false, "Permission denied"},
+      {"CrashReports", false, "Permission denied"},
+      {"Library/Preferences", true, "Not a directory"},
+      {"CrashReports", true, "Not a directory"},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -705,6 +725,137 @@ TEST_F(ChannelAppProcessTest, TheDemoKeepsItsInfoDictionaryUnderLibraryAndReplac
                        "\" is not an Info dictionary the demo wrote; it is left as it is\n");
   EXPECT_EQ(contents(demoInfo), other);
   EXPECT_EQ(contents(data / "Info.json"), users);
+}
+
+// Every entry below `root` (and `root` itself, as ""): its mode, owner and,
+// for a file, size.
+std::map<std::string, std::string> listing(const std::filesystem::path& root) {
+  std::map<std::string, std::string> out;
+  const auto add = [&](const std::filesystem::path& p) {
+    struct stat status {};
+    if (::lstat(p.c_str(), &status) != 0) return;
+    std::ostringstream line;
+    line << std::oct << (status.st_mode & 07777) << std::dec << " uid " << status.st_uid;
+    if (S_ISREG(status.st_mode)) line << " size " << status.st_size;
+    out[p == root ? std::string() : std::filesystem::relative(p, root).string()] = line.str();
+  };
+  add(root);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) add(entry.path());
+  return out;
+}
+
+// `--data` on an existing folder narrowed what it did not make: `--data ~`
+// turned the user's own Documents tree from 644/755 into 600/700, the home
+// itself into 0700, and took the sticky bit off its tmp/; a folder others
+// share lost its files' modes. The application now makes and narrows only
+// its own folders and files: what it finds keeps its mode and its owner,
+// wherever it stands, and what it makes is its owner's alone.
+TEST_F(ChannelAppProcessTest, TheDataFolderKeepsTheModeOfWhatTheApplicationDidNotMake) {
+  namespace fs = std::filesystem;
+  struct Entry {
+    const char* path;
+    unsigned mode;
+    bool folder;
+    bool anotherUsers;  // given to "nobody" when the test runs as root
+  };
+  struct Row {
+    const char* name;
+    std::vector<Entry> found;
+  };
+  const std::vector<Row> rows = {
+      {"a home folder",
+       {{"", 0755, true, false},
+        {"Documents", 0755, true, false},
+        {"Documents/letter.txt", 0644, false, false},
+        {"Documents/work", 0755, true, false},
+        {"Documents/work/plan.txt", 0644, false, false},
+        {"Documents/work/run.sh", 0755, false, false},
+        {"Documents/from-a-friend.txt", 0644, false, true},
+        {"Library", 0755, true, false},
+        {"Library/Fonts", 0755, true, false},
+        {"Library/Fonts/serif.ttf", 0644, false, false},
+        {"tmp", 01777, true, false},
+        {"tmp/someone.txt", 0644, false, true}}},
+      {"a folder others share",
+       {{"", 01777, true, false},
+        {"notes.txt", 0644, false, false},
+        {"someone.txt", 0666, false, true},
+        {"tmp", 01777, true, true}}},
+  };
+  const bool root = ::geteuid() == 0;
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path data = dir.path() / ("found-" + std::to_string(++n));
+    for (const Entry& e : row.found) {
+      const fs::path p = data / e.path;
+      if (e.folder) fs::create_directories(p);
+      else std::ofstream(p) << "not the application's";
+    }
+    for (const Entry& e : row.found) {
+      const fs::path p = data / e.path;
+      ASSERT_EQ(::chmod(p.c_str(), e.mode), 0) << p;
+      ASSERT_TRUE(!e.anotherUsers || !root || ::chown(p.c_str(), 65534, 65534) == 0) << p;
+    }
+    const auto before = listing(data);
+    auto r = runChannelApp({"--demo", "--data", data.string(), "--until-launched", "--timeout", "90"}, 150);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto after = listing(data);
+    for (const auto& [path, was] : before) {
+      const auto now = after.find(path);
+      ASSERT_NE(now, after.end()) << path;
+      EXPECT_EQ(now->second, was) << '"' << path << '"';
+    }
+    // What the application made and wrote there: its folders, its log, its
+    // settings and secrets, the demo's Info dictionary and photo.
+    for (const char* made : {"channel-app.log", "Library/Info.json", "Library/Preferences", "Photos/tidewater.png",
+                             "CrashReports", "Library/Caches"})
+      EXPECT_TRUE(after.contains(made)) << made;
+    struct stat status {};
+    for (const auto& [path, now] : after) {
+      if (before.contains(path)) continue;
+      ASSERT_EQ(::lstat((data / path).c_str(), &status), 0) << path;
+      EXPECT_EQ(status.st_mode & 07777, S_ISDIR(status.st_mode) ? 0700u : 0600u) << path;
+      EXPECT_EQ(status.st_uid, ::geteuid()) << path;
+    }
+  }
+}
+
+// `--demo --data DIR`, where DIR/Library/Info.json is another application's,
+// stopped as it should, but first made Documents/, Library/Caches/, tmp/ and
+// a log in DIR, and narrowed a log an earlier run left there. It now decides
+// before it makes or changes anything: DIR is left as it was.
+TEST_F(ChannelAppProcessTest, TheDemoRefusingAnInfoDictionaryChangesNothingBefore) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char* name;
+    bool aLog;
+  };
+  int n = 0;
+  for (const Row& row : {Row{"no log", false}, Row{"a log readable by all", true}}) {
+    SCOPED_TRACE(row.name);
+    const fs::path data = dir.path() / ("refused-" + std::to_string(++n));
+    const fs::path info = data / "Library" / "Info.json";
+    fs::create_directories(info.parent_path());
+    std::ofstream(info) << R"({"DWAppBundleKey":"another","CFBundleIdentifier":"tv.tidewater.other"})";
+    if (row.aLog) std::ofstream(data / "channel-app.log") << "an earlier run\n";
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+      ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    ::chmod(data.c_str(), 0755);
+    const auto before = listing(data);
+    auto r = runChannelApp({"--demo", "--data", data.string(), "--until-launched", "--timeout", "30"}, 120);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "channel-app: \"" + info.string() + "\" is not an Info dictionary the demo wrote; it is left as it is\n");
+    EXPECT_EQ(listing(data), before);
+  }
+  // Without --demo that file is nobody's concern: the start goes on.
+  const fs::path data = dir.path() / "refused-1";
+  auto r = runChannelApp({"--info", (dir.path() / "none.json").string(), "--data", data.string(), "--until-launched",
+                          "--timeout", "30"},
+                         120);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err.find("is not an Info dictionary the demo wrote"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_directory(data / "Documents"));
 }
 
 // The executable maps the runtime alone at start: `--help` loads none of the

@@ -57,6 +57,12 @@ private:
   std::optional<TempDir> dataFolder_;
 };
 
+// Binds this process by file permissions as an ordinary user is: root keeps
+// its user but gives up the powers to pass over them (CAP_DAC_OVERRIDE,
+// CAP_DAC_READ_SEARCH, CAP_FOWNER); anyone else is bound already. For a
+// child process of a test: false when the powers cannot be given up.
+bool bindByFilePermissions();
+
 // How many notifications of this name the notification journal holds.
 std::size_t posted(const std::string& name);
 

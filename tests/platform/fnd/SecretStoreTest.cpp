@@ -128,8 +128,9 @@ TEST_F(SecretStoreTest, AFailedWriteLogsTheReasonAndNotTheItems) {
   fnd::clearLogJournal();
   EXPECT_FALSE(store.set("kFacebookToken", "S3CR3T-token"));
   const std::string log = fnd::logJournal();
-  EXPECT_NE(log.find("cannot create " + (blocker / "secrets.json.tmp-").string()), std::string::npos) << log;
-  EXPECT_NE(log.find(": Not a directory\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot write " + (blocker / "secrets.json").string() + ": Not a directory\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
   EXPECT_EQ(log.find("<redacted>"), std::string::npos) << log;
 }

@@ -1,8 +1,10 @@
 // Every endpoint's path and parameter set, soft failures and adapters,
 // against the local stub backend.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "fnd/Log.h"
+#include "fnd/Paths.h"
 #include "fnd/SearchableIndex.h"
 #include "fnd/Text.h"
 #include "sdk/APIClients/BackendTestSupport.h"
@@ -273,6 +275,31 @@ TEST_F(DWBuilderEndpointsTest, ChannelVideosGoToTheSearchIndex) {
   ASSERT_TRUE(runUntil([&] { return done; }));
   ASSERT_TRUE(settle());
   EXPECT_EQ(index->count(), 0u);
+}
+
+// An update of the search index that failed was dropped without a line: it
+// is a failed save, logged with the index's file and the reason (and so said
+// on the terminal, fnd/Log.h).
+TEST_F(DWBuilderEndpointsTest, AFailedUpdateOfTheSearchIndexIsLogged) {
+  auto c = client();
+  auto d = fnd::Device::current();
+  d.systemVersion = "9.0";
+  fnd::Device::setCurrent(d);
+  auto index = fnd::SearchableIndex::defaultSearchableIndex();
+  // A table of the same name that something else made, with other columns.
+  ASSERT_TRUE(fnd::makeOwnerOnlyFolder(index->file().parent_path()));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(index->file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE items (unique_id TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  fnd::clearLogJournal();
+  c->addVideosToSpotlight({DWVideo::initWithEntry({{"id", 104}, {"title", "Fourth"}})});
+  ASSERT_TRUE(settle());
+  EXPECT_NE(fnd::logJournal().find("] cannot update the search index " + index->file().string() +
+                                   ": table items has no column named domain_id\n"),
+            std::string::npos)
+      << fnd::logJournal();
 }
 
 TEST_F(DWBuilderEndpointsTest, UserCommentAndWatchLaterRequests) {
