@@ -112,13 +112,16 @@ TEST(ChannelAppTerminalTest, AtATerminalTheTurningCarouselPrintsNothingWhileTheP
 // closed input is no input (the application watches until interrupted,
 // reading nothing), and neither the screen nor the messages go into the log.
 TEST(ChannelAppTerminalTest, AClosedStandardStreamIsNoInputAndTakesNoOutputIntoTheLog) {
-  const auto launched = [](const std::string& out, const std::string&) {
-    return out.find("---- screen: launched ----") != std::string::npos;
-  };
   {
+    // With no input, the screen is printed as it changes: here as the
+    // video asked for opens in the player.
     SCOPED_TRACE("0<&-");
-    const auto r =
-        app_process::runChannelAppWithAStreamClosed(0, {"--demo", "--timeout", "90"}, kTerminalRunDeadlineSeconds, launched, SIGINT);
+    const auto playing = [](const std::string& out, const std::string&) {
+      const auto changed = out.find("---- screen: changed ----");
+      return changed != std::string::npos && out.find("player: ", changed) != std::string::npos;
+    };
+    const auto r = app_process::runChannelAppWithAStreamClosed(0, {"--demo", "--play", "5101", "--timeout", "90"},
+                                                               kTerminalRunDeadlineSeconds, playing, SIGINT);
     EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
     EXPECT_NE(r.err.find("channel-app: interrupted, ending\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
