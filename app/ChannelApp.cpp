@@ -198,10 +198,13 @@ public:
 
   int run() {
     fnd::RunLoop::main().bindToCurrentThread();
+    // Ctrl-C ends the run with the status a shell gives a process it
+    // interrupted; SIGTERM, the request to end that a service manager
+    // sends, ends it as quit does.
     handleSignalsOnTheirOwnThread([this](int signal) {
       // At a terminal the interrupt's "^C" stands where the cursor was.
       std::cerr << (isatty(STDERR_FILENO) == 1 ? "\n" : "") << "channel-app: interrupted, ending\n";
-      stop(128 + signal);
+      stop(signal == SIGINT ? 128 + SIGINT : 0);
     });
     fnd::RunLoop::main().setClock(std::make_shared<fnd::RealClock>());
 

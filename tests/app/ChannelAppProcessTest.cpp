@@ -144,8 +144,8 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out, const std::string&) {
     return out.find("---- screen: launched ----") != std::string::npos;
   });
-  // Ended by SIGTERM: the status a shell gives a process that signal ends.
-  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.out << r.err;
+  // SIGTERM asks the application to end, as quit does.
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("---- menu ----"), std::string::npos);
   // The launch, its home page and menu load no media library: only a video
