@@ -36,7 +36,7 @@ std::string moduleBesideThisProgram() {
 void openClosedStandardStreamsOnDevNull() {
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
     if (fcntl(stream, F_GETFD) == -1 && errno == EBADF)
-      open("/dev/null", (stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+      open("/dev/null", O_RDWR | O_NOCTTY);
 }
 
 }  // namespace
