@@ -22,6 +22,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -70,10 +71,24 @@
 
 namespace {
 
+// The demo's temporary data folder, once it is made: removed at the end
+// of the run, or by a second interrupt that ends the process at once.
+std::mutex temporaryDataFolderLock;
+std::filesystem::path temporaryDataFolder;
+
+void removeTemporaryDataFolder() {
+  std::lock_guard<std::mutex> hold(temporaryDataFolderLock);
+  if (temporaryDataFolder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(temporaryDataFolder, ec);
+}
+
 // SIGINT and SIGTERM are blocked in every thread and taken by one thread of
-// their own, which hands the first to the main loop; a second one ends the
-// process at once. Called before any other thread starts.
-void handleSignalsOnTheirOwnThread(std::function<void()> onInterrupt) {
+// their own, which hands the first to the main loop; a second one removes
+// the temporary data folder and ends the process at once, with the status a
+// shell gives a process ended by that signal (130 for Ctrl-C). Called before
+// any other thread starts.
+void handleSignalsOnTheirOwnThread(std::function<void(int signal)> onInterrupt) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -83,9 +98,10 @@ void handleSignalsOnTheirOwnThread(std::function<void()> onInterrupt) {
   std::thread([set, onInterrupt = std::move(onInterrupt)] {
     int received = 0;
     if (sigwait(&set, &received) != 0) return;
-    fnd::RunLoop::main().post(onInterrupt);
+    fnd::RunLoop::main().post([onInterrupt, received] { onInterrupt(received); });
     sigwait(&set, &received);
-    _Exit(130);
+    removeTemporaryDataFolder();
+    _Exit(128 + received);
   }).detach();
 }
 
@@ -185,9 +201,13 @@ public:
 
   int run() {
     fnd::RunLoop::main().bindToCurrentThread();
-    handleSignalsOnTheirOwnThread([this] {
-      std::cerr << "channel-app: interrupted, ending\n";
-      stop(0);
+    // Ctrl-C ends the run with the status a shell gives a process it
+    // interrupted; SIGTERM, the request to end that a service manager
+    // sends, ends it as quit does.
+    handleSignalsOnTheirOwnThread([this](int signal) {
+      // At a terminal the interrupt's "^C" stands where the cursor was.
+      std::cerr << (isatty(STDERR_FILENO) == 1 ? "\n" : "") << "channel-app: interrupted, ending\n";
+      stop(signal == SIGINT ? 128 + SIGINT : 0);
     });
     fnd::RunLoop::main().setClock(std::make_shared<fnd::RealClock>());
 
@@ -232,6 +252,8 @@ private:
       }
       dataDir_ = *folder;
       removeDataDir_ = true;
+      std::lock_guard<std::mutex> hold(temporaryDataFolderLock);
+      temporaryDataFolder = dataDir_;
     } else {
       dataDir_ = std::filesystem::absolute(options_.dataDir);
     }
@@ -370,13 +392,20 @@ private:
     readsStandardInput_ = terminal || (fstat(STDIN_FILENO, &in) == 0 &&
                                        (S_ISFIFO(in.st_mode) || S_ISSOCK(in.st_mode) || S_ISREG(in.st_mode)));
     const bool script = !options_.scriptFile.empty();
-    console_->setWatchesWhileIdle(readsStandardInput_ || !script);
+    // A change of the screen is printed while the console waits for a line
+    // from a pipe or a file, or with no input at all; never at a terminal,
+    // where it would come in the middle of what the person is typing (the
+    // home page's carousel turns every few seconds): there each command's
+    // answer shows the screen.
+    console_->setWatchesWhileIdle(!terminal && (readsStandardInput_ || !script));
     if (script) {
       const int fd = open(options_.scriptFile.c_str(), O_RDONLY | O_CLOEXEC);
       struct stat file {};
-      if (fd < 0 || fstat(fd, &file) != 0 || S_ISDIR(file.st_mode)) {
+      const int failure = fd < 0 || fstat(fd, &file) != 0 ? errno : S_ISDIR(file.st_mode) ? EISDIR : 0;
+      if (failure) {
         if (fd >= 0) close(fd);
-        std::cerr << "channel-app: cannot read the script " << options_.scriptFile << "\n";
+        std::cerr << "channel-app: cannot read the script " << options_.scriptFile << ": "
+                  << std::error_code(failure, std::generic_category()).message() << "\n";
         return false;
       }
       readLines(fd, true, [this] { readStandardInput(); });
@@ -403,6 +432,12 @@ private:
         },
         [this, atEnd = std::move(atEnd)] {
           if (console_) atEnd();
+        },
+        [this] {
+          if (console_)
+            console_->enqueueRefused("the line was too long (over " +
+                                     std::to_string(fnd::LineReader::kMaxLineLength) +
+                                     " bytes); nothing of it ran");
         }));
   }
 
@@ -547,10 +582,7 @@ private:
     std::cout.flush();
     std::cerr.flush();
     if (demo_) demo_->stop();
-    if (removeDataDir_ && !dataDir_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(dataDir_, ec);
-    }
+    removeTemporaryDataFolder();
     return code;
   }
 

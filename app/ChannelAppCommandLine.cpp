@@ -13,6 +13,13 @@ std::optional<double> seconds(const std::string& text) {
   return value;
 }
 
+bool isOption(const std::string& argument) {
+  for (const char* option : {"--help", "-h", "--demo", "--info", "--data", "--script", "--until-launched", "--timeout",
+                             "--play", "--verbose", "--ads", "--tour", "--preview", "--walk"})
+    if (argument == option) return true;
+  return false;
+}
+
 }  // namespace
 
 ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std::string>& arguments) {
@@ -20,8 +27,10 @@ ChannelAppCommandLine::Result ChannelAppCommandLine::parse(const std::vector<std
   bool demo = false, info = false, help = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
+    // An option's value is the next argument, unless that is empty or one
+    // of the options: `--data --verbose` lacks its folder.
     auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return false;
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() || isOption(arguments[i + 1])) return false;
       out = arguments[++i];
       return true;
     };
@@ -96,8 +105,10 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "  --ads             (with --demo) the demo channel's ad configuration turns ads on\n"
          "  --preview         (with --demo) start in preview mode: the demo owner logs in, the project list\n"
          "                    shows, and the owner's project (the demo channel) is launched\n"
-         "  --tour            (with --demo) after the launch, walk through the catalogue screens: a channel\n"
-         "                    paged to its end, its search overlay, the likes list, the search screen\n"
+         "  --tour            (with --demo) after the launch, walk through the catalogue screens, a step\n"
+         "                    every 4 s: a channel paged to its end (three steps), its search overlay, the\n"
+         "                    likes list, the search screen, a search as you type, an RSS feed and its first\n"
+         "                    article, the Twitter feed and its older tweets, the Tumblr blog\n"
          "  --info FILE       launch with the Info dictionary in FILE (a JSON object naming the hosts,\n"
          "                    DWAppBundleKey and DWAppBundleId)\n"
          "  --data DIR        keep user defaults, secrets and documents in DIR (demo: a temporary\n"
@@ -119,6 +130,7 @@ std::string ChannelAppCommandLine::usage(const std::string& program) {
          "Once launched, the application takes commands (tap TEXT, menu, select TAG, back, help, quit ...)\n"
          "from the script and from standard input when it is a terminal, a pipe or a file, and answers each with\n"
          "the screen; it ends with quit or at the end of that input. Without any input (and without\n"
-         "--until-launched or --walk) it runs until interrupted (Ctrl-C), printing the screen whenever it\n"
-         "changes.\n";
+         "--until-launched or --walk) it runs until interrupted (Ctrl-C, exit status 130), printing the\n"
+         "screen whenever it changes; at a terminal the screen is printed only in answer to a command, never\n"
+         "in the middle of what is being typed (wait 1 shows it as it is now).\n";
 }

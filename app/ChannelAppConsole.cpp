@@ -1,6 +1,8 @@
 #include "app/ChannelAppConsole.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "sdk/QXSlideOut/DW_QXSlideOutNavigationController.h"
@@ -136,11 +138,15 @@ void addChannelAppCommands(ui::testing::Console& console) {
           const std::string list = menuEntryLines(*container);
           return step.answer(list.empty() ? "the menu has no entries" : list);
         }
+        // A tag is a 32-bit number: one beyond that range names no entry
+        // (cut to 32 bits, it would name another). A number beyond even
+        // strtoll's range comes back as its bound, beyond it too.
         char* end = nullptr;
-        const long tag = std::strtol(argument.c_str(), &end, 10);
-        const auto path = argument.empty() || *end
-                              ? std::nullopt
-                              : container->menuItems().indexPathForTag(static_cast<std::int32_t>(tag));
+        const long long tag = std::strtoll(argument.c_str(), &end, 10);
+        const bool isTag = !*end && tag >= std::numeric_limits<std::int32_t>::min() &&
+                           tag <= std::numeric_limits<std::int32_t>::max();
+        const auto path =
+            isTag ? container->menuItems().indexPathForTag(static_cast<std::int32_t>(tag)) : std::nullopt;
         const auto* entry = path ? container->menuItems().entryAt(*path) : nullptr;
         if (!entry)
           return step.fail("no menu entry is tagged \"" + argument + "\"; the entries: " + entryList(*container));

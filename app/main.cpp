@@ -3,9 +3,11 @@
 // (app/ChannelApp.cpp, built as the module beside this executable; see
 // app/ChannelAppModule.h) and runs it with the same command line.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,9 +27,22 @@ std::string moduleBesideThisProgram() {
   return path.substr(0, path.rfind('/') + 1) + kChannelAppModuleFile;
 }
 
+// A standard stream the process was started without (`0<&-`, `1>&-`,
+// `2>&-`) is opened on /dev/null, before any other file is opened: the next
+// file would take its number, and the log or a socket would be read as
+// commands or written over with the screen. Reading it gives no input;
+// what is written to it goes nowhere. The streams are taken in order, so
+// the lowest free number, the one open() gives, is the closed stream's.
+void openClosedStandardStreamsOnDevNull() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (fcntl(stream, F_GETFD) == -1 && errno == EBADF)
+      open("/dev/null", O_RDWR | O_NOCTTY);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardStreamsOnDevNull();
   const std::string program = "channel-app";
   const auto parsed = ChannelAppCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {

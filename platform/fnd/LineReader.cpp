@@ -14,20 +14,32 @@ struct LineReader::Shared {
   std::atomic<bool> stopped{false};
   LineHandler onLine;
   EndHandler onEnd;
+  TooLongHandler onTooLong;
 };
 
-std::shared_ptr<LineReader> LineReader::start(int fd, bool closeAtEnd, LineHandler onLine, EndHandler onEnd) {
+std::shared_ptr<LineReader> LineReader::start(int fd, bool closeAtEnd, LineHandler onLine, EndHandler onEnd,
+                                              TooLongHandler onTooLong) {
   auto shared = std::make_shared<Shared>();
   shared->onLine = std::move(onLine);
   shared->onEnd = std::move(onEnd);
+  shared->onTooLong = std::move(onTooLong);
   std::thread([shared, fd, closeAtEnd] {
-    auto deliver = [&shared](std::string line) {
+    // A line is kept up to one byte past the limit, room for the "\r" its
+    // end may drop; a byte beyond that makes it too long.
+    auto deliver = [&shared](std::string line, bool overflowed) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (overflowed || line.size() > kMaxLineLength) {
+        RunLoop::main().post([shared] {
+          if (!shared->stopped && shared->onTooLong) shared->onTooLong();
+        });
+        return;
+      }
       RunLoop::main().post([shared, line = std::move(line)] {
         if (!shared->stopped && shared->onLine) shared->onLine(line);
       });
     };
     std::string line;
+    bool overflowed = false;
     char buffer[1024];
     for (;;) {
       const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -35,14 +47,17 @@ std::shared_ptr<LineReader> LineReader::start(int fd, bool closeAtEnd, LineHandl
       if (n <= 0 || shared->stopped) break;
       for (ssize_t i = 0; i < n; ++i) {
         if (buffer[i] == '\n') {
-          deliver(std::move(line));
+          deliver(std::move(line), overflowed);
           line.clear();
-        } else if (line.size() < kMaxLineLength) {
+          overflowed = false;
+        } else if (line.size() <= kMaxLineLength) {
           line += buffer[i];
+        } else {
+          overflowed = true;
         }
       }
     }
-    if (!line.empty()) deliver(std::move(line));
+    if (!line.empty()) deliver(std::move(line), overflowed);
     if (closeAtEnd) close(fd);
     RunLoop::main().post([shared] {
       if (!shared->stopped && shared->onEnd) shared->onEnd();
@@ -58,6 +73,7 @@ void LineReader::stop() {
   // Only main-loop tasks call the handlers, and they check `stopped` first.
   shared_->onLine = nullptr;
   shared_->onEnd = nullptr;
+  shared_->onTooLong = nullptr;
 }
 
 }  // namespace fnd

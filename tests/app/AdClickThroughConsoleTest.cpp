@@ -108,3 +108,19 @@ TEST_F(AdClickThroughConsoleTest, AnInterstitialPausedByItsClickThroughPlaysOnFr
 }
 
 }  // namespace
+
+namespace {
+
+// Every video after the first plays a pre-roll first: the first one
+// opened a second time too, right after it was left.
+TEST_F(AdClickThroughConsoleTest, TheFirstVideoOpenedAgainPlaysAPrerollFirst) {
+  run("select 1002");
+  const std::string first = run("tap Wellerman at the Anchor Inn");
+  EXPECT_FALSE(has(first, "pre-roll ad:")) << first;
+  EXPECT_TRUE(has(first, "player: playing")) << first;
+  run("back");
+  const std::string again = run("tap Wellerman at the Anchor Inn");
+  EXPECT_TRUE(has(again, "pre-roll ad: playing")) << again;
+}
+
+}  // namespace

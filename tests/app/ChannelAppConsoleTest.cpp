@@ -89,7 +89,9 @@ TEST_F(ChannelAppConsoleTest, TheHomePageAndItsMenuEntryGoByTheHeaderText) {
 TEST_F(ChannelAppConsoleTest, SelectListsTheEntriesAndRefusesAnUnknownTag) {
   const std::string list = run("select");
   EXPECT_NE(list.find("1000\tCoastal Journeys\n1001\tHarbour Kitchens\n"), std::string::npos) << list;
-  for (const std::string tag : {"77", "first", "1000x"}) {
+  // A number beyond a tag's 32 bits is no tag, even one that cut to 32
+  // bits would be 1000's (2^32 + 1000, 1000 - 2^32), or beyond 64 bits.
+  for (const std::string tag : {"77", "first", "1000x", "4294968296", "-4294966296", "18446744073709552616"}) {
     const std::string refused = run("select " + tag);
     EXPECT_EQ(refused.rfind("Home> select " + tag + "\nerror: no menu entry is tagged \"" + tag + "\"; the entries: ", 0),
               0u)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
@@ -37,7 +38,7 @@ std::string channelAppPath() {
 ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, const InterruptWhen& interruptWhen,
                   const std::optional<std::string>& input, const std::vector<std::string>& environment,
                   const std::string& inputFile, bool keepInputOpen, bool boundByPermissions,
-                  const std::string& fullDiskAt = {}) {
+                  const std::string& fullDiskAt = {}, int closedStream = -1, int interruptSignal = SIGTERM) {
   ProcessResult result;
   int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
@@ -65,6 +66,7 @@ ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, 
     dup2(in, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
+    if (closedStream >= 0) close(closedStream);
     // What went wrong is said in the child's output: it only execs.
     auto say = [](const char* text) { [[maybe_unused]] auto n = write(STDERR_FILENO, text, strlen(text)); };
     // Root keeps its user (it still reaches the checkout wherever that is)
@@ -149,7 +151,7 @@ ProcessResult run(const std::vector<std::string>& args, double deadlineSeconds, 
           std::ostringstream text;
           text << maps.rdbuf();
           result.mapsWhenInterrupted = text.str();
-          kill(pid, SIGTERM);
+          kill(pid, interruptSignal);
         }
       } else {
         close(fds[i].fd);
@@ -183,6 +185,61 @@ ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& ar
 ProcessResult runChannelAppOnAFullDisk(const std::vector<std::string>& args, double deadlineSeconds,
                                        const std::string& mountPoint) {
   return run(args, deadlineSeconds, nullptr, std::nullopt, {}, {}, false, false, mountPoint);
+}
+
+ProcessResult runChannelAppWithAStreamClosed(int stream, const std::vector<std::string>& args,
+                                             double deadlineSeconds, const InterruptWhen& interruptWhen,
+                                             int signal) {
+  return run(args, deadlineSeconds, interruptWhen, std::nullopt, {}, {}, false, false, {}, stream, signal);
+}
+
+TerminalRun runChannelAppAtATerminal(const std::vector<std::string>& args, double deadlineSeconds,
+                                     const AtTheTerminal& act) {
+  TerminalRun result;
+  std::vector<std::string> all = {channelAppPath()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return result;
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::duration<double>(deadlineSeconds);
+  const Type type = [terminal](const std::string& keys) {
+    for (std::size_t at = 0; at < keys.size();) {
+      const ssize_t n = write(terminal, keys.data() + at, keys.size() - at);
+      if (n <= 0) return;
+      at += static_cast<std::size_t>(n);
+    }
+  };
+  bool killed = false;
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    pollfd fd{terminal, POLLIN, 0};
+    if (poll(&fd, 1, 250) < 0 && errno != EINTR) break;
+    if (fd.revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[4096];
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      // The terminal's other end closes (EIO) once the process has ended.
+      if (n <= 0) break;
+      result.shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (act) act(result.shown, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), type);
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -49,6 +49,31 @@ ProcessResult runChannelAppBoundByPermissions(const std::vector<std::string>& ar
 ProcessResult runChannelAppOnAFullDisk(const std::vector<std::string>& args, double deadlineSeconds,
                                        const std::string& mountPoint);
 
+// The same run with the standard stream `stream` (0, 1 or 2) closed, as
+// `0<&-`, `1>&-` or `2>&-` in a shell; standard input is /dev/null when it
+// is open. Once `interruptWhen` holds for the outputs so far, the process
+// gets `signal`.
+ProcessResult runChannelAppWithAStreamClosed(int stream, const std::vector<std::string>& args,
+                                             double deadlineSeconds, const InterruptWhen& interruptWhen,
+                                             int signal);
+
+// The executable run at a terminal of its own, as a person runs it: a
+// pseudo-terminal is its standard input, output and error and its
+// controlling terminal (Ctrl-C typed there interrupts it). `act` is called
+// as output comes and at least every quarter of a second with all the
+// terminal has shown so far (the typed keys as it echoes them, "\r\n" at
+// each line's end), the seconds since the start, and `type`, which types
+// keys at the terminal. It ends when the process ends; it is killed after
+// `deadlineSeconds`.
+struct TerminalRun {
+  int exitCode = -1;  // -1: killed at the deadline, or ended by a signal
+  std::string shown;
+};
+using Type = std::function<void(const std::string& keys)>;
+using AtTheTerminal = std::function<void(const std::string& shown, double seconds, const Type& type)>;
+TerminalRun runChannelAppAtATerminal(const std::vector<std::string>& args, double deadlineSeconds,
+                                     const AtTheTerminal& act);
+
 std::vector<std::string> lines(const std::string& text);
 
 // A loopback port with nothing listening on it.

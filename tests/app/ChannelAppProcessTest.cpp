@@ -145,6 +145,7 @@ TEST_F(ChannelAppProcessTest, DemoRunsUntilInterrupted) {
   auto r = runChannelApp({"--demo", "--timeout", "90"}, 150, [](const std::string& out, const std::string&) {
     return out.find("---- screen: launched ----") != std::string::npos;
   });
+  // SIGTERM asks the application to end, as quit does.
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("---- menu ----"), std::string::npos);
@@ -883,7 +884,7 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
       {"--info", "x.json", "--data", "d", "--walk"}, {"--demo", "--walk", "--until-launched"},
       {"--demo", "--walk", "--play", "5101"}, {"--demo", "--walk", "--tour"}, {"--demo", "--walk", "--preview"},
       {"--demo", "--script"}, {"--demo", "--until-launched", "--script", "x.txt"},
-      {"--demo", "--walk", "--script", "x.txt"}};
+      {"--demo", "--walk", "--script", "x.txt"}, {"--demo", "--data", "--verbose"}};
   for (const auto& args : bad) {
     auto r = runChannelApp(args, 30);
     EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
@@ -892,6 +893,10 @@ TEST_F(ChannelAppProcessTest, HelpAndBadArguments) {
     // A script beside the walk would be ignored: it is refused by name.
     if (args == std::vector<std::string>{"--demo", "--walk", "--script", "x.txt"}) {
       EXPECT_NE(r.err.find("--walk gives its own commands and takes no --script"), std::string::npos) << r.err;
+    }
+    // An option is no option's value: no folder named "--verbose" is made.
+    if (args == std::vector<std::string>{"--demo", "--data", "--verbose"}) {
+      EXPECT_EQ(r.err.rfind("channel-app: --data needs a folder\nusage: ", 0), 0u) << r.err;
     }
   }
 }

@@ -2,6 +2,9 @@
 // walk through the menu, a launch stopped at an alert, and commands piped in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -184,6 +187,26 @@ TEST_F(ChannelAppScriptTest, CommandsPipedInRunAndTheEndOfInputEndsTheApplicatio
   EXPECT_EQ(a[2].text.rfind("== Sea Shanty Sessions ==\n", 0), 0u) << a[2].text;
 }
 
+// A piped line longer than the console takes runs none of it (cut, it
+// would open the entry tagged 1000), nor does a number that is a tag only
+// once cut to 32 bits: each is answered with one error line, and the next
+// line runs.
+TEST_F(ChannelAppScriptTest, APipedLineTooLongOrATagOutOfRangeRunsNothingAndTheNextLineRuns) {
+  const std::string tooLong = "select 1000" + std::string(5000, ' ');
+  auto r = runChannelApp({"--demo", "--timeout", "90"}, 240, nullptr,
+                         "tap I want to try it out first\n" + tooLong + "\nselect 4294968296\nselect 1002\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto a = answers(r.out, {"tap I want to try it out first", "select 4294968296", "select 1002"});
+  ASSERT_EQ(a.size(), 3u) << r.out;
+  EXPECT_EQ(a[0].text.substr(a[0].text.find("\nerror:") + 1),
+            "error: the line was too long (over 4096 bytes); nothing of it ran\n")
+      << a[0].text;
+  EXPECT_EQ(a[1].text.rfind("error: no menu entry is tagged \"4294968296\"; the entries: ", 0), 0u) << a[1].text;
+  EXPECT_EQ(std::count(a[1].text.begin(), a[1].text.end(), '\n'), 1) << a[1].text;
+  EXPECT_EQ(a[2].text.rfind("== Sea Shanty Sessions ==\n", 0), 0u) << a[2].text;
+  EXPECT_EQ(r.out.find("Coastal Journeys =="), std::string::npos) << r.out;
+}
+
 TEST_F(ChannelAppScriptTest, AScriptOpensTheFacebookPageFeed) {
   const std::vector<std::string> commands = {"tap I want to try it out first", "menu", "select 1004", "scroll down",
                                              "quit"};
@@ -246,11 +269,28 @@ TEST_F(ChannelAppScriptTest, AScriptOpensTheTumblrBlog) {
   EXPECT_EQ(a[5].text.find("-- alert:"), std::string::npos) << a[5].text;
 }
 
-TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnce) {
-  auto r = runChannelApp({"--demo", "--script", (dir.path() / "missing.txt").string()}, 60);
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
+// The refusal says why, in the system's words: no such file, a folder, a
+// file the user may not read.
+TEST_F(ChannelAppScriptTest, AScriptThatCannotBeReadIsRefusedAtOnceSayingWhy) {
+  const auto folder = dir.path() / "scripts";
+  const auto unreadable = dir.path() / "unreadable.txt";
+  std::filesystem::create_directory(folder);
+  std::ofstream(unreadable) << "menu\n";
+  std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+  const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+      {dir.path() / "missing.txt", "No such file or directory"},
+      {folder, "Is a directory"},
+      {unreadable, "Permission denied"},
+  };
+  for (const auto& [script, reason] : cases) {
+    SCOPED_TRACE(script.string());
+    auto r = app_process::runChannelAppBoundByPermissions({"--demo", "--script", script.string()}, 60);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("channel-app: cannot read the script " + script.string() + ": " + reason + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

@@ -530,7 +530,13 @@ void Console::print(const std::string& text) const {
 
 void Console::enqueue(const std::string& line) {
   if (quitting_) return;
-  queue_.push_back({line, !interactive_});
+  queue_.push_back({line, !interactive_, {}});
+  runNext();
+}
+
+void Console::enqueueRefused(const std::string& reason) {
+  if (quitting_) return;
+  queue_.push_back({{}, false, reason});
   runNext();
 }
 
@@ -559,7 +565,12 @@ void Console::runNext() {
   while (!queue_.empty()) {
     const std::string line = trim(queue_.front().text);
     const bool echo = queue_.front().echo;
+    const std::string refusal = queue_.front().refusal;
     queue_.pop_front();
+    if (!refusal.empty()) {
+      print("error: " + refusal + "\n");
+      continue;
+    }
     if (line.empty() || line.front() == '#') continue;
     running_ = true;
     ++idleGeneration_;

@@ -142,6 +142,9 @@ public:
   // --- input -------------------------------------------------------------------
   // Lines queue until start().
   void enqueue(const std::string& line);
+  // A line that cannot run (longer than its reader takes): in its turn it
+  // is answered with one line, "error: " and `reason`, and nothing of it runs.
+  void enqueueRefused(const std::string& reason);
   // No more lines come: quit once the queued ones have run.
   void endOfInput();
   // Commands run from now on (after the application's launch).
@@ -218,6 +221,7 @@ private:
   struct Line {
     std::string text;
     bool echo;
+    std::string refusal;  // not empty: the line is refused for this reason
   };
   std::deque<Line> queue_;
   bool started_ = false;

@@ -805,6 +805,35 @@ TEST_F(ConsoleTest, HostCommandsRunTheirStepsInTurnAndSetThePrompt) {
       << console->help();
 }
 
+// A line its reader refused (too long to take) is answered in its turn,
+// after the command before it and before the one after it, with one error
+// line; at a terminal the prompt follows it. None of it runs.
+TEST_F(ConsoleTest, ARefusedLineIsAnsweredInItsTurnWithOneErrorLine) {
+  out.clear();
+  console->enqueue("tap Open");
+  console->enqueueRefused("the line was too long");
+  console->enqueue("back");
+  ASSERT_TRUE(runUntil([&] { return console->isIdle(); }, 30)) << out;
+  EXPECT_EQ(out.rfind("Home> tap Open\n[< Home]  == Detail ==\n(nothing to read)\n"
+                      "error: the line was too long\nDetail> back\n== Home ==\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_EQ(out.find("error:", out.find("error:") + 1), std::string::npos) << out;
+
+  console->setInteractive(true);
+  out.clear();
+  console->enqueueRefused("the line was too long");
+  ASSERT_TRUE(runUntil([&] { return console->isIdle(); }, 30)) << out;
+  EXPECT_EQ(out, "error: the line was too long\nHome> ");
+
+  // Once the console has quit, a refused line waits for nothing.
+  run({"quit"});
+  console->enqueueRefused("the line was too long");
+  EXPECT_TRUE(console->isIdle());
+  EXPECT_EQ(quits, 1);
+}
+
 TEST_F(ConsoleTest, QuitAndTheEndOfInputEndTheConsole) {
   run({"quit", "tap Open"});
   EXPECT_EQ(quits, 1);
