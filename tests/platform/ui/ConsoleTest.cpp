@@ -530,6 +530,55 @@ TEST_F(ConsoleTest, WaitAnswersOnceAClockJustStartedHasTicked) {
   clockTimer->invalidate();
 }
 
+// A clock started once another has ticked, while `wait` still holds its
+// answer for something else (an alert that closes by itself), has its own
+// first tick waited for, its whole interval: the time the answer has waited
+// for first ticks starts again when none is pending. Counted from the first
+// clock's start, the answer once came before the second clock's tick.
+TEST_F(ConsoleTest, WaitWaitsForTheFirstTickOfAClockStartedOnceAnotherHasTicked) {
+  std::shared_ptr<fnd::Timer> first, second;
+  auto clockShowing = [this](const std::string& shown) {
+    return fnd::Timer::scheduled(1, true, [this, shown](fnd::Timer&) { status->setText(shown); });
+  };
+  auto& loop = fnd::RunLoop::main();
+  loop.postAfter(1.5, [&] { first = clockShowing("first"); });
+  loop.postAfter(1.9, [] {
+    auto alert = ui::AlertView::make("", "Saved");
+    alert->show();
+    alert->closeByItselfAfter(1.55);
+  });
+  loop.postAfter(3, [&] { second = clockShowing("second"); });
+  const double started = clock->monotonic();
+  const std::string answer = run({"wait 2"});
+  EXPECT_NE(answer.find("\nsecond\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+  EXPECT_GE(clock->monotonic() - started, 4);
+  EXPECT_LT(clock->monotonic() - started, 4 + Console::kSampleInterval + 1e-6);
+  ASSERT_TRUE(first && second);
+  first->invalidate();
+  second->invalidate();
+}
+
+// A look at the end of a wait that comes late (the main loop held up, as on
+// a busy machine) and finds a clock's first tick already due lets the tick
+// run before the answer: what it lays out is in it. Such an answer once came
+// without it.
+TEST_F(ConsoleTest, AFirstTickAlreadyDueWhenAWaitsLookComesLateRunsBeforeTheAnswer) {
+  std::shared_ptr<fnd::Timer> clockTimer;
+  auto& loop = fnd::RunLoop::main();
+  // The clock starts as the wait ends (before the wait's look), and the
+  // main loop is held up for a second just after.
+  loop.postAfter(2, [&] {
+    clockTimer = fnd::Timer::scheduled(1, true, [this](fnd::Timer&) { status->setText("ticked"); });
+  });
+  loop.postAfter(2.05, [this] { clock->advanceBy(1); });
+  const std::string answer = run({"wait 2"});
+  EXPECT_NE(answer.find("\nticked\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+  ASSERT_TRUE(clockTimer);
+  clockTimer->invalidate();
+}
+
 // A screen unchanged for the quiet time is settled however late the looks
 // at it come: on a machine with every core busy the main loop runs late,
 // and three looks in a row at the screen could take longer than a player's
