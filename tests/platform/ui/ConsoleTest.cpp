@@ -561,22 +561,28 @@ TEST_F(ConsoleTest, WaitWaitsForTheFirstTickOfAClockStartedOnceAnotherHasTicked)
 
 // A look at the end of a wait that comes late (the main loop held up, as on
 // a busy machine) and finds a clock's first tick already due lets the tick
-// run before the answer: what it lays out is in it. Such an answer once came
-// without it.
+// run before the answer: what it lays out is in it, also when the tick fell
+// due at the very moment of the look. Such an answer once came without it.
 TEST_F(ConsoleTest, AFirstTickAlreadyDueWhenAWaitsLookComesLateRunsBeforeTheAnswer) {
-  std::shared_ptr<fnd::Timer> clockTimer;
-  auto& loop = fnd::RunLoop::main();
-  // The clock starts as the wait ends (before the wait's look), and the
-  // main loop is held up for a second just after.
-  loop.postAfter(2, [&] {
-    clockTimer = fnd::Timer::scheduled(1, true, [this](fnd::Timer&) { status->setText("ticked"); });
-  });
-  loop.postAfter(2.05, [this] { clock->advanceBy(1); });
-  const std::string answer = run({"wait 2"});
-  EXPECT_NE(answer.find("\nticked\n"), std::string::npos) << answer;
-  EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
-  ASSERT_TRUE(clockTimer);
-  clockTimer->invalidate();
+  for (const bool rightOnTheTick : {false, true}) {
+    SCOPED_TRACE(rightOnTheTick ? "held up until the tick is due" : "held up past the tick");
+    std::shared_ptr<fnd::Timer> clockTimer;
+    double tickDue = 0;
+    auto& loop = fnd::RunLoop::main();
+    // The clock starts as the wait ends (before the wait's look), and the
+    // main loop is held up just after.
+    loop.postAfter(2, [&] {
+      tickDue = clock->monotonic() + 1;
+      clockTimer = fnd::Timer::scheduled(1, true, [this](fnd::Timer&) { status->setText("ticked"); });
+    });
+    loop.postAfter(2.05, [&] { clock->advanceBy(rightOnTheTick ? tickDue - clock->monotonic() : 1); });
+    status->setText("idle");
+    const std::string answer = run({"wait 2"});
+    EXPECT_NE(answer.find("\nticked\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+    ASSERT_TRUE(clockTimer);
+    clockTimer->invalidate();
+  }
 }
 
 // A screen unchanged for the quiet time is settled however late the looks
