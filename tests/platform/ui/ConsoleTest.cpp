@@ -585,6 +585,20 @@ TEST_F(ConsoleTest, AFirstTickAlreadyDueWhenAWaitsLookComesLateRunsBeforeTheAnsw
   }
 }
 
+// Only a first tick already due runs before the answer of a wait whose look
+// came late: other work that fell due while the main loop was held up holds
+// it no more than when the look comes on time, and shows in the next
+// answer.
+TEST_F(ConsoleTest, AWaitsLateLookLetsNoOtherWorkAlreadyDueRunBeforeTheAnswer) {
+  auto& loop = fnd::RunLoop::main();
+  loop.postAfter(1.95, [this] { clock->advanceBy(1); });
+  loop.postAfter(2.5, [this] { status->setText("later"); });
+  status->setText("idle");
+  const std::string answer = run({"wait 2"});
+  EXPECT_NE(answer.find("\nidle\n"), std::string::npos) << answer;
+  EXPECT_NE(run({"wait 0.1"}).find("\nlater\n"), std::string::npos);
+}
+
 // A screen unchanged for the quiet time is settled however late the looks
 // at it come: on a machine with every core busy the main loop runs late,
 // and three looks in a row at the screen could take longer than a player's
