@@ -168,6 +168,8 @@ TEST(DWPlaybackSessionTest, TheBackButtonLockAndTheButtons) {
       {"a stored address's pre-roll", {{E::Appeared}, {E::AddressResolved, prerollDue()}}, false, true},
       {"shown again while asked", {asked[0], {E::Covered}, {E::WillAppear}}, false, false},
       {"shown again while asked, a pre-roll due", {asked[0], {E::Covered}, {E::WillAppear, due}}, false, true},
+      {"shown again, its address not asked of the backend, a pre-roll due",
+       {{E::Appeared}, {E::Covered}, {E::WillAppear, due}}, false, false},
       {"and its answer", {asked[0], {E::Covered}, {E::WillAppear, due}, {E::AddressResolved, prerollDue()}},
        false, true},
       {"shown again during the pre-roll",
