@@ -530,6 +530,75 @@ TEST_F(ConsoleTest, WaitAnswersOnceAClockJustStartedHasTicked) {
   clockTimer->invalidate();
 }
 
+// A clock started once another has ticked, while `wait` still holds its
+// answer for something else (an alert that closes by itself), has its own
+// first tick waited for, its whole interval: the time the answer has waited
+// for first ticks starts again when none is pending. Counted from the first
+// clock's start, the answer once came before the second clock's tick.
+TEST_F(ConsoleTest, WaitWaitsForTheFirstTickOfAClockStartedOnceAnotherHasTicked) {
+  std::shared_ptr<fnd::Timer> first, second;
+  auto clockShowing = [this](const std::string& shown) {
+    return fnd::Timer::scheduled(1, true, [this, shown](fnd::Timer&) { status->setText(shown); });
+  };
+  auto& loop = fnd::RunLoop::main();
+  loop.postAfter(1.5, [&] { first = clockShowing("first"); });
+  loop.postAfter(1.9, [] {
+    auto alert = ui::AlertView::make("", "Saved");
+    alert->show();
+    alert->closeByItselfAfter(1.55);
+  });
+  loop.postAfter(3, [&] { second = clockShowing("second"); });
+  const double started = clock->monotonic();
+  const std::string answer = run({"wait 2"});
+  EXPECT_NE(answer.find("\nsecond\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+  EXPECT_GE(clock->monotonic() - started, 4);
+  EXPECT_LT(clock->monotonic() - started, 4 + Console::kSampleInterval + 1e-6);
+  ASSERT_TRUE(first && second);
+  first->invalidate();
+  second->invalidate();
+}
+
+// A look at the end of a wait that comes late (the main loop held up, as on
+// a busy machine) and finds a clock's first tick already due lets the tick
+// run before the answer: what it lays out is in it, also when the tick fell
+// due at the very moment of the look. Such an answer once came without it.
+TEST_F(ConsoleTest, AFirstTickAlreadyDueWhenAWaitsLookComesLateRunsBeforeTheAnswer) {
+  for (const bool rightOnTheTick : {false, true}) {
+    SCOPED_TRACE(rightOnTheTick ? "held up until the tick is due" : "held up past the tick");
+    std::shared_ptr<fnd::Timer> clockTimer;
+    double tickDue = 0;
+    auto& loop = fnd::RunLoop::main();
+    // The clock starts as the wait ends (before the wait's look), and the
+    // main loop is held up just after.
+    loop.postAfter(2, [&] {
+      tickDue = clock->monotonic() + 1;
+      clockTimer = fnd::Timer::scheduled(1, true, [this](fnd::Timer&) { status->setText("ticked"); });
+    });
+    loop.postAfter(2.05, [&] { clock->advanceBy(rightOnTheTick ? tickDue - clock->monotonic() : 1); });
+    status->setText("idle");
+    const std::string answer = run({"wait 2"});
+    EXPECT_NE(answer.find("\nticked\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("limit"), std::string::npos) << answer;
+    ASSERT_TRUE(clockTimer);
+    clockTimer->invalidate();
+  }
+}
+
+// Only a first tick already due runs before the answer of a wait whose look
+// came late: other work that fell due while the main loop was held up holds
+// it no more than when the look comes on time, and shows in the next
+// answer.
+TEST_F(ConsoleTest, AWaitsLateLookLetsNoOtherWorkAlreadyDueRunBeforeTheAnswer) {
+  auto& loop = fnd::RunLoop::main();
+  loop.postAfter(1.95, [this] { clock->advanceBy(1); });
+  loop.postAfter(2.5, [this] { status->setText("later"); });
+  status->setText("idle");
+  const std::string answer = run({"wait 2"});
+  EXPECT_NE(answer.find("\nidle\n"), std::string::npos) << answer;
+  EXPECT_NE(run({"wait 0.1"}).find("\nlater\n"), std::string::npos);
+}
+
 // A screen unchanged for the quiet time is settled however late the looks
 // at it come: on a machine with every core busy the main loop runs late,
 // and three looks in a row at the screen could take longer than a player's

@@ -168,12 +168,27 @@ TEST(DWPlaybackSessionTest, TheBackButtonLockAndTheButtons) {
       {"a stored address's pre-roll", {{E::Appeared}, {E::AddressResolved, prerollDue()}}, false, true},
       {"shown again while asked", {asked[0], {E::Covered}, {E::WillAppear}}, false, false},
       {"shown again while asked, a pre-roll due", {asked[0], {E::Covered}, {E::WillAppear, due}}, false, true},
+      {"shown again, its address not asked of the backend, a pre-roll due",
+       {{E::Appeared}, {E::Covered}, {E::WillAppear, due}}, false, false},
       {"and its answer", {asked[0], {E::Covered}, {E::WillAppear, due}, {E::AddressResolved, prerollDue()}},
        false, true},
       {"shown again during the pre-roll",
        {asked[0], {E::AddressResolved, prerollDue()}, {E::Covered}, {E::WillAppear}}, false, true},
       {"another video replaces it while asked", {asked[0], {E::VideoReplaced}}, false, false},
       {"the screen left while asked", {asked[0], {E::Left}}, false, false},
+      // A video with nothing to play leaves the user a way back.
+      {"no address of its own while locked", {asked[0], {E::AddressMissing}}, false, false},
+      // The hold for a pre-roll due once the backend answers lasts while it
+      // is asked, and only for this video.
+      {"held for a pre-roll, the answer names none",
+       {asked[0], {E::Covered}, {E::WillAppear, due}, {E::AddressResolved}}, false, false},
+      {"held for a pre-roll, the backend fails", {asked[0], {E::Covered}, {E::WillAppear, due}, {E::AddressFailed}},
+       false, false},
+      {"held for a pre-roll, its end",
+       {asked[0], {E::Covered}, {E::WillAppear, due}, {E::AddressResolved, prerollDue()}, {E::PrerollEnded}},
+       false, false},
+      {"held for a pre-roll, then another video with a stored address",
+       {asked[0], {E::Covered}, {E::WillAppear, due}, {E::Appeared}, {E::VideoReplaced}, {E::Prepare}}, false, false},
   };
   for (const auto& row : rows) {
     Session s;
