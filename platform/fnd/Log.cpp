@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -507,12 +508,16 @@ private:
   std::size_t spaceEnd(std::size_t p) const {
     if (!spaceEnd_.empty()) return spaceEnd_[p];
     std::size_t e = p;
-    while (e < n_ && isSpace(t_[e])) ++e;
-    if (e == n_ || t_[e] != '\\') return e;
-    const std::size_t r = backslashesFrom(e);
-    if (e + r >= n_ || !isWrittenOutSpace(t_[e + r])) return e;
+    for (;;) {
+      while (e < n_ && isSpace(t_[e])) ++e;
+      if (e == n_ || t_[e] != '\\') return e;
+      const std::size_t r = backslashesFrom(e);
+      if (e + r >= n_ || !isWrittenOutSpace(t_[e + r])) return e;
+      if (n_ < kTabledTextLimit) break;
+      e += r + 1;  // a text too long for the table is walked each time
+    }
     spaceEnd_.resize(n_ + 1);
-    spaceEnd_[n_] = n_;
+    spaceEnd_[n_] = static_cast<std::uint32_t>(n_);
     std::size_t pastBackslashes = n_;  // the first position at or after `i` holding no backslash
     for (std::size_t i = n_; i-- > 0;) {
       const char c = t_[i];
@@ -522,7 +527,7 @@ private:
       else if (c == '\\' && pastBackslashes < n_ && isWrittenOutSpace(t_[pastBackslashes]))
         spaceEnd_[i] = spaceEnd_[pastBackslashes + 1];
       else
-        spaceEnd_[i] = i;
+        spaceEnd_[i] = static_cast<std::uint32_t>(i);
     }
     return spaceEnd_[p];
   }
@@ -1143,8 +1148,11 @@ private:
   std::string_view t_;
   std::size_t n_;
   // spaceEnd(i) for every position, made the first time a line break or tab
-  // written out is met; empty before.
-  mutable std::vector<std::size_t> spaceEnd_;
+  // written out is met; empty before. Four bytes a position keep the table of
+  // a long text small enough for the allocator to hand back the same memory
+  // to the next one, instead of fresh pages each time.
+  static constexpr std::size_t kTabledTextLimit = std::numeric_limits<std::uint32_t>::max();
+  mutable std::vector<std::uint32_t> spaceEnd_;
   // The last underline looked at (underlineAt()), and where its line break
   // stands.
   mutable std::size_t underlineAt_ = npos;
