@@ -8,23 +8,35 @@
 
 namespace {
 
-class LineReaderTest : public testing_support::PlatformTest {};
+class LineReaderTest : public testing_support::PlatformTest {
+ protected:
+  // Writes `input` to a pipe, closes it and reads it to its end: the lines
+  // handed on, "(too long)" for each line refused, in order; `ends` counts
+  // the ends handed on.
+  std::vector<std::string> readAll(const std::string& input, int& ends) {
+    std::vector<std::string> lines;
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return lines;
+    }
+    auto reader = fnd::LineReader::start(
+        fds[0], true, [&](const std::string& line) { lines.push_back(line); }, [&] { ++ends; },
+        [&] { lines.push_back("(too long)"); });
+    EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fds[1]);
+    EXPECT_TRUE(runUntil([&] { return ends > 0; }));
+    runUntilIdle();
+    return lines;
+  }
+};
 
 TEST_F(LineReaderTest, LinesArriveOnTheMainLoopInOrderThenTheEnd) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::vector<std::string> lines;
   int ends = 0;
-  auto reader = fnd::LineReader::start(
-      fds[0], true, [&](const std::string& line) { lines.push_back(line); }, [&] { ++ends; },
-      [&] { lines.push_back("(too long)"); });
   const std::string input = "menu\r\nselect 1001\n\n" + std::string(fnd::LineReader::kMaxLineLength + 10, 'x') +
                             "\nlast without an end";
-  ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(fds[1]);
-  ASSERT_TRUE(runUntil([&] { return ends > 0; }));
-  EXPECT_EQ(lines, (std::vector<std::string>{"menu", "select 1001", "", "(too long)", "last without an end"}));
-  runUntilIdle();
+  EXPECT_EQ(readAll(input, ends),
+            (std::vector<std::string>{"menu", "select 1001", "", "(too long)", "last without an end"}));
   EXPECT_EQ(ends, 1);
 }
 
@@ -50,17 +62,8 @@ TEST_F(LineReaderTest, ALineLongerThanTheLimitIsRefusedWholeAndTheNextOneRead) {
   for (const bool lastWithoutAnEnd : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(c.line.size()) + " bytes" + (lastWithoutAnEnd ? ", the last line" : ""));
-      int fds[2];
-      ASSERT_EQ(pipe(fds), 0);
-      std::vector<std::string> lines;
       int ends = 0;
-      auto reader = fnd::LineReader::start(
-          fds[0], true, [&](const std::string& line) { lines.push_back(line); }, [&] { ++ends; },
-          [&] { lines.push_back("(too long)"); });
-      const std::string input = "menu\n" + c.line + (lastWithoutAnEnd ? "" : "\nback\n");
-      ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-      close(fds[1]);
-      ASSERT_TRUE(runUntil([&] { return ends > 0; }));
+      const std::vector<std::string> lines = readAll("menu\n" + c.line + (lastWithoutAnEnd ? "" : "\nback\n"), ends);
       std::string kept = c.line;
       if (kept.back() == '\r') kept.pop_back();
       std::vector<std::string> expected = {"menu", c.refused ? "(too long)" : kept};
