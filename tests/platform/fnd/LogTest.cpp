@@ -257,6 +257,8 @@ TEST_F(LogTest, RedactsEveryFormASecretTakes) {
       {"DB password: hunter2token\n=====", "DB password: <redacted>\n====="},
       {"password: hunter2token\r\n:::::\nnext", "password: <redacted>\r\n:::::\nnext"},
       {R"({"note":"password: hunter2token\n===="})", R"({"note":"password: <redacted>\n===="})"},
+      // ... but a line of three: one ":" on its line is a separator.
+      {"password\n:\n:hunter2token", "password\n:\n<redacted>"},
       // ... while a secret key whose separator is on the next line keeps its
       // value.
       {"token: password\n: S3CR3T", "token: password\n: <redacted>"},
@@ -379,6 +381,17 @@ TEST_F(LogTest, HeldValuesAreCountedAndHiddenWhole) {
   second.set("OTHER-T0KEN");
   EXPECT_EQ(fnd::redactSecrets("x S3CR3T-T0KEN OTHER-T0KEN"), "x S3CR3T-T0KEN <redacted>");
   second.clear();
+
+  // A value moved over another lets the other go; clearing twice lets go once.
+  fnd::HeldSecret replaced("OLD-S3CR3T");
+  replaced = fnd::HeldSecret("NEW-S3CR3T");
+  EXPECT_EQ(fnd::redactSecrets("OLD-S3CR3T NEW-S3CR3T"), "OLD-S3CR3T <redacted>");
+  fnd::holdSecret("NEW-S3CR3T");
+  replaced.clear();
+  replaced.clear();
+  EXPECT_EQ(fnd::redactSecrets("NEW-S3CR3T"), "<redacted>");
+  fnd::releaseSecret("NEW-S3CR3T");
+  EXPECT_EQ(fnd::redactSecrets("NEW-S3CR3T"), "NEW-S3CR3T");
 
   {
     const fnd::HeldSecret part("CR3T-T0K");

@@ -156,6 +156,8 @@ TEST_F(SecretStoreTest, ItsValuesAreHiddenInTheLogWhileItKeepsThem) {
        {"twitterapi"}},
       {"DWTumblrAccessTokens", R"({"tokens":{"oauth_token":"tumblr-T0KEN-1","oauth_token_secret":"tumblr-S3CR3T-1"}})",
        {"tumblr-T0KEN-1", "tumblr-S3CR3T-1"}, {}},
+      // A pair without a name holds no secret.
+      {"SavedAccessHTTPBody_other", "=unnamed-value-1&oauth_token=form-T0KEN-2", {"form-T0KEN-2"}, {"unnamed-value-1"}},
   };
   auto secrets = SecretStore::shared();
   auto line = [](const char* value) { return std::string("the reply held ") + value + " and more"; };
