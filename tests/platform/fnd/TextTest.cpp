@@ -254,6 +254,9 @@ TEST_F(TextTest, AFailedSearchTellsWhereAndAMaskHidesThatStretch) {
   // A pattern that opens with options tells the same place.
   const fnd::Regex optioned("(*UTF)(*NO_JIT)([a-z]+)@[a-z]+(?:\\.[a-z]+)*+");
   EXPECT_EQ(optioned.firstMatch(text, 7).failedAt(), 10u);
+  // One that starts a line gives up at the text's start, not at the next line.
+  const fnd::Regex lines("(?m)^([a-z]+)@[a-z]+(?:\\.[a-z]+)*+");
+  EXPECT_EQ(lines.firstMatch("d@" + labels + "f\nd@" + labels + "f").failedAt(), 0u);
 
   // A search counts one; one the engine gave up on one more, to find where.
   auto searches = fnd::RegexTestPeer::searchesMade();
