@@ -251,6 +251,21 @@ TEST_F(TextTest, AFailedSearchTellsWhereAndAMaskHidesThatStretch) {
   EXPECT_EQ(mail.replaceAll("d@" + labels, "<$1>"), "<>");
   EXPECT_NE(fnd::logJournal().find("stopped"), std::string::npos);
 
+  // A pattern that opens with options tells the same place.
+  const fnd::Regex optioned("(*UTF)(*NO_JIT)([a-z]+)@[a-z]+(?:\\.[a-z]+)*+");
+  EXPECT_EQ(optioned.firstMatch(text, 7).failedAt(), 10u);
+  // One that starts a line gives up at the text's start, not at the next line.
+  const fnd::Regex lines("(?m)^([a-z]+)@[a-z]+(?:\\.[a-z]+)*+");
+  EXPECT_EQ(lines.firstMatch("d@" + labels + "f\nd@" + labels + "f").failedAt(), 0u);
+
+  // A search counts one; one the engine gave up on one more, to find where.
+  auto searches = fnd::RegexTestPeer::searchesMade();
+  EXPECT_EQ(mail.firstMatch(text, 11)->text(), "g@h.i");
+  EXPECT_EQ(fnd::RegexTestPeer::searchesMade() - searches, 1u);
+  searches = fnd::RegexTestPeer::searchesMade();
+  EXPECT_EQ(mail.firstMatch(text, 7).failedAt(), 10u);
+  EXPECT_EQ(fnd::RegexTestPeer::searchesMade() - searches, 2u);
+
   fnd::RegexTestPeer::setMatchLimit(0);
   EXPECT_EQ(mail.replaceAll(text, "<$1>"), "to <a>, <d> and <g>");
 }

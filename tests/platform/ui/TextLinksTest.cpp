@@ -407,6 +407,7 @@ TEST_F(TextLinksTest, AnAddressGluedToAnotherScriptOrMarkIsFound) {
       {"\u0430pple@" + site, {}},
       {"\u8054\u7cfb\u6211\u4eeccrew@" + site + "Date: 1", {mail("crew@" + site)}},
       {"JOHN.DOE@TIDEWATER.EXAMPLEplan", {mail("JOHN.DOE@TIDEWATER.EXAMPLE")}},
+      {"crew@" + site + "Date-line", {mail("crew@" + site)}},
       {"\u8054\u7cfb\u6211\u4eeca_b@sub.tidewater.orgof of", {mail("a_b@sub.tidewater.org")}},
       {"\u8054\u7cfb\u6211\u4eeca_b@sub.tidewater.qqzz of", {}},
   };
@@ -467,6 +468,10 @@ TEST_F(TextLinksTest, AHostEndsWhereItsScriptChangesAndTheNextAddressIsItsOwn) {
       {"\u8a73\u3057\u304f\u306fhttps://tidewater.example\u3092\u3054\u89a7\u304f\u3060\u3055\u3044",
        {web("https://tidewater.example")}},
       {"https://tidewater.example\u83b7\u53d6", {web("https://tidewater.example")}},
+      {"https://tidewater.example\u83b7\u53d6.", {web("https://tidewater.example")}},
+      // Or where it changes case as no name of the top level does.
+      {"https://lantern.bizNews", {web("https://lantern.biz")}},
+      {"https://lantern.TVguide", {web("https://lantern.TV")}},
       {"https://\u4f8b\u3048.\u30c6\u30b9\u30c8/", {web("https://\u4f8b\u3048.\u30c6\u30b9\u30c8/")}},
       {"https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435/",
        {web("https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435/")}},
@@ -486,6 +491,12 @@ TEST_F(TextLinksTest, AHostEndsWhereItsScriptChangesAndTheNextAddressIsItsOwn) {
       // A user before the host makes no link, whatever the host's end.
       {"https://ww.y~xW@r\x12.example", {}},
       {"https://tide\u0639\u0645:secret@lantern.example", {}},
+      // A "/" or a control character ends what could be a user: the "@"
+      // after it is a mail address's.
+      {"see https://tidewater.example/a`b@lantern.example",
+       {web("https://tidewater.example/a"), {"b@lantern.example", "mailto:b@lantern.example"}}},
+      {"see https://tidewater.example\x01" "crew@lantern.example",
+       {web("https://tidewater.example"), {"crew@lantern.example", "mailto:crew@lantern.example"}}},
       // A name of mixed letters is no name and a word glued after it.
       {"see https://g\u040bod.", {web("https://g\u040bod")}},
       {"mywww.tidewater.example", {}},
@@ -509,9 +520,11 @@ TEST_F(TextLinksTest, DatesIdsAndIssueNumbersAreNoNumbers) {
       {"released 20190512 today", {}},
       {"Closes: #1026829", {}},
       {"CVE-2021-44228", {}},
+      {"part K-555-0100", {}},
       {"call 555.555.0100", {{"555.555.0100", "tel:5555550100"}}},
       {"call 01 23 45 67 89", {{"01 23 45 67 89", "tel:0123456789"}}},
       {"call 12345678", {{"12345678", "tel:12345678"}}},
+      {"call 123 45-6789", {{"123 45-6789", "tel:123456789"}}},
   };
   for (const auto& row : rows) EXPECT_EQ(shown(row.text, Types::All), row.links) << row.text;
 }
